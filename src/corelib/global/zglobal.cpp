@@ -1,0 +1,97 @@
+// Fatal reports, the environment lookup, aligned allocation and float classification.
+#include "zglobal.h"
+
+#include <math.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// Writes one fatal message to standard error and aborts. The text is formatted into
+// a stack buffer so that a report raised while the heap is in trouble still prints.
+Z_NORETURN void fatalMessage(const char *format, ...) noexcept
+{
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    fputs(text, stderr);
+    fputc('\n', stderr);
+    fflush(stderr);
+    zAbort();
+}
+
+} // namespace
+
+void zAbort() noexcept
+{
+    abort();
+}
+
+void zAssertFailure(const char *assertion, const char *file, int line) noexcept
+{
+    fatalMessage("ASSERT: \"%s\" in file %s, line %d", assertion, file, line);
+}
+
+void zAssertFailureWhere(const char *where, const char *what, const char *file, int line) noexcept
+{
+    fatalMessage("ASSERT failure in %s: \"%s\", file %s, line %d", where, what, file, line);
+}
+
+void zBadAlloc(const char *file, int line) noexcept
+{
+    // No heap use here: the report must work when no memory is left.
+    fwrite("Out of memory", 1, 13, stderr);
+    fprintf(stderr, "  in %s, line %d\n", file, line);
+    fflush(stderr);
+    zAbort();
+}
+
+void *zMallocAligned(size_t size, size_t alignment) noexcept
+{
+    const size_t word = sizeof(void *);
+    char *heap;
+    char *result;
+    if (alignment > word) {
+        heap = static_cast<char *>(malloc(size + alignment));
+        if (!heap)
+            return nullptr;
+        // The largest multiple of alignment not above heap + alignment: always at
+        // least one word above the heap address.
+        result = reinterpret_cast<char *>((zuintptr(heap) + alignment) & ~zuintptr(alignment - 1));
+    } else {
+        heap = static_cast<char *>(malloc(size + word));
+        if (!heap)
+            return nullptr;
+        result = heap + word;
+    }
+    memcpy(result - word, &heap, word);
+    return result;
+}
+
+void zFreeAligned(void *ptr) noexcept
+{
+    if (!ptr)
+        return;
+    void *heap;
+    memcpy(&heap, static_cast<char *>(ptr) - sizeof(void *), sizeof(void *));
+    free(heap);
+}
+
+bool zIsInf(double d) noexcept
+{
+    return isinf(d);
+}
+
+bool zIsNaN(double d) noexcept
+{
+    return isnan(d);
+}
+
+bool zIsFinite(double d) noexcept
+{
+    return !isnan(d) && fabs(d) != HUGE_VAL;
+}
