@@ -340,10 +340,13 @@ ZByteArray &ZByteArray::append(const char *text, int len)
 
 ZByteArray &ZByteArray::append(char ch)
 {
-    growTo(uint(d->size) + 2);
-    char *bytes = static_cast<char *>(d->data());
-    bytes[d->size++] = ch;
-    bytes[d->size] = '\0';
+    const uint needed = uint(d->size) + 2;
+    if (Z_UNLIKELY(d->ref.isShared() || needed > d->alloc))
+        reallocData(needed, d->detachFlags() | Data::Grow);
+    char *out = static_cast<char *>(d->data()) + d->size;
+    out[0] = ch;
+    out[1] = '\0';
+    ++d->size;
     return *this;
 }
 
