@@ -20,6 +20,8 @@
 
 #include <string.h>
 
+class ZStringIterator;
+
 class ZString
 {
 public:
@@ -172,6 +174,15 @@ public:
     static ZString fromRawData(const ZChar *units, int size);
     ZString &setRawData(const ZChar *units, int size);
 
+    // --- Case conversion (zstringcase.cpp) ---
+    // The whole string mapped code point by code point, multi-unit mappings
+    // included (U+00DF upper-cases to "SS"). A string that needs no change comes
+    // back shared; the consuming forms reuse an unshared block.
+    ZString toLower() const &;
+    ZString toLower() &&;
+    ZString toUpper() const &;
+    ZString toUpper() &&;
+
     // --- Internals ---
     DataPtr &data_ptr() noexcept { return d; }
     const Data *data_ptr() const noexcept { return d; }
@@ -181,6 +192,11 @@ public:
     static Data *fromUtf8_helper(const char *text, int size);
 
 private:
+    // Case mapping from the code point at it on; which is 0 (lower) or 1 (upper).
+    // The borrowed form copies str, the given-up form takes its block, leaving it null.
+    static ZString convertCase(const ZString &str, ZStringIterator &it, int which);
+    static ZString convertCase(ZString &&str, ZStringIterator &it, int which);
+
     ZChar *units() noexcept { return static_cast<ZChar *>(d->data()); }
     // A header over the caller's units (as opposed to an own block or a literal).
     bool isRawData() const noexcept { return !d->isMutable() && !d->isStatic(); }

@@ -21,6 +21,8 @@ public:
     {
     }
 
+    const ZChar *start() const noexcept { return i; }
+    const ZChar *end() const noexcept { return e; }
     const ZChar *position() const noexcept { return pos; }
     int index() const noexcept { return int(pos - i); }
     void setPosition(const ZChar *position) noexcept
