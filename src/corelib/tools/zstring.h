@@ -183,6 +183,22 @@ public:
     ZString toUpper() const &;
     ZString toUpper() &&;
 
+    // --- Searches (zstringsearch.cpp) ---
+    // A negative from counts from the end; -1 when nothing is found. Case-insensitive
+    // searches compare case-folded values; a one-unit search folds units alone.
+    int indexOf(ZChar c, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int indexOf(const ZString &s, int from = 0,
+                Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int indexOf(ZLatin1String s, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    int lastIndexOf(ZChar c, int from = -1,
+                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int lastIndexOf(const ZString &s, int from = -1,
+                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int lastIndexOf(ZLatin1String s, int from = -1,
+                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    // The number of units equal to c.
+    int count(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+
     // --- Internals ---
     DataPtr &data_ptr() noexcept { return d; }
     const Data *data_ptr() const noexcept { return d; }
