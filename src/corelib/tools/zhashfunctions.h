@@ -53,6 +53,15 @@ constexpr inline uint zHash(ZLatin1Char key, uint seed = 0) noexcept
 }
 constexpr inline uint zHash(decltype(nullptr), uint seed = 0) noexcept { return seed; }
 
+// The text hashes: h starts at the seed and takes h * 31 + unit for every code unit
+// (or byte) in order, in 32-bit unsigned arithmetic. A Latin-1 text hashes like
+// the string it widens to, so either can look up the other's key.
+uint zHashString(const ZChar *units, int size, uint seed = 0) noexcept;
+uint zHash(const ZString &key, uint seed = 0) noexcept;
+uint zHash(ZStringView key, uint seed = 0) noexcept;
+uint zHash(ZLatin1String key, uint seed = 0) noexcept;
+uint zHash(const ZByteArray &key, uint seed = 0) noexcept;
+
 template <typename T>
 inline uint zHash(const T *key, uint seed = 0) noexcept
 {

@@ -1,5 +1,8 @@
 #include "zhash.h"
 #include "zset.h"
+#include "zbytearray.h"
+#include "zlatin1string.h"
+#include "zstring.h"
 
 #include "fatalreport.h"
 
@@ -38,6 +41,41 @@ TEST(ZHash, IntegerKeysHashToTheirValueAndTheSeedIsZero)
     EXPECT_EQ(hash.data_ptr(), &ZHashData::shared_null);
     hash.insert(1, 1);
     EXPECT_EQ(hash.data_ptr()->seed, 0u);
+}
+
+TEST(ZHash, TextHashesMultiplyBy31PerUnit)
+{
+    const struct {
+        const char *text;
+        uint hash;
+    } cases[] = {
+        {"", 0},
+        {"a", 97},
+        {"ab", 97 * 31 + 98}, // 3105
+        {"abc", (97u * 31 + 98) * 31 + 99},
+        {"\xe9t\xe9", (233u * 31 + 116) * 31 + 233}, // Latin-1 bytes above 127 count unsigned
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const ZString string = ZString::fromLatin1(c.text);
+        EXPECT_EQ(zHash(string), c.hash);
+        EXPECT_EQ(zHash(ZLatin1String(c.text)), c.hash);
+        EXPECT_EQ(zHash(ZByteArray(c.text)), c.hash);
+    }
+    EXPECT_EQ(zHash(ZString::fromLatin1("ab")), 3105u);
+    EXPECT_EQ(zHash(ZString::fromLatin1("ab"), 1), 31u * 31 + 97 * 31 + 98);
+
+    // A golden order for string keys in a 17-bucket table.
+    ZHash<ZString, int> hash;
+    const char *const keys[] = {"SOURCES", "HEADERS", "CONFIG", "TARGET", "QT", "DEFINES", "LIBS"};
+    for (const char *key : keys)
+        hash.insert(ZString::fromLatin1(key), 1);
+    std::vector<std::string> order;
+    for (ZHash<ZString, int>::const_iterator it = hash.begin(); it != hash.end(); ++it)
+        order.push_back(it.key().toLatin1().constData());
+    // CONFIG and LIBS share bucket 3 and keep their insertion order.
+    EXPECT_EQ(order, (std::vector<std::string>{"HEADERS", "TARGET", "CONFIG", "LIBS", "DEFINES", "QT",
+                                               "SOURCES"}));
 }
 
 TEST(ZHash, BucketCountsFollowThePrimeTable)
