@@ -276,6 +276,8 @@ void ZLocaleData::doubleToText(ZLocaleNumberText &out, ushort zero, ushort plus,
 {
     if (precision < 0 && precision != PrecisionShortest)
         precision = 6;
+    else if (precision > 999)
+        precision = 999;
     if (width < 0)
         width = 0;
 
