@@ -1,4 +1,5 @@
 #include "zlocale_p.h"
+#include "zstring.h"
 
 #include <gtest/gtest.h>
 
@@ -518,6 +519,39 @@ TEST(ZLocaleData, ByteArrayToInteger)
     bool ok = true;
     EXPECT_EQ(D::bytearrayToLongLong(nullptr, 10, &ok), 0);
     EXPECT_FALSE(ok);
+}
+
+std::u16string fromZString(const ZString &s)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(s.constData()), size_t(s.size()));
+}
+
+// The string forms, with the C record and with a record-less set of characters
+// whose zero is U+0660: base-10 digits, exponents and fills use that zero, other
+// bases stay ASCII.
+TEST(ZLocaleData, StringForms)
+{
+    EXPECT_EQ(fromZString(D::c()->longLongToString(-1234567, -1, 10, -1, D::ThousandsGroup)),
+              u"-1,234,567");
+    EXPECT_EQ(fromZString(D::c()->unsLongLongToString(255, -1, 16, -1, D::ShowBase)), u"0xff");
+    EXPECT_EQ(fromZString(D::c()->doubleToString(0.1, -128, D::DFSignificantDigits)),
+              u"0.10000000000000001");
+    const ZString empty = D::c()->longLongToString(0, 0);
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(empty.isNull());
+
+    const ZChar zero(ushort(0x0660)), group(ushort(0x066c)), plus('+'), minus(ushort(0x2212));
+    EXPECT_EQ(fromZString(D::longLongToString(zero, group, plus, minus, -1234, -1, 10, 6,
+                                              D::ThousandsGroup)),
+              u"\u2212\u0661\u066c\u0662\u0663\u0664");
+    EXPECT_EQ(fromZString(D::longLongToString(zero, group, plus, minus, 7, -1, 10, 4,
+                                              D::ZeroPadded)),
+              u"\u0660\u0660\u0660\u0667");
+    EXPECT_EQ(fromZString(D::unsLongLongToString(zero, group, plus, 255, 4, 16, -1, 0)), u"00ff");
+    EXPECT_EQ(fromZString(D::doubleToString(zero, plus, minus, ZChar(ushort(0x0627)), group,
+                                            ZChar(ushort(0x066b)), 1.5e-7, 2, D::DFExponent,
+                                            -1, D::PadExponent)),
+              u"\u0661\u066b\u0665\u0660\u0627\u2212\u0660\u0667");
 }
 
 // Formatting then parsing gives the value back, for integers in every base and for
