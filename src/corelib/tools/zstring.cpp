@@ -317,10 +317,13 @@ ZString &ZString::append(ZLatin1String latin1)
 
 ZString &ZString::append(ZChar c)
 {
-    if (needsRoomFor(uint(d->size) + 2))
-        reallocData(uint(d->size) + 2, true);
-    units()[d->size++] = c;
-    units()[d->size] = ZChar();
+    const uint needed = uint(d->size) + 2;
+    if (Z_UNLIKELY(needsRoomFor(needed)))
+        reallocData(needed, true);
+    ZChar *out = units() + d->size;
+    out[0] = c;
+    out[1] = ZChar();
+    ++d->size;
     return *this;
 }
 

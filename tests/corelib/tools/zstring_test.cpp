@@ -397,3 +397,102 @@ TEST(ZStringDeathTest, CopyFromItselfIsFatal)
 }
 
 } // namespace
+
+namespace {
+
+std::string bytes(const ZByteArray &a)
+{
+    return std::string(a.constData(), size_t(a.size()));
+}
+
+TEST(ZStringConversion, NarrowingToLatin1)
+{
+    struct Case {
+        const char16_t *text;
+        const char *latin1;
+    };
+    const Case cases[] = {{u"a\u00e9\u20ac", "a\xe9?"}, {u"\U0001F600", "??"}, {u"\u00ff\u0100", "\xff?"},
+                          {u"", ""}};
+    for (const Case &c : cases) {
+        const ZString s = str(c.text);
+        EXPECT_EQ(bytes(s.toLatin1()), c.latin1);
+        EXPECT_EQ(bytes(s.toLocal8Bit()), c.latin1);
+        EXPECT_EQ(bytes(ZString(s).toLatin1()), c.latin1);
+    }
+    EXPECT_TRUE(ZString().toLatin1().isNull());
+    EXPECT_FALSE(ZString("").toLatin1().isNull());
+    EXPECT_TRUE(ZString::toLatin1(nullptr, 0).isNull());
+    EXPECT_TRUE(zConvertToLatin1(0, nullptr).isNull());
+
+    // The consuming form narrows in place when the block is unshared.
+    ZString temporary = str(u"h\u00e9llo\u0394");
+    const void *block = temporary.constData();
+    const int unitCapacity = temporary.capacity();
+    ZByteArray narrowed = std::move(temporary).toLatin1();
+    EXPECT_TRUE(temporary.isNull());
+    EXPECT_EQ(static_cast<const void *>(narrowed.constData()), block);
+    EXPECT_EQ(bytes(narrowed), "h\xe9llo?");
+    EXPECT_EQ(narrowed.constData()[narrowed.size()], '\0');
+    EXPECT_EQ(narrowed.capacity(), 2 * (unitCapacity + 1) - 1);
+
+    ZString shared = str(u"keep\u0100");
+    ZString owner = shared;
+    EXPECT_EQ(bytes(std::move(shared).toLatin1()), "keep?");
+    EXPECT_EQ(units(owner), u"keep\u0100");
+
+    ZChar outside[2] = {'r', 'w'};
+    ZString raw = ZString::fromRawData(outside, 2);
+    EXPECT_EQ(bytes(std::move(raw).toLatin1()), "rw");
+    EXPECT_EQ(outside[0], ZChar('r'));
+}
+
+TEST(ZStringConversion, WideningAndDecoding)
+{
+    EXPECT_TRUE(ZString::fromLatin1(nullptr).isNull());
+    EXPECT_EQ(ZString::fromLatin1("", -1).data_ptr(), ZArrayData::sharedEmpty());
+    EXPECT_EQ(units(ZString::fromLatin1("abc", 2)), u"ab");
+    EXPECT_EQ(units(ZString::fromLatin1("\xe9\xff")), u"\u00e9\u00ff");
+
+    EXPECT_TRUE(ZString::fromUtf8(nullptr, 3).isNull());
+    EXPECT_EQ(units(ZString::fromUtf8("\xc3\xa9", 2)), u"\u00e9");
+    EXPECT_EQ(units(ZString::fromUtf8("\xff", 1)), u"\ufffd");
+    EXPECT_EQ(units(ZString::fromUtf8(ZByteArray("a\0b", 3))), u"a");
+    EXPECT_TRUE(ZString::fromUtf8(ZByteArray()).isNull());
+
+    const ushort marked[] = {0xfeff, 0x0041, 0};
+    const ushort swapped[] = {0xfffe, 0x4100, 0x4200};
+    const ushort plain[] = {0x0041, 0xfeff};
+    EXPECT_EQ(units(ZString::fromUtf16(marked)), u"A");
+    EXPECT_EQ(units(ZString::fromUtf16(swapped, 3)), u"AB");
+    EXPECT_EQ(units(ZString::fromUtf16(plain, 2)), u"A\ufeff");
+    EXPECT_TRUE(ZString::fromUtf16(static_cast<const ushort *>(nullptr), 2).isNull());
+
+    EXPECT_EQ(units(ZString::fromLocal8Bit(ZByteArray("a\0b", 3))), u"a");
+    EXPECT_TRUE(ZString::fromLocal8Bit(ZByteArray()).isNull());
+    EXPECT_FALSE(ZString::fromLocal8Bit(ZByteArray("")).isNull());
+}
+
+TEST(ZStringConversion, SetUnicode)
+{
+    ZString s = str(u"abc");
+    s.setUnicode(str(u"xy").constData(), 2);
+    EXPECT_EQ(units(s), u"xy");
+    EXPECT_TRUE(terminated(s));
+    s.setUnicode(nullptr, 4);
+    EXPECT_EQ(s.size(), 4);
+    EXPECT_EQ(s.at(0), ZChar('x'));
+    s.setUnicode(nullptr, -1);
+    EXPECT_TRUE(s.isEmpty());
+}
+
+TEST(ZStringConversionDeathTest, FatalSizes)
+{
+    EXPECT_EXIT(ZString::fromUtf8("abc", -1), testing::KilledBySignal(SIGABRT),
+                "ASSERT: \"size != -1\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
+    EXPECT_EXIT(ZString::toLatin1(str(u"a").constData(), -2), testing::KilledBySignal(SIGABRT),
+                "ASSERT: \"size >= 0\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
+    EXPECT_EXIT(ZString::toLatin1(nullptr, 2), testing::KilledBySignal(SIGABRT),
+                "ASSERT: \"units \\|\\| !size\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
+}
+
+} // namespace
