@@ -1,6 +1,11 @@
 // Storage, growth and editing of the byte array, and the C-string helpers.
 #include "zbytearray.h"
+#include "zbytearraymatcher.h"
+#include "zlocale_p.h"
+#include "zlocale_tools_p.h"
+#include "zstring.h"
 
+#include <math.h>
 #include <stdlib.h>
 
 namespace {
@@ -483,4 +488,340 @@ bool operator<(const ZByteArray &a, const ZByteArray &b) noexcept
     const int common = a.size() < b.size() ? a.size() : b.size();
     const int diff = memcmp(a.constData(), b.constData(), size_t(common));
     return diff ? diff < 0 : a.size() < b.size();
+}
+
+// --- Search, replacement and number conversion ---
+
+int ZByteArray::indexOf(char ch, int from) const noexcept
+{
+    if (from < 0) {
+        from += d->size;
+        if (from < 0)
+            from = 0;
+    }
+    if (from >= d->size)
+        return -1;
+    const char *start = constData();
+    const void *hit = memchr(start + from, ch, size_t(d->size - from));
+    return hit ? int(static_cast<const char *>(hit) - start) : -1;
+}
+
+int ZByteArray::indexOf(const char *text, int from) const noexcept
+{
+    const int length = int(zstrlen(text));
+    if (length == 1)
+        return indexOf(*text, from);
+    if (from > d->size || from + length > d->size)
+        return -1;
+    if (length == 0)
+        return from;
+    return zFindByteArray(constData(), d->size, from, text, length);
+}
+
+int ZByteArray::indexOf(const ZByteArray &bytes, int from) const noexcept
+{
+    const int length = bytes.size();
+    if (length == 1)
+        return indexOf(bytes.at(0), from);
+    if (from > d->size || from + length > d->size)
+        return -1;
+    if (length == 0)
+        return from;
+    return zFindByteArray(constData(), d->size, from, bytes.constData(), length);
+}
+
+int ZByteArray::lastIndexOf(char ch, int from) const noexcept
+{
+    if (from < 0) {
+        from += d->size;
+        if (from < 0)
+            return -1;
+    } else if (from > d->size) {
+        from = d->size - 1;
+    }
+    const char *start = constData();
+    for (int i = from < d->size ? from : d->size - 1; i >= 0; --i) {
+        if (start[i] == ch)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+// A private copy of bytes that lie inside the array being changed; freed on scope exit.
+class DetachedBytes
+{
+public:
+    DetachedBytes(const char *text, int size, const char *ownStart, int ownSize) : m_copy(nullptr)
+    {
+        m_text = text;
+        if (size > 0 && text >= ownStart && text < ownStart + ownSize) {
+            m_copy = static_cast<char *>(malloc(size_t(size)));
+            Z_CHECK_PTR(m_copy);
+            memcpy(m_copy, text, size_t(size));
+            m_text = m_copy;
+        }
+    }
+    ~DetachedBytes() { free(m_copy); }
+    Z_DISABLE_COPY(DetachedBytes)
+    const char *text() const { return m_text; }
+
+private:
+    const char *m_text;
+    char *m_copy;
+};
+
+} // namespace
+
+ZByteArray &ZByteArray::replace(const char *before, int beforeSize, const char *after,
+                                int afterSize)
+{
+    if (isNull() || (before == after && beforeSize == afterSize))
+        return *this;
+
+    const DetachedBytes afterBytes(after, afterSize, constData(), d->size);
+    const DetachedBytes beforeBytes(before, beforeSize, constData(), d->size);
+    after = afterBytes.text();
+    const ZByteArrayMatcher matcher(beforeBytes.text(), beforeSize);
+    detach();
+
+    int index = 0;
+    int length = d->size;
+    if (beforeSize == afterSize) {
+        if (beforeSize == 0)
+            return *this;
+        char *bytes = data();
+        while ((index = matcher.indexIn(*this, index)) != -1) {
+            memcpy(bytes + index, after, size_t(afterSize));
+            index += beforeSize;
+        }
+        return *this;
+    }
+
+    if (afterSize < beforeSize) {
+        // One pass: the text between matches moves down over the gaps.
+        char *bytes = data();
+        int to = 0;
+        int moveStart = 0;
+        int matches = 0;
+        while ((index = matcher.indexIn(*this, index)) != -1) {
+            if (matches) {
+                memmove(bytes + to, bytes + moveStart, size_t(index - moveStart));
+                to += index - moveStart;
+            } else {
+                to = index;
+            }
+            if (afterSize) {
+                memcpy(bytes + to, after, size_t(afterSize));
+                to += afterSize;
+            }
+            index += beforeSize;
+            moveStart = index;
+            ++matches;
+        }
+        if (matches) {
+            memmove(bytes + to, bytes + moveStart, size_t(length - moveStart));
+            resize(length - matches * (beforeSize - afterSize));
+        }
+        return *this;
+    }
+
+    // Growing: matches are collected in batches; each batch grows the array once and
+    // then fills it from its last match backwards, so every byte moves once.
+    const int growth = afterSize - beforeSize;
+    while (index != -1) {
+        enum { BatchSize = 4095 };
+        int indices[BatchSize];
+        int count = 0;
+        while (count < BatchSize) {
+            index = matcher.indexIn(*this, index);
+            if (index == -1)
+                break;
+            indices[count++] = index;
+            index += beforeSize ? beforeSize : 1;
+        }
+        if (count == 0)
+            break;
+        if (index != -1)
+            index += count * growth;
+
+        int moveEnd = length;
+        length += count * growth;
+        resize(length);
+        char *bytes = data();
+        while (count) {
+            --count;
+            const int moveStart = indices[count] + beforeSize;
+            const int insertStart = indices[count] + count * growth;
+            const int moveTo = insertStart + afterSize;
+            memmove(bytes + moveTo, bytes + moveStart, size_t(moveEnd - moveStart));
+            memcpy(bytes + insertStart, after, size_t(afterSize));
+            moveEnd = moveStart - beforeSize;
+        }
+    }
+    return *this;
+}
+
+zlonglong ZByteArray::toLongLong(bool *ok, int base) const
+{
+    if (isEmpty()) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return ZLocaleData::bytearrayToLongLong(terminatedCopy().constData(), base, ok);
+}
+
+zulonglong ZByteArray::toULongLong(bool *ok, int base) const
+{
+    if (isEmpty()) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return ZLocaleData::bytearrayToUnsLongLong(terminatedCopy().constData(), base, ok);
+}
+
+int ZByteArray::toInt(bool *ok, int base) const
+{
+    bool converted = false;
+    const zlonglong value = toLongLong(&converted, base);
+    if (!converted || value < INT32_MIN || value > INT32_MAX) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    if (ok)
+        *ok = true;
+    return int(value);
+}
+
+double ZByteArray::toDouble(bool *ok) const
+{
+    const ZByteArray text = terminatedCopy();
+    bool converted = false;
+    int processed = 0;
+    const double value = isEmpty() ? 0.0
+                                   : zAsciiToDouble(text.constData(), text.size(), converted,
+                                                    processed, TrailingJunkRefused);
+    if (ok)
+        *ok = converted;
+    return value;
+}
+
+float ZByteArray::toFloat(bool *ok) const
+{
+    bool converted = false;
+    const double value = toDouble(&converted);
+    if (zIsInf(value)) {
+        if (ok)
+            *ok = converted;
+        return value < 0 ? -HUGE_VALF : HUGE_VALF;
+    }
+    if (fabs(value) > 3.4028234663852886e38) {
+        if (ok)
+            *ok = false;
+        return 0.0f;
+    }
+    if (ok)
+        *ok = converted;
+    return float(value);
+}
+
+namespace {
+
+// The digits of value in base (2...36), lower case, most significant first, written
+// backwards into a buffer that ends at end; returns the first digit.
+char *unsignedDigits(char *end, zulonglong value, int base)
+{
+    char *p = end;
+    do {
+        const int digit = int(value % zulonglong(base));
+        *--p = char(digit < 10 ? '0' + digit : 'a' + digit - 10);
+        value /= zulonglong(base);
+    } while (value);
+    return p;
+}
+
+} // namespace
+
+ZByteArray &ZByteArray::setNum(zlonglong n, int base)
+{
+    if (base != 10 || n >= 0)
+        return setNum(zulonglong(n), base);
+    char buffer[66];
+    char *end = buffer + sizeof buffer;
+    // The magnitude of the most negative value only exists in unsigned arithmetic.
+    char *first = unsignedDigits(end, 0 - zulonglong(n), base);
+    *--first = '-';
+    *this = ZByteArray(first, int(end - first));
+    return *this;
+}
+
+ZByteArray &ZByteArray::setNum(zulonglong n, int base)
+{
+    char buffer[66];
+    char *end = buffer + sizeof buffer;
+    char *first = unsignedDigits(end, n, base);
+    *this = ZByteArray(first, int(end - first));
+    return *this;
+}
+
+ZByteArray &ZByteArray::setNum(double n, char format, int precision)
+{
+    uint flags = ZLocaleData::PadExponent;
+    const char lower = format >= 'A' && format <= 'Z' ? char(format - 'A' + 'a') : format;
+    if (lower != format)
+        flags |= ZLocaleData::Capital;
+    ZLocaleData::DoubleForm form = ZLocaleData::DFDecimal;
+    if (lower == 'g')
+        form = ZLocaleData::DFSignificantDigits;
+    else if (lower == 'e')
+        form = ZLocaleData::DFExponent;
+    *this = ZLocaleData::c()->doubleToString(n, precision, form, -1, flags).toLatin1();
+    return *this;
+}
+
+ZByteArray ZByteArray::number(int n, int base)
+{
+    return ZByteArray().setNum(n, base);
+}
+
+ZByteArray ZByteArray::number(uint n, int base)
+{
+    return ZByteArray().setNum(n, base);
+}
+
+ZByteArray ZByteArray::number(zlonglong n, int base)
+{
+    return ZByteArray().setNum(n, base);
+}
+
+ZByteArray ZByteArray::number(zulonglong n, int base)
+{
+    return ZByteArray().setNum(n, base);
+}
+
+ZByteArray ZByteArray::number(double n, char format, int precision)
+{
+    return ZByteArray().setNum(n, format, precision);
+}
+
+ZByteArray ZByteArray::toHex(char separator) const
+{
+    if (isEmpty())
+        return ZByteArray();
+    static const char digits[] = "0123456789abcdef";
+    const int length = separator ? d->size * 3 - 1 : d->size * 2;
+    ZByteArray hex(length, Zu::Uninitialized);
+    char *out = hex.data();
+    const uchar *in = reinterpret_cast<const uchar *>(constData());
+    for (int i = 0; i < d->size; ++i) {
+        if (separator && i > 0)
+            *out++ = separator;
+        *out++ = digits[in[i] >> 4];
+        *out++ = digits[in[i] & 0xf];
+    }
+    return hex;
 }

@@ -139,6 +139,63 @@ public:
     ZByteArray trimmed() const &;
     ZByteArray trimmed() &&;
 
+    // --- Search, replacement and number conversion (zbytearray.cpp, last section) ---
+    // from < 0 counts from the end; -1 when nothing is found.
+    int indexOf(char ch, int from = 0) const noexcept;
+    int indexOf(const char *text, int from = 0) const noexcept;
+    int indexOf(const ZByteArray &bytes, int from = 0) const noexcept;
+    int lastIndexOf(char ch, int from = -1) const noexcept;
+    bool contains(char ch) const noexcept { return indexOf(ch) != -1; }
+    bool contains(const char *text) const noexcept { return indexOf(text) != -1; }
+
+    // Replaces every occurrence of before, left to right; an empty before matches
+    // before every byte and at the end. The null array stays unchanged.
+    ZByteArray &replace(const char *before, int beforeSize, const char *after, int afterSize);
+    ZByteArray &replace(const ZByteArray &before, const ZByteArray &after)
+    {
+        return replace(before.constData(), before.size(), after.constData(), after.size());
+    }
+    ZByteArray &replace(const char *before, const char *after)
+    {
+        return replace(before, int(zstrlen(before)), after, int(zstrlen(after)));
+    }
+
+    // The whole text must be a number in the base (white space around it allowed);
+    // failure gives 0 and *ok false. ok may be null.
+    zlonglong toLongLong(bool *ok = nullptr, int base = 10) const;
+    zulonglong toULongLong(bool *ok = nullptr, int base = 10) const;
+    int toInt(bool *ok = nullptr, int base = 10) const;
+    double toDouble(bool *ok = nullptr) const;
+    float toFloat(bool *ok = nullptr) const;
+
+    // Bases 2 to 36, lower-case digits; negative numbers only in base 10 (other bases
+    // show the bits as unsigned).
+    ZByteArray &setNum(zlonglong n, int base = 10);
+    ZByteArray &setNum(zulonglong n, int base = 10);
+    ZByteArray &setNum(int n, int base = 10)
+    {
+        return base == 10 ? setNum(zlonglong(n), base) : setNum(zulonglong(uint(n)), base);
+    }
+    ZByteArray &setNum(uint n, int base = 10) { return setNum(zulonglong(n), base); }
+    ZByteArray &setNum(long n, int base = 10)
+    {
+        return base == 10 ? setNum(zlonglong(n), base) : setNum(zulonglong(ulong(n)), base);
+    }
+    ZByteArray &setNum(ulong n, int base = 10) { return setNum(zulonglong(n), base); }
+    // Format 'e', 'f' or 'g' (capital letters give capital text), C-locale digits.
+    ZByteArray &setNum(double n, char format = 'g', int precision = 6);
+    static ZByteArray number(int n, int base = 10);
+    static ZByteArray number(uint n, int base = 10);
+    static ZByteArray number(long n, int base = 10) { return ZByteArray().setNum(n, base); }
+    static ZByteArray number(ulong n, int base = 10) { return number(zulonglong(n), base); }
+    static ZByteArray number(zlonglong n, int base = 10);
+    static ZByteArray number(zulonglong n, int base = 10);
+    static ZByteArray number(double n, char format = 'g', int precision = 6);
+
+    // Two lower-case hex digits per byte, separated by separator unless it is 0;
+    // the empty array gives the null array.
+    ZByteArray toHex(char separator = '\0') const;
+
     // --- Internals for the classes that hand blocks over (ZString::toLatin1) ---
     DataPtr &data_ptr() noexcept { return d; }
     const Data *data_ptr() const noexcept { return d; }

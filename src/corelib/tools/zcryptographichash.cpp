@@ -1,6 +1,8 @@
 // SHA-1 over a private record: five chaining words, a byte count and a block buffer.
 #include "zcryptographichash.h"
 
+#include <new>
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -117,8 +119,7 @@ struct ZCryptographicHash::Private
 {
     int method;
     Sha1Context sha1;
-    bool finished;
-    uchar result[Sha1Length];
+    ZByteArray result; // empty until the digest is finished
 };
 
 namespace {
@@ -131,31 +132,54 @@ void checkMethod(int method)
 
 } // namespace
 
-void ZCryptographicHash::hash(const void *data, size_t length, int method, uchar *digest)
+ZCryptographicHash::Private *ZCryptographicHash::create(int method)
 {
-    Private *d = static_cast<Private *>(malloc(sizeof(Private)));
-    Z_CHECK_PTR(d);
+    void *block = malloc(sizeof(Private));
+    Z_CHECK_PTR(block);
+    Private *d = new (block) Private;
     d->method = method;
     checkMethod(d->method);
     sha1Init(&d->sha1);
-    d->finished = false;
-    addData(d, static_cast<const uchar *>(data), length);
-    memcpy(digest, result(d), Sha1Length);
+    d->result.clear();
+    return d;
+}
+
+void ZCryptographicHash::destroy(Private *d)
+{
+    d->~Private();
     free(d);
 }
 
-void ZCryptographicHash::addData(Private *d, const uchar *bytes, size_t length)
+ZByteArray ZCryptographicHash::hash(const ZByteArray &data, int method)
 {
-    checkMethod(d->method);
-    sha1Update(&d->sha1, bytes, length);
+    Private *d = create(method);
+    addData(d, data.constData(), size_t(data.size()));
+    ZByteArray digest = result(d);
+    destroy(d);
+    return digest;
 }
 
-const uchar *ZCryptographicHash::result(Private *d)
+void ZCryptographicHash::hash(const void *data, size_t length, int method, uchar *digest)
 {
-    if (d->finished)
+    Private *d = create(method);
+    addData(d, static_cast<const char *>(data), length);
+    memcpy(digest, result(d).constData(), Sha1Length);
+    destroy(d);
+}
+
+void ZCryptographicHash::addData(Private *d, const char *bytes, size_t length)
+{
+    checkMethod(d->method);
+    sha1Update(&d->sha1, reinterpret_cast<const uchar *>(bytes), length);
+}
+
+ZByteArray ZCryptographicHash::result(Private *d)
+{
+    if (!d->result.isEmpty())
         return d->result;
     checkMethod(d->method);
-    sha1Final(d->sha1, d->result);
-    d->finished = true;
+    ZByteArray digest(Sha1Length, Zu::Uninitialized);
+    sha1Final(d->sha1, reinterpret_cast<uchar *>(digest.data()));
+    d->result = digest;
     return d->result;
 }

@@ -6,7 +6,7 @@
 #ifndef ZCRYPTOGRAPHICHASH_H
 #define ZCRYPTOGRAPHICHASH_H
 
-#include "zglobal.h"
+#include "zbytearray.h"
 
 class ZCryptographicHash
 {
@@ -14,13 +14,17 @@ public:
     enum Algorithm { Sha1 = 2 };
     enum { Sha1Length = 20 };
 
-    // The digest of `length` bytes at `data`, written as 20 raw bytes to `digest`.
+    // The digest of the data as 20 raw bytes (callers turn it into hexadecimal).
+    static ZByteArray hash(const ZByteArray &data, int method);
+    // The same for `length` bytes at `data`, written as 20 bytes to `digest`.
     static void hash(const void *data, size_t length, int method, uchar *digest);
 
 private:
     struct Private;
-    static void addData(Private *d, const uchar *bytes, size_t length);
-    static const uchar *result(Private *d);
+    static Private *create(int method);
+    static void destroy(Private *d);
+    static void addData(Private *d, const char *bytes, size_t length);
+    static ZByteArray result(Private *d);
 };
 
 #endif // ZCRYPTOGRAPHICHASH_H

@@ -524,7 +524,7 @@ void ZList<T>::append(const T &t)
     }
     if (isInline) {
         // t may live in this list: copy it before the block can move.
-        Node copy;
+        Node copy = {nullptr};
         node_construct(&copy, t);
         *reinterpret_cast<Node *>(p.append()) = copy;
         return;
@@ -556,7 +556,7 @@ void ZList<T>::prepend(const T &t)
         return;
     }
     if (isInline) {
-        Node copy;
+        Node copy = {nullptr};
         node_construct(&copy, t);
         *reinterpret_cast<Node *>(p.prepend()) = copy;
         return;
@@ -572,7 +572,7 @@ void ZList<T>::insert(int i, const T &t)
         return;
     }
     if (isInline) {
-        Node copy;
+        Node copy = {nullptr};
         node_construct(&copy, t);
         *reinterpret_cast<Node *>(p.insert(i)) = copy;
         return;

@@ -3,6 +3,7 @@
 // localised text through C text.
 #include "zlocale_p.h"
 #include "zlocale_tools_p.h"
+#include "zstring.h"
 
 #include <math.h>
 
@@ -276,6 +277,8 @@ void ZLocaleData::doubleToText(ZLocaleNumberText &out, ushort zero, ushort plus,
 {
     if (precision < 0 && precision != PrecisionShortest)
         precision = 6;
+    else if (precision > 999)
+        precision = 999;
     if (width < 0)
         width = 0;
 
@@ -359,6 +362,68 @@ void ZLocaleData::doubleToText(ZLocaleNumberText &out, double value, int precisi
 {
     doubleToText(out, m_zero, m_plus, m_minus, m_exponential, m_group, m_decimal, value,
                  precision, form, width, flags);
+}
+
+namespace {
+
+ZString toString(const ZLocaleNumberText &text)
+{
+    return ZString(reinterpret_cast<const ZChar *>(text.data()), text.size());
+}
+
+} // namespace
+
+ZString ZLocaleData::longLongToString(ZChar zero, ZChar group, ZChar plus, ZChar minus,
+                                      zint64 value, int precision, int base, int width,
+                                      uint flags)
+{
+    ZLocaleNumberText text;
+    longLongToText(text, zero.unicode(), group.unicode(), plus.unicode(), minus.unicode(), value,
+                   precision, base, width, flags);
+    return toString(text);
+}
+
+ZString ZLocaleData::unsLongLongToString(ZChar zero, ZChar group, ZChar plus, zuint64 value,
+                                         int precision, int base, int width, uint flags)
+{
+    ZLocaleNumberText text;
+    unsLongLongToText(text, zero.unicode(), group.unicode(), plus.unicode(), value, precision,
+                      base, width, flags);
+    return toString(text);
+}
+
+ZString ZLocaleData::doubleToString(ZChar zero, ZChar plus, ZChar minus, ZChar exponential,
+                                    ZChar group, ZChar decimal, double value, int precision,
+                                    DoubleForm form, int width, uint flags)
+{
+    ZLocaleNumberText text;
+    doubleToText(text, zero.unicode(), plus.unicode(), minus.unicode(), exponential.unicode(),
+                 group.unicode(), decimal.unicode(), value, precision, form, width, flags);
+    return toString(text);
+}
+
+ZString ZLocaleData::longLongToString(zint64 value, int precision, int base, int width,
+                                      uint flags) const
+{
+    ZLocaleNumberText text;
+    longLongToText(text, value, precision, base, width, flags);
+    return toString(text);
+}
+
+ZString ZLocaleData::unsLongLongToString(zuint64 value, int precision, int base, int width,
+                                         uint flags) const
+{
+    ZLocaleNumberText text;
+    unsLongLongToText(text, value, precision, base, width, flags);
+    return toString(text);
+}
+
+ZString ZLocaleData::doubleToString(double value, int precision, DoubleForm form, int width,
+                                    uint flags) const
+{
+    ZLocaleNumberText text;
+    doubleToText(text, value, precision, form, width, flags);
+    return toString(text);
 }
 
 char ZLocaleData::digitToCLocale(ushort unit) const noexcept

@@ -9,9 +9,12 @@
 #ifndef ZLOCALE_P_H
 #define ZLOCALE_P_H
 
+#include "zchar.h"
 #include "zglobal.h"
 #include "zlocale.h"
 #include "znumberbuffer_p.h"
+
+class ZString;
 
 // (index, size) in UTF-16 units into one of the locale text tables.
 struct ZLocaleTextRef
@@ -68,6 +71,23 @@ struct ZLocaleData
     void doubleToText(ZLocaleNumberText &out, double value, int precision = -1,
                       DoubleForm form = DFSignificantDigits, int width = -1,
                       uint flags = NoFlags) const;
+
+    // --- The formatters as strings, with this record's characters or with given ones.
+    ZString longLongToString(zint64 value, int precision = -1, int base = 10, int width = -1,
+                             uint flags = NoFlags) const;
+    ZString unsLongLongToString(zuint64 value, int precision = -1, int base = 10,
+                                int width = -1, uint flags = NoFlags) const;
+    ZString doubleToString(double value, int precision = -1,
+                           DoubleForm form = DFSignificantDigits, int width = -1,
+                           uint flags = NoFlags) const;
+    static ZString longLongToString(ZChar zero, ZChar group, ZChar plus, ZChar minus,
+                                    zint64 value, int precision, int base, int width,
+                                    uint flags);
+    static ZString unsLongLongToString(ZChar zero, ZChar group, ZChar plus, zuint64 value,
+                                       int precision, int base, int width, uint flags);
+    static ZString doubleToString(ZChar zero, ZChar plus, ZChar minus, ZChar exponential,
+                                  ZChar group, ZChar decimal, double value, int precision,
+                                  DoubleForm form, int width, uint flags);
 
     // --- Parsing: white space at both ends is ignored and the rest must be one whole
     // number. Failure gives 0 and *ok false (ok may be null); a double too large

@@ -104,6 +104,21 @@ DigitScan scanDigits(const char **s, int base, zuint64 limit, zuint64 *value) no
     return scan;
 }
 
+// The scanner may swallow an exponent marker (and its sign) that no digit follows,
+// as in "3e" or "3e+"; those bytes are no part of the number.
+int withoutDanglingExponent(const char *text, int consumed) noexcept
+{
+    // In hexadecimal text 'e' is a digit.
+    if (memchr(text, 'x', size_t(consumed)) || memchr(text, 'X', size_t(consumed)))
+        return consumed;
+    int end = consumed;
+    if (end > 0 && (text[end - 1] == '+' || text[end - 1] == '-'))
+        --end;
+    if (end > 0 && (text[end - 1] == 'e' || text[end - 1] == 'E'))
+        return end - 1;
+    return consumed;
+}
+
 } // namespace
 
 void zDoubleToDigits(double value, ZLocaleData::DoubleForm form, int precision, char *buffer,
@@ -225,6 +240,7 @@ double zAsciiToDouble(const char *text, int length, bool &ok, int &processed,
     int consumed = 0;
     if (sscanf(text, "%lf%n", &value, &consumed) < 1)
         consumed = 0;
+    consumed = withoutDanglingExponent(text, consumed);
 
     // Text that holds no number at all fails in either mode.
     if (consumed == 0 || (mode == TrailingJunkRefused && consumed != length) || zIsNaN(value))

@@ -21,6 +21,7 @@
 #include <stdarg.h>
 #include <string.h>
 
+class ZStringIterator;
 class ZStringList;
 
 class ZString
@@ -175,6 +176,31 @@ public:
     static ZString fromRawData(const ZChar *units, int size);
     ZString &setRawData(const ZChar *units, int size);
 
+    // --- Case conversion (zstringcase.cpp) ---
+    // The whole string mapped code point by code point, multi-unit mappings
+    // included (U+00DF upper-cases to "SS"). A string that needs no change comes
+    // back shared; the consuming forms reuse an unshared block.
+    ZString toLower() const &;
+    ZString toLower() &&;
+    ZString toUpper() const &;
+    ZString toUpper() &&;
+
+    // --- Searches (zstringsearch.cpp) ---
+    // A negative from counts from the end; -1 when nothing is found. Case-insensitive
+    // searches compare case-folded values; a one-unit search folds units alone.
+    int indexOf(ZChar c, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int indexOf(const ZString &s, int from = 0,
+                Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int indexOf(ZLatin1String s, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    int lastIndexOf(ZChar c, int from = -1,
+                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int lastIndexOf(const ZString &s, int from = -1,
+                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int lastIndexOf(ZLatin1String s, int from = -1,
+                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    // The number of units equal to c.
+    int count(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+
     // --- Internals ---
     DataPtr &data_ptr() noexcept { return d; }
     const Data *data_ptr() const noexcept { return d; }
@@ -245,6 +271,11 @@ public:
     ZString &setNum(zint64 n, int base = 10);
 
 private:
+    // Case mapping from the code point at it on; which is 0 (lower) or 1 (upper).
+    // The borrowed form copies str, the given-up form takes its block, leaving it null.
+    static ZString convertCase(const ZString &str, ZStringIterator &it, int which);
+    static ZString convertCase(ZString &&str, ZStringIterator &it, int which);
+
     ZChar *units() noexcept { return static_cast<ZChar *>(d->data()); }
     // A header over the caller's units (as opposed to an own block or a literal).
     bool isRawData() const noexcept { return !d->isMutable() && !d->isStatic(); }

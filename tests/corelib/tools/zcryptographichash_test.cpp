@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +78,20 @@ TEST(ZCryptographicHash, MatchesSha1sumForEveryLengthUpTo1000)
     EXPECT_EQ(checked, 1001);
 }
 
+TEST(ZCryptographicHash, ByteArrayFormGivesTwentyRawBytes)
+{
+    const ZByteArray digest = ZCryptographicHash::hash(ZByteArray("abc"), ZCryptographicHash::Sha1);
+    ASSERT_EQ(digest.size(), 20);
+    const uchar expected[20] = { 0xa9, 0x99, 0x3e, 0x36, 0x47, 0x06, 0x81, 0x6a, 0xba, 0x3e,
+                                 0x25, 0x71, 0x78, 0x50, 0xc2, 0x6c, 0x9c, 0xd0, 0xd8, 0x9d };
+    EXPECT_EQ(memcmp(digest.constData(), expected, 20), 0);
+    // A null array hashes as the empty message.
+    const ZByteArray empty = ZCryptographicHash::hash(ZByteArray(), ZCryptographicHash::Sha1);
+    ASSERT_EQ(empty.size(), 20);
+    EXPECT_EQ(uchar(empty.at(0)), 0xda);
+    EXPECT_EQ(uchar(empty.at(19)), 0x09);
+}
+
 TEST(ZCryptographicHashDeathTest, OtherMethodsAreFatal)
 {
     uchar digest[ZCryptographicHash::Sha1Length];
@@ -84,5 +100,7 @@ TEST(ZCryptographicHashDeathTest, OtherMethodsAreFatal)
         EXPECT_DEATH(ZCryptographicHash::hash("abc", 3, method, digest),
                      "^ASSERT failure in ZCryptographicHash: \"Method not compiled in\", file "
                      "src/corelib/tools/zcryptographichash.cpp, line [0-9]+\n$");
+        EXPECT_DEATH(ZCryptographicHash::hash(ZByteArray("abc"), method),
+                     "^ASSERT failure in ZCryptographicHash: \"Method not compiled in\"");
     }
 }

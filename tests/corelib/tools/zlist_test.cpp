@@ -1,6 +1,7 @@
 #include "zlist.h"
 
 #include "fatalreport.h"
+#include "zstring.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,22 @@ TEST(ZList, HeapCellsAreCopiedOnDetachAndFreedOnce)
         EXPECT_EQ(list.at(11).a, 0);
     }
     EXPECT_EQ(Tracked::live, 0);
+}
+
+TEST(ZList, StringsAreCopiedBySharingTheirText)
+{
+    ZList<ZString> list;
+    for (const char *text : {"alpha", "beta", "gamma"})
+        list.append(ZString::fromLatin1(text));
+    list.prepend(list.last()); // an element of the list itself, kept in its slot
+    ZList<ZString> copy = list;
+    copy[1] = ZString::fromLatin1("ALPHA");
+    copy.removeAll(ZString::fromLatin1("gamma"));
+    EXPECT_EQ(list.size(), 4);
+    EXPECT_EQ(list.at(0), ZString::fromLatin1("gamma"));
+    EXPECT_EQ(list.at(1), ZString::fromLatin1("alpha"));
+    EXPECT_EQ(copy.size(), 2);
+    EXPECT_EQ(copy.at(0), ZString::fromLatin1("ALPHA"));
 }
 
 TEST(ZList, SearchesAndReordering)
