@@ -23,6 +23,7 @@
 
 class ZStringIterator;
 class ZStringList;
+class ZStringRef;
 
 class ZString
 {
@@ -269,6 +270,45 @@ public:
     static ZString number(int n, int base = 10);
     static ZString number(double n, char format = 'g', int precision = 6);
     ZString &setNum(zint64 n, int base = 10);
+
+    // --- References into this string (zstringref.cpp) ---
+    ZStringRef leftRef(int n) const;
+    ZStringRef midRef(int position, int n = -1) const;
+    ZString &append(const ZStringRef &ref);
+
+    // --- Replacement, removal and sections (zstring_replace.cpp). Every match is
+    // found before its batch is rewritten, so rewritten text is never searched again.
+    enum SectionFlag {
+        SectionDefault = 0x00,
+        SectionSkipEmpty = 0x01,
+        SectionIncludeLeadingSep = 0x02,
+        SectionIncludeTrailingSep = 0x04,
+        SectionCaseInsensitiveSeps = 0x08
+    };
+    typedef int SectionFlags;
+
+    // before and after may point into this string's own units.
+    ZString &replace(const ZChar *before, int blen, const ZChar *after, int alen,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(const ZString &before, const ZString &after,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZLatin1String before, ZLatin1String after,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZLatin1String before, const ZString &after,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(const ZString &before, ZLatin1String after,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZChar before, ZLatin1String after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZChar c, const ZString &after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZChar before, ZChar after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &remove(const ZString &s, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &remove(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+
+    // Fields start to end (negative values count from the last field) of the string
+    // cut at sep; the null string when the range holds no field.
+    ZString section(const ZString &sep, int start, int end = -1,
+                    SectionFlags flags = SectionDefault) const;
+    ZString section(ZChar sep, int start, int end = -1, SectionFlags flags = SectionDefault) const;
 
 private:
     // Case mapping from the code point at it on; which is 0 (lower) or 1 (upper).
