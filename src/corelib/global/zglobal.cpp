@@ -1,6 +1,8 @@
 // Fatal reports, the environment lookup, aligned allocation and float classification.
 #include "zglobal.h"
 
+#include "zbytearray.h"
+
 #include <math.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -48,6 +50,15 @@ void zBadAlloc(const char *file, int line) noexcept
     fprintf(stderr, "  in %s, line %d\n", file, line);
     fflush(stderr);
     zAbort();
+}
+
+ZByteArray zGetEnv(const char *name)
+{
+    // The only getenv call of the program: every environment read comes here.
+    const char *value = getenv(name);
+    if (!value)
+        return ZByteArray();
+    return ZByteArray(value, int(strlen(value)));
 }
 
 void *zMallocAligned(size_t size, size_t alignment) noexcept

@@ -70,6 +70,9 @@ struct ZArrayData
 
     void *data() noexcept
     {
+        // Own blocks (the common case) keep their elements right after the header.
+        if (Z_LIKELY(offset == zint32(sizeof(ZArrayData))))
+            return reinterpret_cast<char *>(this) + sizeof(ZArrayData);
         Z_ASSERT(size == 0 || offset < 0 || size_t(offset) >= sizeof(ZArrayData));
 #if Z_POINTER_IS_64BIT
         if (Z_UNLIKELY(offset == RawPointerOffset)) {

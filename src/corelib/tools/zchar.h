@@ -92,6 +92,70 @@ public:
 
     // --- Unicode properties (zchar.cpp and the generated tables) ---
 
+    // The Unicode general categories, numbered as the tables store them.
+    enum Category {
+        Mark_NonSpacing,          //   Mn
+        Mark_SpacingCombining,    //   Mc
+        Mark_Enclosing,           //   Me
+        Number_DecimalDigit,      //   Nd
+        Number_Letter,            //   Nl
+        Number_Other,             //   No
+        Separator_Space,          //   Zs
+        Separator_Line,           //   Zl
+        Separator_Paragraph,      //   Zp
+        Other_Control,            //   Cc
+        Other_Format,             //   Cf
+        Other_Surrogate,          //   Cs
+        Other_PrivateUse,         //   Co
+        Other_NotAssigned,        //   Cn
+        Letter_Uppercase,         //   Lu
+        Letter_Lowercase,         //   Ll
+        Letter_Titlecase,         //   Lt
+        Letter_Modifier,          //   Lm
+        Letter_Other,             //   Lo
+        Punctuation_Connector,    //   Pc
+        Punctuation_Dash,         //   Pd
+        Punctuation_Open,         //   Ps
+        Punctuation_Close,        //   Pe
+        Punctuation_InitialQuote, //   Pi
+        Punctuation_FinalQuote,   //   Pf
+        Punctuation_Other,        //   Po
+        Symbol_Math,              //   Sm
+        Symbol_Currency,          //   Sc
+        Symbol_Modifier,          //   Sk
+        Symbol_Other              //   So
+    };
+
+    // Code points above 0x10FFFF are unassigned, are no space, letter or mark, and
+    // map to themselves. Case mappings here are one code point to one: a character
+    // whose mapping takes several units (U+00DF to "SS") is returned unchanged;
+    // string case conversion applies those.
+    static Category category(uint ucs4) noexcept;
+    static bool isPrint(uint ucs4) noexcept;
+    static bool isSpace(uint ucs4) noexcept;
+    static bool isMark(uint ucs4) noexcept;
+    static bool isLetter(uint ucs4) noexcept;
+    static bool isLetterOrNumber(uint ucs4) noexcept;
+    // The decimal digit value from the Unicode digit field (0 to 9), -1 for none.
+    static int digitValue(uint ucs4) noexcept;
+    static uint toLower(uint ucs4) noexcept;
+    static uint toUpper(uint ucs4) noexcept;
+    static uint toTitleCase(uint ucs4) noexcept;
+    // Simple case folding (status C and S): U+1E9E folds to U+00DF.
+    static uint toCaseFolded(uint ucs4) noexcept;
+
+    Category category() const noexcept { return category(ucs); }
+    bool isPrint() const noexcept { return isPrint(ucs); }
+    bool isSpace() const noexcept { return isSpace(ucs); }
+    bool isMark() const noexcept { return isMark(ucs); }
+    bool isLetter() const noexcept { return isLetter(ucs); }
+    bool isLetterOrNumber() const noexcept { return isLetterOrNumber(ucs); }
+    int digitValue() const noexcept { return digitValue(ucs); }
+    ZChar toLower() const noexcept { return ZChar(ushort(toLower(ucs))); }
+    ZChar toUpper() const noexcept { return ZChar(ushort(toUpper(ucs))); }
+    ZChar toTitleCase() const noexcept { return ZChar(ushort(toTitleCase(ucs))); }
+    ZChar toCaseFolded() const noexcept { return ZChar(ushort(toCaseFolded(ucs))); }
+
 private:
     ushort ucs;
 };

@@ -1,0 +1,306 @@
+// ZString: UTF-16 text, implicitly shared with copy-on-write.
+//
+// Invariants: a string holds one pointer to a ZArrayData block of ZChar units
+// (element size 2, alignment 4). The null string points at ZArrayData::sharedNull()
+// (isNull is pointer identity); an empty string has size 0 and a null string is
+// also empty. Own blocks keep their units right after the header followed by a 0
+// unit. Literals (ZStringLiteral) are static blocks (ref -1) that are never
+// counted or freed; raw-data strings (fromRawData) view units owned by the caller
+// through a header with capacity 0. Every change first makes the block private.
+// `const char *` text is UTF-8 and ZLatin1String text is Latin-1.
+#ifndef ZSTRING_H
+#define ZSTRING_H
+
+#include "zarraydata.h"
+#include "zbytearray.h"
+#include "zchar.h"
+#include "zglobal.h"
+#include "zlatin1string.h"
+#include "zstringview.h"
+
+#include <string.h>
+
+class ZStringIterator;
+
+class ZString
+{
+public:
+    typedef ZArrayData Data;
+    typedef Data *DataPtr;
+    typedef ZChar *iterator;
+    typedef const ZChar *const_iterator;
+
+    // --- Construction and lifetime ---
+    ZString() noexcept : d(Data::sharedNull()) { }
+    ZString(const ZChar *units, int size = -1);
+    ZString(ZChar c);
+    ZString(int size, ZChar fill);
+    ZString(int size, Zu::Initialization);
+    ZString(ZLatin1String latin1);
+    // UTF-8 text, measured up to its 0 byte; a null pointer gives the null string.
+    ZString(const char *utf8);
+    // UTF-8 bytes up to the first 0 byte; a null array gives the null string.
+    explicit ZString(const ZByteArray &utf8);
+    ZString(const ZString &other) noexcept;
+    ZString(ZString &&other) noexcept : d(other.d) { other.d = Data::sharedNull(); }
+    // Adopts a block together with the reference that the caller holds on it.
+    explicit ZString(Data *data) noexcept : d(data) { }
+    ~ZString();
+
+    ZString &operator=(const ZString &other) noexcept;
+    ZString &operator=(ZString &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    ZString &operator=(ZLatin1String latin1);
+    ZString &operator=(ZChar c);
+    ZString &operator=(const char *utf8);
+    void swap(ZString &other) noexcept
+    {
+        Data *mine = d;
+        d = other.d;
+        other.d = mine;
+    }
+
+    // --- Size, capacity and state ---
+    int size() const noexcept { return d->size; }
+    int count() const noexcept { return d->size; }
+    int length() const noexcept { return d->size; }
+    bool isEmpty() const noexcept { return d->size == 0; }
+    bool isNull() const noexcept { return d == Data::sharedNull(); }
+    int capacity() const noexcept { return d->alloc ? int(d->alloc) - 1 : 0; }
+    bool isDetached() const noexcept { return !d->ref.isShared(); }
+    bool isSharedWith(const ZString &other) const noexcept { return d == other.d; }
+
+    void reallocData(uint alloc, bool grow = false);
+    void reserve(int size);
+    void squeeze();
+    void resize(int size);
+    void resize(int size, ZChar fill);
+    void detach();
+    void clear();
+
+    // --- Element access ---
+    ZChar *data();
+    const ZChar *data() const noexcept { return constData(); }
+    const ZChar *constData() const noexcept { return static_cast<const ZChar *>(d->data()); }
+    const ZChar *unicode() const noexcept { return constData(); }
+    // The units followed by a 0 unit; raw data is first copied into an own block.
+    const ushort *utf16();
+    ZChar at(int i) const noexcept
+    {
+        Z_ASSERT(uint(i) < uint(size()));
+        return constData()[i];
+    }
+    ZChar operator[](int i) const noexcept { return at(i); }
+    ZChar &operator[](int i)
+    {
+        Z_ASSERT(uint(i) < uint(size()));
+        return data()[i];
+    }
+    ZChar front() const noexcept { return at(0); }
+    ZChar back() const noexcept { return at(size() - 1); }
+
+    iterator begin() { return data(); }
+    iterator end() { return data() + size(); }
+    const_iterator begin() const noexcept { return constData(); }
+    const_iterator end() const noexcept { return constData() + size(); }
+    const_iterator cbegin() const noexcept { return constData(); }
+    const_iterator cend() const noexcept { return constData() + size(); }
+    const_iterator constBegin() const noexcept { return constData(); }
+    const_iterator constEnd() const noexcept { return constData() + size(); }
+
+    // --- Editing ---
+    ZString &append(const ZString &other);
+    // The units must not lie inside this string's own block.
+    ZString &append(const ZChar *units, int n);
+    ZString &append(ZLatin1String latin1);
+    ZString &append(ZChar c);
+    ZString &append(const char *utf8);
+    ZString &append(const ZByteArray &utf8);
+
+    ZString &prepend(const ZString &other) { return insert(0, other); }
+    ZString &prepend(const ZChar *units, int n) { return insert(0, units, n); }
+    ZString &prepend(ZLatin1String latin1) { return insert(0, latin1); }
+    ZString &prepend(ZChar c) { return insert(0, c); }
+    ZString &prepend(const char *utf8);
+
+    ZString &insert(int i, const ZString &other) { return insert(i, other.constData(), other.size()); }
+    ZString &insert(int i, ZLatin1String latin1);
+    ZString &insert(int i, const ZChar *units, int n);
+    ZString &insert(int i, ZChar c);
+
+    ZString &remove(int position, int n);
+    ZString &replace(int position, int n, const ZString &after);
+    ZString &replace(int position, int n, const ZChar *units, int size);
+    ZString &replace(int position, int n, ZChar after);
+    // Replaces blen units at each of count ascending, non-overlapping indices by
+    // the alen units of after: the core of every replacement.
+    void replaceAtIndices(const uint *indices, int count, int blen, const ZChar *after, int alen);
+
+    ZString &operator+=(const ZString &other) { return append(other); }
+    ZString &operator+=(ZLatin1String latin1) { return append(latin1); }
+    ZString &operator+=(ZChar c) { return append(c); }
+    ZString &operator+=(const char *utf8) { return append(utf8); }
+    ZString &operator+=(const ZByteArray &utf8) { return append(utf8); }
+    void push_back(ZChar c) { append(c); }
+    void push_back(const ZString &other) { append(other); }
+
+    // --- Encoding conversions ---
+    ZByteArray toLatin1() const &;
+    // Narrows in place when this string owns its block alone; leaves it null.
+    ZByteArray toLatin1() &&;
+    static ZByteArray toLatin1(const ZChar *units, int size);
+    ZByteArray toLocal8Bit() const & { return toLatin1(); }
+    ZByteArray toLocal8Bit() && { return static_cast<ZString &&>(*this).toLatin1(); }
+    ZByteArray toUtf8() const;
+
+    static ZString fromLatin1(const char *text, int size = -1);
+    static ZString fromLatin1(const ZByteArray &bytes);
+    // A size of -1 is a fatal check; the one-argument form measures the text.
+    static ZString fromUtf8(const char *text, int size);
+    static ZString fromUtf8(const char *text);
+    static ZString fromUtf8(const ZByteArray &bytes);
+    static ZString fromUtf16(const ushort *units, int size = -1);
+    static ZString fromUtf16(const char16_t *units, int size = -1)
+    {
+        return fromUtf16(reinterpret_cast<const ushort *>(units), size);
+    }
+    static ZString fromLocal8Bit(const ZByteArray &bytes);
+    ZString &setUnicode(const ZChar *units, int size);
+
+    // --- Raw data: units owned by the caller, who keeps them alive and unchanged ---
+    static ZString fromRawData(const ZChar *units, int size);
+    ZString &setRawData(const ZChar *units, int size);
+
+    // --- Case conversion (zstringcase.cpp) ---
+    // The whole string mapped code point by code point, multi-unit mappings
+    // included (U+00DF upper-cases to "SS"). A string that needs no change comes
+    // back shared; the consuming forms reuse an unshared block.
+    ZString toLower() const &;
+    ZString toLower() &&;
+    ZString toUpper() const &;
+    ZString toUpper() &&;
+
+    // --- Searches (zstringsearch.cpp) ---
+    // A negative from counts from the end; -1 when nothing is found. Case-insensitive
+    // searches compare case-folded values; a one-unit search folds units alone.
+    int indexOf(ZChar c, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int indexOf(const ZString &s, int from = 0,
+                Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int indexOf(ZLatin1String s, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    int lastIndexOf(ZChar c, int from = -1,
+                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int lastIndexOf(const ZString &s, int from = -1,
+                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int lastIndexOf(ZLatin1String s, int from = -1,
+                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    // The number of units equal to c.
+    int count(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+
+    // --- Internals ---
+    DataPtr &data_ptr() noexcept { return d; }
+    const Data *data_ptr() const noexcept { return d; }
+
+    // Data blocks behind the constructors: each holds the reference of its taker.
+    static Data *fromLatin1_helper(const char *text, int size);
+    static Data *fromUtf8_helper(const char *text, int size);
+
+private:
+    // Case mapping from the code point at it on; which is 0 (lower) or 1 (upper).
+    // The borrowed form copies str, the given-up form takes its block, leaving it null.
+    static ZString convertCase(const ZString &str, ZStringIterator &it, int which);
+    static ZString convertCase(ZString &&str, ZStringIterator &it, int which);
+
+    ZChar *units() noexcept { return static_cast<ZChar *>(d->data()); }
+    // A header over the caller's units (as opposed to an own block or a literal).
+    bool isRawData() const noexcept { return !d->isMutable() && !d->isStatic(); }
+    bool needsRoomFor(uint alloc) const noexcept { return d->ref.isShared() || alloc > d->alloc; }
+    void insertUnits(int i, const ZChar *units, int n);
+
+    Data *d;
+};
+
+// The narrowing core: every unit above 255 becomes "?".
+ZByteArray zConvertToLatin1(int size, const ZChar *units);
+
+// --- Comparison (unit by unit; null and empty compare equal) ---
+bool operator==(const ZString &a, const ZString &b) noexcept;
+inline bool operator!=(const ZString &a, const ZString &b) noexcept { return !(a == b); }
+bool operator<(const ZString &a, const ZString &b) noexcept;
+inline bool operator>(const ZString &a, const ZString &b) noexcept { return b < a; }
+inline bool operator<=(const ZString &a, const ZString &b) noexcept { return !(b < a); }
+inline bool operator>=(const ZString &a, const ZString &b) noexcept { return !(a < b); }
+bool operator==(const ZString &a, ZLatin1String b) noexcept;
+inline bool operator==(ZLatin1String a, const ZString &b) noexcept { return b == a; }
+inline bool operator!=(const ZString &a, ZLatin1String b) noexcept { return !(a == b); }
+inline bool operator!=(ZLatin1String a, const ZString &b) noexcept { return !(b == a); }
+// `const char *` is UTF-8.
+bool operator==(const ZString &a, const char *b);
+inline bool operator==(const char *a, const ZString &b) { return b == a; }
+inline bool operator!=(const ZString &a, const char *b) { return !(a == b); }
+inline bool operator!=(const char *a, const ZString &b) { return !(b == a); }
+
+// --- Concatenation ---
+inline ZString operator+(const ZString &a, const ZString &b)
+{
+    ZString result(a);
+    result += b;
+    return result;
+}
+inline ZString operator+(const ZString &a, ZChar c)
+{
+    ZString result(a);
+    result += c;
+    return result;
+}
+inline ZString operator+(ZChar c, const ZString &b)
+{
+    ZString result(b);
+    result.prepend(c);
+    return result;
+}
+// A null text appends nothing; an empty one turns a null string into an empty one.
+inline ZString operator+(const ZString &a, const char *utf8)
+{
+    ZString result(a);
+    if (utf8)
+        result += ZString::fromUtf8(utf8, int(strlen(utf8)));
+    return result;
+}
+inline ZString operator+(const char *utf8, const ZString &b)
+{
+    ZString result(utf8);
+    result += b;
+    return result;
+}
+inline ZString operator+(const ZString &a, ZLatin1String b)
+{
+    ZString result(a);
+    result += b;
+    return result;
+}
+
+// --- Views defined here because they need the complete string ---
+inline ZStringView::ZStringView(const ZString &string) noexcept
+    : m_size(string.size()), m_data(string.isNull() ? nullptr : string.constData())
+{
+}
+
+inline ZString ZStringView::toString() const
+{
+    return ZString(m_data, m_size);
+}
+
+// Read-only static text built at compile time from a u"" literal: never counted,
+// never freed, copied before the first change.
+#define ZStringLiteral(str)                                                                        \
+    ([]() noexcept -> ZString {                                                                    \
+        enum { Size = sizeof(u"" str) / 2 - 1 };                                                   \
+        static const ZStaticArrayData<char16_t, Size> zstring_literal = {                          \
+            Z_STATIC_ARRAY_DATA_HEADER_INITIALIZER(Size), u"" str};                                \
+        return ZString(const_cast<ZArrayData *>(&zstring_literal.header));                        \
+    }())
+
+#endif // ZSTRING_H
