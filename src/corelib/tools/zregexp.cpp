@@ -249,7 +249,7 @@ ZStringList ZRegExp::capturedTexts() const
             else if (start < 0)
                 priv->capturedCache.append(ZString());
             else
-                priv->capturedCache.append(priv->t.mid(start, length));
+                priv->capturedCache.append(ZString(priv->t.unicode() + start, length));
         }
         priv->t = ZString();
     }

@@ -5,6 +5,7 @@
 
 #include "zregexpengine_p.h"
 #include "zstring.h"
+#include "zstringalgorithms_p.h"
 #include "zstringmatcher.h"
 
 #include <algorithm>

@@ -76,7 +76,7 @@ TEST(ZRegExp, SearchesReportPositionLengthAndGroups)
             if (lengths[n - 1] <= 0)
                 EXPECT_TRUE(text.isNull()) << "group " << n;
             else
-                EXPECT_TRUE(text == ZString(c.subject).mid(starts[n - 1], lengths[n - 1]))
+                EXPECT_TRUE(text == ZString(ZString(c.subject).unicode() + starts[n - 1], lengths[n - 1]))
                     << "group " << n;
         }
     }
@@ -287,7 +287,7 @@ TEST(ZRegExpCache, ParkedEngineIsTakenBackAndLongPatternIsNot)
     ZRegExpEngineCache *cache = zRegExpEngineCacheInstance();
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(cache->takeEngine(ZRegExpEngineKey{longPattern, 0, 1}), nullptr);
-    longPattern = longPattern.mid(0, 387);
+    longPattern = ZString(longPattern.unicode(), 387);
     { const ZRegExp rx(longPattern); }
     ZRegExpEngine *kept = cache->takeEngine(ZRegExpEngineKey{longPattern, 0, 1});
     EXPECT_NE(kept, nullptr);
