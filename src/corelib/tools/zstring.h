@@ -24,6 +24,8 @@
 class ZStringIterator;
 class ZStringList;
 class ZStringRef;
+template <typename T>
+class ZVector;
 
 class ZString
 {
@@ -274,6 +276,9 @@ public:
     // --- References into this string (zstringref.cpp) ---
     ZStringRef leftRef(int n) const;
     ZStringRef midRef(int position, int n = -1) const;
+    // Defined with ZStringRef; callers include zstringref.h.
+    ZVector<ZStringRef> splitRef(ZChar sep, SplitBehavior behavior = KeepEmptyParts,
+                                 Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     ZString &append(const ZStringRef &ref);
 
     // --- Replacement, removal and sections (zstring_replace.cpp). Every match is
