@@ -1,7 +1,6 @@
 // Error texts of the C library's error numbers.
 #include "zsystemerror.h"
 
-#include "zbytearray.h"
 #include "zlogging.h"
 #include "zstring.h"
 
@@ -29,8 +28,7 @@ ZString errorText(int code)
     const char *text = strerror(code);
     if (!text)
         return ZString(ZLatin1String(""));
-    // The C library's texts are ASCII: trimming the bytes trims the text.
-    return ZString::fromLatin1(ZByteArray(text).trimmed());
+    return ZString::fromLatin1(text).trimmed();
 }
 
 } // namespace

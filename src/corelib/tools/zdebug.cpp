@@ -47,8 +47,8 @@ void writeHexEscape(ZTextStreamPrivate *ts, char letter, uint value, int digits)
 
 void dropTrailingBlank(ZString &buffer)
 {
-    if (!buffer.isEmpty() && buffer.at(buffer.size() - 1) == ZChar(u' '))
-        buffer.resize(buffer.size() - 1);
+    if (buffer.endsWith(ZChar(u' ')))
+        buffer.chop(1);
 }
 
 } // namespace
