@@ -5,7 +5,7 @@
 #include "zbytearray.h"
 #include "zchar.h"
 #include "zhash.h"
-#include "zkernelmessage_p.h"
+#include "zlogging.h"
 #include "zstring.h"
 #include "zstringlist.h"
 #include "zuuid.h"
@@ -20,9 +20,7 @@ namespace {
 // Construction and destruction of a built-in type in given storage. Without a
 // source, plain types are default-initialised (their storage is not written) and
 // classes get their default value.
-template <typename T>
-struct TypeOperations
-{
+template <typename T> struct TypeOperations {
     static void *construct(void *where, const void *copy)
     {
         if (copy)
@@ -32,8 +30,7 @@ struct TypeOperations
     static void destruct(void *where) { static_cast<T *>(where)->~T(); }
 };
 
-struct CoreType
-{
+struct CoreType {
     const char *name;
     int size;
     uint flags;
@@ -41,10 +38,19 @@ struct CoreType
     ZMetaType::Destructor destruct;
 };
 
-#define Z_CORE_TYPE(Name, Type, Flags)                                                              \
-    { Name, int(sizeof(Type)), Flags, TypeOperations<Type>::construct, TypeOperations<Type>::destruct }
-#define Z_NAMED_TYPE(Name) { Name, 0, 0, nullptr, nullptr }
-#define Z_NO_TYPE { nullptr, 0, 0, nullptr, nullptr }
+#define Z_CORE_TYPE(Name, Type, Flags)                                                             \
+    {                                                                                              \
+        Name, int(sizeof(Type)), Flags, TypeOperations<Type>::construct,                           \
+            TypeOperations<Type>::destruct                                                         \
+    }
+#define Z_NAMED_TYPE(Name)                                                                         \
+    {                                                                                              \
+        Name, 0, 0, nullptr, nullptr                                                               \
+    }
+#define Z_NO_TYPE                                                                                  \
+    {                                                                                              \
+        nullptr, 0, 0, nullptr, nullptr                                                            \
+    }
 
 // Ids 0 to 51 by id. Handles and pointers take their size from the host; on the
 // 32-bit targets every size is the one the table gives there. The date, time,
@@ -107,78 +113,144 @@ const CoreType coreTypes[ZMetaType::LastCoreType + 1] = {
 
 // Ids 64 to 86: output names only.
 const char *const guiTypeNames[ZMetaType::LastGuiType - ZMetaType::FirstGuiType + 1] = {
-    "ZFont",      "ZPixmap",   "ZBrush",     "ZColor",      "ZPalette",    "ZIcon",
-    "ZImage",     "ZPolygon",  "ZRegion",    "ZBitmap",     "ZCursor",     "ZKeySequence",
-    "ZPen",       "ZTextLength", "ZTextFormat", "ZMatrix",  "ZTransform",  "ZMatrix4x4",
-    "ZVector2D",  "ZVector3D", "ZVector4D",  "ZQuaternion", "ZPolygonF",
+    "ZFont",
+    "ZPixmap",
+    "ZBrush",
+    "ZColor",
+    "ZPalette",
+    "ZIcon",
+    "ZImage",
+    "ZPolygon",
+    "ZRegion",
+    "ZBitmap",
+    "ZCursor",
+    "ZKeySequence",
+    "ZPen",
+    "ZTextLength",
+    "ZTextFormat",
+    "ZMatrix",
+    "ZTransform",
+    "ZMatrix4x4",
+    "ZVector2D",
+    "ZVector3D",
+    "ZVector4D",
+    "ZQuaternion",
+    "ZPolygonF",
 };
 const char sizePolicyName[] = "ZSizePolicy";
 
-struct NameEntry
-{
+struct NameEntry {
     const char *name;
     int length;
     int id;
 };
 
-#define Z_NAME(Text, Id) { Text, int(sizeof(Text)) - 1, Id }
+#define Z_NAME(Text, Id)                                                                           \
+    {                                                                                              \
+        Text, int(sizeof(Text)) - 1, Id                                                            \
+    }
 
 // Names to built-in ids, searched in this order; each id's first entry is its own
 // name, the aliases follow at the end.
 const NameEntry nameTable[] = {
-    Z_NAME("void", 43),           Z_NAME("bool", 1),
-    Z_NAME("int", 2),             Z_NAME("uint", 3),
-    Z_NAME("zlonglong", 4),       Z_NAME("zulonglong", 5),
-    Z_NAME("double", 6),          Z_NAME("long", 32),
-    Z_NAME("short", 33),          Z_NAME("char", 34),
-    Z_NAME("ulong", 35),          Z_NAME("ushort", 36),
-    Z_NAME("uchar", 37),          Z_NAME("float", 38),
-    Z_NAME("signed char", 40),    Z_NAME("std::nullptr_t", 51),
-    Z_NAME("void*", 31),          Z_NAME("ZChar", 7),
-    Z_NAME("ZString", 10),        Z_NAME("ZStringList", 11),
-    Z_NAME("ZByteArray", 12),     Z_NAME("ZBitArray", 13),
-    Z_NAME("ZDate", 14),          Z_NAME("ZTime", 15),
-    Z_NAME("ZDateTime", 16),      Z_NAME("ZUrl", 17),
-    Z_NAME("ZLocale", 18),        Z_NAME("ZRect", 19),
-    Z_NAME("ZRectF", 20),         Z_NAME("ZSize", 21),
-    Z_NAME("ZSizeF", 22),         Z_NAME("ZLine", 23),
-    Z_NAME("ZLineF", 24),         Z_NAME("ZPoint", 25),
-    Z_NAME("ZPointF", 26),        Z_NAME("ZRegExp", 27),
-    Z_NAME("ZEasingCurve", 29),   Z_NAME("ZUuid", 30),
-    Z_NAME("ZVariant", 41),       Z_NAME("ZRegularExpression", 44),
-    Z_NAME("ZJsonValue", 45),     Z_NAME("ZJsonObject", 46),
-    Z_NAME("ZJsonArray", 47),     Z_NAME("ZJsonDocument", 48),
-    Z_NAME("ZObject*", 39),       Z_NAME("ZVariantMap", 8),
-    Z_NAME("ZVariantList", 9),    Z_NAME("ZVariantHash", 28),
-    Z_NAME("ZByteArrayList", 49), Z_NAME("ZFont", 64),
-    Z_NAME("ZPixmap", 65),        Z_NAME("ZBrush", 66),
-    Z_NAME("ZColor", 67),         Z_NAME("ZPalette", 68),
-    Z_NAME("ZIcon", 69),          Z_NAME("ZImage", 70),
-    Z_NAME("ZPolygon", 71),       Z_NAME("ZRegion", 72),
-    Z_NAME("ZBitmap", 73),        Z_NAME("ZCursor", 74),
-    Z_NAME("ZKeySequence", 75),   Z_NAME("ZPen", 76),
-    Z_NAME("ZTextLength", 77),    Z_NAME("ZTextFormat", 78),
-    Z_NAME("ZMatrix", 79),        Z_NAME("ZTransform", 80),
-    Z_NAME("ZMatrix4x4", 81),     Z_NAME("ZVector2D", 82),
-    Z_NAME("ZVector3D", 83),      Z_NAME("ZVector4D", 84),
-    Z_NAME("ZQuaternion", 85),    Z_NAME("ZPolygonF", 86),
-    Z_NAME("ZSizePolicy", 121),   Z_NAME("unsigned long", 35),
-    Z_NAME("unsigned int", 3),    Z_NAME("unsigned short", 36),
-    Z_NAME("unsigned char", 37),  Z_NAME("long long", 4),
-    Z_NAME("unsigned long long", 5), Z_NAME("zint8", 40),
-    Z_NAME("zuint8", 37),         Z_NAME("zint16", 33),
-    Z_NAME("zuint16", 36),        Z_NAME("zint32", 2),
-    Z_NAME("zuint32", 3),         Z_NAME("zint64", 4),
-    Z_NAME("zuint64", 5),         Z_NAME("ZList<ZVariant>", 9),
-    Z_NAME("ZMap<ZString,ZVariant>", 8), Z_NAME("ZHash<ZString,ZVariant>", 28),
-    Z_NAME("ZList<ZByteArray>", 49), Z_NAME("zreal", 6),
+    Z_NAME("void", 43),
+    Z_NAME("bool", 1),
+    Z_NAME("int", 2),
+    Z_NAME("uint", 3),
+    Z_NAME("zlonglong", 4),
+    Z_NAME("zulonglong", 5),
+    Z_NAME("double", 6),
+    Z_NAME("long", 32),
+    Z_NAME("short", 33),
+    Z_NAME("char", 34),
+    Z_NAME("ulong", 35),
+    Z_NAME("ushort", 36),
+    Z_NAME("uchar", 37),
+    Z_NAME("float", 38),
+    Z_NAME("signed char", 40),
+    Z_NAME("std::nullptr_t", 51),
+    Z_NAME("void*", 31),
+    Z_NAME("ZChar", 7),
+    Z_NAME("ZString", 10),
+    Z_NAME("ZStringList", 11),
+    Z_NAME("ZByteArray", 12),
+    Z_NAME("ZBitArray", 13),
+    Z_NAME("ZDate", 14),
+    Z_NAME("ZTime", 15),
+    Z_NAME("ZDateTime", 16),
+    Z_NAME("ZUrl", 17),
+    Z_NAME("ZLocale", 18),
+    Z_NAME("ZRect", 19),
+    Z_NAME("ZRectF", 20),
+    Z_NAME("ZSize", 21),
+    Z_NAME("ZSizeF", 22),
+    Z_NAME("ZLine", 23),
+    Z_NAME("ZLineF", 24),
+    Z_NAME("ZPoint", 25),
+    Z_NAME("ZPointF", 26),
+    Z_NAME("ZRegExp", 27),
+    Z_NAME("ZEasingCurve", 29),
+    Z_NAME("ZUuid", 30),
+    Z_NAME("ZVariant", 41),
+    Z_NAME("ZRegularExpression", 44),
+    Z_NAME("ZJsonValue", 45),
+    Z_NAME("ZJsonObject", 46),
+    Z_NAME("ZJsonArray", 47),
+    Z_NAME("ZJsonDocument", 48),
+    Z_NAME("ZObject*", 39),
+    Z_NAME("ZVariantMap", 8),
+    Z_NAME("ZVariantList", 9),
+    Z_NAME("ZVariantHash", 28),
+    Z_NAME("ZByteArrayList", 49),
+    Z_NAME("ZFont", 64),
+    Z_NAME("ZPixmap", 65),
+    Z_NAME("ZBrush", 66),
+    Z_NAME("ZColor", 67),
+    Z_NAME("ZPalette", 68),
+    Z_NAME("ZIcon", 69),
+    Z_NAME("ZImage", 70),
+    Z_NAME("ZPolygon", 71),
+    Z_NAME("ZRegion", 72),
+    Z_NAME("ZBitmap", 73),
+    Z_NAME("ZCursor", 74),
+    Z_NAME("ZKeySequence", 75),
+    Z_NAME("ZPen", 76),
+    Z_NAME("ZTextLength", 77),
+    Z_NAME("ZTextFormat", 78),
+    Z_NAME("ZMatrix", 79),
+    Z_NAME("ZTransform", 80),
+    Z_NAME("ZMatrix4x4", 81),
+    Z_NAME("ZVector2D", 82),
+    Z_NAME("ZVector3D", 83),
+    Z_NAME("ZVector4D", 84),
+    Z_NAME("ZQuaternion", 85),
+    Z_NAME("ZPolygonF", 86),
+    Z_NAME("ZSizePolicy", 121),
+    Z_NAME("unsigned long", 35),
+    Z_NAME("unsigned int", 3),
+    Z_NAME("unsigned short", 36),
+    Z_NAME("unsigned char", 37),
+    Z_NAME("long long", 4),
+    Z_NAME("unsigned long long", 5),
+    Z_NAME("zint8", 40),
+    Z_NAME("zuint8", 37),
+    Z_NAME("zint16", 33),
+    Z_NAME("zuint16", 36),
+    Z_NAME("zint32", 2),
+    Z_NAME("zuint32", 3),
+    Z_NAME("zint64", 4),
+    Z_NAME("zuint64", 5),
+    Z_NAME("ZList<ZVariant>", 9),
+    Z_NAME("ZMap<ZString,ZVariant>", 8),
+    Z_NAME("ZHash<ZString,ZVariant>", 28),
+    Z_NAME("ZList<ZByteArray>", 49),
+    Z_NAME("zreal", 6),
 };
 static_assert(sizeof(nameTable) / sizeof(nameTable[0]) == 92, "the name table has 92 rows");
 
 // A type registered at run time; a typedef record has alias >= 0, no size and no
 // flags, and operations that do nothing.
-struct CustomTypeInfo
-{
+struct CustomTypeInfo {
     ZMetaType::Constructor constructor;
     ZMetaType::Destructor destructor;
     int size;
@@ -188,8 +260,7 @@ struct CustomTypeInfo
     int alias;
 };
 
-struct ConverterKey
-{
+struct ConverterKey {
     int from;
     int to;
     bool operator==(const ConverterKey &other) const noexcept
@@ -209,9 +280,7 @@ typedef ZHash<ConverterKey, const ZAbstractConverterFunction *> ConverterHash;
 // A process-wide registry made on first use. Its state is a plain flag outside the
 // object, so that a lookup during exit, after the object is gone, sees that it is
 // gone instead of touching it.
-template <typename T>
-struct ExitTornDown
-{
+template <typename T> struct ExitTornDown {
     explicit ExitTornDown(signed char *stateFlag) : state(stateFlag) { *state = 1; }
     ~ExitTornDown() { *state = -1; }
     signed char *state;
@@ -242,7 +311,9 @@ void *constructNothing(void *where, const void *)
     return where;
 }
 
-void destructNothing(void *) { }
+void destructNothing(void *)
+{
+}
 
 const CoreType *coreType(int type)
 {
@@ -265,7 +336,8 @@ const CustomTypeInfo *customType(int type)
 int builtinIdFromName(const ZByteArray &name)
 {
     for (const NameEntry &entry : nameTable) {
-        if (entry.length == name.size() && memcmp(entry.name, name.constData(), size_t(entry.length)) == 0)
+        if (entry.length == name.size()
+            && memcmp(entry.name, name.constData(), size_t(entry.length)) == 0)
             return entry.id;
     }
     return ZMetaType::UnknownType;
@@ -297,8 +369,7 @@ const char *printableName(int type)
 } // namespace
 
 int ZMetaType::registerNormalizedType(const ::ZByteArray &normalizedTypeName, Destructor destructor,
-                                      Constructor constructor, int size, TypeFlags flags,
-                                      const ZMetaObject *metaObject)
+    Constructor constructor, int size, TypeFlags flags, const ZMetaObject *metaObject)
 {
     ZVector<CustomTypeInfo> *types = customTypes();
     if (!types || !constructor || !destructor || normalizedTypeName.isEmpty())
@@ -306,8 +377,8 @@ int ZMetaType::registerNormalizedType(const ::ZByteArray &normalizedTypeName, De
 
     const int id = idFromName(*types, normalizedTypeName);
     if (id == UnknownType) {
-        types->append(CustomTypeInfo{ constructor, destructor, size, flags, metaObject,
-                                      normalizedTypeName, -1 });
+        types->append(CustomTypeInfo {
+            constructor, destructor, size, flags, metaObject, normalizedTypeName, -1 });
         return types->size() - 1 + User;
     }
 
@@ -328,18 +399,18 @@ int ZMetaType::registerNormalizedType(const ::ZByteArray &normalizedTypeName, De
     }
 
     if (previousSize != size) {
-        zKernelFatal(__FILE__, __LINE__, __PRETTY_FUNCTION__,
-                     "ZMetaType::registerType: Binary compatibility break -- Size mismatch for "
-                     "type '%s' [%i]. Previously registered size %i, now registering size %i.",
-                     normalizedTypeName.constData(), id, previousSize, size);
+        ZMessageSender(__FILE__, __LINE__, __PRETTY_FUNCTION__)
+            .fatal("ZMetaType::registerType: Binary compatibility break -- Size mismatch for "
+                   "type '%s' [%i]. Previously registered size %i, now registering size %i.",
+                normalizedTypeName.constData(), id, previousSize, size);
     }
     const TypeFlags checkedBits = 0xF8;
     if ((previousFlags ^ flags) & checkedBits) {
-        zKernelFatal(__FILE__, __LINE__, __PRETTY_FUNCTION__,
-                     "ZMetaType::registerType: Binary compatibility break. \nType flags for type "
-                     "'%s' [%i] don't match. Previously registered TypeFlags(0x%x), now "
-                     "registering TypeFlags(0x%x). ",
-                     normalizedTypeName.constData(), id, previousFlags, flags);
+        ZMessageSender(__FILE__, __LINE__, __PRETTY_FUNCTION__)
+            .fatal("ZMetaType::registerType: Binary compatibility break. \nType flags for type "
+                   "'%s' [%i] don't match. Previously registered TypeFlags(0x%x), now "
+                   "registering TypeFlags(0x%x). ",
+                normalizedTypeName.constData(), id, previousFlags, flags);
     }
     return id;
 }
@@ -352,16 +423,16 @@ int ZMetaType::registerNormalizedTypedef(const ::ZByteArray &normalizedTypeName,
 
     const int id = idFromName(*types, normalizedTypeName);
     if (id == UnknownType) {
-        types->append(CustomTypeInfo{ constructNothing, destructNothing, 0, 0, nullptr,
-                                      normalizedTypeName, aliasId });
+        types->append(CustomTypeInfo {
+            constructNothing, destructNothing, 0, 0, nullptr, normalizedTypeName, aliasId });
         return aliasId;
     }
     if (id != aliasId) {
-        zKernelWarning(__FILE__, __LINE__, __PRETTY_FUNCTION__,
-                       "ZMetaType::registerTypedef: -- Type name '%s' previously registered as "
-                       "typedef of '%s' [%i], now registering as typedef of '%s' [%i].",
-                       normalizedTypeName.constData(), printableName(id), id,
-                       printableName(aliasId), aliasId);
+        ZMessageSender(__FILE__, __LINE__, __PRETTY_FUNCTION__)
+            .warning("ZMetaType::registerTypedef: -- Type name '%s' previously registered as "
+                     "typedef of '%s' [%i], now registering as typedef of '%s' [%i].",
+                normalizedTypeName.constData(), printableName(id), id, printableName(aliasId),
+                aliasId);
     }
     return id;
 }
@@ -398,8 +469,8 @@ ZMetaType::TypeFlags ZMetaType::typeFlags(int type)
 
 bool ZMetaType::isRegistered(int type)
 {
-    if ((type >= Bool && type <= LastCoreType) || (type >= FirstGuiType && type <= LastGuiType) ||
-        type == ZSizePolicy)
+    if ((type >= Bool && type <= LastCoreType) || (type >= FirstGuiType && type <= LastGuiType)
+        || type == ZSizePolicy)
         return true;
     const CustomTypeInfo *info = customType(type);
     return info && !info->typeName.isEmpty();
@@ -440,21 +511,21 @@ void ZMetaType::destruct(int type, void *where)
         return;
     if (!info->destructor)
         zAssertFailureWhere("void ZMetaType::destruct(int type, void *where)",
-                            "The type was not properly registered", __FILE__, __LINE__);
+            "The type was not properly registered", __FILE__, __LINE__);
     info->destructor(where);
 }
 
-bool ZMetaType::registerConverterFunction(const ZAbstractConverterFunction *converter, int from,
-                                          int to)
+bool ZMetaType::registerConverterFunction(
+    const ZAbstractConverterFunction *converter, int from, int to)
 {
     ConverterHash *hash = converters();
     if (!hash)
         return false;
-    const ConverterKey key{ from, to };
+    const ConverterKey key { from, to };
     if (hash->contains(key)) {
-        zKernelWarning(__FILE__, __LINE__, __PRETTY_FUNCTION__,
-                       "Type conversion already registered from type %s to type %s",
-                       printableName(from), printableName(to));
+        ZMessageSender(__FILE__, __LINE__, __PRETTY_FUNCTION__)
+            .warning("Type conversion already registered from type %s to type %s",
+                printableName(from), printableName(to));
         return false;
     }
     hash->insert(key, converter);
@@ -464,13 +535,13 @@ bool ZMetaType::registerConverterFunction(const ZAbstractConverterFunction *conv
 void ZMetaType::unregisterConverterFunction(int from, int to)
 {
     if (ConverterHash *hash = converters())
-        hash->remove(ConverterKey{ from, to });
+        hash->remove(ConverterKey { from, to });
 }
 
 bool ZMetaType::hasRegisteredConverterFunction(int from, int to)
 {
     const ConverterHash *hash = converters();
-    return hash && hash->contains(ConverterKey{ from, to });
+    return hash && hash->contains(ConverterKey { from, to });
 }
 
 bool ZMetaType::convert(const void *from, int fromTypeId, void *to, int toTypeId)
@@ -478,7 +549,8 @@ bool ZMetaType::convert(const void *from, int fromTypeId, void *to, int toTypeId
     const ConverterHash *hash = converters();
     if (!hash)
         return false;
-    const ZAbstractConverterFunction *converter = hash->value(ConverterKey{ fromTypeId, toTypeId });
+    const ZAbstractConverterFunction *converter
+        = hash->value(ConverterKey { fromTypeId, toTypeId });
     return converter && converter->convert(converter, from, to);
 }
 
@@ -500,13 +572,8 @@ bool ZMetaType::debugStream(ZDebug &dbg, const void *rhs, int typeId)
 }
 
 ZMetaType::ZMetaType(int typeId)
-    : m_constructor(nullptr),
-      m_destructor(nullptr),
-      m_size(0),
-      m_typeFlags(0),
-      m_metaObject(nullptr),
-      m_extensionFlags(NoOperations),
-      m_typeId(typeId)
+    : m_constructor(nullptr), m_destructor(nullptr), m_size(0), m_typeFlags(0),
+      m_metaObject(nullptr), m_extensionFlags(NoOperations), m_typeId(typeId)
 {
     if (typeId == Void) {
         m_extensionFlags = VoidOperations;

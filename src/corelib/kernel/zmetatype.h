@@ -19,14 +19,12 @@ class ZObject;
 
 // A converter between two registered ids: the registry calls convert with the
 // object itself, the source value and the constructed target value.
-struct ZAbstractConverterFunction
-{
+struct ZAbstractConverterFunction {
     typedef bool (*Converter)(const ZAbstractConverterFunction *self, const void *from, void *to);
     Converter convert;
 };
 
-class ZMetaType
-{
+class ZMetaType {
 public:
     enum Type {
         UnknownType = 0,
@@ -127,8 +125,7 @@ public:
     // Registration: the id, or -1 (registry torn down, a null operation, an empty
     // name). A conflicting size or conflicting flags in the bits 0xF8 are fatal.
     static int registerNormalizedType(const ::ZByteArray &normalizedTypeName, Destructor destructor,
-                                      Constructor constructor, int size, TypeFlags flags,
-                                      const ZMetaObject *metaObject);
+        Constructor constructor, int size, TypeFlags flags, const ZMetaObject *metaObject);
     // The id the name stands for, or -1; a name already standing for another id
     // warns and keeps that id.
     static int registerNormalizedTypedef(const ::ZByteArray &normalizedTypeName, int aliasId);
@@ -146,8 +143,8 @@ public:
     static void *construct(int type, void *where, const void *copy);
     static void destruct(int type, void *where);
 
-    static bool registerConverterFunction(const ZAbstractConverterFunction *converter, int from,
-                                          int to);
+    static bool registerConverterFunction(
+        const ZAbstractConverterFunction *converter, int from, int to);
     static void unregisterConverterFunction(int from, int to);
     static bool hasRegisteredConverterFunction(int from, int to);
     static bool convert(const void *from, int fromTypeId, void *to, int toTypeId);

@@ -1,15 +1,14 @@
 // ZVariant: lifetime, typed construction, detaching access and the value accessors.
 #include "zvariant.h"
 
+#include "zdebug.h"
 #include "zuuid.h"
 #include "zvariant_p.h"
 
 #include <string.h>
 
-const ZVariant::Handler *const zVariantHandlers[4] = {
-    &zCoreVariantHandler, &zPlaceholderVariantHandler, &zPlaceholderVariantHandler,
-    &zCustomVariantHandler
-};
+const ZVariant::Handler *const zVariantHandlers[4] = { &zCoreVariantHandler,
+    &zPlaceholderVariantHandler, &zPlaceholderVariantHandler, &zCustomVariantHandler };
 
 namespace {
 
@@ -18,22 +17,20 @@ const uint FirstConstructedType = ZMetaType::ZVariantMap;
 
 // The value of a given type: the held one, a registered converter's, or the
 // handler's conversion (the type's empty value when all fail).
-template <typename T>
-T variantValue(const ZVariant::Private &d, int targetType)
+template <typename T> T variantValue(const ZVariant::Private &d, int targetType)
 {
     if (d.type == uint(targetType))
         return *static_cast<const T *>(d.storage());
     T result;
-    if ((d.type >= uint(ZMetaType::User) || targetType >= ZMetaType::User) &&
-        ZMetaType::convert(d.storage(), int(d.type), &result, targetType))
+    if ((d.type >= uint(ZMetaType::User) || targetType >= ZMetaType::User)
+        && ZMetaType::convert(d.storage(), int(d.type), &result, targetType))
         return result;
     zVariantHandler(d.type)->convert(&d, targetType, &result, nullptr);
     return result;
 }
 
 // A number of a given type through the handler; ok tells whether it converted.
-template <typename T>
-T numberValue(const ZVariant::Private &d, int targetType, bool *ok)
+template <typename T> T numberValue(const ZVariant::Private &d, int targetType, bool *ok)
 {
     if (d.type == uint(targetType)) {
         if (ok)
@@ -115,7 +112,7 @@ ZVariant::ZVariant(float f) : d(ZMetaType::Float)
 
 ZVariant::ZVariant(ZChar c) : d(ZMetaType::ZChar)
 {
-    new (&d.data) ::ZChar(c);
+    new (&d.data)::ZChar(c);
 }
 
 ZVariant::ZVariant(const char *utf8)
@@ -312,4 +309,29 @@ float ZVariant::toFloat(bool *ok) const
 ZChar ZVariant::toChar() const
 {
     return numberValue<::ZChar>(d, ZMetaType::ZChar, nullptr);
+}
+
+ZDebug operator<<(ZDebug dbg, const ZVariant &v)
+{
+    ZDebugStateGuard guard(dbg);
+    const int type = v.userType();
+    dbg.nospace() << "ZVariant(";
+    if (type == ZMetaType::UnknownType) {
+        dbg << "Invalid";
+    } else {
+        if (const char *name = ZMetaType::typeName(type))
+            dbg << name;
+        dbg << ", ";
+        const ZVariant::Handler *handler = zVariantHandler(uint(type));
+        if (type < ZMetaType::User)
+            handler->debugStream(dbg, v);
+        else if (ZMetaType::debugStream(dbg, v.constData(), type))
+            ;
+        else if (v.canConvert(ZMetaType::ZString))
+            dbg << v.toString();
+        else
+            handler->debugStream(dbg, v);
+    }
+    dbg << ')';
+    return dbg;
 }

@@ -28,19 +28,16 @@ typedef ZList<ZVariant> ZVariantList;
 typedef ZMap<ZString, ZVariant> ZVariantMap;
 typedef ZHash<ZString, ZVariant> ZVariantHash;
 
-class ZVariant
-{
+class ZVariant {
 public:
     // A value held outside the variant: where it lies and how many variants share it.
-    struct PrivateShared
-    {
+    struct PrivateShared {
         explicit PrivateShared(void *value) noexcept : ptr(value), ref(1) { }
         void *ptr;
         int ref;
     };
 
-    struct Private
-    {
+    struct Private {
         union Data {
             char c;
             uchar uc;
@@ -72,7 +69,10 @@ public:
         {
             return is_shared ? data.shared->ptr : static_cast<const void *>(&data);
         }
-        void *storage() noexcept { return is_shared ? data.shared->ptr : static_cast<void *>(&data); }
+        void *storage() noexcept
+        {
+            return is_shared ? data.shared->ptr : static_cast<void *>(&data);
+        }
 
         alignas(8) Data data;
         uint type : 30;
@@ -88,8 +88,7 @@ public:
     typedef bool (*f_canConvert)(const Private *d, int targetType);
     typedef void (*f_debugStream)(ZDebug dbg, const ZVariant &v);
 
-    struct Handler
-    {
+    struct Handler {
         f_construct construct;
         f_clear clear;
         f_null isNull;
@@ -139,7 +138,10 @@ public:
     }
 
     // Every registered id (1024 and up) reads as 1024 here; userType gives it whole.
-    int type() const noexcept { return d.type >= ZMetaType::User ? int(ZMetaType::User) : int(d.type); }
+    int type() const noexcept
+    {
+        return d.type >= ZMetaType::User ? int(ZMetaType::User) : int(d.type);
+    }
     int userType() const noexcept { return int(d.type); }
     const char *typeName() const { return ZMetaType::typeName(int(d.type)); }
     bool isValid() const noexcept { return d.type != 0; }
@@ -183,5 +185,9 @@ private:
 
     Private d;
 };
+
+// The debug text: "ZVariant(" then "Invalid", or the type name, ", " and the value,
+// then ")"; for example ZVariant(int, 5).
+ZDebug operator<<(ZDebug dbg, const ZVariant &v);
 
 #endif // ZVARIANT_H

@@ -19,8 +19,8 @@ constexpr zuint32 bit(int type)
 }
 
 enum : zuint32 {
-    IntegerSources = bit(ZMetaType::Int) | bit(ZMetaType::UInt) | bit(ZMetaType::LongLong) |
-                     bit(ZMetaType::ULongLong),
+    IntegerSources = bit(ZMetaType::Int) | bit(ZMetaType::UInt) | bit(ZMetaType::LongLong)
+        | bit(ZMetaType::ULongLong),
     NumberSources = bit(ZMetaType::Bool) | IntegerSources | bit(ZMetaType::Double),
     TextSources = bit(ZMetaType::ZString) | bit(ZMetaType::ZByteArray),
     ScalarSources = NumberSources | bit(ZMetaType::ZChar) | TextSources
@@ -38,9 +38,9 @@ const zuint32 convertibilityMatrix[ZMetaType::ZUuid + 1] = {
     /* ZChar */ IntegerSources,
     /* ZVariantMap */ 0,
     /* ZVariantList */ bit(ZMetaType::ZStringList),
-    /* ZString */ NumberSources | bit(ZMetaType::ZChar) | bit(ZMetaType::ZStringList) |
-        bit(ZMetaType::ZByteArray) | bit(ZMetaType::ZDate) | bit(ZMetaType::ZTime) |
-        bit(ZMetaType::ZDateTime) | bit(ZMetaType::ZUrl) | bit(ZMetaType::ZUuid),
+    /* ZString */ NumberSources | bit(ZMetaType::ZChar) | bit(ZMetaType::ZStringList)
+        | bit(ZMetaType::ZByteArray) | bit(ZMetaType::ZDate) | bit(ZMetaType::ZTime)
+        | bit(ZMetaType::ZDateTime) | bit(ZMetaType::ZUrl) | bit(ZMetaType::ZUuid),
     /* ZStringList */ bit(ZMetaType::ZVariantList) | bit(ZMetaType::ZString),
     /* ZByteArray */ NumberSources | bit(ZMetaType::ZString) | bit(ZMetaType::ZUuid),
     /* ZBitArray */ 0,
@@ -77,18 +77,16 @@ bool isEnumeration(int type)
     return ZMetaType::typeFlags(type) & ZMetaType::Enumeration;
 }
 
-const std::initializer_list<int> smallIntegerTypes = {
-    ZMetaType::Long,   ZMetaType::Short, ZMetaType::Char, ZMetaType::ULong,
-    ZMetaType::UShort, ZMetaType::UChar, ZMetaType::SChar
-};
+const std::initializer_list<int> smallIntegerTypes = { ZMetaType::Long, ZMetaType::Short,
+    ZMetaType::Char, ZMetaType::ULong, ZMetaType::UShort, ZMetaType::UChar, ZMetaType::SChar };
 
 // The rules for pairs with an id above 30 on either side.
 bool canConvertOther(int current, int target)
 {
     switch (target) {
     case ZMetaType::Int:
-        return isOneOf(current, smallIntegerTypes) || current == ZMetaType::ZKeySequence ||
-               isEnumeration(current);
+        return isOneOf(current, smallIntegerTypes) || current == ZMetaType::ZKeySequence
+            || isEnumeration(current);
     case ZMetaType::UInt:
     case ZMetaType::LongLong:
     case ZMetaType::ULongLong:
@@ -98,11 +96,11 @@ bool canConvertOther(int current, int target)
     case ZMetaType::ULong:
     case ZMetaType::UShort:
     case ZMetaType::UChar:
-        return (current <= ZMetaType::ZUuid && (bit(current) & ScalarSources)) ||
-               isEnumeration(current);
+        return (current <= ZMetaType::ZUuid && (bit(current) & ScalarSources))
+            || isEnumeration(current);
     case ZMetaType::ZString:
-        return isOneOf(current, { ZMetaType::Nullptr, ZMetaType::ZFont, ZMetaType::ZColor,
-                                  ZMetaType::ZKeySequence });
+        return isOneOf(current,
+            { ZMetaType::Nullptr, ZMetaType::ZFont, ZMetaType::ZColor, ZMetaType::ZKeySequence });
     case ZMetaType::ZByteArray:
         return isOneOf(current, { ZMetaType::Nullptr, ZMetaType::ZColor });
     case ZMetaType::ZFont:
@@ -126,13 +124,12 @@ bool canConvertOther(int current, int target)
 
 bool isJsonValueFriend(int type)
 {
-    return isOneOf(type, { ZMetaType::Bool,      ZMetaType::Int,          ZMetaType::UInt,
-                           ZMetaType::LongLong,  ZMetaType::ULongLong,    ZMetaType::Double,
-                           ZMetaType::ZVariantMap, ZMetaType::ZVariantList, ZMetaType::ZString,
-                           ZMetaType::ZVariantHash, ZMetaType::Long,      ZMetaType::Short,
-                           ZMetaType::Char,      ZMetaType::ULong,        ZMetaType::UShort,
-                           ZMetaType::UChar,     ZMetaType::Float,        ZMetaType::SChar,
-                           ZMetaType::Nullptr });
+    return isOneOf(type,
+        { ZMetaType::Bool, ZMetaType::Int, ZMetaType::UInt, ZMetaType::LongLong,
+            ZMetaType::ULongLong, ZMetaType::Double, ZMetaType::ZVariantMap,
+            ZMetaType::ZVariantList, ZMetaType::ZString, ZMetaType::ZVariantHash, ZMetaType::Long,
+            ZMetaType::Short, ZMetaType::Char, ZMetaType::ULong, ZMetaType::UShort,
+            ZMetaType::UChar, ZMetaType::Float, ZMetaType::SChar, ZMetaType::Nullptr });
 }
 
 // Rounding of a real to an integer with halves upward (2.5 to 3, -2.5 to -2). A NaN
@@ -213,15 +210,27 @@ zlonglong zMetaTypeNumber(const Private *d, bool *representable = nullptr)
     zlonglong rounded = 0;
     bool fits = true;
     switch (d->type) {
-    case ZMetaType::Int: return d->data.i;
-    case ZMetaType::Long: return d->data.l;
-    case ZMetaType::LongLong: return d->data.ll;
-    case ZMetaType::Short: return d->data.s;
-    case ZMetaType::SChar: return d->data.sc;
-    case ZMetaType::Char: return d->data.c;
-    case ZMetaType::Double: fits = roundToInteger(d->data.d, &rounded); break;
-    case ZMetaType::Float: fits = roundToInteger(d->data.f, &rounded); break;
-    default: Z_VARIANT_CHECK(false); return 0;
+    case ZMetaType::Int:
+        return d->data.i;
+    case ZMetaType::Long:
+        return d->data.l;
+    case ZMetaType::LongLong:
+        return d->data.ll;
+    case ZMetaType::Short:
+        return d->data.s;
+    case ZMetaType::SChar:
+        return d->data.sc;
+    case ZMetaType::Char:
+        return d->data.c;
+    case ZMetaType::Double:
+        fits = roundToInteger(d->data.d, &rounded);
+        break;
+    case ZMetaType::Float:
+        fits = roundToInteger(d->data.f, &rounded);
+        break;
+    default:
+        Z_VARIANT_CHECK(false);
+        return 0;
     }
     if (representable && !fits)
         *representable = false;
@@ -231,17 +240,23 @@ zlonglong zMetaTypeNumber(const Private *d, bool *representable = nullptr)
 zulonglong zMetaTypeUNumber(const Private *d)
 {
     switch (d->type) {
-    case ZMetaType::UInt: return d->data.u;
-    case ZMetaType::ULong: return d->data.ul;
-    case ZMetaType::ULongLong: return d->data.ull;
-    case ZMetaType::UShort: return d->data.us;
-    case ZMetaType::UChar: return d->data.uc;
-    default: Z_VARIANT_CHECK(false); return 0;
+    case ZMetaType::UInt:
+        return d->data.u;
+    case ZMetaType::ULong:
+        return d->data.ul;
+    case ZMetaType::ULongLong:
+        return d->data.ull;
+    case ZMetaType::UShort:
+        return d->data.us;
+    case ZMetaType::UChar:
+        return d->data.uc;
+    default:
+        Z_VARIANT_CHECK(false);
+        return 0;
     }
 }
 
-template <typename T>
-const T &valueOf(const Private *d)
+template <typename T> const T &valueOf(const Private *d)
 {
     return *static_cast<const T *>(d->storage());
 }
@@ -277,11 +292,20 @@ bool enumerationValue(const Private *d, bool isSigned, zulonglong *value)
 void writeEnumeration(void *result, int size, zlonglong value)
 {
     switch (size) {
-    case 1: *static_cast<zint8 *>(result) = zint8(value); break;
-    case 2: *static_cast<zint16 *>(result) = zint16(value); break;
-    case 4: *static_cast<zint32 *>(result) = zint32(value); break;
-    case 8: *static_cast<zint64 *>(result) = value; break;
-    default: break;
+    case 1:
+        *static_cast<zint8 *>(result) = zint8(value);
+        break;
+    case 2:
+        *static_cast<zint16 *>(result) = zint16(value);
+        break;
+    case 4:
+        *static_cast<zint32 *>(result) = zint32(value);
+        break;
+    case 8:
+        *static_cast<zint64 *>(result) = value;
+        break;
+    default:
+        break;
     }
 }
 
@@ -307,8 +331,8 @@ bool toBoolValue(const Private *d, bool *result)
         return true;
     case ZMetaType::ZString: {
         const ZString lowered = valueOf<ZString>(d).toLower();
-        *result = !(lowered.isEmpty() || lowered == ZLatin1String("0") ||
-                    lowered == ZLatin1String("false"));
+        *result = !(lowered.isEmpty() || lowered == ZLatin1String("0")
+            || lowered == ZLatin1String("false"));
         return true;
     }
     case ZMetaType::ZByteArray:
@@ -320,8 +344,7 @@ bool toBoolValue(const Private *d, bool *result)
     }
 }
 
-template <typename Real>
-bool toRealValue(const Private *d, Real *result, bool *ok)
+template <typename Real> bool toRealValue(const Private *d, Real *result, bool *ok)
 {
     const uint type = d->type;
     if (type == ZMetaType::Bool) {
@@ -412,8 +435,8 @@ bool toStringValue(const Private *d, ZString *result)
     case ZMetaType::ZByteArray: {
         const ZByteArray &bytes = valueOf<ZByteArray>(d);
         const void *zero = memchr(bytes.constData(), 0, size_t(bytes.size()));
-        const int length = zero ? int(static_cast<const char *>(zero) - bytes.constData())
-                                : bytes.size();
+        const int length
+            = zero ? int(static_cast<const char *>(zero) - bytes.constData()) : bytes.size();
         *result = ZString::fromUtf8(bytes.constData(), length);
         return true;
     }
@@ -553,8 +576,7 @@ bool toUuidValue(const Private *d, ZUuid *result)
     return false;
 }
 
-template <typename T>
-T &target(void *result)
+template <typename T> T &target(void *result)
 {
     return *static_cast<T *>(result);
 }
@@ -563,8 +585,8 @@ T &target(void *result)
 
 bool zIsNumericType(uint type) noexcept
 {
-    return (type >= ZMetaType::Bool && type <= ZMetaType::Double) ||
-           (type >= ZMetaType::Long && type <= ZMetaType::Float) || type == ZMetaType::SChar;
+    return (type >= ZMetaType::Bool && type <= ZMetaType::Double)
+        || (type >= ZMetaType::Long && type <= ZMetaType::Float) || type == ZMetaType::SChar;
 }
 
 zlonglong zConvertToNumber(const Private *d, bool *ok)
@@ -578,10 +600,14 @@ zlonglong zConvertToNumber(const Private *d, bool *ok)
     if (isUnsignedGroup(type))
         return zlonglong(zMetaTypeUNumber(d));
     switch (type) {
-    case ZMetaType::ZChar: return valueOf<ZChar>(d).unicode();
-    case ZMetaType::ZString: return valueOf<ZString>(d).toLongLong(ok);
-    case ZMetaType::ZByteArray: return valueOf<ZByteArray>(d).toLongLong(ok);
-    default: break;
+    case ZMetaType::ZChar:
+        return valueOf<ZChar>(d).unicode();
+    case ZMetaType::ZString:
+        return valueOf<ZString>(d).toLongLong(ok);
+    case ZMetaType::ZByteArray:
+        return valueOf<ZByteArray>(d).toLongLong(ok);
+    default:
+        break;
     }
     zulonglong value;
     if (enumerationValue(d, true, &value))
@@ -601,10 +627,14 @@ zulonglong zConvertToUnsignedNumber(const Private *d, bool *ok)
     if (isUnsignedGroup(type))
         return zMetaTypeUNumber(d);
     switch (type) {
-    case ZMetaType::ZChar: return valueOf<ZChar>(d).unicode();
-    case ZMetaType::ZString: return valueOf<ZString>(d).toULongLong(ok);
-    case ZMetaType::ZByteArray: return valueOf<ZByteArray>(d).toULongLong(ok);
-    default: break;
+    case ZMetaType::ZChar:
+        return valueOf<ZChar>(d).unicode();
+    case ZMetaType::ZString:
+        return valueOf<ZString>(d).toULongLong(ok);
+    case ZMetaType::ZByteArray:
+        return valueOf<ZByteArray>(d).toULongLong(ok);
+    default:
+        break;
     }
     zulonglong value;
     if (enumerationValue(d, false, &value))
@@ -642,18 +672,25 @@ bool zCoreVariantConvert(const Private *d, int t, void *result, bool *ok)
         ok = &localOk;
 
     switch (t) {
-    case ZMetaType::Bool: return toBoolValue(d, &target<bool>(result));
+    case ZMetaType::Bool:
+        return toBoolValue(d, &target<bool>(result));
     case ZMetaType::Int:
-    case ZMetaType::Long: target<zint32>(result) = zint32(zConvertToNumber(d, ok)); return *ok;
+    case ZMetaType::Long:
+        target<zint32>(result) = zint32(zConvertToNumber(d, ok));
+        return *ok;
     case ZMetaType::UInt:
     case ZMetaType::ULong:
         target<zuint32>(result) = zuint32(zConvertToUnsignedNumber(d, ok));
         return *ok;
-    case ZMetaType::LongLong: target<zlonglong>(result) = zConvertToNumber(d, ok); return *ok;
+    case ZMetaType::LongLong:
+        target<zlonglong>(result) = zConvertToNumber(d, ok);
+        return *ok;
     case ZMetaType::ULongLong:
         target<zulonglong>(result) = zConvertToUnsignedNumber(d, ok);
         return *ok;
-    case ZMetaType::Short: target<short>(result) = short(zConvertToNumber(d, ok)); return *ok;
+    case ZMetaType::Short:
+        target<short>(result) = short(zConvertToNumber(d, ok));
+        return *ok;
     case ZMetaType::UShort:
         target<ushort>(result) = ushort(zConvertToUnsignedNumber(d, ok));
         return *ok;
@@ -663,17 +700,28 @@ bool zCoreVariantConvert(const Private *d, int t, void *result, bool *ok)
     case ZMetaType::SChar:
         target<signed char>(result) = static_cast<signed char>(zConvertToNumber(d, ok));
         return *ok;
-    case ZMetaType::Double: return toRealValue(d, &target<double>(result), ok);
-    case ZMetaType::Float: return toRealValue(d, &target<float>(result), ok);
-    case ZMetaType::ZChar: return toCharValue(d, &target<ZChar>(result));
-    case ZMetaType::ZString: return toStringValue(d, &target<ZString>(result));
-    case ZMetaType::ZByteArray: return toByteArrayValue(d, &target<ZByteArray>(result));
-    case ZMetaType::ZStringList: return toStringListValue(d, &target<ZStringList>(result));
-    case ZMetaType::ZVariantList: return toVariantListValue(d, &target<ZVariantList>(result));
-    case ZMetaType::ZVariantMap: return toVariantMapValue(d, &target<ZVariantMap>(result));
-    case ZMetaType::ZVariantHash: return toVariantHashValue(d, &target<ZVariantHash>(result));
-    case ZMetaType::ZUuid: return toUuidValue(d, &target<ZUuid>(result));
-    default: break;
+    case ZMetaType::Double:
+        return toRealValue(d, &target<double>(result), ok);
+    case ZMetaType::Float:
+        return toRealValue(d, &target<float>(result), ok);
+    case ZMetaType::ZChar:
+        return toCharValue(d, &target<ZChar>(result));
+    case ZMetaType::ZString:
+        return toStringValue(d, &target<ZString>(result));
+    case ZMetaType::ZByteArray:
+        return toByteArrayValue(d, &target<ZByteArray>(result));
+    case ZMetaType::ZStringList:
+        return toStringListValue(d, &target<ZStringList>(result));
+    case ZMetaType::ZVariantList:
+        return toVariantListValue(d, &target<ZVariantList>(result));
+    case ZMetaType::ZVariantMap:
+        return toVariantMapValue(d, &target<ZVariantMap>(result));
+    case ZMetaType::ZVariantHash:
+        return toVariantHashValue(d, &target<ZVariantHash>(result));
+    case ZMetaType::ZUuid:
+        return toUuidValue(d, &target<ZUuid>(result));
+    default:
+        break;
     }
 
     // Every other target: only a registered enumeration takes a number.
@@ -688,8 +736,8 @@ bool zCoreVariantConvert(const Private *d, int t, void *result, bool *ok)
 
 bool zCustomVariantConvert(const Private *d, int t, void *result, bool *ok)
 {
-    if ((d->type >= uint(ZMetaType::User) || t >= ZMetaType::User) &&
-        ZMetaType::convert(d->storage(), int(d->type), result, t)) {
+    if ((d->type >= uint(ZMetaType::User) || t >= ZMetaType::User)
+        && ZMetaType::convert(d->storage(), int(d->type), result, t)) {
         if (ok)
             *ok = true;
         return true;
@@ -710,17 +758,17 @@ bool ZVariant::canConvert(int targetTypeId) const
             return true;
     }
     if (targetTypeId == ZMetaType::ZVariantList) {
-        if (current == ZMetaType::ZVariantList || current == ZMetaType::ZStringList ||
-            current == ZMetaType::ZByteArrayList)
+        if (current == ZMetaType::ZVariantList || current == ZMetaType::ZStringList
+            || current == ZMetaType::ZByteArrayList)
             return true;
         if (ZMetaType::hasRegisteredConverterFunction(current, zSequentialIterableImplTypeId()))
             return true;
     }
-    if (targetTypeId == zVariantPairTypeId() &&
-        ZMetaType::hasRegisteredConverterFunction(current, zPairVariantInterfaceImplTypeId()))
+    if (targetTypeId == zVariantPairTypeId()
+        && ZMetaType::hasRegisteredConverterFunction(current, zPairVariantInterfaceImplTypeId()))
         return true;
-    if ((current >= ZMetaType::User || targetTypeId >= ZMetaType::User) &&
-        ZMetaType::hasRegisteredConverterFunction(current, targetTypeId))
+    if ((current >= ZMetaType::User || targetTypeId >= ZMetaType::User)
+        && ZMetaType::hasRegisteredConverterFunction(current, targetTypeId))
         return true;
 
     // Float counts as double, the char types as uint.
@@ -777,8 +825,8 @@ bool ZVariant::convert(int targetTypeId)
         return false;
 
     const ZMetaType::TypeFlags pointerFlag = ZMetaType::PointerToObject;
-    if ((ZMetaType::typeFlags(int(old.d.type)) & pointerFlag) &&
-        (ZMetaType::typeFlags(targetTypeId) & pointerFlag)) {
+    if ((ZMetaType::typeFlags(int(old.d.type)) & pointerFlag)
+        && (ZMetaType::typeFlags(targetTypeId) & pointerFlag)) {
         zVariantHandler(d.type)->construct(&d, &old.d.data);
         return true;
     }
@@ -828,10 +876,14 @@ uint promotedType(uint type)
 {
     switch (type) {
     case ZMetaType::UInt:
-    case ZMetaType::ULong: return ZMetaType::UInt;
-    case ZMetaType::LongLong: return ZMetaType::LongLong;
-    case ZMetaType::ULongLong: return ZMetaType::ULongLong;
-    default: return ZMetaType::Int;
+    case ZMetaType::ULong:
+        return ZMetaType::UInt;
+    case ZMetaType::LongLong:
+        return ZMetaType::LongLong;
+    case ZMetaType::ULongLong:
+        return ZMetaType::ULongLong;
+    default:
+        return ZMetaType::Int;
     }
 }
 
@@ -848,8 +900,7 @@ uint commonType(uint t1, uint t2)
     return ZMetaType::Int;
 }
 
-template <typename T>
-int spaceship(T a, T b)
+template <typename T> int spaceship(T a, T b)
 {
     return a < b ? -1 : (a == b ? 0 : 1);
 }
@@ -877,8 +928,8 @@ int zNumericCompare(const Private *d1, const Private *d2)
         if (x == y)
             return 0;
         // Values that differ only in the last few digits count as equal.
-        if (isfinite(x) && isfinite(y) && x != 0 && y != 0 &&
-            fabs(x - y) * 1000000000000. <= fmin(fabs(x), fabs(y)))
+        if (isfinite(x) && isfinite(y) && x != 0 && y != 0
+            && fabs(x - y) * 1000000000000. <= fmin(fabs(x), fabs(y)))
             return 0;
         return y > x ? -1 : 1;
     }
@@ -888,9 +939,13 @@ int zNumericCompare(const Private *d1, const Private *d2)
     const zlonglong b = zConvertToNumber(d2, &ok);
     Z_VARIANT_CHECK(ok);
     switch (commonType(t1, t2)) {
-    case ZMetaType::Int: return spaceship(zint32(a), zint32(b));
-    case ZMetaType::UInt: return spaceship(zuint32(a), zuint32(b));
-    case ZMetaType::LongLong: return spaceship(a, b);
-    default: return spaceship(zulonglong(a), zulonglong(b));
+    case ZMetaType::Int:
+        return spaceship(zint32(a), zint32(b));
+    case ZMetaType::UInt:
+        return spaceship(zuint32(a), zuint32(b));
+    case ZMetaType::LongLong:
+        return spaceship(a, b);
+    default:
+        return spaceship(zulonglong(a), zulonglong(b));
     }
 }

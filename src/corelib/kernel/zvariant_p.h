@@ -7,11 +7,11 @@
 
 // The variant's fatal checks name the module's two sources (the variant and its
 // handler header) whichever file of the module holds the check.
-#define Z_VARIANT_CHECK(cond)                                                                       \
-    (Z_LIKELY(cond) ? static_cast<void>(0)                                                        \
+#define Z_VARIANT_CHECK(cond)                                                                      \
+    (Z_LIKELY(cond) ? static_cast<void>(0)                                                         \
                     : zAssertFailure(#cond, "src/corelib/kernel/zvariant.cpp", __LINE__))
-#define Z_VARIANT_P_CHECK(cond)                                                                     \
-    (Z_LIKELY(cond) ? static_cast<void>(0)                                                        \
+#define Z_VARIANT_P_CHECK(cond)                                                                    \
+    (Z_LIKELY(cond) ? static_cast<void>(0)                                                         \
                     : zAssertFailure(#cond, "src/corelib/kernel/zvariant_p.h", __LINE__))
 
 extern const ZVariant::Handler zCoreVariantHandler;

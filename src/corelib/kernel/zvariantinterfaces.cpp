@@ -14,20 +14,18 @@ using ZuMetaTypePrivate::VariantData;
 typedef ZPair<ZVariant, ZVariant> VariantPair;
 
 // The pair checks name the registry's header, where the pair's id is built.
-#define Z_METATYPE_CHECK(cond)                                                                      \
-    (Z_LIKELY(cond) ? static_cast<void>(0)                                                        \
+#define Z_METATYPE_CHECK(cond)                                                                     \
+    (Z_LIKELY(cond) ? static_cast<void>(0)                                                         \
                     : zAssertFailure(#cond, "src/corelib/kernel/zmetatype.h", __LINE__))
 
 // A non-null marker for "register the type itself".
-template <typename T>
-T *typeItself()
+template <typename T> T *typeItself()
 {
     return reinterpret_cast<T *>(zuintptr(-1));
 }
 
 // The interface records are plain words: copied whole, or zero without a source.
-template <typename T>
-void *constructRecord(void *where, const void *copy)
+template <typename T> void *constructRecord(void *where, const void *copy)
 {
     if (copy)
         memcpy(where, copy, sizeof(T));
@@ -36,7 +34,9 @@ void *constructRecord(void *where, const void *copy)
     return where;
 }
 
-void destructNothing(void *) { }
+void destructNothing(void *)
+{
+}
 
 void *constructPair(void *where, const void *copy)
 {
@@ -53,13 +53,12 @@ void destructPair(void *where)
 
 ZMetaType::TypeFlags interfaceFlags(int defined)
 {
-    const ZMetaType::TypeFlags flags =
-        ZMetaType::RunConstructor | ZMetaType::RunDestructor | ZMetaType::Relocatable;
+    const ZMetaType::TypeFlags flags
+        = ZMetaType::RunConstructor | ZMetaType::RunDestructor | ZMetaType::Relocatable;
     return defined ? flags | 0x100 : flags;
 }
 
-template <typename T>
-int registerInterface(const char *name, T *dummy, int defined, int (*ownId)())
+template <typename T> int registerInterface(const char *name, T *dummy, int defined, int (*ownId)())
 {
     const ZByteArray typeName(name);
     if (!dummy) {
@@ -68,7 +67,7 @@ int registerInterface(const char *name, T *dummy, int defined, int (*ownId)())
             return ZMetaType::registerNormalizedTypedef(typeName, id);
     }
     return ZMetaType::registerNormalizedType(typeName, destructNothing, constructRecord<T>,
-                                             int(sizeof(T)), interfaceFlags(defined), nullptr);
+        int(sizeof(T)), interfaceFlags(defined), nullptr);
 }
 
 const char sequentialName[] = "ZuMetaTypePrivate::ZSequentialIterableImpl";
@@ -114,21 +113,20 @@ int zPairVariantInterfaceImplTypeId()
     return pairInterfaceId;
 }
 
-int zRegisterSequentialIterableImpl(const char *name,
-                                    ZuMetaTypePrivate::ZSequentialIterableImpl *dummy, int defined)
+int zRegisterSequentialIterableImpl(
+    const char *name, ZuMetaTypePrivate::ZSequentialIterableImpl *dummy, int defined)
 {
     return registerInterface(name, dummy, defined, zSequentialIterableImplTypeId);
 }
 
-int zRegisterAssociativeIterableImpl(const char *name,
-                                     ZuMetaTypePrivate::ZAssociativeIterableImpl *dummy, int defined)
+int zRegisterAssociativeIterableImpl(
+    const char *name, ZuMetaTypePrivate::ZAssociativeIterableImpl *dummy, int defined)
 {
     return registerInterface(name, dummy, defined, zAssociativeIterableImplTypeId);
 }
 
-int zRegisterPairVariantInterfaceImpl(const char *name,
-                                      ZuMetaTypePrivate::ZPairVariantInterfaceImpl *dummy,
-                                      int defined)
+int zRegisterPairVariantInterfaceImpl(
+    const char *name, ZuMetaTypePrivate::ZPairVariantInterfaceImpl *dummy, int defined)
 {
     return registerInterface(name, dummy, defined, zPairVariantInterfaceImplTypeId);
 }
@@ -159,8 +157,7 @@ int zRegisterVariantPair(const char *name, ZPair<ZVariant, ZVariant> *dummy, int
             return ZMetaType::registerNormalizedTypedef(typeName, id);
     }
     const int id = ZMetaType::registerNormalizedType(typeName, destructPair, constructPair,
-                                                     int(sizeof(VariantPair)),
-                                                     interfaceFlags(defined), nullptr);
+        int(sizeof(VariantPair)), interfaceFlags(defined), nullptr);
     if (id <= 0)
         return id;
     const int interfaceId = zPairVariantInterfaceImplTypeId();
@@ -180,12 +177,12 @@ int zRegisterVariantPair(const char *name, ZPair<ZVariant, ZVariant> *dummy, int
     return id;
 }
 
-bool zVariantPairToInterface(const ZAbstractConverterFunction *converter, const void *pair,
-                             void *interface)
+bool zVariantPairToInterface(
+    const ZAbstractConverterFunction *converter, const void *pair, void *interface)
 {
     Z_UNUSED(converter);
-    ZuMetaTypePrivate::ZPairVariantInterfaceImpl *target =
-        static_cast<ZuMetaTypePrivate::ZPairVariantInterfaceImpl *>(interface);
+    ZuMetaTypePrivate::ZPairVariantInterfaceImpl *target
+        = static_cast<ZuMetaTypePrivate::ZPairVariantInterfaceImpl *>(interface);
     target->pair = pair;
     target->firstTypeId = ZMetaType::ZVariant;
     target->firstTypeFlags = 0;
@@ -199,11 +196,11 @@ bool zVariantPairToInterface(const ZAbstractConverterFunction *converter, const 
 VariantData zVariantPairFirst(const void *const *pair, int metaTypeId, uint flags)
 {
     const VariantPair *value = static_cast<const VariantPair *>(*pair);
-    return VariantData{ metaTypeId, &value->first, flags };
+    return VariantData { metaTypeId, &value->first, flags };
 }
 
 VariantData zVariantPairSecond(const void *const *pair, int metaTypeId, uint flags)
 {
     const VariantPair *value = static_cast<const VariantPair *>(*pair);
-    return VariantData{ metaTypeId, &value->second, flags };
+    return VariantData { metaTypeId, &value->second, flags };
 }

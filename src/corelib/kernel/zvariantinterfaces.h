@@ -17,26 +17,22 @@ class ZVariant;
 namespace ZuMetaTypePrivate {
 
 // What a getter of the pair interface answers: where one member lies and its type.
-struct VariantData
-{
+struct VariantData {
     int metaTypeId;
     const void *data;
     uint flags;
 };
 
 // Registered only to be a converter target; nothing fills or reads these words.
-struct ZSequentialIterableImpl
-{
+struct ZSequentialIterableImpl {
     void *words[14];
 };
 
-struct ZAssociativeIterableImpl
-{
+struct ZAssociativeIterableImpl {
     void *words[16];
 };
 
-struct ZPairVariantInterfaceImpl
-{
+struct ZPairVariantInterfaceImpl {
     typedef VariantData (*Getter)(const void *const *pair, int metaTypeId, uint flags);
 
     const void *pair;
@@ -52,13 +48,12 @@ struct ZPairVariantInterfaceImpl
 
 // Registration under a name: with a null dummy the name becomes an alias of the
 // type's own id; otherwise the type itself is registered (flag 0x100 when defined).
-int zRegisterSequentialIterableImpl(const char *name, ZuMetaTypePrivate::ZSequentialIterableImpl *dummy,
-                                    int defined);
-int zRegisterAssociativeIterableImpl(const char *name,
-                                     ZuMetaTypePrivate::ZAssociativeIterableImpl *dummy, int defined);
-int zRegisterPairVariantInterfaceImpl(const char *name,
-                                      ZuMetaTypePrivate::ZPairVariantInterfaceImpl *dummy,
-                                      int defined);
+int zRegisterSequentialIterableImpl(
+    const char *name, ZuMetaTypePrivate::ZSequentialIterableImpl *dummy, int defined);
+int zRegisterAssociativeIterableImpl(
+    const char *name, ZuMetaTypePrivate::ZAssociativeIterableImpl *dummy, int defined);
+int zRegisterPairVariantInterfaceImpl(
+    const char *name, ZuMetaTypePrivate::ZPairVariantInterfaceImpl *dummy, int defined);
 int zRegisterVariantPair(const char *name, ZPair<ZVariant, ZVariant> *dummy, int defined);
 
 // The cached ids, registering on first use.
@@ -67,8 +62,11 @@ int zAssociativeIterableImplTypeId();
 int zPairVariantInterfaceImplTypeId();
 int zVariantPairTypeId();
 
-bool zVariantPairToInterface(const ZAbstractConverterFunction *converter, const void *pair, void *interface);
-ZuMetaTypePrivate::VariantData zVariantPairFirst(const void *const *pair, int metaTypeId, uint flags);
-ZuMetaTypePrivate::VariantData zVariantPairSecond(const void *const *pair, int metaTypeId, uint flags);
+bool zVariantPairToInterface(
+    const ZAbstractConverterFunction *converter, const void *pair, void *interface);
+ZuMetaTypePrivate::VariantData zVariantPairFirst(
+    const void *const *pair, int metaTypeId, uint flags);
+ZuMetaTypePrivate::VariantData zVariantPairSecond(
+    const void *const *pair, int metaTypeId, uint flags);
 
 #endif // ZVARIANTINTERFACES_H

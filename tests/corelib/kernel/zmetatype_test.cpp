@@ -16,8 +16,7 @@ namespace {
 
 int destructions = 0;
 
-struct Counted
-{
+struct Counted {
     int value;
 };
 
@@ -35,8 +34,8 @@ void destructCounted(void *)
 
 int registerCounted(const char *name, int size = int(sizeof(Counted)), uint flags = 0x4)
 {
-    return ZMetaType::registerNormalizedType(ZByteArray(name), destructCounted, constructCounted,
-                                             size, flags, nullptr);
+    return ZMetaType::registerNormalizedType(
+        ZByteArray(name), destructCounted, constructCounted, size, flags, nullptr);
 }
 
 const std::string pointerSize = std::to_string(sizeof(void *));
@@ -44,8 +43,7 @@ const std::string pointerSize = std::to_string(sizeof(void *));
 // Runs first in this program: nothing has been registered yet.
 TEST(ZMetaTypeTest, BuiltinTable)
 {
-    struct Row
-    {
+    struct Row {
         int id;
         const char *name;
         int size;
@@ -105,24 +103,23 @@ TEST(ZMetaTypeTest, BuiltinNamesAndAliasesGiveBuiltinIds)
         const char *name;
         int id;
     } cases[] = { { "int", 2 }, { "unsigned long", 35 }, { "zint8", 40 }, { "zreal", 6 },
-                  { "ZList<ZVariant>", 9 }, { "ZHash<ZString,ZVariant>", 28 } };
+        { "ZList<ZVariant>", 9 }, { "ZHash<ZString,ZVariant>", 28 } };
     for (const auto &c : cases) {
         const int size = ZMetaType::sizeOf(c.id);
         const uint flags = ZMetaType::typeFlags(c.id);
-        EXPECT_EQ(ZMetaType::registerNormalizedType(ZByteArray(c.name), destructCounted,
-                                                    constructCounted, size, flags, nullptr),
-                  c.id)
+        EXPECT_EQ(ZMetaType::registerNormalizedType(
+                      ZByteArray(c.name), destructCounted, constructCounted, size, flags, nullptr),
+            c.id)
             << c.name;
     }
 }
 
 TEST(ZMetaTypeTest, SizeMismatchIsFatal)
 {
-    EXPECT_EXIT(registerCounted("int", 8),
-                testing::KilledBySignal(SIGABRT),
-                testing::Eq(std::string("ZMetaType::registerType: Binary compatibility break -- "
-                                        "Size mismatch for type 'int' [2]. Previously registered "
-                                        "size 4, now registering size 8.\n")));
+    EXPECT_EXIT(registerCounted("int", 8), testing::KilledBySignal(SIGABRT),
+        testing::Eq(std::string("ZMetaType::registerType: Binary compatibility break -- "
+                                "Size mismatch for type 'int' [2]. Previously registered "
+                                "size 4, now registering size 8.\n")));
 }
 
 TEST(ZMetaTypeTest, ReRegistrationMergesFlagsOrFailsOnConflict)
@@ -136,23 +133,23 @@ TEST(ZMetaTypeTest, ReRegistrationMergesFlagsOrFailsOnConflict)
     EXPECT_TRUE(ZMetaType::isRegistered(id));
 
     const std::string expected = "ZMetaType::registerType: Binary compatibility break. \nType "
-                                 "flags for type 'MergeType' [" +
-                                 std::to_string(id) +
-                                 "] don't match. Previously registered TypeFlags(0x6), now "
-                                 "registering TypeFlags(0x16). \n";
+                                 "flags for type 'MergeType' ["
+        + std::to_string(id)
+        + "] don't match. Previously registered TypeFlags(0x6), now "
+          "registering TypeFlags(0x16). \n";
     EXPECT_EXIT(registerCounted("MergeType", int(sizeof(Counted)), 0x16),
-                testing::KilledBySignal(SIGABRT), testing::Eq(expected));
+        testing::KilledBySignal(SIGABRT), testing::Eq(expected));
 }
 
 TEST(ZMetaTypeTest, RefusedRegistrations)
 {
     EXPECT_EQ(registerCounted(""), -1);
-    EXPECT_EQ(ZMetaType::registerNormalizedType(ZByteArray("NoConstructor"), destructCounted,
-                                                nullptr, 4, 0, nullptr),
-              -1);
-    EXPECT_EQ(ZMetaType::registerNormalizedType(ZByteArray("NoDestructor"), nullptr,
-                                                constructCounted, 4, 0, nullptr),
-              -1);
+    EXPECT_EQ(ZMetaType::registerNormalizedType(
+                  ZByteArray("NoConstructor"), destructCounted, nullptr, 4, 0, nullptr),
+        -1);
+    EXPECT_EQ(ZMetaType::registerNormalizedType(
+                  ZByteArray("NoDestructor"), nullptr, constructCounted, 4, 0, nullptr),
+        -1);
     EXPECT_EQ(ZMetaType::registerNormalizedTypedef(ZByteArray(), 10), -1);
 }
 
@@ -160,16 +157,15 @@ TEST(ZMetaTypeTest, TypedefsAndTheirConflict)
 {
     EXPECT_EQ(ZMetaType::registerNormalizedTypedef(ZByteArray("TextAlias"), 10), 10);
     EXPECT_EQ(ZMetaType::registerNormalizedType(ZByteArray("TextAlias"), destructCounted,
-                                                constructCounted, int(sizeof(ZString)), 0x7,
-                                                nullptr),
-              10);
+                  constructCounted, int(sizeof(ZString)), 0x7, nullptr),
+        10);
     EXPECT_EQ(ZMetaType::registerNormalizedTypedef(ZByteArray("TextAlias"), 10), 10);
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(ZMetaType::registerNormalizedTypedef(ZByteArray("TextAlias"), 12), 10);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ZMetaType::registerTypedef: -- Type name 'TextAlias' previously registered as "
-              "typedef of 'ZString' [10], now registering as typedef of 'ZByteArray' [12].\n");
+        "ZMetaType::registerTypedef: -- Type name 'TextAlias' previously registered as "
+        "typedef of 'ZString' [10], now registering as typedef of 'ZByteArray' [12].\n");
     EXPECT_EQ(ZMetaType::registerNormalizedTypedef(ZByteArray("TextAlias"), 10), 10);
 }
 
@@ -202,7 +198,7 @@ TEST(ZMetaTypeTest, ConvertersAndTheDuplicateWarning)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ZMetaType::registerConverterFunction(&second, id, ZMetaType::Int));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Type conversion already registered from type Convertible to type int\n");
+        "Type conversion already registered from type Convertible to type int\n");
 
     EXPECT_TRUE(ZMetaType::convert(&source, id, &result, ZMetaType::Int));
     EXPECT_EQ(result, 41);
