@@ -400,7 +400,7 @@ void ZHash<Key, T>::reserve(int size)
 }
 
 template <class Key, class T>
-typename ZHash<Key, T>::Node **ZHash<Key, T>::findNode(const Key &key, uint h) const
+inline typename ZHash<Key, T>::Node **ZHash<Key, T>::findNode(const Key &key, uint h) const
 {
     Node **node;
     if (d->numBuckets) {
@@ -416,7 +416,7 @@ typename ZHash<Key, T>::Node **ZHash<Key, T>::findNode(const Key &key, uint h) c
 }
 
 template <class Key, class T>
-typename ZHash<Key, T>::Node **ZHash<Key, T>::findNode(const Key &key, uint *hp) const
+inline typename ZHash<Key, T>::Node **ZHash<Key, T>::findNode(const Key &key, uint *hp) const
 {
     uint h = 0;
     if (d->numBuckets || hp) {
@@ -510,19 +510,20 @@ T ZHash<Key, T>::take(const Key &key)
 template <class Key, class T>
 const T ZHash<Key, T>::value(const Key &key) const
 {
-    Node *node;
-    if (d->size == 0 || (node = *findNode(key)) == e)
+    // A non-empty table has buckets: hash and walk directly.
+    if (d->size == 0)
         return T();
-    return node->value;
+    Node *node = *findNode(key, zHash(key, d->seed));
+    return node == e ? T() : node->value;
 }
 
 template <class Key, class T>
 const T ZHash<Key, T>::value(const Key &key, const T &defaultValue) const
 {
-    Node *node;
-    if (d->size == 0 || (node = *findNode(key)) == e)
+    if (d->size == 0)
         return defaultValue;
-    return node->value;
+    Node *node = *findNode(key, zHash(key, d->seed));
+    return node == e ? defaultValue : node->value;
 }
 
 template <class Key, class T>

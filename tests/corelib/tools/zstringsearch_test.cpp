@@ -160,6 +160,43 @@ TEST(ZStringMatcher, ReusesOnePattern)
     EXPECT_EQ(ZStringMatcher().indexIn(str("abc"), 4), -1);
 }
 
+// A window that starts on the low half of a pair is no match for a pattern that
+// starts with a lone low surrogate when folding: the hash path (short text) and
+// Boyer-Moore (long text) agree, also for patterns whose first units the hash forgets.
+TEST(ZStringSearch, FoldedWindowsDoNotCutPairs)
+{
+    Units pattern = { 0xdc00 };
+    pattern.insert(pattern.end(), 40, 'a');
+    for (int padding : { 0, 600 }) {
+        Units text(size_t(padding), 'b');
+        text.push_back(0xd801);
+        text.insert(text.end(), pattern.begin(), pattern.end());
+        const int length = int(text.size());
+        EXPECT_EQ(zFindString(z(text), length, 0, z(pattern), 41, Folded), -1) << padding;
+        EXPECT_EQ(zFindString(z(text), length, 0, z(pattern), 41, Exact), padding + 1);
+        EXPECT_EQ(str(text).lastIndexOf(str(pattern), -1, Folded), -1) << padding;
+        EXPECT_EQ(str(text).lastIndexOf(str(pattern), -1, Exact), padding + 1);
+    }
+}
+
+// A pattern over 255 units whose last 255 begin with the low half of a pair: its
+// skip-table key is that of the pair, as the comparison sees it, so Boyer-Moore
+// does not jump over the match.
+TEST(ZStringSearch, LongFoldedPatternKeepsPairKeys)
+{
+    Units pattern = { 'b', 0xd801, 0xdc00 };
+    pattern.insert(pattern.end(), 254, 'a');
+    const int plength = int(pattern.size());
+    Units text(300, 'b');
+    text.insert(text.end(), pattern.begin(), pattern.end());
+    text.insert(text.end(), 100, 'b');
+    // from puts the first cursor on the match's low surrogate.
+    const int from = 300 - 254;
+    EXPECT_EQ(zFindStringBoyerMoore(z(text), int(text.size()), from, z(pattern), plength, Folded),
+              300);
+    EXPECT_EQ(ZStringMatcher(str(pattern), Folded).indexIn(str(text), from), 300);
+}
+
 // --- Randomized differential test against plain searches ---
 
 // Tokens: letters with case partners, characters whose folds meet (sigma, Kelvin,
@@ -295,6 +332,7 @@ TEST(ZStringSearch, RandomizedAgainstPlainSearch)
     const Shape shapes[] = {
         { 0, 12, 4, 4, 3000 },        // tiny texts: boundaries and empty runs
         { 0, 60, 12, int(tokens.size()), 3000 },
+        { 40, 500, 300, int(tokens.size()), 300 }, // the hash with long patterns
         { 501, 2000, 8, 6, 400 },     // Boyer-Moore with short patterns
         { 501, 3000, 300, 3, 300 },   // long patterns over a small alphabet
         { 501, 3000, 300, int(tokens.size()), 300 },
