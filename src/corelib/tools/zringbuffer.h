@@ -11,7 +11,8 @@
 
 #include "zbytearray.h"
 #include "zglobal.h"
-#include "zlist.h"
+#include "ztypeinfo.h"
+#include "zvector.h"
 
 class ZRingChunk
 {
@@ -61,6 +62,7 @@ private:
     int headOffset;
     int tailOffset;
 };
+Z_DECLARE_RELOCATABLE_TYPE(ZRingChunk)
 
 class ZRingBuffer
 {
@@ -102,9 +104,10 @@ private:
     // and private.
     void releaseAll();
 
-    ZList<ZRingChunk> buffers;
+    ZVector<ZRingChunk> buffers;
     zint64 bufferSize;
     int basicBlockSize;
 };
+Z_DECLARE_RELOCATABLE_TYPE(ZRingBuffer)
 
 #endif // ZRINGBUFFER_H
