@@ -96,11 +96,16 @@ bool ZBuffer::seek(zint64 pos)
     const zint64 currentSize = size();
     if (pos > currentSize && isWritable()) {
         // Seeking past the end of a writable buffer fills the gap with zero bytes.
+        // A gap that would take the array past the byte-array limit is refused
+        // before anything moves.
+        if (pos >= MaxByteArraySize) {
+            zIODeviceWarning("ZBuffer::seek: Unable to fill gap");
+            return false;
+        }
         if (!seek(currentSize))
             return false;
         const zint64 gapSize = pos - currentSize;
-        if (pos >= MaxByteArraySize
-            || write(ZByteArray(int(gapSize), '\0').constData(), gapSize) != gapSize) {
+        if (write(ZByteArray(int(gapSize), '\0').constData(), gapSize) != gapSize) {
             zIODeviceWarning("ZBuffer::seek: Unable to fill gap");
             return false;
         }
