@@ -115,9 +115,11 @@ bool ZIODevicePrivate::isSequential()
 
 void ZIODevicePrivate::setReadChannelCount(int count)
 {
+    // A read-ahead that stays keeps its bytes: pos already counts them.
     buffer = nullptr;
-    readBuffers.clear();
-    for (int i = 0; i < count; ++i)
+    if (readBuffers.size() > count)
+        readBuffers.resize(count);
+    while (readBuffers.size() < count)
         readBuffers.append(ZRingBuffer(readBufferChunkSize));
     if (count > 0)
         buffer = &readBuffers[0];
@@ -308,6 +310,8 @@ bool ZIODevice::open(OpenMode mode)
     d->openMode = mode;
     d->pos = (mode & Append) ? size() : 0;
     d->accessMode = 0;
+    d->buffer = nullptr;
+    d->readBuffers.clear();
     d->writeBuffer = nullptr;
     d->writeBuffers.clear();
     d->setReadChannelCount(isReadable() ? 1 : 0);

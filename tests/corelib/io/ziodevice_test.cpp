@@ -64,6 +64,7 @@ public:
     ZByteArray peek(zint64 maxSize) { return d->peek(maxSize); }
     zint64 skip(zint64 maxSize) { return d->skip(maxSize); }
     void fail(const char *text) { setErrorString(ZString(text)); }
+    using ZIODevice::setOpenMode;
 
     std::string medium;
     size_t mediumPos = 0;
@@ -493,6 +494,22 @@ TEST(ZIODeviceTest, SequentialDevicesKeepPositionZero)
     EXPECT_FALSE(pipe.atEnd());
     EXPECT_EQ(str(pipe.readAll()), "line two\n");
     EXPECT_TRUE(pipe.atEnd());
+}
+
+TEST(ZIODeviceTest, SetOpenModeKeepsTheReadAheadWhileReadable)
+{
+    ScriptedDevice pipe("a\r\nb", true);
+    ASSERT_TRUE(pipe.open(ZIODevice::ReadOnly));
+    EXPECT_EQ(readString(pipe, 1), "a");
+    pipe.setOpenMode(ZIODevice::ReadOnly | ZIODevice::Text);
+    EXPECT_EQ(pipe.bytesAvailable(), 3);
+    EXPECT_EQ(readString(pipe, 5), "\nb");
+
+    pipe.setOpenMode(ZIODevice::WriteOnly);
+    EXPECT_EQ(capturedWarnings([&] { readString(pipe, 1); }),
+              "ZIODevice::read: WriteOnly device\n");
+    EXPECT_EQ(pipe.write("x"), 1);
+    EXPECT_EQ(pipe.medium, "a\r\nbx");
 }
 
 TEST(ZIODeviceTest, PeekAndSkipLeaveOrMoveThePosition)
