@@ -1,8 +1,8 @@
 #include "ziodevice.h"
 
 #include "ziodevice_p.h"
+#include "zlogging.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -37,12 +37,10 @@ zint64 foldLineEnding(char *data, zint64 count)
 
 } // namespace
 
-// Interim message path: the warning goes straight to standard error as one line
-// until the core's message output is available to route it through.
+// Every warning of the device classes leaves through the core's message output.
 void zIODeviceWarning(const char *text)
 {
-    fprintf(stderr, "%s\n", text);
-    fflush(stderr);
+    zWarning("%s", text);
 }
 
 // --- ZIODevicePrivate ---
