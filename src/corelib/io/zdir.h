@@ -11,6 +11,27 @@
 class ZDir
 {
 public:
+    // Which entries a listing or a walk yields (32-bit flags).
+    enum Filter {
+        Dirs = 0x1,
+        Files = 0x2,
+        Drives = 0x4, // no effect
+        NoSymLinks = 0x8,
+        Readable = 0x10,
+        Writable = 0x20,
+        Executable = 0x40,
+        Modified = 0x80, // no effect
+        Hidden = 0x100,
+        System = 0x200,
+        AllDirs = 0x400,
+        CaseSensitive = 0x800,
+        NoDot = 0x2000,
+        NoDotDot = 0x4000,
+        AllEntries = Dirs | Files | Drives,
+        NoFilter = -1
+    };
+    typedef int Filters;
+
     static ZString cleanPath(const ZString &path);
 };
 
