@@ -18,9 +18,14 @@
 #include "zlatin1string.h"
 #include "zstringview.h"
 
+#include <stdarg.h>
 #include <string.h>
 
 class ZStringIterator;
+class ZStringList;
+class ZStringRef;
+template <typename T>
+class ZVector;
 
 class ZString
 {
@@ -206,6 +211,206 @@ public:
     // Data blocks behind the constructors: each holds the reference of its taker.
     static Data *fromLatin1_helper(const char *text, int size);
     static Data *fromUtf8_helper(const char *text, int size);
+
+    // --- Substrings, prefix and suffix tests, comparison, trimming, padding
+    // and splitting (zstring_substrings.cpp). A result equal to
+    // the whole string shares its block; a proper part is a new exact block.
+    enum SplitBehavior { KeepEmptyParts = 0, SkipEmptyParts = 1 };
+
+    ZString left(int n) const;
+    ZString right(int n) const;
+    ZString mid(int position, int n = -1) const;
+
+    bool startsWith(const ZString &s, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    bool startsWith(ZLatin1String s, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    bool startsWith(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    bool endsWith(const ZString &s, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    bool endsWith(ZLatin1String s, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    bool endsWith(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+
+    int compare(const ZString &other, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int compare(ZLatin1String other, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    static int compare(const ZChar *data1, int length1, const ZChar *data2, int length2,
+                       Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    // data2 is UTF-8; a negative length2 runs to its 0 byte; a null data2 gives length1.
+    static int compare(const ZChar *data1, int length1, const char *data2, int length2,
+                       Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    static int compare(const ZChar *data1, int length1, ZLatin1String s2,
+                       Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    // strcoll over the Latin-1 forms; ties (and empty sides) fall back to code units.
+    int localeAwareCompare(const ZString &other) const;
+    static int localeAwareCompare(const ZChar *data1, int length1, const ZChar *data2, int length2);
+
+    ZString trimmed() const &;
+    // Reuses the block when this temporary owns it alone; leaves the temporary null.
+    ZString trimmed() &&;
+    ZString simplified() const;
+    void truncate(int position);
+    void chop(int n);
+    ZString leftJustified(int width, ZChar fill = ZChar(ZChar::Space), bool truncate = false) const;
+    ZString rightJustified(int width, ZChar fill = ZChar(ZChar::Space), bool truncate = false) const;
+
+    ZStringList split(const ZString &sep, SplitBehavior behavior = KeepEmptyParts,
+                      Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    ZStringList split(ZChar sep, SplitBehavior behavior = KeepEmptyParts,
+                      Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+
+    // --- Numbers to text and back, printf-style formatting (zstring_format.cpp).
+    // Every conversion uses the C locale's data, so texts are the same on every host.
+    static ZString vasprintf(const char *format, va_list ap);
+    static ZString asprintf(const char *format, ...);
+    ZString &sprintf(const char *format, ...);
+
+    zint64 toLongLong(bool *ok = nullptr, int base = 10) const;
+    zuint64 toULongLong(bool *ok = nullptr, int base = 10) const;
+    int toInt(bool *ok = nullptr, int base = 10) const;
+    double toDouble(bool *ok = nullptr) const;
+    float toFloat(bool *ok = nullptr) const;
+
+    static ZString number(zint64 n, int base = 10);
+    static ZString number(zuint64 n, int base = 10);
+    static ZString number(int n, int base = 10);
+    static ZString number(double n, char format = 'g', int precision = 6);
+    ZString &setNum(zint64 n, int base = 10);
+
+    // --- References into this string (zstringref.cpp) ---
+    ZStringRef leftRef(int n) const;
+    ZStringRef midRef(int position, int n = -1) const;
+    // Defined with ZStringRef; callers include zstringref.h.
+    ZVector<ZStringRef> splitRef(ZChar sep, SplitBehavior behavior = KeepEmptyParts,
+                                 Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    ZString &append(const ZStringRef &ref);
+
+    // --- Replacement, removal and sections (zstring_replace.cpp). Every match is
+    // found before its batch is rewritten, so rewritten text is never searched again.
+    enum SectionFlag {
+        SectionDefault = 0x00,
+        SectionSkipEmpty = 0x01,
+        SectionIncludeLeadingSep = 0x02,
+        SectionIncludeTrailingSep = 0x04,
+        SectionCaseInsensitiveSeps = 0x08
+    };
+    typedef int SectionFlags;
+
+    // before and after may point into this string's own units.
+    ZString &replace(const ZChar *before, int blen, const ZChar *after, int alen,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(const ZString &before, const ZString &after,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZLatin1String before, ZLatin1String after,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZLatin1String before, const ZString &after,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(const ZString &before, ZLatin1String after,
+                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZChar before, ZLatin1String after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZChar c, const ZString &after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(ZChar before, ZChar after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &remove(const ZString &s, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &remove(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+
+    // Fields start to end (negative values count from the last field) of the string
+    // cut at sep; the null string when the range holds no field.
+    ZString section(const ZString &sep, int start, int end = -1,
+                    SectionFlags flags = SectionDefault) const;
+    ZString section(ZChar sep, int start, int end = -1, SectionFlags flags = SectionDefault) const;
+
+    // --- Argument substitution (zstring_arg.cpp) ---
+    // Markers are "%" with an optional "L" and one or two digits (0 to 99); each arg
+    // call replaces every marker with the lowest number, and an "L" marker of a
+    // number gets the default locale's digit grouping. fieldWidth pads the text
+    // to at least |fieldWidth| units with fillChar, in front when positive and
+    // behind when negative. A template with no marker warns and comes back shared.
+    ZString arg(const ZString &a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(ZStringView a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(ZLatin1String a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(ZString(a), fieldWidth, fillChar);
+    }
+    ZString arg(ZChar a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(char a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(ZChar::fromLatin1(a), fieldWidth, fillChar);
+    }
+    ZString arg(zlonglong a, int fieldWidth = 0, int base = 10,
+                ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(zulonglong a, int fieldWidth = 0, int base = 10,
+                ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(long a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zlonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(ulong a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zulonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(int a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zlonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(uint a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zulonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(short a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zlonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(ushort a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zulonglong(a), fieldWidth, base, fillChar);
+    }
+
+    // Several strings in one pass: the lowest marker number takes a1, the next a2,
+    // and so on, whatever the numbers are (multiArg).
+    ZString arg(const ZString &a1, const ZString &a2) const
+    {
+        const ZString *args[] = {&a1, &a2};
+        return multiArg(2, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3};
+        return multiArg(3, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4};
+        return multiArg(4, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5};
+        return multiArg(5, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6};
+        return multiArg(6, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6, const ZString &a7) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7};
+        return multiArg(7, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8};
+        return multiArg(8, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8,
+                const ZString &a9) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9};
+        return multiArg(9, args);
+    }
+    // Markers here are "%", an optional "L" (ignored) and ASCII digits up to 999.
+    ZString multiArg(int numArgs, const ZString **args) const;
 
 private:
     // Case mapping from the code point at it on; which is 0 (lower) or 1 (upper).
