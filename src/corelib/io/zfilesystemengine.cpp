@@ -2,13 +2,12 @@
 
 #include "zabstractfileengine_p.h"
 #include "zdir.h"
+#include "zlogging.h"
 
 #include <errno.h>
 #include <grp.h>
 #include <limits.h>
 #include <pwd.h>
-#include <stdarg.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -20,31 +19,12 @@
 
 namespace {
 
-// Every message of the file-system functions goes through here; appendErrno adds
-// " (", the text of errno, ")". Until the message output of the core library is
-// in place the line is written straight to standard error: the message output
-// (a warning, or with errno the critical errno message) takes over in this one
-// function.
-void fileSystemMessage(bool appendErrno, const char *format, ...)
-{
-    const int savedErrno = errno;
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    if (appendErrno)
-        fprintf(stderr, " (%s)", strerror(savedErrno));
-    fputc('\n', stderr);
-    fflush(stderr);
-    errno = savedErrno;
-}
-
 // True (after the warning, with errno EINVAL) when the entry has no path at all.
 bool refusedEmpty(const ZFileSystemEntry &entry)
 {
     if (!entry.isEmpty())
         return false;
-    fileSystemMessage(false, "Empty filename passed to function");
+    zWarning("Empty filename passed to function");
     errno = EINVAL;
     return true;
 }
@@ -198,7 +178,7 @@ ZByteArray ZFileSystemEngine::id(const ZFileSystemEntry &entry)
     struct stat statBuffer;
     if (stat(path.constData(), &statBuffer) != 0) {
         if (errno != ENOENT)
-            fileSystemMessage(true, "stat() failed for '%s'", path.constData());
+            zErrnoWarning("stat() failed for '%s'", path.constData());
         return ZByteArray();
     }
     return identity(statBuffer);
@@ -208,7 +188,7 @@ ZByteArray ZFileSystemEngine::id(int fd)
 {
     struct stat statBuffer;
     if (fstat(fd, &statBuffer) != 0) {
-        fileSystemMessage(true, "fstat() failed for fd %d", fd);
+        zErrnoWarning("fstat() failed for fd %d", fd);
         return ZByteArray();
     }
     return identity(statBuffer);
@@ -353,7 +333,7 @@ ZFileSystemEntry ZFileSystemEngine::currentPath()
     if (getcwd(buffer, sizeof buffer))
         result = ZFileSystemEntry(ZByteArray(buffer), ZFileSystemEntry::FromNativePath());
     if (result.isEmpty())
-        fileSystemMessage(false, "ZFileSystemEngine::currentPath: getcwd() failed");
+        zWarning("ZFileSystemEngine::currentPath: getcwd() failed");
     return result;
 }
 

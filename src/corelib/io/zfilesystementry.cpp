@@ -5,23 +5,6 @@ namespace {
 const ushort Slash = '/';
 const ushort Dot = '.';
 
-// Units [pos, pos + len) of text; a length of -1 runs to the end. A range that
-// covers the whole text shares it.
-ZString subString(const ZString &text, int pos, int len = -1)
-{
-    switch (zMidRange(text.size(), &pos, &len)) {
-    case ZMidResult::Null:
-        return ZString();
-    case ZMidResult::Empty:
-        return ZString(ZArrayData::sharedEmpty());
-    case ZMidResult::Full:
-        return text;
-    case ZMidResult::Subset:
-        break;
-    }
-    return ZString(text.constData() + pos, len);
-}
-
 bool fitsPosition(int length)
 {
     return length <= 32767;
@@ -140,7 +123,7 @@ void ZFileSystemEntry::fileNameDots(int *separator, int *firstDot, int *lastDotO
 ZString ZFileSystemEntry::fileName() const
 {
     const int separator = lastSeparator();
-    return subString(m_filePath, separator + 1);
+    return m_filePath.mid(separator + 1);
 }
 
 ZString ZFileSystemEntry::path() const
@@ -150,7 +133,7 @@ ZString ZFileSystemEntry::path() const
         return ZString(ZLatin1String("."));
     if (separator == 0)
         return ZString(ZLatin1String("/"));
-    return subString(m_filePath, 0, separator);
+    return m_filePath.mid(0, separator);
 }
 
 ZString ZFileSystemEntry::baseName() const
@@ -159,8 +142,8 @@ ZString ZFileSystemEntry::baseName() const
     fileNameDots(&separator, &firstDot, &lastDotOffset);
     const int nameStart = separator + 1;
     if (firstDot == -1)
-        return subString(m_filePath, nameStart);
-    return subString(m_filePath, nameStart, firstDot - (separator != -1 ? 1 : 0));
+        return m_filePath.mid(nameStart);
+    return m_filePath.mid(nameStart, firstDot - (separator != -1 ? 1 : 0));
 }
 
 ZString ZFileSystemEntry::completeBaseName() const
@@ -169,8 +152,8 @@ ZString ZFileSystemEntry::completeBaseName() const
     fileNameDots(&separator, &firstDot, &lastDotOffset);
     const int nameStart = separator + 1;
     if (firstDot == -1)
-        return subString(m_filePath, nameStart);
-    return subString(m_filePath, nameStart,
+        return m_filePath.mid(nameStart);
+    return m_filePath.mid(nameStart,
                      firstDot + lastDotOffset - (separator != -1 ? 1 : 0));
 }
 
@@ -181,7 +164,7 @@ ZString ZFileSystemEntry::suffix() const
     if (lastDotOffset == -1)
         return ZString();
     const int base = separator > 0 ? separator : 0;
-    return subString(m_filePath, base + firstDot + lastDotOffset + 1);
+    return m_filePath.mid(base + firstDot + lastDotOffset + 1);
 }
 
 bool ZFileSystemEntry::isRelative() const
