@@ -4,12 +4,18 @@
 #include "zdir.h"
 #include "zlogging.h"
 
+#include <algorithm>
+
 #include <errno.h>
 #include <grp.h>
 #include <limits.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 // The temporary directory when TMPDIR is unset or empty.
@@ -363,4 +369,228 @@ ZAbstractFileEngine *ZFileSystemEngine::engineForEntry(ZFileSystemEntry &entry)
     ZAbstractFileEngine *engine = zCreateFileEngineFromHandlers(copy.filePath());
     entry = copy;
     return engine;
+}
+
+// --- Changes ---
+
+namespace {
+
+// The largest count one sendfile call moves.
+const size_t SendfileChunk = 2147479552;
+
+bool isDirectory(const ZByteArray &path)
+{
+    struct stat statBuffer;
+    return stat(path.constData(), &statBuffer) == 0 && S_ISDIR(statBuffer.st_mode);
+}
+
+// Makes path after its missing parents, from the top down, starting from the
+// errno that a failed mkdir of path left (unless mkdirFirst asks to try it).
+bool createDirectoryWithParents(const ZByteArray &path, bool mkdirFirst)
+{
+    if (mkdirFirst && ::mkdir(path.constData(), 0777) == 0)
+        return true;
+    if (errno == EEXIST)
+        return isDirectory(path);
+    if (errno != ENOENT)
+        return false;
+    const int slash = path.lastIndexOf('/');
+    if (slash < 1)
+        return false;
+    if (!createDirectoryWithParents(path.left(slash), true))
+        return false;
+    if (::mkdir(path.constData(), 0777) == 0)
+        return true;
+    return errno == EEXIST && isDirectory(path);
+}
+
+bool recordFailure(ZSystemError &error)
+{
+    error = ZSystemError(errno, ZSystemError::StandardLibraryError);
+    return false;
+}
+
+bool refusedEitherEmpty(const ZFileSystemEntry &source, const ZFileSystemEntry &target)
+{
+    return refusedEmpty(source.isEmpty() ? source : target);
+}
+
+} // namespace
+
+uint ZFileSystemEngine::toMode(ZFile::Permissions permissions)
+{
+    uint mode = 0;
+    if (permissions & (ZFile::ReadOwner | ZFile::ReadUser))
+        mode |= S_IRUSR;
+    if (permissions & (ZFile::WriteOwner | ZFile::WriteUser))
+        mode |= S_IWUSR;
+    if (permissions & (ZFile::ExeOwner | ZFile::ExeUser))
+        mode |= S_IXUSR;
+    const struct {
+        uint permission;
+        uint bit;
+    } others[] = {
+        {ZFile::ReadGroup, S_IRGRP}, {ZFile::WriteGroup, S_IWGRP}, {ZFile::ExeGroup, S_IXGRP},
+        {ZFile::ReadOther, S_IROTH}, {ZFile::WriteOther, S_IWOTH}, {ZFile::ExeOther, S_IXOTH},
+    };
+    for (const auto &other : others) {
+        if (permissions & other.permission)
+            mode |= other.bit;
+    }
+    return mode;
+}
+
+bool ZFileSystemEngine::createDirectory(const ZFileSystemEntry &entry, bool createParents)
+{
+    if (refusedEmpty(entry))
+        return false;
+    ZString name = entry.filePath();
+    while (name.size() > 1 && endsWithSlash(name))
+        name.chop(1);
+    const ZByteArray path = name.toLatin1();
+    if (::mkdir(path.constData(), 0777) == 0)
+        return true;
+    if (!createParents)
+        return false;
+    return createDirectoryWithParents(path, false);
+}
+
+bool ZFileSystemEngine::removeDirectory(const ZFileSystemEntry &entry, bool removeEmptyParents)
+{
+    if (refusedEmpty(entry))
+        return false;
+    if (!removeEmptyParents)
+        return ::rmdir(entry.filePath().toLatin1().constData()) == 0;
+
+    const ZString path = ZDir::cleanPath(entry.filePath());
+    bool first = true;
+    // From the asked directory upwards, one "/" at a time, never the root.
+    for (int end = path.size(); end > 0; end = path.lastIndexOf(ZChar(ushort('/')), end - 1)) {
+        const ZByteArray chunk = path.left(end).toLatin1();
+        if (!isDirectory(chunk))
+            return false;
+        if (::rmdir(chunk.constData()) != 0)
+            return !first; // a parent that is not empty ends the walk
+        first = false;
+    }
+    return true;
+}
+
+bool ZFileSystemEngine::createLink(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
+                                   ZSystemError &error)
+{
+    if (refusedEitherEmpty(source, target))
+        return false;
+    if (::symlink(source.nativeFilePath().constData(), target.nativeFilePath().constData()) == 0)
+        return true;
+    return recordFailure(error);
+}
+
+bool ZFileSystemEngine::copyFile(const ZFileSystemEntry &, const ZFileSystemEntry &,
+                                 ZSystemError &error)
+{
+    error = ZSystemError(ENOSYS, ZSystemError::StandardLibraryError);
+    return false;
+}
+
+bool ZFileSystemEngine::renameFile(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
+                                   ZSystemError &error)
+{
+    if (refusedEitherEmpty(source, target))
+        return false;
+    if (::rename(source.nativeFilePath().constData(), target.nativeFilePath().constData()) == 0)
+        return true;
+    return recordFailure(error);
+}
+
+bool ZFileSystemEngine::renameOverwriteFile(const ZFileSystemEntry &source,
+                                            const ZFileSystemEntry &target, ZSystemError &error)
+{
+    return renameFile(source, target, error);
+}
+
+bool ZFileSystemEngine::removeFile(const ZFileSystemEntry &entry, ZSystemError &error)
+{
+    if (refusedEmpty(entry))
+        return false;
+    if (::unlink(entry.nativeFilePath().constData()) == 0)
+        return true;
+    return recordFailure(error);
+}
+
+namespace {
+
+void takePermissions(ZFileSystemMetaData *data, ZFile::Permissions permissions)
+{
+    if (!data)
+        return;
+    data->entryFlags &= ~uint(ZFileSystemMetaData::Permissions);
+    data->entryFlags |= permissions & ZFileSystemMetaData::Permissions;
+    data->knownFlagsMask |= ZFileSystemMetaData::Permissions;
+}
+
+} // namespace
+
+bool ZFileSystemEngine::setPermissions(const ZFileSystemEntry &entry,
+                                       ZFile::Permissions permissions, ZSystemError &error,
+                                       ZFileSystemMetaData *data)
+{
+    if (refusedEmpty(entry))
+        return false;
+    if (::chmod(entry.nativeFilePath().constData(), mode_t(toMode(permissions))) != 0)
+        return recordFailure(error);
+    takePermissions(data, permissions);
+    return true;
+}
+
+bool ZFileSystemEngine::setPermissions(int fd, ZFile::Permissions permissions,
+                                       ZSystemError &error, ZFileSystemMetaData *data)
+{
+    if (::fchmod(fd, mode_t(toMode(permissions))) != 0)
+        return recordFailure(error);
+    takePermissions(data, permissions);
+    return true;
+}
+
+bool ZFileSystemEngine::cloneFile(int srcfd, int dstfd, const ZFileSystemMetaData &knownData)
+{
+    // 1. Only a regular file is cloned; its size comes from what is known.
+    zint64 size = -1;
+    if (knownData.hasFlags(ZFileSystemMetaData::PosixStatFlags)) {
+        if (knownData.isDirectory())
+            return false;
+        if (knownData.isFile())
+            size = knownData.size();
+    }
+    if (size < 0) {
+        struct stat statBuffer;
+        if (fstat(srcfd, &statBuffer) != 0 || !S_ISREG(statBuffer.st_mode))
+            return false;
+        size = zint64(statBuffer.st_size);
+    }
+    if (size == 0)
+        return true;
+
+    // 2. The file system shares the blocks where it can.
+    if (::ioctl(dstfd, FICLONE, srcfd) == 0)
+        return true;
+
+    // 3. Otherwise the kernel copies. A first transfer that fails moved nothing:
+    // the caller copies by itself.
+    ssize_t sent = ::sendfile(dstfd, srcfd, nullptr, size_t(std::min(size, zint64(SendfileChunk))));
+    if (sent == -1)
+        return false;
+    for (zint64 remaining = size - sent; remaining != 0; remaining -= sent) {
+        sent = ::sendfile(dstfd, srcfd, nullptr,
+                          size_t(std::min(remaining, zint64(SendfileChunk))));
+        if (sent <= 0) {
+            // Undo the partial copy so that the caller's own copy starts afresh.
+            const int truncated = ::ftruncate(dstfd, 0);
+            Z_UNUSED(truncated);
+            ::lseek(srcfd, 0, SEEK_SET);
+            ::lseek(dstfd, 0, SEEK_SET);
+            return false;
+        }
+    }
+    return true;
 }

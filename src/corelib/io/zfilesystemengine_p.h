@@ -15,6 +15,7 @@
 #include "zfilesystementry_p.h"
 #include "zfilesystemmetadata_p.h"
 #include "zstring.h"
+#include "zsystemerror.h"
 
 class ZAbstractFileEngine;
 
@@ -57,8 +58,29 @@ public:
     static ZAbstractFileEngine *engineForEntry(ZFileSystemEntry &entry);
 
     // --- Changes ---
+    // Failures answer false with errno set; the forms with a ZSystemError also
+    // record errno there (scope StandardLibraryError). An empty path records nothing.
     static bool createDirectory(const ZFileSystemEntry &entry, bool createParents);
+    // With removeEmptyParents the parents go too while they are empty; true once
+    // the asked directory itself is gone. The root is never removed.
     static bool removeDirectory(const ZFileSystemEntry &entry, bool removeEmptyParents);
+    // A symbolic link at target whose text is source.
+    static bool createLink(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
+                           ZSystemError &error);
+    // Not available here: always ENOSYS (files copy through their engines).
+    static bool copyFile(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
+                         ZSystemError &error);
+    // Both replace an existing target.
+    static bool renameFile(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
+                           ZSystemError &error);
+    static bool renameOverwriteFile(const ZFileSystemEntry &source,
+                                    const ZFileSystemEntry &target, ZSystemError &error);
+    static bool removeFile(const ZFileSystemEntry &entry, ZSystemError &error);
+    // On success a given record takes the permissions as its known permission bits.
+    static bool setPermissions(const ZFileSystemEntry &entry, ZFile::Permissions permissions,
+                               ZSystemError &error, ZFileSystemMetaData *data = nullptr);
+    static bool setPermissions(int fd, ZFile::Permissions permissions, ZSystemError &error,
+                               ZFileSystemMetaData *data = nullptr);
 
     // Copies a whole regular file between descriptors inside the kernel; a failure
     // past the first transfer leaves the target empty and both offsets at 0.
