@@ -1,0 +1,68 @@
+// A regular-expression or wildcard pattern: pattern text, pattern syntax, case
+// sensitivity and a minimal-matching flag, with its own record of the last match.
+//
+// Copies share one compiled engine by reference count; an engine that no object uses
+// is parked in a process-wide cache (total cost 100) for the next object with the
+// same pattern, syntax and case sensitivity. Each object keeps its own match state,
+// so objects sharing an engine search independently. A pattern that does not
+// compile never matches; no operation reports the error.
+#ifndef ZREGEXP_H
+#define ZREGEXP_H
+
+#include "zglobal.h"
+#include "zstring.h"
+#include "zstringlist.h"
+
+struct ZRegExpPrivate;
+
+class ZRegExp
+{
+public:
+    enum PatternSyntax {
+        RegExp = 0,
+        Wildcard = 1,
+        FixedString = 2,
+        RegExp2 = 3,
+        WildcardWithEscapes = 4,
+        XmlSchemaRegExp = 5
+    };
+    enum CaretMode { CaretAtZero = 0, CaretAtOffset = 1, CaretWontMatch = 2 };
+
+    ZRegExp();
+    explicit ZRegExp(const ZString &pattern, Zu::CaseSensitivity cs = Zu::CaseSensitive,
+                     PatternSyntax syntax = RegExp);
+    ZRegExp(const ZRegExp &other);
+    ~ZRegExp();
+    ZRegExp &operator=(const ZRegExp &other);
+
+    bool operator==(const ZRegExp &other) const;
+    bool operator!=(const ZRegExp &other) const { return !operator==(other); }
+
+    bool isEmpty() const;
+    ZString pattern() const;
+    void setPattern(const ZString &pattern);
+    Zu::CaseSensitivity caseSensitivity() const;
+    void setCaseSensitivity(Zu::CaseSensitivity cs);
+    PatternSyntax patternSyntax() const;
+    bool isMinimal() const;
+    void setMinimal(bool minimal);
+
+    bool exactMatch(const ZString &str) const;
+    int indexIn(const ZString &str, int offset = 0, CaretMode caretMode = CaretAtZero) const;
+    int matchedLength() const;
+    int captureCount() const;
+    ZStringList capturedTexts() const;
+    ZString cap(int nth = 0) const;
+
+    static ZString escape(const ZString &str);
+
+private:
+    ZRegExpPrivate *priv;
+};
+
+// The text the compiler reads for a pattern in the given ZRegExp::PatternSyntax.
+ZString zRegExpPatternForSyntax(const ZString &pattern, int syntax);
+// A shell wildcard rewritten as a regular expression; null for an empty wildcard.
+ZString zWildcardToRegExp(const ZString &wildcard, bool enableEscaping);
+
+#endif // ZREGEXP_H

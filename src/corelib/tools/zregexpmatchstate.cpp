@@ -1,0 +1,512 @@
+// Searching and matching over a compiled ZRegExpEngine: all threads of the automaton
+// run side by side without backtracking, one per state, each with the one set of
+// capture positions that the preference rule picks.
+#include "zregexpmatchstate_p.h"
+
+#include "zregexpengine_p.h"
+#include "zstring.h"
+#include "zstringalgorithms_p.h"
+#include "zstringmatcher.h"
+
+#include <algorithm>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+const ZChar nullSubject[1] = { ZChar() };
+
+bool isWordUnit(ZChar unit)
+{
+    const ushort u = unit.unicode();
+    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_')
+        return true;
+    if (u < 128)
+        return false;
+    return ZChar::isLetterOrNumber(uint(u)) || ZChar::isMark(uint(u));
+}
+
+inline ushort lowered(ushort unit) { return ushort(ZChar::toLower(uint(unit))); }
+
+} // namespace
+
+ZRegExpMatchState::ZRegExpMatchState()
+    : captured(nullptr), capturedSize(0), matchLength(0), oneTestLength(0), in(nullptr),
+      pos(0), caretPos(0), len(0), minimal(false), buffer(nullptr), inNextStack(nullptr),
+      curStack(nullptr), nextStack(nullptr), curCapBegin(nullptr), nextCapBegin(nullptr),
+      curCapEnd(nullptr), nextCapEnd(nullptr), tempCapBegin(nullptr), tempCapEnd(nullptr),
+      capBegin(nullptr), capEnd(nullptr), slideTab(nullptr), slideTabSize(0), eng(nullptr)
+{
+}
+
+ZRegExpMatchState::~ZRegExpMatchState()
+{
+    free(buffer);
+}
+
+void ZRegExpMatchState::drop()
+{
+    free(buffer);
+    buffer = nullptr;
+    captured = nullptr;
+    capturedSize = 0;
+    eng = nullptr;
+}
+
+void ZRegExpMatchState::prepare(const ZRegExpEngine *engine)
+{
+    const int ns = engine->states.size();
+    const int ncap = engine->slotCount;
+    slideTabSize = std::max(engine->minLength + 1, 16);
+    capturedSize = 2 + 2 * engine->groupCount;
+    const size_t ints = size_t(3) * ns + size_t(4) * ncap + size_t(4) * ncap * ns
+        + size_t(slideTabSize) + size_t(capturedSize);
+    int *grown = static_cast<int *>(realloc(buffer, ints * sizeof(int)));
+    Z_CHECK_PTR(grown);
+    buffer = grown;
+
+    int *next = buffer;
+    inNextStack = next;
+    next += ns;
+    curStack = next;
+    next += ns;
+    nextStack = next;
+    next += ns;
+    curCapBegin = next;
+    next += ncap * ns;
+    nextCapBegin = next;
+    next += ncap * ns;
+    curCapEnd = next;
+    next += ncap * ns;
+    nextCapEnd = next;
+    next += ncap * ns;
+    tempCapBegin = next;
+    next += ncap;
+    tempCapEnd = next;
+    next += ncap;
+    capBegin = next;
+    next += ncap;
+    capEnd = next;
+    next += ncap;
+    slideTab = next;
+    next += slideTabSize;
+    captured = next;
+
+    for (int i = 0; i < ns; ++i)
+        inNextStack[i] = -1;
+    for (int i = 0; i < capturedSize; ++i)
+        captured[i] = -1;
+    eng = engine;
+}
+
+void ZRegExpMatchState::match(const ZChar *subject, int length, int from, bool minimalMatch,
+                              bool oneTest, int caretIndex)
+{
+    bool matched = false;
+    if (eng->trivial && !oneTest) {
+        pos = zFindString(subject, length, from, eng->goodString.unicode(),
+                          eng->goodString.size(), eng->cs);
+        matchLength = eng->goodString.size();
+        matched = pos != -1;
+    } else {
+        in = subject ? subject : nullSubject;
+        pos = from;
+        caretPos = caretIndex;
+        len = length;
+        minimal = minimalMatch;
+        matchLength = 0;
+        oneTestLength = 0;
+        if (eng->valid && pos >= 0 && pos <= len) {
+            if (oneTest) {
+                matched = runAutomaton();
+            } else if (pos <= len - eng->minLength) {
+                if (eng->caretAnchored)
+                    matched = runAutomaton();
+                else if (eng->useGoodString)
+                    matched = eng->searchByGoodString(*this);
+                else
+                    matched = eng->searchByBadCharacters(*this);
+            }
+        }
+    }
+
+    if (!matched) {
+        for (int i = 0; i < capturedSize; ++i)
+            captured[i] = -1;
+        return;
+    }
+    captured[0] = pos;
+    captured[1] = matchLength;
+    for (int n = 1; n <= eng->groupCount; ++n) {
+        const int slot = eng->captureSlotsOfGroups.at(n - 1);
+        if (capBegin[slot] == ZRegExpEngine::EmptyCapture) {
+            captured[2 * n] = -1;
+            captured[2 * n + 1] = -1;
+        } else {
+            captured[2 * n] = pos + capBegin[slot];
+            captured[2 * n + 1] = capEnd[slot] - capBegin[slot];
+        }
+    }
+}
+
+// The first row is preferred when, at the first slot where the rows differ, it
+// begins earlier or, beginning together, ends later. Empty-capture is the largest
+// value, so a set capture beats an unset one.
+bool ZRegExpMatchState::isPreferred(const int *begins1, const int *ends1, const int *begins2,
+                                    const int *ends2) const
+{
+    const int ncap = eng->slotCount;
+    for (int i = 0; i < ncap; ++i) {
+        if (begins1[i] != begins2[i])
+            return begins1[i] < begins2[i];
+        if (ends1[i] != ends2[i])
+            return ends1[i] > ends2[i];
+    }
+    return false;
+}
+
+void ZRegExpMatchState::copyRow(int *toBegins, int *toEnds, const int *fromBegins,
+                                const int *fromEnds) const
+{
+    const size_t bytes = size_t(eng->slotCount) * sizeof(int);
+    memcpy(toBegins, fromBegins, bytes);
+    memcpy(toEnds, fromEnds, bytes);
+}
+
+bool ZRegExpMatchState::anchorsHold(int offset, int code, const int *captureBegins) const
+{
+    if ((code & ZRegExpEngine::Anchor_Alternation) != 0) {
+        const ZRegExpEngine::AnchorAlternation alternation =
+            eng->anchorAlternations.at(code ^ ZRegExpEngine::Anchor_Alternation);
+        return anchorsHold(offset, alternation.a, captureBegins)
+            || anchorsHold(offset, alternation.b, captureBegins);
+    }
+
+    const int x = pos + offset;
+    if ((code & ZRegExpEngine::Anchor_Caret) != 0 && x != caretPos)
+        return false;
+    if ((code & ZRegExpEngine::Anchor_Dollar) != 0 && x != len)
+        return false;
+    if ((code & (ZRegExpEngine::Anchor_Word | ZRegExpEngine::Anchor_NonWord)) != 0) {
+        const bool before = x > 0 && isWordUnit(in[x - 1]);
+        const bool after = x != len && isWordUnit(in[x]);
+        if ((code & ZRegExpEngine::Anchor_Word) != 0 && before == after)
+            return false;
+        if ((code & ZRegExpEngine::Anchor_NonWord) != 0 && before != after)
+            return false;
+    }
+    if ((code & ZRegExpEngine::Anchor_LookaheadMask) != 0) {
+        for (int j = 0; j < eng->lookaheads.size(); ++j) {
+            if ((code & (ZRegExpEngine::Anchor_FirstLookahead << j)) == 0)
+                continue;
+            const ZRegExpEngine::Lookahead *lookahead = eng->lookaheads.at(j);
+            ZRegExpMatchState sub;
+            sub.prepare(lookahead->engine);
+            sub.match(in + x, len - x, 0, true, true, caretPos - x);
+            if ((sub.captured[0] == 0) == lookahead->negative)
+                return false;
+        }
+    }
+    if ((code & ZRegExpEngine::Anchor_BackRefMask) != 0) {
+        for (int n = 1; n <= eng->highestBackRef; ++n) {
+            if ((code & (ZRegExpEngine::Anchor_BackRef0Empty << n)) == 0)
+                continue;
+            if (captureBegins[eng->captureSlotsOfGroups.at(n - 1)] != ZRegExpEngine::EmptyCapture)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ZRegExpMatchState::runAutomaton()
+{
+    typedef ZRegExpEngine E;
+    const int ncap = eng->slotCount;
+    const bool caseSensitive = eng->cs != Zu::CaseInsensitive;
+    const E::State *states = eng->states.constData();
+    const E::Atom *atoms = eng->atoms.constData();
+    const E::Transition *transitions = eng->transitionTable.constData();
+    const int *firstTransition = eng->firstTransition.constData();
+    const int rest = len - pos;
+
+    int ncur = 1;
+    int nnext = 0;
+    curStack[0] = E::InitialState;
+    for (int k = 0; k < ncap; ++k) {
+        curCapBegin[k] = E::EmptyCapture;
+        curCapEnd[k] = E::EmptyCapture;
+    }
+    matchLength = -1;
+    oneTestLength = -1;
+    int i = 0;
+    bool stop = false;
+
+    while ((ncur > 0 || !sleepers.isEmpty()) && i <= rest && !stop) {
+        const ushort ch = i < rest ? in[pos + i].unicode() : ushort(0);
+        for (int j = 0; j < ncur; ++j) {
+            const int cur = curStack[j];
+            const int *rowBegins = curCapBegin + j * ncap;
+            const int *rowEnds = curCapEnd + j * ncap;
+            const E::Transition *t = transitions + firstTransition[cur];
+            const E::Transition *tEnd = transitions + firstTransition[cur + 1];
+            for (; t != tEnd; ++t) {
+                const int next = t->target;
+                if (t->anchors != 0 && !anchorsHold(i, t->anchors, rowBegins))
+                    continue;
+
+                // Does the target state take the unit at i?
+                const int code = states[next].matchCode;
+                int sleep = 0;
+                bool inside;
+                if (code < E::CharClassBit) {
+                    inside = caseSensitive ? code == ch : lowered(ushort(code)) == lowered(ch);
+                } else if (next == E::FinalState) {
+                    matchLength = i;
+                    stop = minimal;
+                    inside = true;
+                } else if (code < E::BackRefBit) {
+                    const ZRegExpCharClass &charClass = eng->classes.at(code ^ E::CharClassBit);
+                    if (caseSensitive) {
+                        inside = charClass.contains(ch);
+                    } else if (charClass.negative()) {
+                        inside = charClass.contains(ZChar(lowered(ch)))
+                            && charClass.contains(ZChar(ushort(ZChar::toUpper(uint(ch)))));
+                    } else {
+                        inside = charClass.contains(ZChar(lowered(ch)))
+                            || charClass.contains(ZChar(ushort(ZChar::toUpper(uint(ch)))));
+                    }
+                } else {
+                    const int n = code ^ E::BackRefBit;
+                    inside = false;
+                    if (n <= ncap) {
+                        const int slot = eng->captureSlotsOfGroups.at(n - 1);
+                        const int begin = rowBegins[slot];
+                        if (begin != E::EmptyCapture) {
+                            const ushort first = in[pos + begin].unicode();
+                            inside = caseSensitive ? first == ch : lowered(first) == lowered(ch);
+                        }
+                        if (inside) {
+                            const int end = rowEnds[slot];
+                            const int delta = end == E::EmptyCapture ? i - begin : end - begin;
+                            inside = delta <= len - (pos + i);
+                            for (int c = 1; inside && c < delta; ++c) {
+                                const ushort a = in[pos + begin + c].unicode();
+                                const ushort b = in[pos + i + c].unicode();
+                                inside = caseSensitive ? a == b : lowered(a) == lowered(b);
+                            }
+                            if (inside && delta > 1)
+                                sleep = delta - 1;
+                        }
+                    }
+                }
+                if (!inside)
+                    continue;
+
+                // The thread moves to the target; a target already reached in this
+                // step keeps its row unless the new one is preferred.
+                int slot = inNextStack[next];
+                const bool newSlot = slot == -1;
+                int *begins;
+                int *ends;
+                if (newSlot) {
+                    slot = nnext++;
+                    inNextStack[next] = slot;
+                    nextStack[slot] = next;
+                    begins = nextCapBegin + slot * ncap;
+                    ends = nextCapEnd + slot * ncap;
+                } else {
+                    begins = tempCapBegin;
+                    ends = tempCapEnd;
+                }
+
+                if (ncap > 0) {
+                    copyRow(begins, ends, rowBegins, rowEnds);
+                    int a = states[next].atom;
+                    int stopAtom;
+                    const int reentered = t->reenter;
+                    if (reentered > 0) {
+                        // Atoms are numbered in opening order, so the atoms inside the
+                        // re-entered one follow it as one run: their captures restart.
+                        for (int e = reentered + 1; e < eng->atomCount && atoms[e].parent >= reentered;
+                             ++e) {
+                            const int cap = atoms[e].capture;
+                            if (cap >= 0) {
+                                begins[cap] = E::EmptyCapture;
+                                ends[cap] = E::EmptyCapture;
+                            }
+                        }
+                        stopAtom = atoms[reentered].parent;
+                    } else {
+                        int x = states[cur].atom;
+                        int y = a;
+                        while (x != y) {
+                            if (x > y) {
+                                const int cap = atoms[x].capture;
+                                if (cap >= 0) {
+                                    if (begins[cap] == i) {
+                                        begins[cap] = E::EmptyCapture;
+                                        ends[cap] = E::EmptyCapture;
+                                    } else {
+                                        ends[cap] = i;
+                                    }
+                                }
+                                x = atoms[x].parent;
+                            } else {
+                                y = atoms[y].parent;
+                            }
+                        }
+                        stopAtom = x;
+                    }
+                    while (a > stopAtom) {
+                        const int cap = atoms[a].capture;
+                        if (cap >= 0) {
+                            begins[cap] = i;
+                            ends[cap] = E::EmptyCapture;
+                        }
+                        a = atoms[a].parent;
+                    }
+                    if (!newSlot && sleep == 0
+                        && isPreferred(tempCapBegin, tempCapEnd, nextCapBegin + slot * ncap,
+                                       nextCapEnd + slot * ncap))
+                        copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, tempCapBegin,
+                                tempCapEnd);
+                }
+
+                // A back-reference longer than one unit sleeps until its last unit.
+                // Only the slot this transition took is given up: a thread that
+                // reached the state earlier in this step stays awake.
+                if (sleep > 0) {
+                    ZVector<int> sleeper(2 + 2 * ncap, 0);
+                    int *data = sleeper.data();
+                    data[0] = i + sleep;
+                    data[1] = next;
+                    memcpy(data + 2, begins, size_t(ncap) * sizeof(int));
+                    memcpy(data + 2 + ncap, ends, size_t(ncap) * sizeof(int));
+                    sleepers.append(sleeper);
+                    if (newSlot) {
+                        --nnext;
+                        inNextStack[next] = -1;
+                    }
+                }
+            }
+        }
+
+        if (ncap > 0 && inNextStack[E::FinalState] != -1) {
+            const int slot = inNextStack[E::FinalState];
+            copyRow(capBegin, capEnd, nextCapBegin + slot * ncap, nextCapEnd + slot * ncap);
+        }
+
+        for (int k = 0; k < sleepers.size();) {
+            if (sleepers.at(k).at(0) != i) {
+                ++k;
+                continue;
+            }
+            const ZVector<int> sleeper = sleepers.at(k);
+            sleepers.removeAt(k);
+            const int next = sleeper.at(1);
+            const int *begins = sleeper.constData() + 2;
+            const int *ends = begins + ncap;
+            int slot = inNextStack[next];
+            if (slot == -1) {
+                slot = nnext++;
+                inNextStack[next] = slot;
+                nextStack[slot] = next;
+                copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, begins, ends);
+            } else if (isPreferred(begins, ends, nextCapBegin + slot * ncap,
+                                   nextCapEnd + slot * ncap)) {
+                copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, begins, ends);
+            }
+        }
+
+        for (int k = 0; k < nnext; ++k)
+            inNextStack[nextStack[k]] = -1;
+        if (nnext == 1 && nextStack[0] == E::FinalState && sleepers.isEmpty())
+            stop = true;
+
+        std::swap(curStack, nextStack);
+        std::swap(curCapBegin, nextCapBegin);
+        std::swap(curCapEnd, nextCapEnd);
+        ncur = nnext;
+        nnext = 0;
+        ++i;
+    }
+
+    sleepers.clear();
+    oneTestLength = i - 1;
+    return matchLength >= 0;
+}
+
+// --- search strategies ------------------------------------------------------------------
+
+bool ZRegExpEngine::searchByGoodString(ZRegExpMatchState &state) const
+{
+    int k = state.pos + earliestStart;
+    const ZStringMatcher matcher(goodString.unicode(), goodString.size(), cs);
+    while ((k = matcher.indexIn(state.in, state.len, k)) != -1) {
+        const int from = k - latestStart;
+        const int to = k - earliestStart;
+        if (state.pos < from)
+            state.pos = from;
+        while (state.pos <= to) {
+            if (state.runAutomaton())
+                return true;
+            ++state.pos;
+        }
+        ++k;
+    }
+    return false;
+}
+
+bool ZRegExpEngine::searchByBadCharacters(ZRegExpMatchState &state) const
+{
+    const int minl = minLength;
+    const int slideSize = state.slideTabSize;
+    int *slide = state.slideTab;
+    const int *table = occurrences.constData();
+    const ZChar *in = state.in;
+    const int last = state.len - minl;
+    memset(slide, 0, size_t(slideSize) * sizeof(int));
+
+    for (int i = 0; i < minl; ++i) {
+        int sk = table[in[state.pos + i].unicode() % NumBadChars];
+        if (sk == NoOccurrence)
+            sk = i + 1;
+        if (sk > 0) {
+            int k = i + 1 - sk;
+            if (k < 0) {
+                sk = i + 1;
+                k = 0;
+            }
+            slide[k] = std::max(slide[k], sk);
+        }
+    }
+
+    if (state.pos > last)
+        return false;
+    int head = 0;
+    int next = 0;
+    for (;;) {
+        if (++next == slideSize)
+            next = 0;
+        if (slide[head] > 0) {
+            slide[next] = std::max(slide[next], slide[head] - 1);
+            slide[head] = 0;
+        } else if (state.runAutomaton()) {
+            return true;
+        }
+        if (state.pos == last)
+            return false;
+
+        const int sk = table[in[state.pos + minl].unicode() % NumBadChars];
+        if (sk == NoOccurrence) {
+            slide[next] = minl;
+        } else if (sk > 0) {
+            int k = next + minl - sk;
+            if (k >= slideSize)
+                k -= slideSize;
+            slide[k] = std::max(slide[k], sk);
+        }
+        head = next;
+        ++state.pos;
+    }
+}
