@@ -278,6 +278,11 @@ ZAbstractFileEngineIterator::ZAbstractFileEngineIterator(ZDir::Filters filters,
 
 ZAbstractFileEngineIterator::~ZAbstractFileEngineIterator() = default;
 
+ZVariant ZAbstractFileEngineIterator::entryInfo(EntryInfoType) const
+{
+    return ZVariant();
+}
+
 ZString ZAbstractFileEngineIterator::currentFilePath() const
 {
     const ZString name = currentFileName();

@@ -16,6 +16,7 @@
 #include "zdir.h"
 #include "zstring.h"
 #include "zstringlist.h"
+#include "zvariant.h"
 
 class ZAbstractFileEngine;
 class ZAbstractFileEngineIterator;
@@ -157,6 +158,9 @@ public:
     virtual ZString next() = 0;
     virtual bool hasNext() const = 0;
     virtual ZString currentFileName() const = 0;
+    enum EntryInfoType { };
+    // Further facts about the current entry: none here, an invalid variant.
+    virtual ZVariant entryInfo(EntryInfoType type) const;
 
     ZString path() const { return m_path; }
     // The directory listed; set right after the iterator is made.

@@ -187,6 +187,7 @@ TEST(ZAbstractFileEngineIterator, CurrentFilePath)
         EXPECT_EQ(str(iterator.currentFilePath()), c.filePath) << c.path;
         EXPECT_TRUE(iterator.next().isNull());
         EXPECT_EQ(iterator.filters(), ZDir::Files);
+        EXPECT_FALSE(iterator.entryInfo(ZAbstractFileEngineIterator::EntryInfoType(0)).isValid());
     }
 }
 
