@@ -75,6 +75,11 @@ ZAbstractFileEngine::~ZAbstractFileEngine()
     delete d_ptr;
 }
 
+bool ZAbstractFileEngine::open(ZIODevice::OpenMode)
+{
+    return false;
+}
+
 bool ZAbstractFileEngine::close()
 {
     return false;

@@ -10,10 +10,11 @@
 #define ZABSTRACTFILEENGINE_P_H
 
 #include "zbytearray.h"
-#include "zfiledevice.h"
-#include "zfile.h"
-#include "zglobal.h"
 #include "zdir.h"
+#include "zfile.h"
+#include "zfiledevice.h"
+#include "zglobal.h"
+#include "ziodevice.h"
 #include "zstring.h"
 #include "zstringlist.h"
 #include "zvariant.h"
@@ -91,6 +92,7 @@ public:
 
     virtual ~ZAbstractFileEngine();
 
+    virtual bool open(ZIODevice::OpenMode openMode);
     virtual bool close();
     virtual bool flush();
     virtual bool syncToDisk();

@@ -94,6 +94,7 @@ TEST(ZAbstractFileEngine, DefaultsAndErrorState)
     EXPECT_EQ(engine.error(), ZFileDevice::RenameError);
     EXPECT_EQ(str(engine.errorString()), "gone");
 
+    EXPECT_FALSE(engine.open(ZIODevice::ReadOnly));
     EXPECT_FALSE(engine.close());
     EXPECT_EQ(engine.size(), 0);
     EXPECT_EQ(engine.write("x", 1), -1);
