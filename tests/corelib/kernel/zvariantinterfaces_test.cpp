@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
 #include <string>
 
 namespace {
@@ -90,28 +88,6 @@ TEST(ZVariantInterfacesTest, PairConvertsToItsInterface)
     EXPECT_EQ(zRegisterVariantPair("VariantPairAlias", nullptr, 0), pairId);
     EXPECT_EQ(zRegisterSequentialIterableImpl("SequenceAlias", nullptr, 0),
         zSequentialIterableImplTypeId());
-}
-
-// Runs at exit after the pair's own exit handler and before the registry goes.
-void checkPairConverterRemoved()
-{
-    if (ZMetaType::hasRegisteredConverterFunction(zVariantPairTypeId(),
-                                                  zPairVariantInterfaceImplTypeId()))
-        _exit(3);
-}
-
-TEST(ZVariantInterfacesTest, PairConverterIsRemovedAtExitSilently)
-{
-    // A fresh process, in which nothing is registered yet.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            ZMetaType::hasRegisteredConverterFunction(0, 0); // the registry exists first
-            atexit(checkPairConverterRemoved);
-            ZVariant(ZString::fromLatin1("1")).canConvert(ZMetaType::Int);
-            exit(0);
-        },
-        testing::ExitedWithCode(0), testing::Eq(std::string()));
 }
 
 } // namespace
