@@ -88,6 +88,36 @@ bool isEscapable(ushort c)
     }
 }
 
+// Characters without a meaning in any context or quote state: they always join
+// the literal part being read.
+bool isPlainChar(ushort c)
+{
+    switch (c) {
+    case '\\':
+    case '$':
+    case '"':
+    case '\'':
+    case '!':
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case '=':
+    case ':':
+    case '|':
+    case ',':
+    case '+':
+    case '*':
+    case '-':
+    case '~':
+    case ' ':
+    case '\t':
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool isNameChar(ushort c, bool bracketed)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
@@ -355,6 +385,16 @@ void VornParser::endLogicalLine()
 void VornParser::processCharacters(const ZChar *cur, const ZChar *end)
 {
     while (cur < end) {
+        const ZChar *run = cur;
+        while (run < end && isPlainChar(run->unicode()))
+            ++run;
+        if (run != cur) {
+            if (!m_litOpen)
+                openLiteral();
+            m_out->putUnits(cur, int(run - cur));
+            cur = run;
+            continue;
+        }
         const ushort c = cur->unicode();
         if (c == '\\') {
             if (cur + 1 < end && isEscapable(cur[1].unicode())) {
@@ -1136,6 +1176,8 @@ void VornParser::failedTest()
 
 void VornParser::warnOperator(const char *where)
 {
+    if (!m_invert && m_operator == OperatorNone)
+        return;
     const ZString place = latin1(where) + ZChar('.');
     if (m_invert)
         languageWarning(latin1("Stray NOT operator ") + place);
@@ -1149,8 +1191,9 @@ void VornParser::warnOperator(const char *where)
 
 bool VornParser::failOperator(const char *where)
 {
+    if (!m_invert && m_operator == OperatorNone)
+        return false;
     const ZString place = latin1(where) + ZChar('.');
-    const bool failed = m_invert || m_operator != OperatorNone;
     if (m_invert)
         parseError(latin1("Unexpected NOT operator ") + place);
     if (m_operator == OperatorAnd)
@@ -1159,7 +1202,7 @@ bool VornParser::failOperator(const char *where)
         parseError(latin1("Unexpected OR operator ") + place);
     m_invert = 0;
     m_operator = OperatorNone;
-    return failed;
+    return true;
 }
 
 // --- Blocks ---
