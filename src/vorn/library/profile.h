@@ -11,8 +11,7 @@
 #include "prostring.h"
 #include "zstring.h"
 
-class ProFile
-{
+class ProFile {
 public:
     ProFile(int id, const ZString &fileName);
     ~ProFile();
@@ -30,7 +29,10 @@ public:
     ZString directoryName() const { return m_directory; }
     const ZString &items() const { return m_proitems; }
     ZString *itemsRef() { return &m_proitems; }
-    const ushort *tokPtr() const { return reinterpret_cast<const ushort *>(m_proitems.constData()); }
+    const ushort *tokPtr() const
+    {
+        return reinterpret_cast<const ushort *>(m_proitems.constData());
+    }
 
     bool isOk() const { return m_ok; }
     void setOk(bool ok) { m_ok = ok; }

@@ -11,8 +11,7 @@
 
 class ProFile;
 
-class ProFileCache
-{
+class ProFileCache {
 public:
     ProFileCache() { }
     ~ProFileCache();

@@ -1,6 +1,7 @@
 #include "prostring.h"
 
 #include "zstringalgorithms_p.h"
+#include "ztextstream.h"
 
 #include <string.h>
 
@@ -15,19 +16,13 @@ ProString::ProString(const ZString &str)
 
 ProString::ProString(const ZStringRef &ref)
     : m_string(ref.string() ? *ref.string() : ZString()),
-      m_offset(ref.string() ? ref.position() : 0),
-      m_length(ref.size()),
-      m_file(0),
-      m_hash(NoHash)
+      m_offset(ref.string() ? ref.position() : 0), m_length(ref.size()), m_file(0), m_hash(NoHash)
 {
 }
 
 ProString::ProString(const char *latin1)
-    : m_string(ZString::fromLatin1(latin1 ? latin1 : "")),
-      m_offset(0),
-      m_length(m_string.size()),
-      m_file(0),
-      m_hash(NoHash)
+    : m_string(ZString::fromLatin1(latin1 ? latin1 : "")), m_offset(0), m_length(m_string.size()),
+      m_file(0), m_hash(NoHash)
 {
 }
 
@@ -211,9 +206,9 @@ bool ProString::equals(ZLatin1String text, Zu::CaseSensitivity cs) const
 
 bool ProString::operator<(const ProString &other) const
 {
-    return zCompareUtf16(m_length, constData(), other.m_length, other.constData(),
-                         Zu::CaseSensitive)
-           < 0;
+    return zCompareUtf16(
+               m_length, constData(), other.m_length, other.constData(), Zu::CaseSensitive)
+        < 0;
 }
 
 ZString concatProStrings(const ProString &a, const ProString &b)
@@ -227,4 +222,10 @@ ZString concatProStrings(const ProString &a, const ProString &b)
     memcpy(units, a.constData(), size_t(a.size()) * sizeof(ZChar));
     memcpy(units + a.size(), b.constData(), size_t(b.size()) * sizeof(ZChar));
     return result;
+}
+
+ZTextStream &operator<<(ZTextStream &stream, const ProString &value)
+{
+    ZString view;
+    return stream << value.toZString(view);
 }

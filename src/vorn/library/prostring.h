@@ -18,9 +18,9 @@
 
 class ProKey;
 class ProStringList;
+class ZTextStream;
 
-class ProString
-{
+class ProString {
 public:
     enum : uint { NoHash = 0x80000000u };
 
@@ -86,7 +86,8 @@ public:
     ProString &append(const ZString &other) { return append(ProString(other)); }
     ProString &append(ZLatin1String other);
     ProString &append(ZChar other);
-    ProString &append(const ProStringList &other, bool *pending = nullptr, bool skipEmpty1st = false);
+    ProString &append(
+        const ProStringList &other, bool *pending = nullptr, bool skipEmpty1st = false);
     ProString &operator+=(const ProString &other) { return append(other); }
     ProString &operator+=(const ZString &other) { return append(other); }
     ProString &operator+=(ZLatin1String other) { return append(other); }
@@ -122,8 +123,7 @@ private:
 };
 
 // A name: a ProString whose hash is computed at construction.
-class ProKey : public ProString
-{
+class ProKey : public ProString {
 public:
     ProKey() : ProString() { hash(); }
     explicit ProKey(const ZString &str) : ProString(str) { hash(); }
@@ -152,6 +152,9 @@ inline ZString operator+(const ProString &a, const ProString &b)
 {
     return concatProStrings(a, b);
 }
+
+// Writes the slice's text.
+ZTextStream &operator<<(ZTextStream &stream, const ProString &value);
 
 inline bool operator==(const ZString &a, const ProString &b)
 {

@@ -10,8 +10,7 @@
 #include "zstringlist.h"
 #include "zvector.h"
 
-class ProStringList : public ZVector<ProString>
-{
+class ProStringList : public ZVector<ProString> {
 public:
     ProStringList() { }
     ProStringList(const ProString &value) { append(value); }

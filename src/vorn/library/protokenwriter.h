@@ -10,8 +10,7 @@
 #include "zglobal.h"
 #include "zstring.h"
 
-class ProTokenWriter
-{
+class ProTokenWriter {
 public:
     ProTokenWriter() : m_units(nullptr), m_pos(0), m_capacity(0) { }
 

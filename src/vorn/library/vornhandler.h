@@ -12,8 +12,7 @@
 
 class ProFile;
 
-class VornParserHandler
-{
+class VornParserHandler {
 public:
     // A message type is a category, a source and a kind ORed together.
     enum {
@@ -27,12 +26,12 @@ public:
 
         MessageKindMask = 0xf,
         WarningMessageDeprecated = 1, // the kind of a deprecation warning
-        ErrorMessageSyntax = 1,       // the kind of a parser syntax error
+        ErrorMessageSyntax = 1, // the kind of a parser syntax error
 
-        ParserWarning = WarningMessage | SourceParser,                                // 0x200
+        ParserWarning = WarningMessage | SourceParser, // 0x200
         ParserDeprecation = WarningMessage | SourceParser | WarningMessageDeprecated, // 0x201
-        ParserIoError = ErrorMessage | SourceParser,                                  // 0x300
-        ParserError = ErrorMessage | SourceParser | ErrorMessageSyntax                // 0x301
+        ParserIoError = ErrorMessage | SourceParser, // 0x300
+        ParserError = ErrorMessage | SourceParser | ErrorMessageSyntax // 0x301
     };
 
     // A complete text without location; line >= 1 names a line of the file, a
@@ -48,15 +47,14 @@ enum EvalFileType {
     EvalAuxFile
 };
 
-class VornHandler : public VornParserHandler
-{
+class VornHandler : public VornParserHandler {
 public:
     enum {
         SourceEvaluator = 0x10,
 
-        EvalWarnFeature = WarningMessage | SourceEvaluator,                                 // 0x210
-        EvalWarnDeprecated = WarningMessage | SourceEvaluator | WarningMessageDeprecated,   // 0x211
-        EvalError = ErrorMessage | SourceEvaluator                                          // 0x310
+        EvalWarnFeature = WarningMessage | SourceEvaluator, // 0x210
+        EvalWarnDeprecated = WarningMessage | SourceEvaluator | WarningMessageDeprecated, // 0x211
+        EvalError = ErrorMessage | SourceEvaluator // 0x310
     };
 
     // A text that a project asked to show: the complete line.

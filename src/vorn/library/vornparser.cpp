@@ -32,10 +32,9 @@ enum Keyword {
     KeywordCount
 };
 
-const char *const keywordNames[KeywordCount] = {
-    "else",   "for",    "defineTest", "defineReplace", "bypassNesting",
-    "option", "return", "next",       "break",         "host_build",
-    "_LINE_", "_FILE_", "LITERAL_HASH", "LITERAL_DOLLAR", "LITERAL_WHITESPACE"};
+const char *const keywordNames[KeywordCount] = { "else", "for", "defineTest", "defineReplace",
+    "bypassNesting", "option", "return", "next", "break", "host_build", "_LINE_", "_FILE_",
+    "LITERAL_HASH", "LITERAL_DOLLAR", "LITERAL_WHITESPACE" };
 
 ZString *keywordTexts = nullptr;
 
@@ -73,18 +72,56 @@ bool isBlank(ushort c)
 bool isEscapable(ushort c)
 {
     switch (c) {
-    case '[': case ']': case '{': case '}': case '(': case ')':
-    case '$': case '\\': case '\'': case '"':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '(':
+    case ')':
+    case '$':
+    case '\\':
+    case '\'':
+    case '"':
         return true;
     default:
         return false;
     }
 }
 
+// Characters without a meaning in any context or quote state: they always join
+// the literal part being read.
+bool isPlainChar(ushort c)
+{
+    switch (c) {
+    case '\\':
+    case '$':
+    case '"':
+    case '\'':
+    case '!':
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case '=':
+    case ':':
+    case '|':
+    case ',':
+    case '+':
+    case '*':
+    case '-':
+    case '~':
+    case ' ':
+    case '\t':
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool isNameChar(ushort c, bool bracketed)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
-           || c == '_' || c > 0xff || (bracketed && c == '/');
+        || c == '_' || c > 0xff || (bracketed && c == '/');
 }
 
 ZString latin1(const char *text)
@@ -112,33 +149,12 @@ ZString decimal(int value)
 } // namespace
 
 VornParser::VornParser(ProFileCache *cache, VornVfs *vfs, VornParserHandler *handler)
-    : m_proFile(nullptr),
-      m_lineNo(0),
-      m_state(StateStatement),
-      m_markLine(0),
-      m_inError(false),
-      m_canElse(false),
-      m_invert(0),
-      m_operator(OperatorNone),
-      m_cache(cache),
-      m_vfs(vfs),
-      m_handler(handler),
-      m_out(&m_expr),
-      m_grammar(GrammarStatements),
-      m_context(ContextCondition),
-      m_quote(0),
-      m_parens(0),
-      m_braces(0),
-      m_wordCount(0),
-      m_needSep(true),
-      m_litOpen(false),
-      m_litNewStr(false),
-      m_litHeader(0),
-      m_sizeHintPos(0),
-      m_valueStart(0),
-      m_lineMarked(true),
-      m_indent(0),
-      m_prevIndent(0)
+    : m_proFile(nullptr), m_lineNo(0), m_state(StateStatement), m_markLine(0), m_inError(false),
+      m_canElse(false), m_invert(0), m_operator(OperatorNone), m_cache(cache), m_vfs(vfs),
+      m_handler(handler), m_out(&m_expr), m_grammar(GrammarStatements), m_context(ContextCondition),
+      m_quote(0), m_parens(0), m_braces(0), m_wordCount(0), m_needSep(true), m_litOpen(false),
+      m_litNewStr(false), m_litHeader(0), m_sizeHintPos(0), m_valueStart(0), m_lineMarked(true),
+      m_indent(0), m_prevIndent(0)
 {
     initKeywords();
 }
@@ -174,8 +190,8 @@ ProFile *VornParser::parsedProFile(const ZString &fileName, int flags)
     return file;
 }
 
-ProFile *VornParser::parsedProBlock(const ZStringRef &contents, int id, const ZString &name,
-                                    int line, ParseGrammar grammar)
+ProFile *VornParser::parsedProBlock(
+    const ZStringRef &contents, int id, const ZString &name, int line, ParseGrammar grammar)
 {
     ProFile *file = new ProFile(id, name);
     parse(file, contents.constData(), contents.size(), line, grammar);
@@ -195,7 +211,8 @@ bool VornParser::readFile(int id, int flags, ZString *contents)
     if (result == VornVfs::ReadOk)
         return true;
     if (m_handler && ((flags & ParseReportMissing) || result != VornVfs::ReadNotFound)) {
-        const ZString msg = latin1("Cannot read ") + m_vfs->fileNameForId(id) + latin1(": ") + errStr;
+        const ZString msg
+            = latin1("Cannot read ") + m_vfs->fileNameForId(id) + latin1(": ") + errStr;
         m_handler->message(VornParserHandler::ParserIoError, msg, ZString(), 0);
     }
     return false;
@@ -368,6 +385,16 @@ void VornParser::endLogicalLine()
 void VornParser::processCharacters(const ZChar *cur, const ZChar *end)
 {
     while (cur < end) {
+        const ZChar *run = cur;
+        while (run < end && isPlainChar(run->unicode()))
+            ++run;
+        if (run != cur) {
+            if (!m_litOpen)
+                openLiteral();
+            m_out->putUnits(cur, int(run - cur));
+            cur = run;
+            continue;
+        }
         const ushort c = cur->unicode();
         if (c == '\\') {
             if (cur + 1 < end && isEscapable(cur[1].unicode())) {
@@ -472,9 +499,9 @@ const ZChar *VornParser::processUnquoted(const ZChar *cur, const ZChar *end)
     case '~':
         if (cur + 1 < end && cur[1].unicode() == '=') {
             startAssignment(c == '+' ? TokAppend
-                            : c == '*' ? TokAppendUnique
-                            : c == '-' ? TokRemove
-                                       : TokReplace);
+                    : c == '*'       ? TokAppendUnique
+                    : c == '-'       ? TokRemove
+                                     : TokReplace);
             return cur + 2;
         }
         putLiteral(*cur);
@@ -595,7 +622,8 @@ const ZChar *VornParser::expectTerminator(const ZChar *cur, const ZChar *end, us
     if (cur < end && cur->unicode() == term)
         return cur + 1;
     const ZString found = cur < end ? ZString(*cur) : latin1("end-of-line");
-    parseError(latin1("Missing ") + ZChar(term) + latin1(" terminator [found ") + found + ZChar(']'));
+    parseError(
+        latin1("Missing ") + ZChar(term) + latin1(" terminator [found ") + found + ZChar(']'));
     m_inError = true;
     return cur;
 }
@@ -672,7 +700,7 @@ int VornParser::checkedLength(int length)
     if (length <= 0xffff)
         return length;
     parseError(latin1("Text of ") + decimal(length)
-               + latin1(" characters exceeds the limit of 65535 for one word or name."));
+        + latin1(" characters exceeds the limit of 65535 for one word or name."));
     return 0xffff;
 }
 
@@ -874,8 +902,8 @@ void VornParser::finishDefinition(int keyword, int argc, int argsStart)
     putOperator();
     m_tokens.put(keyword == KwDefineTest ? TokTestDef : TokReplaceDef);
     const ushort *units = m_expr.units();
-    putHashedName(&m_tokens, reinterpret_cast<const ZChar *>(units + argsStart + 2),
-                  units[argsStart + 1]);
+    putHashedName(
+        &m_tokens, reinterpret_cast<const ZChar *>(units + argsStart + 2), units[argsStart + 1]);
     // Loops around a definition do not make break() or next() valid in its body.
     enterScope(true, InFunction, StateControlHead);
     m_markLine = m_lineNo;
@@ -1006,8 +1034,8 @@ void VornParser::finishCondition()
     if (words == 1) {
         const ushort *units = m_expr.units();
         if (units[0] == TokHashLiteral && m_expr.pos() == 4 + units[3] && units[3] == 4
-            && !zCompareLatin1(4, reinterpret_cast<const ZChar *>(units + 4), 4, "else",
-                               Zu::CaseInsensitive)) {
+            && !zCompareLatin1(
+                4, reinterpret_cast<const ZChar *>(units + 4), 4, "else", Zu::CaseInsensitive)) {
             handleElse();
         } else {
             writeCondition();
@@ -1148,6 +1176,8 @@ void VornParser::failedTest()
 
 void VornParser::warnOperator(const char *where)
 {
+    if (!m_invert && m_operator == OperatorNone)
+        return;
     const ZString place = latin1(where) + ZChar('.');
     if (m_invert)
         languageWarning(latin1("Stray NOT operator ") + place);
@@ -1161,8 +1191,9 @@ void VornParser::warnOperator(const char *where)
 
 bool VornParser::failOperator(const char *where)
 {
+    if (!m_invert && m_operator == OperatorNone)
+        return false;
     const ZString place = latin1(where) + ZChar('.');
-    const bool failed = m_invert || m_operator != OperatorNone;
     if (m_invert)
         parseError(latin1("Unexpected NOT operator ") + place);
     if (m_operator == OperatorAnd)
@@ -1171,7 +1202,7 @@ bool VornParser::failOperator(const char *where)
         parseError(latin1("Unexpected OR operator ") + place);
     m_invert = 0;
     m_operator = OperatorNone;
-    return failed;
+    return true;
 }
 
 // --- Blocks ---

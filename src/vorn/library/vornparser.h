@@ -18,8 +18,7 @@ class ProFileCache;
 class VornParserHandler;
 class VornVfs;
 
-class VornParser
-{
+class VornParser {
 public:
     enum ParseFlag { ParseDefault = 0, ParseUseCache = 0x1, ParseReportMissing = 0x4 };
     enum ParseGrammar { GrammarStatements = 0, GrammarConditions = 1, GrammarValue = 2 };
@@ -30,7 +29,7 @@ public:
     ProFile *parsedProFile(const ZString &fileName, int flags = ParseDefault);
     // A new ProFile (one reference) parsed from the text; nothing is read or cached.
     ProFile *parsedProBlock(const ZStringRef &contents, int id, const ZString &name, int line = 0,
-                            ParseGrammar grammar = GrammarStatements);
+        ParseGrammar grammar = GrammarStatements);
     void discardFileFromCache(int id);
 
     // Translates the text into the file's token stream.
@@ -49,8 +48,7 @@ private:
     };
     enum Nesting { InLoop = 1, InFunction = 2 };
 
-    struct BlockScope
-    {
+    struct BlockScope {
         int start = -1; // index of the block's 2-unit length slot; -1 at file level
         int braceLevel = 0;
         bool special = false; // body of a for(), a function definition or a bypass
@@ -58,8 +56,7 @@ private:
         uchar nest = 0;
     };
 
-    struct CallFrame
-    {
+    struct CallFrame {
         int parens;
         ushort quote;
         ushort term; // 0, '}' (inside $${...}) or ':' (a test call at statement level)
@@ -152,8 +149,8 @@ private:
 
     // --- Scratch of the parse in progress ---
     ProTokenWriter m_tokens; // the token stream
-    ProTokenWriter m_expr;   // the statement-level expression being collected
-    ProTokenWriter *m_out;   // where expression tokens go in the current context
+    ProTokenWriter m_expr; // the statement-level expression being collected
+    ProTokenWriter *m_out; // where expression tokens go in the current context
     ParseGrammar m_grammar;
     ParseContext m_context;
     ZVector<CallFrame> m_calls;

@@ -1,5 +1,6 @@
 #include "vornvfs.h"
 
+#include "ioutils.h"
 #include "zhash.h"
 
 namespace {
@@ -31,4 +32,9 @@ int VornVfs::idForFileName(const ZString &fileName, int flags)
 ZString VornVfs::fileNameForId(int id)
 {
     return s_idFileMap.value(id);
+}
+
+bool VornVfs::exists(const ZString &fileName)
+{
+    return IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
 }

@@ -10,8 +10,7 @@
 
 #include "zstring.h"
 
-class VornVfs
-{
+class VornVfs {
 public:
     enum ReadResult { ReadOk = 0, ReadNotFound = 1, ReadOtherError = 2 };
     enum VfsFlag { VfsExecutable = 0x1, VfsAccessedOnly = 0x10 };
@@ -27,6 +26,8 @@ public:
     // The whole file as Latin-1 text up to its first NUL byte; a file beginning with
     // a UTF-8 byte-order mark is refused. errStr receives the reason of a failure.
     virtual ReadResult readFile(int id, ZString *contents, ZString *errStr) = 0;
+    // True when the absolute path names a regular file.
+    bool exists(const ZString &fileName);
 
 protected:
     // Not deleted through this interface.

@@ -41,20 +41,18 @@ inline ZString fromStd(const std::string &s)
     return ZString::fromLatin1(s.data(), int(s.size()));
 }
 
-struct RecordedMessage
-{
+struct RecordedMessage {
     int type;
     std::string text;
     std::string file;
     int line;
 };
 
-class RecordingHandler : public VornParserHandler
-{
+class RecordingHandler : public VornParserHandler {
 public:
     void message(int type, const ZString &msg, const ZString &fileName, int lineNo) override
     {
-        messages.push_back({type, toStd(msg), toStd(fileName), lineNo});
+        messages.push_back({ type, toStd(msg), toStd(fileName), lineNo });
     }
     std::string summary() const
     {
@@ -69,8 +67,7 @@ public:
     std::vector<RecordedMessage> messages;
 };
 
-class MemoryVfs : public VornVfs
-{
+class MemoryVfs : public VornVfs {
 public:
     ReadResult readFile(int id, ZString *contents, ZString *errStr) override
     {
@@ -90,18 +87,16 @@ public:
     }
     void add(const std::string &name, const std::string &text, ReadResult result = ReadOk)
     {
-        files[name] = {result, text};
+        files[name] = { result, text };
     }
     std::map<std::string, std::pair<ReadResult, std::string>> files;
     int reads = 0;
 };
 
-class TokenDumper
-{
+class TokenDumper {
 public:
     explicit TokenDumper(const ZString &tokens)
-        : m_begin(reinterpret_cast<const ushort *>(tokens.constData())),
-          m_ptr(m_begin),
+        : m_begin(reinterpret_cast<const ushort *>(tokens.constData())), m_ptr(m_begin),
           m_end(m_begin + tokens.size())
     {
     }
@@ -119,7 +114,11 @@ public:
 
 private:
     void emit(const std::string &s) { m_out += s + " "; }
-    void fail(const std::string &why) { m_out += "<BAD: " + why + "> "; m_ptr = m_end; }
+    void fail(const std::string &why)
+    {
+        m_out += "<BAD: " + why + "> ";
+        m_ptr = m_end;
+    }
     static std::string trim(std::string s)
     {
         while (!s.empty() && s.back() == ' ')
@@ -200,40 +199,101 @@ private:
     {
         const ushort code = *m_ptr++;
         switch (code & TokMask) {
-        case TokTerminator: emit("<stray terminator>"); break;
-        case TokLine: if (need(1)) emit("L" + std::to_string(*m_ptr++)); break;
-        case TokAssign: emit("=" + std::to_string(*m_ptr++)); break;
-        case TokAppend: emit("+=" + std::to_string(*m_ptr++)); break;
-        case TokAppendUnique: emit("*=" + std::to_string(*m_ptr++)); break;
-        case TokRemove: emit("-=" + std::to_string(*m_ptr++)); break;
-        case TokReplace: emit("~=" + std::to_string(*m_ptr++)); break;
-        case TokValueTerminator: emit(";"); break;
-        case TokLiteral: emit("'" + text() + flags(code)); break;
-        case TokHashLiteral: emit("h:" + hashed() + flags(code)); break;
-        case TokVariable: emit("$" + hashed() + flags(code)); break;
-        case TokProperty: emit("$[" + hashed() + "]" + flags(code)); break;
-        case TokEnvVar: emit("$(" + text() + ")" + flags(code)); break;
-        case TokFuncName: emit("$" + hashed() + flags(code) + "("); break;
-        case TokArgSeparator: emit(","); break;
-        case TokFuncTerminator: emit(")"); break;
-        case TokCondition: emit("?"); break;
-        case TokTestCall: emit("t("); break;
-        case TokReturn: emit("return"); break;
-        case TokBreak: emit("break"); break;
-        case TokNext: emit("next"); break;
-        case TokNot: emit("!"); break;
-        case TokAnd: emit("&&"); break;
-        case TokOr: emit("||"); break;
+        case TokTerminator:
+            emit("<stray terminator>");
+            break;
+        case TokLine:
+            if (need(1))
+                emit("L" + std::to_string(*m_ptr++));
+            break;
+        case TokAssign:
+            emit("=" + std::to_string(*m_ptr++));
+            break;
+        case TokAppend:
+            emit("+=" + std::to_string(*m_ptr++));
+            break;
+        case TokAppendUnique:
+            emit("*=" + std::to_string(*m_ptr++));
+            break;
+        case TokRemove:
+            emit("-=" + std::to_string(*m_ptr++));
+            break;
+        case TokReplace:
+            emit("~=" + std::to_string(*m_ptr++));
+            break;
+        case TokValueTerminator:
+            emit(";");
+            break;
+        case TokLiteral:
+            emit("'" + text() + flags(code));
+            break;
+        case TokHashLiteral:
+            emit("h:" + hashed() + flags(code));
+            break;
+        case TokVariable:
+            emit("$" + hashed() + flags(code));
+            break;
+        case TokProperty:
+            emit("$[" + hashed() + "]" + flags(code));
+            break;
+        case TokEnvVar:
+            emit("$(" + text() + ")" + flags(code));
+            break;
+        case TokFuncName:
+            emit("$" + hashed() + flags(code) + "(");
+            break;
+        case TokArgSeparator:
+            emit(",");
+            break;
+        case TokFuncTerminator:
+            emit(")");
+            break;
+        case TokCondition:
+            emit("?");
+            break;
+        case TokTestCall:
+            emit("t(");
+            break;
+        case TokReturn:
+            emit("return");
+            break;
+        case TokBreak:
+            emit("break");
+            break;
+        case TokNext:
+            emit("next");
+            break;
+        case TokNot:
+            emit("!");
+            break;
+        case TokAnd:
+            emit("&&");
+            break;
+        case TokOr:
+            emit("||");
+            break;
         case TokBranch:
             emit("branch");
             block();
             block();
             break;
-        case TokForLoop: forLoop(); break;
-        case TokTestDef: emit("defTest(" + hashed() + ")"); block(); break;
-        case TokReplaceDef: emit("defReplace(" + hashed() + ")"); block(); break;
-        case TokBypassNesting: emit("bypass"); block(); break;
-        default: fail("unknown code " + std::to_string(code));
+        case TokForLoop:
+            forLoop();
+            break;
+        case TokTestDef:
+            emit("defTest(" + hashed() + ")");
+            block();
+            break;
+        case TokReplaceDef:
+            emit("defReplace(" + hashed() + ")");
+            block();
+            break;
+        case TokBypassNesting:
+            emit("bypass");
+            block();
+            break;
+        default:
+            fail("unknown code " + std::to_string(code));
         }
     }
     void forLoop()

@@ -57,7 +57,7 @@ TEST(ProFile, ReadsLiteralsAndKeysAsSlices)
 {
     ProFile *file = new ProFile(7, latin1("(test)"));
     // A literal "ab" then a hashed name "abc" (hash 26499 = 0x6783).
-    const ushort units[] = {2, 'a', 'b', 0x6783, 0, 3, 'a', 'b', 'c'};
+    const ushort units[] = { 2, 'a', 'b', 0x6783, 0, 3, 'a', 'b', 'c' };
     *file->itemsRef() = ZString(reinterpret_cast<const ZChar *>(units), 9);
     const ushort *tok = file->tokPtr();
     const ProString str = file->readString(tok);

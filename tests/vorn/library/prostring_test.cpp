@@ -68,11 +68,11 @@ TEST(ProStringAppend, PendingFlagAndFileIds)
         const char *expected;
         int pendingOut;
     } cases[] = {
-        {"a", "", 0, "a", 0},       // an empty value leaves the flag alone
-        {"", "b", 0, "b", 1},       // copied without a blank, flag set
-        {"a", "b", 0, "a b", 1},    // separated
-        {"a", "b", 1, "ab", 1},     // already separated
-        {"a", "b", -1, "ab", -1},   // no flag: plain concatenation
+        { "a", "", 0, "a", 0 }, // an empty value leaves the flag alone
+        { "", "b", 0, "b", 1 }, // copied without a blank, flag set
+        { "a", "b", 0, "a b", 1 }, // separated
+        { "a", "b", 1, "ab", 1 }, // already separated
+        { "a", "b", -1, "ab", -1 }, // no flag: plain concatenation
     };
     for (const Case &c : cases) {
         ProString value(c.start);
@@ -134,12 +134,12 @@ TEST(ProStringAppend, Lists)
         const char *expected;
         int pendingOut;
     } cases[] = {
-        {{ProString(), ProString("b")}, 0, true, "a b", 1},
-        {{ProString()}, 0, true, "a", 0},
-        {{ProString(), ProString("b")}, 0, false, "a  b", 1},
-        {{ProString(), ProString("b")}, -1, false, "a b", -1},
-        {{}, 0, false, "a", 0},
-        {{ProString("x"), ProString("y")}, 1, false, "ax y", 1},
+        { { ProString(), ProString("b") }, 0, true, "a b", 1 },
+        { { ProString() }, 0, true, "a", 0 },
+        { { ProString(), ProString("b") }, 0, false, "a  b", 1 },
+        { { ProString(), ProString("b") }, -1, false, "a b", -1 },
+        { {}, 0, false, "a", 0 },
+        { { ProString("x"), ProString("y") }, 1, false, "ax y", 1 },
     };
     for (const Case &c : cases) {
         ProString value("a");
@@ -151,7 +151,7 @@ TEST(ProStringAppend, Lists)
         }
     }
     ProString empty;
-    empty.append(ProStringList{word("only", 3)});
+    empty.append(ProStringList { word("only", 3) });
     EXPECT_EQ(text(empty), "only");
     EXPECT_EQ(empty.sourceFile(), 3);
 }
@@ -172,33 +172,33 @@ std::string joined(const ProStringList &values)
 TEST(ProStringList, JoinAndRemoval)
 {
     EXPECT_TRUE(ProStringList().join(ZChar(' ')).isEmpty());
-    EXPECT_EQ(list({"a", "", "b"}).join(ZChar(' ')), ZString::fromLatin1("a  b"));
-    EXPECT_EQ(list({"a", "b"}).join(ProString("--")), ZString::fromLatin1("a--b"));
+    EXPECT_EQ(list({ "a", "", "b" }).join(ZChar(' ')), ZString::fromLatin1("a  b"));
+    EXPECT_EQ(list({ "a", "b" }).join(ProString("--")), ZString::fromLatin1("a--b"));
 
-    ProStringList values = list({"a", "b", "a", "c", "b"});
+    ProStringList values = list({ "a", "b", "a", "c", "b" });
     values.removeDuplicates();
     EXPECT_EQ(joined(values), "a,b,c");
 
-    values = list({"a", "", "b", "a", ""});
+    values = list({ "a", "", "b", "a", "" });
     values.removeAll(ProString("a"));
     EXPECT_EQ(joined(values), ",b,");
     values.removeEmpty();
     EXPECT_EQ(joined(values), "b");
 
-    values = list({"x", "y", "z", "y"});
-    values.removeEach(list({"", "y", "q"}));
+    values = list({ "x", "y", "z", "y" });
+    values.removeEach(list({ "", "y", "q" }));
     EXPECT_EQ(joined(values), "x,z");
     values.removeAll("x");
     EXPECT_EQ(joined(values), "z");
 
-    values = list({"a"});
-    values.insertUnique(list({"", "b", "a", "b", "c"}));
+    values = list({ "a" });
+    values.insertUnique(list({ "", "b", "a", "b", "c" }));
     EXPECT_EQ(joined(values), "a,b,c");
 }
 
 TEST(ProStringList, ContainsAndConversions)
 {
-    const ProStringList values = list({"foo", "bar"});
+    const ProStringList values = list({ "foo", "bar" });
     EXPECT_TRUE(values.contains(ProString("Foo"), Zu::CaseInsensitive));
     EXPECT_FALSE(values.contains(ProString("Foo"), Zu::CaseSensitive));
     EXPECT_TRUE(values.contains("bar"));
@@ -222,6 +222,23 @@ TEST(ProValueMap, KeysAndSlicesFindEachOther)
     ASSERT_TRUE(map.contains(slice));
     EXPECT_EQ(joined(map.value(slice)), "debug");
     EXPECT_FALSE(map.contains(ProKey("config")));
+}
+
+} // namespace
+
+#include "ziodevice.h"
+#include "ztextstream.h"
+
+namespace {
+
+TEST(ProStringStream, WritesTheSliceOnly)
+{
+    ZString out;
+    {
+        ZTextStream stream(&out, ZIODevice::WriteOnly);
+        stream << ProString("xhellox").mid(1, 5) << ZChar('|') << ProString();
+    }
+    EXPECT_EQ(out, ZString::fromLatin1("hello|"));
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+// IoUtils: the file and shell helpers of the language, shared by the evaluator, the
+// built-in functions, the option code and the generators: the kind of a path, path
+// parts and resolution, quoting one argument for a Unix shell or for the Windows
+// command interpreter, copying a modification time and reading a link.
+//
+// Paths are text with "/" as the only separator; paths handed to the system are
+// narrowed to Latin-1. The functions keep no state.
+#ifndef IOUTILS_H
+#define IOUTILS_H
+
+#include "zstring.h"
+#include "zstringref.h"
+
+namespace IoUtils {
+
+enum FileType { FileTypeNone = 0, FileTypeRegular = 1, FileTypeDirectory = 2 };
+
+// The path must be empty or absolute (a fatal check); links are followed.
+FileType fileType(const ZString &fileName);
+bool isRelativePath(const ZString &fileName);
+inline bool isAbsolutePath(const ZString &fileName)
+{
+    return !isRelativePath(fileName);
+}
+// Up to and including the last "/" (empty without one) and the part after it; both
+// refer into fileName.
+ZStringRef pathName(const ZString &fileName);
+ZStringRef fileName(const ZString &fileName);
+// The cleaned path of fileName taken relative to baseDir; null for an empty name.
+ZString resolvePath(const ZString &baseDir, const ZString &fileName);
+ZString shellQuoteUnix(const ZString &arg);
+ZString shellQuoteWin(const ZString &arg);
+// Gives targetFileName the modification time of referenceFileName; on failure the
+// reason goes to errorString.
+bool touchFile(
+    const ZString &targetFileName, const ZString &referenceFileName, ZString *errorString);
+bool readLinkTarget(const ZString &symlinkPath, ZString *target);
+
+} // namespace IoUtils
+
+#endif // IOUTILS_H

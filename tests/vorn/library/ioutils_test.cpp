@@ -1,0 +1,175 @@
+#include "ioutils.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+ZString z(const std::string &s)
+{
+    return ZString::fromLatin1(s.data(), int(s.size()));
+}
+
+std::string s(const ZString &str)
+{
+    const ZByteArray bytes = str.toLatin1();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+TEST(IoUtilsPaths, PartsAndResolution)
+{
+    struct Case {
+        const char *path, *pathName, *fileName;
+    } parts[]
+        = { { "name", "", "name" }, { "/a/b", "/a/", "b" }, { "/a/", "/a/", "" }, { "", "", "" } };
+    for (const Case &c : parts) {
+        const ZString path = z(c.path);
+        EXPECT_EQ(s(IoUtils::pathName(path).toString()), c.pathName) << c.path;
+        EXPECT_EQ(s(IoUtils::fileName(path).toString()), c.fileName) << c.path;
+    }
+    EXPECT_TRUE(IoUtils::isRelativePath(ZString()));
+    EXPECT_TRUE(IoUtils::isRelativePath(z("a/b")));
+    EXPECT_TRUE(IoUtils::isAbsolutePath(z("/a")));
+
+    EXPECT_EQ(s(IoUtils::resolvePath(z("/a/b"), z("../c"))), "/a/c");
+    EXPECT_EQ(s(IoUtils::resolvePath(z("/a/b"), z("/x//y/"))), "/x/y");
+    EXPECT_EQ(s(IoUtils::resolvePath(z("/a/b/"), z("c"))), "/a/b/c");
+    EXPECT_EQ(s(IoUtils::resolvePath(ZString(), z("c"))), "/c");
+    EXPECT_TRUE(IoUtils::resolvePath(z("/a"), ZString()).isNull());
+}
+
+TEST(IoUtilsQuoting, UnixAndWindowsTables)
+{
+    struct Case {
+        const char *arg, *unix, *windows;
+    } cases[] = {
+        { "plain", "plain", "plain" },
+        { "", "''", "\"\"" },
+        { "a b", "'a b'", "\"a b\"" },
+        { "it's", "'it'\\''s'", "it's" },
+        { "100%", "100%", "100%" },
+        { "a=b", "a=b", "\"a=b\"" },
+        { "dir\\", "'dir\\'", "dir\\" },
+        { "a b\\", "'a b\\'", "\"a b\\\\\"" },
+        { "a\"b&c", "'a\"b&c'", "\"a\\\"b^&c^\"" },
+        { "x \\\"y\" (z)", "'x \\\"y\" (z)'", "\"x \\\\\\\"y\\\" (z)\"" },
+        { "x \"y (z)", "'x \"y (z)'", "\"x \\\"y ^(z^)^\"" },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(s(IoUtils::shellQuoteUnix(z(c.arg))), c.unix) << c.arg;
+        EXPECT_EQ(s(IoUtils::shellQuoteWin(z(c.arg))), c.windows) << c.arg;
+    }
+    // A Latin-1 letter alone causes no quoting.
+    EXPECT_EQ(s(IoUtils::shellQuoteUnix(z("\xe9t\xe9"))), "\xe9t\xe9");
+}
+
+// What sh makes of a quoted word: printf writes the argument back unchanged.
+std::string throughShell(const ZString &quoted)
+{
+    const std::string command = "printf %s " + s(quoted);
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "<popen failed>";
+    std::string out;
+    char buffer[256];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+TEST(IoUtilsQuoting, UnixQuotingRoundTripsThroughSh)
+{
+    // Every byte but NUL alone and between letters, then words mixing the worst.
+    std::string words[300];
+    int count = 0;
+    std::string all;
+    for (int c = 1; c < 256; ++c) {
+        if (c < 128 || c % 16 == 0)
+            words[count++] = std::string("a") + char(c) + "b";
+        all += char(c);
+    }
+    words[count++] = all;
+    words[count++] = "''''";
+    words[count++] = "'\\''";
+    words[count++] = " lead and trail ";
+    words[count++] = "$(echo hi) `id` ${HOME} $HOME";
+    words[count++] = "a\nb\n";
+    words[count++] = "*?[a]{b,c}~";
+    words[count++] = "-n";
+    for (int i = 0; i < count; ++i) {
+        const std::string &word = words[i];
+        EXPECT_EQ(throughShell(IoUtils::shellQuoteUnix(z(word))), word) << "word #" << i;
+    }
+}
+
+TEST(IoUtilsFiles, TypesTouchAndLinks)
+{
+    char dirTemplate[] = "/tmp/ioutils_test.XXXXXX";
+    ASSERT_TRUE(mkdtemp(dirTemplate));
+    const std::string dir = dirTemplate;
+    const std::string file = dir + "/file", fifo = dir + "/fifo", link = dir + "/link";
+    close(open(file.c_str(), O_CREAT | O_WRONLY, 0600));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("file", link.c_str()), 0);
+
+    EXPECT_EQ(IoUtils::fileType(z(dir + "/missing")), IoUtils::FileTypeNone);
+    EXPECT_EQ(IoUtils::fileType(z(dir)), IoUtils::FileTypeDirectory);
+    EXPECT_EQ(IoUtils::fileType(z(file)), IoUtils::FileTypeRegular);
+    EXPECT_EQ(IoUtils::fileType(z(link)), IoUtils::FileTypeRegular);
+    EXPECT_EQ(IoUtils::fileType(z(fifo)), IoUtils::FileTypeNone);
+    EXPECT_EQ(IoUtils::fileType(ZString()), IoUtils::FileTypeNone);
+
+    ZString target;
+    EXPECT_TRUE(IoUtils::readLinkTarget(z(link), &target));
+    EXPECT_EQ(s(target), "file");
+    ZString untouched = z("keep");
+    EXPECT_FALSE(IoUtils::readLinkTarget(z(file), &untouched));
+    EXPECT_EQ(s(untouched), "keep");
+
+    // The reference's modification time is copied; the access time stays.
+    const std::string ref = dir + "/ref";
+    close(open(ref.c_str(), O_CREAT | O_WRONLY, 0600));
+    struct timespec refTimes[2] = { { 1000, 0 }, { 2000, 123456789 } };
+    ASSERT_EQ(utimensat(AT_FDCWD, ref.c_str(), refTimes, 0), 0);
+    struct timespec fileTimes[2] = { { 3000, 5 }, { 4000, 0 } };
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), fileTimes, 0), 0);
+    ZString error;
+    EXPECT_TRUE(IoUtils::touchFile(z(file), z(ref), &error));
+    EXPECT_TRUE(error.isEmpty());
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 2000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+    EXPECT_EQ(st.st_atim.tv_sec, 3000);
+
+    EXPECT_FALSE(IoUtils::touchFile(z(file), z(dir + "/nope"), &error));
+    EXPECT_EQ(
+        s(error), "Cannot stat() reference file " + dir + "/nope: No such file or directory.");
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 2000);
+    EXPECT_FALSE(IoUtils::touchFile(z(dir + "/no/such"), z(ref), &error));
+    EXPECT_EQ(s(error), "Cannot touch " + dir + "/no/such: No such file or directory.");
+
+    unlink(link.c_str());
+    unlink(fifo.c_str());
+    unlink(file.c_str());
+    unlink(ref.c_str());
+    rmdir(dirTemplate);
+}
+
+TEST(IoUtilsFilesDeathTest, RelativePathIsAProgrammingError)
+{
+    EXPECT_DEATH(IoUtils::fileType(ZString::fromLatin1("relative")),
+        "ASSERT: \"fileName.isEmpty\\(\\) \\|\\| isAbsolutePath\\(fileName\\)\" in file "
+        "src/vorn/library/ioutils.cpp");
+}
+
+} // namespace
