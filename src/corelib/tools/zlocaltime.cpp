@@ -44,7 +44,7 @@ void writeOutputs(const LocalReading &reading, int *hint, ZDate *localDate, ZTim
         *abbreviation = reading.abbreviation;
 }
 
-// Moments outside the dates that exist have no local reading.
+// Moments whose reading does not fit the millisecond range have none.
 void writeNoReading(ZDate *localDate, ZTime *localTime, int *hint)
 {
     const LocalReading none = { ZDate(), ZTime(), -1, ZString() };
@@ -111,8 +111,11 @@ bool substituteYearMkTime(const ZDate &date, const ZTime &time, int hint,
 void zMSecsToDateTime(zint64 msecs, ZDate *date, ZTime *time) noexcept
 {
     const zint64 days = floorDiv(msecs, MSecsPerDay);
+    zint64 dayMSecs = msecs % MSecsPerDay; // days * MSecsPerDay may lie below INT64_MIN
+    if (dayMSecs < 0)
+        dayMSecs += MSecsPerDay;
     if (time)
-        *time = ZTime::fromMSecsSinceStartOfDay(int(msecs - days * MSecsPerDay));
+        *time = ZTime::fromMSecsSinceStartOfDay(int(dayMSecs));
     if (!date)
         return;
     const ZDate day = ZDate::fromJulianDay(ZDate::UnixEpochJulianDay + days);
@@ -123,11 +126,18 @@ bool zDateTimeToMSecs(const ZDate &date, const ZTime &time, zint64 *msecs) noexc
 {
     if (!date.isValid())
         return false;
+    // Before the epoch the time is counted back from the next midnight, so that the
+    // first day of the range does not overflow on the way.
+    zint64 days = date.toJulianDay() - ZDate::UnixEpochJulianDay;
+    zint64 timeMSecs = time.msecsSinceStartOfDay();
+    if (days < 0) {
+        ++days;
+        timeMSecs -= MSecsPerDay;
+    }
     zint64 dayMSecs;
     zint64 result;
-    if (__builtin_mul_overflow(date.toJulianDay() - ZDate::UnixEpochJulianDay, MSecsPerDay,
-                               &dayMSecs)
-        || __builtin_add_overflow(dayMSecs, zint64(time.msecsSinceStartOfDay()), &result))
+    if (__builtin_mul_overflow(days, MSecsPerDay, &dayMSecs)
+        || __builtin_add_overflow(dayMSecs, timeMSecs, &result))
         return false;
     *msecs = result;
     return true;
@@ -227,9 +237,16 @@ zint64 zLocalMSecsToEpochMSecs(zint64 localMSecs, int *hint, ZDate *localDate,
         } else {
             tzset();
         }
+        zint64 utcStandard;
+        if (__builtin_add_overflow(localMSecs, zint64(timezone) * 1000, &utcStandard)) {
+            writeNoReading(localDate, localTime, hint);
+            if (abbreviation)
+                *abbreviation = ZString();
+            return 0;
+        }
         const LocalReading standard = { date, time, 0, zoneName(0) };
         writeOutputs(standard, hint, localDate, localTime, abbreviation);
-        return localMSecs + zint64(timezone) * 1000;
+        return utcStandard;
     }
 
     if (localMSecs >= ZLocalTimeMaxMSecs - MSecsPerDay) {
@@ -240,9 +257,10 @@ zint64 zLocalMSecsToEpochMSecs(zint64 localMSecs, int *hint, ZDate *localDate,
             return utcMSecs;
         }
         if (!substituteYearMkTime(date, time, givenHint, &reading, &utcMSecs)) {
-            // Beyond the dates that exist or the C library can answer for.
-            const LocalReading none = { ZDate(), ZTime(), -1, ZString() };
-            writeOutputs(none, hint, localDate, localTime, abbreviation);
+            // UTC milliseconds cannot hold the answer.
+            writeNoReading(localDate, localTime, hint);
+            if (abbreviation)
+                *abbreviation = ZString();
             return 0;
         }
         writeOutputs(reading, hint, localDate, localTime, abbreviation);
