@@ -2,45 +2,31 @@
 #include "zglobal.h"
 
 #include "zbytearray.h"
+#include "zlogging.h"
 
 #include <math.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-namespace {
-
-// Writes one fatal message to standard error and aborts. The text is formatted into
-// a stack buffer so that a report raised while the heap is in trouble still prints.
-Z_NORETURN void fatalMessage(const char *format, ...) noexcept
-{
-    char text[2048];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    fputs(text, stderr);
-    fputc('\n', stderr);
-    fflush(stderr);
-    zAbort();
-}
-
-} // namespace
 
 void zAbort() noexcept
 {
     abort();
 }
 
+// The assertion reports go through the fatal message path: the text through the
+// message pattern to standard error, then abort.
 void zAssertFailure(const char *assertion, const char *file, int line) noexcept
 {
-    fatalMessage("ASSERT: \"%s\" in file %s, line %d", assertion, file, line);
+    const ZMessageContext context = {2, line, file, nullptr, "default"};
+    ZMessageSender(context).fatal("ASSERT: \"%s\" in file %s, line %d", assertion, file, line);
 }
 
 void zAssertFailureWhere(const char *where, const char *what, const char *file, int line) noexcept
 {
-    fatalMessage("ASSERT failure in %s: \"%s\", file %s, line %d", where, what, file, line);
+    const ZMessageContext context = {2, line, file, nullptr, "default"};
+    ZMessageSender(context).fatal("ASSERT failure in %s: \"%s\", file %s, line %d", where, what,
+                                  file, line);
 }
 
 void zBadAlloc(const char *file, int line) noexcept

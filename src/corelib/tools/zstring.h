@@ -24,6 +24,8 @@
 class ZStringIterator;
 class ZStringList;
 class ZStringRef;
+template <typename T>
+class ZVector;
 
 class ZString
 {
@@ -274,6 +276,9 @@ public:
     // --- References into this string (zstringref.cpp) ---
     ZStringRef leftRef(int n) const;
     ZStringRef midRef(int position, int n = -1) const;
+    // Defined with ZStringRef; callers include zstringref.h.
+    ZVector<ZStringRef> splitRef(ZChar sep, SplitBehavior behavior = KeepEmptyParts,
+                                 Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     ZString &append(const ZStringRef &ref);
 
     // --- Replacement, removal and sections (zstring_replace.cpp). Every match is
@@ -309,6 +314,103 @@ public:
     ZString section(const ZString &sep, int start, int end = -1,
                     SectionFlags flags = SectionDefault) const;
     ZString section(ZChar sep, int start, int end = -1, SectionFlags flags = SectionDefault) const;
+
+    // --- Argument substitution (zstring_arg.cpp) ---
+    // Markers are "%" with an optional "L" and one or two digits (0 to 99); each arg
+    // call replaces every marker with the lowest number, and an "L" marker of a
+    // number gets the default locale's digit grouping. fieldWidth pads the text
+    // to at least |fieldWidth| units with fillChar, in front when positive and
+    // behind when negative. A template with no marker warns and comes back shared.
+    ZString arg(const ZString &a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(ZStringView a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(ZLatin1String a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(ZString(a), fieldWidth, fillChar);
+    }
+    ZString arg(ZChar a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(char a, int fieldWidth = 0, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(ZChar::fromLatin1(a), fieldWidth, fillChar);
+    }
+    ZString arg(zlonglong a, int fieldWidth = 0, int base = 10,
+                ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(zulonglong a, int fieldWidth = 0, int base = 10,
+                ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(long a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zlonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(ulong a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zulonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(int a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zlonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(uint a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zulonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(short a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zlonglong(a), fieldWidth, base, fillChar);
+    }
+    ZString arg(ushort a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
+    {
+        return arg(zulonglong(a), fieldWidth, base, fillChar);
+    }
+
+    // Several strings in one pass: the lowest marker number takes a1, the next a2,
+    // and so on, whatever the numbers are (multiArg).
+    ZString arg(const ZString &a1, const ZString &a2) const
+    {
+        const ZString *args[] = {&a1, &a2};
+        return multiArg(2, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3};
+        return multiArg(3, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4};
+        return multiArg(4, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5};
+        return multiArg(5, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6};
+        return multiArg(6, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6, const ZString &a7) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7};
+        return multiArg(7, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8};
+        return multiArg(8, args);
+    }
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8,
+                const ZString &a9) const
+    {
+        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9};
+        return multiArg(9, args);
+    }
+    // Markers here are "%", an optional "L" (ignored) and ASCII digits up to 999.
+    ZString multiArg(int numArgs, const ZString **args) const;
 
 private:
     // Case mapping from the code point at it on; which is 0 (lower) or 1 (upper).

@@ -3,11 +3,11 @@
 // and each batch is rewritten in one pass by replaceAtIndices.
 #include "zstring.h"
 
-#include "znumberbuffer_p.h"
 #include "zstringalgorithms_p.h"
 #include "zstringmatcher.h"
 #include "zstringref.h"
 #include "zstringref_p.h"
+#include "zvarlengtharray.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -16,7 +16,7 @@ namespace {
 
 enum { ReplaceBatchSize = 1024 };
 
-typedef ZNumberBuffer<ZChar, 256> WideLatin1;
+typedef ZVarLengthArray<ZChar, 256> WideLatin1;
 
 void widen(WideLatin1 &out, ZLatin1String s)
 {

@@ -3,10 +3,10 @@
 // block; proper parts are copied into new blocks of exactly their size.
 #include "zstring.h"
 
-#include "znumberbuffer_p.h"
 #include "zstringalgorithms_p.h"
 #include "zstringlist.h"
 #include "zutf8.h"
+#include "zvarlengtharray.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -213,7 +213,7 @@ int ZString::compare(const ZChar *data1, int length1, const char *data2, int len
         return length1;
     if (length2 < 0)
         length2 = int(strlen(data2));
-    ZNumberBuffer<ZChar, 256> decoded(length2);
+    ZVarLengthArray<ZChar, 256> decoded(length2);
     const ZChar *end = ZUtf8::decodeToBuffer(decoded.data(), data2, length2);
     return zCompareUtf16(length1, data1, int(end - decoded.data()), decoded.data(), cs);
 }

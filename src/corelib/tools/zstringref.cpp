@@ -3,9 +3,9 @@
 #include "zstringref.h"
 
 #include "zlocale_p.h"
-#include "znumberbuffer_p.h"
 #include "zstringalgorithms_p.h"
 #include "zstringref_p.h"
+#include "zvarlengtharray.h"
 
 #include <limits.h>
 #include <string.h>
@@ -37,7 +37,7 @@ bool unitMatches(ZChar a, ZChar b, Zu::CaseSensitivity cs)
     return ZChar::toCaseFolded(a.unicode()) == ZChar::toCaseFolded(b.unicode());
 }
 
-typedef ZNumberBuffer<ZChar, 256> WideLatin1;
+typedef ZVarLengthArray<ZChar, 256> WideLatin1;
 
 void widen(WideLatin1 &out, ZLatin1String s)
 {
@@ -315,4 +315,33 @@ void zSplitStringRefFields(const ZStringRef &ref, const ZChar *sep, int sepLengt
     }
     if (!skipEmpty || start != ref.size())
         fields.append(ref.mid(start));
+}
+
+ZVector<ZStringRef> zSplitToStringRefs(const ZStringRef &ref, const ZChar *sep, int sepLength,
+                                       bool skipEmpty, Zu::CaseSensitivity cs)
+{
+    ZStringRefFields fields;
+    zSplitStringRefFields(ref, sep, sepLength, skipEmpty, cs, fields);
+    ZVector<ZStringRef> result;
+    for (int i = 0; i < fields.size(); ++i)
+        result.append(fields[i]);
+    return result;
+}
+
+ZVector<ZStringRef> ZStringRef::split(const ZString &sep, ZString::SplitBehavior behavior,
+                                      Zu::CaseSensitivity cs) const
+{
+    return zSplitToStringRefs(*this, sep.constData(), sep.size(),
+                              behavior == ZString::SkipEmptyParts, cs);
+}
+
+ZVector<ZStringRef> ZStringRef::split(ZChar sep, ZString::SplitBehavior behavior,
+                                      Zu::CaseSensitivity cs) const
+{
+    return zSplitToStringRefs(*this, &sep, 1, behavior == ZString::SkipEmptyParts, cs);
+}
+
+ZVector<ZStringRef> ZString::splitRef(ZChar sep, SplitBehavior behavior, Zu::CaseSensitivity cs) const
+{
+    return zSplitToStringRefs(ZStringRef(this, 0, size()), &sep, 1, behavior == SkipEmptyParts, cs);
 }

@@ -12,6 +12,7 @@
 #include "zglobal.h"
 #include "zlatin1string.h"
 #include "zstring.h"
+#include "zvector.h"
 
 class ZStringRef
 {
@@ -77,6 +78,12 @@ public:
 
     ZStringRef trimmed() const;
 
+    // The fields between occurrences of sep, as references into the same string.
+    ZVector<ZStringRef> split(const ZString &sep, ZString::SplitBehavior behavior = ZString::KeepEmptyParts,
+                              Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    ZVector<ZStringRef> split(ZChar sep, ZString::SplitBehavior behavior = ZString::KeepEmptyParts,
+                              Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+
     ZByteArray toLatin1() const;
     ZByteArray toLocal8Bit() const { return toLatin1(); }
     zint64 toLongLong(bool *ok = nullptr, int base = 10) const;
@@ -100,5 +107,10 @@ inline bool operator==(const ZStringRef &a, ZLatin1String b) noexcept { return b
 inline bool operator!=(ZLatin1String a, const ZStringRef &b) noexcept { return !(a == b); }
 inline bool operator!=(const ZStringRef &a, ZLatin1String b) noexcept { return !(b == a); }
 bool operator<(const ZStringRef &a, const ZStringRef &b) noexcept;
+
+// The fields of ref between occurrences of the separator units (an empty separator
+// matches between all units and at both ends), clipped within ref as mid clips.
+ZVector<ZStringRef> zSplitToStringRefs(const ZStringRef &ref, const ZChar *sep, int sepLength,
+                                       bool skipEmpty, Zu::CaseSensitivity cs);
 
 #endif // ZSTRINGREF_H

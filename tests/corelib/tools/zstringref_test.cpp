@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +157,28 @@ TEST(ZStringRef, TrimmedAndNumbers)
     const ZByteArray bytes = ZStringRef(&accented).toLatin1();
     EXPECT_EQ(std::string(bytes.constData(), size_t(bytes.size())), "\xe9?");
     EXPECT_TRUE(ZStringRef().toLatin1().isNull());
+}
+
+TEST(ZStringRef, Split)
+{
+    const ZString s = str(u"xa,b,,cx");
+    const ZStringRef inner(&s, 1, 6); // "a,b,,c"
+    struct Case {
+        ZVector<ZStringRef> fields;
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        {inner.split(ZChar(',')), {{false, 1, 1}, {false, 3, 1}, {false, 0, 0}, {false, 6, 1}}},
+        {inner.split(str(u","), ZString::SkipEmptyParts), {{false, 1, 1}, {false, 3, 1}, {false, 6, 1}}},
+        {s.splitRef(ZChar('x')), {{false, 0, 0}, {false, 1, 6}, {false, 0, 0}}},
+        {s.splitRef(ZChar('x'), ZString::SkipEmptyParts), {{false, 1, 6}}},
+        {inner.split(str(u"B"), ZString::KeepEmptyParts, Zu::CaseInsensitive), {{false, 1, 2}, {false, 4, 3}}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(c.fields.size(), int(c.expected.size()));
+        for (int i = 0; i < c.fields.size(); ++i)
+            expectRef(c.fields[i], c.expected[size_t(i)], "split");
+    }
 }
 
 } // namespace
