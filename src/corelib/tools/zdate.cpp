@@ -1,6 +1,7 @@
 #include "zdate.h"
 
 #include "zdatetimepattern_p.h"
+#include "zdebug.h"
 #include "zlocale_p.h"
 #include "zregexp.h"
 #include "zstringlist.h"
@@ -300,4 +301,19 @@ ZRfcDate zParseRfcDate(const ZString &text)
         return result;
     }
     return result;
+}
+
+ZDebug operator<<(ZDebug dbg, const ZDate &date)
+{
+    ZDebugStateGuard guard(dbg);
+    dbg.nospace() << "ZDate(";
+    if (date.isValid()) {
+        // Years outside 0 ... 9999 have no ISO form and show as an empty string.
+        const ZString text = date.toString(Zu::ISODate);
+        dbg.putString(text.constData(), text.size());
+    } else {
+        dbg << "Invalid";
+    }
+    dbg << ")";
+    return dbg;
 }

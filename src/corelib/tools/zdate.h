@@ -10,6 +10,7 @@
 #include "zglobal.h"
 #include "zstring.h"
 
+class ZDebug;
 class ZStringRef;
 class ZTime;
 
@@ -95,5 +96,8 @@ ZRfcDate zParseRfcDate(const ZString &text);
 int zMonthFromShortName(const ZStringRef &name);
 // 1 ... 12 for exactly "Jan" ... "Dec" (case-sensitive); -1 otherwise.
 int zMonthFromEnglishAbbrev(const ZStringRef &name);
+
+// "ZDate(\"yyyy-MM-dd\")", or ZDate(Invalid).
+ZDebug operator<<(ZDebug dbg, const ZDate &date);
 
 #endif // ZDATE_H

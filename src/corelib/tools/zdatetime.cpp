@@ -1,6 +1,7 @@
 #include "zdatetime.h"
 
 #include "zdatetimepattern_p.h"
+#include "zdebug.h"
 #include "zlocale_p.h"
 #include "zlocaltime_p.h"
 #include "zstringlist.h"
@@ -598,4 +599,23 @@ ZDateTime ZDateTime::fromString(const ZString &text, Zu::DateFormat format)
         return result;
     }
     return fromTextForm(text);
+}
+
+ZDebug operator<<(ZDebug dbg, const ZDateTime &dateTime)
+{
+    ZDebugStateGuard guard(dbg);
+    dbg.nospace().noquote() << "ZDateTime(";
+    if (dateTime.isValid()) {
+        const ZString text = zFormatDateTimePattern(
+                zDateTimeLocaleRecord(), ZStringView(u"yyyy-MM-dd HH:mm:ss.zzz t", 25), &dateTime,
+                nullptr, nullptr);
+        dbg.putString(text.constData(), text.size());
+        dbg << ' ' << int(dateTime.timeSpec());
+        if (dateTime.timeSpec() == Zu::OffsetFromUTC)
+            dbg << ' ' << dateTime.offsetFromUtc() << 's';
+    } else {
+        dbg << "Invalid";
+    }
+    dbg << ")";
+    return dbg;
 }

@@ -17,6 +17,8 @@
 
 #include <stdint.h>
 
+class ZDebug;
+
 namespace Zu {
 // Setting TimeZone stores LocalTime; OffsetFromUTC with offset 0 stores UTC.
 enum TimeSpec { LocalTime = 0, UTC = 1, OffsetFromUTC = 2, TimeZone = 3 };
@@ -117,5 +119,8 @@ private:
 // Seconds east of UTC of "+hh", "+hhmm" or "+hh:mm" (or '-'); 0 with *ok false for
 // any other text.
 int zParseOffset(const ZString &text, bool *ok);
+
+// "ZDateTime(yyyy-MM-dd HH:mm:ss.zzz zone spec[ offset s])", or ZDateTime(Invalid).
+ZDebug operator<<(ZDebug dbg, const ZDateTime &dateTime);
 
 #endif // ZDATETIME_H

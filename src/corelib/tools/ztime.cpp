@@ -1,6 +1,7 @@
 #include "ztime.h"
 
 #include "zdatetimepattern_p.h"
+#include "zdebug.h"
 #include "zstringref.h"
 
 #include <math.h>
@@ -153,4 +154,19 @@ ZTime zParseIsoTime(const ZString &text, Zu::DateFormat format, bool *isMidnight
         return ZTime(0, 0, 0, 0);
     }
     return ZTime(hour, minute, second, msec);
+}
+
+ZDebug operator<<(ZDebug dbg, const ZTime &time)
+{
+    ZDebugStateGuard guard(dbg);
+    dbg.nospace() << "ZTime(";
+    if (time.isValid()) {
+        const ZString text = zFormatDateTimePattern(
+                zDateTimeLocaleRecord(), ZStringView(u"HH:mm:ss.zzz", 12), nullptr, nullptr, &time);
+        dbg.putString(text.constData(), text.size());
+    } else {
+        dbg << "Invalid";
+    }
+    dbg << ")";
+    return dbg;
 }

@@ -10,6 +10,8 @@
 #include "zglobal.h"
 #include "zstring.h"
 
+class ZDebug;
+
 class ZTime
 {
 public:
@@ -57,5 +59,8 @@ private:
 // except for TextDate, "hh:mm.fff" (a fraction of a minute). For ISODate and
 // ISODateWithMs 24:00:00.000 reads as 00:00 and sets *isMidnight24 (may be null).
 ZTime zParseIsoTime(const ZString &text, Zu::DateFormat format, bool *isMidnight24);
+
+// "ZTime(\"HH:mm:ss.zzz\")", or ZTime(Invalid).
+ZDebug operator<<(ZDebug dbg, const ZTime &time);
 
 #endif // ZTIME_H

@@ -1,5 +1,7 @@
 #include "zdatetime.h"
 
+#include "zdebug.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -31,6 +33,21 @@ protected:
     void SetUp() override { useZone("UTC"); }
     void TearDown() override { useZone("UTC"); }
 };
+
+// Standard error of one warning stream written by `write`, without the newline.
+template <typename Write>
+std::string messageOf(Write write)
+{
+    testing::internal::CaptureStderr();
+    {
+        ZDebug debug = ZMessageSender("zdatetime_test.cpp", 1, "void test()").warning();
+        write(debug);
+    }
+    std::string message = testing::internal::GetCapturedStderr();
+    if (!message.empty() && message.back() == '\n')
+        message.pop_back();
+    return message;
+}
 
 const ZDate december19(2026, 12, 19);
 const ZTime noonish(12, 23, 3);
@@ -360,4 +377,31 @@ TEST_F(ZDateTimeTest, LocalFormsAgreeWithStrftime)
                         == value) << expected;
         }
     }
+}
+
+TEST_F(ZDateTimeTest, DebugTexts)
+{
+    const ZDateTime offset(december19, ZTime(12, 23, 3, 45), Zu::OffsetFromUTC, 19800);
+    struct Case
+    {
+        std::string shown;
+        const char *expected;
+    };
+    const Case cases[] = {
+        { messageOf([](ZDebug &d) { d << december19 << 1; }), "ZDate(\"2026-12-19\") 1" },
+        { messageOf([](ZDebug &d) { d << ZDate(10000, 1, 1); }), "ZDate(\"\")" },
+        { messageOf([](ZDebug &d) { d << ZDate(); }), "ZDate(Invalid)" },
+        { messageOf([](ZDebug &d) { d << ZTime(1, 2, 3, 40); }), "ZTime(\"01:02:03.040\")" },
+        { messageOf([](ZDebug &d) { d << ZTime() << ZString::fromLatin1("q"); }),
+          "ZTime(Invalid) \"q\"" },
+        { messageOf([&](ZDebug &d) { d << offset; }),
+          "ZDateTime(2026-12-19 12:23:03.045 UTC+05:30 2 19800s)" },
+        { messageOf([](ZDebug &d) { d << ZDateTime(december19, noonish, Zu::UTC); }),
+          "ZDateTime(2026-12-19 12:23:03.000 UTC 1)" },
+        { messageOf([](ZDebug &d) { d << ZDateTime(december19, noonish); }),
+          "ZDateTime(2026-12-19 12:23:03.000 UTC 0)" },
+        { messageOf([](ZDebug &d) { d << ZDateTime(); }), "ZDateTime(Invalid)" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.shown, c.expected);
 }
