@@ -50,6 +50,7 @@ ZTextStreamPrivate::ZTextStreamPrivate() noexcept
       stringOpenMode(0),
       readBufferOffset(0),
       status(ZTextStream::StatusOk),
+      locale(ZLocale::C),
       lastTokenSize(0),
       deleteDevice(false)
 {
