@@ -48,6 +48,11 @@ ZString ZSystemError::string(ErrorScope scope, int code)
     return ZString(ZLatin1String("No error"));
 }
 
+ZString ZSystemError::toString() const
+{
+    return string(errorScope, errorCode);
+}
+
 ZString ZSystemError::stdString(int code)
 {
     return errorText(code == -1 ? errno : code);

@@ -2,6 +2,7 @@
 #include "zuuid.h"
 
 #include "zbytearray.h"
+#include "zdebug.h"
 #include "zrandom.h"
 #include "zstring.h"
 #include "zstringview.h"
@@ -163,4 +164,14 @@ bool ZUuid::operator==(const ZUuid &other) const noexcept
 {
     return data1 == other.data1 && data2 == other.data2 && data3 == other.data3
             && memcmp(data4, other.data4, sizeof data4) == 0;
+}
+
+ZDebug operator<<(ZDebug dbg, const ZUuid &uuid)
+{
+    ZDebugStateGuard guard(dbg);
+    const ZString text = uuid.toString();
+    dbg.nospace() << "ZUuid(";
+    dbg.putString(text.constData(), text.size());
+    dbg << ')';
+    return dbg;
 }

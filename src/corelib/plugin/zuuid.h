@@ -10,6 +10,7 @@
 #include "zglobal.h"
 
 class ZByteArray;
+class ZDebug;
 class ZString;
 class ZStringView;
 
@@ -42,5 +43,8 @@ public:
     ushort data3;
     uchar data4[8];
 };
+
+// "ZUuid(" with the quoted text form, then ")".
+ZDebug operator<<(ZDebug dbg, const ZUuid &uuid);
 
 #endif // ZUUID_H

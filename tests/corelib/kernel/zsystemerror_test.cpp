@@ -26,8 +26,10 @@ TEST(ZSystemError, TextsOfErrorNumbers)
         const char *text;
     };
     const Case cases[] = {
-        {2, "No such file or directory"}, {13, "Permission denied"},
-        {24, "Too many open files"},      {28, "No space left on device"},
+        { 2, "No such file or directory" },
+        { 13, "Permission denied" },
+        { 24, "Too many open files" },
+        { 28, "No space left on device" },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(latin1(zErrorString(c.code)), c.text);

@@ -1,0 +1,36 @@
+// VornVfs: the file layer of the language. It gives every file name a process-wide
+// identifier (from 1, never reused; 0 is no file) and reads whole files for the
+// parser.
+//
+// The identifier maps are process-wide statics: every VornVfs object sees the same
+// names. Names are compared exactly as given (no case folding, no cleaning).
+// readFile is virtual so that a caller (tests, tools) can serve files from memory.
+#ifndef VORNVFS_H
+#define VORNVFS_H
+
+#include "zstring.h"
+
+class VornVfs
+{
+public:
+    enum ReadResult { ReadOk = 0, ReadNotFound = 1, ReadOtherError = 2 };
+    enum VfsFlag { VfsExecutable = 0x1, VfsAccessedOnly = 0x10 };
+
+    VornVfs();
+
+    // With VfsAccessedOnly: the name's identifier or 0, changing nothing.
+    // Otherwise the identifier, giving the next one to a name not seen before.
+    int idForFileName(const ZString &fileName, int flags = 0);
+    // The name recorded for the identifier, or an empty string.
+    ZString fileNameForId(int id);
+
+    // The whole file as Latin-1 text up to its first NUL byte; a file beginning with
+    // a UTF-8 byte-order mark is refused. errStr receives the reason of a failure.
+    virtual ReadResult readFile(int id, ZString *contents, ZString *errStr) = 0;
+
+protected:
+    // Not deleted through this interface.
+    ~VornVfs() { }
+};
+
+#endif // VORNVFS_H

@@ -1,0 +1,90 @@
+// Helpers of the file-system tests: a temporary directory removed with all its
+// contents, Latin-1 conversions, and the output of a shell command (GNU stat and
+// realpath are the references the tests compare with).
+#ifndef FSTESTUTIL_H
+#define FSTESTUTIL_H
+
+#include "zstring.h"
+
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace fstest {
+
+inline std::string str(const ZString &text)
+{
+    const ZByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+inline std::string str(const ZByteArray &bytes)
+{
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+inline ZString text(const std::string &s)
+{
+    return ZString::fromLatin1(s.c_str(), int(s.size()));
+}
+
+// Standard output of a shell command without its last newline.
+inline std::string commandOutput(const std::string &command)
+{
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "<popen failed>";
+    std::string out;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    pclose(pipe);
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+inline std::string quoted(const std::string &path)
+{
+    return "'" + path + "'";
+}
+
+// A fresh directory under /tmp (never a path that the 32-bit emulators map into
+// their cross roots), removed with its contents at the end.
+class TempDir
+{
+public:
+    TempDir()
+    {
+        char name[] = "/tmp/vorn-fs-XXXXXX";
+        if (mkdtemp(name))
+            m_path = name;
+    }
+    ~TempDir()
+    {
+        if (!m_path.empty())
+            nftw(m_path.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    bool isValid() const { return !m_path.empty(); }
+    const std::string &path() const { return m_path; }
+    std::string operator/(const std::string &name) const { return m_path + "/" + name; }
+
+private:
+    static int removeOne(const char *path, const struct stat *, int, struct FTW *)
+    {
+        ::remove(path);
+        return 0;
+    }
+    std::string m_path;
+};
+
+} // namespace fstest
+
+#endif // FSTESTUTIL_H

@@ -1,0 +1,264 @@
+// Test helpers for the parser: a handler that records every message, a file layer
+// serving texts from memory, and a dumper that turns a token stream into a short
+// readable text while checking that every block length matches its contents.
+//
+// Dump notation (tokens separated by blanks):
+//   L3            TokLine 3
+//   h:A           TokHashLiteral "A" (the stored hash is checked)
+//   'b           TokLiteral "b"; suffix /n = TokNewStr, /q = TokQuoted
+//   $X $[P] $(E)  variable, property and environment expansions
+//   $f( ... )     replace call, arguments split by ","
+//   = += *= -= ~= assignment with its size hint, e.g. =2
+//   ;             TokValueTerminator
+//   ?             TokCondition
+//   t( ... )      test call after its name
+//   ! && ||       TokNot, TokAnd, TokOr
+//   return break next
+//   branch{...}{...}  then- and else-block; {-} is an absent block
+//   for(h:var;expr;){...}  defTest(f){...}  defReplace(f){...}  bypass{...}
+#ifndef PARSERTESTTOOLS_H
+#define PARSERTESTTOOLS_H
+
+#include "profile.h"
+#include "prostring.h"
+#include "protoken.h"
+#include "vornhandler.h"
+#include "vornparser.h"
+#include "vornvfs.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+inline std::string toStd(const ZString &s)
+{
+    const ZByteArray bytes = s.toLatin1();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+inline ZString fromStd(const std::string &s)
+{
+    return ZString::fromLatin1(s.data(), int(s.size()));
+}
+
+struct RecordedMessage
+{
+    int type;
+    std::string text;
+    std::string file;
+    int line;
+};
+
+class RecordingHandler : public VornParserHandler
+{
+public:
+    void message(int type, const ZString &msg, const ZString &fileName, int lineNo) override
+    {
+        messages.push_back({type, toStd(msg), toStd(fileName), lineNo});
+    }
+    std::string summary() const
+    {
+        std::string out;
+        for (const RecordedMessage &m : messages) {
+            char head[32];
+            snprintf(head, sizeof head, "%03x@%d ", m.type, m.line);
+            out += head + m.text + "\n";
+        }
+        return out;
+    }
+    std::vector<RecordedMessage> messages;
+};
+
+class MemoryVfs : public VornVfs
+{
+public:
+    ReadResult readFile(int id, ZString *contents, ZString *errStr) override
+    {
+        ++reads;
+        const std::string name = toStd(fileNameForId(id));
+        const auto it = files.find(name);
+        if (it == files.end()) {
+            *errStr = ZString::fromLatin1("No such file or directory");
+            return ReadNotFound;
+        }
+        if (it->second.first != ReadOk) {
+            *errStr = ZString::fromLatin1("Permission denied");
+            return it->second.first;
+        }
+        *contents = fromStd(it->second.second);
+        return ReadOk;
+    }
+    void add(const std::string &name, const std::string &text, ReadResult result = ReadOk)
+    {
+        files[name] = {result, text};
+    }
+    std::map<std::string, std::pair<ReadResult, std::string>> files;
+    int reads = 0;
+};
+
+class TokenDumper
+{
+public:
+    explicit TokenDumper(const ZString &tokens)
+        : m_begin(reinterpret_cast<const ushort *>(tokens.constData())),
+          m_ptr(m_begin),
+          m_end(m_begin + tokens.size())
+    {
+    }
+
+    // The whole stream: the file level runs to the end, where the string's 0 unit
+    // stands for its terminator.
+    std::string dump()
+    {
+        while (m_ptr < m_end)
+            token();
+        if (*m_end != 0)
+            fail("no 0 unit after the stream");
+        return trim(m_out);
+    }
+
+private:
+    void emit(const std::string &s) { m_out += s + " "; }
+    void fail(const std::string &why) { m_out += "<BAD: " + why + "> "; m_ptr = m_end; }
+    static std::string trim(std::string s)
+    {
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s;
+    }
+    bool need(int units)
+    {
+        if (m_end - m_ptr >= units)
+            return true;
+        fail("truncated");
+        return false;
+    }
+    uint read32()
+    {
+        const uint v = uint(m_ptr[0]) | (uint(m_ptr[1]) << 16);
+        m_ptr += 2;
+        return v;
+    }
+    std::string text()
+    {
+        if (!need(1))
+            return "";
+        const int len = *m_ptr++;
+        if (!need(len))
+            return "";
+        std::string s;
+        for (int i = 0; i < len; ++i)
+            s += m_ptr[i] < 256 ? char(m_ptr[i]) : '?';
+        m_ptr += len;
+        return s;
+    }
+    std::string hashed()
+    {
+        if (!need(3))
+            return "";
+        const uint hash = read32();
+        const ushort *start = m_ptr + 1;
+        const std::string name = text();
+        if (ProString::hash(reinterpret_cast<const ZChar *>(start), int(name.size())) != hash)
+            return name + "<badhash>";
+        return name;
+    }
+    static std::string flags(ushort code)
+    {
+        std::string f;
+        if (code & TokNewStr)
+            f += "n";
+        if (code & TokQuoted)
+            f += "q";
+        return f.empty() ? f : "/" + f;
+    }
+    void block()
+    {
+        if (!need(2))
+            return;
+        const uint len = read32();
+        if (!len) {
+            emit("{-}");
+            return;
+        }
+        const ushort *end = m_ptr + len;
+        if (end > m_end) {
+            fail("block past the end");
+            return;
+        }
+        emit("{");
+        while (m_ptr < end && *m_ptr != TokTerminator)
+            token();
+        if (m_ptr + 1 != end || *m_ptr != TokTerminator) {
+            fail("block length");
+            return;
+        }
+        ++m_ptr;
+        emit("}");
+    }
+    void token()
+    {
+        const ushort code = *m_ptr++;
+        switch (code & TokMask) {
+        case TokTerminator: emit("<stray terminator>"); break;
+        case TokLine: if (need(1)) emit("L" + std::to_string(*m_ptr++)); break;
+        case TokAssign: emit("=" + std::to_string(*m_ptr++)); break;
+        case TokAppend: emit("+=" + std::to_string(*m_ptr++)); break;
+        case TokAppendUnique: emit("*=" + std::to_string(*m_ptr++)); break;
+        case TokRemove: emit("-=" + std::to_string(*m_ptr++)); break;
+        case TokReplace: emit("~=" + std::to_string(*m_ptr++)); break;
+        case TokValueTerminator: emit(";"); break;
+        case TokLiteral: emit("'" + text() + flags(code)); break;
+        case TokHashLiteral: emit("h:" + hashed() + flags(code)); break;
+        case TokVariable: emit("$" + hashed() + flags(code)); break;
+        case TokProperty: emit("$[" + hashed() + "]" + flags(code)); break;
+        case TokEnvVar: emit("$(" + text() + ")" + flags(code)); break;
+        case TokFuncName: emit("$" + hashed() + flags(code) + "("); break;
+        case TokArgSeparator: emit(","); break;
+        case TokFuncTerminator: emit(")"); break;
+        case TokCondition: emit("?"); break;
+        case TokTestCall: emit("t("); break;
+        case TokReturn: emit("return"); break;
+        case TokBreak: emit("break"); break;
+        case TokNext: emit("next"); break;
+        case TokNot: emit("!"); break;
+        case TokAnd: emit("&&"); break;
+        case TokOr: emit("||"); break;
+        case TokBranch:
+            emit("branch");
+            block();
+            block();
+            break;
+        case TokForLoop: forLoop(); break;
+        case TokTestDef: emit("defTest(" + hashed() + ")"); block(); break;
+        case TokReplaceDef: emit("defReplace(" + hashed() + ")"); block(); break;
+        case TokBypassNesting: emit("bypass"); block(); break;
+        default: fail("unknown code " + std::to_string(code));
+        }
+    }
+    void forLoop()
+    {
+        const std::string var = hashed();
+        if (!need(2))
+            return;
+        const uint len = read32() & 0x7fffffff;
+        const ushort *end = m_ptr + len;
+        emit("for(" + (var.empty() ? std::string() : "h:" + var) + ";");
+        while (m_ptr < end && *m_ptr != TokValueTerminator)
+            token();
+        if (m_ptr + 1 != end) {
+            fail("loop expression length");
+            return;
+        }
+        ++m_ptr;
+        emit(";)");
+        block();
+    }
+
+    const ushort *m_begin;
+    const ushort *m_ptr;
+    const ushort *m_end;
+    std::string m_out;
+};
+
+#endif // PARSERTESTTOOLS_H
