@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <regex.h>
+
 #include <string>
 
 namespace {
@@ -232,8 +233,44 @@ TEST(ZStringReplace, RegExpWithoutBackReferences)
     EXPECT_EQ(std::u16string(raw), u"a-b");
 }
 
-// Thousands of matches run over several batches of the rewrite; std::regex on the
-// same ASCII text is the reference.
+// Every match of an extended POSIX pattern replaced by after, in which "\\1" stands
+// for the first group; after an empty match the next unit is kept and skipped.
+std::string referencePatternReplace(const std::string &text, const char *pattern, const std::string &after)
+{
+    regex_t rx;
+    EXPECT_EQ(regcomp(&rx, pattern, REG_EXTENDED), 0);
+    std::string out;
+    size_t offset = 0;
+    regmatch_t match[2];
+    while (offset <= text.size() &&
+           regexec(&rx, text.c_str() + offset, 2, match, offset ? REG_NOTBOL : 0) == 0) {
+        const size_t start = offset + size_t(match[0].rm_so);
+        const size_t end = offset + size_t(match[0].rm_eo);
+        out += text.substr(offset, start - offset);
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (after.compare(i, 2, "\\1") == 0 && match[1].rm_so != -1) {
+                out += text.substr(offset + size_t(match[1].rm_so),
+                                   size_t(match[1].rm_eo - match[1].rm_so));
+                ++i;
+            } else {
+                out += after[i];
+            }
+        }
+        offset = end;
+        if (start == end) {
+            if (end < text.size())
+                out += text[end];
+            ++offset;
+        }
+    }
+    if (offset < text.size())
+        out += text.substr(offset);
+    regfree(&rx);
+    return out;
+}
+
+// Thousands of matches run over several batches of the rewrite; glibc's regexec
+// on the same ASCII text gives the reference.
 TEST(ZStringReplace, RegExpBatchesEqualAReference)
 {
     std::string digits;
@@ -245,23 +282,21 @@ TEST(ZStringReplace, RegExpBatchesEqualAReference)
     struct Case {
         const char *pattern;
         const std::string *text;
-        const char *after;         // with "\\1" for the engine ...
-        const char *referenceAfter; // ... and "$1" for std::regex
+        const char *after;
     };
     const Case cases[] = {
-        {"[0-9]+", &digits, "#", "#"},                  // shrinking
-        {"[0-9]+", &digits, "<number>", "<number>"},    // growing
-        {"ab", &letters, "XY", "XY"},                   // equal
-        {"b", &letters, "", ""},                        // removing
-        {"x*", &letters, ">", ">"},                     // empty matches between all units
-        {"([0-9])", &digits, "<\\1>", "<$1>"},         // back-references
+        {"[0-9]+", &digits, "#"},        // shrinking
+        {"[0-9]+", &digits, "<number>"}, // growing
+        {"ab", &letters, "XY"},          // equal
+        {"b", &letters, ""},             // removing
+        {"x*", &letters, ">"},           // empty matches between all units
+        {"([0-9])", &digits, "<\\1>"},  // back-references
     };
     for (const Case &c : cases) {
         ZString s = ZString::fromLatin1(c.text->c_str());
         s.replaceRegExp(ZRegExp(ZString::fromLatin1(c.pattern)), ZString::fromLatin1(c.after));
-        const std::string expected =
-            std::regex_replace(*c.text, std::regex(c.pattern), c.referenceAfter);
-        EXPECT_EQ(ascii(s), expected) << c.pattern << " -> " << c.after;
+        EXPECT_EQ(ascii(s), referencePatternReplace(*c.text, c.pattern, c.after))
+            << c.pattern << " -> " << c.after;
     }
 
     // A caret matches once, also when the first batch is followed by others.
