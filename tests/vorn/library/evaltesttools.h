@@ -74,8 +74,12 @@ public:
         const ZString source = fromStd(text);
         ProFile *file = parser.parsedProBlock(ZStringRef(&source), 0, fromStd("(test)"), 1);
         int result = -1;
-        if (file->isOk())
+        if (file->isOk()) {
+            // As a file visit does: the location is the caller's again afterwards.
+            const VornEvaluator::Location saved = evaluator->currentLocation;
             result = evaluator->visitProBlock(file, file->tokPtr());
+            evaluator->currentLocation = saved;
+        }
         file->deref();
         return result;
     }

@@ -201,12 +201,17 @@ TEST_F(EvaluatorStateTest, MessagesCarryFileAndLine)
 
     // Before any line marker there is no location; the stored line 0xffff is -1.
     harness.handler.lines.clear();
-    eval().currentLocation.line = 0;
+    harness.handler.files.clear();
+    ProFile *file = new ProFile(0, ZString::fromLatin1("(command line)"));
+    eval().currentLocation = VornEvaluator::Location(file, 0);
     eval().evalError(ZString::fromLatin1("no location"));
     eval().currentLocation.line = 0xffff;
     eval().message(VornHandler::EvalWarnFeature, ZString::fromLatin1("pseudo"));
+    eval().currentLocation.clear();
+    file->deref();
     EXPECT_EQ(harness.messages(), "310@0 no location\n210@-1 pseudo\n");
-    EXPECT_EQ(harness.handler.files[harness.handler.files.size() - 2], "");
+    EXPECT_EQ(harness.handler.files[0], "");
+    EXPECT_EQ(harness.handler.files[1], "(command line)");
 }
 
 TEST_F(EvaluatorStateTest, InitFromSharesThePreparedState)
