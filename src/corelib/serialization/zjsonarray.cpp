@@ -4,6 +4,8 @@
 
 using namespace ZJsonPrivate;
 
+static_assert(sizeof(ZJsonArray) == 2 * sizeof(void *), "ZJsonArray is two pointers");
+
 ZJsonArray::ZJsonArray(Data *data, const Base *array) : d(data), a(array)
 {
     Z_ASSERT(data);

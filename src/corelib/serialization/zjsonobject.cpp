@@ -4,6 +4,8 @@
 
 using namespace ZJsonPrivate;
 
+static_assert(sizeof(ZJsonObject) == 2 * sizeof(void *), "ZJsonObject is two pointers");
+
 namespace {
 
 const Entry *entryAt(const Base *o, int i) noexcept
