@@ -21,6 +21,8 @@ ZJsonArray::ZJsonArray(const ZJsonArray &other) noexcept : d(other.d), a(other.a
 
 ZJsonArray &ZJsonArray::operator=(const ZJsonArray &other) noexcept
 {
+    if (this == &other)
+        return *this;
     if (other.d)
         ++other.d->ref;
     Data::release(d);

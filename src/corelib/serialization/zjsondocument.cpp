@@ -24,6 +24,8 @@ ZJsonDocument::ZJsonDocument(const ZJsonDocument &other) noexcept : d(other.d)
 
 ZJsonDocument &ZJsonDocument::operator=(const ZJsonDocument &other) noexcept
 {
+    if (this == &other)
+        return *this;
     if (other.d)
         ++other.d->ref;
     Data::release(d);

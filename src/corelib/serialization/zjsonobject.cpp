@@ -30,6 +30,8 @@ ZJsonObject::ZJsonObject(const ZJsonObject &other) noexcept : d(other.d), o(othe
 
 ZJsonObject &ZJsonObject::operator=(const ZJsonObject &other) noexcept
 {
+    if (this == &other)
+        return *this;
     if (other.d)
         ++other.d->ref;
     Data::release(d);
