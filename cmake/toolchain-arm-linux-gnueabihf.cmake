@@ -1,24 +1,6 @@
 # Cross build for arm-linux-gnueabihf with the Debian cross compiler (package
-# g++-arm-linux-gnueabihf). Programs built here run on the build machine under
-# qemu-arm (package qemu-user), so ctest runs every test for this target.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR arm)
-
-set(VORN_TARGET_ROOT /usr/arm-linux-gnueabihf)
-set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-
-# Libraries, headers and packages come from the target root only; build tools
-# are the host's.
-set(CMAKE_FIND_ROOT_PATH ${VORN_TARGET_ROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# -L lets qemu find the target's dynamic loader. The loader would still read the
-# host's /etc/ld.so.cache, which can point at a host multilib C library of
-# another release than the cross loader (a mismatch that hangs forked
-# children); LD_LIBRARY_PATH makes it take the cross libraries first.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    qemu-arm -L ${VORN_TARGET_ROOT} -E LD_LIBRARY_PATH=${VORN_TARGET_ROOT}/lib)
+# g++-arm-linux-gnueabihf), tests run under qemu-arm (package qemu-user).
+set(VORN_TRIPLE arm-linux-gnueabihf)
+set(VORN_PROCESSOR arm)
+set(VORN_QEMU qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-cross-linux.cmake)

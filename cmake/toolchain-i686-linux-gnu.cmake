@@ -1,24 +1,6 @@
 # Cross build for i686-linux-gnu with the Debian cross compiler (package
-# g++-i686-linux-gnu). Programs built here run on the build machine under
-# qemu-i386 (package qemu-user), so ctest runs every test for this target.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(VORN_TARGET_ROOT /usr/i686-linux-gnu)
-set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
-
-# Libraries, headers and packages come from the target root only; build tools
-# are the host's.
-set(CMAKE_FIND_ROOT_PATH ${VORN_TARGET_ROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# -L lets qemu find the target's dynamic loader. The loader would still read the
-# host's /etc/ld.so.cache, which can point at a host multilib C library of
-# another release than the cross loader (a mismatch that hangs forked
-# children); LD_LIBRARY_PATH makes it take the cross libraries first.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    qemu-i386 -L ${VORN_TARGET_ROOT} -E LD_LIBRARY_PATH=${VORN_TARGET_ROOT}/lib)
+# g++-i686-linux-gnu), tests run under qemu-i386 (package qemu-user).
+set(VORN_TRIPLE i686-linux-gnu)
+set(VORN_PROCESSOR i686)
+set(VORN_QEMU qemu-i386)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-cross-linux.cmake)

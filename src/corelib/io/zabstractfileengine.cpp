@@ -75,6 +75,11 @@ ZAbstractFileEngine::~ZAbstractFileEngine()
     delete d_ptr;
 }
 
+bool ZAbstractFileEngine::open(ZIODevice::OpenMode)
+{
+    return false;
+}
+
 bool ZAbstractFileEngine::close()
 {
     return false;
@@ -204,6 +209,17 @@ bool ZAbstractFileEngine::cloneTo(ZAbstractFileEngine *)
     return false;
 }
 
+ZAbstractFileEngineIterator *ZAbstractFileEngine::beginEntryList(ZDir::Filters,
+                                                                  const ZStringList &)
+{
+    return nullptr;
+}
+
+ZAbstractFileEngineIterator *ZAbstractFileEngine::endEntryList()
+{
+    return nullptr;
+}
+
 zint64 ZAbstractFileEngine::read(char *, zint64)
 {
     return -1;
@@ -257,4 +273,30 @@ void ZAbstractFileEngine::setError(ZFileDevice::FileError error, const ZString &
 {
     d_ptr->fileError = error;
     d_ptr->errorString = text;
+}
+
+ZAbstractFileEngineIterator::ZAbstractFileEngineIterator(ZDir::Filters filters,
+                                                         const ZStringList &nameFilters)
+    : m_filters(filters), m_nameFilters(nameFilters)
+{
+}
+
+ZAbstractFileEngineIterator::~ZAbstractFileEngineIterator() = default;
+
+ZVariant ZAbstractFileEngineIterator::entryInfo(EntryInfoType) const
+{
+    return ZVariant();
+}
+
+ZString ZAbstractFileEngineIterator::currentFilePath() const
+{
+    const ZString name = currentFileName();
+    if (name.isNull())
+        return ZString();
+    if (m_path.isEmpty())
+        return name;
+    ZString filePath = m_path;
+    if (!filePath.endsWith(ZChar(ushort('/'))))
+        filePath += ZChar(ushort('/'));
+    return filePath + name;
 }

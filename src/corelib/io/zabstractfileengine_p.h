@@ -10,12 +10,17 @@
 #define ZABSTRACTFILEENGINE_P_H
 
 #include "zbytearray.h"
-#include "zfiledevice.h"
+#include "zdir.h"
 #include "zfile.h"
+#include "zfiledevice.h"
 #include "zglobal.h"
+#include "ziodevice.h"
 #include "zstring.h"
+#include "zstringlist.h"
+#include "zvariant.h"
 
 class ZAbstractFileEngine;
+class ZAbstractFileEngineIterator;
 
 class ZAbstractFileEnginePrivate
 {
@@ -87,6 +92,7 @@ public:
 
     virtual ~ZAbstractFileEngine();
 
+    virtual bool open(ZIODevice::OpenMode openMode);
     virtual bool close();
     virtual bool flush();
     virtual bool syncToDisk();
@@ -113,6 +119,10 @@ public:
     virtual void setFileName(const ZString &file);
     virtual int handle() const;
     virtual bool cloneTo(ZAbstractFileEngine *target);
+    // A new iterator over the engine's directory, owned by the caller; null here.
+    virtual ZAbstractFileEngineIterator *beginEntryList(ZDir::Filters filters,
+                                                        const ZStringList &filterNames);
+    virtual ZAbstractFileEngineIterator *endEntryList();
     virtual zint64 read(char *data, zint64 maxlen);
     // Byte by byte through read; the newline is kept, no zero byte is written.
     virtual zint64 readLine(char *data, zint64 maxlen);
@@ -136,6 +146,39 @@ protected:
 
 private:
     Z_DISABLE_COPY(ZAbstractFileEngine)
+};
+
+// Hands out the entries of one directory: hasNext, then next (which moves to the
+// entry and returns its path), then the current entry's name and path. The
+// filters and name filters are stored for the engine, not applied here.
+class ZAbstractFileEngineIterator
+{
+public:
+    ZAbstractFileEngineIterator(ZDir::Filters filters, const ZStringList &nameFilters);
+    virtual ~ZAbstractFileEngineIterator();
+
+    virtual ZString next() = 0;
+    virtual bool hasNext() const = 0;
+    virtual ZString currentFileName() const = 0;
+    enum EntryInfoType { };
+    // Further facts about the current entry: none here, an invalid variant.
+    virtual ZVariant entryInfo(EntryInfoType type) const;
+
+    ZString path() const { return m_path; }
+    // The directory listed; set right after the iterator is made.
+    void setPath(const ZString &path) { m_path = path; }
+    ZStringList nameFilters() const { return m_nameFilters; }
+    ZDir::Filters filters() const { return m_filters; }
+    // The path, one "/" unless it already ends with one, and the current name;
+    // the bare name for an empty path; null when there is no current name.
+    ZString currentFilePath() const;
+
+private:
+    Z_DISABLE_COPY(ZAbstractFileEngineIterator)
+
+    ZString m_path;
+    ZDir::Filters m_filters;
+    ZStringList m_nameFilters;
 };
 
 // Makes engines for the paths it recognises. Handlers are asked in list order;

@@ -64,7 +64,7 @@ void ZFileSystemMetaData::fillFromStatBuf(const struct stat &statBuffer)
     groupId_ = uint(statBuffer.st_gid);
 }
 
-void ZFileSystemMetaData::fillFromDirEnt(const struct dirent &entry)
+void ZFileSystemMetaData::fillFromDirEnt(const struct dirent64 &entry)
 {
     // What a type byte settles: the link, file, directory and sequential types
     // and existence.

@@ -88,8 +88,9 @@ public:
     // Adds the facts of a stat record to entryFlags and sets size, times and ids;
     // the known mask is the caller's business.
     void fillFromStatBuf(const struct stat &statBuffer);
-    // Both masks from the type byte of a directory entry.
-    void fillFromDirEnt(const struct dirent &entry);
+    // Both masks from the type byte of a directory entry (the large-file form,
+    // which 32-bit processes need to read directories with 64-bit offsets).
+    void fillFromDirEnt(const struct dirent64 &entry);
 
     MetaDataFlags knownFlagsMask = 0;
     MetaDataFlags entryFlags = 0;

@@ -1,15 +1,35 @@
-// Text stream over a string target: formatting, padding and line reading.
+// Text stream over a string or a device: formatting, padding, buffered Latin-1
+// writing and reading, and line reading.
 #include "ztextstream.h"
 
+#include "zbuffer.h"
+#include "ziodevice.h"
 #include "zlocale_p.h"
 #include "zlogging.h"
+#include "zstringref.h"
 #include "ztextstream_p.h"
 
 #include <string.h>
 
 namespace {
 
+// The write buffer is flushed once it holds more than this many characters; reads
+// take at most this many bytes, and a consumed front longer than this is cut off.
 const int WriteBufferLimit = 16384;
+const int ReadBlockSize = 16384;
+const int ReadBufferCutOff = 16384;
+
+// Removes every carriage return from position `from` on.
+void removeCarriageReturns(ZString &text, int from)
+{
+    ZChar *units = text.data();
+    int kept = from;
+    for (int i = from; i < text.size(); ++i) {
+        if (units[i].unicode() != '\r')
+            units[kept++] = units[i];
+    }
+    text.truncate(kept);
+}
 
 // The magnitude of a signed value, exact for the most negative one.
 zuint64 magnitudeOf(zint64 value)
@@ -50,6 +70,7 @@ ZTextStreamPrivate::ZTextStreamPrivate() noexcept
       stringOpenMode(0),
       readBufferOffset(0),
       status(ZTextStream::StatusOk),
+      locale(ZLocale::C),
       lastTokenSize(0),
       deleteDevice(false)
 {
@@ -130,46 +151,136 @@ void ZTextStreamPrivate::putDouble(double value)
 
 void ZTextStreamPrivate::flushWrites()
 {
-    // A string target takes its text at once, so nothing is ever buffered for it;
-    // only a device target (attached through the device constructor) has a block
-    // to write here.
+    // A string target takes its text at once; after a failed write the text stays
+    // in the buffer so that nothing later reaches the device out of order.
+    if (string || !device || status != ZTextStream::StatusOk || writeBuffer.isEmpty())
+        return;
+    const ZByteArray bytes = writeBuffer.toLatin1();
+    writeBuffer.clear();
+    const zint64 written = device->write(bytes.constData(), bytes.size());
+    if (written != bytes.size())
+        status = ZTextStream::StatusWriteFailed;
+}
+
+bool ZTextStreamPrivate::refill()
+{
+    // The stream drops carriage returns itself, so the device hands over raw bytes.
+    const bool textMode = device->isTextModeEnabled();
+    if (textMode)
+        device->setTextModeEnabled(false);
+    char block[ReadBlockSize];
+    const zint64 count = device->read(block, ReadBlockSize);
+    if (textMode)
+        device->setTextModeEnabled(true);
+    if (count <= 0)
+        return false;
+
+    const int oldSize = readBuffer.size();
+    readBuffer.append(ZLatin1String(block, int(count)));
+    if (textMode)
+        removeCarriageReturns(readBuffer, oldSize);
+    return true;
+}
+
+void ZTextStreamPrivate::advance(int count)
+{
+    if (string) {
+        stringOffset = stringOffset + count < string->size() ? stringOffset + count : string->size();
+        return;
+    }
+    readBufferOffset += count;
+    if (readBufferOffset >= readBuffer.size()) {
+        readBuffer.clear();
+        readBufferOffset = 0;
+    } else if (readBufferOffset > ReadBufferCutOff) {
+        readBuffer.remove(0, readBufferOffset);
+        readBufferOffset = 0;
+    }
+}
+
+const ZChar *ZTextStreamPrivate::unreadText(int *available) const
+{
+    if (string) {
+        const int offset = stringOffset < string->size() ? stringOffset : string->size();
+        *available = string->size() - offset;
+        return string->constData() + offset;
+    }
+    *available = readBuffer.size() - readBufferOffset;
+    return readBuffer.constData() + readBufferOffset;
+}
+
+bool ZTextStreamPrivate::moreText()
+{
+    return !string && refill();
+}
+
+bool ZTextStreamPrivate::atEndOfData() const
+{
+    int available = 0;
+    unreadText(&available);
+    if (available > 0)
+        return false;
+    return string || device->atEnd();
+}
+
+ZString ZTextStreamPrivate::readAll()
+{
+    while (moreText()) {
+    }
+    int available = 0;
+    const ZChar *units = unreadText(&available);
+    const ZString text(units, available);
+    lastTokenSize = available;
+    advance(available);
+    return text;
 }
 
 bool ZTextStreamPrivate::scanLine(ZString *line, zint64 maxLength)
 {
-    const ZChar *units = string->constData() + stringOffset;
-    const int available = string->size() - stringOffset;
-    if (available <= 0)
-        return false;
-    int limit = available;
-    if (maxLength > 0 && maxLength < limit)
-        limit = int(maxLength);
-
+    // Units are examined from the read position; a device is refilled whenever the
+    // examined text runs out before a line feed or the maximum length.
     int examined = 0;
     int lineSize = -1;
-    while (examined < limit) {
-        if (units[examined].unicode() == '\n') {
-            lineSize = examined;
-            if (lineSize > 0 && units[lineSize - 1].unicode() == '\r')
-                --lineSize;
-            ++examined; // the line feed is consumed too
-            break;
+    int available = 0;
+    const ZChar *units = unreadText(&available);
+    for (;;) {
+        while (examined < available && (maxLength <= 0 || examined < maxLength)) {
+            if (units[examined].unicode() == '\n') {
+                lineSize = examined;
+                if (lineSize > 0 && units[lineSize - 1].unicode() == '\r')
+                    --lineSize;
+                ++examined; // the line feed is consumed too
+                break;
+            }
+            ++examined;
         }
-        ++examined;
+        if (lineSize >= 0 || (maxLength > 0 && examined >= maxLength) || !moreText())
+            break;
+        units = unreadText(&available);
     }
+    if (examined == 0)
+        return false;
     if (lineSize < 0) {
         lineSize = examined;
         // A last line that ends the data drops its final carriage return.
-        if (examined == available && units[lineSize - 1].unicode() == '\r')
-            --lineSize;
+        if (examined == available && units[lineSize - 1].unicode() == '\r') {
+            if (string || device->atEnd())
+                --lineSize;
+        }
     }
     if (line)
         *line = ZString(units, lineSize);
-    stringOffset += examined;
+    lastTokenSize = examined;
+    advance(examined);
     return true;
 }
 
 // --- ZTextStream ---
+
+ZTextStream::ZTextStream(ZIODevice *device) : d(new ZTextStreamPrivate)
+{
+    d->device = device;
+}
 
 ZTextStream::ZTextStream(ZString *string, int openMode) : d(new ZTextStreamPrivate)
 {
@@ -177,10 +288,29 @@ ZTextStream::ZTextStream(ZString *string, int openMode) : d(new ZTextStreamPriva
     d->stringOpenMode = openMode;
 }
 
+ZTextStream::ZTextStream(ZByteArray *array, int openMode) : d(new ZTextStreamPrivate)
+{
+    ZBuffer *buffer = new ZBuffer(array);
+    buffer->open(openMode);
+    d->device = buffer;
+    d->deleteDevice = true;
+}
+
+ZTextStream::ZTextStream(const ZByteArray &array, int openMode) : d(new ZTextStreamPrivate)
+{
+    ZBuffer *buffer = new ZBuffer;
+    buffer->setData(array);
+    buffer->open(openMode);
+    d->device = buffer;
+    d->deleteDevice = true;
+}
+
 ZTextStream::~ZTextStream()
 {
     if (!d->writeBuffer.isEmpty())
         d->flushWrites();
+    if (d->deleteDevice)
+        delete d->device;
     delete d;
 }
 
@@ -202,6 +332,17 @@ ZString *ZTextStream::string() const noexcept
 ZTextStream::Status ZTextStream::status() const noexcept
 {
     return d->status;
+}
+
+void ZTextStream::setStatus(Status status) noexcept
+{
+    if (d->status == StatusOk)
+        d->status = status;
+}
+
+void ZTextStream::resetStatus() noexcept
+{
+    d->status = StatusOk;
 }
 
 void ZTextStream::setPadChar(ZChar c) noexcept
@@ -242,15 +383,13 @@ void ZTextStream::reset() noexcept
 bool ZTextStream::atEnd() const
 {
     Z_REQUIRE_TARGET(true);
-    return d->stringOffset >= d->string->size();
+    return d->atEndOfData();
 }
 
 ZString ZTextStream::readAll()
 {
     Z_REQUIRE_TARGET(ZString());
-    const int offset = d->stringOffset < d->string->size() ? d->stringOffset : d->string->size();
-    d->stringOffset = d->string->size();
-    return ZString(d->string->constData() + offset, d->string->size() - offset);
+    return d->readAll();
 }
 
 bool ZTextStream::readLineInto(ZString *line, zint64 maxLength)
@@ -353,6 +492,13 @@ ZTextStream &ZTextStream::operator<<(double f)
 }
 
 ZTextStream &ZTextStream::operator<<(const ZString &s)
+{
+    Z_REQUIRE_TARGET(*this);
+    d->putString(s.constData(), s.size());
+    return *this;
+}
+
+ZTextStream &ZTextStream::operator<<(const ZStringRef &s)
 {
     Z_REQUIRE_TARGET(*this);
     d->putString(s.constData(), s.size());

@@ -1,25 +1,39 @@
-// ZTextStream: formatted text over a string target (and, with the device classes,
-// over a device). Numbers are written with the C locale's digits; strings and
-// numbers are padded to the field width in front (right alignment).
+// ZTextStream: formatted text over a device, a string or a byte array. Numbers are
+// written with the C locale's digits; strings and numbers are padded to the field
+// width in front (right alignment). Text crosses a device as Latin-1 both ways:
+// a byte read is one character, a character written is one byte ("?" above 255).
 //
-// The stream owns its private part and never owns a string target, which must
-// outlive it. Writes to a string target append at once (no buffering); reads take
-// the string from its start. A stream with no target warns "ZTextStream: No device"
-// on every operation and does nothing.
+// The stream owns its private part and the buffer device that a byte-array
+// constructor makes; it never owns (nor closes) a device or string it is given,
+// which must outlive it. Writes to a string target append at once; writes to a
+// device are collected and flushed in blocks of a little over 16384 characters,
+// by endl, flush() and the destructor. A failed device write sets
+// StatusWriteFailed, and nothing more reaches the device until resetStatus().
+// A stream with no target warns "ZTextStream: No device" on every operation and
+// does nothing.
 #ifndef ZTEXTSTREAM_H
 #define ZTEXTSTREAM_H
 
 #include "zchar.h"
 #include "zglobal.h"
 
+class ZByteArray;
 class ZIODevice;
 class ZString;
+class ZStringRef;
 class ZTextStreamPrivate;
 
 class ZTextStream
 {
 public:
-    enum Status { StatusOk = 0, StatusWriteFailed = 3 };
+    // Only a failed device write sets a status other than StatusOk; the read
+    // values exist for callers that record their own errors through setStatus.
+    enum Status {
+        StatusOk = 0,
+        StatusReadPastEnd = 1,
+        StatusReadCorruptData = 2,
+        StatusWriteFailed = 3
+    };
     enum FieldAlignment { AlignLeft = 0, AlignRight = 1 };
     enum RealNumberNotation { SmartNotation = 0 };
     enum NumberFlag { ShowBase = 0x1 };
@@ -40,8 +54,16 @@ public:
         void reset() noexcept;
     };
 
+    // Reads from and writes to the device as it is (the stream neither opens nor
+    // closes it).
+    explicit ZTextStream(ZIODevice *device);
     // `openMode` takes the ZIODevice::OpenMode flags; it is kept but not consulted.
     ZTextStream(ZString *string, int openMode);
+    // A buffer device over the array (read and written in place), opened with the
+    // mode and owned by the stream.
+    ZTextStream(ZByteArray *array, int openMode);
+    // A buffer device over a copy of the array, opened with the mode.
+    ZTextStream(const ZByteArray &array, int openMode);
     virtual ~ZTextStream();
     Z_DISABLE_COPY(ZTextStream)
 
@@ -49,6 +71,10 @@ public:
     ZIODevice *device() const noexcept;
     ZString *string() const noexcept;
     Status status() const noexcept;
+    // Takes the status only while the stream is StatusOk; the first error stays.
+    void setStatus(Status status) noexcept;
+    // Back to StatusOk: the next flush writes the text kept since the failure.
+    void resetStatus() noexcept;
 
     void setPadChar(ZChar c) noexcept;
     ZChar padChar() const noexcept;
@@ -82,6 +108,7 @@ public:
     ZTextStream &operator<<(float f);
     ZTextStream &operator<<(double f);
     ZTextStream &operator<<(const ZString &s);
+    ZTextStream &operator<<(const ZStringRef &s);
     // Latin-1 bytes up to the 0 byte; a null pointer writes nothing.
     ZTextStream &operator<<(const char *latin1);
     // "0x" and lower-case hexadecimal digits.

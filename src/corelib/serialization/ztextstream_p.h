@@ -26,8 +26,21 @@ public:
     void putChar(ZChar c);
     void putNumber(zuint64 magnitude, bool negative);
     void putDouble(double value);
+    // Writes the buffer to the device as Latin-1 in one block; a failed or short
+    // write sets StatusWriteFailed, after which nothing more is written.
     void flushWrites();
 
+    // --- Reading (string target or device) ---
+    // The unconsumed text: the rest of the string, or of the read buffer.
+    const ZChar *unreadText(int *available) const;
+    // Appends up to one block of device bytes to the read buffer; false at the end
+    // of the data, on a read failure and on a string target.
+    bool moreText();
+    bool refill();
+    // Consumes `count` characters of the unread text.
+    void advance(int count);
+    bool atEndOfData() const;
+    ZString readAll();
     // A line at the read position, consumed; false when nothing is left.
     bool scanLine(ZString *line, zint64 maxLength);
 

@@ -32,6 +32,19 @@ void checkAlignment(size_t alignment) noexcept
 // 16 bytes, for outside data beyond the 32-bit offset's reach.
 constexpr size_t rawDataExtra = Z_POINTER_IS_64BIT ? sizeof(void *) : 0;
 
+// Block size for a capacity under the exact or the growing rule; with Grow the
+// capacity becomes what the grown block holds. -1 when it does not fit.
+int blockSizeFor(size_t *capacity, size_t objectSize, size_t headerSize,
+                 ZArrayData::AllocationOptions options) noexcept
+{
+    if (!(options & ZArrayData::Grow))
+        return zCalculateBlockSize(*capacity, objectSize, headerSize);
+    const CalculateGrowingBlockSizeResult grown =
+        zCalculateGrowingBlockSize(*capacity, objectSize, headerSize);
+    *capacity = size_t(grown.elementCount);
+    return grown.size;
+}
+
 } // namespace
 
 ZArrayData *ZArrayData::sharedNull() noexcept
@@ -98,15 +111,7 @@ ZArrayData *ZArrayData::allocate(size_t objectSize, size_t alignment, size_t cap
     const size_t headerSize =
         (options & RawData) ? sizeof(ZArrayData) : sizeof(ZArrayData) + alignment - Z_ALIGNOF(ZArrayData);
 
-    int blockSize;
-    if (options & Grow) {
-        const CalculateGrowingBlockSizeResult grown =
-            zCalculateGrowingBlockSize(capacity, objectSize, headerSize);
-        blockSize = grown.size;
-        capacity = size_t(grown.elementCount);
-    } else {
-        blockSize = zCalculateBlockSize(capacity, objectSize, headerSize);
-    }
+    const int blockSize = blockSizeFor(&capacity, objectSize, headerSize, options);
     if (blockSize < 0)
         return nullptr;
 
@@ -133,15 +138,7 @@ ZArrayData *ZArrayData::reallocate(ZArrayData *data, size_t objectSize, size_t c
     Z_ASSERT(!data->ref.isShared());
 
     const size_t headerSize = sizeof(ZArrayData);
-    int blockSize;
-    if (options & Grow) {
-        const CalculateGrowingBlockSizeResult grown =
-            zCalculateGrowingBlockSize(capacity, objectSize, headerSize);
-        blockSize = grown.size;
-        capacity = size_t(grown.elementCount);
-    } else {
-        blockSize = zCalculateBlockSize(capacity, objectSize, headerSize);
-    }
+    const int blockSize = blockSizeFor(&capacity, objectSize, headerSize, options);
     if (blockSize < 0)
         return nullptr;
 

@@ -1,612 +1,270 @@
-// The C locale's record and text tables, and the number conversions of ZLocaleData:
-// integer and double formatting with a record's characters, and the parsing of
-// localised text through C text.
+// The locale object: shared privates over database records, the default and system
+// locales, and the names and patterns read from a record.
+#include "zlocale.h"
+
+#include "zdebug.h"
 #include "zlocale_p.h"
-#include "zlocale_tools_p.h"
-#include "zstring.h"
 
-#include <math.h>
+class ZLocalePrivate
+{
+public:
+    constexpr ZLocalePrivate(const ZLocaleData *data, int refCount, int numberOptions) noexcept
+        : m_data(data), ref(refCount), m_numberOptions(numberOptions)
+    {
+    }
 
-const char16_t zLocaleDatePatterns[] = u"d MMM yyyy"
-                                       u"dddd, d MMMM yyyy";
-const char16_t zLocaleTimePatterns[] = u"HH:mm:ss"
-                                       u"HH:mm:ss t";
-const char16_t zLocaleMonthNames[] =
-        u"Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec;"
-        u"January;February;March;April;May;June;July;August;September;October;November;December;"
-        u"1;2;3;4;5;6;7;8;9;10;11;12;";
-const char16_t zLocaleDayNames[] = u"Sun;Mon;Tue;Wed;Thu;Fri;Sat;"
-                                   u"Sunday;Monday;Tuesday;Wednesday;Thursday;Friday;Saturday;"
-                                   u"7;1;2;3;4;5;6;";
-const char16_t zLocaleAmTexts[] = u"AM";
-const char16_t zLocalePmTexts[] = u"PM";
-
-const ZLocaleData zLocaleRecords[] = {
-    // The C locale: language 1, any script, any country.
-    {1, 0, 0,
-     '.', ',', ';', '%', '0', '-', '+', 'e',
-     '"', '"', '\'', '\'',
-     {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
-     {0, 10}, {10, 17}, // d MMM yyyy; dddd, d MMMM yyyy
-     {0, 8}, {8, 10}, // HH:mm:ss; HH:mm:ss t
-     {{0, 0}, {0, 0}, {0, 0}},
-     {0, 48}, {48, 86}, {134, 27}, // short, long and narrow month names
-     {{0, 0}, {0, 0}, {0, 0}},
-     {0, 28}, {28, 57}, {85, 14}, // short, long and narrow day names
-     {0, 2}, {0, 2}, // AM, PM
-     {{0, 0}, {0, 0}, {0, 0}}, {0, 0, 0}, 0, {{0, 0}, {0, 0}}, {0, 0, 0, 0}, {{0, 0}, {0, 0}}, 0},
-    // The record of zeros that ends every scan of the table.
-    {},
+    const ZLocaleData *m_data; // a database record, never owned
+    int ref;
+    int m_numberOptions;
 };
 
-const ZLocaleData *ZLocaleData::c() noexcept
-{
-    return &zLocaleRecords[0];
-}
-
 namespace {
 
-const char16_t MinusSignU2212 = 0x2212;
+// The C private holds a reference of its own, so it is never freed.
+ZLocalePrivate cPrivate(&zLocaleRecords[0], 1, ZLocale::OmitGroupSeparator);
 
-void appendLatin1(ZLocaleNumberText &out, const char *text, int length)
+// Nothing in the system changes the default record or options.
+const ZLocaleData *defaultRecord() noexcept
 {
-    for (int i = 0; i < length; ++i)
-        out.append(ushort(uchar(text[i])));
+    return ZLocaleData::c();
 }
 
-void prependLatin1(ZLocaleNumberText &out, const char *text)
-{
-    ushort units[2];
-    const int length = int(strlen(text));
-    for (int i = 0; i < length; ++i)
-        units[i] = ushort(uchar(text[i]));
-    out.insert(0, units, length);
-}
+const int DefaultNumberOptions = ZLocale::DefaultNumberOptions;
 
-void upperCaseAscii(ZLocaleNumberText &text)
+// Set once the default slot has been destroyed at exit; a plain flag so that it
+// stays readable after every static object is gone.
+bool defaultSlotDestroyed = false;
+
+// The process-wide slot of the default private: one reference, dropped at exit.
+struct DefaultSlot
 {
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] >= 'a' && text[i] <= 'z')
-            text[i] = ushort(text[i] - 'a' + 'A');
+    DefaultSlot() : priv(new ZLocalePrivate(defaultRecord(), 1, DefaultNumberOptions)) {}
+    ~DefaultSlot()
+    {
+        if (--priv->ref == 0)
+            delete priv;
+        defaultSlotDestroyed = true;
     }
+    Z_DISABLE_COPY(DefaultSlot)
+
+    ZLocalePrivate *priv;
+};
+
+ZLocalePrivate *defaultPrivate()
+{
+    Z_ASSERT_X(!defaultSlotDestroyed, "Z_GLOBAL_STATIC",
+               "The global static was used after being destroyed");
+    static DefaultSlot slot;
+    return slot.priv;
 }
 
-// The digits of value in base, most significant first; 0 gives no digits. Only
-// base 10 uses the locale's zero (other bases are ASCII, as in C).
-void appendIntegerDigits(ZLocaleNumberText &out, zuint64 value, int base, ushort zero)
+// A string over units of a static table, or the null string for no units.
+ZString staticText(const char16_t *table, ZLocaleTextRef ref)
 {
-    ushort digits[65];
-    int first = 65;
-    while (value != 0) {
-        const int d = int(value % zuint64(base));
-        value /= zuint64(base);
-        ushort unit;
-        if (base == 10 && zero != '0')
-            unit = ushort(zero + d);
-        else
-            unit = ushort(d < 10 ? '0' + d : 'a' + d - 10);
-        digits[--first] = unit;
+    if (ref.size == 0)
+        return ZString();
+    return ZString::fromRawData(reinterpret_cast<const ZChar *>(table + ref.index), ref.size);
+}
+
+// Entry n of a ';'-terminated list: n terminators are skipped (never past the
+// reference's end), then the units up to the next ';' or the end are taken.
+ZString listEntry(const char16_t *table, ZLocaleTextRef ref, int n)
+{
+    const char16_t *units = table + ref.index;
+    int start = 0;
+    for (int skipped = 0; skipped < n && start < ref.size; ++start) {
+        if (units[start] == u';')
+            ++skipped;
     }
-    out.insert(out.size(), digits + first, 65 - first);
+    int end = start;
+    while (end < ref.size && units[end] != u';')
+        ++end;
+    return staticText(table, {zuint16(ref.index + start), zuint16(end - start)});
 }
 
-void insertThousandsGroups(ZLocaleNumberText &text, int end, ushort group)
+const ZLocaleTextRef *monthList(const ZLocaleData *data, ZLocale::FormatType type)
 {
-    for (int i = end - 3; i > 0; i -= 3)
-        text.insert(i, group);
-}
-
-bool hasTwoCharacterPrefix(int base, uint flags)
-{
-    return (base == 16 || base == 2) && (flags & ZLocaleData::ShowBase);
-}
-
-// Steps shared by the signed and unsigned formatters after the digits: grouping,
-// minimum digits and the octal '0'.
-void shapeIntegerDigits(ZLocaleNumberText &text, ushort zero, ushort group, int precision,
-                        int base, uint flags)
-{
-    if (base == 10 && (flags & ZLocaleData::ThousandsGroup))
-        insertThousandsGroups(text, text.size(), group);
-    const ushort fill = base == 10 ? zero : ushort('0');
-    if (text.size() < precision)
-        text.fill(0, fill, precision - text.size());
-    if (base == 8 && (flags & ZLocaleData::ShowBase) && (text.isEmpty() || text[0] != '0'))
-        text.prepend('0');
-}
-
-void addCaseAndPrefix(ZLocaleNumberText &text, int base, uint flags)
-{
-    if (flags & ZLocaleData::Capital)
-        upperCaseAscii(text);
-    if (!(flags & ZLocaleData::ShowBase))
-        return;
-    const bool upper = flags & ZLocaleData::UppercaseBase;
-    if (base == 16)
-        prependLatin1(text, upper ? "0X" : "0x");
-    else if (base == 2)
-        prependLatin1(text, upper ? "0B" : "0b");
-}
-
-void addSign(ZLocaleNumberText &text, bool negative, ushort plus, ushort minus, uint flags)
-{
-    if (negative)
-        text.prepend(minus);
-    else if (flags & ZLocaleData::AlwaysShowSign)
-        text.prepend(plus);
-    else if (flags & ZLocaleData::BlankBeforePositive)
-        text.prepend(' ');
-}
-
-enum PrecisionMode { PMDecimalDigits, PMSignificantDigits };
-
-void appendZeros(ZLocaleNumberText &digits, ushort zero, int untilLength)
-{
-    if (digits.size() < untilLength)
-        digits.fill(digits.size(), zero, untilLength - digits.size());
-}
-
-// ddd.ddd from the digit text: value = 0.digits x 10^decpt.
-void decimalForm(ZLocaleNumberText &digits, ushort zero, ushort decimal, ushort group, int decpt,
-                 int precision, PrecisionMode mode, bool keepZeros, bool showPoint,
-                 bool thousandsGroup)
-{
-    // Zeros put in front of a fraction are not significant digits.
-    const int leadingZeros = decpt < 0 ? -decpt : 0;
-    if (decpt < 0) {
-        digits.fill(0, zero, -decpt);
-        decpt = 0;
-    } else {
-        appendZeros(digits, zero, decpt);
+    switch (type) {
+    case ZLocale::LongFormat:
+        return &data->m_long_month_names;
+    case ZLocale::ShortFormat:
+        return &data->m_short_month_names;
+    case ZLocale::NarrowFormat:
+        return &data->m_narrow_month_names;
     }
-    if (mode == PMSignificantDigits && keepZeros)
-        appendZeros(digits, zero, precision + leadingZeros);
-    else if (mode == PMDecimalDigits)
-        appendZeros(digits, zero, decpt + precision);
-
-    if (showPoint || decpt < digits.size())
-        digits.insert(decpt, decimal);
-    if (thousandsGroup)
-        insertThousandsGroups(digits, decpt, group);
-    if (decpt == 0)
-        digits.prepend(zero);
+    return nullptr;
 }
 
-// d.ddde+xx from the digit text.
-void exponentForm(ZLocaleNumberText &digits, ushort zero, ushort decimal, ushort exponential,
-                  ushort group, ushort plus, ushort minus, int decpt, int precision,
-                  PrecisionMode mode, bool keepZeros, bool showPoint, bool padExponent)
+const ZLocaleTextRef *dayList(const ZLocaleData *data, ZLocale::FormatType type)
 {
-    if (mode == PMSignificantDigits && keepZeros)
-        appendZeros(digits, zero, precision);
-    else if (mode == PMDecimalDigits)
-        appendZeros(digits, zero, precision + 1);
-
-    if (showPoint || digits.size() >= 2)
-        digits.insert(1, decimal);
-    digits.append(exponential);
-    ZLocaleNumberText exponent;
-    ZLocaleData::longLongToText(exponent, zero, group, plus, minus, decpt - 1,
-                                padExponent ? 2 : 1, 10, -1, ZLocaleData::AlwaysShowSign);
-    digits.insert(digits.size(), exponent.data(), exponent.size());
-}
-
-// The white space trimmed around a number: ASCII controls 9...13 and blank, and the
-// Unicode space, line and paragraph separators.
-bool isNumberSpace(ushort unit) noexcept
-{
-    if (unit == ' ' || (unit >= '\t' && unit <= '\r'))
-        return true;
-    if (unit < 128)
-        return false;
-    switch (unit) {
-    case 0x0085: case 0x00a0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202f: case 0x205f: case 0x3000:
-        return true;
-    default:
-        return unit >= 0x2000 && unit <= 0x200a;
+    switch (type) {
+    case ZLocale::LongFormat:
+        return &data->m_long_day_names;
+    case ZLocale::ShortFormat:
+        return &data->m_short_day_names;
+    case ZLocale::NarrowFormat:
+        return &data->m_narrow_day_names;
     }
-}
-
-bool isAsciiSpaceByte(char c) noexcept
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Accepts a C parser's result only when it stopped at the end of the text or at
-// trailing white space.
-bool endsWithSpaceOnly(const char *stop)
-{
-    while (isAsciiSpaceByte(*stop))
-        ++stop;
-    return *stop == '\0';
+    return nullptr;
 }
 
 } // namespace
 
-void ZLocaleData::longLongToText(ZLocaleNumberText &out, ushort zero, ushort group, ushort plus,
-                                 ushort minus, zint64 value, int precision, int base, int width,
-                                 uint flags)
+ZLocale::ZLocale(ZLocalePrivate *priv) noexcept : d(priv) {}
+
+ZLocale::ZLocale() : d(defaultPrivate())
 {
-    // Only base 10 has negative numbers; other bases show the 64-bit pattern.
-    const bool negative = base == 10 && value < 0;
-    const zuint64 magnitude = negative ? 0 - zuint64(value) : zuint64(value);
-    appendIntegerDigits(out, magnitude, base, zero);
-    if (base != 10)
-        flags &= ~uint(BlankBeforePositive | AlwaysShowSign);
-
-    const bool precisionGiven = precision != -1;
-    shapeIntegerDigits(out, zero, group, precisionGiven ? precision : 1, base, flags);
-
-    if ((flags & ZeroPadded) && !(flags & LeftAdjusted) && !precisionGiven) {
-        const bool hasSign = negative || (flags & (BlankBeforePositive | AlwaysShowSign));
-        const int n = width - out.size() - (hasSign ? 1 : 0) - (hasTwoCharacterPrefix(base, flags) ? 2 : 0);
-        if (n > 0)
-            out.fill(0, base == 10 ? zero : ushort('0'), n);
-    }
-    addCaseAndPrefix(out, base, flags);
-    addSign(out, negative, plus, minus, flags);
+    ++d->ref;
 }
 
-void ZLocaleData::unsLongLongToText(ZLocaleNumberText &out, ushort zero, ushort group,
-                                    ushort plus, zuint64 value, int precision, int base,
-                                    int width, uint flags)
+ZLocale::ZLocale(Language language, Country country)
 {
-    const ushort fill = base == 10 ? zero : ushort('0');
-    appendIntegerDigits(out, value, base, zero);
-    if (out.isEmpty())
-        out.append(fill);
-    if (precision == -1 && flags == NoFlags)
+    if (language == C) {
+        d = &cPrivate;
+        ++d->ref;
         return;
-
-    const bool precisionGiven = precision != -1;
-    shapeIntegerDigits(out, zero, group, precisionGiven ? precision : 1, base, flags);
-
-    if ((flags & ZeroPadded) && !(flags & LeftAdjusted) && !precisionGiven) {
-        const int n = width - out.size() - (hasTwoCharacterPrefix(base, flags) ? 2 : 0);
-        if (n > 0)
-            out.fill(0, fill, n);
     }
-    addCaseAndPrefix(out, base, flags);
-    addSign(out, false, plus, 0, flags);
+    const ZLocaleData *data = ZLocaleData::findRecord(zuint16(language), 0, zuint16(country));
+    if (data == ZLocaleData::c())
+        d = new ZLocalePrivate(defaultRecord(), 1, DefaultNumberOptions);
+    else
+        d = new ZLocalePrivate(data, 1, DefaultNumberOptions);
 }
 
-void ZLocaleData::doubleToText(ZLocaleNumberText &out, ushort zero, ushort plus, ushort minus,
-                               ushort exponential, ushort group, ushort decimal, double value,
-                               int precision, DoubleForm form, int width, uint flags)
+ZLocale::ZLocale(const ZLocale &other) noexcept : d(other.d)
 {
-    if (precision < 0 && precision != PrecisionShortest)
-        precision = 6;
-    else if (precision > 999)
-        precision = 999;
-    if (width < 0)
-        width = 0;
-
-    // Room for every digit the printf output can hold: 'f' of a large value has up
-    // to 309 integer digits in front of the fraction.
-    const int printed = precision == PrecisionShortest ? 17 : precision >= 1000 ? 999 : precision;
-    const int capacity = printed + (form == DFDecimal && fabs(value) > 524288.0 ? 311 : 8);
-    ZNumberBuffer<char, 256> digitBuffer(capacity);
-    bool negative = false;
-    int length = 0;
-    int decpt = 0;
-    zDoubleToDigits(value, form, precision, digitBuffer.data(), capacity, &negative, &length, &decpt);
-    appendLatin1(out, digitBuffer.data(), length);
-
-    const bool special = length == 3 && (memcmp(digitBuffer.data(), "inf", 3) == 0
-                                         || memcmp(digitBuffer.data(), "nan", 3) == 0);
-    if (!special) {
-        if (zero != '0') {
-            for (int i = 0; i < out.size(); ++i)
-                out[i] = ushort(out[i] + zero - '0');
-        }
-        const bool showPoint = flags & ShowPoint;
-        const bool thousandsGroup = flags & ThousandsGroup;
-        const bool padExponent = flags & PadExponent;
-        switch (form) {
-        case DFExponent:
-            exponentForm(out, zero, decimal, exponential, group, plus, minus, decpt, precision,
-                         PMDecimalDigits, false, showPoint, padExponent);
-            break;
-        case DFDecimal:
-            decimalForm(out, zero, decimal, group, decpt, precision, PMDecimalDigits, false,
-                        showPoint, thousandsGroup);
-            break;
-        case DFSignificantDigits: {
-            const bool keepZeros = flags & KeepTrailingZeros;
-            int cutoff = precision == PrecisionShortest ? 6 : precision;
-            if (precision == PrecisionShortest && decpt > 0) {
-                cutoff = length + 5;
-                if (decpt > 100)
-                    ++cutoff;
-                if (!showPoint && length > decpt)
-                    ++cutoff;
-            }
-            if (decpt != length && (decpt < -3 || decpt > cutoff))
-                exponentForm(out, zero, decimal, exponential, group, plus, minus, decpt,
-                             precision, PMSignificantDigits, keepZeros, showPoint, padExponent);
-            else
-                decimalForm(out, zero, decimal, group, decpt, precision, PMSignificantDigits,
-                            keepZeros, showPoint, thousandsGroup);
-            break;
-        }
-        }
-        if (value == 0)
-            negative = false;
-        if ((flags & ZeroPadded) && !(flags & LeftAdjusted)) {
-            const bool hasSign = negative || (flags & (AlwaysShowSign | BlankBeforePositive));
-            const int n = width - out.size() - (hasSign ? 1 : 0);
-            if (n > 0)
-                out.fill(0, zero, n);
-        }
-    }
-    addSign(out, negative, plus, minus, flags);
-    if (flags & Capital)
-        upperCaseAscii(out);
+    ++d->ref;
 }
 
-void ZLocaleData::longLongToText(ZLocaleNumberText &out, zint64 value, int precision, int base,
-                                 int width, uint flags) const
+ZLocale &ZLocale::operator=(const ZLocale &other) noexcept
 {
-    longLongToText(out, m_zero, m_group, m_plus, m_minus, value, precision, base, width, flags);
+    ZLocalePrivate *old = d;
+    d = other.d;
+    ++d->ref;
+    if (--old->ref == 0)
+        delete old;
+    return *this;
 }
 
-void ZLocaleData::unsLongLongToText(ZLocaleNumberText &out, zuint64 value, int precision,
-                                    int base, int width, uint flags) const
+ZLocale::~ZLocale()
 {
-    unsLongLongToText(out, m_zero, m_group, m_plus, value, precision, base, width, flags);
+    if (--d->ref == 0)
+        delete d;
 }
 
-void ZLocaleData::doubleToText(ZLocaleNumberText &out, double value, int precision,
-                               DoubleForm form, int width, uint flags) const
+ZLocale ZLocale::system()
 {
-    doubleToText(out, m_zero, m_plus, m_minus, m_exponential, m_group, m_decimal, value,
-                 precision, form, width, flags);
+    return ZLocale(new ZLocalePrivate(ZLocaleData::c(), 1, DefaultNumberOptions));
 }
 
-namespace {
-
-ZString toString(const ZLocaleNumberText &text)
+bool ZLocale::operator==(const ZLocale &other) const noexcept
 {
-    return ZString(reinterpret_cast<const ZChar *>(text.data()), text.size());
+    return d->m_data == other.d->m_data && d->m_numberOptions == other.d->m_numberOptions;
 }
 
-} // namespace
-
-ZString ZLocaleData::longLongToString(ZChar zero, ZChar group, ZChar plus, ZChar minus,
-                                      zint64 value, int precision, int base, int width,
-                                      uint flags)
+ZLocale::Language ZLocale::language() const noexcept
 {
-    ZLocaleNumberText text;
-    longLongToText(text, zero.unicode(), group.unicode(), plus.unicode(), minus.unicode(), value,
-                   precision, base, width, flags);
-    return toString(text);
+    return Language(d->m_data->m_language_id);
 }
 
-ZString ZLocaleData::unsLongLongToString(ZChar zero, ZChar group, ZChar plus, zuint64 value,
-                                         int precision, int base, int width, uint flags)
+ZLocale::Script ZLocale::script() const noexcept
 {
-    ZLocaleNumberText text;
-    unsLongLongToText(text, zero.unicode(), group.unicode(), plus.unicode(), value, precision,
-                      base, width, flags);
-    return toString(text);
+    return Script(d->m_data->m_script_id);
 }
 
-ZString ZLocaleData::doubleToString(ZChar zero, ZChar plus, ZChar minus, ZChar exponential,
-                                    ZChar group, ZChar decimal, double value, int precision,
-                                    DoubleForm form, int width, uint flags)
+ZLocale::Country ZLocale::country() const noexcept
 {
-    ZLocaleNumberText text;
-    doubleToText(text, zero.unicode(), plus.unicode(), minus.unicode(), exponential.unicode(),
-                 group.unicode(), decimal.unicode(), value, precision, form, width, flags);
-    return toString(text);
+    return Country(d->m_data->m_country_id);
 }
 
-ZString ZLocaleData::longLongToString(zint64 value, int precision, int base, int width,
-                                      uint flags) const
+ZLocale::NumberOptions ZLocale::numberOptions() const noexcept
 {
-    ZLocaleNumberText text;
-    longLongToText(text, value, precision, base, width, flags);
-    return toString(text);
+    return d->m_numberOptions;
 }
 
-ZString ZLocaleData::unsLongLongToString(zuint64 value, int precision, int base, int width,
-                                         uint flags) const
+ZChar ZLocale::negativeSign() const noexcept
 {
-    ZLocaleNumberText text;
-    unsLongLongToText(text, value, precision, base, width, flags);
-    return toString(text);
+    return ZChar(d->m_data->m_minus);
 }
 
-ZString ZLocaleData::doubleToString(double value, int precision, DoubleForm form, int width,
-                                    uint flags) const
+ZChar ZLocale::positiveSign() const noexcept
 {
-    ZLocaleNumberText text;
-    doubleToText(text, value, precision, form, width, flags);
-    return toString(text);
+    return ZChar(d->m_data->m_plus);
 }
 
-char ZLocaleData::digitToCLocale(ushort unit) const noexcept
+ZString ZLocale::monthName(int month, FormatType type) const
 {
-    if (unit >= m_zero && unit <= m_zero + 9)
-        return char('0' + unit - m_zero);
-    if (unit >= '0' && unit <= '9')
-        return char(unit);
-    if (unit == '+' || unit == m_plus)
-        return '+';
-    if (unit == '-' || unit == m_minus || unit == MinusSignU2212)
-        return '-';
-    if (unit == m_decimal)
-        return '.';
-    if (unit == m_group)
-        return ',';
-    if (unit == m_exponential || (m_exponential >= 'a' && m_exponential <= 'z'
-                                  && unit == m_exponential - 'a' + 'A'))
-        return 'e';
-    // Locales that group with a no-break space are often typed with a plain blank.
-    if (unit == ' ' && m_group == 0x00a0)
-        return ',';
-    if (unit == m_list)
-        return ';';
-    if (unit == m_percent)
-        return '%';
-    if (unit >= 'A' && unit <= 'Z')
-        return char(unit - 'A' + 'a');
-    if (unit >= 'a' && unit <= 'z')
-        return char(unit);
-    return 0;
+    const ZLocaleTextRef *list = monthList(d->m_data, type);
+    if (!list || month < 1 || month > 12)
+        return ZString();
+    return listEntry(zLocaleMonthNames, *list, month - 1);
 }
 
-bool ZLocaleData::numberToCLocale(const ushort *units, int length, ZLocale::NumberOptions options,
-                                  ZLocaleCText *result) const
+ZString ZLocale::dayName(int day, FormatType type) const
 {
-    int idx = 0;
-    int end = length;
-    while (idx < end && isNumberSpace(units[idx]))
-        ++idx;
-    while (end > idx && isNumberSpace(units[end - 1]))
-        --end;
-    if (idx == end)
-        return false;
-
-    const bool checkGroups = !(options & ZLocale::NoGroupSeparators);
-    int pointIdx = -1;
-    int exponentIdx = -1;
-    int lastSeparatorIdx = -1;
-    int firstDigitIdx = -1;
-    result->resize(0);
-    result->reserve(end - idx + 1);
-
-    for (; idx < end; ++idx) {
-        const char out = digitToCLocale(units[idx]);
-        if (out == 0)
-            break;
-        const char previous = result->isEmpty() ? '\0' : result->last();
-
-        if (out == '.') {
-            if (pointIdx != -1 || exponentIdx != -1)
-                return false;
-            pointIdx = idx;
-        } else if (out == 'e') {
-            if ((options & ZLocale::NoTrailingFractionZeros) && pointIdx != -1 && previous == '0')
-                return false;
-            exponentIdx = idx;
-        }
-        if ((options & ZLocale::NoExponentLeadingZero) && out == '0' && exponentIdx != -1
-            && idx < end - 1 && !(previous >= '0' && previous <= '9'))
-            return false;
-
-        if (checkGroups) {
-            if (firstDigitIdx == -1 && out >= '0' && out <= '9')
-                firstDigitIdx = idx;
-            if (out == ',') {
-                if (pointIdx != -1 || exponentIdx != -1)
-                    return false;
-                if (lastSeparatorIdx == -1) {
-                    const int digitsBefore = firstDigitIdx == -1 ? 0 : idx - firstDigitIdx;
-                    if (digitsBefore < 1 || digitsBefore > 3)
-                        return false;
-                } else if (idx - lastSeparatorIdx != 4) {
-                    return false;
-                }
-                lastSeparatorIdx = idx;
-                continue;
-            }
-            // The group before a point or an exponent must be complete.
-            if ((out == '.' || out == 'e') && lastSeparatorIdx != -1) {
-                if (idx - lastSeparatorIdx != 4)
-                    return false;
-                lastSeparatorIdx = -1;
-            }
-        }
-        result->append(out);
-    }
-    if (idx != end)
-        return false;
-    if (checkGroups && lastSeparatorIdx != -1 && end - lastSeparatorIdx != 4)
-        return false;
-    if ((options & ZLocale::NoTrailingFractionZeros) && pointIdx != -1 && exponentIdx == -1
-        && !result->isEmpty() && result->last() == '0')
-        return false;
-    result->append('\0');
-    return true;
+    const ZLocaleTextRef *list = dayList(d->m_data, type);
+    if (!list || day < 1 || day > 7)
+        return ZString();
+    // The lists start with Sunday, day 7.
+    return listEntry(zLocaleDayNames, *list, day % 7);
 }
 
-double ZLocaleData::stringToDouble(const ushort *units, int length, bool *ok,
-                                   ZLocale::NumberOptions options) const
+ZString ZLocale::dateFormat(FormatType type) const
 {
-    ZLocaleCText text;
-    if (!numberToCLocale(units, length, options, &text)) {
-        if (ok)
-            *ok = false;
-        return 0.0;
-    }
-    bool converted = false;
-    int processed = 0;
-    const double value = zAsciiToDouble(text.data(), text.size() - 1, converted, processed,
-                                        TrailingJunkRefused);
-    if (ok)
-        *ok = converted;
-    return value;
+    return staticText(zLocaleDatePatterns, type == LongFormat ? d->m_data->m_long_date_format
+                                                              : d->m_data->m_short_date_format);
 }
 
-zint64 ZLocaleData::stringToLongLong(const ushort *units, int length, int base, bool *ok,
-                                     ZLocale::NumberOptions options) const
+ZString ZLocale::timeFormat(FormatType type) const
 {
-    ZLocaleCText text;
-    bool converted = false;
-    zint64 value = 0;
-    if (numberToCLocale(units, length, options, &text) && text.size() > 1) {
-        const char *stop = nullptr;
-        value = zStrToLongLong(text.data(), &stop, base, &converted);
-        converted = converted && *stop == '\0';
-    }
-    if (ok)
-        *ok = converted;
-    return converted ? value : 0;
+    return staticText(zLocaleTimePatterns, type == LongFormat ? d->m_data->m_long_time_format
+                                                              : d->m_data->m_short_time_format);
 }
 
-zuint64 ZLocaleData::stringToUnsLongLong(const ushort *units, int length, int base, bool *ok,
-                                         ZLocale::NumberOptions options) const
+ZString ZLocale::dateTimeFormat(FormatType type) const
 {
-    ZLocaleCText text;
-    bool converted = false;
-    zuint64 value = 0;
-    if (numberToCLocale(units, length, options, &text) && text.size() > 1) {
-        // A leading '-' fails before the end pointer is set.
-        const char *stop = text.data();
-        value = zStrToULongLong(text.data(), &stop, base, &converted);
-        converted = converted && *stop == '\0';
-    }
-    if (ok)
-        *ok = converted;
-    return converted ? value : 0;
+    ZString pattern = dateFormat(type);
+    pattern += ZChar(ZChar::Space);
+    pattern += timeFormat(type);
+    return pattern;
 }
 
-zint64 ZLocaleData::bytearrayToLongLong(const char *text, int base, bool *ok)
+ZString ZLocale::amText() const
 {
-    bool converted = false;
-    zint64 value = 0;
-    if (text && *text) {
-        const char *stop = text;
-        value = zStrToLongLong(text, &stop, base, &converted);
-        converted = converted && endsWithSpaceOnly(stop);
-    }
-    if (ok)
-        *ok = converted;
-    return converted ? value : 0;
+    return staticText(zLocaleAmTexts, d->m_data->m_am);
 }
 
-zuint64 ZLocaleData::bytearrayToUnsLongLong(const char *text, int base, bool *ok)
+ZString ZLocale::pmText() const
 {
-    bool converted = false;
-    zuint64 value = 0;
-    if (text && *text) {
-        const char *stop = text;
-        value = zStrToULongLong(text, &stop, base, &converted);
-        converted = converted && endsWithSpaceOnly(stop);
-    }
-    if (ok)
-        *ok = converted;
-    return converted ? value : 0;
+    return staticText(zLocalePmTexts, d->m_data->m_pm);
+}
+
+ZString ZLocale::languageToString(Language language)
+{
+    return ZString::fromLatin1(zLocaleLanguageName(language));
+}
+
+ZString ZLocale::scriptToString(Script script)
+{
+    return ZString::fromLatin1(zLocaleScriptName(script));
+}
+
+ZString ZLocale::countryToString(Country country)
+{
+    return ZString::fromLatin1(zLocaleCountryName(country));
+}
+
+const ZLocaleData *ZLocale::localeData() const noexcept
+{
+    return d->m_data;
+}
+
+ZDebug operator<<(ZDebug debug, const ZLocale &locale)
+{
+    ZDebugStateGuard guard(debug);
+    const ZLocaleData *data = locale.localeData();
+    debug.nospace().noquote() << "ZLocale(" << zLocaleLanguageName(data->m_language_id) << ", "
+                              << zLocaleScriptName(data->m_script_id) << ", "
+                              << zLocaleCountryName(data->m_country_id) << ')';
+    return debug;
 }

@@ -1,12 +1,20 @@
-// ZLocale: the locale object of the core library. Every locale the system creates
-// reads the C record of the built-in locale database, so its number text is C text.
+// ZLocale: the locale object of the core library, a handle on a shared private that
+// holds a record of the built-in locale database and a number-options word. Copies
+// share the private (plain reference count, one thread); the C locale's private is
+// static and never freed.
 //
-// This header holds the number options that the parsing and formatting operations
-// of ZLocaleData take; the locale object itself builds on them.
+// Every locale the system creates reads the C record, so its number text is C text
+// and its names and patterns are the English ones. Texts are returned as strings
+// over the static tables (no copy); an empty entry gives the null string.
 #ifndef ZLOCALE_H
 #define ZLOCALE_H
 
 #include "zglobal.h"
+#include "zstring.h"
+
+class ZDebug;
+class ZLocalePrivate;
+struct ZLocaleData;
 
 class ZLocale
 {
@@ -23,6 +31,67 @@ public:
         NoTrailingFractionZeros = 0x20
     };
     typedef int NumberOptions;
+
+    // Ids of the locale database; the database names only those listed.
+    enum Language { AnyLanguage = 0, C = 1, LastLanguage = 359 };
+    enum Script { AnyScript = 0, LastScript = 141 };
+    enum Country { AnyCountry = 0, LastCountry = 259 };
+
+    enum FormatType { LongFormat = 0, ShortFormat = 1, NarrowFormat = 2 };
+
+    // The default locale: the process-wide default private (the C record, options 0).
+    ZLocale();
+    // Language C shares the static C private (options OmitGroupSeparator); any other
+    // language gets a private of its own over the record that best fits.
+    ZLocale(Language language, Country country = AnyCountry);
+    ZLocale(const ZLocale &other) noexcept;
+    ZLocale &operator=(const ZLocale &other) noexcept;
+    ~ZLocale();
+
+    // A new private over the C record with options 0 on each call.
+    static ZLocale system();
+    // The locale of language C.
+    static ZLocale c() { return ZLocale(C); }
+
+    // Same record and same number options.
+    bool operator==(const ZLocale &other) const noexcept;
+    bool operator!=(const ZLocale &other) const noexcept { return !(*this == other); }
+
+    Language language() const noexcept;
+    Script script() const noexcept;
+    Country country() const noexcept;
+    NumberOptions numberOptions() const noexcept;
+    ZChar negativeSign() const noexcept;
+    ZChar positiveSign() const noexcept;
+
+    // Month 1 ... 12 and day 1 (Monday) ... 7 (Sunday); any other month, day or type
+    // gives the null string.
+    ZString monthName(int month, FormatType type = LongFormat) const;
+    ZString dayName(int day, FormatType type = LongFormat) const;
+    // The long patterns for LongFormat, the short ones for any other type; the
+    // date-time pattern is the date pattern, a blank and the time pattern.
+    ZString dateFormat(FormatType type = LongFormat) const;
+    ZString timeFormat(FormatType type = LongFormat) const;
+    ZString dateTimeFormat(FormatType type = LongFormat) const;
+    ZString amText() const;
+    ZString pmText() const;
+
+    // The English name of an id; "Unknown" past the database's names.
+    static ZString languageToString(Language language);
+    static ZString scriptToString(Script script);
+    static ZString countryToString(Country country);
+
+    // The record the locale reads (never null); for the formatters of the date and
+    // time patterns.
+    const ZLocaleData *localeData() const noexcept;
+
+private:
+    explicit ZLocale(ZLocalePrivate *priv) noexcept;
+
+    ZLocalePrivate *d;
 };
+
+// "ZLocale(C, Default, Default)": language, script and country names, unquoted.
+ZDebug operator<<(ZDebug debug, const ZLocale &locale);
 
 #endif // ZLOCALE_H

@@ -1,7 +1,7 @@
 // ZLocaleData: one record of the built-in locale database (digits, signs, separators
-// and the references to date and time texts), and the number conversions that read
-// a record's characters: integers and doubles to UTF-16 text, UTF-16 and C text to
-// numbers.
+// and the references to date and time texts), the lookup of records by language,
+// script and country, and the number conversions that read a record's characters:
+// integers and doubles to UTF-16 text, UTF-16 and C text to numbers.
 //
 // Records are static, read-only and never owned by their users; ZLocaleData::c() is
 // the C locale's record, the one every number conversion of the strings uses. The
@@ -15,6 +15,28 @@
 #include "znumberbuffer_p.h"
 
 class ZString;
+struct ZLocaleData;
+struct ZLocaleDatabase;
+
+// A language, script and country triple; 0 in a field means any.
+struct ZLocaleId
+{
+    zuint16 language_id;
+    zuint16 script_id;
+    zuint16 country_id;
+
+    bool operator==(const ZLocaleId &other) const noexcept
+    {
+        return language_id == other.language_id && script_id == other.script_id
+               && country_id == other.country_id;
+    }
+    bool operator!=(const ZLocaleId &other) const noexcept { return !(*this == other); }
+
+    // The id completed from the likely-subtag table: an exact row first, then rows
+    // with the country or the script left open; unchanged when no row fits.
+    static ZLocaleId fillLikelySubtags(ZLocaleId id);
+    static ZLocaleId fillLikelySubtags(ZLocaleId id, const ZLocaleDatabase &database);
+};
 
 // (index, size) in UTF-16 units into one of the locale text tables.
 struct ZLocaleTextRef
@@ -51,6 +73,12 @@ struct ZLocaleData
     static constexpr int PrecisionShortest = -128;
 
     static const ZLocaleData *c() noexcept;
+
+    // The record that best fits the triple (0 = any); the C record when the
+    // language has no record. Never null.
+    static const ZLocaleData *findRecord(zuint16 language, zuint16 script, zuint16 country);
+    static const ZLocaleData *findRecord(zuint16 language, zuint16 script, zuint16 country,
+                                         const ZLocaleDatabase &database);
 
     // --- Formatting cores: the locale characters come as arguments, the text is
     // appended to an empty `out`. Precision -1 and width -1 mean none given.
@@ -139,6 +167,29 @@ struct ZLocaleData
 };
 
 static_assert(sizeof(ZLocaleData) == 156, "a locale record is 156 bytes on every target");
+
+// The tables that the record lookup reads. The built-in database is
+// zLocaleDatabase(); tests may run the lookup over tables of their own.
+struct ZLocaleDatabase
+{
+    // Sorted by language id, record 0 the C record, ended by a record of language 0.
+    const ZLocaleData *records;
+    // Per language id: the index of its first record, 0 when it has none.
+    const zuint16 *languageIndex;
+    int languageCount;
+    // Rows of from-language, from-script, from-country, to-language, to-script,
+    // to-country, searched in order.
+    const zuint16 (*likelySubtags)[6];
+    int likelySubtagCount;
+};
+
+const ZLocaleDatabase &zLocaleDatabase() noexcept;
+
+// The English names of the language, script and country ids; "Unknown" for an id
+// past the end of its table. Latin-1, NUL-terminated, static.
+const char *zLocaleLanguageName(int id) noexcept;
+const char *zLocaleScriptName(int id) noexcept;
+const char *zLocaleCountryName(int id) noexcept;
 
 // The locale text tables; a record's references index into the table of their kind.
 extern const char16_t zLocaleDatePatterns[];

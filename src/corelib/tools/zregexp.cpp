@@ -1,5 +1,6 @@
 #include "zregexp.h"
 
+#include "zdebug.h"
 #include "zregexpengine_p.h"
 #include "zregexpenginecache_p.h"
 #include "zregexpmatchstate_p.h"
@@ -262,6 +263,16 @@ ZString ZRegExp::cap(int nth) const
     if (nth < 0 || nth >= texts.size())
         return ZString();
     return texts.at(nth);
+}
+
+// --- debug text -------------------------------------------------------------------------
+
+ZDebug operator<<(ZDebug debug, const ZRegExp &rx)
+{
+    ZDebugStateGuard guard(debug);
+    debug.nospace() << "ZRegExp(patternSyntax=" << int(rx.patternSyntax()) << ", pattern='"
+                    << rx.pattern() << "')";
+    return debug;
 }
 
 // --- pattern syntaxes ----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "zstring.h"
 #include "zstringlist.h"
 
+class ZDebug;
 struct ZRegExpPrivate;
 
 class ZRegExp
@@ -59,6 +60,9 @@ public:
 private:
     ZRegExpPrivate *priv;
 };
+
+// Writes "ZRegExp(patternSyntax=N, pattern='...')", the pattern quoted as strings are.
+ZDebug operator<<(ZDebug debug, const ZRegExp &rx);
 
 // The text the compiler reads for a pattern in the given ZRegExp::PatternSyntax.
 ZString zRegExpPatternForSyntax(const ZString &pattern, int syntax);

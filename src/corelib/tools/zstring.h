@@ -21,6 +21,7 @@
 #include <stdarg.h>
 #include <string.h>
 
+class ZRegExp;
 class ZStringIterator;
 class ZStringList;
 class ZStringRef;
@@ -203,6 +204,11 @@ public:
                     Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     // The number of units equal to c.
     int count(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    // The first match of rx at or after from (a caret matches at 0 only), or -1. The
+    // const form searches with a copy and leaves the captures of rx as they were;
+    // the other searches with rx itself, so its captures describe this match.
+    int indexOf(const ZRegExp &rx, int from = 0) const;
+    int indexOf(ZRegExp &rx, int from = 0) const;
 
     // --- Internals ---
     DataPtr &data_ptr() noexcept { return d; }
@@ -254,6 +260,9 @@ public:
                       Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     ZStringList split(ZChar sep, SplitBehavior behavior = KeepEmptyParts,
                       Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    // Cut at every match of sep (searched with a copy); after an empty match the
+    // next search starts one unit further on.
+    ZStringList split(const ZRegExp &sep, SplitBehavior behavior = KeepEmptyParts) const;
 
     // --- Numbers to text and back, printf-style formatting (zstring_format.cpp).
     // Every conversion uses the C locale's data, so texts are the same on every host.
@@ -308,12 +317,21 @@ public:
     ZString &replace(ZChar before, ZChar after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
     ZString &remove(const ZString &s, Zu::CaseSensitivity cs = Zu::CaseSensitive);
     ZString &remove(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    // Every match of rx, left to right, becomes after, in which a backslash and a
+    // capture number (1 to 9, or two digits while not above the capture count)
+    // stands for that capture's text. A caret matches only at the very start; an
+    // empty match also inserts after, and the search then moves on by one unit.
+    ZString &replaceRegExp(const ZRegExp &rx, const ZString &after);
 
     // Fields start to end (negative values count from the last field) of the string
     // cut at sep; the null string when the range holds no field.
     ZString section(const ZString &sep, int start, int end = -1,
                     SectionFlags flags = SectionDefault) const;
     ZString section(ZChar sep, int start, int end = -1, SectionFlags flags = SectionDefault) const;
+    // The same with fields cut at the matches of sep (case-insensitive only under
+    // SectionCaseInsensitiveSeps); the separators kept are the texts they matched.
+    ZString section(const ZRegExp &sep, int start, int end = -1,
+                    SectionFlags flags = SectionDefault) const;
 
     // --- Argument substitution (zstring_arg.cpp) ---
     // Markers are "%" with an optional "L" and one or two digits (0 to 99); each arg

@@ -1,20 +1,22 @@
-// Replacement and removal of every occurrence of a unit or a unit run, and the
-// picking of fields with ZString::section. Matches are collected in fixed batches
-// and each batch is rewritten in one pass by replaceAtIndices.
+// Replacement and removal of every occurrence of a unit, a unit run or a pattern
+// match, and the picking of fields with ZString::section. Matches are collected in
+// fixed batches and each batch is rewritten in one pass.
 #include "zstring.h"
 
+#include "zregexp.h"
 #include "zstringalgorithms_p.h"
 #include "zstringmatcher.h"
 #include "zstringref.h"
 #include "zstringref_p.h"
 #include "zvarlengtharray.h"
+#include "zvector.h"
 
 #include <stdlib.h>
 #include <string.h>
 
 namespace {
 
-enum { ReplaceBatchSize = 1024 };
+enum { ReplaceBatchSize = 1024, RegExpBatchSize = 2047 };
 
 typedef ZVarLengthArray<ZChar, 256> WideLatin1;
 
@@ -187,6 +189,135 @@ ZString &ZString::replace(ZChar before, ZChar after, Zu::CaseSensitivity cs)
     return *this;
 }
 
+// --- Replacement of pattern matches ---
+
+namespace {
+
+// A back-reference in a replacement text: `length` units at `position` (a backslash
+// and one or two digits) stand for capture `capture`.
+struct BackReference
+{
+    int position;
+    int length;
+    int capture;
+};
+
+typedef ZVarLengthArray<BackReference, 16> BackReferences;
+
+// The back-references of after for a pattern of `captures` groups. A backslash
+// before 0, a non-digit or a number above the capture count stays literal; a
+// second digit joins the first while the two-digit number is not above the count.
+void findBackReferences(const ZString &after, int captures, BackReferences &found)
+{
+    const ZChar *units = after.constData();
+    const int length = after.size();
+    for (int i = 0; i < length - 1; ++i) {
+        if (units[i] != ZChar(u'\\'))
+            continue;
+        int number = units[i + 1].digitValue();
+        if (number < 1 || number > captures)
+            continue;
+        int referenceLength = 2;
+        if (i < length - 2) {
+            const int second = units[i + 2].digitValue();
+            if (second != -1 && number * 10 + second <= captures) {
+                number = number * 10 + second;
+                referenceLength = 3;
+            }
+        }
+        found.append(BackReference{i, referenceLength, number});
+    }
+}
+
+struct Match
+{
+    int position;
+    int length;
+};
+
+} // namespace
+
+ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
+{
+    ZRegExp searcher(rx);
+    if (isEmpty() && searcher.indexIn(*this, 0) == -1)
+        return *this;
+    // Holding after keeps its units when after is this very string.
+    const ZString replacement = after;
+    reallocData(uint(size()) + 1);
+
+    const int captures = searcher.captureCount();
+    ZRegExp::CaretMode caretMode = ZRegExp::CaretAtZero;
+    int index = 0;
+    BackReferences references;
+    if (captures > 0)
+        findBackReferences(replacement, captures, references);
+
+    // With back-references every match gets its own text, written in place.
+    if (!references.isEmpty()) {
+        while (index <= size()) {
+            index = searcher.indexIn(*this, index, caretMode);
+            if (index == -1)
+                break;
+            const int matchLength = searcher.matchedLength();
+            ZString expanded = replacement;
+            // From the back, so that the positions of earlier references stay valid.
+            for (int j = references.size() - 1; j >= 0; --j) {
+                const BackReference &ref = references[j];
+                expanded.replace(ref.position, ref.length, searcher.cap(ref.capture));
+            }
+            replace(index, matchLength, expanded);
+            index += expanded.size() + (matchLength == 0 ? 1 : 0);
+            caretMode = ZRegExp::CaretWontMatch;
+        }
+        return *this;
+    }
+
+    // Otherwise each batch of matches is rewritten into one new block.
+    const int alen = replacement.size();
+    for (;;) {
+        Match matches[RegExpBatchSize];
+        int count = 0;
+        int adjust = 0;
+        bool ended = false;
+        while (count < RegExpBatchSize) {
+            const int position = searcher.indexIn(*this, index, caretMode);
+            if (position == -1) {
+                ended = true;
+                break;
+            }
+            const int length = searcher.matchedLength();
+            matches[count++] = Match{position, length};
+            index = position + length + (length == 0 ? 1 : 0);
+            adjust += alen - length;
+        }
+        if (count == 0)
+            break;
+
+        const int newLength = size() + adjust;
+        if (!ended)
+            index += adjust;
+        ZString rebuilt(newLength, Zu::Uninitialized);
+        ZChar *out = rebuilt.units();
+        const ZChar *in = constData();
+        int copiedTo = 0;
+        for (int i = 0; i < count; ++i) {
+            const int kept = matches[i].position - copiedTo;
+            memcpy(out, in + copiedTo, size_t(kept) * sizeof(ZChar));
+            out += kept;
+            memcpy(out, replacement.constData(), size_t(alen) * sizeof(ZChar));
+            out += alen;
+            copiedTo = matches[i].position + matches[i].length;
+        }
+        memcpy(out, in + copiedTo, size_t(size() - copiedTo) * sizeof(ZChar));
+        swap(rebuilt);
+        if (ended)
+            break;
+        caretMode = ZRegExp::CaretWontMatch;
+    }
+    return *this;
+}
+
 // --- Removal ---
 
 ZString &ZString::remove(const ZString &s, Zu::CaseSensitivity cs)
@@ -270,4 +401,74 @@ ZString ZString::section(const ZString &sep, int start, int end, SectionFlags fl
 ZString ZString::section(ZChar sep, int start, int end, SectionFlags flags) const
 {
     return section(ZString(sep), start, end, flags);
+}
+
+namespace {
+
+// One field of a string cut at pattern matches: the separator in front of it
+// (sepLength units, none for the first field) followed by the field's units.
+struct SectionChunk
+{
+    int sepLength;
+    ZStringRef text;
+
+    bool isEmpty() const { return sepLength == text.size(); }
+    ZStringRef separator() const { return text.left(sepLength); }
+};
+
+} // namespace
+
+ZString ZString::section(const ZRegExp &sep, int start, int end, SectionFlags flags) const
+{
+    ZRegExp searcher(sep);
+    searcher.setCaseSensitivity((flags & SectionCaseInsensitiveSeps) ? Zu::CaseInsensitive
+                                                                     : Zu::CaseSensitive);
+    ZVector<SectionChunk> chunks;
+    int previousPosition = 0;
+    int previousLength = 0;
+    int m = 0;
+    while ((m = searcher.indexIn(*this, m, ZRegExp::CaretAtZero)) != -1) {
+        chunks.append(SectionChunk{previousLength,
+                                   ZStringRef(this, previousPosition, m - previousPosition)});
+        previousPosition = m;
+        previousLength = searcher.matchedLength();
+        m += previousLength > 1 ? previousLength : 1;
+    }
+    chunks.append(
+        SectionChunk{previousLength, ZStringRef(this, previousPosition, size() - previousPosition)});
+
+    const int n = chunks.size();
+    const bool skipEmpty = flags & SectionSkipEmpty;
+    int fields = n;
+    if (skipEmpty) {
+        for (int i = 0; i < n; ++i)
+            fields -= chunks[i].isEmpty() ? 1 : 0;
+    }
+    if (start < 0)
+        start += fields;
+    if (end < 0)
+        end += fields;
+    if (start >= fields || end < 0 || start > end)
+        return ZString();
+
+    ZString result;
+    int firstTaken = -1;
+    int lastTaken = -1;
+    for (int i = 0, x = 0; i < n && x <= end; ++i) {
+        const SectionChunk &chunk = chunks[i];
+        if (x >= start) {
+            if (x == start)
+                firstTaken = i;
+            if (x == end)
+                lastTaken = i;
+            result.append(x == start ? chunk.text.mid(chunk.sepLength) : chunk.text);
+        }
+        if (!skipEmpty || !chunk.isEmpty())
+            ++x;
+    }
+    if ((flags & SectionIncludeLeadingSep) && firstTaken >= 0 && chunks[firstTaken].sepLength > 0)
+        result.prepend(chunks[firstTaken].separator().toString());
+    if ((flags & SectionIncludeTrailingSep) && lastTaken >= 0 && lastTaken < n - 1)
+        result.append(chunks[lastTaken + 1].separator());
+    return result;
 }

@@ -3,6 +3,7 @@
 // block; proper parts are copied into new blocks of exactly their size.
 #include "zstring.h"
 
+#include "zregexp.h"
 #include "zstringalgorithms_p.h"
 #include "zstringlist.h"
 #include "zutf8.h"
@@ -324,15 +325,18 @@ ZString ZString::simplified() const
 
 namespace {
 
-ZStringList splitAt(const ZString &s, const ZChar *sep, int sepLength,
-                    ZString::SplitBehavior behavior, Zu::CaseSensitivity cs)
+// The split loop over any separator search: find(from, &length) gives the position
+// of the next separator at or after from and its length, or -1.
+template <typename Find>
+ZStringList splitWith(const ZString &s, ZString::SplitBehavior behavior, Find find)
 {
     ZStringList list;
     const bool keepEmpty = behavior == ZString::KeepEmptyParts;
     int start = 0;
     int extra = 0;
     int end;
-    while ((end = zFindString(s.constData(), s.size(), start + extra, sep, sepLength, cs)) != -1) {
+    int sepLength = 0;
+    while ((end = find(start + extra, &sepLength)) != -1) {
         if (keepEmpty || end != start)
             list.append(s.mid(start, end - start));
         start = end + sepLength;
@@ -342,6 +346,15 @@ ZStringList splitAt(const ZString &s, const ZChar *sep, int sepLength,
     if (keepEmpty || start != s.size())
         list.append(s.mid(start));
     return list;
+}
+
+ZStringList splitAt(const ZString &s, const ZChar *sep, int sepLength,
+                    ZString::SplitBehavior behavior, Zu::CaseSensitivity cs)
+{
+    return splitWith(s, behavior, [&](int from, int *length) {
+        *length = sepLength;
+        return zFindString(s.constData(), s.size(), from, sep, sepLength, cs);
+    });
 }
 
 } // namespace
@@ -354,4 +367,14 @@ ZStringList ZString::split(const ZString &sep, SplitBehavior behavior, Zu::CaseS
 ZStringList ZString::split(ZChar sep, SplitBehavior behavior, Zu::CaseSensitivity cs) const
 {
     return splitAt(*this, &sep, 1, behavior, cs);
+}
+
+ZStringList ZString::split(const ZRegExp &sep, SplitBehavior behavior) const
+{
+    ZRegExp searcher(sep);
+    return splitWith(*this, behavior, [&](int from, int *length) {
+        const int position = searcher.indexIn(*this, from, ZRegExp::CaretAtZero);
+        *length = searcher.matchedLength();
+        return position;
+    });
 }

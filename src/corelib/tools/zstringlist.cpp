@@ -1,7 +1,8 @@
-// Joining, sorting, membership and duplicate removal of string lists.
+// Joining, sorting, membership, filtering and duplicate removal of string lists.
 #include "zstringlist.h"
 
 #include "zhashfunctions.h"
+#include "zregexp.h"
 #include "zset.h"
 
 #include <algorithm>
@@ -108,4 +109,17 @@ int ZStringList::removeDuplicates()
     if (kept < n)
         erase(begin() + kept, end());
     return n - kept;
+}
+
+ZStringList ZStringList::filter(const ZRegExp &rx) const
+{
+    // One private copy serves every element: searching with it matches exactly as
+    // searching with a fresh copy per element would, and rx is left alone.
+    ZRegExp searcher(rx);
+    ZStringList matching;
+    for (const ZString &s : *this) {
+        if (searcher.indexIn(s, 0, ZRegExp::CaretAtZero) != -1)
+            matching.append(s);
+    }
+    return matching;
 }

@@ -12,6 +12,8 @@
 
 #include <initializer_list>
 
+class ZRegExp;
+
 class ZStringList : public ZList<ZString>
 {
 public:
@@ -35,6 +37,9 @@ public:
     // Keeps the first of every run of equal strings (case-sensitive) in order of
     // appearance; returns the number removed.
     int removeDuplicates();
+    // The elements in which rx finds a match anywhere, in order and shared with this
+    // list; rx keeps its own captures.
+    ZStringList filter(const ZRegExp &rx) const;
 
     ZStringList &operator<<(const ZString &s)
     {

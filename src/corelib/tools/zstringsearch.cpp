@@ -1,7 +1,8 @@
-// The comparison and search primitives over UTF-16 runs, and ZString's unit and
-// substring searches built on them.
+// The comparison and search primitives over UTF-16 runs, and ZString's unit,
+// substring and pattern searches built on them.
 #include "zstringalgorithms_p.h"
 
+#include "zregexp.h"
 #include "zstring.h"
 #include "zstringmatcher.h"
 #include "zunicodetables_p.h"
@@ -304,4 +305,15 @@ int ZString::lastIndexOf(ZLatin1String s, int from, Zu::CaseSensitivity cs) cons
 int ZString::count(ZChar c, Zu::CaseSensitivity cs) const noexcept
 {
     return zCountChar(unicode(), size(), c, cs);
+}
+
+int ZString::indexOf(const ZRegExp &rx, int from) const
+{
+    ZRegExp searcher(rx);
+    return searcher.indexIn(*this, from, ZRegExp::CaretAtZero);
+}
+
+int ZString::indexOf(ZRegExp &rx, int from) const
+{
+    return rx.indexIn(*this, from, ZRegExp::CaretAtZero);
 }

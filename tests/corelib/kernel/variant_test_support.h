@@ -12,8 +12,7 @@
 #include <string>
 
 // A variant of the given type holding value (for the types without a constructor).
-template <typename T>
-ZVariant typed(int type, T value)
+template <typename T> ZVariant typed(int type, T value)
 {
     return ZVariant(type, &value);
 }
@@ -25,8 +24,7 @@ inline std::string toStd(const ZString &s)
 }
 
 // The debug text of what write puts on a fresh warning stream.
-template <typename Write>
-std::string debugText(Write write)
+template <typename Write> std::string debugText(Write write)
 {
     testing::internal::CaptureStderr();
     {

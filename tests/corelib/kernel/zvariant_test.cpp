@@ -31,7 +31,8 @@ TEST(ZVariantTest, DefaultAndTypedConstruction)
     EXPECT_EQ(text.toString(), ZString::fromLatin1("abc"));
     EXPECT_EQ(ZVariant(ZLatin1String("xy")).toString(), ZString::fromLatin1("xy"));
     EXPECT_EQ(ZVariant(ZByteArray("b")).type(), int(ZMetaType::ZByteArray));
-    EXPECT_EQ(ZVariant(ZStringList{ ZString::fromLatin1("a") }).type(), int(ZMetaType::ZStringList));
+    EXPECT_EQ(
+        ZVariant(ZStringList { ZString::fromLatin1("a") }).type(), int(ZMetaType::ZStringList));
     EXPECT_EQ(ZVariant(ZVariantList()).type(), int(ZMetaType::ZVariantList));
     EXPECT_STREQ(ZVariant(2.5).typeName(), "double");
 }
@@ -65,8 +66,9 @@ TEST(ZVariantTest, TypesThatCannotBeHeldWarn)
         int id;
         const char *warning;
     } cases[] = {
-        { 43, "Trying to create a ZVariant instance of ZMetaType::Void type, an invalid ZVariant "
-              "will be constructed instead\n" },
+        { 43,
+            "Trying to create a ZVariant instance of ZMetaType::Void type, an invalid ZVariant "
+            "will be constructed instead\n" },
         { 42, "Trying to construct an instance of an invalid type, type id: 42\n" },
         { 50, "Trying to construct an instance of an invalid type, type id: 50\n" },
         { 60, "Trying to construct an instance of an invalid type, type id: 60\n" },
@@ -157,15 +159,14 @@ TEST(ZVariantTest, NullTestsOfTheCoreTypes)
 TEST(ZVariantTest, PlaceholderTypesAreFatal)
 {
     EXPECT_EXIT(ZVariant(ZMetaType::ZFont, nullptr), testing::KilledBySignal(SIGABRT),
-                testing::ContainsRegex(fatalreport::where("ZVariant", "Trying to construct an unknown type",
-                                                          "src/corelib/kernel/zvariant.cpp")));
+        testing::ContainsRegex(fatalreport::where(
+            "ZVariant", "Trying to construct an unknown type", "src/corelib/kernel/zvariant.cpp")));
     EXPECT_EXIT(ZVariant(ZMetaType::ZSizePolicy, nullptr), testing::KilledBySignal(SIGABRT),
-                testing::ContainsRegex("Trying to construct an unknown type"));
+        testing::ContainsRegex("Trying to construct an unknown type"));
 }
 
 // A registered value that fits the value area.
-struct Small
-{
+struct Small {
     int value;
 };
 
@@ -175,12 +176,14 @@ void *constructSmall(void *where, const void *copy)
     return where;
 }
 
-void destructSmall(void *) { }
+void destructSmall(void *)
+{
+}
 
 int registerSmall(const char *name, uint flags)
 {
-    return ZMetaType::registerNormalizedType(ZByteArray(name), destructSmall, constructSmall,
-                                             int(sizeof(Small)), flags, nullptr);
+    return ZMetaType::registerNormalizedType(
+        ZByteArray(name), destructSmall, constructSmall, int(sizeof(Small)), flags, nullptr);
 }
 
 TEST(ZVariantTest, RegisteredTypesInlineOrShared)
@@ -209,9 +212,8 @@ TEST(ZVariantTest, RegisteredTypesInlineOrShared)
 
 TEST(ZVariantTest, RegisteredPointerTypesAreNullWhenThePointerIs)
 {
-    const int id = ZMetaType::registerNormalizedType(ZByteArray("Thing*"), destructSmall,
-                                                     constructSmall, int(sizeof(void *)), 0x4,
-                                                     nullptr);
+    const int id = ZMetaType::registerNormalizedType(
+        ZByteArray("Thing*"), destructSmall, constructSmall, int(sizeof(void *)), 0x4, nullptr);
     void *nothing = nullptr;
     void *something = &nothing;
     EXPECT_TRUE(ZVariant(id, &nothing).isNull());
@@ -239,7 +241,8 @@ TEST(ZVariantTest, DebugTexts)
         { ZVariant(true), "ZVariant(bool, true)" },
         { ZVariant(2.5), "ZVariant(double, 2.5)" },
         { ZVariant(1.5f), "ZVariant(float, 1.5)" },
-        { ZVariant(zulonglong(18446744073709551615ull)), "ZVariant(zulonglong, 18446744073709551615)" },
+        { ZVariant(zulonglong(18446744073709551615ull)),
+            "ZVariant(zulonglong, 18446744073709551615)" },
         { typed(ZMetaType::Char, 'x'), "ZVariant(char, x)" },
         { typed(ZMetaType::UChar, uchar(200)), "ZVariant(uchar, 200)" },
         { typed(ZMetaType::SChar, static_cast<signed char>(-3)), "ZVariant(signed char, -3)" },
@@ -248,13 +251,13 @@ TEST(ZVariantTest, DebugTexts)
         { ZVariant(ZChar(u'x')), "ZVariant(ZChar, 'x')" },
         { ZVariant(ZString::fromLatin1("a\"b")), "ZVariant(ZString, \"a\\\"b\")" },
         { ZVariant(ZByteArray("b\n")), "ZVariant(ZByteArray, \"b\\n\")" },
-        { ZVariant(ZStringList{ ZString::fromLatin1("a"), ZString::fromLatin1("b") }),
-          "ZVariant(ZStringList, (\"a\", \"b\"))" },
+        { ZVariant(ZStringList { ZString::fromLatin1("a"), ZString::fromLatin1("b") }),
+            "ZVariant(ZStringList, (\"a\", \"b\"))" },
         { ZVariant(list), "ZVariant(ZVariantList, (ZVariant(int, 1), ZVariant(ZString, \"x\")))" },
         { ZVariant(map), "ZVariant(ZVariantMap, ZMap((\"k\", ZVariant(int, 5))))" },
         { ZVariant(hash), "ZVariant(ZVariantHash, ZHash((\"k\", ZVariant(int, 5))))" },
         { ZVariant(sampleUuid),
-          "ZVariant(ZUuid, ZUuid(\"{67c8770b-44f1-410a-ab9a-f9b5446f13ee}\"))" },
+            "ZVariant(ZUuid, ZUuid(\"{67c8770b-44f1-410a-ab9a-f9b5446f13ee}\"))" },
         { typed(ZMetaType::ZVariant, ZVariant(5)), "ZVariant(ZVariant, ZVariant(int, 5))" },
         { ZVariant(ZMetaType::Nullptr, nullptr), "ZVariant(std::nullptr_t, (nullptr))" },
         { typed(ZMetaType::VoidStar, nothing), "ZVariant(void*, 0x0)" },
@@ -264,9 +267,10 @@ TEST(ZVariantTest, DebugTexts)
         EXPECT_EQ(debugText(c.v), c.text);
 
     // Spacing around the text is the stream's own.
-    EXPECT_EQ(debugText([](ZDebug &dbg) { dbg << ZVariant(5) << "next"; }), "ZVariant(int, 5) next");
+    EXPECT_EQ(
+        debugText([](ZDebug &dbg) { dbg << ZVariant(5) << "next"; }), "ZVariant(int, 5) next");
     EXPECT_EQ(debugText([](ZDebug &dbg) { dbg.nospace() << ZVariant(5) << "next"; }),
-              "ZVariant(int, 5)next");
+        "ZVariant(int, 5)next");
 }
 
 } // namespace

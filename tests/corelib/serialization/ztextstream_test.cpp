@@ -103,7 +103,7 @@ TEST(ZTextStreamDeathTest, NoTargetWarnsOnEveryOperation)
 {
     EXPECT_EXIT(
         {
-            ZTextStream stream(nullptr, WriteOnly);
+            ZTextStream stream(static_cast<ZString *>(nullptr), WriteOnly);
             stream << 1 << "x";
             const bool end = stream.atEnd();
             const bool gotLine = stream.readLineInto(nullptr);

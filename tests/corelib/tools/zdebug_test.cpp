@@ -151,9 +151,8 @@ TEST(ZDebug, CopiesShareOneMessage)
 
 TEST(ZDebugDeathTest, StreamWarningsObeyFatalWarnings)
 {
-    // The countdown is read once per process and the other tests here have sent
-    // warnings already: the child starts afresh.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The countdown is read once per process, on the first warning: ctest runs each
+    // test in a process of its own, so the forked child is the first to read it.
     EXPECT_EXIT(
         {
             setenv("ZU_FATAL_WARNINGS", "1", 1);

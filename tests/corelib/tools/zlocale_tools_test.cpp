@@ -1,5 +1,7 @@
 #include "zlocale_tools_p.h"
 
+#include "splitmix.h"
+
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -12,20 +14,6 @@
 #include <vector>
 
 namespace {
-
-// A fixed-seed generator so that every run checks the same table.
-struct SplitMix
-{
-    zuint64 state;
-    zuint64 next()
-    {
-        zuint64 z = (state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % zuint64(n)); }
-};
 
 struct Digits
 {

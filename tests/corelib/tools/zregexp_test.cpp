@@ -2,10 +2,13 @@
 // the pattern syntaxes and the engine cache.
 #include "zregexp.h"
 
+#include "zdebug.h"
 #include "zregexpengine_p.h"
 #include "zregexpenginecache_p.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -342,6 +345,34 @@ TEST(ZRegExp, SettingsReleaseTheEngineOnlyOnRealChanges)
     EXPECT_EQ(engineOf(rx), nullptr);
     EXPECT_EQ(rx.indexIn(ZString("xabd")), 1);
     EXPECT_EQ(rx.captureCount(), 0);
+}
+
+// The debug text as a warning shows it on standard error, without the newline.
+template <typename Write>
+std::string debugText(Write write)
+{
+    testing::internal::CaptureStderr();
+    {
+        ZDebug debug = ZMessageSender("zregexp_test.cpp", 1, "void test()").warning();
+        write(debug);
+    }
+    std::string text = testing::internal::GetCapturedStderr();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+TEST(ZRegExp, DebugText)
+{
+    const ZRegExp wildcard(ZString("*.cpp"), Zu::CaseSensitive, ZRegExp::Wildcard);
+    const ZRegExp quoted(ZString("a\"b\\d"));
+    EXPECT_EQ(debugText([&](ZDebug &d) { d << wildcard << "next"; }),
+              "ZRegExp(patternSyntax=1, pattern='\"*.cpp\"') next");
+    EXPECT_EQ(debugText([&](ZDebug &d) { d << quoted; }),
+              "ZRegExp(patternSyntax=0, pattern='\"a\\\"b\\\\d\"')");
+    // Spacing switched off before stays off afterwards.
+    EXPECT_EQ(debugText([&](ZDebug &d) { d.nospace() << "[" << ZRegExp() << "]"; }),
+              "[ZRegExp(patternSyntax=0, pattern='\"\"')]");
 }
 
 } // namespace

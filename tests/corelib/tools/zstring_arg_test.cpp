@@ -136,7 +136,8 @@ TEST(ZStringArg, MissingMarkersWarnAndKeepTheTemplate)
 
 TEST(ZStringArgDeathTest, MissingMarkerIsFatalUnderFatalWarnings)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The countdown is read once per process, on the first warning: ctest runs each
+    // test in a process of its own, so the forked child is the first to read it.
     EXPECT_EXIT(
         {
             setenv("ZU_FATAL_WARNINGS", "1", 1);

@@ -1,6 +1,9 @@
+#include "zregexp.h"
 #include "zstring.h"
 
 #include <gtest/gtest.h>
+
+#include <regex.h>
 
 #include <string>
 
@@ -141,6 +144,171 @@ TEST(ZStringReplace, BatchesWithArgumentsInsideTheString)
     EXPECT_EQ(units(s), referenceReplace(text, u"x", u"[x]"));
 }
 
+std::string ascii(const ZString &s)
+{
+    return s.toLatin1().constData();
+}
+
+TEST(ZStringReplace, RegExpBackReferences)
+{
+    struct Case {
+        const char16_t *pattern;
+        const char16_t *text;
+        const char16_t *after;
+        const char16_t *expected;
+    };
+    const Case cases[] = {
+        {u"(a)(b)", u"ab", u"x\\2\\1y", u"xbay"},
+        {u"(a)(b)", u"ab", u"\\3\\0", u"\\3\\0"},   // beyond the captures, and zero
+        {u"(a)(b)", u"ab", u"\\\\1", u"\\a"},       // a backslash does not escape one
+        {u"(a)(b)", u"ab", u"\\", u"\\"},            // a lone backslash at the end
+        {u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)", u"abcdefghijkl", u"<\\12>", u"<l>"},
+        {u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", u"abcdefghijk", u"<\\12>", u"<a2>"},
+        {u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", u"abcdefghijk", u"\\11\\1", u"ka"},
+        {u"(\\w)(\\d)", u"a1b2-c3", u"\\2\\1", u"1a2b-3c"},
+        {u"(x*)", u"ab", u"<\\1>", u"<>a<>b<>"},  // empty matches everywhere
+        {u"^(a)", u"aaa", u"[\\1]", u"[a]aa"},    // the caret holds at the start only,
+        {u"^a(x*)", u"aaa", u"\\1", u"aa"},       // also when the next search starts at 0
+        {u"(a)|(b)", u"ab", u"[\\1\\2]", u"[a][b]"}, // a group out of the match is empty
+        {u"(b+)", u"abbbc", u"", u"ac"},
+        {u"(z)", u"abc", u"\\1", u"abc"},
+        {u"a", u"a", u"\\1", u"\\1"},           // no captures: taken as it stands
+    };
+    for (const Case &c : cases) {
+        ZString s = str(c.text);
+        s.replaceRegExp(ZRegExp(str(c.pattern)), str(c.after));
+        EXPECT_EQ(units(s), c.expected) << ascii(str(c.pattern)) << " / " << ascii(str(c.after));
+    }
+}
+
+TEST(ZStringReplace, RegExpWithoutBackReferences)
+{
+    struct Case {
+        const char16_t *pattern;
+        Zu::CaseSensitivity cs;
+        const char16_t *text;
+        const char16_t *after;
+        const char16_t *expected;
+    };
+    const Case cases[] = {
+        {u"x*", Zu::CaseSensitive, u"abc", u"-", u"-a-b-c-"},
+        {u"", Zu::CaseSensitive, u"ab", u"-", u"-a-b-"},
+        {u"^", Zu::CaseSensitive, u"abc", u"-", u"-abc"},
+        {u"^a", Zu::CaseSensitive, u"aaa", u"b", u"baa"},
+        {u"^a", Zu::CaseSensitive, u"aaa", u"", u"aa"},
+        {u"$", Zu::CaseSensitive, u"ab", u"!", u"ab!"},
+        {u"\\d+", Zu::CaseSensitive, u"a1b22c333", u"#", u"a#b#c#"},
+        {u"A", Zu::CaseInsensitive, u"aAa", u"x", u"xxx"},
+        {u"a", Zu::CaseSensitive, u"bcd", u"x", u"bcd"},
+        {u"x*", Zu::CaseSensitive, u"", u"y", u"y"},
+        {u"a", Zu::CaseSensitive, u"", u"y", u""},
+        {u"\\s+", Zu::CaseSensitive, u" a  b ", u"", u"ab"},
+    };
+    for (const Case &c : cases) {
+        ZString s = str(c.text);
+        s.replaceRegExp(ZRegExp(str(c.pattern), c.cs), str(c.after));
+        EXPECT_EQ(units(s), c.expected) << ascii(str(c.pattern)) << " on " << ascii(str(c.text));
+    }
+
+    // A null string without a match stays null; the expression keeps its captures.
+    ZRegExp rx(str(u"(b)"));
+    rx.indexIn(str(u"xb"));
+    ZString null;
+    null.replaceRegExp(rx, str(u"y"));
+    EXPECT_TRUE(null.isNull());
+    ZString s = str(u"abc");
+    s.replaceRegExp(rx, str(u"[\\1]"));
+    EXPECT_EQ(units(s), u"a[b]c");
+    EXPECT_EQ(rx.indexIn(str(u"x")), -1);
+    EXPECT_EQ(rx.matchedLength(), -1);
+
+    // The replacement may be the string itself; raw data is copied before it is changed.
+    ZString self = str(u"ab");
+    self.replaceRegExp(ZRegExp(str(u"b")), self);
+    EXPECT_EQ(units(self), u"aab");
+    static const char16_t raw[] = u"a-b";
+    ZString view = ZString::fromRawData(reinterpret_cast<const ZChar *>(raw), 3);
+    view.replaceRegExp(ZRegExp(str(u"-")), str(u"+"));
+    EXPECT_EQ(units(view), u"a+b");
+    EXPECT_EQ(std::u16string(raw), u"a-b");
+}
+
+// Every match of an extended POSIX pattern replaced by after, in which "\\1" stands
+// for the first group; after an empty match the next unit is kept and skipped.
+std::string referencePatternReplace(const std::string &text, const char *pattern, const std::string &after)
+{
+    regex_t rx;
+    EXPECT_EQ(regcomp(&rx, pattern, REG_EXTENDED), 0);
+    std::string out;
+    size_t offset = 0;
+    regmatch_t match[2];
+    while (offset <= text.size() &&
+           regexec(&rx, text.c_str() + offset, 2, match, offset ? REG_NOTBOL : 0) == 0) {
+        const size_t start = offset + size_t(match[0].rm_so);
+        const size_t end = offset + size_t(match[0].rm_eo);
+        out += text.substr(offset, start - offset);
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (after.compare(i, 2, "\\1") == 0 && match[1].rm_so != -1) {
+                out += text.substr(offset + size_t(match[1].rm_so),
+                                   size_t(match[1].rm_eo - match[1].rm_so));
+                ++i;
+            } else {
+                out += after[i];
+            }
+        }
+        offset = end;
+        if (start == end) {
+            if (end < text.size())
+                out += text[end];
+            ++offset;
+        }
+    }
+    if (offset < text.size())
+        out += text.substr(offset);
+    regfree(&rx);
+    return out;
+}
+
+// Thousands of matches run over several batches of the rewrite; glibc's regexec
+// on the same ASCII text gives the reference.
+TEST(ZStringReplace, RegExpBatchesEqualAReference)
+{
+    std::string digits;
+    std::string letters;
+    for (int i = 0; i < 5000; ++i) {
+        digits += "k" + std::to_string(i % 1000) + ".";
+        letters += "ab";
+    }
+    struct Case {
+        const char *pattern;
+        const std::string *text;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"[0-9]+", &digits, "#"},        // shrinking
+        {"[0-9]+", &digits, "<number>"}, // growing
+        {"ab", &letters, "XY"},          // equal
+        {"b", &letters, ""},             // removing
+        {"x*", &letters, ">"},           // empty matches between all units
+        {"([0-9])", &digits, "<\\1>"},  // back-references
+    };
+    for (const Case &c : cases) {
+        ZString s = ZString::fromLatin1(c.text->c_str());
+        s.replaceRegExp(ZRegExp(ZString::fromLatin1(c.pattern)), ZString::fromLatin1(c.after));
+        EXPECT_EQ(ascii(s), referencePatternReplace(*c.text, c.pattern, c.after))
+            << c.pattern << " -> " << c.after;
+    }
+
+    // A caret matches once, also when the first batch is followed by others.
+    ZString carets = ZString::fromLatin1(letters.c_str());
+    carets.replaceRegExp(ZRegExp(str(u"^a|b")), str(u"-"));
+    std::string expected = letters;
+    expected[0] = '-';
+    for (size_t i = 1; i < expected.size(); i += 2)
+        expected[i] = '-';
+    EXPECT_EQ(ascii(carets), expected);
+}
+
 TEST(ZStringReplace, SectionTable)
 {
     const ZString text = str(u"a,b,,c");
@@ -168,15 +336,59 @@ TEST(ZStringReplace, SectionTable)
         {0, 0, ZString::SectionIncludeTrailingSep, false, u"a,"},
         {3, 3, leadAndTrail, false, u",c"},
     };
+    // The string and the pattern separator pick the same fields.
+    const ZRegExp commaPattern(comma);
     for (const Case &c : cases) {
         const ZString s = text.section(comma, c.start, c.end, c.flags);
         EXPECT_EQ(s.isNull(), c.null) << c.start << " " << c.end << " " << c.flags;
         EXPECT_EQ(units(s), c.expected) << c.start << " " << c.end << " " << c.flags;
+        const ZString r = text.section(commaPattern, c.start, c.end, c.flags);
+        EXPECT_EQ(r.isNull(), c.null) << "rx " << c.start << " " << c.end << " " << c.flags;
+        EXPECT_EQ(units(r), c.expected) << "rx " << c.start << " " << c.end << " " << c.flags;
     }
     EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 1, 1, ZString::SectionCaseInsensitiveSeps)), u"b");
     EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 1, 1)), u"c");
     EXPECT_EQ(units(str(u"usr/local/bin").section(ZChar('/'), 1)), u"local/bin");
     EXPECT_EQ(units(str(u"a::b::c").section(str(u"::"), 1, 1)), u"b");
+}
+
+// Separators matched by a pattern differ from one another: each field keeps the
+// text that stood in front of it.
+TEST(ZStringReplace, SectionAtPatternMatches)
+{
+    const ZString text = str(u"a;b,,c");
+    const ZRegExp sep(str(u"[,;]"));
+    const int leadAndTrail = ZString::SectionIncludeLeadingSep | ZString::SectionIncludeTrailingSep;
+    struct Case {
+        const char16_t *text;
+        const char16_t *pattern;
+        int start;
+        int end;
+        int flags;
+        const char16_t *expected;
+    };
+    const Case cases[] = {
+        {u"a;b,,c", u"[,;]", 1, 1, leadAndTrail, u";b,"},
+        {u"a;b,,c", u"[,;]", 1, -1, ZString::SectionDefault, u"b,,c"},
+        {u"a;b,,c", u"[,;]", 2, 2, ZString::SectionSkipEmpty | leadAndTrail, u",c"},
+        {u"a;b,,c", u"[,;]+", 2, 2, ZString::SectionIncludeLeadingSep, u",,c"},
+        {u"a12b345c", u"\\d+", 1, 2, ZString::SectionDefault, u"b345c"},
+        {u"a12b345c", u"\\d+", 1, 1, leadAndTrail, u"12b345"},
+        {u"a12b345c", u"\\d+", -1, -1, ZString::SectionIncludeTrailingSep, u"c"},
+        {u"aXbxc", u"x", 1, 1, ZString::SectionCaseInsensitiveSeps, u"b"},
+        {u"aXbxc", u"x", 1, 1, ZString::SectionDefault, u"c"},
+        {u"/usr/local/bin", u"/", -1, -1, ZString::SectionDefault, u"bin"},
+        {u"/usr/local/bin", u"/", 0, -2, ZString::SectionDefault, u"/usr/local"},
+        {u"ab", u"x*", 1, 1, ZString::SectionDefault, u"a"},  // empty separators
+    };
+    for (const Case &c : cases) {
+        const ZString s = str(c.text).section(ZRegExp(str(c.pattern)), c.start, c.end, c.flags);
+        EXPECT_EQ(units(s), c.expected) << ascii(str(c.text)) << " " << ascii(str(c.pattern)) << " "
+                                        << c.start << " " << c.end << " " << c.flags;
+    }
+    // A case-insensitive expression is made case-sensitive without the flag.
+    EXPECT_EQ(units(str(u"aXbxc").section(ZRegExp(str(u"x"), Zu::CaseInsensitive), 1, 1)), u"c");
+    EXPECT_TRUE(text.section(sep, 5, 6).isNull());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "zregexp.h"
 #include "zstring.h"
 #include "zstringlist.h"
 
@@ -277,6 +278,48 @@ TEST(ZStringSubstrings, Split)
     // A string without the separator comes back as one shared element.
     const ZString whole = str(u"abc");
     EXPECT_TRUE(whole.split(ZChar(','))[0].isSharedWith(whole));
+}
+
+TEST(ZStringSubstrings, SplitAtPatternMatches)
+{
+    typedef std::vector<std::u16string> Parts;
+    struct Case {
+        const char16_t *text;
+        const char16_t *pattern;
+        ZString::SplitBehavior behavior;
+        Parts expected;
+    };
+    const ZString::SplitBehavior Keep = ZString::KeepEmptyParts;
+    const ZString::SplitBehavior Skip = ZString::SkipEmptyParts;
+    const Case cases[] = {
+        {u"a1b22c", u"\\d+", Keep, {u"a", u"b", u"c"}},
+        {u"1a22", u"\\d", Keep, {u"", u"a", u"", u""}},
+        {u"1a22", u"\\d", Skip, {u"a"}},
+        {u"ab", u"x*", Keep, {u"", u"a", u"b", u""}}, // empty matches, as an empty separator
+        {u"ab", u"x*", Skip, {u"a", u"b"}},
+        {u"", u",", Keep, {u""}},
+        {u"", u",", Skip, {}},
+        {u"", u"x*", Keep, {u"", u""}},
+        {u"a , b,c", u"\\s*,\\s*", Keep, {u"a", u"b", u"c"}},
+        {u"aXa", u"^a", Keep, {u"", u"Xa"}}, // the caret holds at the start of the string only
+        {u"a1b", u"\\d*", Keep, {u"", u"a", u"", u"b", u""}},
+    };
+    for (const Case &c : cases) {
+        const ZStringList list = str(c.text).split(ZRegExp(str(c.pattern)), c.behavior);
+        EXPECT_EQ(parts(list), c.expected) << "case " << (&c - cases);
+    }
+
+    // A string without a match is the one element, shared; the expression passed
+    // in keeps the captures of its own last search.
+    ZRegExp rx(str(u"(\\d)"));
+    rx.indexIn(str(u"x7"));
+    const ZString whole = str(u"abc");
+    const ZStringList one = whole.split(rx);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_TRUE(one[0].isSharedWith(whole));
+    EXPECT_EQ(parts(str(u"a1b").split(rx)), (Parts{u"a", u"b"}));
+    EXPECT_EQ(units(rx.cap(1)), u"7");
+    EXPECT_EQ(rx.matchedLength(), 1);
 }
 
 } // namespace

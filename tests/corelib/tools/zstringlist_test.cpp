@@ -1,3 +1,4 @@
+#include "zregexp.h"
 #include "zstringlist.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,27 @@ TEST(ZStringList, SortAndContains)
     EXPECT_TRUE(abc.contains(ZLatin1String("DE"), Zu::CaseInsensitive));
     EXPECT_FALSE(abc.contains(ZLatin1String("abcd"), Zu::CaseInsensitive));
     EXPECT_FALSE(ZStringList().contains(ZString()));
+}
+
+TEST(ZStringList, FilterSharesTheMatchingElements)
+{
+    const ZStringList list = listOf({u"apple", u"banana", u"cherry", u"avocado", u""});
+    ZRegExp rx(str(u"(an)"));
+    rx.indexIn(str(u"xan"));
+
+    const ZStringList kept = list.filter(ZRegExp(str(u"^a|rr")));
+    EXPECT_EQ(parts(kept), (std::vector<std::u16string>{u"apple", u"cherry", u"avocado"}));
+    EXPECT_EQ(kept[0].constData(), list[0].constData());
+    EXPECT_EQ(kept[1].constData(), list[2].constData());
+    EXPECT_EQ(kept[2].constData(), list[3].constData());
+
+    EXPECT_EQ(parts(list.filter(rx)), (std::vector<std::u16string>{u"banana"}));
+    EXPECT_EQ(rx.matchedLength(), 2);
+    EXPECT_EQ(rx.cap(0), str(u"an"));
+    EXPECT_TRUE(list.filter(ZRegExp(str(u"z"))).isEmpty());
+    // An expression that matches the empty text keeps every element, the empty one too.
+    EXPECT_EQ(list.filter(ZRegExp(str(u"x*"))).size(), list.size());
+    EXPECT_TRUE(ZStringList().filter(ZRegExp(str(u"x*"))).isEmpty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "zregexp.h"
 #include "zstring.h"
 #include "zstringalgorithms_p.h"
 #include "zstringmatcher.h"
@@ -108,6 +109,42 @@ TEST(ZStringSearch, Examples)
     long1.append(str("needle"));
     EXPECT_EQ(long1.indexOf(ZLatin1String(ZByteArray(300, 'z') + "needle")), 100);
     EXPECT_EQ(long1.lastIndexOf(ZLatin1String(ZByteArray(300, 'Z')), -1, Folded), 100);
+}
+
+TEST(ZStringSearch, PatternSearches)
+{
+    struct Case {
+        const char *text;
+        const char *pattern;
+        int from;
+        int expected;
+    };
+    const Case cases[] = {
+        {"abab", "b", 0, 1},  {"abab", "b", 2, 3},  {"abab", "b", -1, 3}, {"abab", "b", -3, 1},
+        {"abab", "b", 5, -1}, {"abab", "c", 0, -1}, {"aa", "^a", 1, -1},  {"aa", "a$", 0, 1},
+        {"", "x*", 0, 0},     {"ab", "x*", 2, 2},
+    };
+    for (const Case &c : cases) {
+        const ZRegExp rx(str(c.pattern));
+        EXPECT_EQ(str(c.text).indexOf(rx, c.from), c.expected) << c.text << " " << c.pattern;
+        ZRegExp own(str(c.pattern));
+        EXPECT_EQ(str(c.text).indexOf(own, c.from), c.expected) << c.text << " " << c.pattern;
+    }
+
+    // The const form searches with a copy: the captures of rx stay those of its own
+    // last search. The other form leaves this search's captures in rx.
+    ZRegExp rx(str("(b+)"));
+    ASSERT_EQ(rx.indexIn(str("xbbb")), 1);
+    const ZString subject = str("abbc");
+    EXPECT_EQ(subject.indexOf(static_cast<const ZRegExp &>(rx)), 1);
+    EXPECT_EQ(rx.matchedLength(), 3);
+    EXPECT_EQ(rx.cap(1), str("bbb"));
+    EXPECT_EQ(subject.indexOf(rx), 1);
+    EXPECT_EQ(rx.matchedLength(), 2);
+    EXPECT_EQ(rx.cap(1), str("bb"));
+    EXPECT_EQ(subject.indexOf(rx, 3), -1);
+    EXPECT_EQ(rx.matchedLength(), -1);
+    EXPECT_TRUE(rx.cap(1).isNull());
 }
 
 TEST(ZStringSearch, LongTextsTakeBoyerMooreShortPatternsTheHash)

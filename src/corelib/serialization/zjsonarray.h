@@ -1,0 +1,33 @@
+// ZJsonArray: a read-only view of one array of a parsed JSON document.
+//
+// Invariants: a non-empty view holds a reference on the document's block and a
+// pointer to the array inside it; the empty array holds neither (both null).
+// Copies share the block; a view stays valid after its document is gone.
+#ifndef ZJSONARRAY_H
+#define ZJSONARRAY_H
+
+#include "zjsonvalue.h"
+
+class ZJsonArray {
+public:
+    ZJsonArray() noexcept : d(nullptr), a(nullptr) { }
+    ZJsonArray(const ZJsonArray &other) noexcept;
+    ZJsonArray &operator=(const ZJsonArray &other) noexcept;
+    ~ZJsonArray();
+
+    int size() const noexcept;
+    bool isEmpty() const noexcept { return size() == 0; }
+    // Element i in document order; Undefined outside 0 to size() - 1.
+    ZJsonValue at(int i) const;
+
+private:
+    friend class ZJsonDocument;
+    friend class ZJsonValue;
+
+    ZJsonArray(ZJsonPrivate::Data *data, const ZJsonPrivate::Base *array);
+
+    ZJsonPrivate::Data *d;
+    const ZJsonPrivate::Base *a;
+};
+
+#endif // ZJSONARRAY_H
