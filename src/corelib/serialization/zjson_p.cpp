@@ -9,11 +9,9 @@ namespace ZJsonPrivate {
 namespace {
 
 // One key seen as a sequence of UTF-16 units, whichever form holds it.
-struct KeyUnits
-{
+struct KeyUnits {
     KeyUnits(const char *form, bool latin) noexcept
-        : latin(latin),
-          size(latin ? latinStringLength(form) : utf16StringLength(form)),
+        : latin(latin), size(latin ? latinStringLength(form) : utf16StringLength(form)),
           units(form + (latin ? 2 : 4))
     {
     }
@@ -22,7 +20,7 @@ struct KeyUnits
         if (latin)
             return uchar(units[i]);
         ushort unit;
-        memcpy(&unit, units + 2 * i, 2);
+        memcpy(&unit, units + 2 * ptrdiff_t(i), 2);
         return unit;
     }
 

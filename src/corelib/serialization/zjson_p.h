@@ -15,7 +15,7 @@
 #include <string.h>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "the JSON binary form is read in place and is little-endian");
+    "the JSON binary form is read in place and is little-endian");
 
 class ZString;
 
@@ -24,14 +24,19 @@ namespace ZJsonPrivate {
 enum { HeaderSize = 8, ContainerHeaderSize = 12, MaxOffset = (1 << 27) - 1 };
 
 // Value types as they are stored in a value word; ZJsonValue uses the same numbers.
-enum ValueType { NullType = 0, BoolType = 1, NumberType = 2, StringType = 3, ArrayType = 4,
-                 ObjectType = 5 };
+enum ValueType {
+    NullType = 0,
+    BoolType = 1,
+    NumberType = 2,
+    StringType = 3,
+    ArrayType = 4,
+    ObjectType = 5
+};
 
 // A value word: type in bits 0-2, the Latin-1/integer flag in bit 3, the Latin-1
 // key flag in bit 4 and the value (bool, 27-bit signed integer or data offset) in
 // bits 5-31.
-class Value
-{
+class Value {
 public:
     Value() noexcept : word(0) { }
     explicit Value(uint32_t w) noexcept : word(w) { }
@@ -58,14 +63,16 @@ static_assert(sizeof(Value) == 4, "a value word is 4 bytes");
 
 // The 12-byte header of an array or an object, followed by the contents and the
 // table of `length` words (value words for arrays, entry offsets for objects).
-struct Base
-{
+struct Base {
     uint32_t size;
     uint32_t is_object : 1;
     uint32_t length : 31;
     uint32_t tableOffset;
 
-    const char *at(uint offset) const noexcept { return reinterpret_cast<const char *>(this) + offset; }
+    const char *at(uint offset) const noexcept
+    {
+        return reinterpret_cast<const char *>(this) + offset;
+    }
     uint32_t tableWord(int i) const noexcept
     {
         uint32_t word;
@@ -81,8 +88,7 @@ struct Base
 static_assert(sizeof(Base) == 12, "a container header is 12 bytes");
 
 // A member entry of an object: its value word, then the key.
-struct Entry
-{
+struct Entry {
     Value value;
 
     const char *key() const noexcept { return reinterpret_cast<const char *>(this) + 4; }
@@ -95,17 +101,21 @@ int utf16StringLength(const char *form) noexcept;
 ZString latinString(const char *form);
 ZString utf16String(const char *form);
 // The bytes a string form occupies, padding included.
-inline int paddedSize(int bytes) noexcept { return (bytes + 3) & ~3; }
+inline int paddedSize(int bytes) noexcept
+{
+    return (bytes + 3) & ~3;
+}
 
 // Orders two keys (each in the Latin-1 or UTF-16 form) by UTF-16 code unit, a
 // prefix first: negative, 0 or positive.
 int compareKeys(const char *keyA, bool latinA, const char *keyB, bool latinB) noexcept;
 
 // The shared holder of one block.
-struct Data
-{
+struct Data {
     Data(char *raw, int size) noexcept
-        : ref(0), usedSize(size), block(raw), reserved(0), ownsBlock(1) { }
+        : ref(0), usedSize(size), block(raw), reserved(0), ownsBlock(1)
+    {
+    }
     ~Data();
     Z_DISABLE_COPY(Data)
 

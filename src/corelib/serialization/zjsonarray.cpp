@@ -4,6 +4,8 @@
 
 using namespace ZJsonPrivate;
 
+static_assert(sizeof(ZJsonArray) == 2 * sizeof(void *), "ZJsonArray is two pointers");
+
 ZJsonArray::ZJsonArray(Data *data, const Base *array) : d(data), a(array)
 {
     Z_ASSERT(data);
@@ -19,6 +21,8 @@ ZJsonArray::ZJsonArray(const ZJsonArray &other) noexcept : d(other.d), a(other.a
 
 ZJsonArray &ZJsonArray::operator=(const ZJsonArray &other) noexcept
 {
+    if (this == &other)
+        return *this;
     if (other.d)
         ++other.d->ref;
     Data::release(d);

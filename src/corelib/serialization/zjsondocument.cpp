@@ -5,6 +5,11 @@
 
 using namespace ZJsonPrivate;
 
+static_assert(sizeof(ZJsonDocument) == sizeof(void *), "ZJsonDocument is one pointer");
+static_assert(sizeof(ZJsonParseError) == 8, "ZJsonParseError is an offset and a code");
+// ref, usedSize, block, ownsBlock word: 16 bytes on the 32-bit targets.
+static_assert(sizeof(Data) == (Z_POINTER_IS_64BIT ? 24 : 16), "ZJsonPrivate::Data layout");
+
 ZJsonDocument::ZJsonDocument(Data *data) : d(data)
 {
     Z_ASSERT(d);
@@ -19,6 +24,8 @@ ZJsonDocument::ZJsonDocument(const ZJsonDocument &other) noexcept : d(other.d)
 
 ZJsonDocument &ZJsonDocument::operator=(const ZJsonDocument &other) noexcept
 {
+    if (this == &other)
+        return *this;
     if (other.d)
         ++other.d->ref;
     Data::release(d);

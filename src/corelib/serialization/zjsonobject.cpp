@@ -4,6 +4,8 @@
 
 using namespace ZJsonPrivate;
 
+static_assert(sizeof(ZJsonObject) == 2 * sizeof(void *), "ZJsonObject is two pointers");
+
 namespace {
 
 const Entry *entryAt(const Base *o, int i) noexcept
@@ -28,6 +30,8 @@ ZJsonObject::ZJsonObject(const ZJsonObject &other) noexcept : d(other.d), o(othe
 
 ZJsonObject &ZJsonObject::operator=(const ZJsonObject &other) noexcept
 {
+    if (this == &other)
+        return *this;
     if (other.d)
         ++other.d->ref;
     Data::release(d);

@@ -10,8 +10,7 @@
 
 #include "zjsonvalue.h"
 
-class ZJsonObject
-{
+class ZJsonObject {
 public:
     ZJsonObject() noexcept : d(nullptr), o(nullptr) { }
     ZJsonObject(const ZJsonObject &other) noexcept;

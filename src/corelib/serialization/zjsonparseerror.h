@@ -6,8 +6,7 @@
 
 #include "zstring.h"
 
-struct ZJsonParseError
-{
+struct ZJsonParseError {
     enum ParseError {
         NoError = 0,
         UnterminatedObject = 1,

@@ -36,8 +36,7 @@ int hexValue(char byte) noexcept
 
 // The value words of an array's elements while the array is read: 128 inline,
 // then a heap block that doubles when full.
-class ElementList
-{
+class ElementList {
 public:
     ElementList() noexcept : words(inlineWords), count(0), room(InlineRoom) { }
     ~ElementList()
@@ -127,8 +126,7 @@ bool ZJsonParser::parseDocument()
     memcpy(buffer, "zbjs", 4);
     writeWord(4, 1);
 
-    if (length > 3 && uchar(start[0]) == 0xef && uchar(start[1]) == 0xbb &&
-        uchar(start[2]) == 0xbf)
+    if (length > 3 && uchar(start[0]) == 0xef && uchar(start[1]) == 0xbb && uchar(start[2]) == 0xbf)
         cursor += 3;
     if (!skipWhiteSpace())
         return fail(ZJsonParseError::IllegalValue);
@@ -159,8 +157,8 @@ int ZJsonParser::reserveSpace(int n)
     if (zlonglong(used) + n >= capacity) {
         const zlonglong grownCapacity = 2 * zlonglong(capacity) + n;
         char *grown = grownCapacity > INT_MAX
-                              ? nullptr
-                              : static_cast<char *>(realloc(buffer, size_t(grownCapacity)));
+            ? nullptr
+            : static_cast<char *>(realloc(buffer, size_t(grownCapacity)));
         if (!grown) {
             lastError = ZJsonParseError::DocumentTooLarge;
             return -1;
@@ -290,8 +288,8 @@ bool ZJsonParser::parseObject()
         next = *cursor++;
         if (next == '"')
             continue;
-        return fail(next == '}' ? ZJsonParseError::MissingObject
-                                : ZJsonParseError::UnterminatedObject);
+        return fail(
+            next == '}' ? ZJsonParseError::MissingObject : ZJsonParseError::UnterminatedObject);
     }
 
     int table;
@@ -309,8 +307,8 @@ void ZJsonParser::insertMember(ZVector<uint> &offsets, int objectPosition, int e
     const Entry *added = reinterpret_cast<const Entry *>(object + entryOffset);
     auto compareWith = [&](int i) {
         const Entry *entry = reinterpret_cast<const Entry *>(object + offsets.at(i));
-        return compareKeys(entry->key(), entry->value.latinKey(), added->key(),
-                           added->value.latinKey());
+        return compareKeys(
+            entry->key(), entry->value.latinKey(), added->key(), added->value.latinKey());
     };
     int low = 0;
     int high = offsets.size();
@@ -527,9 +525,9 @@ bool ZJsonParser::parseUtf16String(int stringPosition)
         uint ch;
         if (!readCharacter(&ch))
             return false;
-        const bool written = ch > 0xffff ? writeUnit(0xd800 + ((ch - 0x10000) >> 10)) &&
-                                                   writeUnit(0xdc00 + (ch & 0x3ff))
-                                         : writeUnit(ch);
+        const bool written = ch > 0xffff
+            ? writeUnit(0xd800 + ((ch - 0x10000) >> 10)) && writeUnit(0xdc00 + (ch & 0x3ff))
+            : writeUnit(ch);
         if (!written)
             return false;
     }

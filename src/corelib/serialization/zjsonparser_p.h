@@ -12,8 +12,7 @@
 #include "zjsondocument.h"
 #include "zvector.h"
 
-class ZJsonParser
-{
+class ZJsonParser {
 public:
     ZJsonParser(const char *text, int length) noexcept;
     ~ZJsonParser();

@@ -20,11 +20,17 @@ struct Data;
 class Value;
 } // namespace ZJsonPrivate
 
-class ZJsonValue
-{
+class ZJsonValue {
 public:
-    enum Type { Null = 0x0, Bool = 0x1, Double = 0x2, String = 0x3, Array = 0x4, Object = 0x5,
-                Undefined = 0x80 };
+    enum Type {
+        Null = 0x0,
+        Bool = 0x1,
+        Double = 0x2,
+        String = 0x3,
+        Array = 0x4,
+        Object = 0x5,
+        Undefined = 0x80
+    };
 
     ZJsonValue(Type type = Null) noexcept;
     ZJsonValue(const ZJsonValue &other) noexcept;
@@ -53,8 +59,7 @@ private:
     friend class ZJsonObject;
 
     // The value that word describes, read with base as its enclosing container.
-    ZJsonValue(ZJsonPrivate::Data *data, const ZJsonPrivate::Base *base,
-               ZJsonPrivate::Value word);
+    ZJsonValue(ZJsonPrivate::Data *data, const ZJsonPrivate::Base *base, ZJsonPrivate::Value word);
     void copyPayload(const ZJsonValue &other) noexcept;
     void releasePayload() noexcept;
 

@@ -16,16 +16,16 @@ namespace {
 ZJsonDocument parsed(const std::string &text)
 {
     ZJsonParseError error;
-    ZJsonDocument document =
-            ZJsonDocument::fromJson(ZByteArray(text.data(), int(text.size())), &error);
+    ZJsonDocument document
+        = ZJsonDocument::fromJson(ZByteArray(text.data(), int(text.size())), &error);
     EXPECT_EQ(error.error, 0) << text << " at " << error.offset;
     return document;
 }
 
 std::u16string units(const ZString &text)
 {
-    return std::u16string(reinterpret_cast<const char16_t *>(text.constData()),
-                          size_t(text.size()));
+    return std::u16string(
+        reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()));
 }
 
 std::string block(const ZJsonDocument &document)
@@ -46,25 +46,24 @@ std::string words(std::initializer_list<uint32_t> values)
 TEST(ZJsonDocument, BinaryFormLayout)
 {
     // [1]: header, the array's 12 bytes, the integer in its table word.
-    EXPECT_EQ(block(parsed("[1]")),
-              "zbjs" + words({1, 16, 1 << 1, 12, 2 | 8 | (1 << 5)}));
-    EXPECT_EQ(block(parsed("[]")), "zbjs" + words({1, 12, 0, 0}));
-    EXPECT_EQ(block(parsed("{}")), "zbjs" + words({1, 12, 1, 0}));
+    EXPECT_EQ(block(parsed("[1]")), "zbjs" + words({ 1, 16, 1 << 1, 12, 2 | 8 | (1 << 5) }));
+    EXPECT_EQ(block(parsed("[]")), "zbjs" + words({ 1, 12, 0, 0 }));
+    EXPECT_EQ(block(parsed("{}")), "zbjs" + words({ 1, 12, 1, 0 }));
 
     // {"k":"v"}: the entry (value word, Latin-1 key), the Latin-1 string, the table.
     // The string lies 20 bytes into the object and its word has bits 3 and 4 set.
-    const std::string member = words({3 | 8 | 16 | (20 << 5)}) +
-                               std::string("\x01\x00k\x00", 4) + std::string("\x01\x00v\x00", 4);
+    const std::string member = words({ 3 | 8 | 16 | (20 << 5) }) + std::string("\x01\x00k\x00", 4)
+        + std::string("\x01\x00v\x00", 4);
     EXPECT_EQ(block(parsed("{\"k\":\"v\"}")),
-              "zbjs" + words({1, 28, (1 << 1) | 1, 24}) + member + words({12}));
+        "zbjs" + words({ 1, 28, (1 << 1) | 1, 24 }) + member + words({ 12 }));
 
     // A double is 8 bytes at its offset; a UTF-16 string has a 4-byte length.
     double half = -0.5;
     std::string number(reinterpret_cast<const char *>(&half), 8);
     EXPECT_EQ(block(parsed("[-0.5,\"\\u0100\",true,null]")),
-              "zbjs" + words({1, 44, 4 << 1, 28}) + number + words({1}) +
-                      std::string("\x00\x01\x00\x00", 4) +
-                      words({2 | (12 << 5), 3 | (20 << 5), 1 | (1 << 5), 0}));
+        "zbjs" + words({ 1, 44, 4 << 1, 28 }) + number + words({ 1 })
+            + std::string("\x00\x01\x00\x00", 4)
+            + words({ 2 | (12 << 5), 3 | (20 << 5), 1 | (1 << 5), 0 }));
 }
 
 TEST(ZJsonDocument, RootKindAndViews)
@@ -91,7 +90,7 @@ TEST(ZJsonDocument, RootKindAndViews)
     EXPECT_EQ(array.array().size(), 2);
     EXPECT_EQ(array.object().size(), 0);
 
-    for (const char *empty : {"[]", "{}"}) {
+    for (const char *empty : { "[]", "{}" }) {
         const ZJsonDocument document = parsed(empty);
         EXPECT_EQ(document.array().size(), 0) << empty;
         EXPECT_EQ(document.object().size(), 0) << empty;
@@ -103,12 +102,11 @@ TEST(ZJsonDocument, RootKindAndViews)
 
 TEST(ZJsonDocument, ArrayElementsAndRange)
 {
-    const ZJsonArray array =
-            parsed("[null, true, false, 42, -2.5, \"s\", [7], {\"k\":8}]").array();
+    const ZJsonArray array = parsed("[null, true, false, 42, -2.5, \"s\", [7], {\"k\":8}]").array();
     ASSERT_EQ(array.size(), 8);
-    const ZJsonValue::Type types[] = {ZJsonValue::Null,   ZJsonValue::Bool,   ZJsonValue::Bool,
-                                      ZJsonValue::Double, ZJsonValue::Double, ZJsonValue::String,
-                                      ZJsonValue::Array,  ZJsonValue::Object};
+    const ZJsonValue::Type types[]
+        = { ZJsonValue::Null, ZJsonValue::Bool, ZJsonValue::Bool, ZJsonValue::Double,
+              ZJsonValue::Double, ZJsonValue::String, ZJsonValue::Array, ZJsonValue::Object };
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(array.at(i).type(), types[i]) << i;
     EXPECT_TRUE(array.at(1).toBool());
@@ -118,7 +116,7 @@ TEST(ZJsonDocument, ArrayElementsAndRange)
     EXPECT_EQ(units(array.at(5).toString()), u"s");
     EXPECT_EQ(array.at(6).toArray().at(0).toDouble(), 7.0);
     EXPECT_EQ(array.at(7).toObject().valueAt(0).toDouble(), 8.0);
-    for (int outside : {-1, 8, 1000})
+    for (int outside : { -1, 8, 1000 })
         EXPECT_EQ(array.at(outside).type(), ZJsonValue::Undefined) << outside;
 }
 
@@ -135,11 +133,11 @@ TEST(ZJsonDocument, ObjectMembersSortedOnceEach)
     EXPECT_EQ(repeated.valueAt(-1).type(), ZJsonValue::Undefined);
 
     // Code-unit order across both key forms, a prefix first.
-    const ZJsonObject mixed =
-            parsed("{\"\\u0100\":1,\"ab\":2,\"\\u00ff\":3,\"a\":4,\"\":5,\"\\ud800\":6,\"B\":7}")
-                    .object();
-    const char16_t *expected[] = {u"", u"B", u"a", u"ab", u"\u00ff", u"\u0100", u"\xd800"};
-    const double values[] = {5, 7, 4, 2, 3, 1, 6};
+    const ZJsonObject mixed
+        = parsed("{\"\\u0100\":1,\"ab\":2,\"\\u00ff\":3,\"a\":4,\"\":5,\"\\ud800\":6,\"B\":7}")
+              .object();
+    const char16_t *expected[] = { u"", u"B", u"a", u"ab", u"\u00ff", u"\u0100", u"\xd800" };
+    const double values[] = { 5, 7, 4, 2, 3, 1, 6 };
     ASSERT_EQ(mixed.size(), 7);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(units(mixed.keyAt(i)), expected[i]) << i;
@@ -182,8 +180,8 @@ TEST(ZJsonDocument, ViewsAndValuesOutliveTheDocument)
     ZJsonArray array;
     ZJsonObject object;
     {
-        const ZJsonDocument document =
-                parsed("{\"s\":\"kept text\",\"n\":[1,[2,3]],\"o\":{\"x\":\"y\"}}");
+        const ZJsonDocument document
+            = parsed("{\"s\":\"kept text\",\"n\":[1,[2,3]],\"o\":{\"x\":\"y\"}}");
         const ZJsonObject root = document.object();
         text = root.valueAt(2);
         nested = root.valueAt(0);
@@ -221,14 +219,14 @@ TEST(ZJsonDocumentDeathTest, FatalChecks)
     const std::string file = "src/corelib/serialization/zjsonobject.cpp";
     const std::string keyCheck = "o && i >= 0 && i < (int)o->length";
     EXPECT_EXIT(ZJsonObject().keyAt(0), testing::KilledBySignal(SIGABRT),
-                fatalreport::assertion(keyCheck, file));
+        fatalreport::assertion(keyCheck, file));
     const ZJsonObject object = parsed("{\"a\":1}").object();
-    EXPECT_EXIT(object.keyAt(1), testing::KilledBySignal(SIGABRT),
-                fatalreport::assertion(keyCheck, file));
-    EXPECT_EXIT(object.keyAt(-1), testing::KilledBySignal(SIGABRT),
-                fatalreport::assertion(keyCheck, file));
+    EXPECT_EXIT(
+        object.keyAt(1), testing::KilledBySignal(SIGABRT), fatalreport::assertion(keyCheck, file));
+    EXPECT_EXIT(
+        object.keyAt(-1), testing::KilledBySignal(SIGABRT), fatalreport::assertion(keyCheck, file));
     EXPECT_EXIT(ZJsonDocument(nullptr), testing::KilledBySignal(SIGABRT),
-                fatalreport::assertion("d", "src/corelib/serialization/zjsondocument.cpp"));
+        fatalreport::assertion("d", "src/corelib/serialization/zjsondocument.cpp"));
 }
 
 } // namespace

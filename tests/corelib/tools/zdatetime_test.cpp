@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,8 +22,12 @@ ZString str(const char *latin1)
     return ZString::fromLatin1(latin1);
 }
 
+// Without the zone's data file the C library silently falls back to UTC.
 void useZone(const char *name)
 {
+    const std::string dataFile = std::string("/usr/share/zoneinfo/") + name;
+    ASSERT_TRUE(strcmp(name, "UTC") == 0 || access(dataFile.c_str(), R_OK) == 0)
+            << dataFile << " is missing (the tzdata package)";
     setenv("TZ", name, 1);
     tzset();
 }
