@@ -6,6 +6,7 @@
 #include "protoken.h"
 #include "vornbuiltins.h"
 #include "vornevaluator_p.h"
+#include "vornfeaturesearch.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,26 @@ TEST_F(EvaluatorStateTest, MessagesCarryFileAndLine)
     EXPECT_EQ(harness.messages(), "310@0 no location\n210@-1 pseudo\n");
     EXPECT_EQ(harness.handler.files[0], "");
     EXPECT_EQ(harness.handler.files[1], "(command line)");
+}
+
+TEST_F(EvaluatorStateTest, AssignmentsWithSideEffects)
+{
+    harness.run("VORN_DIR_SEP = / x\n");
+    EXPECT_EQ(toStd(eval().targetDirSeparator.toZString()), "/");
+
+    VornFeatureSearch *search = new VornFeatureSearch;
+    eval().setFeatureSearch(search);
+    harness.run("VORNSPEC = relative/spec\n");
+    EXPECT_EQ(eval().featureSearch, search);
+    EXPECT_TRUE(eval().specDir.isEmpty());
+    harness.run("VORN_PLATFORM = unix\n");
+    EXPECT_EQ(eval().featureSearch, nullptr);
+
+    eval().setFeatureSearch(new VornFeatureSearch);
+    harness.run("VORNSPEC = /specs/linux-g++ other\n");
+    EXPECT_EQ(eval().featureSearch, nullptr);
+    EXPECT_EQ(toStd(eval().specDir), "/specs/linux-g++");
+    EXPECT_EQ(toStd(eval().specName), "linux-g++");
 }
 
 TEST_F(EvaluatorStateTest, InitFromSharesThePreparedState)
