@@ -298,7 +298,8 @@ TEST(EvaluatorTraceTest, StatementAndExpressionTraces)
     testing::internal::CaptureStderr();
     verbose.run("A = $$B\n");
     const std::string expressions = testing::internal::GetCapturedStderr();
-    EXPECT_NE(expressions.find("DEBUG 2: hashed literal \"A\"\n"), std::string::npos) << expressions;
+    EXPECT_NE(expressions.find("DEBUG 2: hashed literal \"A\"\n"), std::string::npos)
+        << expressions;
     EXPECT_NE(expressions.find("DEBUG 2: variable B => \n"), std::string::npos) << expressions;
     EXPECT_NE(expressions.find("DEBUG 2: assigning\n"), std::string::npos) << expressions;
 }
@@ -370,8 +371,7 @@ TEST(QuoteValueTest, QuotedForms)
 // Quoted values read back as exactly the one value they were made from.
 TEST(QuoteValueTest, ReadsBackAsTheValue)
 {
-    const char *const values[] = { "a b", "it's", "say \"hi\"", "$$HOME", "back\\slash",
-        "" };
+    const char *const values[] = { "a b", "it's", "say \"hi\"", "$$HOME", "back\\slash", "" };
     for (const char *value : values) {
         EvalHarness harness;
         harness.run("V = " + toStd(quoteValue(ProString(value))) + "\nN = $$size(V)\n");
