@@ -21,6 +21,7 @@
 
 class ZAbstractFileEngine;
 class ZAbstractFileEngineIterator;
+class ZFileInfo;
 
 class ZAbstractFileEnginePrivate
 {
@@ -110,6 +111,9 @@ public:
     virtual bool setSize(zint64 size);
     virtual bool caseSensitive() const;
     virtual bool isRelativePath() const;
+    // The names in the engine's directory (its DefaultName) that a directory walk
+    // with these filters yields, in walk order.
+    virtual ZStringList entryList(ZDir::Filters filters, const ZStringList &filterNames) const;
     virtual FileFlags fileFlags(FileFlags type = FileFlags(FlagsMask)) const;
     virtual bool setPermissions(uint perms);
     virtual ZByteArray id() const;
@@ -160,6 +164,8 @@ public:
     virtual ZString next() = 0;
     virtual bool hasNext() const = 0;
     virtual ZString currentFileName() const = 0;
+    // The current entry's information, kept while the entry stays the same.
+    virtual ZFileInfo currentFileInfo() const;
     enum EntryInfoType { };
     // Further facts about the current entry: none here, an invalid variant.
     virtual ZVariant entryInfo(EntryInfoType type) const;
@@ -179,6 +185,8 @@ private:
     ZString m_path;
     ZDir::Filters m_filters;
     ZStringList m_nameFilters;
+    // Owned; through a pointer because file information includes this header.
+    ZFileInfo *m_fileInfo;
 };
 
 // Makes engines for the paths it recognises. Handlers are asked in list order;
