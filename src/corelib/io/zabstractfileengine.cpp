@@ -210,6 +210,16 @@ ZString ZAbstractFileEngine::owner(FileOwner) const
     return ZString();
 }
 
+bool ZAbstractFileEngine::setFileTime(const ZDateTime &, FileTime)
+{
+    return false;
+}
+
+ZDateTime ZAbstractFileEngine::fileTime(FileTime) const
+{
+    return ZDateTime();
+}
+
 void ZAbstractFileEngine::setFileName(const ZString &)
 {
 }

@@ -10,6 +10,7 @@
 #define ZABSTRACTFILEENGINE_P_H
 
 #include "zbytearray.h"
+#include "zdatetime.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfiledevice.h"
@@ -120,6 +121,9 @@ public:
     virtual ZString fileName(FileName file = DefaultName) const;
     virtual uint ownerId(FileOwner owner) const;
     virtual ZString owner(FileOwner owner) const;
+    virtual bool setFileTime(const ZDateTime &newDate, FileTime time);
+    // An invalid date-time here.
+    virtual ZDateTime fileTime(FileTime time) const;
     virtual void setFileName(const ZString &file);
     virtual int handle() const;
     virtual bool cloneTo(ZAbstractFileEngine *target);
