@@ -1,3 +1,6 @@
+// 64-bit stat records: on the 32-bit targets stat fails on large inode numbers.
+#define _FILE_OFFSET_BITS 64
+
 #include "zdir.h"
 
 #include "fstestutil.h"
