@@ -1,5 +1,7 @@
 #include "zabstractfileengine_p.h"
 
+#include "zfilesystemengine_p.h"
+#include "zfsfileengine_p.h"
 #include "zlist.h"
 
 namespace {
@@ -73,6 +75,19 @@ ZAbstractFileEngine::ZAbstractFileEngine(ZAbstractFileEnginePrivate &dd) : d_ptr
 ZAbstractFileEngine::~ZAbstractFileEngine()
 {
     delete d_ptr;
+}
+
+ZAbstractFileEngine *ZAbstractFileEngine::create(const ZString &fileName)
+{
+    ZFileSystemEntry entry(fileName);
+    if (ZAbstractFileEngine *engine = ZFileSystemEngine::engineForEntry(entry))
+        return engine;
+    return new ZFSFileEngine(entry.filePath());
+}
+
+bool ZAbstractFileEngine::open(ZIODevice::OpenMode)
+{
+    return false;
 }
 
 bool ZAbstractFileEngine::close()
