@@ -25,7 +25,7 @@ std::vector<std::string> entries(const std::string &directory)
 {
     std::vector<std::string> names;
     if (DIR *d = opendir(directory.c_str())) {
-        while (const dirent *entry = readdir(d)) {
+        while (const dirent64 *entry = readdir64(d)) { // 64-bit inodes on 32-bit targets
             const std::string name = entry->d_name;
             if (name != "." && name != "..")
                 names.push_back(name);
