@@ -162,7 +162,7 @@ void useDefaultLocaleAtExit()
 
 TEST(ZLocaleDeathTest, DefaultLocaleAfterItsSlotIsDestroyed)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // ctest runs each test in a process of its own, so the slot is made in the child.
     // Registered before the slot's destructor, so it runs after it.
     EXPECT_EXIT(
             {
