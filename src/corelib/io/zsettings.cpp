@@ -148,24 +148,31 @@ void ZSettingsFile::release(ZSettingsFile *file)
 
 void ZSettingsFile::parseSectionFor(const ZString &key)
 {
-    if (unparsedSections.isEmpty())
-        return;
-    UnparsedSettingsMap::iterator it;
-    if (key.indexOf(ZChar(u'/')) != -1) {
-        // The section with the greatest name not greater than the key.
-        it = unparsedSections.upperBound(key);
-        if (it == unparsedSections.begin())
-            return;
-        --it;
-        if (it.key().isEmpty() || !key.startsWith(it.key()))
-            return;
-    } else {
-        it = unparsedSections.begin();
-        if (!it.key().isEmpty())
-            return;
+    parseSectionsMatching(key, false);
+}
+
+void ZSettingsFile::parseSectionsUnder(const ZString &prefix)
+{
+    parseSectionsMatching(prefix, true);
+}
+
+// A key can sit in the section of any of its leading groups (a hand-written
+// [a\b] holds a/b/x, and so may [a] as b\x): every such section is parsed, in
+// name order as a full parse would, so a deeper section wins as it would there.
+void ZSettingsFile::parseSectionsMatching(const ZString &key, bool withDescendants)
+{
+    UnparsedSettingsMap::iterator it = unparsedSections.begin();
+    while (it != unparsedSections.end()) {
+        const ZString &name = it.key();
+        const bool holdsKey = key.startsWith(name);
+        const bool below = withDescendants && name.startsWith(key);
+        if (!holdsKey && !below) {
+            ++it;
+            continue;
+        }
+        ZConfFileSettingsPrivate::parseIniSection(name, it.value(), storedValues);
+        it = unparsedSections.erase(it);
     }
-    ZConfFileSettingsPrivate::parseIniSection(it.key(), it.value(), storedValues);
-    unparsedSections.erase(it);
 }
 
 void ZSettingsFile::parseAllSections()
@@ -357,8 +364,7 @@ void ZConfFileSettingsPrivate::removeKey(const ZString &key)
         return;
     ZSettingsFile *file = files.first();
     const ZString under = key + ZChar(u'/');
-    file->parseSectionFor(key);
-    file->parseSectionFor(under);
+    file->parseSectionsUnder(under);
 
     ParsedSettingsMap::iterator it = file->pendingSets.lowerBound(under);
     while (it != file->pendingSets.end() && it.key().startsWith(under))
@@ -443,7 +449,7 @@ ZStringList ZConfFileSettingsPrivate::childNames(const ZString &prefix, ChildSpe
         if (prefix.isEmpty())
             file->parseAllSections();
         else
-            file->parseSectionFor(prefix);
+            file->parseSectionsUnder(prefix);
 
         ParsedSettingsMap::const_iterator it = file->storedValues.lowerBound(prefix);
         for (; it != file->storedValues.constEnd() && it.key().startsWith(prefix); ++it) {

@@ -90,7 +90,10 @@ public:
     // (or destroys it when it never saw a file).
     static void release(ZSettingsFile *file);
 
+    // Parses the sections that can hold the key (and, for the second, every key
+    // under the group prefix).
     void parseSectionFor(const ZString &key);
+    void parseSectionsUnder(const ZString &prefix);
     void parseAllSections();
     // Whether the file could be written now (creating missing directories).
     bool testWritable() const;
@@ -110,6 +113,7 @@ public:
 
 private:
     ZSettingsFile(const ZString &absolutePath, bool userPermissions);
+    void parseSectionsMatching(const ZString &key, bool withDescendants);
     friend class ZSettingsFileRegistry;
 };
 
