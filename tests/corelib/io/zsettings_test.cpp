@@ -179,10 +179,11 @@ TEST(ZSettings, NewFilePermissionsByScope)
 
 TEST(ZSettings, TwoObjectsShareOneRecord)
 {
+    const std::string path = configHome() + "/Shared/App.conf";
     ZSettings first(ZSettings::UserScope, ZString("Shared"), ZString("App"));
     ZSettings second(ZSettings::UserScope, ZString("Shared"), ZString("App"));
     first.setValue(ZString("k"), ZString("one"));
-    const std::string path = configHome() + "/Shared/App.conf";
+    EXPECT_EQ(readFile(path), "[General]\nk=one\n");
     EXPECT_EQ(value(second, "k"), "one");
     second.remove(ZString("k"));
     EXPECT_FALSE(first.contains(ZString("k")));
