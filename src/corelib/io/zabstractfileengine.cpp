@@ -1,5 +1,8 @@
 #include "zabstractfileengine_p.h"
 
+#include "zdiriterator.h"
+#include "zfileinfo.h"
+
 #include "zlist.h"
 
 namespace {
@@ -165,6 +168,18 @@ bool ZAbstractFileEngine::isRelativePath() const
     return false;
 }
 
+ZStringList ZAbstractFileEngine::entryList(ZDir::Filters filters,
+                                           const ZStringList &filterNames) const
+{
+    ZStringList names;
+    ZDirIterator it(fileName(DefaultName), filterNames, filters);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    return names;
+}
+
 ZAbstractFileEngine::FileFlags ZAbstractFileEngine::fileFlags(FileFlags) const
 {
     return 0;
@@ -193,6 +208,16 @@ uint ZAbstractFileEngine::ownerId(FileOwner) const
 ZString ZAbstractFileEngine::owner(FileOwner) const
 {
     return ZString();
+}
+
+bool ZAbstractFileEngine::setFileTime(const ZDateTime &, FileTime)
+{
+    return false;
+}
+
+ZDateTime ZAbstractFileEngine::fileTime(FileTime) const
+{
+    return ZDateTime();
 }
 
 void ZAbstractFileEngine::setFileName(const ZString &)
@@ -277,11 +302,22 @@ void ZAbstractFileEngine::setError(ZFileDevice::FileError error, const ZString &
 
 ZAbstractFileEngineIterator::ZAbstractFileEngineIterator(ZDir::Filters filters,
                                                          const ZStringList &nameFilters)
-    : m_filters(filters), m_nameFilters(nameFilters)
+    : m_filters(filters), m_nameFilters(nameFilters), m_fileInfo(new ZFileInfo)
 {
 }
 
-ZAbstractFileEngineIterator::~ZAbstractFileEngineIterator() = default;
+ZAbstractFileEngineIterator::~ZAbstractFileEngineIterator()
+{
+    delete m_fileInfo;
+}
+
+ZFileInfo ZAbstractFileEngineIterator::currentFileInfo() const
+{
+    const ZString path = currentFilePath();
+    if (m_fileInfo->filePath() != path)
+        m_fileInfo->setFile(path);
+    return *m_fileInfo;
+}
 
 ZVariant ZAbstractFileEngineIterator::entryInfo(EntryInfoType) const
 {

@@ -10,6 +10,7 @@
 #define ZABSTRACTFILEENGINE_P_H
 
 #include "zbytearray.h"
+#include "zdatetime.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfiledevice.h"
@@ -21,6 +22,7 @@
 
 class ZAbstractFileEngine;
 class ZAbstractFileEngineIterator;
+class ZFileInfo;
 
 class ZAbstractFileEnginePrivate
 {
@@ -110,12 +112,18 @@ public:
     virtual bool setSize(zint64 size);
     virtual bool caseSensitive() const;
     virtual bool isRelativePath() const;
+    // The names in the engine's directory (its DefaultName) that a directory walk
+    // with these filters yields, in walk order.
+    virtual ZStringList entryList(ZDir::Filters filters, const ZStringList &filterNames) const;
     virtual FileFlags fileFlags(FileFlags type = FileFlags(FlagsMask)) const;
     virtual bool setPermissions(uint perms);
     virtual ZByteArray id() const;
     virtual ZString fileName(FileName file = DefaultName) const;
     virtual uint ownerId(FileOwner owner) const;
     virtual ZString owner(FileOwner owner) const;
+    virtual bool setFileTime(const ZDateTime &newDate, FileTime time);
+    // An invalid date-time here.
+    virtual ZDateTime fileTime(FileTime time) const;
     virtual void setFileName(const ZString &file);
     virtual int handle() const;
     virtual bool cloneTo(ZAbstractFileEngine *target);
@@ -160,6 +168,8 @@ public:
     virtual ZString next() = 0;
     virtual bool hasNext() const = 0;
     virtual ZString currentFileName() const = 0;
+    // The current entry's information, kept while the entry stays the same.
+    virtual ZFileInfo currentFileInfo() const;
     enum EntryInfoType { };
     // Further facts about the current entry: none here, an invalid variant.
     virtual ZVariant entryInfo(EntryInfoType type) const;
@@ -179,6 +189,8 @@ private:
     ZString m_path;
     ZDir::Filters m_filters;
     ZStringList m_nameFilters;
+    // Owned; through a pointer because file information includes this header.
+    ZFileInfo *m_fileInfo;
 };
 
 // Makes engines for the paths it recognises. Handlers are asked in list order;

@@ -1,6 +1,7 @@
 #include "zfilesystemengine_p.h"
 
 #include "zabstractfileengine_p.h"
+#include "zdatetime.h"
 #include "zdir.h"
 #include "zlogging.h"
 
@@ -550,6 +551,16 @@ bool ZFileSystemEngine::setPermissions(int fd, ZFile::Permissions permissions,
         return recordFailure(error);
     takePermissions(data, permissions);
     return true;
+}
+
+bool ZFileSystemEngine::setFileTime(int, const ZDateTime &newDate,
+                                    ZAbstractFileEngine::FileTime time, ZSystemError &error)
+{
+    const bool settable = time == ZAbstractFileEngine::AccessTime
+            || time == ZAbstractFileEngine::ModificationTime;
+    const int code = newDate.isValid() && settable ? ENOSYS : EINVAL;
+    error = ZSystemError(code, ZSystemError::StandardLibraryError);
+    return false;
 }
 
 bool ZFileSystemEngine::cloneFile(int srcfd, int dstfd, const ZFileSystemMetaData &knownData)

@@ -81,6 +81,10 @@ public:
                                ZSystemError &error, ZFileSystemMetaData *data = nullptr);
     static bool setPermissions(int fd, ZFile::Permissions permissions, ZSystemError &error,
                                ZFileSystemMetaData *data = nullptr);
+    // File times are never set here: EINVAL for an invalid date-time or a kind that
+    // cannot be set (birth, metadata change), ENOSYS otherwise; always false.
+    static bool setFileTime(int fd, const ZDateTime &newDate, ZAbstractFileEngine::FileTime time,
+                            ZSystemError &error);
 
     // Copies a whole regular file between descriptors inside the kernel; a failure
     // past the first transfer leaves the target empty and both offsets at 0.

@@ -26,6 +26,14 @@ zint64 ZFileSystemMetaData::fileTimeMSecs(ZAbstractFileEngine::FileTime kind) co
     return 0;
 }
 
+ZDateTime ZFileSystemMetaData::fileTime(ZAbstractFileEngine::FileTime kind) const
+{
+    const zint64 msecs = fileTimeMSecs(kind);
+    if (msecs == 0)
+        return ZDateTime();
+    return ZDateTime::fromMSecsSinceEpoch(msecs);
+}
+
 void ZFileSystemMetaData::fillFromStatBuf(const struct stat &statBuffer)
 {
     const mode_t mode = statBuffer.st_mode;

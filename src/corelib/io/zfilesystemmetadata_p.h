@@ -2,11 +2,13 @@
 // them are known. A plain value, copied freely; a new record knows nothing, and
 // its size, times and ids mean nothing until the matching flags are known.
 //
-// Times are kept as milliseconds since 1970-01-01T00:00:00 UTC (0: no time).
+// Times are kept as milliseconds since 1970-01-01T00:00:00 UTC (0: no time) and
+// handed out as those numbers or as local date-times.
 #ifndef ZFILESYSTEMMETADATA_P_H
 #define ZFILESYSTEMMETADATA_P_H
 
 #include "zabstractfileengine_p.h"
+#include "zdatetime.h"
 #include "zglobal.h"
 
 #include <dirent.h>
@@ -84,6 +86,8 @@ public:
     // The time of a kind in milliseconds since the epoch; 0 for no time and for an
     // unknown kind.
     zint64 fileTimeMSecs(ZAbstractFileEngine::FileTime kind) const;
+    // The same as a local date-time; invalid for no time and for an unknown kind.
+    ZDateTime fileTime(ZAbstractFileEngine::FileTime kind) const;
 
     // Adds the facts of a stat record to entryFlags and sets size, times and ids;
     // the known mask is the caller's business.

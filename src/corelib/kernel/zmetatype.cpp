@@ -4,10 +4,15 @@
 
 #include "zbytearray.h"
 #include "zchar.h"
+#include "zdate.h"
+#include "zdatetime.h"
 #include "zhash.h"
+#include "zlocale.h"
 #include "zlogging.h"
+#include "zregexp.h"
 #include "zstring.h"
 #include "zstringlist.h"
+#include "ztime.h"
 #include "zuuid.h"
 #include "zvariant.h"
 #include "zvector.h"
@@ -53,9 +58,7 @@ struct CoreType {
     }
 
 // Ids 0 to 51 by id. Handles and pointers take their size from the host; on the
-// 32-bit targets every size is the one the table gives there. The date, time,
-// locale and pattern types are known by name until their classes are part of the
-// core.
+// 32-bit targets every size is the one the table gives there.
 const CoreType coreTypes[ZMetaType::LastCoreType + 1] = {
     Z_NO_TYPE,
     Z_CORE_TYPE("bool", bool, 0x4),
@@ -71,11 +74,11 @@ const CoreType coreTypes[ZMetaType::LastCoreType + 1] = {
     Z_CORE_TYPE("ZStringList", ZStringList, 0x7),
     Z_CORE_TYPE("ZByteArray", ZByteArray, 0x7),
     Z_NAMED_TYPE("ZBitArray"),
-    Z_NAMED_TYPE("ZDate"),
-    Z_NAMED_TYPE("ZTime"),
-    Z_NAMED_TYPE("ZDateTime"),
+    Z_CORE_TYPE("ZDate", ZDate, 0x7),
+    Z_CORE_TYPE("ZTime", ZTime, 0x7),
+    Z_CORE_TYPE("ZDateTime", ZDateTime, 0x7),
     Z_NAMED_TYPE("ZUrl"),
-    Z_NAMED_TYPE("ZLocale"),
+    Z_CORE_TYPE("ZLocale", ZLocale, 0x207),
     Z_NAMED_TYPE("ZRect"),
     Z_NAMED_TYPE("ZRectF"),
     Z_NAMED_TYPE("ZSize"),
@@ -84,7 +87,7 @@ const CoreType coreTypes[ZMetaType::LastCoreType + 1] = {
     Z_NAMED_TYPE("ZLineF"),
     Z_NAMED_TYPE("ZPoint"),
     Z_NAMED_TYPE("ZPointF"),
-    Z_NAMED_TYPE("ZRegExp"),
+    Z_CORE_TYPE("ZRegExp", ZRegExp, 0x7),
     Z_CORE_TYPE("ZVariantHash", ZVariantHash, 0x7),
     Z_NAMED_TYPE("ZEasingCurve"),
     Z_CORE_TYPE("ZUuid", ZUuid, 0x4),

@@ -1,7 +1,12 @@
 // ZVariant: lifetime, typed construction, detaching access and the value accessors.
 #include "zvariant.h"
 
+#include "zdate.h"
+#include "zdatetime.h"
 #include "zdebug.h"
+#include "zlocale.h"
+#include "zregexp.h"
+#include "ztime.h"
 #include "zuuid.h"
 #include "zvariant_p.h"
 
@@ -171,6 +176,36 @@ ZVariant::ZVariant(const ZUuid &uuid)
     d.is_null = false;
 }
 
+ZVariant::ZVariant(const ZDate &date)
+{
+    create(ZMetaType::ZDate, &date);
+    d.is_null = false;
+}
+
+ZVariant::ZVariant(const ZTime &time)
+{
+    create(ZMetaType::ZTime, &time);
+    d.is_null = false;
+}
+
+ZVariant::ZVariant(const ZDateTime &dateTime)
+{
+    create(ZMetaType::ZDateTime, &dateTime);
+    d.is_null = false;
+}
+
+ZVariant::ZVariant(const ZLocale &locale)
+{
+    create(ZMetaType::ZLocale, &locale);
+    d.is_null = false;
+}
+
+ZVariant::ZVariant(const ZRegExp &regExp)
+{
+    create(ZMetaType::ZRegExp, &regExp);
+    d.is_null = false;
+}
+
 void ZVariant::create(int type, const void *copy)
 {
     d.type = uint(type);
@@ -265,6 +300,31 @@ ZByteArray ZVariant::toByteArray() const
 ZUuid ZVariant::toUuid() const
 {
     return variantValue<ZUuid>(d, ZMetaType::ZUuid);
+}
+
+ZDate ZVariant::toDate() const
+{
+    return variantValue<ZDate>(d, ZMetaType::ZDate);
+}
+
+ZTime ZVariant::toTime() const
+{
+    return variantValue<ZTime>(d, ZMetaType::ZTime);
+}
+
+ZDateTime ZVariant::toDateTime() const
+{
+    return variantValue<ZDateTime>(d, ZMetaType::ZDateTime);
+}
+
+ZLocale ZVariant::toLocale() const
+{
+    return variantValue<ZLocale>(d, ZMetaType::ZLocale);
+}
+
+ZRegExp ZVariant::toRegExp() const
+{
+    return variantValue<ZRegExp>(d, ZMetaType::ZRegExp);
 }
 
 bool ZVariant::toBool() const

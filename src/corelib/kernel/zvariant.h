@@ -20,7 +20,12 @@
 #include "zstring.h"
 #include "zstringlist.h"
 
+class ZDate;
+class ZDateTime;
 class ZDebug;
+class ZLocale;
+class ZRegExp;
+class ZTime;
 class ZUuid;
 class ZVariant;
 
@@ -123,6 +128,11 @@ public:
     ZVariant(const ZVariantMap &map);
     ZVariant(const ZVariantHash &hash);
     ZVariant(const ZUuid &uuid);
+    ZVariant(const ZDate &date);
+    ZVariant(const ZTime &time);
+    ZVariant(const ZDateTime &dateTime);
+    ZVariant(const ZLocale &locale);
+    ZVariant(const ZRegExp &regExp);
 
     ZVariant &operator=(const ZVariant &other);
     ZVariant &operator=(ZVariant &&other) noexcept
@@ -170,6 +180,11 @@ public:
     float toFloat(bool *ok = nullptr) const;
     ::ZChar toChar() const;
     ZUuid toUuid() const;
+    ZDate toDate() const;
+    ZTime toTime() const;
+    ZDateTime toDateTime() const;
+    ZLocale toLocale() const;
+    ZRegExp toRegExp() const;
 
     bool operator==(const ZVariant &other) const { return cmp(other); }
     bool operator!=(const ZVariant &other) const { return !cmp(other); }

@@ -2,6 +2,9 @@
 // core handler's conversion table, number extraction, and equality with numeric
 // promotion.
 #include "zchar.h"
+#include "zdate.h"
+#include "zdatetime.h"
+#include "ztime.h"
 #include "zuuid.h"
 #include "zvariant_p.h"
 #include "zvariantinterfaces.h"
@@ -444,6 +447,15 @@ bool toStringValue(const Private *d, ZString *result)
         if (valueOf<ZStringList>(d).size() == 1)
             *result = valueOf<ZStringList>(d).at(0);
         return true;
+    case ZMetaType::ZDate:
+        *result = valueOf<ZDate>(d).toString(Zu::ISODate);
+        return true;
+    case ZMetaType::ZTime:
+        *result = valueOf<ZTime>(d).toString(Zu::ISODateWithMs);
+        return true;
+    case ZMetaType::ZDateTime:
+        *result = valueOf<ZDateTime>(d).toString(Zu::ISODateWithMs);
+        return true;
     case ZMetaType::ZUuid:
         *result = valueOf<ZUuid>(d).toString();
         return true;
@@ -574,6 +586,40 @@ bool toUuidValue(const Private *d, ZUuid *result)
         return true;
     }
     return false;
+}
+
+// The date targets answer whether the value they received is valid.
+bool toDateValue(const Private *d, ZDate *result)
+{
+    if (d->type == ZMetaType::ZString)
+        *result = ZDate::fromString(valueOf<ZString>(d), Zu::ISODate);
+    else if (d->type == ZMetaType::ZDateTime)
+        *result = valueOf<ZDateTime>(d).date();
+    else
+        return false;
+    return result->isValid();
+}
+
+bool toTimeValue(const Private *d, ZTime *result)
+{
+    if (d->type == ZMetaType::ZString)
+        *result = ZTime::fromString(valueOf<ZString>(d), Zu::ISODate);
+    else if (d->type == ZMetaType::ZDateTime)
+        *result = valueOf<ZDateTime>(d).time();
+    else
+        return false;
+    return result->isValid();
+}
+
+bool toDateTimeValue(const Private *d, ZDateTime *result)
+{
+    if (d->type == ZMetaType::ZString)
+        *result = ZDateTime::fromString(valueOf<ZString>(d), Zu::ISODate);
+    else if (d->type == ZMetaType::ZDate)
+        *result = ZDateTime(valueOf<ZDate>(d));
+    else
+        return false;
+    return result->isValid();
 }
 
 template <typename T> T &target(void *result)
@@ -718,6 +764,12 @@ bool zCoreVariantConvert(const Private *d, int t, void *result, bool *ok)
         return toVariantMapValue(d, &target<ZVariantMap>(result));
     case ZMetaType::ZVariantHash:
         return toVariantHashValue(d, &target<ZVariantHash>(result));
+    case ZMetaType::ZDate:
+        return toDateValue(d, &target<ZDate>(result));
+    case ZMetaType::ZTime:
+        return toTimeValue(d, &target<ZTime>(result));
+    case ZMetaType::ZDateTime:
+        return toDateTimeValue(d, &target<ZDateTime>(result));
     case ZMetaType::ZUuid:
         return toUuidValue(d, &target<ZUuid>(result));
     default:

@@ -3,8 +3,13 @@
 // and the custom-type handler for every other id. Conversion lives with the
 // conversion rules.
 #include "zchar.h"
+#include "zdate.h"
+#include "zdatetime.h"
 #include "zdebug.h"
+#include "zlocale.h"
 #include "zlogging.h"
+#include "zregexp.h"
+#include "ztime.h"
 #include "zuuid.h"
 #include "zvariant_p.h"
 
@@ -69,18 +74,12 @@ template <typename T> void clearShared(Private *d)
     free(block);
 }
 
-// Ids that have a registry name but no implementation in this program, and the
-// date, time, locale and pattern ids until their classes are in the core.
+// Ids that have a registry name but no implementation in this program.
 bool isNamedOnly(uint type)
 {
     switch (type) {
     case ZMetaType::ZBitArray:
-    case ZMetaType::ZDate:
-    case ZMetaType::ZTime:
-    case ZMetaType::ZDateTime:
     case ZMetaType::ZUrl:
-    case ZMetaType::ZLocale:
-    case ZMetaType::ZRegExp:
     case ZMetaType::ZEasingCurve:
         return true;
     default:
@@ -130,6 +129,16 @@ void coreConstruct(Private *d, const void *copy)
         return constructInline<ZByteArray>(d, copy);
     case ZMetaType::ZVariantHash:
         return constructInline<ZVariantHash>(d, copy);
+    case ZMetaType::ZDate:
+        return constructInline<ZDate>(d, copy);
+    case ZMetaType::ZTime:
+        return constructInline<ZTime>(d, copy);
+    case ZMetaType::ZDateTime:
+        return constructInline<ZDateTime>(d, copy);
+    case ZMetaType::ZLocale:
+        return constructInline<ZLocale>(d, copy);
+    case ZMetaType::ZRegExp:
+        return constructInline<ZRegExp>(d, copy);
     case ZMetaType::VoidStar:
         return constructInline<void *>(d, copy);
     case ZMetaType::Long:
@@ -202,6 +211,15 @@ void coreClear(Private *d)
     case ZMetaType::ZVariantHash:
         clearInline<ZVariantHash>(d);
         break;
+    case ZMetaType::ZDateTime:
+        clearInline<ZDateTime>(d);
+        break;
+    case ZMetaType::ZLocale:
+        clearInline<ZLocale>(d);
+        break;
+    case ZMetaType::ZRegExp:
+        clearInline<ZRegExp>(d);
+        break;
     case ZMetaType::ZUuid:
         clearShared<ZUuid>(d);
         break;
@@ -229,6 +247,8 @@ void coreClear(Private *d)
     case ZMetaType::Float:
     case ZMetaType::ZObjectStar:
     case ZMetaType::SChar:
+    case ZMetaType::ZDate:
+    case ZMetaType::ZTime:
     case 42:
     case 50:
         break;
@@ -252,6 +272,12 @@ bool coreIsNull(const Private *d)
         return valueOf<ZString>(d).isNull();
     case ZMetaType::ZByteArray:
         return valueOf<ZByteArray>(d).isNull();
+    case ZMetaType::ZDate:
+        return !valueOf<ZDate>(d).isValid();
+    case ZMetaType::ZTime:
+        return valueOf<ZTime>(d).isNull();
+    case ZMetaType::ZDateTime:
+        return valueOf<ZDateTime>(d).isNull();
     case ZMetaType::ZUuid:
         return valueOf<ZUuid>(d).isNull();
     case ZMetaType::ZVariant:
@@ -381,6 +407,16 @@ bool coreCompare(const Private *a, const Private *b)
         return mapsEqual(valueOf<ZVariantMap>(a), valueOf<ZVariantMap>(b));
     case ZMetaType::ZVariantHash:
         return hashesEqual(valueOf<ZVariantHash>(a), valueOf<ZVariantHash>(b));
+    case ZMetaType::ZDate:
+        return valueOf<ZDate>(a) == valueOf<ZDate>(b);
+    case ZMetaType::ZTime:
+        return valueOf<ZTime>(a) == valueOf<ZTime>(b);
+    case ZMetaType::ZDateTime:
+        return valueOf<ZDateTime>(a) == valueOf<ZDateTime>(b);
+    case ZMetaType::ZLocale:
+        return valueOf<ZLocale>(a) == valueOf<ZLocale>(b);
+    case ZMetaType::ZRegExp:
+        return valueOf<ZRegExp>(a) == valueOf<ZRegExp>(b);
     case ZMetaType::ZUuid:
         return valueOf<ZUuid>(a) == valueOf<ZUuid>(b);
     case ZMetaType::ZVariant:
@@ -486,6 +522,21 @@ void coreDebugStream(ZDebug dbg, const ZVariant &v)
         return;
     case ZMetaType::ZVariantHash:
         writeEntries(dbg, "ZHash(", valueOf<ZVariantHash>(d));
+        return;
+    case ZMetaType::ZDate:
+        dbg << valueOf<ZDate>(d);
+        return;
+    case ZMetaType::ZTime:
+        dbg << valueOf<ZTime>(d);
+        return;
+    case ZMetaType::ZDateTime:
+        dbg << valueOf<ZDateTime>(d);
+        return;
+    case ZMetaType::ZLocale:
+        dbg << valueOf<ZLocale>(d);
+        return;
+    case ZMetaType::ZRegExp:
+        dbg << valueOf<ZRegExp>(d);
         return;
     case ZMetaType::ZUuid:
         dbg << valueOf<ZUuid>(d);

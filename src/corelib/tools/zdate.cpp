@@ -94,9 +94,9 @@ ZString textForm(const ZDate &date)
     const ZLocaleData *record = zDateTimeLocaleRecord();
     int year, month, day;
     date.splitJulianDay(&year, &month, &day);
-    ZString text = zLocaleDayName(record, date.dayOfWeek(), false);
+    ZString text = zLocaleDayName(record, date.dayOfWeek(), ZLocale::ShortFormat);
     text.append(ZChar(' '));
-    text.append(zLocaleMonthName(record, month, false));
+    text.append(zLocaleMonthName(record, month, ZLocale::ShortFormat));
     text.append(ZChar(' '));
     text.append(ZString::number(day));
     text.append(ZChar(' '));
@@ -252,7 +252,7 @@ int zMonthFromShortName(const ZStringRef &name)
         return month;
     const ZLocaleData *record = zDateTimeLocaleRecord();
     for (int i = 1; i <= 12; ++i) {
-        if (name == zLocaleMonthName(record, i, false))
+        if (name == zLocaleMonthName(record, i, ZLocale::ShortFormat))
             return i;
     }
     return -1;

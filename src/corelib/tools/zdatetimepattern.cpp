@@ -7,32 +7,6 @@
 
 namespace {
 
-ZString tableText(const char16_t *table, ZLocaleTextRef ref)
-{
-    if (!ref.size)
-        return ZString();
-    return ZString::fromRawData(reinterpret_cast<const ZChar *>(table + ref.index), ref.size);
-}
-
-// Entry `index` of a list whose entries each end with ';'; the null string for an
-// entry of no units or one beyond the list.
-ZString listEntry(const char16_t *table, ZLocaleTextRef ref, int index)
-{
-    const char16_t *units = table + ref.index;
-    int position = 0;
-    for (int skipped = 0; skipped < index && position < ref.size; ++position) {
-        if (units[position] == u';')
-            ++skipped;
-    }
-    int end = position;
-    while (end < ref.size && units[end] != u';')
-        ++end;
-    if (end == position)
-        return ZString();
-    return ZString::fromRawData(reinterpret_cast<const ZChar *>(units + position),
-                                end - position);
-}
-
 int repeatCount(ZStringView pattern, int position)
 {
     const ZChar unit = pattern.at(position);
@@ -107,10 +81,10 @@ int PatternWriter::writeDateLetter(ushort letter, int count, const ZDate &date)
         count == 1 ? number(value) : padded(value, 2);
         return count;
     }
-    const bool longName = count >= 4;
-    text.append(letter == 'M' ? zLocaleMonthName(record, month, longName)
-                              : zLocaleDayName(record, date.dayOfWeek(), longName));
-    return longName ? 4 : 3;
+    const ZLocale::FormatType type = count >= 4 ? ZLocale::LongFormat : ZLocale::ShortFormat;
+    text.append(letter == 'M' ? zLocaleMonthName(record, month, type)
+                              : zLocaleDayName(record, date.dayOfWeek(), type));
+    return type == ZLocale::LongFormat ? 4 : 3;
 }
 
 void PatternWriter::writeMilliseconds(int msec, bool trimZeros)
@@ -153,8 +127,7 @@ int PatternWriter::writeTimeLetter(ushort letter, int count, int position, const
     case 'A':
     case 'a': {
         const bool upper = letter == 'A';
-        const ZString dayHalf = time.hour() < 12 ? tableText(zLocaleAmTexts, record->m_am)
-                                                 : tableText(zLocalePmTexts, record->m_pm);
+        const ZString dayHalf = time.hour() < 12 ? zLocaleAmText(record) : zLocalePmText(record);
         text.append(upper ? dayHalf.toUpper() : dayHalf.toLower());
         const bool pairs = position + 1 < pattern.size()
                 && pattern.at(position + 1) == ZChar(upper ? 'P' : 'p');
@@ -202,44 +175,6 @@ ZString PatternWriter::write(const ZDate &date, const ZTime &time, const ZDateTi
 const ZLocaleData *zDateTimeLocaleRecord() noexcept
 {
     return ZLocaleData::c();
-}
-
-ZString zLocaleDatePattern(const ZLocaleData *record, bool longFormat)
-{
-    return tableText(zLocaleDatePatterns,
-                     longFormat ? record->m_long_date_format : record->m_short_date_format);
-}
-
-ZString zLocaleTimePattern(const ZLocaleData *record, bool longFormat)
-{
-    return tableText(zLocaleTimePatterns,
-                     longFormat ? record->m_long_time_format : record->m_short_time_format);
-}
-
-ZString zLocaleDateTimePattern(const ZLocaleData *record, bool longFormat)
-{
-    ZString pattern = zLocaleDatePattern(record, longFormat);
-    pattern.append(ZChar(' '));
-    pattern.append(zLocaleTimePattern(record, longFormat));
-    return pattern;
-}
-
-ZString zLocaleMonthName(const ZLocaleData *record, int month, bool longName)
-{
-    if (month < 1 || month > 12)
-        return ZString();
-    return listEntry(zLocaleMonthNames,
-                     longName ? record->m_long_month_names : record->m_short_month_names,
-                     month - 1);
-}
-
-ZString zLocaleDayName(const ZLocaleData *record, int dayOfWeek, bool longName)
-{
-    if (dayOfWeek < 1 || dayOfWeek > 7)
-        return ZString();
-    return listEntry(zLocaleDayNames,
-                     longName ? record->m_long_day_names : record->m_short_day_names,
-                     dayOfWeek % 7);
 }
 
 ZString zReadQuotedPatternText(ZStringView pattern, int *position)

@@ -1,16 +1,15 @@
 // The date and time pattern engine: formats a date-time, a date or a time by a
 // pattern text such as "yyyy-MM-dd HH:mm:ss.zzz t" with one locale record's digits,
 // month and day names and AM and PM texts. Reading text back by a pattern is not
-// supported.
-//
-// Also the record's named patterns and names as strings over the static tables.
+// supported. The record's named patterns and its month and day names, which the
+// callers format with, are the locale's own lookups (zlocale_p.h).
 #ifndef ZDATETIMEPATTERN_P_H
 #define ZDATETIMEPATTERN_P_H
 
+#include "zlocale_p.h"
 #include "zstring.h"
 #include "zstringview.h"
 
-struct ZLocaleData;
 class ZDate;
 class ZTime;
 class ZDateTime;
@@ -18,17 +17,6 @@ class ZDateTime;
 // The record behind the system locale and the default locale, which both end on
 // the C record; the text forms that name either of them format with it.
 const ZLocaleData *zDateTimeLocaleRecord() noexcept;
-
-// The record's short or long date and time patterns.
-ZString zLocaleDatePattern(const ZLocaleData *record, bool longFormat);
-ZString zLocaleTimePattern(const ZLocaleData *record, bool longFormat);
-// The date pattern, a blank and the time pattern of the same length.
-ZString zLocaleDateTimePattern(const ZLocaleData *record, bool longFormat);
-
-// Month 1 ... 12 and day of the week 1 (Monday) ... 7 (Sunday) from the short or
-// long lists; the null string outside those ranges.
-ZString zLocaleMonthName(const ZLocaleData *record, int month, bool longName);
-ZString zLocaleDayName(const ZLocaleData *record, int dayOfWeek, bool longName);
 
 // Formats the first valid subject: the date-time (date and time letters), else the
 // date alone, else the time alone (the other kind of letter is copied as text). Any

@@ -1,9 +1,14 @@
 // The locale object: shared privates over database records, the default and system
-// locales, and the names and patterns read from a record.
+// locales, the names and patterns read from a record, and dates and times formatted
+// by pattern.
 #include "zlocale.h"
 
+#include "zdate.h"
+#include "zdatetime.h"
+#include "zdatetimepattern_p.h"
 #include "zdebug.h"
 #include "zlocale_p.h"
+#include "ztime.h"
 
 class ZLocalePrivate
 {
@@ -110,6 +115,53 @@ const ZLocaleTextRef *dayList(const ZLocaleData *data, ZLocale::FormatType type)
 
 } // namespace
 
+ZString zLocaleMonthName(const ZLocaleData *record, int month, ZLocale::FormatType type)
+{
+    const ZLocaleTextRef *list = monthList(record, type);
+    if (!list || month < 1 || month > 12)
+        return ZString();
+    return listEntry(zLocaleMonthNames, *list, month - 1);
+}
+
+ZString zLocaleDayName(const ZLocaleData *record, int dayOfWeek, ZLocale::FormatType type)
+{
+    const ZLocaleTextRef *list = dayList(record, type);
+    if (!list || dayOfWeek < 1 || dayOfWeek > 7)
+        return ZString();
+    // The lists start with Sunday, day 7.
+    return listEntry(zLocaleDayNames, *list, dayOfWeek % 7);
+}
+
+ZString zLocaleDatePattern(const ZLocaleData *record, bool longFormat)
+{
+    return staticText(zLocaleDatePatterns,
+                      longFormat ? record->m_long_date_format : record->m_short_date_format);
+}
+
+ZString zLocaleTimePattern(const ZLocaleData *record, bool longFormat)
+{
+    return staticText(zLocaleTimePatterns,
+                      longFormat ? record->m_long_time_format : record->m_short_time_format);
+}
+
+ZString zLocaleDateTimePattern(const ZLocaleData *record, bool longFormat)
+{
+    ZString pattern = zLocaleDatePattern(record, longFormat);
+    pattern += ZChar(ZChar::Space);
+    pattern += zLocaleTimePattern(record, longFormat);
+    return pattern;
+}
+
+ZString zLocaleAmText(const ZLocaleData *record)
+{
+    return staticText(zLocaleAmTexts, record->m_am);
+}
+
+ZString zLocalePmText(const ZLocaleData *record)
+{
+    return staticText(zLocalePmTexts, record->m_pm);
+}
+
 ZLocale::ZLocale(ZLocalePrivate *priv) noexcept : d(priv) {}
 
 ZLocale::ZLocale() : d(defaultPrivate())
@@ -194,49 +246,104 @@ ZChar ZLocale::positiveSign() const noexcept
 
 ZString ZLocale::monthName(int month, FormatType type) const
 {
-    const ZLocaleTextRef *list = monthList(d->m_data, type);
-    if (!list || month < 1 || month > 12)
-        return ZString();
-    return listEntry(zLocaleMonthNames, *list, month - 1);
+    return zLocaleMonthName(d->m_data, month, type);
 }
 
 ZString ZLocale::dayName(int day, FormatType type) const
 {
-    const ZLocaleTextRef *list = dayList(d->m_data, type);
-    if (!list || day < 1 || day > 7)
-        return ZString();
-    // The lists start with Sunday, day 7.
-    return listEntry(zLocaleDayNames, *list, day % 7);
+    return zLocaleDayName(d->m_data, day, type);
 }
 
 ZString ZLocale::dateFormat(FormatType type) const
 {
-    return staticText(zLocaleDatePatterns, type == LongFormat ? d->m_data->m_long_date_format
-                                                              : d->m_data->m_short_date_format);
+    return zLocaleDatePattern(d->m_data, type == LongFormat);
 }
 
 ZString ZLocale::timeFormat(FormatType type) const
 {
-    return staticText(zLocaleTimePatterns, type == LongFormat ? d->m_data->m_long_time_format
-                                                              : d->m_data->m_short_time_format);
+    return zLocaleTimePattern(d->m_data, type == LongFormat);
 }
 
 ZString ZLocale::dateTimeFormat(FormatType type) const
 {
-    ZString pattern = dateFormat(type);
-    pattern += ZChar(ZChar::Space);
-    pattern += timeFormat(type);
-    return pattern;
+    return zLocaleDateTimePattern(d->m_data, type == LongFormat);
 }
 
 ZString ZLocale::amText() const
 {
-    return staticText(zLocaleAmTexts, d->m_data->m_am);
+    return zLocaleAmText(d->m_data);
 }
 
 ZString ZLocale::pmText() const
 {
-    return staticText(zLocalePmTexts, d->m_data->m_pm);
+    return zLocalePmText(d->m_data);
+}
+
+ZString ZLocale::toString(const ZDate &date, ZStringView pattern) const
+{
+    return zFormatDateTimePattern(d->m_data, pattern, nullptr, &date, nullptr);
+}
+
+ZString ZLocale::toString(const ZTime &time, ZStringView pattern) const
+{
+    return zFormatDateTimePattern(d->m_data, pattern, nullptr, nullptr, &time);
+}
+
+ZString ZLocale::toString(const ZDateTime &dateTime, ZStringView pattern) const
+{
+    return zFormatDateTimePattern(d->m_data, pattern, &dateTime, nullptr, nullptr);
+}
+
+ZString ZLocale::toString(const ZDate &date, const ZString &pattern) const
+{
+    return toString(date, ZStringView(pattern));
+}
+
+ZString ZLocale::toString(const ZTime &time, const ZString &pattern) const
+{
+    return toString(time, ZStringView(pattern));
+}
+
+ZString ZLocale::toString(const ZDateTime &dateTime, const ZString &pattern) const
+{
+    return toString(dateTime, ZStringView(pattern));
+}
+
+ZString ZLocale::toString(const ZDate &date, FormatType type) const
+{
+    if (!date.isValid())
+        return ZString();
+    return toString(date, dateFormat(type));
+}
+
+ZString ZLocale::toString(const ZTime &time, FormatType type) const
+{
+    if (!time.isValid())
+        return ZString();
+    return toString(time, timeFormat(type));
+}
+
+ZString ZLocale::toString(const ZDateTime &dateTime, FormatType type) const
+{
+    if (!dateTime.isValid())
+        return ZString();
+    return toString(dateTime, dateTimeFormat(type));
+}
+
+// Reading text back by a pattern is not supported: every text gives the null value.
+ZDate ZLocale::toDate(const ZString &, FormatType) const
+{
+    return ZDate();
+}
+
+ZTime ZLocale::toTime(const ZString &, FormatType) const
+{
+    return ZTime();
+}
+
+ZDateTime ZLocale::toDateTime(const ZString &, FormatType) const
+{
+    return ZDateTime(ZDate(), ZTime());
 }
 
 ZString ZLocale::languageToString(Language language)

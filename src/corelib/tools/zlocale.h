@@ -11,8 +11,12 @@
 
 #include "zglobal.h"
 #include "zstring.h"
+#include "zstringview.h"
 
+class ZDate;
+class ZDateTime;
 class ZDebug;
+class ZTime;
 class ZLocalePrivate;
 struct ZLocaleData;
 
@@ -75,6 +79,26 @@ public:
     ZString dateTimeFormat(FormatType type = LongFormat) const;
     ZString amText() const;
     ZString pmText() const;
+
+    // Dates, times and date-times by a pattern such as "yyyy-MM-dd HH:mm:ss.zzz t":
+    // letters of the other kind (time letters for a date) are copied as text, and
+    // an invalid value gives the null string.
+    ZString toString(const ZDate &date, ZStringView pattern) const;
+    ZString toString(const ZTime &time, ZStringView pattern) const;
+    ZString toString(const ZDateTime &dateTime, ZStringView pattern) const;
+    ZString toString(const ZDate &date, const ZString &pattern) const;
+    ZString toString(const ZTime &time, const ZString &pattern) const;
+    ZString toString(const ZDateTime &dateTime, const ZString &pattern) const;
+    // By the locale's own pattern of the type (dateFormat, timeFormat and
+    // dateTimeFormat).
+    ZString toString(const ZDate &date, FormatType type = LongFormat) const;
+    ZString toString(const ZTime &time, FormatType type = LongFormat) const;
+    ZString toString(const ZDateTime &dateTime, FormatType type = LongFormat) const;
+    // Text is not read back by pattern: the null date, the null time, and a date-time
+    // of a null date and an invalid time, whatever the text.
+    ZDate toDate(const ZString &text, FormatType type = LongFormat) const;
+    ZTime toTime(const ZString &text, FormatType type = LongFormat) const;
+    ZDateTime toDateTime(const ZString &text, FormatType type = LongFormat) const;
 
     // The English name of an id; "Unknown" past the database's names.
     static ZString languageToString(Language language);

@@ -201,4 +201,18 @@ extern const char16_t zLocalePmTexts[];
 // The record table: the C record first, a record of zeros (language 0) last.
 extern const ZLocaleData zLocaleRecords[];
 
+// A record's date and time texts as strings over the static tables (no copy; an
+// empty entry gives the null string). Month 1 ... 12 and day of the week 1 (Monday)
+// ... 7 (Sunday) come from the list of the format type; any other month, day or
+// type gives the null string.
+ZString zLocaleMonthName(const ZLocaleData *record, int month, ZLocale::FormatType type);
+ZString zLocaleDayName(const ZLocaleData *record, int dayOfWeek, ZLocale::FormatType type);
+// The record's short or long date and time patterns; the date-time pattern is the
+// date pattern, a blank and the time pattern of the same length.
+ZString zLocaleDatePattern(const ZLocaleData *record, bool longFormat);
+ZString zLocaleTimePattern(const ZLocaleData *record, bool longFormat);
+ZString zLocaleDateTimePattern(const ZLocaleData *record, bool longFormat);
+ZString zLocaleAmText(const ZLocaleData *record);
+ZString zLocalePmText(const ZLocaleData *record);
+
 #endif // ZLOCALE_P_H

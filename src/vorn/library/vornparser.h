@@ -142,7 +142,6 @@ private:
     bool m_canElse;
     int m_invert;
     ParseOperator m_operator;
-    ZString m_tmp;
     ProFileCache *m_cache;
     VornVfs *m_vfs;
     VornParserHandler *m_handler;

@@ -102,6 +102,8 @@ TEST(ZAbstractFileEngine, DefaultsAndErrorState)
     EXPECT_TRUE(engine.fileName(ZAbstractFileEngine::AbsoluteName).isNull());
     EXPECT_TRUE(engine.id().isNull());
     EXPECT_EQ(engine.handle(), -1);
+    EXPECT_FALSE(engine.fileTime(ZAbstractFileEngine::ModificationTime).isValid());
+    EXPECT_FALSE(engine.setFileTime(ZDateTime::currentDateTime(), ZAbstractFileEngine::AccessTime));
     EXPECT_FALSE(engine.mkdir(ZString(ZLatin1String("d")), true));
     EXPECT_EQ(engine.beginEntryList(ZDir::AllEntries, ZStringList()), nullptr);
     EXPECT_FALSE(engine.supportsExtension(ZAbstractFileEngine::FastReadLineExtension));

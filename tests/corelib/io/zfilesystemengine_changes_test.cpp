@@ -3,11 +3,13 @@
 #include "zfilesystemengine_p.h"
 
 #include "fstestutil.h"
+#include "zdatetime.h"
 
 #include <gtest/gtest.h>
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -209,6 +211,34 @@ TEST_F(FileSystemChanges, LinksRenamesAndRemoval)
               "Empty filename passed to function\n");
     EXPECT_EQ(error.error(), 0);
     EXPECT_EQ(errno, EINVAL);
+}
+
+TEST_F(FileSystemChanges, FileTimesAreNeverSet)
+{
+    writeFile("f", "one");
+    ASSERT_EQ(system("touch -d '2001-02-03 04:05:06 UTC' f"), 0);
+    const int fd = open("f", O_RDWR);
+    ASSERT_GE(fd, 0);
+    const ZDateTime when(ZDate(2020, 1, 1), ZTime(12, 0), Zu::UTC);
+    const struct {
+        ZDateTime date;
+        ZAbstractFileEngine::FileTime kind;
+        int error;
+    } cases[] = {
+        {when, ZAbstractFileEngine::AccessTime, ENOSYS},
+        {when, ZAbstractFileEngine::ModificationTime, ENOSYS},
+        {when, ZAbstractFileEngine::BirthTime, EINVAL},
+        {when, ZAbstractFileEngine::MetadataChangeTime, EINVAL},
+        {ZDateTime(), ZAbstractFileEngine::ModificationTime, EINVAL},
+    };
+    for (const auto &c : cases) {
+        ZSystemError error;
+        EXPECT_FALSE(ZFileSystemEngine::setFileTime(fd, c.date, c.kind, error)) << c.kind;
+        EXPECT_EQ(error.error(), c.error) << c.kind;
+        EXPECT_EQ(error.scope(), ZSystemError::StandardLibraryError);
+    }
+    close(fd);
+    EXPECT_EQ(commandOutput("stat -c %X:%Y f"), "981173106:981173106");
 }
 
 TEST_F(FileSystemChanges, Permissions)

@@ -3,7 +3,10 @@
 #include "zfilesystemengine_p.h"
 
 #include "fstestutil.h"
+#include "zdate.h"
+#include "zdatetime.h"
 #include "zdir.h"
+#include "ztime.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -123,6 +127,43 @@ TEST_F(FileSystemTree, MetadataMatchesStat)
         EXPECT_EQ(data.isLink(), commandOutput("stat -c %F " + quoted(path)) == "symbolic link");
         EXPECT_EQ(data.isHidden(), name[0] == '.');
     }
+}
+
+TEST_F(FileSystemTree, FileTimesAreLocalDateTimes)
+{
+    // Berlin is an hour ahead of UTC in February: the local fields show it.
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    const std::string path = dir / "f";
+    ASSERT_EQ(system(("touch -m -d '2001-02-03 04:05:06.789 UTC' " + quoted(path)).c_str()), 0);
+    ZFileSystemMetaData data;
+    ASSERT_TRUE(ZFileSystemEngine::fillMetaData(entryOf(path), data, Meta::Times));
+
+    const ZDateTime modified = data.fileTime(ZAbstractFileEngine::ModificationTime);
+    ASSERT_TRUE(modified.isValid());
+    EXPECT_EQ(modified.timeSpec(), Zu::LocalTime);
+    EXPECT_EQ(modified.date(), ZDate(2001, 2, 3));
+    EXPECT_EQ(modified.time(), ZTime(5, 5, 6, 789));
+    EXPECT_EQ(modified, ZDateTime(ZDate(2001, 2, 3), ZTime(4, 5, 6, 789), Zu::UTC));
+    const zint64 seconds = strtoll(commandOutput("stat -c %Y " + quoted(path)).c_str(), nullptr, 10);
+    EXPECT_EQ(modified.toMSecsSinceEpoch(), seconds * 1000 + 789);
+
+    const struct {
+        ZAbstractFileEngine::FileTime kind;
+        zint64 msecs;
+    } kinds[] = {
+        {ZAbstractFileEngine::AccessTime, data.fileTimeMSecs(ZAbstractFileEngine::AccessTime)},
+        {ZAbstractFileEngine::MetadataChangeTime,
+         data.fileTimeMSecs(ZAbstractFileEngine::MetadataChangeTime)},
+        {ZAbstractFileEngine::ModificationTime, seconds * 1000 + 789},
+    };
+    for (const auto &k : kinds)
+        EXPECT_EQ(data.fileTime(k.kind).toMSecsSinceEpoch(), k.msecs) << k.kind;
+
+    // No birth time, no time in a record that knows nothing, no unknown kind.
+    EXPECT_FALSE(data.fileTime(ZAbstractFileEngine::BirthTime).isValid());
+    EXPECT_FALSE(data.fileTime(ZAbstractFileEngine::FileTime(7)).isValid());
+    EXPECT_FALSE(ZFileSystemMetaData().fileTime(ZAbstractFileEngine::ModificationTime).isValid());
 }
 
 TEST_F(FileSystemTree, DanglingLinkAndMissingPath)

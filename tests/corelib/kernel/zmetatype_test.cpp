@@ -3,7 +3,12 @@
 #include "zmetatype.h"
 
 #include "zbytearray.h"
+#include "zdate.h"
+#include "zdatetime.h"
+#include "zlocale.h"
+#include "zregexp.h"
 #include "zstring.h"
+#include "ztime.h"
 #include "zuuid.h"
 #include "zvariant.h"
 
@@ -58,6 +63,12 @@ TEST(ZMetaTypeTest, BuiltinTable)
         { 9, "ZVariantList", word, 0x7 },
         { 10, "ZString", word, 0x7 },
         { 13, "ZBitArray", 0, 0 },
+        { 14, "ZDate", 8, 0x7 },
+        { 15, "ZTime", 4, 0x7 },
+        { 16, "ZDateTime", word, 0x7 },
+        { 17, "ZUrl", 0, 0 },
+        { 18, "ZLocale", word, 0x207 },
+        { 27, "ZRegExp", word, 0x7 },
         { 30, "ZUuid", 16, 0x4 },
         { 31, "void*", word, 0x4 },
         { 32, "long", 4, 0x4 },
@@ -225,6 +236,24 @@ TEST(ZMetaTypeTest, ObjectCreatesAndDestroysValues)
     void *uuid = ZMetaType::create(ZMetaType::ZUuid);
     EXPECT_TRUE(static_cast<ZUuid *>(uuid)->isNull());
     ZMetaType::destroy(ZMetaType::ZUuid, uuid);
+
+    // The date, locale and pattern types default-construct to their own defaults.
+    void *date = ZMetaType::create(ZMetaType::ZDate);
+    EXPECT_EQ(static_cast<ZDate *>(date)->toJulianDay(), ZDate::NullJulianDay);
+    ZMetaType::destroy(ZMetaType::ZDate, date);
+    void *time = ZMetaType::create(ZMetaType::ZTime);
+    EXPECT_TRUE(static_cast<ZTime *>(time)->isNull());
+    ZMetaType::destroy(ZMetaType::ZTime, time);
+    const ZDateTime moment(ZDate(2020, 2, 29), ZTime(12, 0), Zu::UTC);
+    void *dateTime = ZMetaType::create(ZMetaType::ZDateTime, &moment);
+    EXPECT_EQ(*static_cast<ZDateTime *>(dateTime), moment);
+    ZMetaType::destroy(ZMetaType::ZDateTime, dateTime);
+    void *locale = ZMetaType::create(ZMetaType::ZLocale);
+    EXPECT_EQ(*static_cast<ZLocale *>(locale), ZLocale());
+    ZMetaType::destroy(ZMetaType::ZLocale, locale);
+    void *regExp = ZMetaType::create(ZMetaType::ZRegExp);
+    EXPECT_TRUE(static_cast<ZRegExp *>(regExp)->isEmpty());
+    ZMetaType::destroy(ZMetaType::ZRegExp, regExp);
 
     EXPECT_EQ(ZMetaType(ZMetaType::Void).extensionFlags(), 15u);
     EXPECT_EQ(ZMetaType(ZMetaType::Void).create(), nullptr);

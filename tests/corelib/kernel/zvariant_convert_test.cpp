@@ -3,7 +3,12 @@
 #include "zvariant.h"
 
 #include "variant_test_support.h"
+#include "zdate.h"
+#include "zdatetime.h"
+#include "zlocale.h"
 #include "zmetatype.h"
+#include "zregexp.h"
+#include "ztime.h"
 #include "zuuid.h"
 #include "zvariant_p.h"
 
@@ -11,9 +16,18 @@
 
 #include <math.h>
 #include <set>
+#include <stdlib.h>
+#include <time.h>
 #include <vector>
 
 namespace {
+
+// Local date-times below are read on a UTC clock.
+const bool utcZone = [] {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    return true;
+}();
 
 const ZUuid sampleUuid(0x67c8770b, 0x44f1, 0x410a, 0xab, 0x9a, 0xf9, 0xb5, 0x44, 0x6f, 0x13, 0xee);
 const char sampleUuidText[] = "{67c8770b-44f1-410a-ab9a-f9b5446f13ee}";
@@ -288,6 +302,68 @@ TEST(ZVariantConvertTest, ToContainersAndUuid)
     EXPECT_EQ(ZVariant(multi).toMap().count(str("k")), 2);
 }
 
+TEST(ZVariantConvertTest, DatesAndTimes)
+{
+    const int S = ZMetaType::ZString;
+    const int D = ZMetaType::ZDate;
+    const int T = ZMetaType::ZTime;
+    const int DT = ZMetaType::ZDateTime;
+    const ZDate day(2026, 12, 19);
+    const ZTime clock(1, 2, 3, 4);
+    const ZDateTime utc(day, clock, Zu::UTC);
+    const ZDateTime midnight(day); // local, on the UTC clock of this test
+    checkHandlerConversions({
+        { ZVariant(day), S, ZVariant(str("2026-12-19")), true, true },
+        { ZVariant(ZDate()), S, ZVariant(ZString()), true, true },
+        { ZVariant(ZDate(10000, 1, 2)), S, ZVariant(ZString()), true, true }, // past ISO years
+        { ZVariant(clock), S, ZVariant(str("01:02:03.004")), true, true },
+        { ZVariant(ZTime()), S, ZVariant(ZString()), true, true },
+        { ZVariant(utc), S, ZVariant(str("2026-12-19T01:02:03.004Z")), true, true },
+        { ZVariant(midnight), S, ZVariant(str("2026-12-19T00:00:00.000")), true, true },
+        { ZVariant(ZDateTime()), S, ZVariant(ZString()), true, true },
+        { ZVariant(str("2026-12-19")), D, ZVariant(day), true, true },
+        { ZVariant(str("2026-02-30")), D, ZVariant(ZDate()), false, true },
+        { ZVariant(utc), D, ZVariant(day), true, true },
+        { ZVariant(ZDateTime()), D, ZVariant(ZDate()), false, true },
+        { ZVariant(str("01:02:03.004")), T, ZVariant(clock), true, true },
+        { ZVariant(str("01:02")), T, ZVariant(ZTime(1, 2)), true, true },
+        { ZVariant(str("24:01")), T, ZVariant(ZTime()), false, true },
+        { ZVariant(str("")), T, ZVariant(ZTime()), false, true },
+        { ZVariant(utc), T, ZVariant(clock), true, true },
+        { ZVariant(day), DT, ZVariant(midnight), true, true },
+        { ZVariant(ZDate()), DT, ZVariant(ZDateTime()), false, true },
+        { ZVariant(str("2026-12-19T01:02:03.004Z")), DT, ZVariant(utc), true, true },
+        { ZVariant(str("2026-12-19T03:02:03.004+02:00")), DT, ZVariant(utc), true, true },
+        { ZVariant(str("19 Dec 2026")), DT, ZVariant(ZDateTime()), false, true },
+        // Pairs outside the table: nothing is written.
+        { ZVariant(clock), DT, ZVariant(ZDateTime()), false, true },
+        { ZVariant(5), D, ZVariant(ZDate()), false, true },
+        { ZVariant(ZByteArray("2026-12-19")), D, ZVariant(ZDate()), false, true },
+        { ZVariant(ZLocale::c()), S, ZVariant(ZString()), false, true },
+        { ZVariant(ZRegExp(str("x"))), S, ZVariant(ZString()), false, true },
+        { ZVariant(str("C")), ZMetaType::ZLocale, ZVariant(ZLocale()), false, true },
+        { ZVariant(str("x")), ZMetaType::ZRegExp, ZVariant(ZRegExp()), false, true },
+    });
+
+    // In place: a text that is no date leaves a null date variant behind; a time
+    // cannot become a date-time at all.
+    ZVariant text(str("2026-12-19"));
+    EXPECT_TRUE(text.convert(D));
+    EXPECT_EQ(text.toDate(), day);
+    ZVariant junk(str("junk"));
+    EXPECT_FALSE(junk.convert(D));
+    EXPECT_EQ(junk.userType(), D);
+    EXPECT_TRUE(junk.isNull());
+    ZVariant time(clock);
+    EXPECT_FALSE(time.convert(DT));
+    EXPECT_EQ(time.userType(), 0);
+    ZVariant moment(utc);
+    EXPECT_TRUE(moment.convert(T));
+    EXPECT_EQ(moment.toTime(), clock);
+    EXPECT_EQ(ZVariant(utc).toString(), str("2026-12-19T01:02:03.004Z"));
+    EXPECT_EQ(ZVariant(str("2026-12-19")).toDate(), day);
+}
+
 // A registered enumeration of four bytes.
 int enumerationType()
 {
@@ -446,6 +522,25 @@ TEST(ZVariantConvertTest, EqualityTable)
             true },
         { ZVariant(ZStringList { str("x") }), ZVariant(str("x")), true },
         { ZVariant(5), ZVariant(ZStringList()), false },
+        { ZVariant(ZDate(2026, 12, 19)), ZVariant(str("2026-12-19")), true },
+        { ZVariant(str("2026-12-19")), ZVariant(ZDate(2026, 12, 19)), true },
+        { ZVariant(ZDate(2026, 12, 19)), ZVariant(ZDate(2026, 12, 20)), false },
+        { ZVariant(ZDate()), ZVariant(ZDate()), true },
+        { ZVariant(ZTime(1, 2)), ZVariant(str("01:02:00.000")), true },
+        { ZVariant(ZTime(1, 2)), ZVariant(ZTime(1, 2, 0, 1)), false },
+        // The same instant on two clocks.
+        { ZVariant(ZDateTime(ZDate(2026, 12, 19), ZTime(1, 0), Zu::UTC)),
+            ZVariant(ZDateTime(ZDate(2026, 12, 19), ZTime(2, 0), Zu::OffsetFromUTC, 3600)), true },
+        // The right side converts to the left side's type: a date becomes midnight,
+        // a date-time loses its time.
+        { ZVariant(ZDateTime(ZDate(2026, 12, 19), ZTime(5, 0), Zu::UTC)),
+            ZVariant(ZDate(2026, 12, 19)), false },
+        { ZVariant(ZDate(2026, 12, 19)),
+            ZVariant(ZDateTime(ZDate(2026, 12, 19), ZTime(5, 0), Zu::UTC)), true },
+        { ZVariant(ZLocale()), ZVariant(ZLocale()), true },
+        { ZVariant(ZLocale()), ZVariant(str("C")), false },
+        { ZVariant(ZRegExp(str("a"))), ZVariant(ZRegExp(str("a"))), true },
+        { ZVariant(ZRegExp(str("a"))), ZVariant(ZRegExp(str("A"))), false },
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal) << debugText(c.a) << " == " << debugText(c.b);

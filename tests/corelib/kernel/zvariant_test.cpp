@@ -4,15 +4,29 @@
 
 #include "../tools/fatalreport.h"
 #include "variant_test_support.h"
+#include "zdate.h"
+#include "zdatetime.h"
+#include "zlocale.h"
 #include "zmetatype.h"
+#include "zregexp.h"
+#include "ztime.h"
 #include "zuuid.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
 #include <string>
+#include <time.h>
 
 namespace {
+
+// The date-time texts below are written for UTC.
+const bool utcZone = [] {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    return true;
+}();
 
 const ZUuid sampleUuid(0x67c8770b, 0x44f1, 0x410a, 0xab, 0x9a, 0xf9, 0xb5, 0x44, 0x6f, 0x13, 0xee);
 
@@ -151,9 +165,57 @@ TEST(ZVariantTest, NullTestsOfTheCoreTypes)
         { typed(ZMetaType::ZVariant, ZVariant(1)), false },
         { ZVariant(ZStringList()), false },
         { ZVariant(0), false },
+        { ZVariant(ZDate()), true },
+        { ZVariant(ZDate(2026, 12, 19)), false },
+        { ZVariant(ZMetaType::ZDate, nullptr), true }, // the flag is clear, the date null
+        { ZVariant(ZTime()), true },
+        { ZVariant(ZTime(0, 0)), false },
+        { ZVariant(ZDateTime()), true },
+        { ZVariant(ZDateTime(ZDate(2026, 1, 1))), false },
+        { ZVariant(ZLocale()), false },
+        { ZVariant(ZRegExp()), false }, // locales and patterns answer with the flag
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.v.isNull(), c.null) << debugText(c.v);
+}
+
+TEST(ZVariantTest, DateLocaleAndPatternValuesLieInline)
+{
+    const ZDateTime moment(ZDate(2026, 12, 19), ZTime(1, 2, 3, 4), Zu::UTC);
+    const ZRegExp pattern(ZString::fromLatin1("a*b"), Zu::CaseInsensitive, ZRegExp::Wildcard);
+    const ZVariant values[] = { ZVariant(ZDate(2026, 12, 19)), ZVariant(ZTime(23, 59)),
+        ZVariant(moment), ZVariant(ZLocale::c()), ZVariant(pattern) };
+    for (const ZVariant &v : values) {
+        SCOPED_TRACE(debugText(v));
+        EXPECT_FALSE(v.data_ptr().is_shared);
+        EXPECT_FALSE(v.data_ptr().is_null);
+        ZVariant copy(v);
+        EXPECT_TRUE(copy == v);
+        ZVariant assigned;
+        assigned = v;
+        EXPECT_TRUE(assigned == v);
+    }
+    EXPECT_EQ(values[0].toDate(), ZDate(2026, 12, 19));
+    EXPECT_EQ(values[1].toTime(), ZTime(23, 59));
+    EXPECT_EQ(values[2].toDateTime(), moment);
+    EXPECT_EQ(values[3].toLocale(), ZLocale::c());
+    EXPECT_EQ(values[4].toRegExp(), pattern);
+    EXPECT_TRUE(values[4].toRegExp().exactMatch(ZString::fromLatin1("AxxB")));
+
+    // Defaults by id: the null values, the default locale and the empty pattern.
+    EXPECT_EQ(ZVariant(ZMetaType::ZTime, nullptr).toTime(), ZTime());
+    EXPECT_TRUE(ZVariant(ZMetaType::ZDateTime, nullptr).toDateTime().isNull());
+    EXPECT_EQ(ZVariant(ZMetaType::ZLocale, nullptr).toLocale(), ZLocale());
+    EXPECT_TRUE(ZVariant(ZMetaType::ZRegExp, nullptr).toRegExp().isEmpty());
+
+    // The value accessors give the type's empty value when nothing converts.
+    EXPECT_TRUE(ZVariant(5).toDate().isNull());
+    EXPECT_EQ(ZVariant(5).toLocale(), ZLocale());
+    EXPECT_TRUE(ZVariant(5).toRegExp().isEmpty());
+
+    // The same patterns with a different syntax or case are different values.
+    EXPECT_FALSE(ZVariant(pattern) == ZVariant(ZRegExp(ZString::fromLatin1("a*b"))));
+    EXPECT_FALSE(ZVariant(ZLocale()) == ZVariant(ZLocale::c())); // other number options
 }
 
 TEST(ZVariantTest, PlaceholderTypesAreFatal)
@@ -262,6 +324,14 @@ TEST(ZVariantTest, DebugTexts)
         { ZVariant(ZMetaType::Nullptr, nullptr), "ZVariant(std::nullptr_t, (nullptr))" },
         { typed(ZMetaType::VoidStar, nothing), "ZVariant(void*, 0x0)" },
         { ZVariant(registered, &small), "ZVariant(DebugSmall, )" },
+        { ZVariant(ZDate(2026, 12, 19)), "ZVariant(ZDate, ZDate(\"2026-12-19\"))" },
+        { ZVariant(ZDate()), "ZVariant(ZDate, ZDate(Invalid))" },
+        { ZVariant(ZTime(13, 5, 7, 9)), "ZVariant(ZTime, ZTime(\"13:05:07.009\"))" },
+        { ZVariant(ZDateTime(ZDate(2026, 12, 19), ZTime(1, 2, 3, 4), Zu::UTC)),
+            "ZVariant(ZDateTime, ZDateTime(2026-12-19 01:02:03.004 UTC 1))" },
+        { ZVariant(ZLocale::c()), "ZVariant(ZLocale, ZLocale(C, Default, Default))" },
+        { ZVariant(ZRegExp(ZString::fromLatin1("a+"))),
+            "ZVariant(ZRegExp, ZRegExp(patternSyntax=0, pattern='\"a+\"'))" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(debugText(c.v), c.text);

@@ -141,22 +141,6 @@ TEST_F(ZDateTimePattern, InvalidSubjects)
               "2026 HH");
 }
 
-TEST_F(ZDateTimePattern, RecordPatternsAndNames)
-{
-    const ZLocaleData *c = ZLocaleData::c();
-    EXPECT_EQ(text(zLocaleDatePattern(c, false)), "d MMM yyyy");
-    EXPECT_EQ(text(zLocaleDatePattern(c, true)), "dddd, d MMMM yyyy");
-    EXPECT_EQ(text(zLocaleTimePattern(c, false)), "HH:mm:ss");
-    EXPECT_EQ(text(zLocaleTimePattern(c, true)), "HH:mm:ss t");
-    EXPECT_EQ(text(zLocaleDateTimePattern(c, true)), "dddd, d MMMM yyyy HH:mm:ss t");
-    EXPECT_EQ(text(zLocaleMonthName(c, 1, false)), "Jan");
-    EXPECT_EQ(text(zLocaleMonthName(c, 12, true)), "December");
-    EXPECT_EQ(text(zLocaleMonthName(c, 13, true)), "<null>");
-    EXPECT_EQ(text(zLocaleDayName(c, 7, false)), "Sun");
-    EXPECT_EQ(text(zLocaleDayName(c, 1, true)), "Monday");
-    EXPECT_EQ(text(zLocaleDayName(c, 0, true)), "<null>");
-}
-
 TEST_F(ZDateTimePattern, QuotedTextReader)
 {
     struct Case

@@ -1,13 +1,17 @@
 #include "zlocale.h"
 
 #include "fatalreport.h"
+#include "zdate.h"
+#include "zdatetime.h"
 #include "zdebug.h"
 #include "zlocale_p.h"
+#include "ztime.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <string>
 
@@ -132,6 +136,57 @@ TEST(ZLocale, PatternsAndDayPeriods)
     EXPECT_EQ(text(locale.dateTimeFormat(ZLocale::ShortFormat)), "d MMM yyyy HH:mm:ss");
     EXPECT_EQ(text(locale.amText()), "AM");
     EXPECT_EQ(text(locale.pmText()), "PM");
+}
+
+TEST(ZLocale, DatesAndTimesByPatternAndFormatType)
+{
+    setenv("TZ", "UTC", 1); // the zone abbreviation of a time alone is the local one
+    tzset();
+    const ZLocale locale;
+    const ZDate date(2026, 12, 19);
+    const ZTime time(13, 5, 7, 9);
+    const ZDateTime dateTime(date, ZTime(1, 2, 3), Zu::UTC);
+    const struct {
+        ZString formatted;
+        const char *expected; // null: the null string
+    } cases[] = {
+        {locale.toString(date, "d MMM yyyy"), "19 Dec 2026"},
+        {locale.toString(date, ZStringView(u"yy-M-d HH", 9)), "26-12-19 HH"},
+        {locale.toString(date, ZLocale::LongFormat), "Saturday, 19 December 2026"},
+        {locale.toString(date, ZLocale::ShortFormat), "19 Dec 2026"},
+        {locale.toString(date, ZLocale::NarrowFormat), "19 Dec 2026"},
+        {locale.toString(date), "Saturday, 19 December 2026"},
+        {locale.toString(ZDate(), ZLocale::LongFormat), nullptr},
+        {locale.toString(ZDate(), "yyyy"), nullptr},
+        {locale.toString(time, "h:mm AP yyyy"), "1:05 PM yyyy"},
+        {locale.toString(time, ZLocale::ShortFormat), "13:05:07"},
+        {locale.toString(time, ZLocale::LongFormat), "13:05:07 UTC"},
+        {locale.toString(ZTime(), ZLocale::ShortFormat), nullptr},
+        {locale.toString(dateTime, "yyyy-MM-dd HH:mm:ss.zzz t"), "2026-12-19 01:02:03.000 UTC"},
+        {locale.toString(dateTime, ZLocale::ShortFormat), "19 Dec 2026 01:02:03"},
+        {locale.toString(dateTime, ZLocale::LongFormat),
+         "Saturday, 19 December 2026 01:02:03 UTC"},
+        {locale.toString(ZDateTime(), ZLocale::LongFormat), nullptr},
+        {locale.toString(date, ""), ""},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        SCOPED_TRACE(i);
+        if (!cases[i].expected)
+            EXPECT_TRUE(cases[i].formatted.isNull()) << text(cases[i].formatted);
+        else
+            EXPECT_EQ(text(cases[i].formatted), cases[i].expected);
+    }
+}
+
+TEST(ZLocale, TextIsNotReadBackByPattern)
+{
+    const ZLocale locale;
+    const ZString text = locale.toString(ZDate(2026, 12, 19), ZLocale::ShortFormat);
+    EXPECT_TRUE(locale.toDate(text, ZLocale::ShortFormat).isNull());
+    EXPECT_TRUE(locale.toTime(ZString::fromLatin1("13:05:07")).isNull());
+    const ZDateTime dateTime = locale.toDateTime(text);
+    EXPECT_TRUE(dateTime.isNull());
+    EXPECT_FALSE(dateTime.isValid());
 }
 
 TEST(ZLocale, IdNames)

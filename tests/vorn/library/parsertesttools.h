@@ -111,12 +111,15 @@ public:
             fail("no 0 unit after the stream");
         return trim(m_out);
     }
+    // False once the dump met a block length, code or payload that does not fit.
+    bool wellFormed() const { return m_wellFormed; }
 
 private:
     void emit(const std::string &s) { m_out += s + " "; }
     void fail(const std::string &why)
     {
         m_out += "<BAD: " + why + "> ";
+        m_wellFormed = false;
         m_ptr = m_end;
     }
     static std::string trim(std::string s)
@@ -200,7 +203,7 @@ private:
         const ushort code = *m_ptr++;
         switch (code & TokMask) {
         case TokTerminator:
-            emit("<stray terminator>");
+            fail("stray terminator");
             break;
         case TokLine:
             if (need(1))
@@ -319,6 +322,7 @@ private:
     const ushort *m_ptr;
     const ushort *m_end;
     std::string m_out;
+    bool m_wellFormed = true;
 };
 
 #endif // PARSERTESTTOOLS_H

@@ -10,6 +10,7 @@ struct Parsed {
     std::string messages;
     bool ok;
     bool hostBuild;
+    bool wellFormed;
 };
 
 Parsed parseText(const std::string &text,
@@ -20,8 +21,10 @@ Parsed parseText(const std::string &text,
     VornParser parser(nullptr, &vfs, &handler);
     const ZString source = fromStd(text);
     ProFile *file = parser.parsedProBlock(ZStringRef(&source), 0, fromStd("(test)"), line, grammar);
-    Parsed result { TokenDumper(file->items()).dump(), handler.summary(), file->isOk(),
-        file->isHostBuild() };
+    TokenDumper dumper(file->items());
+    const std::string dump = dumper.dump();
+    Parsed result { dump, handler.summary(), file->isOk(), file->isHostBuild(),
+        dumper.wellFormed() };
     file->deref();
     return result;
 }
@@ -107,6 +110,7 @@ TEST(VornParserGolden, TokenStreams)
         EXPECT_EQ(parsed.dump, c.dump) << "text: " << c.text;
         EXPECT_TRUE(parsed.ok) << "text: " << c.text << "\n" << parsed.messages;
         EXPECT_EQ(parsed.messages, "") << "text: " << c.text;
+        EXPECT_TRUE(parsed.wellFormed) << "text: " << c.text;
     }
 }
 
@@ -242,8 +246,9 @@ TEST(VornParserMessages, OneRowPerText)
         EXPECT_EQ(first.file, "(test)") << "text: " << c.text;
         EXPECT_EQ(file->isOk(), c.staysOk) << "text: " << c.text;
         // Whatever went wrong, the stream stays well formed.
-        EXPECT_EQ(TokenDumper(file->items()).dump().find("<BAD"), std::string::npos)
-            << "text: " << c.text;
+        TokenDumper dumper(file->items());
+        dumper.dump();
+        EXPECT_TRUE(dumper.wellFormed()) << "text: " << c.text;
         file->deref();
     }
 }
@@ -273,7 +278,7 @@ TEST(VornParserMessages, EveryErrorOfAFileIsReported)
         "301@5 Syntax is for(var, list), for(var, forever) or for(ever).\n"
         "301@7 Missing closing brace(s).\n");
     EXPECT_FALSE(parsed.ok);
-    EXPECT_EQ(parsed.dump.find("<BAD"), std::string::npos) << parsed.dump;
+    EXPECT_TRUE(parsed.wellFormed) << parsed.dump;
 }
 
 TEST(VornParserMessages, OverlongLiteralIsAnErrorNotACorruptStream)
@@ -285,7 +290,7 @@ TEST(VornParserMessages, OverlongLiteralIsAnErrorNotACorruptStream)
         EXPECT_FALSE(parsed.ok);
         EXPECT_EQ(parsed.messages,
             "301@1 Text of 70000 characters exceeds the limit of 65535 for one word or name.\n");
-        EXPECT_EQ(parsed.dump.find("<BAD"), std::string::npos);
+        EXPECT_TRUE(parsed.wellFormed);
     }
 }
 
@@ -357,6 +362,26 @@ TEST(VornVfsIds, IdentifiersAreGivenOnceAndNeverReused)
     EXPECT_EQ(vfs.idForFileName(fromStd("/ids/./a")), b + 1);
     EXPECT_EQ(vfs.fileNameForId(b), fromStd("/ids/b"));
     EXPECT_TRUE(vfs.fileNameForId(99999).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TokenDumperSelfCheck, CatchesBrokenStreams)
+{
+    // A branch whose then-block claims one unit too many, and a stray terminator.
+    const ushort badLength[] = {TokBranch, 3, 0, TokNot, TokTerminator, 0, 0};
+    const ushort stray[] = {TokNot, TokTerminator, TokNot};
+    const ushort good[] = {TokBranch, 2, 0, TokNot, TokTerminator, 0, 0};
+    for (const auto &c : {std::make_pair(badLength, false), std::make_pair(stray, false),
+                          std::make_pair(good, true)}) {
+        const int units = c.first == stray ? 3 : 7;
+        const ZString stream(reinterpret_cast<const ZChar *>(c.first), units);
+        TokenDumper dumper(stream);
+        const std::string dump = dumper.dump();
+        EXPECT_EQ(dumper.wellFormed(), c.second) << dump;
+    }
 }
 
 } // namespace

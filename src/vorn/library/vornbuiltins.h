@@ -1,0 +1,107 @@
+// The built-in functions of the language: their identifiers, the two name tables
+// the evaluator looks calls up in, and the quoting that turns a value back into
+// project text. The dispatch itself is VornEvaluator::evaluateBuiltinReplace and
+// VornEvaluator::evaluateBuiltinTest (vornbuiltins.cpp).
+//
+// Identifiers are fixed: replace functions 1 to 47 and test functions 1 to 33 in
+// two separate ranges; 0 means "not built in".
+#ifndef VORNBUILTINS_H
+#define VORNBUILTINS_H
+
+#include "prostring.h"
+#include "zstring.h"
+
+enum VornReplaceFunction {
+    ReplaceMember = 1,
+    ReplaceStrMember,
+    ReplaceFirst,
+    ReplaceTakeFirst,
+    ReplaceLast,
+    ReplaceTakeLast,
+    ReplaceSize,
+    ReplaceStrSize,
+    ReplaceCat,
+    ReplaceFromFile,
+    ReplaceEval,
+    ReplaceList,
+    ReplaceSprintf,
+    ReplaceFormatNumber,
+    ReplaceNumAdd,
+    ReplaceJoin,
+    ReplaceSplit,
+    ReplaceBasename,
+    ReplaceDirname,
+    ReplaceSection,
+    ReplaceFind,
+    ReplaceSystem,
+    ReplaceUnique,
+    ReplaceSorted,
+    ReplaceReverse,
+    ReplaceQuote,
+    ReplaceEscapeExpand,
+    ReplaceUpper,
+    ReplaceLower,
+    ReplaceTitle,
+    ReplaceFiles,
+    ReplacePrompt,
+    ReplaceReEscape,
+    ReplaceValEscape,
+    ReplaceReplace,
+    ReplaceSortDepends,
+    ReplaceResolveDepends,
+    ReplaceEnumerateVars,
+    ReplaceShadowed,
+    ReplaceAbsolutePath,
+    ReplaceRelativePath,
+    ReplaceCleanPath,
+    ReplaceSystemPath,
+    ReplaceShellPath,
+    ReplaceSystemQuote,
+    ReplaceShellQuote,
+    ReplaceGetenv // 47
+};
+
+enum VornTestFunction {
+    TestRequires = 1,
+    TestGreaterThan,
+    TestLessThan,
+    TestEquals,
+    TestVersionAtLeast,
+    TestVersionAtMost,
+    TestExists,
+    TestExport,
+    TestClear,
+    TestUnset,
+    TestEval,
+    TestIfConfig,
+    TestSystem,
+    TestDefined,
+    TestDiscardFrom,
+    TestContains,
+    TestInfile,
+    TestCount,
+    TestIsEmpty,
+    TestParseJson,
+    TestInclude,
+    TestLoad,
+    TestDebug,
+    TestLog,
+    TestMessage,
+    TestWarning,
+    TestError,
+    TestIf,
+    TestMkpath,
+    TestWriteFile,
+    TestTouch,
+    TestCache,
+    TestReloadProperties // 33
+};
+
+// Fills the statics' two name tables (47 replace names, 35 test names); called
+// once by VornEvaluator::initStatics.
+void initBuiltinFunctionTables();
+
+// Project text that evaluates back to exactly this one value.
+ZString quoteValue(const ProString &value);
+
+#endif // VORNBUILTINS_H

@@ -1,0 +1,205 @@
+// VornEvaluator: the evaluator of one project. It owns the frames of variables,
+// the user-defined functions and the current position in the token stream, runs
+// token streams (statements, expressions, loops, function calls) and answers the
+// generators' questions about the evaluated variables.
+//
+// The frame stack is never empty; values are looked up from the top frame down
+// and every write lands in the top frame. The collaborators (globals, parser, file
+// layer, handler) and the files on fileStack are not owned. Statics shared by all
+// evaluators (keys, built-in function tables, deprecated names) are filled by the
+// first construction.
+#ifndef VORNEVALUATOR_H
+#define VORNEVALUATOR_H
+
+#include "profunctiondef.h"
+#include "provalue.h"
+#include "provaluemapstack.h"
+#include "vornhandler.h"
+#include "zhash.h"
+#include "zlist.h"
+#include "zstack.h"
+#include "zstring.h"
+#include "zstringlist.h"
+#include "zstringref.h"
+#include "zvector.h"
+
+class VornFeatureSearch;
+class VornGlobals;
+class VornParser;
+class VornVfs;
+
+// The argument lists of a user-function call, one list per argument.
+typedef ZList<ProStringList> ProFunctionArgs;
+
+#if defined(__GNUC__)
+#define VORN_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define VORN_PRINTF_FORMAT(fmt, args)
+#endif
+
+class VornEvaluator {
+public:
+    enum VisitReturn {
+        ReturnFalse = 0,
+        ReturnTrue = 1,
+        ReturnError = 2,
+        ReturnBreak = 3,
+        ReturnNext = 4,
+        ReturnReturn = 5
+    };
+
+    enum LoadFlag {
+        LoadProOnly = 0,
+        LoadPreFiles = 0x1,
+        LoadPostFiles = 0x2,
+        LoadAll = LoadPreFiles | LoadPostFiles,
+        LoadSilent = 0x10,
+        LoadHidden = 0x20
+    };
+    typedef int LoadFlags;
+
+    struct Location {
+        Location() : parsedFile(nullptr), line(0) { }
+        Location(ProFile *file, ushort lineNo) : parsedFile(file), line(lineNo) { }
+        void clear()
+        {
+            parsedFile = nullptr;
+            line = 0;
+        }
+
+        ProFile *parsedFile;
+        ushort line;
+    };
+
+    VornEvaluator(VornGlobals *globals, VornParser *parser, VornVfs *vfs, VornHandler *handler);
+    ~VornEvaluator();
+
+    static void initStatics();
+    // Starts from another evaluator's prepared state (functions, frames, spec).
+    void initFrom(const VornEvaluator *other);
+
+    // --- Variables ---
+    ProStringList values(const ProKey &variableName) const;
+    ProStringList &valuesRef(const ProKey &variableName);
+    ProString first(const ProKey &variableName) const;
+    bool isActiveConfig(const ZStringRef &config, bool regex = false);
+    ProKey mapVariableName(const ProKey &name);
+    int currentFileId() const;
+    // The directory of the file being visited; null when none is.
+    ZString currentDirectory() const;
+    ProStringList splitValueList(const ZStringRef &text, int source = 0);
+    void setTemplate();
+
+    // --- Messages and traces ---
+    // Sends the text with the current file and line.
+    void message(int type, const ZString &msg) const;
+    void evalError(const ZString &msg) const { message(VornHandler::EvalError, msg); }
+    void debugMessage(int level, const char *fmt, ...) const VORN_PRINTF_FORMAT(3, 4);
+    void traceMessage(const char *fmt, ...) const VORN_PRINTF_FORMAT(2, 3);
+    static ZString formatValue(const ProString &value, bool forceQuote = false);
+    static ZString formatValueList(const ProStringList &values, bool commas = false);
+    static ZString formatArgumentLists(const ProFunctionArgs &lists);
+
+    // --- Expressions ---
+    VisitReturn evaluateExpression(const ushort *&tokPtr, ProStringList *ret, bool joined);
+    VisitReturn expandVariableReferences(
+        const ushort *&tokPtr, int sizeHint, ProStringList *ret, bool joined);
+    void skipExpression(const ushort *&tokPtr);
+    VisitReturn evaluateReplaceCall(const ProKey &func, const ushort *&tokPtr, ProStringList *ret);
+    ProString propertyValue(const ProKey &name) const;
+
+    // --- Statements ---
+    VisitReturn visitProBlock(const ushort *tokPtr);
+    VisitReturn visitProBlock(ProFile *pro, const ushort *tokPtr);
+    VisitReturn evaluateTestCall(const ProKey &func, const ushort *&tokPtr);
+    VisitReturn visitAssignment(ushort op, const ProStringList &lhs, const ushort *&tokPtr);
+    VisitReturn visitLoop(const ProKey &variable, const ushort *exprPtr, const ushort *bodyPtr);
+    void visitFunctionDefinition(ushort tok, const ProKey &name, const ushort *bodyPtr);
+
+    // --- User-defined functions and conditions ---
+    VisitReturn collectFunctionArgs(const ushort *&tokPtr, ProFunctionArgs *args);
+    VisitReturn callUserFunction(
+        const ProFunctionDef &func, const ProFunctionArgs &args, ProStringList &ret);
+    VisitReturn userTestResult(
+        const ProFunctionDef &func, const ProFunctionArgs &args, const ProKey &name);
+    VisitReturn evaluateConditional(const ZStringRef &cond, const ZString &where, int line);
+    VisitReturn checkRequirements(const ProStringList &deps);
+    // The frame that holds the variable (made private to this evaluator), with it
+    // pointing at the entry; null when it is unset or set nowhere.
+    ProValueMap *findValues(const ProKey &variableName, ProValueMap::iterator *it);
+
+    // --- Built-in functions (vornbuiltins.cpp) ---
+    VisitReturn evaluateBuiltinReplace(
+        int id, const ProKey &func, const ProStringList &args, ProStringList &ret);
+    VisitReturn evaluateBuiltinTest(int id, const ProKey &func, const ProStringList &args);
+
+    // The current file's name, or an empty string.
+    ZString currentFileName() const;
+    // Drops the shared feature search state; the next lookup builds a new one.
+    void setFeatureSearch(VornFeatureSearch *search);
+
+    VornEvaluator *callerEvaluator;
+    int traceLevel;
+    Location currentLocation;
+    ZStack<Location> savedLocations;
+    ZVector<ProFile *> fileStack;
+    ProValueMap callerVariables;
+    ProStringList callerConfigs;
+    ZString outputDirectory;
+    int listCounter;
+    int tmpToggle;
+    bool valuesInitialised;
+    bool forHost;
+    ZString specDir;
+    ZString specName;
+    ZString superCachePath;
+    ZString confPath;
+    ZString cachePath;
+    ZString stashPath;
+    ZString projectSourceRoot;
+    ZString projectBuildRoot;
+    ZStringList pathEntries;
+    ZStringList featureEntries;
+    ZStringList specDirs;
+    VornFeatureSearch *featureSearch;
+    ProString targetDirSeparator;
+    ZHash<ProKey, ProFunctionDef> userTestFunctions;
+    ZHash<ProKey, ProFunctionDef> userReplaceFunctions;
+    ProStringList returnedWords;
+    ProValueMapStack frames;
+    ZString scratch1;
+    ZString scratch2;
+    ZString scratch3;
+    ZString scratchPair[2];
+    VornGlobals *globals;
+    VornParser *parser;
+    VornHandler *handler;
+    VornVfs *fileLayer;
+
+private:
+    Z_DISABLE_COPY(VornEvaluator)
+
+    // Frames of enclosing calls hidden by nesting bypasses; they count towards the
+    // recursion limit, so that a recursion through bypass blocks still ends.
+    int bypassedFrames;
+    // The current line as a message or parse sends it (0xffff is -1).
+    int currentLine() const { return currentLocation.line == 0xffff ? -1 : int(currentLocation.line); }
+
+    VisitReturn visitBypassBlock(const ushort *blockPtr);
+    // The ~= operator; false when the expression was refused (and reported).
+    bool replaceInVariable(const ProKey &variable, const ProString &expression);
+    VisitReturn applyAssignmentEffects(const ProKey &variable);
+    // The next of the two alternating scratch strings.
+    ZString &nextScratch()
+    {
+        tmpToggle ^= 1;
+        return scratchPair[tmpToggle];
+    }
+
+    // Built-in functions that subsystem 7 extends.
+    VisitReturn testContains(const ProKey &func, const ProStringList &args);
+    VisitReturn testClearOrUnset(int id, const ProKey &func, const ProStringList &args);
+    VisitReturn testShowMessage(int id, const ProKey &func, const ProStringList &args);
+};
+
+#endif // VORNEVALUATOR_H

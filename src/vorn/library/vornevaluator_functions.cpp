@@ -1,0 +1,167 @@
+// User-defined functions: argument collection, calls in a frame of their own with
+// ARGS, ARGC and numbered arguments, the recursion limit, test-function results,
+// conditions given as text with the REQUIRES check, and the frame-aware lookup.
+#include "vornevaluator.h"
+
+#include "protoken.h"
+#include "vornevaluator_p.h"
+#include "vornparser.h"
+
+namespace {
+
+// Calls refused once this many frames exist.
+const int maxFrameDepth = 100;
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+bool isDigitsOnly(const ProString &name)
+{
+    for (int i = 0; i < name.size(); ++i) {
+        const ushort unit = name.at(i).unicode();
+        if (unit < '0' || unit > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+VornEvaluator::VisitReturn VornEvaluator::collectFunctionArgs(
+    const ushort *&tokPtr, ProFunctionArgs *args)
+{
+    // Empty parentheses are no argument at all, unlike a built-in's one empty argument.
+    if (*tokPtr == TokFuncTerminator) {
+        ++tokPtr;
+        return ReturnTrue;
+    }
+    for (;;) {
+        ProStringList words;
+        if (evaluateExpression(tokPtr, &words, false) == ReturnError)
+            return ReturnError;
+        args->append(words);
+        const ushort tok = *tokPtr++;
+        if (tok == TokFuncTerminator)
+            return ReturnTrue;
+        Z_ASSERT_X(tok == TokArgSeparator, "collectFunctionArgs", "Unrecognized token");
+    }
+}
+
+VornEvaluator::VisitReturn VornEvaluator::callUserFunction(
+    const ProFunctionDef &func, const ProFunctionArgs &args, ProStringList &ret)
+{
+    if (frames.size() + bypassedFrames >= maxFrameDepth) {
+        evalError(latin1("Ran into infinite recursion (depth > 100)."));
+        return ReturnFalse;
+    }
+    frames.push(ProValueMap());
+    savedLocations.push(currentLocation);
+
+    ProValueMap &frame = frames.top();
+    ProStringList allArgs;
+    for (int i = 0; i < args.size(); ++i) {
+        allArgs += args.at(i);
+        frame.insert(ProKey(ZString::number(i + 1)), args.at(i));
+    }
+    frame.insert(vornEvaluatorStatics.argsKey, allArgs);
+    frame.insert(vornEvaluatorStatics.argcKey, ProStringList(ProString(ZString::number(args.size()))));
+
+    currentLocation = Location(func.proFile(), 0);
+    VisitReturn vr = visitProBlock(func.tokPtr());
+    if (vr == ReturnReturn)
+        vr = ReturnTrue;
+    if (vr == ReturnTrue)
+        ret = returnedWords;
+    returnedWords.clear();
+
+    currentLocation = savedLocations.pop();
+    frames.pop();
+    return vr;
+}
+
+VornEvaluator::VisitReturn VornEvaluator::userTestResult(
+    const ProFunctionDef &func, const ProFunctionArgs &args, const ProKey &name)
+{
+    ProStringList ret;
+    const VisitReturn vr = callUserFunction(func, args, ret);
+    if (vr != ReturnTrue)
+        return vr;
+    if (ret.isEmpty())
+        return ReturnTrue;
+    const ProString &word = ret.at(0);
+    if (word == vornEvaluatorStatics.trueText)
+        return ReturnTrue;
+    if (word == vornEvaluatorStatics.falseText)
+        return ReturnFalse;
+    bool ok = false;
+    const int number = word.toZString().toInt(&ok, 10);
+    if (ok)
+        return number ? ReturnTrue : ReturnFalse;
+    evalError(latin1("Unexpected return value from test '%1': %2.")
+                  .arg(name.toZString(), ret.join(latin1(" :: "))));
+    return ReturnFalse;
+}
+
+VornEvaluator::VisitReturn VornEvaluator::evaluateConditional(
+    const ZStringRef &cond, const ZString &where, int line)
+{
+    ProFile *pro = parser->parsedProBlock(cond, 0, where, line, VornParser::GrammarConditions);
+    if (!pro->isOk()) {
+        pro->deref();
+        return ReturnFalse;
+    }
+    savedLocations.push(currentLocation);
+    currentLocation = Location(pro, 0);
+    const VisitReturn ret = visitProBlock(pro->tokPtr());
+    currentLocation = savedLocations.pop();
+    pro->deref();
+    return ret;
+}
+
+VornEvaluator::VisitReturn VornEvaluator::checkRequirements(const ProStringList &deps)
+{
+    const ProKey failedKey("VORN_FAILED_REQUIREMENTS");
+    valuesRef(failedKey);
+    for (const ProString &dep : deps) {
+        const ZString text = dep.toZString();
+        const VisitReturn ret = evaluateConditional(ZStringRef(&text), currentFileName(), currentLine());
+        if (ret == ReturnError)
+            return ReturnError;
+        // Looked up again each time: the condition may have changed the frame.
+        if (ret != ReturnTrue)
+            valuesRef(failedKey).append(dep);
+    }
+    return ReturnTrue;
+}
+
+ProValueMap *VornEvaluator::findValues(const ProKey &variableName, ProValueMap::iterator *it)
+{
+    const int topIndex = frames.size() - 1;
+    for (int i = topIndex; i >= 0; --i) {
+        ProValueMap &frame = frames[i];
+        const ProValueMap::iterator found = frame.find(variableName);
+        if (found != frame.end()) {
+            if (isUnsetMarker(found.value()))
+                return nullptr;
+            *it = found;
+            return &frame;
+        }
+        if (i == topIndex && isDigitsOnly(variableName))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+ZString VornEvaluator::formatArgumentLists(const ProFunctionArgs &lists)
+{
+    ZString result;
+    for (const ProStringList &list : lists) {
+        const ZString text = formatValueList(list);
+        if (!result.isEmpty())
+            result += latin1(", ");
+        result += text;
+    }
+    return result;
+}
