@@ -2,6 +2,7 @@
 #include "zlibraryinfo.h"
 
 #include "zdir.h"
+#include "zfileinfo.h"
 #include "zfilesystemengine_p.h"
 #include "zsettings.h"
 #include "zvariant.h"
@@ -246,10 +247,9 @@ bool valueFromFile(ZSettings &settings, ZLibraryInfo::PathKey key,
 ZString directoryOfConfigFile()
 {
     const ZString location = ZLibraryInfo::configFileLocation();
-    const ZFileSystemEntry entry = location.isEmpty() ? ZFileSystemEngine::currentPath()
-                                                      : ZFileSystemEntry(location);
-    const ZFileSystemEntry absolute = ZFileSystemEngine::absoluteName(entry);
-    return location.isEmpty() ? absolute.filePath() : absolute.path();
+    if (location.isEmpty())
+        return ZDir::currentPath();
+    return ZFileInfo(location).absolutePath();
 }
 
 } // namespace
@@ -269,7 +269,7 @@ ZString ZLibraryInfo::rawPath(PathKey key, PathGroup group)
 
     if (key == SysrootifyPrefix || key == TargetSpec || key == HostSpec || result.isEmpty())
         return result;
-    if (result.startsWith(ZChar(u'/')))
+    if (!ZDir::isRelativePath(result))
         return result;
 
     ZString base;

@@ -3,7 +3,8 @@
 #include "zsettings_p.h"
 
 #include "zbuffer.h"
-#include "zfilesystemengine_p.h"
+#include "zdir.h"
+#include "zfileinfo.h"
 #include "zhash.h"
 #include "zlibraryinfo.h"
 #include "zlogging.h"
@@ -63,7 +64,7 @@ SettingsDirectories makeSettingsDirectories()
 {
     SettingsDirectories directories;
     directories.system = ZLibraryInfo::path(ZLibraryInfo::Settings) + ZChar(u'/');
-    const ZString home = ZFileSystemEngine::homePath();
+    const ZString home = ZDir::homePath();
     const ZString xdg = ZString::fromLocal8Bit(zGetEnv("XDG_CONFIG_HOME"));
     if (xdg.isEmpty())
         directories.user = withSlash(home) + ZLatin1String(".config/");
@@ -78,7 +79,7 @@ ZString absoluteFilePath(const ZString &fileName)
 {
     if (fileName.isEmpty())
         return fileName;
-    return ZFileSystemEngine::absoluteName(ZFileSystemEntry(fileName)).filePath();
+    return ZFileInfo(fileName).absoluteFilePath();
 }
 
 } // namespace
