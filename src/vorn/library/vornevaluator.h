@@ -183,7 +183,10 @@ private:
     // recursion limit, so that a recursion through bypass blocks still ends.
     int bypassedFrames;
     // The current line as a message or parse sends it (0xffff is -1).
-    int currentLine() const { return currentLocation.line == 0xffff ? -1 : int(currentLocation.line); }
+    int currentLine() const
+    {
+        return currentLocation.line == 0xffff ? -1 : int(currentLocation.line);
+    }
 
     VisitReturn visitBypassBlock(const ushort *blockPtr);
     // The ~= operator; false when the expression was refused (and reported).
