@@ -226,3 +226,57 @@ TEST_F(LoadingTest, FeatureLookupsAreRememberedAndLoadOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoadingTest, CallerVariablesAndConfigurationsTakeTheirPlaces)
+{
+    const std::string path = dataDir + "/tree/one/one.pro";
+    VornEvaluator *project = new VornEvaluator(&globals, &parser, &vfs, &handler);
+    projects.push_back(project);
+    project->outputDirectory = fromStd(dataDir + "/tree/one");
+    project->callerVariables.insert(ProKey("ORDER"), ProStringList(ProString("caller")));
+    project->callerConfigs.append(ProString("marker"));
+    EXPECT_EQ(project->evaluateFile(fromStd(path), EvalProjectFile, VornEvaluator::LoadAll),
+        VornEvaluator::ReturnTrue);
+    // The caller's variable replaces what the base environment and the early text
+    // left; its configuration comes after the early, plain and after texts.
+    EXPECT_EQ(words(project, "ORDER"),
+        "caller default_pre before one after default_post_unix default_post late extra second");
+    EXPECT_EQ(words(project, "CONFIG"), "marker marker Extra marker second");
+}
+
+} // namespace
+
+namespace {
+
+// Inclusion compares cleaned absolute paths, and a chain of distinct files ends at
+// the nesting limit with an error instead of exhausting the stack.
+TEST(Inclusion, OtherSpellingsAndDeepChainsStop)
+{
+    struct Case {
+        const char *name;
+        int chainLength; // files /m/f0.pri .. that include the next; 0: the loop below
+        std::string expectedTail;
+    };
+    const Case cases[] = {
+        { "self by another spelling", 0, "310@1 Circular inclusion of /m/loop.pri.\n" },
+        { "chain deeper than the limit", VornEvaluator::MaxFileNesting + 5,
+            "310@1 Files nested more than 100 deep; not evaluating /m/f100.pri.\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EvalHarness h;
+        h.vfs.add("/m/loop.pri", "include(/m/./x/../loop.pri)\n");
+        for (int i = 0; i < c.chainLength; ++i) {
+            h.vfs.add("/m/f" + std::to_string(i) + ".pri",
+                "include(/m/f" + std::to_string(i + 1) + ".pri)\n");
+        }
+        h.run(c.chainLength ? "include(/m/f0.pri)" : "include(/m/loop.pri)");
+        const std::string messages = h.messages();
+        ASSERT_GE(messages.size(), c.expectedTail.size());
+        EXPECT_EQ(messages.substr(messages.size() - c.expectedTail.size()), c.expectedTail);
+    }
+}
+
+} // namespace
