@@ -273,6 +273,10 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinTest(
     }
     case TestContains:
         return testContains(func, args);
+    case TestInclude:
+        return testInclude(args);
+    case TestLoad:
+        return testLoad(args);
     case TestIsEmpty:
         if (args.size() != 1) {
             evalError(latin1("isEmpty(var) requires one argument."));
