@@ -330,22 +330,6 @@ ZString ZLocale::toString(const ZDateTime &dateTime, FormatType type) const
     return toString(dateTime, dateTimeFormat(type));
 }
 
-// Reading text back by a pattern is not supported: every text gives the null value.
-ZDate ZLocale::toDate(const ZString &, FormatType) const
-{
-    return ZDate();
-}
-
-ZTime ZLocale::toTime(const ZString &, FormatType) const
-{
-    return ZTime();
-}
-
-ZDateTime ZLocale::toDateTime(const ZString &, FormatType) const
-{
-    return ZDateTime(ZDate(), ZTime());
-}
-
 ZString ZLocale::languageToString(Language language)
 {
     return ZString::fromLatin1(zLocaleLanguageName(language));

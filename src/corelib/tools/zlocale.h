@@ -94,11 +94,6 @@ public:
     ZString toString(const ZDate &date, FormatType type = LongFormat) const;
     ZString toString(const ZTime &time, FormatType type = LongFormat) const;
     ZString toString(const ZDateTime &dateTime, FormatType type = LongFormat) const;
-    // Text is not read back by pattern: the null date, the null time, and a date-time
-    // of a null date and an invalid time, whatever the text.
-    ZDate toDate(const ZString &text, FormatType type = LongFormat) const;
-    ZTime toTime(const ZString &text, FormatType type = LongFormat) const;
-    ZDateTime toDateTime(const ZString &text, FormatType type = LongFormat) const;
 
     // The English name of an id; "Unknown" past the database's names.
     static ZString languageToString(Language language);

@@ -178,17 +178,6 @@ TEST(ZLocale, DatesAndTimesByPatternAndFormatType)
     }
 }
 
-TEST(ZLocale, TextIsNotReadBackByPattern)
-{
-    const ZLocale locale;
-    const ZString text = locale.toString(ZDate(2026, 12, 19), ZLocale::ShortFormat);
-    EXPECT_TRUE(locale.toDate(text, ZLocale::ShortFormat).isNull());
-    EXPECT_TRUE(locale.toTime(ZString::fromLatin1("13:05:07")).isNull());
-    const ZDateTime dateTime = locale.toDateTime(text);
-    EXPECT_TRUE(dateTime.isNull());
-    EXPECT_FALSE(dateTime.isValid());
-}
-
 TEST(ZLocale, IdNames)
 {
     EXPECT_EQ(text(ZLocale::languageToString(ZLocale::AnyLanguage)), "Default");
