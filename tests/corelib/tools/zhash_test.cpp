@@ -67,14 +67,14 @@ TEST(ZHash, TextHashesMultiplyBy31PerUnit)
 
     // A golden order for string keys in a 17-bucket table.
     ZHash<ZString, int> hash;
-    const char *const keys[] = {"SOURCES", "HEADERS", "CONFIG", "TARGET", "QT", "DEFINES", "LIBS"};
+    const char *const keys[] = {"SOURCES", "HEADERS", "CONFIG", "TARGET", "FORMS", "DEFINES", "LIBS"};
     for (const char *key : keys)
         hash.insert(ZString::fromLatin1(key), 1);
     std::vector<std::string> order;
     for (ZHash<ZString, int>::const_iterator it = hash.begin(); it != hash.end(); ++it)
         order.push_back(it.key().toLatin1().constData());
     // CONFIG and LIBS share bucket 3 and keep their insertion order.
-    EXPECT_EQ(order, (std::vector<std::string>{"HEADERS", "TARGET", "CONFIG", "LIBS", "DEFINES", "QT",
+    EXPECT_EQ(order, (std::vector<std::string>{"HEADERS", "TARGET", "CONFIG", "LIBS", "DEFINES", "FORMS",
                                                "SOURCES"}));
 }
 
