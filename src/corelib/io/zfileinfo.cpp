@@ -95,6 +95,8 @@ ZFileInfo::ZFileInfo(const ZString &path) : d(new ZFileInfoPrivate(path))
     ++d->ref;
 }
 
+ZFileInfo::ZFileInfo(const ZFile &file) : ZFileInfo(file.fileName()) { }
+
 ZFileInfo::ZFileInfo(ZFileInfoPrivate *record) : d(record)
 {
     ++d->ref;

@@ -23,6 +23,9 @@ class ZFileInfo
 public:
     ZFileInfo();
     ZFileInfo(const ZString &path);
+    // The file's current name (asked through the device, so a temporary file
+    // reports the name it was given); the null info for a file without a name.
+    explicit ZFileInfo(const ZFile &file);
     // Shares a record made elsewhere (directory walks hand out records that start
     // with what the directory read learnt).
     explicit ZFileInfo(ZFileInfoPrivate *record);

@@ -1,115 +1,85 @@
-// The disk side of settings files over the POSIX calls.
+// The disk side of settings files, over ZFile, ZTemporaryFile and ZFileInfo.
 #include "zsettingsdisk_p.h"
 
+#include "zabstractfileengine_p.h"
+#include "zdir.h"
+#include "zfile_p.h"
+#include "zfileinfo.h"
 #include "zfilesystemengine_p.h"
-#include "zrandom.h"
+#include "zsystemerror.h"
+#include "ztemporaryfile.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-int openRetrying(const char *path, int flags, mode_t mode = 0)
+// A file whose written bytes can be pushed to the disk: the device buffer goes
+// to the engine, then the engine syncs the data (fdatasync).
+template <typename File>
+class SyncedFile : public File
 {
-    int fd;
-    do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
-    } while (fd == -1 && errno == EINTR);
-    return fd;
-}
+public:
+    using File::File;
 
-bool writeAll(int fd, const ZByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    zint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written == -1 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
+    bool syncData() { return this->flush() && this->ZFile::d_func()->engine()->syncToDisk(); }
+
+    bool writeAndSync(const ZByteArray &bytes)
+    {
+        return this->write(bytes) == bytes.size() && syncData();
     }
-    return true;
-}
+};
 
-bool syncData(int fd)
-{
-    int result;
-    do {
-        result = ::fdatasync(fd);
-    } while (result == -1 && errno == EINTR);
-    return result == 0;
-}
+// The mode bits of the owner, group and others (the current-user bits left out:
+// they say what this process may do, not what the file's mode is).
+constexpr ZFile::Permissions ModePermissions = 0x7077;
 
-ZByteArray directoryOf(const ZByteArray &path)
-{
-    const int slash = path.lastIndexOf('/');
-    if (slash == -1)
-        return ZByteArray(".");
-    if (slash == 0)
-        return ZByteArray("/");
-    return path.left(slash);
-}
-
-// A new file path.XXXXXX (six random letters), created exclusively with the
-// default mode; -1 when none can be made.
-int createTemporary(const ZByteArray &path, ZByteArray *tempName)
-{
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        ZByteArray name = path;
-        name += '.';
-        for (int i = 0; i < 6; ++i)
-            name += letters[ZRandomGenerator::global()->generate() % (sizeof letters - 1)];
-        const int fd = openRetrying(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd != -1) {
-            *tempName = name;
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;
-}
-
-mode_t currentUmask()
+// The permission bits of the mode a new file gets from open(): 0666 less the
+// umask.
+ZFile::Permissions defaultPermissions()
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return mask;
-}
-
-// The file a symbolic link leads to, so that replacing it keeps the link.
-ZByteArray resolvedTarget(const ZByteArray &path)
-{
-    char *real = ::realpath(path.constData(), nullptr);
-    if (!real)
-        return path;
-    ZByteArray resolved(real);
-    ::free(real);
-    return resolved;
+    const mode_t mode = 0666 & ~mask;
+    const struct {
+        mode_t bit;
+        uint permission;
+    } bits[] = {
+        {S_IRUSR, ZFile::ReadOwner}, {S_IWUSR, ZFile::WriteOwner},
+        {S_IRGRP, ZFile::ReadGroup}, {S_IWGRP, ZFile::WriteGroup},
+        {S_IROTH, ZFile::ReadOther}, {S_IWOTH, ZFile::WriteOther},
+    };
+    ZFile::Permissions permissions = 0;
+    for (const auto &bit : bits) {
+        if (mode & bit.bit)
+            permissions |= bit.permission;
+    }
+    return permissions;
 }
 
 // The fallback when no file can be made beside the target (a writable file in a
 // directory that is not): rewrite it in place.
-bool writeInPlace(const ZByteArray &path, const ZByteArray &text)
+bool writeInPlace(const ZString &path, const ZByteArray &text)
 {
-    const int fd = openRetrying(path.constData(), O_WRONLY | O_TRUNC);
-    if (fd == -1)
+    SyncedFile<ZFile> file(path);
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Truncate))
         return false;
-    bool ok = writeAll(fd, text) && syncData(fd);
-    ok = ::close(fd) == 0 && ok;
-    return ok;
+    const bool ok = file.writeAndSync(text);
+    file.close();
+    return ok && file.error() == ZFileDevice::NoError;
 }
 
-void syncDirectory(const ZByteArray &directory)
+// Makes a rename in the directory durable. ZFile opens no directories, so this
+// one stays with the system calls.
+void syncDirectory(const ZString &directory)
 {
-    const int fd = openRetrying(directory.constData(), O_RDONLY | O_DIRECTORY);
+    const ZByteArray native = ZFileSystemEntry(directory).nativeFilePath();
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd == -1 && errno == EINTR);
     if (fd == -1)
         return;
     ::fsync(fd);
@@ -123,99 +93,76 @@ ZSettingsDiskState zSettingsDiskState(const ZString &path)
     ZSettingsDiskState state;
     if (path.isEmpty())
         return state;
-    ZFileSystemMetaData data;
-    ZFileSystemEngine::fillMetaData(ZFileSystemEntry(path), data,
-                                    ZFileSystemMetaData::PosixStatFlags);
-    if (!data.exists())
+    const ZFileInfo info(path);
+    if (!info.exists())
         return state;
     state.exists = true;
-    state.size = data.size();
-    state.modified = ZDateTime::fromMSecsSinceEpoch(
-            data.fileTimeMSecs(ZAbstractFileEngine::ModificationTime));
+    state.size = info.size();
+    state.modified = info.lastModified();
     return state;
 }
 
 bool zSettingsReadFile(const ZString &path, ZByteArray *bytes)
 {
-    const int fd = openRetrying(path.toLatin1().constData(), O_RDONLY);
-    if (fd == -1)
+    ZFile file(path);
+    if (!file.open(ZIODevice::ReadOnly))
         return false;
-    ZByteArray result;
-    char buffer[16384];
-    bool ok = true;
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == -1 && errno == EINTR)
-            continue;
-        if (count < 0)
-            ok = false;
-        if (count <= 0)
-            break;
-        result.append(buffer, int(count));
-    }
-    ::close(fd);
-    if (ok)
-        *bytes = result;
-    return ok;
+    const ZByteArray result = file.readAll();
+    if (file.error() != ZFileDevice::NoError)
+        return false;
+    *bytes = result;
+    return true;
 }
 
 bool zSettingsCanWrite(const ZString &path)
 {
-    const ZByteArray nativePath = path.toLatin1();
-    if (::access(nativePath.constData(), F_OK) == 0) {
-        const int fd = openRetrying(nativePath.constData(), O_RDWR);
-        if (fd == -1)
-            return false;
-        ::close(fd);
-        return true;
-    }
-    const ZByteArray directory = directoryOf(nativePath);
-    struct stat statBuffer;
-    if (::stat(directory.constData(), &statBuffer) != 0 &&
-        !ZFileSystemEngine::createDirectory(
-                ZFileSystemEntry(directory, ZFileSystemEntry::FromNativePath()), true))
+    if (ZFileInfo::exists(path))
+        return ZFile(path).open(ZIODevice::ReadWrite);
+    const ZString directory = ZFileInfo(path).absolutePath();
+    if (!ZDir(directory).exists() && !ZDir().mkpath(directory))
         return false;
-    ZByteArray tempName;
-    const int fd = createTemporary(nativePath, &tempName);
-    if (fd == -1)
-        return false;
-    ::close(fd);
-    ::unlink(tempName.constData());
-    return true;
+    ZTemporaryFile probe(path);
+    return probe.open();
 }
 
 bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existed,
                         bool userPermissions)
 {
-    ZByteArray target = path.toLatin1();
-    mode_t mode = (0666 & ~currentUmask()) | S_IRUSR | S_IWUSR;
+    ZString target = path;
+    ZFile::Permissions permissions = defaultPermissions() | ZFile::ReadOwner | ZFile::WriteOwner;
     if (!userPermissions)
-        mode |= S_IRGRP | S_IROTH;
+        permissions |= ZFile::ReadGroup | ZFile::ReadOther;
     if (existed) {
-        target = resolvedTarget(target);
-        struct stat statBuffer;
-        if (::stat(target.constData(), &statBuffer) == 0)
-            mode = statBuffer.st_mode & 07777;
+        // Through a symbolic link to the file it leads to, keeping the link.
+        const ZFileInfo info(path);
+        const ZString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            target = canonical;
+            permissions = ZFileInfo(target).permissions() & ModePermissions;
+        }
     }
+    const ZString directory = ZFileInfo(target).absolutePath();
 
-    ZByteArray tempName;
-    const int fd = createTemporary(target, &tempName);
-    if (fd == -1) {
+    // The explicit placeholder keeps any run of 'X' in the name itself intact.
+    SyncedFile<ZTemporaryFile> temporary(target + ZLatin1String(".XXXXXX"));
+    if (!temporary.open()) {
         // Only a directory closed to new files justifies the in-place rewrite; on
         // a full disk it would cost the old contents.
-        if (existed && (errno == EACCES || errno == EPERM))
+        if (existed && !ZFileInfo(directory).isWritable())
             return writeInPlace(target, text);
         return false;
     }
-    ::fchmod(fd, mode);
-    bool ok = writeAll(fd, text) && syncData(fd);
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(tempName.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(tempName.constData());
+    if (!temporary.setPermissions(permissions) || !temporary.writeAndSync(text))
         return false;
-    }
-    syncDirectory(directoryOf(target));
+    const ZString temporaryName = temporary.fileName();
+    if (temporaryName.isEmpty())
+        return false;
+    temporary.close();
+    ZSystemError error;
+    if (!ZFileSystemEngine::renameOverwriteFile(ZFileSystemEntry(temporaryName),
+                                                ZFileSystemEntry(target), error))
+        return false;
+    temporary.setAutoRemove(false);
+    syncDirectory(directory);
     return true;
 }

@@ -1,5 +1,6 @@
-// The disk side of settings files: what a file looks like now, reading it whole,
-// the writability test, and replacing it safely.
+// The disk side of settings files, through ZFile, ZTemporaryFile and ZFileInfo:
+// what a file looks like now, reading it whole, the writability test, and
+// replacing it safely.
 //
 // A file is replaced by writing a temporary file beside it, syncing its data and
 // renaming it over the old one, so an interrupted or failed write leaves the old

@@ -2,6 +2,21 @@
 
 #include "zregexpengine_p.h"
 
+namespace {
+
+// The key as the cache keeps it: a pattern over the caller's units (fromRawData)
+// is copied into an own block, since a parked engine outlives the object that
+// parked it. Ordinary strings are shared as they are.
+ZRegExpEngineKey ownedKey(const ZRegExpEngineKey &key)
+{
+    ZRegExpEngineKey owned = key;
+    if (owned.pattern.isRawData())
+        owned.pattern.detach();
+    return owned;
+}
+
+} // namespace
+
 uint zHash(const ZRegExpEngineKey &key, uint seed)
 {
     uint patternHash = 0;
@@ -71,7 +86,7 @@ bool ZRegExpEngineCache::insertEngine(const ZRegExpEngineKey &key, ZRegExpEngine
 
     Entry *entry = new Entry;
     Z_CHECK_PTR(entry);
-    entry->key = key;
+    entry->key = ownedKey(key);
     entry->engine = engine;
     entry->cost = cost;
     entry->moreRecent = nullptr;
@@ -81,7 +96,7 @@ bool ZRegExpEngineCache::insertEngine(const ZRegExpEngineKey &key, ZRegExpEngine
     else
         leastRecent = entry;
     mostRecent = entry;
-    index.insert(key, entry);
+    index.insert(entry->key, entry);
     total += cost;
     return true;
 }

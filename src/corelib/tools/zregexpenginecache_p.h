@@ -3,7 +3,8 @@
 // limited to a total cost of 100, the least recently parked evicted first.
 //
 // The cache owns the engines parked in it; an engine is either attached to objects
-// or parked here, never both, and at most one engine is parked per key.
+// or parked here, never both, and at most one engine is parked per key. Parked
+// keys own their pattern text: a pattern over the caller's units is copied.
 #ifndef ZREGEXPENGINECACHE_P_H
 #define ZREGEXPENGINECACHE_P_H
 

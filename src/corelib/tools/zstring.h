@@ -78,6 +78,9 @@ public:
     int capacity() const noexcept { return d->alloc ? int(d->alloc) - 1 : 0; }
     bool isDetached() const noexcept { return !d->ref.isShared(); }
     bool isSharedWith(const ZString &other) const noexcept { return d == other.d; }
+    // A header over the caller's units (fromRawData, setRawData) as opposed to an
+    // own block or a literal: a copy kept beyond the caller's units must detach.
+    bool isRawData() const noexcept { return !d->isMutable() && !d->isStatic(); }
 
     void reallocData(uint alloc, bool grow = false);
     void reserve(int size);
@@ -437,8 +440,6 @@ private:
     static ZString convertCase(ZString &&str, ZStringIterator &it, int which);
 
     ZChar *units() noexcept { return static_cast<ZChar *>(d->data()); }
-    // A header over the caller's units (as opposed to an own block or a literal).
-    bool isRawData() const noexcept { return !d->isMutable() && !d->isStatic(); }
     bool needsRoomFor(uint alloc) const noexcept { return d->ref.isShared() || alloc > d->alloc; }
     void insertUnits(int i, const ZChar *units, int n);
 

@@ -1,6 +1,7 @@
 #include "zfileinfo.h"
 
 #include "fstestutil.h"
+#include "ztemporaryfile.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,37 @@ TEST_F(ZFileInfoFs, KeepsWhatItLearnt)
     EXPECT_TRUE(info.exists());
     EXPECT_EQ(info.size(), 6);
     EXPECT_TRUE(ZFileInfo::exists(text("f")));
+}
+
+TEST_F(ZFileInfoFs, FromAFileFollowsItsCurrentName)
+{
+    touch("old", "abcd");
+    ZFile file(text("old"));
+    const ZFileInfo before(file);
+    EXPECT_EQ(str(before.filePath()), "old");
+    EXPECT_EQ(before.size(), 4);
+    EXPECT_TRUE(before == ZFileInfo(text("old")));
+
+    ASSERT_TRUE(file.rename(text("new")));
+    const ZFileInfo after(file);
+    EXPECT_EQ(str(after.filePath()), "new");
+    EXPECT_TRUE(after.exists());
+    EXPECT_FALSE(ZFileInfo(text("old")).exists());
+
+    // A temporary file reports the name it was given on creation.
+    ZTemporaryFile temporary(text("tmpl"));
+    ASSERT_TRUE(temporary.open());
+    ASSERT_EQ(temporary.write("xyz", 3), 3);
+    ASSERT_TRUE(temporary.flush());
+    const ZFileInfo ofTemporary(temporary);
+    EXPECT_TRUE(ofTemporary.exists());
+    EXPECT_EQ(ofTemporary.size(), 3);
+    EXPECT_EQ(ofTemporary.fileName().left(5), ZString("tmpl."));
+
+    // No name, no information.
+    const ZFileInfo unnamed{ZFile()};
+    EXPECT_TRUE(unnamed.filePath().isEmpty());
+    EXPECT_FALSE(unnamed.exists());
 }
 
 TEST_F(ZFileInfoFs, Equality)

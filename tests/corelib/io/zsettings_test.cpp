@@ -177,6 +177,36 @@ TEST(ZSettings, NewFilePermissionsByScope)
     EXPECT_FALSE(exists(configHome() + "/new/deeper/file.conf"));
 }
 
+// A link is written through to its target and stays a link; a writable file in a
+// directory closed to new files is rewritten in place, keeping its inode.
+TEST(ZSettings, ReplacingThroughLinksAndClosedDirectories)
+{
+    const std::string dir = configHome() + "/replace";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    writeFile(dir + "/real.conf", "a=1\n");
+    ASSERT_EQ(symlink("real.conf", (dir + "/link.conf").c_str()), 0);
+    EXPECT_TRUE(zSettingsWriteFile(text(dir + "/link.conf"), ZByteArray("a=2\n"), true, true));
+    struct stat info;
+    ASSERT_EQ(lstat((dir + "/link.conf").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(readFile(dir + "/real.conf"), "a=2\n");
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    ASSERT_EQ(stat((dir + "/real.conf").c_str(), &info), 0);
+    const ino_t inode = info.st_ino;
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    EXPECT_TRUE(zSettingsCanWrite(text(dir + "/real.conf")));
+    EXPECT_FALSE(zSettingsCanWrite(text(dir + "/missing.conf")));
+    EXPECT_TRUE(zSettingsWriteFile(text(dir + "/real.conf"), ZByteArray("a=3\n"), true, true));
+    EXPECT_FALSE(zSettingsWriteFile(text(dir + "/missing.conf"), ZByteArray("a=1\n"), false, true));
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    EXPECT_EQ(readFile(dir + "/real.conf"), "a=3\n");
+    ASSERT_EQ(stat((dir + "/real.conf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_ino, inode);
+    EXPECT_FALSE(exists(dir + "/missing.conf"));
+}
+
 TEST(ZSettings, TwoObjectsShareOneRecord)
 {
     const std::string path = configHome() + "/Shared/App.conf";

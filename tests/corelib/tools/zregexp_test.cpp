@@ -333,6 +333,58 @@ TEST(ZRegExpCache, TwoLiveObjectsCompileTwiceAndTheLastParkedStays)
     EXPECT_EQ(engineOf(again), second);
 }
 
+// A pattern over the caller's units is parked under a copy: the buffer may go
+// (scribbled over first, so a dangling key would be seen without ASan too).
+TEST(ZRegExpCache, KeyOfARawDataPatternOutlivesTheBuffer)
+{
+    const char text[] = "raw-[0-9]+-parked";
+    const int size = int(sizeof text) - 1;
+    auto rawBuffer = [&] {
+        ZChar *units = new ZChar[size];
+        for (int i = 0; i < size; ++i)
+            units[i] = ZChar(ushort(text[i]));
+        return units;
+    };
+    auto scribbleAndFree = [&](ZChar *units) {
+        for (int i = 0; i < size; ++i)
+            units[i] = ZChar(u'#');
+        delete[] units;
+    };
+
+    ZRegExpEngine *parked;
+    ZChar *units = rawBuffer();
+    {
+        const ZRegExp rx(ZString::fromRawData(units, size));
+        EXPECT_TRUE(rx.exactMatch(ZString("raw-42-parked")));
+        parked = engineOf(rx);
+    }
+    scribbleAndFree(units);
+    const ZRegExp again{ZString(text)};
+    EXPECT_EQ(engineOf(again), parked);
+    EXPECT_TRUE(again.exactMatch(ZString("raw-7-parked")));
+
+    // A cache of its own, destroyed with raw-data keys still parked (as at exit),
+    // after an eviction and a lookup that compare against them.
+    ZChar *first = rawBuffer();
+    ZChar *second = rawBuffer();
+    {
+        ZRegExpEngineCache cache;
+        EXPECT_TRUE(cache.insertEngine(ZRegExpEngineKey{ZString::fromRawData(first, size), 0, 1},
+                                       new ZRegExpEngine(Zu::CaseSensitive, false), 60));
+        EXPECT_TRUE(cache.insertEngine(ZRegExpEngineKey{ZString::fromRawData(second, 4), 0, 1},
+                                       new ZRegExpEngine(Zu::CaseSensitive, false), 10));
+        scribbleAndFree(first);
+        scribbleAndFree(second);
+        EXPECT_TRUE(cache.insertEngine(ZRegExpEngineKey{ZString("other"), 0, 1},
+                                       new ZRegExpEngine(Zu::CaseSensitive, false), 50));
+        EXPECT_EQ(cache.count(), 2);
+        ZRegExpEngine *taken = cache.takeEngine(ZRegExpEngineKey{ZString("raw-"), 0, 1});
+        EXPECT_NE(taken, nullptr);
+        delete taken;
+        EXPECT_EQ(cache.count(), 1);
+    }
+}
+
 TEST(ZRegExp, SettingsReleaseTheEngineOnlyOnRealChanges)
 {
     ZRegExp rx(ZString("abc"));
