@@ -16,21 +16,20 @@ namespace {
 
 const int loopIterations = 100000;
 
-const char featureText[] =
-    "CONFIG = warn_on debug app_bundle\n"
-    "defineReplace(objectName) {\n"
-    "    base = $$1\n"
-    "    base += $$2\n"
-    "    return($$first(base)$${2}.o $$size(base))\n"
-    "}\n"
-    "for(i, 1..100000) {\n"
-    "    SOURCES += src/file_$${i}.cpp\n"
-    "    contains(CONFIG, debug): DEFINES = DEBUG_$$i VERBOSE\n"
-    "    else: DEFINES = NDEBUG\n"
-    "    DEFINES -= VERBOSE\n"
-    "    CONFIG *= warn_on\n"
-    "    OBJECT = $$objectName(file_$$i, _x)\n"
-    "}\n";
+const char featureText[] = "CONFIG = warn_on debug app_bundle\n"
+                           "defineReplace(objectName) {\n"
+                           "    base = $$1\n"
+                           "    base += $$2\n"
+                           "    return($$first(base)$${2}.o $$size(base))\n"
+                           "}\n"
+                           "for(i, 1..100000) {\n"
+                           "    SOURCES += src/file_$${i}.cpp\n"
+                           "    contains(CONFIG, debug): DEFINES = DEBUG_$$i VERBOSE\n"
+                           "    else: DEFINES = NDEBUG\n"
+                           "    DEFINES -= VERBOSE\n"
+                           "    CONFIG *= warn_on\n"
+                           "    OBJECT = $$objectName(file_$$i, _x)\n"
+                           "}\n";
 
 class NoFiles : public VornVfs {
 public:
@@ -63,8 +62,9 @@ void evaluateFeatureLoop(benchmark::State &state)
     if (handler.messages)
         state.SkipWithError("the workload sent messages");
     state.SetItemsProcessed(state.iterations() * loopIterations);
-    state.counters["loop_iteration"] = benchmark::Counter(double(state.iterations()) * loopIterations,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["loop_iteration"]
+        = benchmark::Counter(double(state.iterations()) * loopIterations,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(evaluateFeatureLoop)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include "zdiriterator.h"
 #include "zfileinfo.h"
+#include "zfilesystemengine_p.h"
+#include "zfsfileengine_p.h"
 
 #include "zlist.h"
 
@@ -76,6 +78,14 @@ ZAbstractFileEngine::ZAbstractFileEngine(ZAbstractFileEnginePrivate &dd) : d_ptr
 ZAbstractFileEngine::~ZAbstractFileEngine()
 {
     delete d_ptr;
+}
+
+ZAbstractFileEngine *ZAbstractFileEngine::create(const ZString &fileName)
+{
+    ZFileSystemEntry entry(fileName);
+    if (ZAbstractFileEngine *engine = ZFileSystemEngine::engineForEntry(entry))
+        return engine;
+    return new ZFSFileEngine(entry.filePath());
 }
 
 bool ZAbstractFileEngine::open(ZIODevice::OpenMode)

@@ -92,6 +92,26 @@ public:
         UnMapExtension = 3
     };
 
+    // The option and output records of MapExtension and UnMapExtension.
+    struct MapExtensionOption
+    {
+        zint64 offset;
+        zint64 size;
+        uint flags; // ZFile::MemoryMapFlags
+    };
+    struct MapExtensionReturn
+    {
+        uchar *address;
+    };
+    struct UnMapExtensionOption
+    {
+        uchar *address;
+    };
+
+    // The engine for a path: a registered handler's, else a native engine on it.
+    // Never null; owned by the caller.
+    static ZAbstractFileEngine *create(const ZString &fileName);
+
     virtual ~ZAbstractFileEngine();
 
     virtual bool open(ZIODevice::OpenMode openMode);

@@ -1,12 +1,18 @@
-// ZFileDevice: the device whose medium is a file engine. For now it carries only
-// the vocabulary that all file code shares: the error codes of devices and
-// engines and the permission bits (ZFile::Permissions reaches them through ZFile).
+// ZFileDevice: the device whose medium is a file engine. It owns its engine,
+// gathers writes in a 16384-byte buffer that reaches the engine before any read,
+// seek, size query or close, and keeps an error code beside the device's text.
+// It opens nothing itself (ZFile and ZTemporaryFile do); it also carries the
+// vocabulary that all file code shares: error codes, permission bits, handle flags.
 #ifndef ZFILEDEVICE_H
 #define ZFILEDEVICE_H
 
 #include "zglobal.h"
+#include "ziodevice.h"
+#include "zstring.h"
 
-class ZFileDevice
+class ZFileDevicePrivate;
+
+class ZFileDevice : public ZIODevice
 {
 public:
     // The codes 3, 6 and 7 are not used.
@@ -42,6 +48,45 @@ public:
         ExeOther = 0x0001
     };
     typedef uint Permissions;
+
+    // Whether the engine closes an adopted C stream when the device closes.
+    enum FileHandleFlag { DontCloseHandle = 0, AutoCloseHandle = 0x1 };
+    typedef int FileHandleFlags;
+
+    // Options of a memory mapping: a private mapping is a copy-on-write view.
+    enum MemoryMapFlag { NoOptions = 0, MapPrivateOption = 0x1 };
+    typedef int MemoryMapFlags;
+
+    ~ZFileDevice() override;
+
+    FileError error() const;
+    void unsetError();
+
+    bool isSequential() const override;
+    void close() override;
+    zint64 size() const override;
+    bool seek(zint64 pos) override;
+    bool atEnd() const override;
+
+    // Hands the write buffer to the engine, then flushes the engine.
+    bool flush();
+
+    virtual ZString fileName() const;
+    virtual bool resize(zint64 sz);
+    virtual Permissions permissions() const;
+    virtual bool setPermissions(Permissions permissionSpec);
+
+protected:
+    explicit ZFileDevice(ZFileDevicePrivate &dd);
+
+    zint64 readData(char *data, zint64 maxSize) override;
+    zint64 readLineData(char *data, zint64 maxSize) override;
+    zint64 writeData(const char *data, zint64 maxSize) override;
+
+    ZFileDevicePrivate *d_func() const;
+
+private:
+    friend class ZFileDevicePrivate;
 };
 
 #endif // ZFILEDEVICE_H

@@ -100,8 +100,7 @@ const FunctionName testFunctionNames[] = {
     { "reload_properties", TestReloadProperties },
 };
 
-template <int N>
-void fillTable(ZHash<ProKey, int> *table, const FunctionName (&names)[N])
+template <int N> void fillTable(ZHash<ProKey, int> *table, const FunctionName (&names)[N])
 {
     table->reserve(N);
     for (const FunctionName &entry : names)
@@ -262,7 +261,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinTest(
             return ReturnFalse;
         }
         if (args.size() == 1)
-            return isActiveConfig(ZStringRef(&args.at(0).toZString(scratch1)), false) ? ReturnTrue : ReturnFalse;
+            return isActiveConfig(ZStringRef(&args.at(0).toZString(scratch1)), false) ? ReturnTrue
+                                                                                      : ReturnFalse;
         const ZStringList alternatives = alternativesOf(args.at(1));
         const ProStringList &configs = values(vornEvaluatorStatics.configKey);
         for (int i = configs.size() - 1; i >= 0; --i) {
@@ -273,6 +273,10 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinTest(
     }
     case TestContains:
         return testContains(func, args);
+    case TestInclude:
+        return testInclude(args);
+    case TestLoad:
+        return testLoad(args);
     case TestIsEmpty:
         if (args.size() != 1) {
             evalError(latin1("isEmpty(var) requires one argument."));
@@ -296,7 +300,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinTest(
     }
 }
 
-VornEvaluator::VisitReturn VornEvaluator::testContains(const ProKey &func, const ProStringList &args)
+VornEvaluator::VisitReturn VornEvaluator::testContains(
+    const ProKey &func, const ProStringList &args)
 {
     Z_UNUSED(func);
     if (args.size() < 2 || args.size() > 3) {
@@ -370,8 +375,7 @@ VornEvaluator::VisitReturn VornEvaluator::testShowMessage(
         const int type = id == TestMessage ? VornHandler::InfoMessage
             : id == TestWarning            ? VornHandler::WarningMessage
                                            : VornHandler::ErrorMessage;
-        handler->fileMessage(type,
-            latin1("Project %1: %2").arg(func.toZString().toUpper(), text));
+        handler->fileMessage(type, latin1("Project %1: %2").arg(func.toZString().toUpper(), text));
     }
     return id == TestError ? ReturnError : ReturnTrue;
 }

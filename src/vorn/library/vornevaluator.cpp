@@ -71,18 +71,9 @@ void writeFormatted(const char *fmt, va_list ap)
 
 VornEvaluator::VornEvaluator(
     VornGlobals *globals, VornParser *parser, VornVfs *vfs, VornHandler *handler)
-    : callerEvaluator(nullptr),
-      traceLevel(globals->debugLevel),
-      listCounter(0),
-      tmpToggle(0),
-      valuesInitialised(false),
-      forHost(false),
-      featureSearch(nullptr),
-      globals(globals),
-      parser(parser),
-      handler(handler),
-      fileLayer(vfs),
-      bypassedFrames(0)
+    : callerEvaluator(nullptr), traceLevel(globals->debugLevel), listCounter(0), tmpToggle(0),
+      valuesInitialised(false), forHost(false), featureSearch(nullptr), globals(globals),
+      parser(parser), handler(handler), fileLayer(vfs), bypassedFrames(0)
 {
     initStatics();
     frames.push(ProValueMap());
@@ -207,7 +198,10 @@ bool VornEvaluator::isActiveConfig(const ZStringRef &config, bool regex)
         return forHost;
 
     if (regex && (config.indexOf(ZChar('*')) >= 0 || config.indexOf(ZChar('?')) >= 0)) {
-        const ZRegExp pattern(config.toString(), Zu::CaseSensitive, ZRegExp::Wildcard);
+        // A copy of its own: the engine cache keeps the pattern text beyond this
+        // call, and config may point straight into a token stream.
+        const ZRegExp pattern(
+            ZString(config.unicode(), config.size()), Zu::CaseSensitive, ZRegExp::Wildcard);
         if (pattern.exactMatch(specName))
             return true;
         const ProStringList configs = values(s.configKey);

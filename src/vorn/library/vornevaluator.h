@@ -133,6 +133,33 @@ public:
         int id, const ProKey &func, const ProStringList &args, ProStringList &ret);
     VisitReturn evaluateBuiltinTest(int id, const ProKey &func, const ProStringList &args);
 
+    // --- Project loading: built-in and project variables (vornevaluator_builtinvars.cpp) ---
+    void loadDefaults();
+    void setupProject();
+
+    // --- Project loading: specs and features (vornevaluator_features.cpp) ---
+    bool loadSpec();
+    bool loadSpecFiles();
+    void updateMkspecPaths();
+    void updateFeaturePaths();
+    VisitReturn evaluateFeatureFile(const ZString &fileName, bool silent = false);
+    VisitReturn evaluateConfigFeatures();
+
+    // --- Project loading: discovery, base environments, the load sequence
+    //     (vornevaluator_loading.cpp) ---
+    bool discoverConfigFiles(const ZString &sourceDir);
+    VisitReturn visitProFile(ProFile *pro, EvalFileType type, LoadFlags flags);
+    VisitReturn evaluateFile(const ZString &fileName, EvalFileType type, LoadFlags flags);
+    VisitReturn evaluateFileChecked(const ZString &fileName, EvalFileType type, LoadFlags flags);
+    VisitReturn evaluateFileInto(const ZString &fileName, ProValueMap *values, LoadFlags flags);
+    void evaluateCommand(const ZString &cmds, const ZString &where);
+    void applyExtraConfigs();
+    // Built-ins include() and load() in their one-argument forms.
+    VisitReturn testInclude(const ProStringList &args);
+    VisitReturn testLoad(const ProStringList &args);
+    // Deepest nesting of file visits in one evaluator chain.
+    enum { MaxFileNesting = 100 };
+
     // The current file's name, or an empty string.
     ZString currentFileName() const;
     // Drops the shared feature search state; the next lookup builds a new one.
@@ -183,7 +210,10 @@ private:
     // recursion limit, so that a recursion through bypass blocks still ends.
     int bypassedFrames;
     // The current line as a message or parse sends it (0xffff is -1).
-    int currentLine() const { return currentLocation.line == 0xffff ? -1 : int(currentLocation.line); }
+    int currentLine() const
+    {
+        return currentLocation.line == 0xffff ? -1 : int(currentLocation.line);
+    }
 
     VisitReturn visitBypassBlock(const ushort *blockPtr);
     // The ~= operator; false when the expression was refused (and reported).

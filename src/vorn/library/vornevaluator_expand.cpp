@@ -104,7 +104,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
         case TokHashLiteral: {
             const ProKey word = pro->readKey(tokPtr);
             if (traceLevel)
-                debugMessage(2, "hashed literal %s", formatValue(word, true).toLatin1().constData());
+                debugMessage(
+                    2, "hashed literal %s", formatValue(word, true).toLatin1().constData());
             words.addWord(word);
             break;
         }
@@ -151,8 +152,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
         default:
             --tokPtr;
             if (traceLevel) {
-                debugMessage(2, "evaluated expression => %s",
-                    formatValueList(*ret).toLatin1().constData());
+                debugMessage(
+                    2, "evaluated expression => %s", formatValueList(*ret).toLatin1().constData());
             }
             return ReturnTrue;
         }
@@ -171,8 +172,8 @@ VornEvaluator::VisitReturn VornEvaluator::expandVariableReferences(
             ++tokPtr;
             return ReturnTrue;
         }
-        Z_ASSERT_X(joined && tok == TokArgSeparator, "expandVariableReferences",
-            "Unrecognized token");
+        Z_ASSERT_X(
+            joined && tok == TokArgSeparator, "expandVariableReferences", "Unrecognized token");
         ++tokPtr;
     }
 }
@@ -238,7 +239,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateReplaceCall(
         return callUserFunction(def, args, *ret);
     }
     skipExpression(tokPtr);
-    evalError(ZString::fromLatin1("'%1' is not a recognized replace function.").arg(func.toZString()));
+    evalError(
+        ZString::fromLatin1("'%1' is not a recognized replace function.").arg(func.toZString()));
     return ReturnFalse;
 }
 

@@ -66,7 +66,8 @@ VornEvaluator::VisitReturn VornEvaluator::callUserFunction(
         frame.insert(ProKey(ZString::number(i + 1)), args.at(i));
     }
     frame.insert(vornEvaluatorStatics.argsKey, allArgs);
-    frame.insert(vornEvaluatorStatics.argcKey, ProStringList(ProString(ZString::number(args.size()))));
+    frame.insert(
+        vornEvaluatorStatics.argcKey, ProStringList(ProString(ZString::number(args.size()))));
 
     currentLocation = Location(func.proFile(), 0);
     VisitReturn vr = visitProBlock(func.tokPtr());
@@ -126,7 +127,8 @@ VornEvaluator::VisitReturn VornEvaluator::checkRequirements(const ProStringList 
     valuesRef(failedKey);
     for (const ProString &dep : deps) {
         const ZString text = dep.toZString();
-        const VisitReturn ret = evaluateConditional(ZStringRef(&text), currentFileName(), currentLine());
+        const VisitReturn ret
+            = evaluateConditional(ZStringRef(&text), currentFileName(), currentLine());
         if (ret == ReturnError)
             return ReturnError;
         // Looked up again each time: the condition may have changed the frame.

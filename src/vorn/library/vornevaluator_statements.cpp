@@ -105,7 +105,8 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
             } else if (words.size() == 1) {
                 okey = isActiveConfig(ZStringRef(&words.at(0).toZString(scratch1)), true);
                 if (traceLevel) {
-                    traceMessage("condition %s is %s", traceWord(words).constData(), boolText(okey));
+                    traceMessage(
+                        "condition %s is %s", traceWord(words).constData(), boolText(okey));
                 }
                 okey ^= negateNext;
             } else {
@@ -312,7 +313,8 @@ VornEvaluator::VisitReturn VornEvaluator::visitBypassBlock(const ushort *blockPt
     return ret;
 }
 
-VornEvaluator::VisitReturn VornEvaluator::evaluateTestCall(const ProKey &func, const ushort *&tokPtr)
+VornEvaluator::VisitReturn VornEvaluator::evaluateTestCall(
+    const ProKey &func, const ushort *&tokPtr)
 {
     const int id = vornEvaluatorStatics.testFunctionIds.value(func);
     if (id) {

@@ -94,10 +94,7 @@ VornBaseEnv::~VornBaseEnv()
 }
 
 VornGlobals::VornGlobals()
-    : useCacheFiles(true),
-      dirSeparator(ZChar('/')),
-      dirListSeparator(ZChar(':')),
-      debugLevel(0),
+    : useCacheFiles(true), dirSeparator(ZChar('/')), dirListSeparator(ZChar(':')), debugLevel(0),
       property(nullptr)
 {
 }
@@ -215,8 +212,8 @@ void VornGlobals::commitCommandLineArguments(VornCmdLineState &state)
     }
     for (int placement = PlaceEarly; placement <= PlaceLate; ++placement) {
         if (!state.configs[placement].isEmpty()) {
-            state.commands[placement].append(ZString::fromLatin1("CONFIG += ")
-                + state.configs[placement].join(ZChar(' ')));
+            state.commands[placement].append(
+                ZString::fromLatin1("CONFIG += ") + state.configs[placement].join(ZChar(' ')));
         }
         commandTexts[placement] = state.commands[placement].join(ZChar('\n'));
     }

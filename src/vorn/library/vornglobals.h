@@ -66,7 +66,8 @@ public:
     // Takes the evaluator's own arguments from position on; position is left on
     // the first argument not taken. Option values replace their argument in args
     // when they are cleaned or resolved.
-    ArgumentResult addCommandLineArguments(VornCmdLineState &state, ZStringList &args, int &position);
+    ArgumentResult addCommandLineArguments(
+        VornCmdLineState &state, ZStringList &args, int &position);
     // Builds commandTexts from what the state collected and settles xspec.
     void commitCommandLineArguments(VornCmdLineState &state);
     // Fills spec and xspec from XVORNSPEC and VORNSPEC when none was given.

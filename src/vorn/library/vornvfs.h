@@ -1,6 +1,6 @@
 // VornVfs: the file layer of the language. It gives every file name a process-wide
-// identifier (from 1, never reused; 0 is no file) and reads whole files for the
-// parser.
+// identifier (from 1, never reused; 0 is no file), reads whole files for the parser
+// and writes whole files for the built-in functions, leaving unchanged ones untouched.
 //
 // The identifier maps are process-wide statics: every VornVfs object sees the same
 // names. Names are compared exactly as given (no case folding, no cleaning).
@@ -8,6 +8,7 @@
 #ifndef VORNVFS_H
 #define VORNVFS_H
 
+#include "ziodevice.h"
 #include "zstring.h"
 
 class VornVfs {
@@ -25,13 +26,17 @@ public:
 
     // The whole file as Latin-1 text up to its first NUL byte; a file beginning with
     // a UTF-8 byte-order mark is refused. errStr receives the reason of a failure.
-    virtual ReadResult readFile(int id, ZString *contents, ZString *errStr) = 0;
+    virtual ReadResult readFile(int id, ZString *contents, ZString *errStr);
+    // Writes the contents as Latin-1 (units above 255 become "?"), creating missing
+    // parent directories. Without ZIODevice::Append a file that already holds exactly
+    // these bytes is not rewritten. VfsExecutable sets the execute bits, and a kept
+    // file without it loses them. True when the file has the contents afterwards.
+    bool writeFile(int id, ZIODevice::OpenMode mode, int flags, const ZString &contents,
+                   ZString *errStr);
     // True when the absolute path names a regular file.
     bool exists(const ZString &fileName);
 
-protected:
-    // Not deleted through this interface.
-    ~VornVfs() { }
+    virtual ~VornVfs();
 };
 
 #endif // VORNVFS_H

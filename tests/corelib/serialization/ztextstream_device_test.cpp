@@ -2,6 +2,7 @@
 
 #include "zbuffer.h"
 #include "zbytearray.h"
+#include "zfile.h"
 #include "ziodevice.h"
 #include "zstring.h"
 #include "zstringref.h"
@@ -314,6 +315,18 @@ TEST(ZTextStreamDeviceDeathTest, NoDeviceWarns)
             exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "^(ZTextStream: No device\n){6}$");
+}
+
+TEST(ZTextStreamDevice, WriteToAFullFileSystemIsReported)
+{
+    ZFile full(ZString::fromLatin1("/dev/full"));
+    if (!full.open(ZIODevice::WriteOnly))
+        GTEST_SKIP() << "/dev/full cannot be opened here";
+    ZTextStream stream(&full);
+    // More than the stream and the file device buffer: the write reaches the disk.
+    stream << ZString(20000, ZChar('x'));
+    stream.flush();
+    EXPECT_EQ(stream.status(), ZTextStream::StatusWriteFailed);
 }
 
 } // namespace

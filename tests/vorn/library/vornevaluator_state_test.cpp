@@ -6,6 +6,7 @@
 #include "protoken.h"
 #include "vornbuiltins.h"
 #include "vornevaluator_p.h"
+#include "vornfeaturesearch.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,26 @@ TEST_F(EvaluatorStateTest, MessagesCarryFileAndLine)
     EXPECT_EQ(harness.handler.files[1], "(command line)");
 }
 
+TEST_F(EvaluatorStateTest, AssignmentsWithSideEffects)
+{
+    harness.run("VORN_DIR_SEP = / x\n");
+    EXPECT_EQ(toStd(eval().targetDirSeparator.toZString()), "/");
+
+    VornFeatureSearch *search = new VornFeatureSearch;
+    eval().setFeatureSearch(search);
+    harness.run("VORNSPEC = relative/spec\n");
+    EXPECT_EQ(eval().featureSearch, search);
+    EXPECT_TRUE(eval().specDir.isEmpty());
+    harness.run("VORN_PLATFORM = unix\n");
+    EXPECT_EQ(eval().featureSearch, nullptr);
+
+    eval().setFeatureSearch(new VornFeatureSearch);
+    harness.run("VORNSPEC = /specs/linux-g++ other\n");
+    EXPECT_EQ(eval().featureSearch, nullptr);
+    EXPECT_EQ(toStd(eval().specDir), "/specs/linux-g++");
+    EXPECT_EQ(toStd(eval().specName), "linux-g++");
+}
+
 TEST_F(EvaluatorStateTest, InitFromSharesThePreparedState)
 {
     harness.run("X = base\ndefineReplace(f) { return(f) }\n");
@@ -277,7 +298,8 @@ TEST(EvaluatorTraceTest, StatementAndExpressionTraces)
     testing::internal::CaptureStderr();
     verbose.run("A = $$B\n");
     const std::string expressions = testing::internal::GetCapturedStderr();
-    EXPECT_NE(expressions.find("DEBUG 2: hashed literal \"A\"\n"), std::string::npos) << expressions;
+    EXPECT_NE(expressions.find("DEBUG 2: hashed literal \"A\"\n"), std::string::npos)
+        << expressions;
     EXPECT_NE(expressions.find("DEBUG 2: variable B => \n"), std::string::npos) << expressions;
     EXPECT_NE(expressions.find("DEBUG 2: assigning\n"), std::string::npos) << expressions;
 }
@@ -349,8 +371,7 @@ TEST(QuoteValueTest, QuotedForms)
 // Quoted values read back as exactly the one value they were made from.
 TEST(QuoteValueTest, ReadsBackAsTheValue)
 {
-    const char *const values[] = { "a b", "it's", "say \"hi\"", "$$HOME", "back\\slash",
-        "" };
+    const char *const values[] = { "a b", "it's", "say \"hi\"", "$$HOME", "back\\slash", "" };
     for (const char *value : values) {
         EvalHarness harness;
         harness.run("V = " + toStd(quoteValue(ProString(value))) + "\nN = $$size(V)\n");

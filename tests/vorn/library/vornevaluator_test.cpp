@@ -22,28 +22,30 @@ const EvalCase evalCases[] = {
     // --- Conditions ---
     { "and_or_left_to_right", "CONFIG = a c\na:b|c: R += 1\nb|a:c: R += 2\na|b:d: R += 3\n", "R",
         "R=1|2", "" },
-    { "not_applies_to_next_only", "CONFIG = a\n!a: R += 1\n!b: R += 2\n!b:a: R += 3\n!a|a: R += 4\n",
-        "R", "R=2|3|4", "" },
+    { "not_applies_to_next_only",
+        "CONFIG = a\n!a: R += 1\n!b: R += 2\n!b:a: R += 3\n!a|a: R += 4\n", "R", "R=2|3|4", "" },
     { "true_false_and_host_build",
         "CONFIG = false\ntrue: R += t\nfalse: R += f\nhost_build: R += h\n", "R", "R=t", "" },
     { "wildcard_condition", "CONFIG = debug_and_release\ndebug*: R += w\ndeb?g: R += q\n", "R",
         "R=w", "" },
     { "separate_lines_each_decide", "CONFIG = a\nb\na: R = taken\n", "R", "R=taken", "" },
-    { "condition_of_two_words",
-        "X = a b\nCONFIG = a\n$$X: R += 1\n!$$X: R += 2\nelse: R += 3\n", "R", "R=3",
+    { "condition_of_two_words", "X = a b\nCONFIG = a\n$$X: R += 1\n!$$X: R += 2\nelse: R += 3\n",
+        "R", "R=3",
         "310@3 Conditional must expand to exactly one word.\n"
         "310@4 Conditional must expand to exactly one word.\n" },
-    { "skipped_condition_word_still_evaluated", "false:$$nosuch(): R = 1\n", "R", "R=",
-        "310@1 'nosuch' is not a recognized replace function.\n" },
+    { "skipped_condition_word_still_evaluated", "false:$$nosuch(): R = 1\n", "R",
+        "R=", "310@1 'nosuch' is not a recognized replace function.\n" },
     // --- Branches ---
     { "then_and_else_blocks",
-        "CONFIG = a\na { R += then } else { R += else }\nb { R += then2 } else { R += else2 }\n", "R",
-        "R=then|else2", "" },
+        "CONFIG = a\na { R += then } else { R += else }\nb { R += then2 } else { R += else2 }\n",
+        "R", "R=then|else2", "" },
     { "else_chain", "CONFIG = b\na: R = 1\nelse:b: R = 2\nelse: R = 3\n", "R", "R=2", "" },
-    { "nested_branches", "CONFIG = a b\na {\n  b { R = ab }\n  c { R = ac }\n}\n", "R", "R=ab", "" },
+    { "nested_branches", "CONFIG = a b\na {\n  b { R = ab }\n  c { R = ac }\n}\n", "R", "R=ab",
+        "" },
     // --- Loops ---
-    { "range_up_and_down", "for(x, 1..3): U += $$x\nfor(x, 3..1): D += $$x\nfor(x, -1..1): N += $$x\n",
-        "U D N", "U=1|2|3; D=3|2|1; N=-1|0|1", "" },
+    { "range_up_and_down",
+        "for(x, 1..3): U += $$x\nfor(x, 3..1): D += $$x\nfor(x, -1..1): N += $$x\n", "U D N",
+        "U=1|2|3; D=3|2|1; N=-1|0|1", "" },
     { "range_of_non_numbers", "for(x, a..b): L += $$x\n", "L", "L=", "" },
     { "variable_wins_over_range", "1..3 = p q\nfor(x, 1..3): L += $$x\n", "L", "L=p|q", "" },
     { "loop_variable_restored",
@@ -53,15 +55,15 @@ const EvalCase evalCases[] = {
         "L S x", "L=999; S=1000; x=", "310@3 Ran into infinite loop (> 1000 iterations).\n" },
     { "for_ever_without_variable", "for(ever): N += 1\nS = $$size(N)\n", "S", "S=1000",
         "310@1 Ran into infinite loop (> 1000 iterations).\n" },
-    { "invalid_loop_expression", "for(forever): N += 1\nfor(other): N += 1\n", "N", "N=",
-        "310@1 Invalid loop expression.\n310@2 Invalid loop expression.\n" },
+    { "invalid_loop_expression", "for(forever): N += 1\nfor(other): N += 1\n", "N",
+        "N=", "310@1 Invalid loop expression.\n310@2 Invalid loop expression.\n" },
     { "break_and_next",
         "for(x, 1..5) {\n  contains(x, 3): break()\n  B += $$x\n}\n"
         "for(x, 1..5) {\n  contains(x, 3): next()\n  N += $$x\n}\n",
         "B N", "B=1|2; N=1|2|4|5", "" },
     { "break_leaves_inner_loop_only",
-        "for(a, 1..2) {\n  for(b, 1..3) {\n    contains(b, 2): break()\n    L += $$a$$b\n  }\n}\n", "L",
-        "L=11|21", "" },
+        "for(a, 1..2) {\n  for(b, 1..3) {\n    contains(b, 2): break()\n    L += $$a$$b\n  }\n}\n",
+        "L", "L=11|21", "" },
     { "break_in_forever", "for(x, forever) {\n  contains(x, 4): break()\n  L += $$x\n}\n", "L",
         "L=0|1|2|3", "" },
     // --- Assignments ---
@@ -79,8 +81,8 @@ const EvalCase evalCases[] = {
         "310@2 The ~= operator can handle only the s/// function.\n"
         "310@3 The ~= operator can handle only the s/// function.\n"
         "310@4 The s/// function expects 3 or 4 arguments.\n" },
-    { "left_hand_side_of_two_words", "X = a b\n$$X = 1\n", "a b", "a=; b=",
-        "310@2 Left hand side of assignment must expand to exactly one word.\n" },
+    { "left_hand_side_of_two_words", "X = a b\n$$X = 1\n", "a b",
+        "a=; b=", "310@2 Left hand side of assignment must expand to exactly one word.\n" },
     { "deprecated_name", "INCPATH = x\nINCPATH += y\nR = $$INCPATH\n", "INCLUDEPATH INCPATH R",
         "INCLUDEPATH=x|y; INCPATH=; R=x|y",
         "211@1 Variable INCPATH is deprecated; use INCLUDEPATH instead.\n"
@@ -95,8 +97,8 @@ const EvalCase evalCases[] = {
     { "property_and_environment",
         "P = $$[VORN_T_PROP] $$[NONE]\nE = $$(VORN_T_ENV)x $$(VORN_T_NOENV)\n", "P E",
         "P=prop value; E=envx", "" },
-    { "builtin_replace_wins",
-        "defineReplace(size) { return(mine) }\nV = a b\nR = $$size(V)\n", "R", "R=2", "" },
+    { "builtin_replace_wins", "defineReplace(size) { return(mine) }\nV = a b\nR = $$size(V)\n", "R",
+        "R=2", "" },
     // --- Special variables ---
     { "template_first_word", "TEMPLATE = lib app\n", "TEMPLATE", "TEMPLATE=lib", "" },
     { "template_empty", "TEMPLATE =\n", "TEMPLATE", "TEMPLATE=app", "" },
@@ -119,8 +121,8 @@ const EvalCase evalCases[] = {
         "defineReplace(outer) { return($$inner() $$1 $$inner(b)) }\nR = $$outer(a)\n",
         "R", "R=in|a|b|in", "" },
     { "frames_read_through_and_write_locally",
-        "G = g\ndefineReplace(f) {\n  G += more\n  L = local\n  return($$G)\n}\nR = $$f()\n", "R G L",
-        "R=g|more; G=g; L=", "" },
+        "G = g\ndefineReplace(f) {\n  G += more\n  L = local\n  return($$G)\n}\nR = $$f()\n",
+        "R G L", "R=g|more; G=g; L=", "" },
     { "test_function_results",
         "defineTest(t) { return($$1) }\n"
         "t(true): R += 1\nt(false): R += 2\nt(0): R += 3\nt(-3): R += 4\nt(TRUE): R += 5\n"
@@ -132,32 +134,36 @@ const EvalCase evalCases[] = {
         "defineTest(none) { }\ndefineTest(last) { false }\nnone(): R += 1\nlast(): R += 2\n", "R",
         "R=1", "" },
     { "skipped_return_keeps_value",
-        "defineReplace(f) {\n  false: return(skipped)\n}\ndefineReplace(g) {\n  false: return(s)\n  true\n}\n"
+        "defineReplace(f) {\n  false: return(skipped)\n}\ndefineReplace(g) {\n  false: return(s)\n "
+        " true\n}\n"
         "R = $$f()\nS = $$g()\n",
         "R S", "R=; S=s", "" },
     { "redefinition_keeps_second",
-        "defineReplace(f) { return(1) }\ndefineReplace(f) { return(2) }\nR = $$f()\n", "R", "R=2", "" },
+        "defineReplace(f) { return(1) }\ndefineReplace(f) { return(2) }\nR = $$f()\n", "R", "R=2",
+        "" },
     { "recursion_limit",
-        "defineTest(r) {\n  bypassNesting() { DEPTH += x }\n  r()\n}\nr(): R = true\nelse: R = false\n"
+        "defineTest(r) {\n  bypassNesting() { DEPTH += x }\n  r()\n}\nr(): R = true\nelse: R = "
+        "false\n"
         "S = $$size(DEPTH)\n",
         "R S", "R=false; S=99", "310@3 Ran into infinite recursion (depth > 100).\n" },
     { "recursion_through_bypass_ends",
         "defineTest(b) {\n  bypassNesting() { N += x\n b() }\n}\nb()\nS = $$size(N)\n", "S", "S=99",
         "310@3 Ran into infinite recursion (depth > 100).\n" },
     { "bypass_writes_bottom_frame",
-        "V = outer\ndefineTest(f) {\n  V = inner\n  bypassNesting() {\n    R = $$V\n    V = changed\n  }\n"
+        "V = outer\ndefineTest(f) {\n  V = inner\n  bypassNesting() {\n    R = $$V\n    V = "
+        "changed\n  }\n"
         "  IN = $$V\n  return(true)\n}\nf()\nS = $$V\n",
         "R S IN", "R=outer; S=changed; IN=", "" },
     // --- Unknown functions and built-ins ---
-    { "unknown_functions",
-        "nosuch(a, $$f(b)): R = 1\nR = $$nosuch($$other(x))\n", "R", "R=",
+    { "unknown_functions", "nosuch(a, $$f(b)): R = 1\nR = $$nosuch($$other(x))\n", "R", "R=",
         "310@1 'nosuch' is not a recognized test function.\n"
         "310@2 'nosuch' is not a recognized replace function.\n" },
     { "not_implemented_builtins", "R = $$upper(a)\nexists(x): S = 1\n", "R S", "R=; S=",
-        "310@1 Function 'upper' is not implemented.\n310@2 Function 'exists' is not implemented.\n" },
+        "310@1 Function 'upper' is not implemented.\n310@2 Function 'exists' is not "
+        "implemented.\n" },
     { "message_warning_error",
-        "message(hello $$(VORN_T_ENV))\nwarning(careful)\nerror()\nR = not reached\n", "R", "R=",
-        "file100 Project MESSAGE: hello env\nfile200 Project WARNING: careful\n" },
+        "message(hello $$(VORN_T_ENV))\nwarning(careful)\nerror()\nR = not reached\n", "R",
+        "R=", "file100 Project MESSAGE: hello env\nfile200 Project WARNING: careful\n" },
     { "error_ends_evaluation", "for(x, 1..3) {\n  L += $$x\n  contains(x, 2): error(stop $$x)\n}\n",
         "L x", "L=1|2; x=", "file300 Project ERROR: stop 2\n" },
     { "if_condition", "CONFIG = a\nif(a:!b): R += 1\nif(b|c): R += 2\nif(a, b): R += 3\n", "R",
@@ -172,7 +178,8 @@ const EvalCase evalCases[] = {
         "contains(V, debug, debug|release): R += last\nisEmpty(NONE): R += empty\n"
         "contains(V): R += x\n",
         "R", "R=pattern|empty", "310@6 contains(var, val) requires two or three arguments.\n" },
-    { "config_test", "CONFIG = debug release\nCONFIG(debug): R += 1\nCONFIG(debug, debug|release): R += 2\n"
+    { "config_test",
+        "CONFIG = debug release\nCONFIG(debug): R += 1\nCONFIG(debug, debug|release): R += 2\n"
         "isActiveConfig(release, debug|release): R += 3\n",
         "R", "R=1|3", "" },
     { "continued_line_names_its_line", "V = a \\\n  $$nosuch()\n", "V", "V=a",

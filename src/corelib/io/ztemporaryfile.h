@@ -1,0 +1,39 @@
+// ZTemporaryFile: a file of its own, created under a fresh name made from a
+// template (the last run of six or more 'X' in the last path component, else
+// ".XXXXXX" appended, is filled with random letters). Where the system allows it
+// the file first has no name at all and gets one when asked for or moved.
+//
+// close() keeps the file open underneath, so a following open() continues on the
+// same file at position 0. With autoRemove (the default) the destructor deletes
+// the named file; an unnamed file vanishes when its descriptor closes.
+#ifndef ZTEMPORARYFILE_H
+#define ZTEMPORARYFILE_H
+
+#include "zfile.h"
+
+class ZTemporaryFilePrivate;
+
+class ZTemporaryFile : public ZFile
+{
+public:
+    explicit ZTemporaryFile(const ZString &templateName);
+    ~ZTemporaryFile() override;
+
+    bool open() { return open(ReadWrite); }
+    bool open(OpenMode mode) override;
+    // The file's name; an unnamed file is given one now. Null before open.
+    ZString fileName() const override;
+
+    bool autoRemove() const;
+    void setAutoRemove(bool b);
+    ZString fileTemplate() const;
+    void setFileTemplate(const ZString &name);
+
+    // Moves the file to newName; the object then names newName.
+    bool rename(const ZString &newName);
+
+private:
+    ZTemporaryFilePrivate *d_func() const;
+};
+
+#endif // ZTEMPORARYFILE_H

@@ -1,0 +1,89 @@
+// The machinery of temporary files: the template turned into an absolute byte
+// path with its placeholder, the engine that creates the file (unnamed through
+// O_TMPFILE where possible, else under exclusive names, mode 0600) and names it
+// later, and the private part of ZTemporaryFile.
+//
+// Invariants: an unnamed file has an empty entry and filePathIsTemplate set; the
+// engine is never opened or re-initialised while its file is open underneath.
+#ifndef ZTEMPORARYFILE_P_H
+#define ZTEMPORARYFILE_P_H
+
+#include "zbytearray.h"
+#include "zfile_p.h"
+#include "zfsfileengine_p.h"
+#include "zstring.h"
+#include "zsystemerror.h"
+#include "ztemporaryfile.h"
+
+class ZTemporaryFileName
+{
+public:
+    // The placeholder of the template, made absolute in the system's byte form.
+    explicit ZTemporaryFileName(const ZString &templateName);
+
+    // Refills the placeholder with random letters; the whole path.
+    ZByteArray generateNext();
+
+    ZByteArray path;
+    int pos;
+    int length;
+};
+
+class ZTemporaryFileEngine : public ZFSFileEngine
+{
+public:
+    enum MaterializationMode { Overwrite = 0, DontOverwrite = 1, NameIsTemplate = 2 };
+
+    // Refers to the template (later changes are seen); it must outlive the engine.
+    explicit ZTemporaryFileEngine(const ZString *templateName);
+    ~ZTemporaryFileEngine() override;
+
+    // A template engine (nameIsTemplate) or an ordinary one on file; mode is the
+    // permission bits of creation.
+    void initialize(const ZString &file, uint mode, bool nameIsTemplate = true);
+    // The descriptor is still held, whatever the device above thinks.
+    bool isReallyOpen() const;
+
+    bool open(ZIODevice::OpenMode openMode) override;
+    // Keeps the file open underneath, back at position 0.
+    bool close() override;
+    bool remove() override;
+    bool rename(const ZString &newName) override;
+    bool renameOverwrite(const ZString &newName) override;
+    ZString fileName(FileName file) const override;
+    void setFileName(const ZString &file) override;
+    bool isUnnamedFile() const override;
+
+    // Gives an unnamed file a name with linkat.
+    bool materializeUnnamedFile(const ZString &newName, MaterializationMode mode);
+
+    const ZString &templateName;
+    uint fileMode;
+    int flags;
+    bool filePathIsTemplate;
+    bool filePathWasTemplate;
+    bool unnamedFile;
+
+private:
+    bool createUnnamedFile(const ZTemporaryFileName &name, ZSystemError &error);
+    bool createNamedFile(ZTemporaryFileName &name, ZSystemError &error);
+    // Links the file under up to 16 names from the template; errno of the last.
+    bool linkUnderTemplate(const ZString &templateText);
+    bool linkTo(const ZFileSystemEntry &target);
+    void reallyClose();
+};
+
+class ZTemporaryFilePrivate : public ZFilePrivate
+{
+public:
+    ZAbstractFileEngine *engine() const override;
+    // The engine, when it is a temporary-file engine.
+    ZTemporaryFileEngine *temporaryEngine() const;
+    // A template engine while no name is stored, else an engine on that name.
+    void resetFileEngine() const;
+
+    bool autoRemove = true;
+    ZString templateName;
+};
+
+#endif // ZTEMPORARYFILE_P_H

@@ -1,0 +1,316 @@
+// Reading a file: the search for the configuration and cache files of a tree, the
+// base environments kept per build root, the fixed load sequence of a project file
+// (command-line texts, default features, the file, CONFIG features) and the file
+// evaluations the built-in functions use (include, evaluation into a map).
+#include "vornevaluator.h"
+
+#include "ioutils.h"
+#include "profile.h"
+#include "vornevaluator_p.h"
+#include "vornglobals.h"
+#include "vornparser.h"
+#include "vornvfs.h"
+#include "zdir.h"
+#include "zfileinfo.h"
+
+namespace {
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+// The path made absolute against the current directory and cleaned, so that an
+// upward walk over its parents always reaches the root and two spellings of one
+// file compare equal.
+ZString absoluteCleanPath(const ZString &path)
+{
+    if (path.isEmpty())
+        return path;
+    if (IoUtils::isRelativePath(path))
+        return IoUtils::resolvePath(ZDir::currentPath(), path);
+    return ZDir::cleanPath(path);
+}
+
+ZString parentDirectory(const ZString &dir)
+{
+    return ZFileInfo(dir).path();
+}
+
+// The directory has no parent to move to (the root, or a text whose parent is
+// itself).
+bool isTopDirectory(const ZString &dir)
+{
+    return ZFileInfo(dir).isRoot() || parentDirectory(dir) == dir;
+}
+
+ZString fileIn(const ZString &dir, const char *name)
+{
+    return ZDir::cleanPath(dir + ZChar('/') + latin1(name));
+}
+
+void setPwd(VornEvaluator *evaluator, const ZString &dir)
+{
+    evaluator->valuesRef(ProKey("PWD")) = ProStringList(ProString(dir));
+}
+
+} // namespace
+
+// --- Configuration-file discovery ---
+
+bool VornEvaluator::discoverConfigFiles(const ZString &sourceDir)
+{
+    const ZString outDir = absoluteCleanPath(outputDirectory);
+    ZString superDir;
+    if (globals->useCacheFiles) {
+        if (!globals->cacheFile.isEmpty()) {
+            projectBuildRoot = ZFileInfo(globals->cacheFile).path();
+            confPath = ZString();
+            cachePath = ZDir::cleanPath(globals->cacheFile);
+        } else if (!outDir.isEmpty()) {
+            for (ZString dir = outDir;; dir = parentDirectory(dir)) {
+                const ZString candidate = fileIn(dir, ".vorn.super");
+                if (fileLayer->exists(candidate)) {
+                    superCachePath = candidate;
+                    superDir = dir;
+                    break;
+                }
+                if (isTopDirectory(dir))
+                    break;
+            }
+            ZString source = absoluteCleanPath(sourceDir);
+            ZString build = outDir;
+            while (!source.isEmpty()) {
+                const ZString conf = fileIn(source, ".vorn.conf");
+                const ZString cache = fileIn(build, ".vorn.cache");
+                const bool haveConf = fileLayer->exists(conf);
+                const bool haveCache = fileLayer->exists(cache);
+                if (haveConf || haveCache) {
+                    if (source != build)
+                        projectSourceRoot = source;
+                    projectBuildRoot = build;
+                    confPath = haveConf ? conf : ZString();
+                    cachePath = haveCache ? cache : ZString();
+                    break;
+                }
+                if (build == superDir || isTopDirectory(source) || isTopDirectory(build))
+                    break;
+                source = parentDirectory(source);
+                build = parentDirectory(build);
+            }
+        }
+    }
+
+    // Without an output directory there is nothing to walk up from.
+    if (outDir.isEmpty())
+        return true;
+    const ZString stopDir = superDir.isEmpty() ? projectBuildRoot : superDir;
+    for (ZString dir = outDir;; dir = parentDirectory(dir)) {
+        const ZString candidate = fileIn(dir, ".vorn.stash");
+        if (dir == stopDir || fileLayer->exists(candidate)) {
+            stashPath = candidate;
+            break;
+        }
+        if (isTopDirectory(dir))
+            break;
+    }
+    return true;
+}
+
+// --- The load sequence ---
+
+VornEvaluator::VisitReturn VornEvaluator::visitProFile(
+    ProFile *pro, EvalFileType type, LoadFlags flags)
+{
+    if (!pro->isOk())
+        return ReturnFalse;
+
+    if (flags & LoadPreFiles) {
+        discoverConfigFiles(pro->directoryName());
+        forHost = pro->isHostBuild();
+        VornBaseEnv *&slot =
+            globals->baseEnvironments[VornBaseKey(projectBuildRoot, stashPath, forHost)];
+        if (!slot)
+            slot = new VornBaseEnv;
+        VornBaseEnv *env = slot;
+        if (!env->evaluator) {
+            VornEvaluator *base = new VornEvaluator(globals, parser, fileLayer, handler);
+            env->evaluator = base;
+            base->superCachePath = superCachePath;
+            base->confPath = confPath;
+            base->cachePath = cachePath;
+            base->stashPath = stashPath;
+            base->projectSourceRoot = projectSourceRoot;
+            base->projectBuildRoot = projectBuildRoot;
+            base->forHost = forHost;
+            if (!base->loadSpec())
+                return ReturnFalse;
+        }
+        initFrom(env->evaluator);
+    } else if (!valuesInitialised) {
+        loadDefaults();
+    }
+
+    handler->aboutToEval(fileStack.isEmpty() ? nullptr : fileStack.last(), pro, type);
+    fileStack.append(pro);
+    setPwd(this, pro->directoryName());
+
+    VisitReturn result = ReturnTrue;
+    if (flags & LoadPreFiles) {
+        setupProject();
+        evaluateCommand(globals->commandTexts[VornGlobals::PlaceEarly],
+            latin1("(command line -early)"));
+        for (auto it = callerVariables.constBegin(); it != callerVariables.constEnd(); ++it)
+            frames.bottom().insert(it.key(), it.value());
+        applyExtraConfigs();
+        if (evaluateFeatureFile(latin1("default_pre.prf")) == ReturnError) {
+            result = ReturnError;
+        } else if (!globals->commandTexts[VornGlobals::PlaceBefore].isEmpty()) {
+            evaluateCommand(globals->commandTexts[VornGlobals::PlaceBefore],
+                latin1("(command line)"));
+            applyExtraConfigs();
+        }
+    }
+
+    if (result != ReturnError) {
+        if (traceLevel)
+            traceMessage("visiting file %s", pro->fileName().toLatin1().constData());
+        if (visitProBlock(pro, pro->tokPtr()) == ReturnError) {
+            result = ReturnError;
+        } else if (traceLevel) {
+            traceMessage("done visiting file %s", pro->fileName().toLatin1().constData());
+        }
+    }
+
+    if (result != ReturnError && (flags & LoadPostFiles)) {
+        evaluateCommand(globals->commandTexts[VornGlobals::PlaceAfter],
+            latin1("(command line -after)"));
+        applyExtraConfigs();
+        if (evaluateFeatureFile(latin1("default_post.prf")) == ReturnError) {
+            result = ReturnError;
+        } else {
+            evaluateCommand(globals->commandTexts[VornGlobals::PlaceLate],
+                latin1("(command line -late)"));
+            if (evaluateConfigFeatures() == ReturnError)
+                result = ReturnError;
+        }
+    }
+
+    fileStack.removeLast();
+    ProFile *top = fileStack.isEmpty() ? nullptr : fileStack.last();
+    setPwd(this, top ? top->directoryName() : ZString(""));
+    handler->doneWithEval(top);
+    return result;
+}
+
+// --- File evaluations ---
+
+VornEvaluator::VisitReturn VornEvaluator::evaluateFile(
+    const ZString &fileName, EvalFileType type, LoadFlags flags)
+{
+    int parseFlags = VornParser::ParseUseCache;
+    if (!(flags & LoadSilent))
+        parseFlags |= VornParser::ParseReportMissing;
+    ProFile *pro = parser->parsedProFile(fileName, parseFlags);
+    if (!pro)
+        return ReturnFalse;
+    savedLocations.push(currentLocation);
+    const VisitReturn result = visitProFile(pro, type, flags);
+    currentLocation = savedLocations.pop();
+    pro->deref();
+    if (result != ReturnTrue || (flags & LoadHidden))
+        return result;
+    ProStringList &included = frames.bottom()[ProKey("VORN_INTERNAL_INCLUDED_FILES")];
+    if (!included.contains(fileName))
+        included.append(ProString(fileName));
+    return ReturnTrue;
+}
+
+VornEvaluator::VisitReturn VornEvaluator::evaluateFileChecked(
+    const ZString &fileName, EvalFileType type, LoadFlags flags)
+{
+    if (fileName.isEmpty())
+        return ReturnFalse;
+    // Names are compared as absolute, cleaned paths, so that no other spelling of
+    // a file being evaluated gets past the check.
+    const ZString wanted = absoluteCleanPath(fileName);
+    int depth = 0;
+    for (const VornEvaluator *ev = this; ev; ev = ev->callerEvaluator) {
+        for (const ProFile *pro : ev->fileStack) {
+            if (absoluteCleanPath(pro->fileName()) == wanted) {
+                evalError(latin1("Circular inclusion of %1.").arg(fileName));
+                return ReturnFalse;
+            }
+        }
+        depth += ev->fileStack.size();
+    }
+    if (depth >= MaxFileNesting) {
+        evalError(latin1("Files nested more than %1 deep; not evaluating %2.")
+                      .arg(ZString::number(int(MaxFileNesting)), fileName));
+        return ReturnError;
+    }
+    return evaluateFile(fileName, type, flags);
+}
+
+VornEvaluator::VisitReturn VornEvaluator::evaluateFileInto(
+    const ZString &fileName, ProValueMap *values, LoadFlags flags)
+{
+    VornEvaluator visitor(globals, parser, fileLayer, handler);
+    visitor.callerEvaluator = this;
+    visitor.outputDirectory = outputDirectory;
+    visitor.setFeatureSearch(featureSearch);
+    const VisitReturn result = visitor.evaluateFileChecked(fileName, EvalAuxFile, flags);
+    if (result != ReturnTrue)
+        return result;
+    *values = visitor.frames.top();
+    const ProKey includedKey("VORN_INTERNAL_INCLUDED_FILES");
+    ProStringList &included = frames.bottom()[includedKey];
+    for (const ProString &name : values->value(includedKey)) {
+        if (!included.contains(name))
+            included.append(name);
+    }
+    return ReturnTrue;
+}
+
+void VornEvaluator::evaluateCommand(const ZString &cmds, const ZString &where)
+{
+    if (cmds.isEmpty())
+        return;
+    ProFile *pro =
+        parser->parsedProBlock(ZStringRef(&cmds), 0, where, -1, VornParser::GrammarStatements);
+    if (pro->isOk()) {
+        savedLocations.push(currentLocation);
+        visitProBlock(pro, pro->tokPtr());
+        currentLocation = savedLocations.pop();
+    }
+    pro->deref();
+}
+
+void VornEvaluator::applyExtraConfigs()
+{
+    if (callerConfigs.isEmpty())
+        return;
+    evaluateCommand(latin1("CONFIG += ") + callerConfigs.join(ZChar(' ')),
+        latin1("(extra configs)"));
+}
+
+// --- include() and load() ---
+
+VornEvaluator::VisitReturn VornEvaluator::testInclude(const ProStringList &args)
+{
+    if (args.size() != 1) {
+        evalError(latin1("include(file) requires one argument."));
+        return ReturnFalse;
+    }
+    const ZString name = IoUtils::resolvePath(currentDirectory(), args.at(0).toZString());
+    return evaluateFileChecked(name, EvalIncludeFile, LoadProOnly);
+}
+
+VornEvaluator::VisitReturn VornEvaluator::testLoad(const ProStringList &args)
+{
+    if (args.size() != 1) {
+        evalError(latin1("load(feature) requires one argument."));
+        return ReturnFalse;
+    }
+    return evaluateFeatureFile(args.at(0).toZString());
+}

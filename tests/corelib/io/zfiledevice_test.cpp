@@ -1,0 +1,205 @@
+// The file device through ZFile, with a registered engine handler that hands out
+// native engines which record every write and read they are given.
+#include "zfile.h"
+
+#include "fstestutil.h"
+#include "zfsfileengine_p.h"
+#include "zsystemerror.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using fstest::str;
+using fstest::text;
+
+namespace {
+
+struct EngineLog
+{
+    std::vector<zint64> writes; // the length of every write call
+    int reads = 0;
+    // When set, reads fail with this code.
+    ZFileDevice::FileError failReadsWith = ZFileDevice::NoError;
+};
+
+class CountingEngine : public ZFSFileEngine
+{
+public:
+    CountingEngine(const ZString &name, EngineLog &log) : ZFSFileEngine(name), log(log) { }
+
+    zint64 write(const char *data, zint64 len) override
+    {
+        log.writes.push_back(len);
+        return ZFSFileEngine::write(data, len);
+    }
+    zint64 read(char *data, zint64 maxlen) override
+    {
+        ++log.reads;
+        if (log.failReadsWith != ZFileDevice::NoError) {
+            setError(log.failReadsWith, ZString("injected"));
+            return -1;
+        }
+        return ZFSFileEngine::read(data, maxlen);
+    }
+
+    EngineLog &log;
+};
+
+// Takes the names that end in ".counted".
+class CountingHandler : public ZAbstractFileEngineHandler
+{
+public:
+    ZAbstractFileEngine *create(const ZString &fileName) const override
+    {
+        if (!fileName.endsWith(ZLatin1String(".counted")))
+            return nullptr;
+        return new CountingEngine(fileName, log);
+    }
+    mutable EngineLog log;
+};
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string capturedWarnings(const std::function<void()> &action)
+{
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
+}
+
+class ZFileDeviceTest : public testing::Test
+{
+protected:
+    fstest::TempDir dir;
+    CountingHandler handler;
+    std::string path = dir / "data.counted";
+};
+
+TEST_F(ZFileDeviceTest, SmallWritesAreGatheredIntoOneEngineWrite)
+{
+    ZFile file(text(path));
+    ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(file.write("0123456789", 10), 10);
+    EXPECT_TRUE(handler.log.writes.empty());
+    EXPECT_EQ(file.bytesToWrite(), 10000);
+    file.close();
+    EXPECT_EQ(handler.log.writes, std::vector<zint64>{ 10000 });
+    EXPECT_EQ(readFile(path).size(), 10000u);
+}
+
+TEST_F(ZFileDeviceTest, LargeWriteGoesStraightToTheEngineAfterThePendingBytes)
+{
+    ZFile file(text(path));
+    ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+    ASSERT_EQ(file.write("head", 4), 4);
+    const std::string big(20000, 'x');
+    ASSERT_EQ(file.write(big.data(), zint64(big.size())), 20000);
+    EXPECT_EQ(handler.log.writes, (std::vector<zint64>{ 4, 20000 }));
+    // A write that would overflow the buffer flushes it first, and the buffer
+    // never holds more than 16384 bytes.
+    const std::string chunk(10000, 'y');
+    ASSERT_EQ(file.write(chunk.data(), 10000), 10000);
+    ASSERT_EQ(file.write(chunk.data(), 10000), 10000);
+    EXPECT_EQ(handler.log.writes, (std::vector<zint64>{ 4, 20000, 10000 }));
+    EXPECT_EQ(file.bytesToWrite(), 10000);
+}
+
+TEST_F(ZFileDeviceTest, ReadSeekAndSizeFlushPendingWritesFirst)
+{
+    const struct {
+        const char *name;
+        std::function<void(ZFile &)> action;
+    } cases[] = {
+        { "read", [](ZFile &f) { char c; f.read(&c, 1); } },
+        { "seek", [](ZFile &f) { EXPECT_TRUE(f.seek(2)); } },
+        { "size", [](ZFile &f) { EXPECT_EQ(f.size(), 10); } },
+        { "atEnd", [](ZFile &f) { EXPECT_TRUE(f.atEnd()); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        handler.log = EngineLog();
+        ZFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::ReadWrite | ZIODevice::Truncate));
+        ASSERT_EQ(file.write("0123456789", 10), 10);
+        EXPECT_TRUE(handler.log.writes.empty());
+        c.action(file);
+        EXPECT_EQ(handler.log.writes, std::vector<zint64>{ 10 });
+    }
+}
+
+TEST_F(ZFileDeviceTest, EngineErrorsBecomeDeviceErrors)
+{
+    std::ofstream(path) << "content";
+    const struct {
+        ZFileDevice::FileError engineError;
+        ZFileDevice::FileError deviceError;
+    } cases[] = {
+        { ZFileDevice::UnspecifiedError, ZFileDevice::ReadError },
+        { ZFileDevice::ResourceError, ZFileDevice::ResourceError },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.engineError);
+        handler.log = EngineLog();
+        handler.log.failReadsWith = c.engineError;
+        ZFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::ReadOnly));
+        char buffer[4];
+        EXPECT_EQ(file.read(buffer, sizeof buffer), -1);
+        EXPECT_EQ(file.error(), c.deviceError);
+        EXPECT_EQ(str(file.errorString()), "injected");
+    }
+}
+
+TEST_F(ZFileDeviceTest, SizeResizeSeekAndPermissions)
+{
+    std::ofstream(path) << std::string(200, 'z');
+    ZFile file(text(path));
+    EXPECT_EQ(file.size(), 200); // a closed file answers too
+    EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(file.seek(1)); }),
+              "ZFileDevice::seek: IODevice is not open\n");
+
+    ASSERT_TRUE(file.open(ZIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(100));
+    EXPECT_TRUE(file.resize(0));
+    EXPECT_EQ(file.pos(), 0);
+    EXPECT_EQ(file.size(), 0);
+    EXPECT_EQ(file.error(), ZFileDevice::NoError);
+
+    ASSERT_TRUE(file.setPermissions(ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadGroup |
+                                    ZFile::ReadOther));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(file.permissions(), ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadUser |
+                                      ZFile::WriteUser | ZFile::ReadGroup | ZFile::ReadOther);
+    file.close();
+
+    ZFile missing(text(dir / "no/such/file"));
+    EXPECT_FALSE(missing.resize(10));
+    EXPECT_EQ(missing.error(), ZFileDevice::ResizeError);
+    EXPECT_EQ(str(missing.errorString()), str(ZSystemError::stdString(ENOENT)));
+}
+
+TEST_F(ZFileDeviceTest, FlushWithoutEngineWarns)
+{
+    ZFile file;
+    EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(file.flush()); }),
+              "ZFileDevice::flush: No file engine. Is IODevice open?\n");
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+// ZSettings over real files: keys and groups, the shared records, writing and
+// re-reading, fallbacks, permissions, and files that survive failed writes.
+// XDG_CONFIG_HOME points at a temporary directory before the first use.
+#include "fstestutil.h"
+#include "zsettings.h"
+#include "zsettingsdisk_p.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <signal.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using fstest::str;
+using fstest::text;
+
+// The user configuration directory of this process, set up once.
+const std::string &configHome()
+{
+    static fstest::TempDir dir;
+    static const bool set = setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1) == 0;
+    EXPECT_TRUE(set);
+    return dir.path();
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+void writeFile(const std::string &path, const std::string &contents)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+}
+
+bool exists(const std::string &path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+std::string capturedWarnings(const std::function<void()> &action)
+{
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
+}
+
+std::string value(const ZSettings &settings, const char *key)
+{
+    return str(settings.value(ZString(key)).toString());
+}
+
+std::string joined(const ZStringList &list)
+{
+    return str(list.join(ZString(",")));
+}
+
+TEST(ZSettings, KeysAndGroups)
+{
+    const std::string path = configHome() + "/keys.ini";
+    ZSettings settings(text(path), ZSettings::IniFormat);
+    EXPECT_EQ(str(settings.fileName()), path);
+
+    const char *const sameKey[] = {"a", "/a", "a/", "//a//"};
+    for (int i = 0; i < 4; ++i) {
+        settings.setValue(ZString(sameKey[i]), ZString::number(i));
+        for (const char *key : sameKey)
+            EXPECT_EQ(value(settings, key), std::to_string(i)) << key;
+    }
+
+    settings.beginGroup(ZString("g"));
+    settings.setValue(ZString("k"), ZString("in g"));
+    settings.beginGroup(ZString("///"));
+    EXPECT_EQ(str(settings.group()), "g");
+    settings.beginGroup(ZString("/sub//deeper/"));
+    settings.setValue(ZString("k"), ZString("deep"));
+    EXPECT_EQ(str(settings.group()), "g/sub/deeper");
+    settings.endGroup();
+    settings.endGroup();
+    settings.endGroup();
+    EXPECT_EQ(value(settings, "g/k"), "in g");
+    EXPECT_EQ(value(settings, "g/sub/deeper/k"), "deep");
+    EXPECT_EQ(capturedWarnings([&] { settings.endGroup(); }),
+              "ZSettings::endGroup: No matching beginGroup()\n");
+    EXPECT_EQ(str(settings.group()), "");
+
+    EXPECT_EQ(joined(settings.childKeys()), "a");
+    EXPECT_EQ(joined(settings.childGroups()), "g");
+    EXPECT_EQ(joined(settings.allKeys()), "a,g/k,g/sub/deeper/k");
+
+    // Empty keys are refused; value gives an invalid value, not the default.
+    ZVariant result(ZString("unset"));
+    EXPECT_EQ(capturedWarnings([&] { result = settings.value(ZString(), ZString("dflt")); }),
+              "ZSettings::value: Empty key passed\n");
+    EXPECT_FALSE(result.isValid());
+    EXPECT_EQ(capturedWarnings([&] { settings.setValue(ZString("//"), ZString("x")); }),
+              "ZSettings::setValue: Empty key passed\n");
+    EXPECT_EQ(str(settings.value(ZString("missing"), ZString("dflt")).toString()), "dflt");
+
+    // An empty key at the top level would empty the file: refused.
+    const std::string before = readFile(path);
+    EXPECT_EQ(capturedWarnings([&] { settings.remove(ZString("/")); }),
+              "ZSettings::remove: Empty key passed\n");
+    EXPECT_EQ(readFile(path), before);
+
+    // Inside a group it removes that group with everything under it.
+    settings.beginGroup(ZString("g"));
+    settings.remove(ZString());
+    settings.endGroup();
+    EXPECT_EQ(joined(settings.allKeys()), "a");
+    EXPECT_EQ(readFile(path), "[General]\na=3\n");
+    settings.remove(ZString("a"));
+    EXPECT_EQ(readFile(path), "");
+}
+
+TEST(ZSettings, UserFileLifecycle)
+{
+    const std::string dir = configHome() + "/Lifecycle Org";
+    const std::string path = dir + "/App.conf";
+    {
+        ZSettings settings(ZSettings::UserScope, ZString("Lifecycle Org"), ZString("App"));
+        EXPECT_EQ(str(settings.fileName()), path);
+        EXPECT_EQ(settings.value(ZString("k")).isValid(), false);
+        EXPECT_FALSE(exists(dir)) << "nothing is created before the first change";
+
+        settings.setValue(ZString("k"), ZString("v"));
+        EXPECT_EQ(readFile(path), "[General]\nk=v\n") << "on disk when setValue returns";
+        settings.setValue(ZString("grp/k2"), ZString("w"));
+    }
+    EXPECT_EQ(readFile(path), "[General]\nk=v\n\n[grp]\nk2=w\n");
+
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 07777, (0666 & ~mask) | 0600);
+
+    // Replacing the file keeps a mode that was changed since.
+    ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+    {
+        ZSettings settings(ZSettings::UserScope, ZString("Lifecycle Org"), ZString("App"));
+        EXPECT_EQ(value(settings, "grp/k2"), "w");
+        settings.setValue(ZString("k"), ZString("v2"));
+    }
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0604));
+    EXPECT_EQ(readFile(path), "[General]\nk=v2\n\n[grp]\nk2=w\n");
+}
+
+TEST(ZSettings, NewFilePermissionsByScope)
+{
+    const std::string dir = configHome() + "/perm";
+    const mode_t oldMask = umask(077);
+    EXPECT_TRUE(zSettingsWriteFile(text(dir + "-user.conf"), ZByteArray("a=1\n"), false, true));
+    EXPECT_TRUE(zSettingsWriteFile(text(dir + "-system.conf"), ZByteArray("a=1\n"), false, false));
+    umask(oldMask);
+    struct stat info;
+    ASSERT_EQ(stat((dir + "-user.conf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
+    ASSERT_EQ(stat((dir + "-system.conf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0644));
+
+    // A missing directory is created, with its parents, by the writability test.
+    EXPECT_TRUE(zSettingsCanWrite(text(configHome() + "/new/deeper/file.conf")));
+    EXPECT_TRUE(exists(configHome() + "/new/deeper"));
+    EXPECT_FALSE(exists(configHome() + "/new/deeper/file.conf"));
+}
+
+TEST(ZSettings, TwoObjectsShareOneRecord)
+{
+    const std::string path = configHome() + "/Shared/App.conf";
+    ZSettings first(ZSettings::UserScope, ZString("Shared"), ZString("App"));
+    ZSettings second(ZSettings::UserScope, ZString("Shared"), ZString("App"));
+    first.setValue(ZString("k"), ZString("one"));
+    EXPECT_EQ(readFile(path), "[General]\nk=one\n");
+    EXPECT_EQ(value(second, "k"), "one");
+    second.remove(ZString("k"));
+    EXPECT_FALSE(first.contains(ZString("k")));
+
+    // The same path by another name is the same record too.
+    ZSettings byName(text(configHome() + "/Shared/../Shared/App.conf"), ZSettings::NativeFormat);
+    first.setValue(ZString("k2"), ZString("two"));
+    EXPECT_EQ(value(byName, "k2"), "two");
+    EXPECT_EQ(readFile(path), "[General]\nk2=two\n");
+}
+
+TEST(ZSettings, ExternalRewriteIsMerged)
+{
+    const std::string path = configHome() + "/external.ini";
+    ZSettings settings(text(path), ZSettings::IniFormat);
+    settings.setValue(ZString("mine"), ZString("1"));
+    writeFile(path, "[General]\nmine=1\ntheirs=from another process\n");
+
+    settings.setValue(ZString("later"), ZString("2"));
+    EXPECT_EQ(readFile(path), "[General]\nlater=2\nmine=1\ntheirs=from another process\n");
+
+    // Without a change of our own, sync re-reads a file that changed.
+    writeFile(path, "[General]\nreplaced=yes\n");
+    settings.sync();
+    EXPECT_EQ(value(settings, "replaced"), "yes");
+    EXPECT_FALSE(settings.contains(ZString("mine")));
+}
+
+TEST(ZSettings, FallbacksAndChildListings)
+{
+    const std::string org = configHome() + "/Fallback";
+    ASSERT_EQ(mkdir(org.c_str(), 0755), 0);
+    writeFile(org + "/App.conf", "[General]\nboth=app\nonlyApp=1\n[g]\nx=1\n");
+    writeFile(org + ".conf", "[General]\nboth=org\nonlyOrg=2\n[g]\ny=2\n[h]\nz=3\n");
+
+    ZSettings settings(ZSettings::UserScope, ZString("Fallback"), ZString("App"));
+    EXPECT_EQ(value(settings, "both"), "app");
+    EXPECT_EQ(value(settings, "onlyOrg"), "2");
+    EXPECT_EQ(joined(settings.childKeys()), "both,onlyApp,onlyOrg");
+    EXPECT_EQ(joined(settings.childGroups()), "g,h");
+    settings.beginGroup(ZString("g"));
+    EXPECT_EQ(joined(settings.childKeys()), "x,y");
+    settings.endGroup();
+
+    settings.setFallbacksEnabled(false);
+    EXPECT_FALSE(settings.contains(ZString("onlyOrg")));
+    EXPECT_EQ(joined(settings.childKeys()), "both,onlyApp");
+    EXPECT_EQ(joined(settings.childGroups()), "g");
+}
+
+TEST(ZSettings, NestedSectionHeadersOfHandWrittenFiles)
+{
+    const std::string path = configHome() + "/nested.ini";
+    writeFile(path, "[a]\nx=1\nb\\y=top\n[a\\b]\ny=deep\nz=2\n");
+    {
+        ZSettings settings(text(path), ZSettings::IniFormat);
+        EXPECT_EQ(value(settings, "a/x"), "1");
+        EXPECT_EQ(value(settings, "a/b/y"), "deep") << "the deeper section wins";
+        settings.beginGroup(ZString("a"));
+        EXPECT_EQ(joined(settings.childGroups()), "b");
+        settings.endGroup();
+    }
+    {
+        ZSettings settings(text(path), ZSettings::IniFormat);
+        settings.remove(ZString("a"));
+        EXPECT_EQ(readFile(path), "");
+    }
+}
+
+// A child writes ever larger values until it is killed; the file it leaves is
+// always one complete version.
+TEST(ZSettings, KilledWriterLeavesACompleteFile)
+{
+    const std::string path = configHome() + "/killed.ini";
+    {
+        ZSettings settings(text(path), ZSettings::IniFormat);
+        settings.setValue(ZString("blob"), ZString(""));
+        settings.setValue(ZString("round"), 0);
+    }
+    const int delaysMicroseconds[] = {2000, 7000, 15000, 30000};
+    for (int delay : delaysMicroseconds) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ZSettings settings(text(path), ZSettings::IniFormat);
+            for (int round = 1;; ++round) {
+                settings.setValue(ZString("blob"), ZString(200000 + (round % 7) * 50000, ZChar(u'x')));
+                settings.setValue(ZString("round"), round);
+            }
+        }
+        usleep(useconds_t(delay));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        // A fresh process reads the file: no record of it in this one survives
+        // from a write, so read it by hand.
+        const std::string contents = readFile(path);
+        const size_t blobAt = contents.find("blob=");
+        const size_t roundAt = contents.find("\nround=");
+        ASSERT_NE(blobAt, std::string::npos) << delay;
+        ASSERT_NE(roundAt, std::string::npos) << delay;
+        ASSERT_EQ(contents.back(), '\n') << delay;
+        const int round = std::stoi(contents.substr(roundAt + 7));
+        const size_t blobLength = roundAt - blobAt - 5;
+        // The blob of round r is written first, then the round number: the file
+        // holds the blob of round r or of round r + 1.
+        const size_t expected = round == 0 ? 0 : 200000 + size_t(round % 7) * 50000;
+        const size_t next = 200000 + size_t((round + 1) % 7) * 50000;
+        EXPECT_TRUE(blobLength == expected || blobLength == next)
+                << "delay " << delay << " round " << round << " blob " << blobLength;
+    }
+}
+
+// A write that the file system refuses (here: the file-size limit) leaves the
+// old file as it was and keeps the change pending.
+TEST(ZSettings, RefusedWriteLeavesTheOldFile)
+{
+    const std::string path = configHome() + "/limited.ini";
+    {
+        ZSettings settings(text(path), ZSettings::IniFormat);
+        settings.setValue(ZString("old"), ZString("kept"));
+    }
+    const std::string before = readFile(path);
+    EXPECT_EXIT(
+            {
+                signal(SIGXFSZ, SIG_IGN);
+                struct rlimit limit;
+                limit.rlim_cur = limit.rlim_max = 4096;
+                setrlimit(RLIMIT_FSIZE, &limit);
+                ZSettings settings(text(path), ZSettings::IniFormat);
+                settings.setValue(ZString("big"), ZString(10000, ZChar(u'y')));
+                const bool pending = settings.value(ZString("big")).toString().size() == 10000;
+                const bool intact = readFile(path) == before;
+                _exit(pending && intact ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile(path), before);
+}
+
+} // namespace

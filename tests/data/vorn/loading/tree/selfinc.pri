@@ -1,0 +1,2 @@
+ORDER += selfinc
+include(selfinc.pri)
