@@ -343,7 +343,8 @@ ZByteArray &ZByteArray::append(const char *text, int len)
     return *this;
 }
 
-ZByteArray &ZByteArray::append(char ch)
+// The slow half of append(char): a shared block, static or raw data, or a full one.
+ZByteArray &ZByteArray::appendGrowing(char ch)
 {
     const uint needed = uint(d->size) + 2;
     if (Z_UNLIKELY(d->ref.isShared() || needed > d->alloc))

@@ -119,7 +119,18 @@ public:
     ZByteArray &append(const ZByteArray &bytes);
     ZByteArray &append(const char *text);
     ZByteArray &append(const char *text, int len);
-    ZByteArray &append(char ch);
+    ZByteArray &append(char ch)
+    {
+        // In place when the block is ours alone and holds the byte and the 0 after it.
+        if (Z_LIKELY(!d->ref.isShared() && uint(d->size) + 2 <= d->alloc)) {
+            char *out = static_cast<char *>(d->data()) + d->size;
+            out[0] = ch;
+            out[1] = '\0';
+            ++d->size;
+            return *this;
+        }
+        return appendGrowing(ch);
+    }
     ZByteArray &prepend(char ch);
     ZByteArray &insert(int pos, char ch);
     ZByteArray &remove(int pos, int len);
@@ -207,6 +218,7 @@ private:
         return d->offset == int(sizeof(Data)) && (d->isMutable() || d->isStatic());
     }
     void growTo(uint alloc);
+    ZByteArray &appendGrowing(char ch);
 
     Data *d;
 };

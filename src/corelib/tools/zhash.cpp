@@ -15,6 +15,9 @@ int primeForNumBits(int numBits)
     return int((1u << numBits) + primeDeltas[numBits]);
 }
 
+// How many buckets ahead the iteration asks for the chain heads.
+constexpr int prefetchDistance = 8;
+
 // The exponent for a table that should hold `hint` entries without growing.
 int countBits(int hint)
 {
@@ -176,9 +179,15 @@ ZHashData::Node *ZHashData::nextNode(Node *node)
 
     // next is the end marker, that is the table's own record.
     ZHashData *d = reinterpret_cast<ZHashData *>(next);
-    for (int i = int(node->h % uint(d->numBuckets)) + 1; i < d->numBuckets; ++i) {
-        if (d->buckets[i] != next)
-            return d->buckets[i];
+    // The nodes lie wherever they were allocated, so each step waits for memory: the
+    // heads of the buckets a few places ahead are fetched while this one is scanned.
+    const int count = d->numBuckets;
+    Node **buckets = d->buckets;
+    for (int i = int(node->h % uint(count)) + 1; i < count; ++i) {
+        if (i + prefetchDistance < count)
+            __builtin_prefetch(buckets[i + prefetchDistance]);
+        if (buckets[i] != next)
+            return buckets[i];
     }
     return next;
 }

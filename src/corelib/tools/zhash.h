@@ -72,6 +72,15 @@ struct ZHashData
     }
 
     Node *firstNode();
+    // The step to the next node in iteration order: inline while the chain goes on,
+    // out of line (nextNode) at a chain's end, where the bucket scan starts.
+    static Node *stepNode(Node *node)
+    {
+        Node *next = node->next;
+        if (Z_LIKELY(next && next->next))
+            return next;
+        return nextNode(node);
+    }
     static Node *nextNode(Node *node);
     static Node *previousNode(Node *node);
 
@@ -155,13 +164,13 @@ public:
         bool operator!=(const iterator &o) const noexcept { return i != o.i; }
         iterator &operator++()
         {
-            i = ZHashData::nextNode(i);
+            i = ZHashData::stepNode(i);
             return *this;
         }
         iterator operator++(int)
         {
             iterator r = *this;
-            i = ZHashData::nextNode(i);
+            i = ZHashData::stepNode(i);
             return r;
         }
         iterator &operator--()
@@ -202,13 +211,13 @@ public:
         bool operator!=(const const_iterator &o) const noexcept { return i != o.i; }
         const_iterator &operator++()
         {
-            i = ZHashData::nextNode(i);
+            i = ZHashData::stepNode(i);
             return *this;
         }
         const_iterator operator++(int)
         {
             const_iterator r = *this;
-            i = ZHashData::nextNode(i);
+            i = ZHashData::stepNode(i);
             return r;
         }
         const_iterator &operator--()

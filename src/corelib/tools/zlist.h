@@ -17,6 +17,8 @@
 #include <iterator>
 #include <limits.h>
 #include <new>
+#include <string.h>
+#include <type_traits>
 #include <utility>
 
 // The untyped slot machinery. Every operation works on the block pointer `d` of its
@@ -361,6 +363,13 @@ private:
     }
     static void node_copy(Node *from, Node *to, Node *src)
     {
+        // Slots of trivially copyable inline values are copied as plain words.
+        if (isInline && std::is_trivially_copyable<T>::value) {
+            if (from != to)
+                memcpy(static_cast<void *>(from), static_cast<const void *>(src),
+                       size_t(to - from) * sizeof(Node));
+            return;
+        }
         for (; from != to; ++from, ++src)
             node_construct(from, src->t());
     }
@@ -518,6 +527,18 @@ T ZList<T>::value(int i, const T &defaultValue) const
 template <typename T>
 void ZList<T>::append(const T &t)
 {
+    if (Z_LIKELY(!d->ref.isShared() && d->end < d->alloc)) {
+        // Room after the run: the slot is taken where it lies, as the slot layer would.
+        if (isInline) {
+            Node copy = {nullptr};
+            node_construct(&copy, t);
+            d->array[d->end] = copy.v;
+        } else {
+            d->array[d->end] = new T(t);
+        }
+        ++d->end;
+        return;
+    }
     if (d->ref.isShared()) {
         node_construct(detach_helper_grow(INT_MAX, 1), t);
         return;

@@ -315,7 +315,8 @@ ZString &ZString::append(ZLatin1String latin1)
     return *this;
 }
 
-ZString &ZString::append(ZChar c)
+// The slow half of append(ZChar): a shared block, static data or a full one.
+ZString &ZString::appendGrowing(ZChar c)
 {
     const uint needed = uint(d->size) + 2;
     if (Z_UNLIKELY(needsRoomFor(needed)))

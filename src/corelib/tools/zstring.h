@@ -125,7 +125,18 @@ public:
     // The units must not lie inside this string's own block.
     ZString &append(const ZChar *units, int n);
     ZString &append(ZLatin1String latin1);
-    ZString &append(ZChar c);
+    ZString &append(ZChar c)
+    {
+        // In place when the block is ours alone and holds the unit and the 0 after it.
+        if (Z_LIKELY(!d->ref.isShared() && uint(d->size) + 2 <= d->alloc)) {
+            ZChar *out = static_cast<ZChar *>(d->data()) + d->size;
+            out[0] = c;
+            out[1] = ZChar();
+            ++d->size;
+            return *this;
+        }
+        return appendGrowing(c);
+    }
     ZString &append(const char *utf8);
     ZString &append(const ZByteArray &utf8);
 
@@ -441,6 +452,7 @@ private:
 
     ZChar *units() noexcept { return static_cast<ZChar *>(d->data()); }
     bool needsRoomFor(uint alloc) const noexcept { return d->ref.isShared() || alloc > d->alloc; }
+    ZString &appendGrowing(ZChar c);
     void insertUnits(int i, const ZChar *units, int n);
 
     Data *d;

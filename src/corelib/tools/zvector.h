@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <string.h>
+#include <type_traits>
 #include <utility>
 
 template <typename T>
@@ -290,6 +291,13 @@ private:
         return static_cast<T *>(const_cast<void *>(x->data()));
     }
     iterator d_begin() const noexcept { return elements(d); }
+    // An own, singly owned, sharable block of relocatable elements without extra
+    // alignment padding: realloc() gives the same layout as a fresh block.
+    bool canResizeInPlace() const noexcept
+    {
+        return isRelocatable && d->ref.load() == 1 && d->isMutable()
+            && alignment() == Z_ALIGNOF(ZArrayData) && d->offset == int(sizeof(Data));
+    }
     bool isValidIterator(const_iterator i) const noexcept
     {
         return !(i < constBegin()) && !(constEnd() < i);
@@ -301,6 +309,12 @@ private:
     }
     static void copyConstruct(const T *srcFrom, const T *srcTo, T *dst)
     {
+        if (std::is_trivially_copyable<T>::value) {
+            if (srcFrom != srcTo)
+                memcpy(static_cast<void *>(dst), static_cast<const void *>(srcFrom),
+                       size_t(srcTo - srcFrom) * sizeof(T));
+            return;
+        }
         for (; srcFrom != srcTo; ++srcFrom, ++dst)
             new (dst) T(*srcFrom);
     }
@@ -401,6 +415,19 @@ void ZVector<T>::reallocData(int asize, int aalloc, ZArrayData::AllocationOption
         else
             defaultConstruct(elements(d) + d->size, elements(d) + asize);
         d->size = asize;
+    } else if (!(options & ZArrayData::Unsharable) && canResizeInPlace()) {
+        // The allocator may grow or shrink the block where it lies; the header keeps
+        // its offset and the block size is the one allocate() would choose.
+        if (asize < d->size)
+            destruct(elements(d) + asize, elements(d) + d->size);
+        const int kept = std::min(asize, d->size);
+        const uint reserved = d->capacityReserved;
+        x = Data::reallocate(d, sizeof(T), size_t(aalloc), options);
+        Z_CHECK_PTR(x);
+        x->capacityReserved = reserved;
+        defaultConstruct(elements(x) + kept, elements(x) + asize);
+        x->size = asize;
+        d = x;
     } else {
         x = Data::allocate(sizeof(T), alignment(), size_t(aalloc), options);
         Z_CHECK_PTR(x);
@@ -494,6 +521,13 @@ void ZVector<T>::squeeze()
 template <typename T>
 void ZVector<T>::append(const T &t)
 {
+    Data *x = d;
+    const int size = x->size;
+    if (Z_LIKELY(!x->ref.isShared() && uint(size) < x->alloc)) {
+        new (elements(x) + size) T(t);
+        x->size = size + 1;
+        return;
+    }
     const bool isTooSmall = uint(d->size + 1) > d->alloc;
     if (!isDetached() || isTooSmall) {
         T copy(t); // t may be an element of this vector
