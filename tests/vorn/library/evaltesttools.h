@@ -12,6 +12,7 @@
 #include "vornglobals.h"
 #include "vornpropertysource.h"
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,15 +48,18 @@ public:
     std::vector<std::string> files;
 };
 
-// Properties for tests: answers a few fixed names, nothing else.
+// Properties for tests: answers VORN_T_PROP and the names a test puts in
+// settings (VORN_SPEC, ZU_HOST_DATA/get, ...), nothing else.
 class FixedProperties : public VornPropertySource {
 public:
     ProString value(const ProKey &name) override
     {
         if (name == "VORN_T_PROP")
             return ProString("prop value");
-        return ProString();
+        const auto it = settings.find(toStd(name.toZString()));
+        return it == settings.end() ? ProString() : ProString(fromStd(it->second));
     }
+    std::map<std::string, std::string> settings;
 };
 
 class EvalHarness {

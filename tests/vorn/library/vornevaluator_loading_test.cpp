@@ -7,32 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
+#include <sstream>
+
 #include <sys/utsname.h>
 
 namespace {
 
 const std::string dataDir = VORN_TEST_DATA_DIR "/vorn/loading";
-
-// Files straight from the disk, as Latin-1 up to the first NUL byte.
-class DiskVfs : public VornVfs {
-public:
-    ReadResult readFile(int id, ZString *contents, ZString *errStr) override
-    {
-        FILE *f = fopen(toStd(fileNameForId(id)).c_str(), "rb");
-        if (!f) {
-            *errStr = ZString::fromLatin1("No such file or directory");
-            return ReadNotFound;
-        }
-        std::string bytes;
-        int c;
-        while ((c = fgetc(f)) != EOF && c != 0)
-            bytes += char(c);
-        fclose(f);
-        *contents = ZString::fromLatin1(bytes.data(), int(bytes.size()));
-        return ReadOk;
-    }
-};
 
 class VisitRecorder : public RecordingEvalHandler {
 public:
@@ -50,9 +31,10 @@ public:
     std::vector<std::string> visited;
 };
 
-class LoadingTest : public ::testing::Test {
-protected:
-    LoadingTest() : parser(&cache, &vfs, &handler)
+// One run over the disk: globals (and so base environments), properties, parser
+// and the evaluators of the projects read.
+struct LoadRun {
+    LoadRun() : parser(&cache, &vfs, &handler)
     {
         globals.property = &properties;
         globals.commandTexts[VornGlobals::PlaceEarly] = fromStd("ORDER += early");
@@ -60,7 +42,7 @@ protected:
         globals.commandTexts[VornGlobals::PlaceAfter] = fromStd("ORDER += after");
         globals.commandTexts[VornGlobals::PlaceLate] = fromStd("ORDER += late");
     }
-    ~LoadingTest() override
+    ~LoadRun()
     {
         for (VornEvaluator *evaluator : projects)
             delete evaluator;
@@ -78,22 +60,29 @@ protected:
         return evaluator;
     }
 
-    static std::string words(VornEvaluator *evaluator, const char *name)
-    {
-        const ProStringList items = evaluator->values(ProKey(name));
-        std::string out;
-        for (int i = 0; i < items.size(); ++i)
-            out += (i ? " " : "") + toStd(items.at(i).toZString());
-        return out;
-    }
-
     VornGlobals globals;
     VisitRecorder handler;
     FixedProperties properties;
-    DiskVfs vfs;
+    VornVfs vfs;
     ProFileCache cache;
     VornParser parser;
     std::vector<VornEvaluator *> projects;
+};
+
+std::string joined(const ProStringList &items)
+{
+    std::string out;
+    for (int i = 0; i < items.size(); ++i)
+        out += (i ? " " : "") + toStd(items.at(i).toZString());
+    return out;
+}
+
+std::string words(VornEvaluator *evaluator, const char *name)
+{
+    return joined(evaluator->values(ProKey(name)));
+}
+
+class LoadingTest : public ::testing::Test, public LoadRun {
 };
 
 const char baseOrder[] = "super spec_pre spec_conf spec_post conf cache ";
@@ -277,6 +266,232 @@ TEST(Inclusion, OtherSpellingsAndDeepChainsStop)
         ASSERT_GE(messages.size(), c.expectedTail.size());
         EXPECT_EQ(messages.substr(messages.size() - c.expectedTail.size()), c.expectedTail);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The stash file nearest above the output directory runs after the cache file, in
+// the base environment; projects of one build root with different stash files get
+// a base environment each, and a stash is evaluated once per base environment.
+TEST_F(LoadingTest, ExistingStashRunsLastInItsBaseEnvironment)
+{
+    struct Case {
+        const char *project;
+        const char *stash; // in the fixture tree
+        const char *stashWord, *projectWord; // what the two append to ORDER
+    };
+    const std::string specOrder = "spec_pre spec_conf spec_post cache ";
+    const Case cases[] = {
+        { "stashtree/sub/sub.pro", "stashtree/.vorn.stash", "stash_top", "sub" },
+        { "stashtree/deep/p/p.pro", "stashtree/deep/.vorn.stash", "stash_deep", "p" },
+        { "stashtree/sub/sub.pro", "stashtree/.vorn.stash", "stash_top", "sub" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.project);
+        const std::string stashWord = c.stashWord;
+        const std::string tail = std::string(" early default_pre before ") + c.projectWord
+            + " after default_post_unix default_post late";
+        int result = -1;
+        VornEvaluator *project = read(c.project, &result);
+        ASSERT_EQ(result, VornEvaluator::ReturnTrue);
+        EXPECT_EQ(handler.summary(), "");
+        EXPECT_EQ(words(project, "ORDER"), specOrder + stashWord + tail);
+        EXPECT_EQ(toStd(project->stashPath), dataDir + "/" + c.stash);
+        EXPECT_EQ(words(project, "_VORN_STASH_"), dataDir + "/" + c.stash);
+        EXPECT_EQ(toStd(project->projectBuildRoot), dataDir + "/stashtree");
+
+        const VornBaseEnv *env = globals.baseEnvironments.value(
+            VornBaseKey(project->projectBuildRoot, project->stashPath, false));
+        ASSERT_NE(env, nullptr);
+        ASSERT_NE(env->evaluator, nullptr);
+        EXPECT_EQ(words(env->evaluator, "ORDER"), specOrder + stashWord);
+        EXPECT_EQ(handler.visits(dataDir + "/" + c.stash), 1);
+    }
+    EXPECT_EQ(globals.baseEnvironments.size(), 2);
+}
+
+// Without a spec from the command line or the environment, the cache files choose
+// (XVORNSPEC only for a target build, VORNSPEC otherwise), and without those the
+// installation's default: the property VORN_SPEC for a host build, VORN_XSPEC for a
+// target build.
+TEST(SpecChoice, CacheFilesThenProperties)
+{
+    struct Case {
+        const char *name;
+        const char *cacheFile; // "-cache" file in specpick/; empty for "-nocache"
+        const char *project;   // host.pro is a host build
+        const char *hostProperty, *targetProperty; // VORN_SPEC, VORN_XSPEC
+        const char *spec;
+    };
+    const Case cases[] = {
+        { "target build, property", "", "target.pro", "hostspec", "testspec", "testspec" },
+        { "host build, property", "", "host.pro", "hostspec", "testspec", "hostspec" },
+        { "target build, XVORNSPEC before the properties", "both.cache", "target.pro",
+            "hostspec", "hostspec", "testspec" },
+        { "host build ignores XVORNSPEC", "both.cache", "host.pro", "testspec", "testspec",
+            "hostspec" },
+        { "target build without XVORNSPEC takes VORNSPEC", "hostonly.cache", "target.pro",
+            "testspec", "testspec", "hostspec" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadRun run;
+        run.properties.settings = { { "ZU_HOST_DATA/get", dataDir },
+            { "VORN_SPEC", c.hostProperty }, { "VORN_XSPEC", c.targetProperty } };
+        if (*c.cacheFile)
+            run.globals.cacheFile = fromStd(dataDir + "/specpick/" + c.cacheFile);
+        else
+            run.globals.useCacheFiles = false;
+        int result = -1;
+        VornEvaluator *project = run.read(std::string("specpick/") + c.project, &result);
+        ASSERT_EQ(result, VornEvaluator::ReturnTrue);
+        EXPECT_EQ(run.handler.summary(), "");
+        const bool host = std::string(c.project) == "host.pro";
+        EXPECT_EQ(project->forHost, host);
+        EXPECT_EQ(toStd(project->specDir), dataDir + "/mkspecs/" + c.spec);
+        EXPECT_EQ(toStd(project->specName), c.spec);
+        const std::string conf = std::string(c.spec) == "testspec" ? "spec_conf" : "hostspec_conf";
+        EXPECT_EQ(words(project, "ORDER"),
+            "spec_pre " + conf + " spec_post early default_pre before "
+                + (host ? "host" : "target") + " after default_post_unix default_post late");
+    }
+}
+
+// "-win32" and "-unix" set the directory separator every evaluator publishes; the
+// last one given wins, and the list separator stays ":".
+TEST(BuiltinVariables, DirSeparatorFollowsThePlatformOption)
+{
+    struct Case {
+        std::vector<const char *> args;
+        const char *separator;
+    };
+    const Case cases[] = {
+        { {}, "/" },
+        { { "-win32" }, "\\" },
+        { { "-win32", "-unix" }, "/" },
+        { { "-unix", "-win32" }, "\\" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.separator + std::to_string(c.args.size()));
+        VornGlobals globals;
+        VornCmdLineState state;
+        ZStringList args;
+        for (const char *arg : c.args)
+            args.append(fromStd(arg));
+        int position = 0;
+        EXPECT_EQ(globals.addCommandLineArguments(state, args, position),
+            VornGlobals::ArgumentsAccepted);
+        globals.commitCommandLineArguments(state);
+        MemoryVfs vfs;
+        RecordingEvalHandler handler;
+        VornParser parser(nullptr, &vfs, &handler);
+        VornEvaluator evaluator(&globals, &parser, &vfs, &handler);
+        evaluator.loadDefaults();
+        EXPECT_EQ(words(&evaluator, "DIR_SEPARATOR"), c.separator);
+        EXPECT_EQ(words(&evaluator, "DIRLIST_SEPARATOR"), ":");
+    }
+}
+
+// "NAME=v1|v2" for each of the blank-separated names of the map, joined with "; ".
+std::string dumpMap(const ProValueMap &map, const std::string &names)
+{
+    std::istringstream in(names);
+    std::string name;
+    std::string out;
+    while (in >> name) {
+        out += (out.empty() ? "" : "; ") + name + "=";
+        const ProStringList items = map.value(ProKey(fromStd(name)));
+        for (int i = 0; i < items.size(); ++i)
+            out += (i ? "|" : "") + toStd(items.at(i).toZString());
+    }
+    return out;
+}
+
+// evaluateFileInto runs the file in an evaluator of its own, starting from the
+// built-in variables only, and hands back its variables; the caller keeps its own
+// variables and gains only the files that were evaluated. Circular inclusion is
+// checked against the caller's files too.
+TEST(EvaluateFileInto, ReadsAnotherFilesVariablesOnly)
+{
+    struct Case {
+        const char *name;
+        const char *file;
+        bool outerOnCallerStack; // the caller is evaluating /m/outer.pri
+        int result;
+        std::string map;      // dumpMap of mapNames; the map held KEPT=yes before
+        std::string messages;
+        std::string included; // the caller's VORN_INTERNAL_INCLUDED_FILES afterwards
+    };
+    const std::string mapNames = "KEPT SHARED OWN PART AFTER CALLER_ONLY DIR_SEPARATOR";
+    const Case cases[] = {
+        { "file with an include", "/m/other.pri", false, VornEvaluator::ReturnTrue,
+            "KEPT=; SHARED=theirs; OWN=theirs; PART=yes; AFTER=; CALLER_ONLY=; DIR_SEPARATOR=/",
+            "", "/m/part.pri /m/other.pri" },
+        { "missing file", "/m/absent.pri", false, VornEvaluator::ReturnFalse,
+            "KEPT=yes; SHARED=; OWN=; PART=; AFTER=; CALLER_ONLY=; DIR_SEPARATOR=",
+            "300@0 Cannot read /m/absent.pri: No such file or directory\n", "" },
+        { "including a file the caller evaluates", "/m/loop.pri", true,
+            VornEvaluator::ReturnTrue,
+            "KEPT=; SHARED=; OWN=; PART=; AFTER=reached; CALLER_ONLY=; DIR_SEPARATOR=/",
+            "310@1 Circular inclusion of /m/outer.pri.\n", "/m/loop.pri" },
+        { "the file the caller evaluates", "/m/outer.pri", true, VornEvaluator::ReturnFalse,
+            "KEPT=yes; SHARED=; OWN=; PART=; AFTER=; CALLER_ONLY=; DIR_SEPARATOR=",
+            "310@0 Circular inclusion of /m/outer.pri.\n", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EvalHarness h;
+        h.vfs.add("/m/other.pri",
+            "SHARED = theirs\nOWN = $$SHARED $$CALLER_ONLY\ninclude(/m/part.pri)\n");
+        h.vfs.add("/m/part.pri", "PART = yes\n");
+        h.vfs.add("/m/loop.pri", "include(/m/outer.pri)\nAFTER = reached\n");
+        h.vfs.add("/m/outer.pri", "OUTER = 1\n");
+        ASSERT_EQ(h.run("SHARED = mine\nCALLER_ONLY = here"), VornEvaluator::ReturnTrue);
+        ProFile *outer = nullptr;
+        if (c.outerOnCallerStack) {
+            outer = h.parser.parsedProFile(fromStd("/m/outer.pri"));
+            ASSERT_NE(outer, nullptr);
+            h.evaluator->fileStack.append(outer);
+        }
+        ProValueMap map;
+        map.insert(ProKey("KEPT"), ProStringList(ProString("yes")));
+        EXPECT_EQ(h.evaluator->evaluateFileInto(fromStd(c.file), &map, VornEvaluator::LoadProOnly),
+            c.result);
+        if (outer) {
+            h.evaluator->fileStack.removeLast();
+            outer->deref();
+        }
+        EXPECT_EQ(dumpMap(map, mapNames), c.map);
+        EXPECT_EQ(h.messages(), c.messages);
+        EXPECT_EQ(h.dump("SHARED OWN PART AFTER CALLER_ONLY"),
+            "SHARED=mine; OWN=; PART=; AFTER=; CALLER_ONLY=here");
+        EXPECT_EQ(joined(h.evaluator->frames.bottom().value(
+                      ProKey("VORN_INTERNAL_INCLUDED_FILES"))),
+            c.included);
+    }
+}
+
+// With the default files, the separate evaluator finds its own configuration files
+// and base environment: the map holds the project as a full load leaves it.
+TEST_F(LoadingTest, EvaluateFileIntoWithTheDefaultFiles)
+{
+    int result = -1;
+    VornEvaluator *project = read("tree/one/one.pro", &result);
+    ASSERT_EQ(result, VornEvaluator::ReturnTrue);
+    const std::string order = words(project, "ORDER");
+    ProValueMap map;
+    EXPECT_EQ(project->evaluateFileInto(
+                  fromStd(dataDir + "/tree/two/two.pro"), &map, VornEvaluator::LoadAll),
+        VornEvaluator::ReturnTrue);
+    EXPECT_EQ(joined(map.value(ProKey("ORDER"))),
+        std::string(baseOrder)
+            + "early default_pre before two selfinc after default_post_unix default_post late");
+    EXPECT_EQ(joined(map.value(ProKey("TARGET"))), "two");
+    EXPECT_EQ(words(project, "ORDER"), order);
+    EXPECT_EQ(words(project, "TARGET"), "one");
+    EXPECT_EQ(globals.baseEnvironments.size(), 1);
 }
 
 } // namespace
