@@ -31,12 +31,14 @@ const char featureText[] = "CONFIG = warn_on debug app_bundle\n"
                            "    OBJECT = $$objectName(file_$$i, _x)\n"
                            "}\n";
 
-class NoFiles : public VornVfs {
+class NoFiles : public VornVfs
+{
 public:
     ReadResult readFile(int, ZString *, ZString *) override { return ReadNotFound; }
 };
 
-class SilentHandler : public VornHandler {
+class SilentHandler : public VornHandler
+{
 public:
     void message(int, const ZString &, const ZString &, int) override { ++messages; }
     void fileMessage(int, const ZString &) override { ++messages; }

@@ -44,7 +44,8 @@ const std::string &projectText()
     return text;
 }
 
-class NoFiles : public VornVfs {
+class NoFiles : public VornVfs
+{
 public:
     ReadResult readFile(int, ZString *, ZString *) override { return ReadNotFound; }
 };

@@ -58,8 +58,7 @@ struct UseZMap
     static void own(Type &c) { c.detach(); }
 };
 
-template <class Std>
-struct UseStdAssociative
+template <class Std> struct UseStdAssociative
 {
     typedef Std Type;
     static void insert(Type &c, int k, int v) { c[k] = v; }
@@ -78,8 +77,7 @@ struct UseStdAssociative
     static void own(Type &) { }
 };
 
-template <class Use>
-void AssocInsert(benchmark::State &state)
+template <class Use> void AssocInsert(benchmark::State &state)
 {
     const std::vector<int> k = keys(int(state.range(0)));
     for (auto _ : state) {
@@ -91,8 +89,7 @@ void AssocInsert(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-template <class Use>
-void AssocLookup(benchmark::State &state)
+template <class Use> void AssocLookup(benchmark::State &state)
 {
     const std::vector<int> k = keys(int(state.range(0)));
     typename Use::Type c;
@@ -109,8 +106,7 @@ void AssocLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-template <class Use>
-void AssocIterate(benchmark::State &state)
+template <class Use> void AssocIterate(benchmark::State &state)
 {
     typename Use::Type c;
     for (int key : keys(int(state.range(0))))
@@ -120,8 +116,7 @@ void AssocIterate(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-template <class Use>
-void AssocCopy(benchmark::State &state)
+template <class Use> void AssocCopy(benchmark::State &state)
 {
     typename Use::Type c;
     for (int key : keys(int(state.range(0))))
@@ -132,8 +127,7 @@ void AssocCopy(benchmark::State &state)
     }
 }
 
-template <class Use>
-void AssocDeepCopy(benchmark::State &state)
+template <class Use> void AssocDeepCopy(benchmark::State &state)
 {
     typename Use::Type c;
     for (int key : keys(int(state.range(0))))
@@ -148,8 +142,7 @@ void AssocDeepCopy(benchmark::State &state)
 
 // Sequences ----------------------------------------------------------------------
 
-template <class Seq>
-struct UseZSequence
+template <class Seq> struct UseZSequence
 {
     typedef Seq Type;
     static void append(Type &c, int v) { c.append(v); }
@@ -165,8 +158,7 @@ struct UseStdVector
     static void own(Type &) { }
 };
 
-template <class Use>
-void SeqAppend(benchmark::State &state)
+template <class Use> void SeqAppend(benchmark::State &state)
 {
     const int n = int(state.range(0));
     for (auto _ : state) {
@@ -178,8 +170,7 @@ void SeqAppend(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-template <class Use>
-void SeqIndex(benchmark::State &state)
+template <class Use> void SeqIndex(benchmark::State &state)
 {
     const int n = int(state.range(0));
     typename Use::Type c;
@@ -201,8 +192,7 @@ void SeqIndex(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-template <class Use>
-void SeqIterate(benchmark::State &state)
+template <class Use> void SeqIterate(benchmark::State &state)
 {
     const int n = int(state.range(0));
     typename Use::Type c;
@@ -218,8 +208,7 @@ void SeqIterate(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-template <class Use>
-void SeqCopy(benchmark::State &state)
+template <class Use> void SeqCopy(benchmark::State &state)
 {
     const int n = int(state.range(0));
     typename Use::Type c;
@@ -231,8 +220,7 @@ void SeqCopy(benchmark::State &state)
     }
 }
 
-template <class Use>
-void SeqDeepCopy(benchmark::State &state)
+template <class Use> void SeqDeepCopy(benchmark::State &state)
 {
     const int n = int(state.range(0));
     typename Use::Type c;
@@ -252,17 +240,17 @@ typedef UseZSequence<ZList<int>> UseZList;
 typedef UseZSequence<ZVector<int>> UseZVector;
 
 #define ASSOC_BENCHMARKS(Use)                                                                      \
-    BENCHMARK_TEMPLATE(AssocInsert, Use)->Arg(10)->Arg(1000)->Arg(100000);                        \
-    BENCHMARK_TEMPLATE(AssocLookup, Use)->Arg(10)->Arg(1000)->Arg(100000);                        \
-    BENCHMARK_TEMPLATE(AssocIterate, Use)->Arg(10)->Arg(1000)->Arg(100000);                       \
-    BENCHMARK_TEMPLATE(AssocCopy, Use)->Arg(10)->Arg(1000)->Arg(100000);                          \
+    BENCHMARK_TEMPLATE(AssocInsert, Use)->Arg(10)->Arg(1000)->Arg(100000);                         \
+    BENCHMARK_TEMPLATE(AssocLookup, Use)->Arg(10)->Arg(1000)->Arg(100000);                         \
+    BENCHMARK_TEMPLATE(AssocIterate, Use)->Arg(10)->Arg(1000)->Arg(100000);                        \
+    BENCHMARK_TEMPLATE(AssocCopy, Use)->Arg(10)->Arg(1000)->Arg(100000);                           \
     BENCHMARK_TEMPLATE(AssocDeepCopy, Use)->Arg(10)->Arg(1000)->Arg(100000);
 
 #define SEQ_BENCHMARKS(Use)                                                                        \
-    BENCHMARK_TEMPLATE(SeqAppend, Use)->Arg(10)->Arg(1000)->Arg(100000);                          \
-    BENCHMARK_TEMPLATE(SeqIndex, Use)->Arg(10)->Arg(1000)->Arg(100000);                           \
-    BENCHMARK_TEMPLATE(SeqIterate, Use)->Arg(10)->Arg(1000)->Arg(100000);                         \
-    BENCHMARK_TEMPLATE(SeqCopy, Use)->Arg(10)->Arg(1000)->Arg(100000);                            \
+    BENCHMARK_TEMPLATE(SeqAppend, Use)->Arg(10)->Arg(1000)->Arg(100000);                           \
+    BENCHMARK_TEMPLATE(SeqIndex, Use)->Arg(10)->Arg(1000)->Arg(100000);                            \
+    BENCHMARK_TEMPLATE(SeqIterate, Use)->Arg(10)->Arg(1000)->Arg(100000);                          \
+    BENCHMARK_TEMPLATE(SeqCopy, Use)->Arg(10)->Arg(1000)->Arg(100000);                             \
     BENCHMARK_TEMPLATE(SeqDeepCopy, Use)->Arg(10)->Arg(1000)->Arg(100000);
 
 ASSOC_BENCHMARKS(UseZHash)

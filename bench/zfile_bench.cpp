@@ -154,8 +154,7 @@ void zfileReadBlocks(benchmark::State &state)
     for (auto _ : state) {
         ZFile file(benchName());
         file.open(ZIODevice::ReadOnly);
-        while (file.read(buffer, BlockSize) > 0) {
-        }
+        while (file.read(buffer, BlockSize) > 0) { }
         file.close();
     }
     benchmark::DoNotOptimize(buffer);
@@ -168,8 +167,7 @@ void stdioReadBlocks(benchmark::State &state)
     static char buffer[BlockSize];
     for (auto _ : state) {
         FILE *in = fopen(benchPath().c_str(), "r");
-        while (fread(buffer, 1, BlockSize, in) > 0) {
-        }
+        while (fread(buffer, 1, BlockSize, in) > 0) { }
         fclose(in);
     }
     benchmark::DoNotOptimize(buffer);

@@ -13,11 +13,11 @@
 namespace {
 
 const char *const patterns[] = {
-    "SOURCES",                 // a plain literal
-    "[A-Z_]+ *\\+?=",          // an assignment in a project file
-    "[a-z]+\\.(cpp|h)",        // a source file name
-    "(foo|bar|baz)[0-9]+",     // alternation followed by a number
-    "^#include",               // an anchored literal, never found past position 0
+    "SOURCES", // a plain literal
+    "[A-Z_]+ *\\+?=", // an assignment in a project file
+    "[a-z]+\\.(cpp|h)", // a source file name
+    "(foo|bar|baz)[0-9]+", // alternation followed by a number
+    "^#include", // an anchored literal, never found past position 0
 };
 
 const std::string &subjectText()
@@ -25,8 +25,18 @@ const std::string &subjectText()
     static std::string text;
     if (text.empty()) {
         static const char *const words[] = {
-            "alpha ", "beta ", "main.cpp ", "SOURCES += ", "gamma ", "x.h ", "foo12 ",
-            "delta\n", "HEADERS = ", "bar7 ", "epsilon ", "quux ",
+            "alpha ",
+            "beta ",
+            "main.cpp ",
+            "SOURCES += ",
+            "gamma ",
+            "x.h ",
+            "foo12 ",
+            "delta\n",
+            "HEADERS = ",
+            "bar7 ",
+            "epsilon ",
+            "quux ",
         };
         unsigned state = 1;
         while (text.size() < 1024 * 1024) {
@@ -39,8 +49,8 @@ const std::string &subjectText()
 
 const ZString &zSubject()
 {
-    static const ZString subject = ZString::fromLatin1(subjectText().c_str(),
-                                                       int(subjectText().size()));
+    static const ZString subject
+        = ZString::fromLatin1(subjectText().c_str(), int(subjectText().size()));
     return subject;
 }
 

@@ -9,7 +9,8 @@
 
 namespace {
 
-class NoFiles : public VornVfs {
+class NoFiles : public VornVfs
+{
 public:
     ReadResult readFile(int, ZString *, ZString *) override { return ReadNotFound; }
 };

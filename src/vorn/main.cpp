@@ -10,7 +10,8 @@ int main(int argc, char **argv)
     Z_UNUSED(argv);
     ZArrayData *block = ZArrayData::allocate(2, 4, 3, ZArrayData::Grow);
     Z_CHECK_PTR(block);
-    const bool ok = block->alloc == 8 && block->offset == 16 && ZArrayData::sharedNull()->isStatic();
+    const bool ok
+        = block->alloc == 8 && block->offset == 16 && ZArrayData::sharedNull()->isStatic();
     ZArrayData::deallocate(block, 2, 4);
     printf("vorn core self-check: %s\n", ok ? "ok" : "FAILED");
     return ok ? 0 : 1;

@@ -18,15 +18,15 @@ void zAbort() noexcept
 // message pattern to standard error, then abort.
 void zAssertFailure(const char *assertion, const char *file, int line) noexcept
 {
-    const ZMessageContext context = {2, line, file, nullptr, "default"};
+    const ZMessageContext context = { 2, line, file, nullptr, "default" };
     ZMessageSender(context).fatal("ASSERT: \"%s\" in file %s, line %d", assertion, file, line);
 }
 
 void zAssertFailureWhere(const char *where, const char *what, const char *file, int line) noexcept
 {
-    const ZMessageContext context = {2, line, file, nullptr, "default"};
-    ZMessageSender(context).fatal("ASSERT failure in %s: \"%s\", file %s, line %d", where, what,
-                                  file, line);
+    const ZMessageContext context = { 2, line, file, nullptr, "default" };
+    ZMessageSender(context).fatal(
+        "ASSERT failure in %s: \"%s\", file %s, line %d", where, what, file, line);
 }
 
 void zBadAlloc(const char *file, int line) noexcept

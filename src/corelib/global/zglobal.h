@@ -51,8 +51,8 @@ enum Initialization { Uninitialized };
 } // namespace Zu
 
 Z_NORETURN void zAssertFailure(const char *assertion, const char *file, int line) noexcept;
-Z_NORETURN void zAssertFailureWhere(const char *where, const char *what, const char *file,
-                                    int line) noexcept;
+Z_NORETURN void zAssertFailureWhere(
+    const char *where, const char *what, const char *file, int line) noexcept;
 Z_NORETURN void zBadAlloc(const char *file, int line) noexcept;
 Z_NORETURN void zAbort() noexcept;
 

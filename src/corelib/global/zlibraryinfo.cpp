@@ -34,12 +34,11 @@ const char effectivePrefixArea[PrefixAreaSize] = "zu_epfxpath=" VORN_EFFECTIVE_P
 const char devicePrefixArea[PrefixAreaSize] = "zu_prfxpath=" VORN_DEVICE_PREFIX;
 const char hostPrefixArea[PrefixAreaSize] = "zu_hpfxpath=" VORN_HOST_PREFIX;
 
-static_assert(sizeof("zu_epfxpath=" VORN_EFFECTIVE_PREFIX) <= PrefixAreaSize,
-              "effective prefix too long");
-static_assert(sizeof("zu_prfxpath=" VORN_DEVICE_PREFIX) <= PrefixAreaSize,
-              "device prefix too long");
-static_assert(sizeof("zu_hpfxpath=" VORN_HOST_PREFIX) <= PrefixAreaSize,
-              "host prefix too long");
+static_assert(
+    sizeof("zu_epfxpath=" VORN_EFFECTIVE_PREFIX) <= PrefixAreaSize, "effective prefix too long");
+static_assert(
+    sizeof("zu_prfxpath=" VORN_DEVICE_PREFIX) <= PrefixAreaSize, "device prefix too long");
+static_assert(sizeof("zu_hpfxpath=" VORN_HOST_PREFIX) <= PrefixAreaSize, "host prefix too long");
 
 ZString prefixFromArea(const char *area)
 {
@@ -55,42 +54,59 @@ struct KeyRecord
 static_assert(sizeof(KeyRecord) == 32, "one key record is 32 bytes");
 
 const KeyRecord keyTable[ZLibraryInfo::LastHostPath + 1] = {
-    {"Prefix", "."},
-    {"Documentation", "doc"},
-    {"Headers", "include"},
-    {"Libraries", "lib"},
-    {"LibraryExecutables", "libexec"},
-    {"Binaries", "bin"},
-    {"Plugins", "plugins"},
-    {"Imports", "imports"},
-    {"Zml2Imports", "zml"},
-    {"ArchData", "."},
-    {"Data", "."},
-    {"Translations", "translations"},
-    {"Examples", "examples"},
-    {"Tests", "tests"},
-    {"Sysroot", ""},
-    {"SysrootifyPrefix", ""},
-    {"HostBinaries", "bin"},
-    {"HostLibraries", "lib"},
-    {"HostData", "."},
-    {"TargetSpec", ""},
-    {"HostSpec", ""},
-    {"HostPrefix", ""},
+    { "Prefix", "." },
+    { "Documentation", "doc" },
+    { "Headers", "include" },
+    { "Libraries", "lib" },
+    { "LibraryExecutables", "libexec" },
+    { "Binaries", "bin" },
+    { "Plugins", "plugins" },
+    { "Imports", "imports" },
+    { "Zml2Imports", "zml" },
+    { "ArchData", "." },
+    { "Data", "." },
+    { "Translations", "translations" },
+    { "Examples", "examples" },
+    { "Tests", "tests" },
+    { "Sysroot", "" },
+    { "SysrootifyPrefix", "" },
+    { "HostBinaries", "bin" },
+    { "HostLibraries", "lib" },
+    { "HostData", "." },
+    { "TargetSpec", "" },
+    { "HostSpec", "" },
+    { "HostPrefix", "" },
 };
 
 // The build's defaults of the locations 1 to 20 (0 and 21 are the prefixes).
 const char *const builtinDefaults[] = {
-    nullptr,        "doc",     "include", "lib",  "libexec",          "bin",
-    "plugins",      "imports", "zml",     ".",    ".",                "translations",
-    "examples",     "tests",   "",        "false", "bin",             "lib",
-    ".",            VORN_TARGET_SPEC,     VORN_HOST_SPEC,
+    nullptr,
+    "doc",
+    "include",
+    "lib",
+    "libexec",
+    "bin",
+    "plugins",
+    "imports",
+    "zml",
+    ".",
+    ".",
+    "translations",
+    "examples",
+    "tests",
+    "",
+    "false",
+    "bin",
+    "lib",
+    ".",
+    VORN_TARGET_SPEC,
+    VORN_HOST_SPEC,
 };
 static_assert(sizeof builtinDefaults / sizeof builtinDefaults[0] == ZLibraryInfo::HostPrefix,
-              "a built-in default for each of the locations 1 to 20");
+    "a built-in default for each of the locations 1 to 20");
 
-const char *const groupNames[] = {"Paths", "EffectivePaths", "EffectiveSourcePaths",
-                                  "DevicePaths"};
+const char *const groupNames[]
+    = { "Paths", "EffectivePaths", "EffectiveSourcePaths", "DevicePaths" };
 
 ZLibraryInfo::ConfigFileLocator configFileLocator = nullptr;
 
@@ -130,8 +146,8 @@ void ZInstallPathSettings::load()
     if (location.isEmpty())
         return;
     ZFileSystemMetaData data;
-    ZFileSystemEngine::fillMetaData(ZFileSystemEntry(location), data,
-                                    ZFileSystemMetaData::ExistsAttribute);
+    ZFileSystemEngine::fillMetaData(
+        ZFileSystemEntry(location), data, ZFileSystemMetaData::ExistsAttribute);
     if (!data.exists())
         return;
     settings = new ZSettings(location, ZSettings::IniFormat);
@@ -140,9 +156,8 @@ void ZInstallPathSettings::load()
     hasDevicePaths = groups.contains(ZLatin1String("DevicePaths"));
     hasEffectiveSourcePaths = groups.contains(ZLatin1String("EffectiveSourcePaths"));
     hasEffectivePaths = hasEffectiveSourcePaths || groups.contains(ZLatin1String("EffectivePaths"));
-    hasPaths = groups.contains(ZLatin1String("Paths")) ||
-               !(hasDevicePaths || hasEffectivePaths ||
-                 groups.contains(ZLatin1String("Platforms")));
+    hasPaths = groups.contains(ZLatin1String("Paths"))
+        || !(hasDevicePaths || hasEffectivePaths || groups.contains(ZLatin1String("Platforms")));
 }
 
 // The record, made on first use; null once it was destroyed at exit.
@@ -184,8 +199,8 @@ ZString builtinValue(ZLibraryInfo::PathKey key, ZLibraryInfo::PathGroup group)
 {
     switch (key) {
     case ZLibraryInfo::Prefix:
-        return prefixFromArea(group == ZLibraryInfo::GroupDevicePaths ? devicePrefixArea
-                                                                     : effectivePrefixArea);
+        return prefixFromArea(
+            group == ZLibraryInfo::GroupDevicePaths ? devicePrefixArea : effectivePrefixArea);
     case ZLibraryInfo::HostPrefix:
         return prefixFromArea(hostPrefixArea);
     case ZLibraryInfo::Settings:
@@ -197,7 +212,7 @@ ZString builtinValue(ZLibraryInfo::PathKey key, ZLibraryInfo::PathGroup group)
 
 // Which group of the file serves a lookup in the group asked for; false when none.
 bool chooseGroup(const ZInstallPathSettings &record, ZLibraryInfo::PathGroup asked,
-                 ZLibraryInfo::PathGroup *chosen)
+    ZLibraryInfo::PathGroup *chosen)
 {
     ZLibraryInfo::PathGroup group = asked;
     if (group == ZLibraryInfo::GroupEffectiveSourcePaths && !record.hasEffectiveSourcePaths)
@@ -214,8 +229,8 @@ bool chooseGroup(const ZInstallPathSettings &record, ZLibraryInfo::PathGroup ask
 
 // The value of the key in the file's group; false when the build's default is
 // to be used instead.
-bool valueFromFile(ZSettings &settings, ZLibraryInfo::PathKey key,
-                   ZLibraryInfo::PathGroup group, ZString *result)
+bool valueFromFile(
+    ZSettings &settings, ZLibraryInfo::PathKey key, ZLibraryInfo::PathGroup group, ZString *result)
 {
     ZString keyName;
     ZString defaultValue;
@@ -230,13 +245,14 @@ bool valueFromFile(ZSettings &settings, ZLibraryInfo::PathKey key,
     ZString value = settings.value(keyName, defaultValue).toString();
     bool found = true;
     if (value.isEmpty()) {
-        if (key == ZLibraryInfo::SysrootifyPrefix || key == ZLibraryInfo::TargetSpec ||
-            key == ZLibraryInfo::HostSpec)
+        if (key == ZLibraryInfo::SysrootifyPrefix || key == ZLibraryInfo::TargetSpec
+            || key == ZLibraryInfo::HostSpec)
             found = false;
         else if (key == ZLibraryInfo::HostPrefix)
-            value = settings.value(ZLatin1String("Prefix"),
-                                   ZString::fromLatin1(keyTable[ZLibraryInfo::Prefix].value))
-                            .toString();
+            value = settings
+                        .value(ZLatin1String("Prefix"),
+                            ZString::fromLatin1(keyTable[ZLibraryInfo::Prefix].value))
+                        .toString();
     }
     settings.endGroup();
     if (found)
@@ -293,8 +309,8 @@ ZString ZLibraryInfo::path(PathKey key)
     if (!ZVariant(rawPath(SysrootifyPrefix, GroupPaths)).toBool())
         return result;
     // A drive letter and colon give way to the sysroot.
-    if (result.size() >= 3 && result.at(1) == ZChar(u':') &&
-        (result.at(2) == ZChar(u'\\') || result.at(2) == ZChar(u'/')))
+    if (result.size() >= 3 && result.at(1) == ZChar(u':')
+        && (result.at(2) == ZChar(u'\\') || result.at(2) == ZChar(u'/')))
         return result.replace(0, 2, sysroot);
     return result.prepend(sysroot);
 }

@@ -58,8 +58,8 @@ void writeToStderr(const ZString &text)
 
 } // namespace
 
-void zMessageFormatAndDispatch(ZMessageType type, const ZMessageContext &context,
-                               const char *format, va_list args)
+void zMessageFormatAndDispatch(
+    ZMessageType type, const ZMessageContext &context, const char *format, va_list args)
 {
     zMessagePrint(type, context, formatMessageText(format, args));
 }
@@ -98,8 +98,7 @@ bool zIsFatalMessage(ZMessageType type)
     }
 }
 
-void zDefaultMessageHandler(ZMessageType type, const ZMessageContext &context,
-                            const ZString &text)
+void zDefaultMessageHandler(ZMessageType type, const ZMessageContext &context, const ZString &text)
 {
     const ZString line = zFormatLogMessage(type, context, text);
     if (line.isNull())
@@ -151,6 +150,6 @@ void zErrnoWarning(const char *format, ...)
     text += ZLatin1String(" (");
     text += zErrorString(savedErrno);
     text += ZChar(u')');
-    const ZMessageContext context = {2, 0, nullptr, nullptr, nullptr};
+    const ZMessageContext context = { 2, 0, nullptr, nullptr, nullptr };
     zMessageOutput(ZtCriticalMsg, context, text);
 }

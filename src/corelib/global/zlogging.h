@@ -37,11 +37,10 @@ struct ZMessageContext
 class ZMessageSender
 {
 public:
-    ZMessageSender(const char *file, int line, const char *function,
-                   const char *category = "default") noexcept
-        : context{2, line, file, function, category}
-    {
-    }
+    ZMessageSender(
+        const char *file, int line, const char *function, const char *category = "default") noexcept
+        : context { 2, line, file, function, category }
+    { }
     explicit ZMessageSender(const ZMessageContext &ctx) noexcept : context(ctx) { }
 
     // printf-style formats are UTF-8; "%s" arguments are UTF-8 C strings and "%ls"
@@ -58,8 +57,8 @@ public:
 typedef void (*ZMessageHandler)(ZMessageType, const ZMessageContext &, const ZString &);
 
 // Formats printf-style and hands the text to zMessagePrint (no fatal decision).
-void zMessageFormatAndDispatch(ZMessageType type, const ZMessageContext &context,
-                               const char *format, va_list args);
+void zMessageFormatAndDispatch(
+    ZMessageType type, const ZMessageContext &context, const char *format, va_list args);
 // Hands the message to the handler; a message raised while another one is being
 // handled is written straight to standard error instead.
 void zMessagePrint(ZMessageType type, const ZMessageContext &context, const ZString &text);
@@ -68,8 +67,7 @@ void zMessageOutput(ZMessageType type, const ZMessageContext &context, const ZSt
 // Whether a message of this type ends the process; advances the fatal countdowns.
 bool zIsFatalMessage(ZMessageType type);
 // The handler of this program: the message through the pattern, one flushed line.
-void zDefaultMessageHandler(ZMessageType type, const ZMessageContext &context,
-                            const ZString &text);
+void zDefaultMessageHandler(ZMessageType type, const ZMessageContext &context, const ZString &text);
 
 // A critical message: the formatted text, " (", the text of the current errno, ")".
 void zErrnoWarning(const char *format, ...);

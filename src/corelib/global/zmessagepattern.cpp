@@ -22,29 +22,29 @@ struct PlaceholderName
 
 // Placeholders that must match exactly, in the order they are tried.
 const PlaceholderName ValuePlaceholders[] = {
-    {"%{type}", ZMessagePattern::TypeToken},
-    {"%{category}", ZMessagePattern::CategoryToken},
-    {"%{message}", ZMessagePattern::MessageToken},
-    {"%{file}", ZMessagePattern::FileToken},
-    {"%{line}", ZMessagePattern::LineToken},
-    {"%{function}", ZMessagePattern::FunctionToken},
-    {"%{pid}", ZMessagePattern::PidToken},
-    {"%{appname}", ZMessagePattern::AppNameToken},
-    {"%{threadid}", ZMessagePattern::ThreadIdToken},
-    {"%{zthreadptr}", ZMessagePattern::ThreadPtrToken},
+    { "%{type}", ZMessagePattern::TypeToken },
+    { "%{category}", ZMessagePattern::CategoryToken },
+    { "%{message}", ZMessagePattern::MessageToken },
+    { "%{file}", ZMessagePattern::FileToken },
+    { "%{line}", ZMessagePattern::LineToken },
+    { "%{function}", ZMessagePattern::FunctionToken },
+    { "%{pid}", ZMessagePattern::PidToken },
+    { "%{appname}", ZMessagePattern::AppNameToken },
+    { "%{threadid}", ZMessagePattern::ThreadIdToken },
+    { "%{zthreadptr}", ZMessagePattern::ThreadPtrToken },
 };
 
 const PlaceholderName BlockPlaceholders[] = {
-    {"%{if-category}", ZMessagePattern::IfCategoryToken},
-    {"%{if-debug}", ZMessagePattern::IfDebugToken},
-    {"%{if-info}", ZMessagePattern::IfInfoToken},
-    {"%{if-warning}", ZMessagePattern::IfWarningToken},
-    {"%{if-critical}", ZMessagePattern::IfCriticalToken},
-    {"%{if-fatal}", ZMessagePattern::IfFatalToken},
-    {"%{endif}", ZMessagePattern::EndIfToken},
+    { "%{if-category}", ZMessagePattern::IfCategoryToken },
+    { "%{if-debug}", ZMessagePattern::IfDebugToken },
+    { "%{if-info}", ZMessagePattern::IfInfoToken },
+    { "%{if-warning}", ZMessagePattern::IfWarningToken },
+    { "%{if-critical}", ZMessagePattern::IfCriticalToken },
+    { "%{if-fatal}", ZMessagePattern::IfFatalToken },
+    { "%{endif}", ZMessagePattern::EndIfToken },
 };
 
-const char *const TypeTexts[] = {"debug", "warning", "critical", "fatal", "info"};
+const char *const TypeTexts[] = { "debug", "warning", "critical", "fatal", "info" };
 
 bool startsWith(const ZString &text, const char *prefix)
 {
@@ -70,8 +70,7 @@ bool isBlockOpening(ZMessagePattern::TokenKind kind)
 
 // The lexemes of a pattern: literal runs and "%{...}" placeholders. A "%{" without
 // its "}" before the end stays part of a literal.
-template <typename Emit>
-void splitLexemes(const ZString &pattern, Emit emit)
+template <typename Emit> void splitLexemes(const ZString &pattern, Emit emit)
 {
     const ZChar *units = pattern.constData();
     const int size = pattern.size();
@@ -153,7 +152,7 @@ void ZMessagePattern::clear()
 {
     if (m_literals) {
         for (char **literal = m_literals; *literal; ++literal)
-            delete[] *literal;
+            delete[] * literal;
         delete[] m_literals;
         m_literals = nullptr;
     }
@@ -172,7 +171,7 @@ void ZMessagePattern::setPattern(const ZString &pattern)
     bool nested = false;
 
     splitLexemes(pattern, [&](const ZString &lexeme) {
-        Token token = {LiteralToken, EmptyLiteral};
+        Token token = { LiteralToken, EmptyLiteral };
         if (!isPlaceholder(lexeme)) {
             token.literal = copyLiteral(lexeme);
             literals.append(const_cast<char *>(token.literal));
@@ -228,7 +227,7 @@ void ZMessagePattern::setPattern(const ZString &pattern)
     m_literals[literals.size()] = nullptr;
     m_tokens = new Token[size_t(tokens.size()) + 1];
     memcpy(m_tokens, tokens.data(), sizeof(Token) * size_t(tokens.size()));
-    m_tokens[tokens.size()] = Token{EndToken, nullptr};
+    m_tokens[tokens.size()] = Token { EndToken, nullptr };
 
     if (!errors.isEmpty()) {
         const ZByteArray report = errors.toLatin1();
@@ -279,7 +278,8 @@ ZString zFormatLogMessage(ZMessageType type, const ZMessageContext &context, con
         }
         case ZMessagePattern::FunctionToken:
             if (context.function)
-                result += ZString::fromLatin1(zShortenFunctionSignature(ZByteArray(context.function)));
+                result
+                    += ZString::fromLatin1(zShortenFunctionSignature(ZByteArray(context.function)));
             else
                 appendLatin1(result, "unknown");
             break;
@@ -371,15 +371,24 @@ int nameStart(const ZByteArray &text)
         if (parens < 0 || angles < 0)
             return -1;
         switch (text.at(pos)) {
-        case ')': ++parens; break;
-        case '(': --parens; break;
-        case '>': ++angles; break;
-        case '<': --angles; break;
+        case ')':
+            ++parens;
+            break;
+        case '(':
+            --parens;
+            break;
+        case '>':
+            ++angles;
+            break;
+        case '<':
+            --angles;
+            break;
         case ' ':
             if (parens == 0 && angles == 0)
                 return pos + 1;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return 0;

@@ -21,8 +21,8 @@ constexpr zuint32 UpperMask = 0x80000000u;
 constexpr zuint32 LowerMask = 0x7FFFFFFFu;
 constexpr int MaxSeedWords = 12;
 
-ZRandomGenerator64 systemGenerator;   // kind SystemRNG for the life of the process
-ZRandomGenerator globalGenerator;     // kind SystemRNG until first seeded
+ZRandomGenerator64 systemGenerator; // kind SystemRNG for the life of the process
+ZRandomGenerator globalGenerator; // kind SystemRNG until first seeded
 
 // 0: not opened yet; otherwise the descriptor plus 1 (-1 records a failed open).
 int deviceCache = 0;
@@ -60,7 +60,8 @@ int openRepeating(const char *path, int flags)
 zuint32 twisterNext(zuint32 *words, int &index)
 {
     const int i = index;
-    const zuint32 y = (words[i] & UpperMask) | (words[(i + 1) % ZRandomGenerator::StateSize] & LowerMask);
+    const zuint32 y
+        = (words[i] & UpperMask) | (words[(i + 1) % ZRandomGenerator::StateSize] & LowerMask);
     zuint32 next = words[(i + TwisterM) % ZRandomGenerator::StateSize] ^ (y >> 1);
     if (y & 1)
         next ^= TwisterMatrix;
@@ -225,8 +226,7 @@ void zCloseRandomDevice() noexcept
         return;
     const int fd = deviceCache - 1;
     deviceCache = 0;
-    while (close(fd) < 0 && errno == EINTR) {
-    }
+    while (close(fd) < 0 && errno == EINTR) { }
 }
 
 void zSeedSequenceGenerate(const zuint32 *seed, int seedCount, zuint32 *out, int outCount) noexcept

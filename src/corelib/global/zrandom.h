@@ -32,7 +32,10 @@ public:
         _fillRange(this, &word, &word + 1);
         return word;
     }
-    void fillRange(zuint32 *buffer, int count) noexcept { _fillRange(this, buffer, buffer + count); }
+    void fillRange(zuint32 *buffer, int count) noexcept
+    {
+        _fillRange(this, buffer, buffer + count);
+    }
 
     int kind() const noexcept { return type; }
 

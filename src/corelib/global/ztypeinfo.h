@@ -10,8 +10,7 @@
 
 #include <type_traits>
 
-template <typename T>
-struct ZTypeInfo
+template <typename T> struct ZTypeInfo
 {
     enum {
         isRelocatable = std::is_trivially_copyable<T>::value,
@@ -20,8 +19,7 @@ struct ZTypeInfo
 };
 
 #define Z_DECLARE_RELOCATABLE_TYPE(Type)                                                           \
-    template <>                                                                                    \
-    struct ZTypeInfo<Type>                                                                         \
+    template <> struct ZTypeInfo<Type>                                                             \
     {                                                                                              \
         enum { isRelocatable = true, isPointer = false };                                          \
     };

@@ -178,8 +178,8 @@ bool ZAbstractFileEngine::isRelativePath() const
     return false;
 }
 
-ZStringList ZAbstractFileEngine::entryList(ZDir::Filters filters,
-                                           const ZStringList &filterNames) const
+ZStringList ZAbstractFileEngine::entryList(
+    ZDir::Filters filters, const ZStringList &filterNames) const
 {
     ZStringList names;
     ZDirIterator it(fileName(DefaultName), filterNames, filters);
@@ -230,9 +230,7 @@ ZDateTime ZAbstractFileEngine::fileTime(FileTime) const
     return ZDateTime();
 }
 
-void ZAbstractFileEngine::setFileName(const ZString &)
-{
-}
+void ZAbstractFileEngine::setFileName(const ZString &) { }
 
 int ZAbstractFileEngine::handle() const
 {
@@ -244,8 +242,7 @@ bool ZAbstractFileEngine::cloneTo(ZAbstractFileEngine *)
     return false;
 }
 
-ZAbstractFileEngineIterator *ZAbstractFileEngine::beginEntryList(ZDir::Filters,
-                                                                  const ZStringList &)
+ZAbstractFileEngineIterator *ZAbstractFileEngine::beginEntryList(ZDir::Filters, const ZStringList &)
 {
     return nullptr;
 }
@@ -310,11 +307,10 @@ void ZAbstractFileEngine::setError(ZFileDevice::FileError error, const ZString &
     d_ptr->errorString = text;
 }
 
-ZAbstractFileEngineIterator::ZAbstractFileEngineIterator(ZDir::Filters filters,
-                                                         const ZStringList &nameFilters)
+ZAbstractFileEngineIterator::ZAbstractFileEngineIterator(
+    ZDir::Filters filters, const ZStringList &nameFilters)
     : m_filters(filters), m_nameFilters(nameFilters), m_fileInfo(new ZFileInfo)
-{
-}
+{ }
 
 ZAbstractFileEngineIterator::~ZAbstractFileEngineIterator()
 {

@@ -148,15 +148,15 @@ public:
     virtual int handle() const;
     virtual bool cloneTo(ZAbstractFileEngine *target);
     // A new iterator over the engine's directory, owned by the caller; null here.
-    virtual ZAbstractFileEngineIterator *beginEntryList(ZDir::Filters filters,
-                                                        const ZStringList &filterNames);
+    virtual ZAbstractFileEngineIterator *beginEntryList(
+        ZDir::Filters filters, const ZStringList &filterNames);
     virtual ZAbstractFileEngineIterator *endEntryList();
     virtual zint64 read(char *data, zint64 maxlen);
     // Byte by byte through read; the newline is kept, no zero byte is written.
     virtual zint64 readLine(char *data, zint64 maxlen);
     virtual zint64 write(const char *data, zint64 len);
-    virtual bool extension(Extension extension, const void *option = nullptr,
-                           void *output = nullptr);
+    virtual bool extension(
+        Extension extension, const void *option = nullptr, void *output = nullptr);
     virtual bool supportsExtension(Extension extension) const;
 
     bool atEnd() const;
@@ -190,7 +190,7 @@ public:
     virtual ZString currentFileName() const = 0;
     // The current entry's information, kept while the entry stays the same.
     virtual ZFileInfo currentFileInfo() const;
-    enum EntryInfoType { };
+    enum EntryInfoType {};
     // Further facts about the current entry: none here, an invalid variant.
     virtual ZVariant entryInfo(EntryInfoType type) const;
 

@@ -18,8 +18,7 @@ class ReverseBuffer
 public:
     explicit ReverseBuffer(int capacity)
         : m_text(capacity, Zu::Uninitialized), m_units(m_text.data()), m_start(capacity)
-    {
-    }
+    { }
     bool isEmpty() const { return m_start == m_text.size(); }
     int size() const { return m_text.size() - m_start; }
     bool startsWithSlash() const { return !isEmpty() && m_units[m_start].unicode() == Slash; }
@@ -60,8 +59,8 @@ ZVector<ZStringRef> segments(const ZString &path)
 // Whether the entry exists and is a directory, asked of the file system now.
 bool isExistingDirectory(const ZFileSystemEntry &entry, ZFileSystemMetaData &data)
 {
-    const ZFileSystemMetaData::MetaDataFlags wanted =
-        ZFileSystemMetaData::DirectoryType | ZFileSystemMetaData::ExistsAttribute;
+    const ZFileSystemMetaData::MetaDataFlags wanted
+        = ZFileSystemMetaData::DirectoryType | ZFileSystemMetaData::ExistsAttribute;
     data.clear();
     ZFileSystemEngine::fillMetaData(entry, data, wanted);
     return (data.entryFlags & wanted) == wanted;
@@ -153,7 +152,9 @@ ZDirPrivate::ZDirPrivate(const ZString &path) : nameFilters(ZString(ZLatin1Strin
 }
 
 ZDirPrivate::ZDirPrivate(const ZDirPrivate &settings, const ZString &path)
-    : nameFilters(settings.nameFilters), sort(settings.sort), filters(settings.filters),
+    : nameFilters(settings.nameFilters),
+      sort(settings.sort),
+      filters(settings.filters),
       metaData(settings.metaData)
 {
     setPath(path);
@@ -277,8 +278,8 @@ ZString ZDir::relativeFilePath(const ZString &name) const
     const ZVector<ZStringRef> dirParts = segments(dirPath);
     const ZVector<ZStringRef> fileParts = segments(file);
     int common = 0;
-    while (common < dirParts.size() && common < fileParts.size() &&
-           dirParts.at(common) == fileParts.at(common))
+    while (common < dirParts.size() && common < fileParts.size()
+        && dirParts.at(common) == fileParts.at(common))
         ++common;
 
     ZString result;
@@ -304,8 +305,8 @@ bool ZDir::cd(const ZString &name)
     } else {
         const ZString dirPath = path();
         newPath = endsWithSlash(dirPath) ? dirPath + name : dirPath + separator() + name;
-        if (name.indexOf(separator()) >= 0 || name == ZLatin1String("..") ||
-            dirPath == ZLatin1String(".")) {
+        if (name.indexOf(separator()) >= 0 || name == ZLatin1String("..")
+            || dirPath == ZLatin1String(".")) {
             bool staysBelowRoot = true;
             newPath = cleanPathChecked(newPath, &staysBelowRoot);
             if (!staysBelowRoot)

@@ -96,8 +96,8 @@ public:
 
     // NoFilter and NoSort take the directory's own settings. The listing with all
     // of them is cached in the record; any other is made afresh on every call.
-    ZStringList entryList(const ZStringList &nameFilters, Filters filters = NoFilter,
-                          SortFlags sort = NoSort) const;
+    ZStringList entryList(
+        const ZStringList &nameFilters, Filters filters = NoFilter, SortFlags sort = NoSort) const;
     ZStringList entryList(Filters filters = NoFilter, SortFlags sort = NoSort) const;
     // The cached listing's size and names (i from 0 to count() - 1).
     int count() const;

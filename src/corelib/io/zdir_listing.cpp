@@ -101,7 +101,7 @@ void fillKeys(SortItem &item, ZDir::SortFlags flags)
 
 // Orders the infos by the sort flags into names and (when given) infos.
 void sortFileList(ZDir::SortFlags sort, const ZList<ZFileInfo> &infos, ZStringList *names,
-                  ZList<ZFileInfo> *sortedInfos)
+    ZList<ZFileInfo> *sortedInfos)
 {
     const int n = infos.size();
     if (n == 0)

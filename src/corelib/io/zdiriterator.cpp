@@ -15,8 +15,7 @@ class ZDirIteratorPrivate
 {
 public:
     ZDirIteratorPrivate(const ZFileSystemEntry &entry, const ZStringList &nameFilters,
-                        ZDir::Filters filters, ZDirIterator::IteratorFlags flags,
-                        bool selectEngine);
+        ZDir::Filters filters, ZDirIterator::IteratorFlags flags, bool selectEngine);
     ~ZDirIteratorPrivate();
 
     void pushDirectory(const ZFileInfo &info);
@@ -51,19 +50,18 @@ bool isDotOrDotDot(const ZString &name)
 } // namespace
 
 ZDirIteratorPrivate::ZDirIteratorPrivate(const ZFileSystemEntry &entry,
-                                         const ZStringList &givenNameFilters,
-                                         ZDir::Filters givenFilters,
-                                         ZDirIterator::IteratorFlags flags, bool selectEngine)
+    const ZStringList &givenNameFilters, ZDir::Filters givenFilters,
+    ZDirIterator::IteratorFlags flags, bool selectEngine)
     : dirEntry(entry),
       nameFilters(givenNameFilters.contains(ZString(ZLatin1String("*"))) ? ZStringList()
-                                                                           : givenNameFilters),
+                                                                         : givenNameFilters),
       filters(givenFilters == ZDir::NoFilter ? ZDir::AllEntries : givenFilters),
       iteratorFlags(flags)
 {
     if (selectEngine)
         engine = ZFileSystemEngine::engineForEntry(dirEntry);
-    const Zu::CaseSensitivity cs =
-        (filters & ZDir::CaseSensitive) ? Zu::CaseSensitive : Zu::CaseInsensitive;
+    const Zu::CaseSensitivity cs
+        = (filters & ZDir::CaseSensitive) ? Zu::CaseSensitive : Zu::CaseInsensitive;
     for (int i = 0; i < givenNameFilters.size(); ++i)
         nameRegExps.append(ZRegExp(givenNameFilters.at(i), cs, ZRegExp::Wildcard));
 
@@ -172,11 +170,10 @@ bool ZDirIteratorPrivate::matchesFilters(const ZString &fileName, const ZFileInf
     if (!(filters & ZDir::Files) && info.isFile())
         return false;
 
-    const ZDir::Filters permissionFilters =
-        filters & (ZDir::Readable | ZDir::Writable | ZDir::Executable);
-    const bool filterByPermissions =
-        permissionFilters != 0 &&
-        permissionFilters != (ZDir::Readable | ZDir::Writable | ZDir::Executable);
+    const ZDir::Filters permissionFilters
+        = filters & (ZDir::Readable | ZDir::Writable | ZDir::Executable);
+    const bool filterByPermissions = permissionFilters != 0
+        && permissionFilters != (ZDir::Readable | ZDir::Writable | ZDir::Executable);
     if (filterByPermissions) {
         if ((filters & ZDir::Readable) && !info.isReadable())
             return false;
@@ -191,21 +188,18 @@ bool ZDirIteratorPrivate::matchesFilters(const ZString &fileName, const ZFileInf
 // --- The iterator ---
 
 ZDirIterator::ZDirIterator(const ZDir &dir, IteratorFlags flags)
-    : d(new ZDirIteratorPrivate(dir.d->dirEntry, dir.d->nameFilters, dir.d->filters, flags,
-                                dir.d->fileEngine != nullptr))
-{
-}
+    : d(new ZDirIteratorPrivate(
+        dir.d->dirEntry, dir.d->nameFilters, dir.d->filters, flags, dir.d->fileEngine != nullptr))
+{ }
 
 ZDirIterator::ZDirIterator(const ZString &path, ZDir::Filters filters, IteratorFlags flags)
     : d(new ZDirIteratorPrivate(ZFileSystemEntry(path), ZStringList(), filters, flags, true))
-{
-}
+{ }
 
-ZDirIterator::ZDirIterator(const ZString &path, const ZStringList &nameFilters,
-                           ZDir::Filters filters, IteratorFlags flags)
+ZDirIterator::ZDirIterator(
+    const ZString &path, const ZStringList &nameFilters, ZDir::Filters filters, IteratorFlags flags)
     : d(new ZDirIteratorPrivate(ZFileSystemEntry(path), nameFilters, filters, flags, true))
-{
-}
+{ }
 
 ZDirIterator::~ZDirIterator()
 {

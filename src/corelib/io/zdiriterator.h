@@ -27,10 +27,10 @@ public:
     explicit ZDirIterator(const ZDir &dir, IteratorFlags flags = NoIteratorFlags);
     // Filters and flags are both plain flag words: the flags come third.
     explicit ZDirIterator(const ZString &path, ZDir::Filters filters = ZDir::NoFilter,
-                          IteratorFlags flags = NoIteratorFlags);
+        IteratorFlags flags = NoIteratorFlags);
     // A list containing "*" filters no names.
     ZDirIterator(const ZString &path, const ZStringList &nameFilters,
-                 ZDir::Filters filters = ZDir::NoFilter, IteratorFlags flags = NoIteratorFlags);
+        ZDir::Filters filters = ZDir::NoFilter, IteratorFlags flags = NoIteratorFlags);
     ~ZDirIterator();
 
     bool hasNext() const;

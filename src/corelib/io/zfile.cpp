@@ -57,8 +57,8 @@ void ZFile::setFileName(const ZString &name)
 {
     ZFilePrivate *dd = d_func();
     if (isOpen()) {
-        zWarning("ZFile::setFileName: File (%s) is already opened",
-                 latin1Name(fileName()).constData());
+        zWarning(
+            "ZFile::setFileName: File (%s) is already opened", latin1Name(fileName()).constData());
         close();
     }
     delete dd->fileEngine;
@@ -141,8 +141,8 @@ bool ZFile::exists(const ZString &fileName)
     if (entry.isEmpty())
         return false;
     ZFileSystemMetaData data;
-    return ZFileSystemEngine::fillMetaData(entry, data, ZFileSystemMetaData::ExistsAttribute) &&
-           data.exists();
+    return ZFileSystemEngine::fillMetaData(entry, data, ZFileSystemMetaData::ExistsAttribute)
+        && data.exists();
 }
 
 bool ZFile::remove()
@@ -195,8 +195,8 @@ bool ZFile::rename(const ZString &newName)
     const ZByteArray targetId = ZFileSystemEngine::id(ZFileSystemEntry(newName));
     if (!targetId.isNull()) {
         const ZByteArray sourceId = dd->fileEngine
-                ? dd->fileEngine->id()
-                : ZFileSystemEngine::id(ZFileSystemEntry(dd->fileName));
+            ? dd->fileEngine->id()
+            : ZFileSystemEngine::id(ZFileSystemEntry(dd->fileName));
         if (sourceId == targetId && dd->fileName.compare(newName, Zu::CaseInsensitive) == 0)
             return renameChangingCase(newName);
         dd->setError(RenameError, ZString("Destination file exists"));
@@ -236,7 +236,8 @@ bool ZFile::renameByCopying(const ZString &newName)
     const Permissions sourcePermissions = permissions();
     if (!out.open(WriteOnly | NewOnly)) {
         close();
-        dd->setError(RenameError, ZString("Cannot open destination file: %1").arg(out.errorString()));
+        dd->setError(
+            RenameError, ZString("Cannot open destination file: %1").arg(out.errorString()));
         return false;
     }
     bool failed = false;
@@ -288,7 +289,8 @@ bool ZFile::renameChangingCase(const ZString &newName)
     ZTemporaryFileName temporaryName(dd->fileName);
     ZSystemError error;
     for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        const ZFileSystemEntry middle(temporaryName.generateNext(), ZFileSystemEntry::FromNativePath());
+        const ZFileSystemEntry middle(
+            temporaryName.generateNext(), ZFileSystemEntry::FromNativePath());
         if (!ZFileSystemEngine::renameFile(source, middle, error))
             continue;
         if (ZFileSystemEngine::renameFile(middle, target, error)) {
@@ -303,8 +305,8 @@ bool ZFile::renameChangingCase(const ZString &newName)
         ZString text = ZString("Error while renaming: %1").arg(error.toString());
         text += ZChar(ushort('\n'));
         text += ZString("Unable to restore from %1: %2")
-                        .arg(middle.filePath())
-                        .arg(restoreError.toString());
+                    .arg(middle.filePath())
+                    .arg(restoreError.toString());
         dd->setError(RenameError, text);
         return false;
     }

@@ -59,7 +59,7 @@ void ZFileDevicePrivate::setErrorFromEngine(ZFileDevice::FileError fallback)
 {
     const ZFileDevice::FileError engineError = fileEngine->error();
     setError(engineError == ZFileDevice::UnspecifiedError ? fallback : engineError,
-             fileEngine->errorString());
+        fileEngine->errorString());
 }
 
 // --- ZFileDevice ---

@@ -31,15 +31,14 @@ ZFileInfoPrivate *newNullRecord()
 ZFileInfoPrivate::ZFileInfoPrivate() : isNull(true) { }
 
 ZFileInfoPrivate::ZFileInfoPrivate(const ZString &path)
-    : fileEntry(path), fileEngine(ZFileSystemEngine::engineForEntry(fileEntry)),
+    : fileEntry(path),
+      fileEngine(ZFileSystemEngine::engineForEntry(fileEntry)),
       isNull(path.isEmpty())
-{
-}
+{ }
 
 ZFileInfoPrivate::ZFileInfoPrivate(const ZFileSystemEntry &entry, const ZFileSystemMetaData &data)
     : fileEntry(entry), metaData(data), fileEngine(ZFileSystemEngine::engineForEntry(fileEntry))
-{
-}
+{ }
 
 ZFileInfoPrivate::~ZFileInfoPrivate()
 {
@@ -72,8 +71,8 @@ ZString ZFileInfoPrivate::getFileName(ZAbstractFileEngine::FileName kind) const
         const ZFileSystemEntry canonical = ZFileSystemEngine::canonicalName(fileEntry, metaData);
         // A missing file has no canonical directory either.
         fileNames[Engine::CanonicalName] = nonNull(canonical.filePath());
-        fileNames[Engine::CanonicalPathName] =
-            canonical.isEmpty() ? emptyString() : nonNull(canonical.path());
+        fileNames[Engine::CanonicalPathName]
+            = canonical.isEmpty() ? emptyString() : nonNull(canonical.path());
         return fileNames[kind];
     }
     case Engine::LinkName:

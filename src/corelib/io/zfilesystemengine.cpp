@@ -10,11 +10,11 @@
 #include <errno.h>
 #include <grp.h>
 #include <limits.h>
+#include <linux/fs.h>
 #include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
@@ -79,7 +79,7 @@ bool ZFileSystemEngine::fillMetaData(int fd, ZFileSystemMetaData &data)
 }
 
 bool ZFileSystemEngine::fillMetaData(const ZFileSystemEntry &entry, ZFileSystemMetaData &data,
-                                     ZFileSystemMetaData::MetaDataFlags what)
+    ZFileSystemMetaData::MetaDataFlags what)
 {
     typedef ZFileSystemMetaData Meta;
     if (refusedEmpty(entry))
@@ -133,13 +133,14 @@ bool ZFileSystemEngine::fillMetaData(const ZFileSystemEntry &entry, ZFileSystemM
 
     // 4. The current user's rights, and existence when nothing settled it yet.
     if (what & (Meta::UserPermissions | Meta::ExistsAttribute)) {
-        const struct {
+        const struct
+        {
             Meta::MetaDataFlag flag;
             int mode;
         } checks[] = {
-            {Meta::UserReadPermission, R_OK},
-            {Meta::UserWritePermission, W_OK},
-            {Meta::UserExecutePermission, X_OK},
+            { Meta::UserReadPermission, R_OK },
+            { Meta::UserWritePermission, W_OK },
+            { Meta::UserExecutePermission, X_OK },
         };
         for (const auto &check : checks) {
             if (err != 0 || !(what & check.flag))
@@ -239,8 +240,8 @@ ZByteArray zReadLink(const char *path)
     }
 }
 
-ZFileSystemEntry ZFileSystemEngine::getLinkTarget(const ZFileSystemEntry &link,
-                                                  ZFileSystemMetaData &data)
+ZFileSystemEntry ZFileSystemEngine::getLinkTarget(
+    const ZFileSystemEntry &link, ZFileSystemMetaData &data)
 {
     if (refusedEmpty(link))
         return link;
@@ -286,16 +287,16 @@ ZFileSystemEntry ZFileSystemEngine::absoluteName(const ZFileSystemEntry &entry)
         return ZFileSystemEntry(result, ZFileSystemEntry::FromNativePath());
 
     const bool trailingSlash = result.endsWith('/');
-    ZString text = ZDir::cleanPath(
-        ZFileSystemEntry(result, ZFileSystemEntry::FromNativePath()).filePath());
+    ZString text
+        = ZDir::cleanPath(ZFileSystemEntry(result, ZFileSystemEntry::FromNativePath()).filePath());
     // Keep the trailing "/", but never double the root's.
     if (trailingSlash && !endsWithSlash(text))
         text += ZChar(ushort('/'));
     return ZFileSystemEntry(text);
 }
 
-ZFileSystemEntry ZFileSystemEngine::canonicalName(const ZFileSystemEntry &entry,
-                                                  ZFileSystemMetaData &data)
+ZFileSystemEntry ZFileSystemEngine::canonicalName(
+    const ZFileSystemEntry &entry, ZFileSystemMetaData &data)
 {
     typedef ZFileSystemMetaData Meta;
     if (refusedEmpty(entry))
@@ -427,12 +428,17 @@ uint ZFileSystemEngine::toMode(ZFile::Permissions permissions)
         mode |= S_IWUSR;
     if (permissions & (ZFile::ExeOwner | ZFile::ExeUser))
         mode |= S_IXUSR;
-    const struct {
+    const struct
+    {
         uint permission;
         uint bit;
     } others[] = {
-        {ZFile::ReadGroup, S_IRGRP}, {ZFile::WriteGroup, S_IWGRP}, {ZFile::ExeGroup, S_IXGRP},
-        {ZFile::ReadOther, S_IROTH}, {ZFile::WriteOther, S_IWOTH}, {ZFile::ExeOther, S_IXOTH},
+        { ZFile::ReadGroup, S_IRGRP },
+        { ZFile::WriteGroup, S_IWGRP },
+        { ZFile::ExeGroup, S_IXGRP },
+        { ZFile::ReadOther, S_IROTH },
+        { ZFile::WriteOther, S_IWOTH },
+        { ZFile::ExeOther, S_IXOTH },
     };
     for (const auto &other : others) {
         if (permissions & other.permission)
@@ -477,8 +483,8 @@ bool ZFileSystemEngine::removeDirectory(const ZFileSystemEntry &entry, bool remo
     return true;
 }
 
-bool ZFileSystemEngine::createLink(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
-                                   ZSystemError &error)
+bool ZFileSystemEngine::createLink(
+    const ZFileSystemEntry &source, const ZFileSystemEntry &target, ZSystemError &error)
 {
     if (refusedEitherEmpty(source, target))
         return false;
@@ -487,15 +493,15 @@ bool ZFileSystemEngine::createLink(const ZFileSystemEntry &source, const ZFileSy
     return recordFailure(error);
 }
 
-bool ZFileSystemEngine::copyFile(const ZFileSystemEntry &, const ZFileSystemEntry &,
-                                 ZSystemError &error)
+bool ZFileSystemEngine::copyFile(
+    const ZFileSystemEntry &, const ZFileSystemEntry &, ZSystemError &error)
 {
     error = ZSystemError(ENOSYS, ZSystemError::StandardLibraryError);
     return false;
 }
 
-bool ZFileSystemEngine::renameFile(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
-                                   ZSystemError &error)
+bool ZFileSystemEngine::renameFile(
+    const ZFileSystemEntry &source, const ZFileSystemEntry &target, ZSystemError &error)
 {
     if (refusedEitherEmpty(source, target))
         return false;
@@ -504,8 +510,8 @@ bool ZFileSystemEngine::renameFile(const ZFileSystemEntry &source, const ZFileSy
     return recordFailure(error);
 }
 
-bool ZFileSystemEngine::renameOverwriteFile(const ZFileSystemEntry &source,
-                                            const ZFileSystemEntry &target, ZSystemError &error)
+bool ZFileSystemEngine::renameOverwriteFile(
+    const ZFileSystemEntry &source, const ZFileSystemEntry &target, ZSystemError &error)
 {
     return renameFile(source, target, error);
 }
@@ -533,8 +539,7 @@ void takePermissions(ZFileSystemMetaData *data, ZFile::Permissions permissions)
 } // namespace
 
 bool ZFileSystemEngine::setPermissions(const ZFileSystemEntry &entry,
-                                       ZFile::Permissions permissions, ZSystemError &error,
-                                       ZFileSystemMetaData *data)
+    ZFile::Permissions permissions, ZSystemError &error, ZFileSystemMetaData *data)
 {
     if (refusedEmpty(entry))
         return false;
@@ -544,8 +549,8 @@ bool ZFileSystemEngine::setPermissions(const ZFileSystemEntry &entry,
     return true;
 }
 
-bool ZFileSystemEngine::setPermissions(int fd, ZFile::Permissions permissions,
-                                       ZSystemError &error, ZFileSystemMetaData *data)
+bool ZFileSystemEngine::setPermissions(
+    int fd, ZFile::Permissions permissions, ZSystemError &error, ZFileSystemMetaData *data)
 {
     if (::fchmod(fd, mode_t(toMode(permissions))) != 0)
         return recordFailure(error);
@@ -553,11 +558,11 @@ bool ZFileSystemEngine::setPermissions(int fd, ZFile::Permissions permissions,
     return true;
 }
 
-bool ZFileSystemEngine::setFileTime(int, const ZDateTime &newDate,
-                                    ZAbstractFileEngine::FileTime time, ZSystemError &error)
+bool ZFileSystemEngine::setFileTime(
+    int, const ZDateTime &newDate, ZAbstractFileEngine::FileTime time, ZSystemError &error)
 {
-    const bool settable = time == ZAbstractFileEngine::AccessTime
-            || time == ZAbstractFileEngine::ModificationTime;
+    const bool settable
+        = time == ZAbstractFileEngine::AccessTime || time == ZAbstractFileEngine::ModificationTime;
     const int code = newDate.isValid() && settable ? ENOSYS : EINVAL;
     error = ZSystemError(code, ZSystemError::StandardLibraryError);
     return false;
@@ -592,8 +597,8 @@ bool ZFileSystemEngine::cloneFile(int srcfd, int dstfd, const ZFileSystemMetaDat
     if (sent == -1)
         return false;
     for (zint64 remaining = size - sent; remaining != 0; remaining -= sent) {
-        sent = ::sendfile(dstfd, srcfd, nullptr,
-                          size_t(std::min(remaining, zint64(SendfileChunk))));
+        sent
+            = ::sendfile(dstfd, srcfd, nullptr, size_t(std::min(remaining, zint64(SendfileChunk))));
         if (sent <= 0) {
             // Undo the partial copy so that the caller's own copy starts afresh.
             const int truncated = ::ftruncate(dstfd, 0);

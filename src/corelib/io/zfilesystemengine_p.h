@@ -28,7 +28,7 @@ public:
     // Fills the asked facts from the path; true when nothing failed. A failed
     // query forgets what it asked for, except a link type learnt from lstat.
     static bool fillMetaData(const ZFileSystemEntry &entry, ZFileSystemMetaData &data,
-                             ZFileSystemMetaData::MetaDataFlags what);
+        ZFileSystemMetaData::MetaDataFlags what);
 
     // Device number in hexadecimal, ":", inode number in decimal; null when the
     // file cannot be stat'ed.
@@ -65,26 +65,26 @@ public:
     // the asked directory itself is gone. The root is never removed.
     static bool removeDirectory(const ZFileSystemEntry &entry, bool removeEmptyParents);
     // A symbolic link at target whose text is source.
-    static bool createLink(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
-                           ZSystemError &error);
+    static bool createLink(
+        const ZFileSystemEntry &source, const ZFileSystemEntry &target, ZSystemError &error);
     // Not available here: always ENOSYS (files copy through their engines).
-    static bool copyFile(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
-                         ZSystemError &error);
+    static bool copyFile(
+        const ZFileSystemEntry &source, const ZFileSystemEntry &target, ZSystemError &error);
     // Both replace an existing target.
-    static bool renameFile(const ZFileSystemEntry &source, const ZFileSystemEntry &target,
-                           ZSystemError &error);
-    static bool renameOverwriteFile(const ZFileSystemEntry &source,
-                                    const ZFileSystemEntry &target, ZSystemError &error);
+    static bool renameFile(
+        const ZFileSystemEntry &source, const ZFileSystemEntry &target, ZSystemError &error);
+    static bool renameOverwriteFile(
+        const ZFileSystemEntry &source, const ZFileSystemEntry &target, ZSystemError &error);
     static bool removeFile(const ZFileSystemEntry &entry, ZSystemError &error);
     // On success a given record takes the permissions as its known permission bits.
     static bool setPermissions(const ZFileSystemEntry &entry, ZFile::Permissions permissions,
-                               ZSystemError &error, ZFileSystemMetaData *data = nullptr);
+        ZSystemError &error, ZFileSystemMetaData *data = nullptr);
     static bool setPermissions(int fd, ZFile::Permissions permissions, ZSystemError &error,
-                               ZFileSystemMetaData *data = nullptr);
+        ZFileSystemMetaData *data = nullptr);
     // File times are never set here: EINVAL for an invalid date-time or a kind that
     // cannot be set (birth, metadata change), ENOSYS otherwise; always false.
-    static bool setFileTime(int fd, const ZDateTime &newDate, ZAbstractFileEngine::FileTime time,
-                            ZSystemError &error);
+    static bool setFileTime(
+        int fd, const ZDateTime &newDate, ZAbstractFileEngine::FileTime time, ZSystemError &error);
 
     // Copies a whole regular file between descriptors inside the kernel; a failure
     // past the first transfer leaves the target empty and both offsets at 0.

@@ -14,29 +14,25 @@ bool fitsPosition(int length)
 
 ZFileSystemEntry::ZFileSystemEntry()
     : m_lastSeparator(-1), m_firstDotInFileName(-1), m_lastDotInFileName(-1)
-{
-}
+{ }
 
 ZFileSystemEntry::ZFileSystemEntry(const ZString &filePath)
     : m_filePath(filePath),
       m_lastSeparator(NotLookedFor),
       m_firstDotInFileName(NotLookedFor),
       m_lastDotInFileName(0)
-{
-}
+{ }
 
 ZFileSystemEntry::ZFileSystemEntry(const ZString &filePath, FromInternalPath)
     : ZFileSystemEntry(filePath)
-{
-}
+{ }
 
 ZFileSystemEntry::ZFileSystemEntry(const ZByteArray &nativeFilePath, FromNativePath)
     : m_nativeFilePath(nativeFilePath),
       m_lastSeparator(NotLookedFor),
       m_firstDotInFileName(NotLookedFor),
       m_lastDotInFileName(0)
-{
-}
+{ }
 
 void ZFileSystemEntry::clear()
 {
@@ -153,8 +149,7 @@ ZString ZFileSystemEntry::completeBaseName() const
     const int nameStart = separator + 1;
     if (firstDot == -1)
         return m_filePath.mid(nameStart);
-    return m_filePath.mid(nameStart,
-                     firstDot + lastDotOffset - (separator != -1 ? 1 : 0));
+    return m_filePath.mid(nameStart, firstDot + lastDotOffset - (separator != -1 ? 1 : 0));
 }
 
 ZString ZFileSystemEntry::suffix() const

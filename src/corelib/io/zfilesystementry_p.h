@@ -16,8 +16,10 @@ class ZFileSystemEntry
 {
 public:
     // Markers of the constructors: text already in internal form, and bytes.
-    struct FromInternalPath { };
-    struct FromNativePath { };
+    struct FromInternalPath
+    { };
+    struct FromNativePath
+    { };
 
     ZFileSystemEntry();
     explicit ZFileSystemEntry(const ZString &filePath);

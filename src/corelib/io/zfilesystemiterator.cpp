@@ -33,8 +33,8 @@ bool ZFileSystemIterator::advance(ZFileSystemEntry &fileEntry, ZFileSystemMetaDa
         m_lastError = errno;
         return false;
     }
-    fileEntry = ZFileSystemEntry(m_nativePath + m_dirEntry->d_name,
-                                 ZFileSystemEntry::FromNativePath());
+    fileEntry
+        = ZFileSystemEntry(m_nativePath + m_dirEntry->d_name, ZFileSystemEntry::FromNativePath());
     metaData.fillFromDirEnt(*m_dirEntry);
     return true;
 }

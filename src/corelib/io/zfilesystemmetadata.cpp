@@ -37,15 +37,20 @@ ZDateTime ZFileSystemMetaData::fileTime(ZAbstractFileEngine::FileTime kind) cons
 void ZFileSystemMetaData::fillFromStatBuf(const struct stat &statBuffer)
 {
     const mode_t mode = statBuffer.st_mode;
-    const struct {
+    const struct
+    {
         mode_t bit;
         MetaDataFlag flag;
     } permissionBits[] = {
-        {S_IRUSR, OwnerReadPermission},  {S_IWUSR, OwnerWritePermission},
-        {S_IXUSR, OwnerExecutePermission}, {S_IRGRP, GroupReadPermission},
-        {S_IWGRP, GroupWritePermission}, {S_IXGRP, GroupExecutePermission},
-        {S_IROTH, OtherReadPermission},  {S_IWOTH, OtherWritePermission},
-        {S_IXOTH, OtherExecutePermission},
+        { S_IRUSR, OwnerReadPermission },
+        { S_IWUSR, OwnerWritePermission },
+        { S_IXUSR, OwnerExecutePermission },
+        { S_IRGRP, GroupReadPermission },
+        { S_IWGRP, GroupWritePermission },
+        { S_IXGRP, GroupExecutePermission },
+        { S_IROTH, OtherReadPermission },
+        { S_IWOTH, OtherWritePermission },
+        { S_IXOTH, OtherExecutePermission },
     };
     for (const auto &permission : permissionBits) {
         if (mode & permission.bit)
@@ -76,8 +81,8 @@ void ZFileSystemMetaData::fillFromDirEnt(const struct dirent64 &entry)
 {
     // What a type byte settles: the link, file, directory and sequential types
     // and existence.
-    const MetaDataFlags typeFacts = LinkType | FileType | DirectoryType | SequentialType |
-                                    ExistsAttribute;
+    const MetaDataFlags typeFacts
+        = LinkType | FileType | DirectoryType | SequentialType | ExistsAttribute;
     switch (entry.d_type) {
     case DT_DIR:
         knownFlagsMask = typeFacts;

@@ -54,9 +54,9 @@ public:
         OwnerIds = UserId | GroupId,
 
         // Everything one stat call answers.
-        PosixStatFlags = OtherPermissions | GroupPermissions | OwnerPermissions | FileType |
-                         DirectoryType | SequentialType | SizeAttribute | WasDeletedAttribute |
-                         Times | OwnerIds,
+        PosixStatFlags = OtherPermissions | GroupPermissions | OwnerPermissions | FileType
+            | DirectoryType | SequentialType | SizeAttribute | WasDeletedAttribute | Times
+            | OwnerIds,
 
         AllMetaDataFlags = 0x7FFFFFFF
     };

@@ -45,7 +45,7 @@ int closeRetrying(int fd)
 void checkUnbuffered(ZIODevice::OpenMode mode)
 {
     Z_ASSERT_X((mode & ZIODevice::Unbuffered) != 0, "ZFSFileEngine::open",
-               "ZFSFileEngine no longer supports buffered mode; upper layer must buffer");
+        "ZFSFileEngine no longer supports buffered mode; upper layer must buffer");
 }
 
 // The flags of open() for a completed mode.
@@ -78,8 +78,7 @@ ZFSFileEnginePrivate::ZFSFileEnginePrivate()
       closeFileHandle(false),
       is_sequential(0),
       tried_stat(0)
-{
-}
+{ }
 
 ZFSFileEngine *ZFSFileEnginePrivate::engine() const
 {
@@ -105,15 +104,15 @@ bool ZFSFileEnginePrivate::nativeOpen(ZIODevice::OpenMode mode)
         fd = ::open(path.constData(), openFlags(mode), 0666);
     } while (fd == -1 && errno == EINTR);
     if (fd == -1) {
-        setError(errno == EMFILE ? ZFileDevice::ResourceError : ZFileDevice::OpenError,
-                 errnoText());
+        setError(
+            errno == EMFILE ? ZFileDevice::ResourceError : ZFileDevice::OpenError, errnoText());
         return false;
     }
 
     // 3. A directory cannot be read as a file (opening it for writing already
     // failed with EISDIR).
-    if (!(mode & ZIODevice::WriteOnly) && ZFileSystemEngine::fillMetaData(fd, metaData) &&
-        metaData.isDirectory()) {
+    if (!(mode & ZIODevice::WriteOnly) && ZFileSystemEngine::fillMetaData(fd, metaData)
+        && metaData.isDirectory()) {
         setError(ZFileDevice::OpenError, ZString("file to open is a directory"));
         closeRetrying(fd);
         fd = -1;
@@ -130,7 +129,7 @@ bool ZFSFileEnginePrivate::nativeOpen(ZIODevice::OpenMode mode)
         if (result == -1) {
             const int savedErrno = errno;
             setError(savedErrno == EMFILE ? ZFileDevice::ResourceError : ZFileDevice::OpenError,
-                     errorText(savedErrno));
+                errorText(savedErrno));
             closeRetrying(fd);
             fd = -1;
             return false;
@@ -152,8 +151,8 @@ bool ZFSFileEnginePrivate::openFh(ZIODevice::OpenMode mode, FILE *stream)
             result = fseek(fh, 0, SEEK_END);
         } while (result != 0 && errno == EINTR);
         if (result != 0) {
-            setError(errno == EMFILE ? ZFileDevice::ResourceError : ZFileDevice::OpenError,
-                     errnoText());
+            setError(
+                errno == EMFILE ? ZFileDevice::ResourceError : ZFileDevice::OpenError, errnoText());
             fh = nullptr;
             openMode = ZIODevice::NotOpen;
             return false;
@@ -196,8 +195,8 @@ bool ZFSFileEnginePrivate::flushFh()
     lastIOCommand = 0;
     lastFlushFailed = result != 0;
     if (result != 0) {
-        setError(errno == ENOSPC ? ZFileDevice::ResourceError : ZFileDevice::WriteError,
-                 errnoText());
+        setError(
+            errno == ENOSPC ? ZFileDevice::ResourceError : ZFileDevice::WriteError, errnoText());
         return false;
     }
     return true;
@@ -285,8 +284,7 @@ zint64 ZFSFileEnginePrivate::readFdFh(char *data, zint64 len)
                 break;
             }
             readBytes += zint64(result);
-        } while (!eof && ((result == 0 && errno == EINTR) ||
-                          (result > 0 && readBytes < len)));
+        } while (!eof && ((result == 0 && errno == EINTR) || (result > 0 && readBytes < len)));
     } else if (fd != -1) {
         ssize_t result;
         do {
@@ -354,8 +352,8 @@ zint64 ZFSFileEnginePrivate::writeFdFh(const char *data, zint64 len)
     }
 
     if (written == 0) {
-        setError(errno == ENOSPC ? ZFileDevice::ResourceError : ZFileDevice::WriteError,
-                 errnoText());
+        setError(
+            errno == ENOSPC ? ZFileDevice::ResourceError : ZFileDevice::WriteError, errnoText());
         return -1;
     }
     metaData.clearFlags(ZFileSystemMetaData::SizeAttribute);
@@ -426,8 +424,8 @@ bool ZFSFileEnginePrivate::doStat(ZFileSystemMetaData::MetaDataFlags flags) cons
 bool ZFSFileEnginePrivate::isSequentialFdFh() const
 {
     if (is_sequential == 0) {
-        const bool sequential = !doStat(ZFileSystemMetaData::SequentialType) ||
-                                metaData.isSequential();
+        const bool sequential
+            = !doStat(ZFileSystemMetaData::SequentialType) || metaData.isSequential();
         is_sequential = sequential ? 1 : 2;
     }
     return is_sequential == 1;
@@ -467,16 +465,16 @@ bool ZFSFileEngine::processOpenModeFlags(ZIODevice::OpenMode *mode)
         return false;
     }
     if ((openMode & ZIODevice::ExistingOnly) && !(openMode & ZIODevice::ReadWrite)) {
-        const char *text =
-            "ExistingOnly must be specified alongside ReadOnly, WriteOnly, or ReadWrite";
+        const char *text
+            = "ExistingOnly must be specified alongside ReadOnly, WriteOnly, or ReadWrite";
         zWarning("%s", text);
         setError(ZFileDevice::OpenError, ZString(text));
         return false;
     }
     if (openMode & (ZIODevice::Append | ZIODevice::NewOnly))
         openMode |= ZIODevice::WriteOnly;
-    if ((openMode & ZIODevice::WriteOnly) &&
-        !(openMode & (ZIODevice::ReadOnly | ZIODevice::Append | ZIODevice::NewOnly)))
+    if ((openMode & ZIODevice::WriteOnly)
+        && !(openMode & (ZIODevice::ReadOnly | ZIODevice::Append | ZIODevice::NewOnly)))
         openMode |= ZIODevice::Truncate;
     *mode = openMode;
     return true;
@@ -501,8 +499,8 @@ bool ZFSFileEngine::open(ZIODevice::OpenMode openMode)
     return d->nativeOpen(openMode);
 }
 
-bool ZFSFileEngine::open(ZIODevice::OpenMode openMode, FILE *stream,
-                         ZFileDevice::FileHandleFlags handleFlags)
+bool ZFSFileEngine::open(
+    ZIODevice::OpenMode openMode, FILE *stream, ZFileDevice::FileHandleFlags handleFlags)
 {
     checkUnbuffered(openMode);
     if (!processOpenModeFlags(&openMode))

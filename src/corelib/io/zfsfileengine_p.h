@@ -73,8 +73,7 @@ public:
 
     bool open(ZIODevice::OpenMode openMode) override;
     // Adopts an open stream; AutoCloseHandle makes close() close it.
-    bool open(ZIODevice::OpenMode openMode, FILE *stream,
-              ZFileDevice::FileHandleFlags handleFlags);
+    bool open(ZIODevice::OpenMode openMode, FILE *stream, ZFileDevice::FileHandleFlags handleFlags);
     bool close() override;
     bool flush() override;
     bool syncToDisk() override;
@@ -104,8 +103,8 @@ public:
     zint64 read(char *data, zint64 maxlen) override;
     zint64 readLine(char *data, zint64 maxlen) override;
     zint64 write(const char *data, zint64 len) override;
-    bool extension(Extension extension, const void *option = nullptr,
-                   void *output = nullptr) override;
+    bool extension(
+        Extension extension, const void *option = nullptr, void *output = nullptr) override;
     bool supportsExtension(Extension extension) const override;
 
     // Only the temporary-file engine holds files without a name.

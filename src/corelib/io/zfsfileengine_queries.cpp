@@ -64,8 +64,8 @@ bool ZFSFileEngine::rename(const ZString &newName)
 bool ZFSFileEngine::renameOverwrite(const ZString &newName)
 {
     ZSystemError error;
-    if (ZFileSystemEngine::renameOverwriteFile(d_func()->fileEntry, ZFileSystemEntry(newName),
-                                               error))
+    if (ZFileSystemEngine::renameOverwriteFile(
+            d_func()->fileEntry, ZFileSystemEntry(newName), error))
         return true;
     setError(ZFileDevice::RenameError, systemErrorText(error));
     return false;
@@ -94,9 +94,8 @@ bool ZFSFileEngine::setPermissions(uint perms)
 {
     ZFSFileEnginePrivate *d = d_func();
     ZSystemError error;
-    const bool done = d->fd != -1
-            ? ZFileSystemEngine::setPermissions(d->fd, perms, error)
-            : ZFileSystemEngine::setPermissions(d->fileEntry, perms, error);
+    const bool done = d->fd != -1 ? ZFileSystemEngine::setPermissions(d->fd, perms, error)
+                                  : ZFileSystemEngine::setPermissions(d->fileEntry, perms, error);
     if (!done) {
         setError(ZFileDevice::PermissionsError, systemErrorText(error));
         return false;
@@ -190,8 +189,8 @@ ZString ZFSFileEngine::fileName(FileName file) const
         return ZFileSystemEngine::absoluteName(d->fileEntry).path();
     case LinkName: {
         if (!d->metaData.hasFlags(ZFileSystemMetaData::LinkType))
-            ZFileSystemEngine::fillMetaData(d->fileEntry, d->metaData,
-                                            ZFileSystemMetaData::LinkType);
+            ZFileSystemEngine::fillMetaData(
+                d->fileEntry, d->metaData, ZFileSystemMetaData::LinkType);
         if (!d->metaData.isLink())
             return ZString();
         return ZFileSystemEngine::getLinkTarget(d->fileEntry, d->metaData).filePath();
@@ -262,8 +261,8 @@ uchar *ZFSFileEnginePrivate::map(zint64 offset, zint64 size, uint flags)
         return nullptr;
     }
     const size_t realSize = size_t(size + extra);
-    void *mapAddress = mmap(nullptr, realSize, protection, sharing, nativeHandle(),
-                            off_t(offset - extra));
+    void *mapAddress
+        = mmap(nullptr, realSize, protection, sharing, nativeHandle(), off_t(offset - extra));
 
     // 7-8.
     if (mapAddress == MAP_FAILED) {

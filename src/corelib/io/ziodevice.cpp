@@ -60,8 +60,7 @@ ZIODevicePrivate::ZIODevicePrivate()
       baseReadLineDataCalled(false),
       accessMode(0),
       q(nullptr)
-{
-}
+{ }
 
 ZIODevicePrivate::~ZIODevicePrivate() = default;
 
@@ -165,8 +164,8 @@ zint64 ZIODevicePrivate::read(char *data, zint64 maxSize, bool peeking)
         // 1. What the read-ahead holds.
         if (buffer) {
             const zint64 fromBuffer = keepDataInBuffer
-                    ? buffer->peek(data, maxSize, peekedFromBuffer)
-                    : buffer->read(data, maxSize);
+                ? buffer->peek(data, maxSize, peekedFromBuffer)
+                : buffer->read(data, maxSize);
             peekedFromBuffer += keepDataInBuffer ? fromBuffer : 0;
             if (fromBuffer > 0) {
                 if (!sequential)
@@ -196,8 +195,8 @@ zint64 ZIODevicePrivate::read(char *data, zint64 maxSize, bool peeking)
                     }
                 } else {
                     const zint64 bytesToBuffer = buffered
-                            ? zint64(readBufferChunkSize)
-                            : std::min(zint64(readBufferChunkSize), maxSize);
+                        ? zint64(readBufferChunkSize)
+                        : std::min(zint64(readBufferChunkSize), maxSize);
                     char *space = buffer->reserve(bytesToBuffer);
                     readFromDevice = q->readData(space, bytesToBuffer);
                     deviceAtEof = readFromDevice != bytesToBuffer;
@@ -238,8 +237,8 @@ zint64 ZIODevicePrivate::read(char *data, zint64 maxSize, bool peeking)
     return readSoFar;
 }
 
-void ZIODevicePrivate::checkWarnMessage(const ZIODevice *device, const char *function,
-                                        const char *what)
+void ZIODevicePrivate::checkWarnMessage(
+    const ZIODevice *device, const char *function, const char *what)
 {
     Z_UNUSED(device);
     ZByteArray text("ZIODevice::");
@@ -350,7 +349,8 @@ bool ZIODevice::seek(zint64 pos)
         return false;
     }
     if (pos < 0) {
-        const ZByteArray text = "ZIODevice::seek: Invalid pos: " + ZByteArray::number(zlonglong(pos));
+        const ZByteArray text
+            = "ZIODevice::seek: Invalid pos: " + ZByteArray::number(zlonglong(pos));
         zIODeviceWarning(text.constData());
         return false;
     }
@@ -420,8 +420,8 @@ zint64 ZIODevice::read(char *data, zint64 maxSize)
         return -1;
     }
     if (!isReadable()) {
-        ZIODevicePrivate::checkWarnMessage(this, "read",
-                                           isOpen() ? "WriteOnly device" : "device not open");
+        ZIODevicePrivate::checkWarnMessage(
+            this, "read", isOpen() ? "WriteOnly device" : "device not open");
         return -1;
     }
     return d->read(data, maxSize);
@@ -441,8 +441,8 @@ ZByteArray ZIODevice::readAll()
         result.resize(int(remaining));
         readBytes = read(result.data(), remaining);
     } else {
-        zint64 chunk = std::max(zint64(d->readBufferChunkSize),
-                                d->buffer ? d->buffer->size() : zint64(0));
+        zint64 chunk
+            = std::max(zint64(d->readBufferChunkSize), d->buffer ? d->buffer->size() : zint64(0));
         zint64 readResult;
         do {
             if (readBytes + chunk >= MaxByteArraySize)
@@ -516,8 +516,8 @@ ZByteArray ZIODevice::readLine(zint64 maxSize)
         return result;
     }
     if (maxSize >= MaxByteArraySize) {
-        ZIODevicePrivate::checkWarnMessage(this, "readLine",
-                                           "maxSize argument exceeds ZByteArray size limit");
+        ZIODevicePrivate::checkWarnMessage(
+            this, "readLine", "maxSize argument exceeds ZByteArray size limit");
         maxSize = MaxByteArraySize - 1;
     }
 
@@ -564,8 +564,8 @@ zint64 ZIODevice::readLineData(char *data, zint64 maxSize)
 zint64 ZIODevice::write(const char *data, zint64 maxSize)
 {
     if (!isWritable()) {
-        ZIODevicePrivate::checkWarnMessage(this, "write",
-                                           isOpen() ? "ReadOnly device" : "device not open");
+        ZIODevicePrivate::checkWarnMessage(
+            this, "write", isOpen() ? "ReadOnly device" : "device not open");
         return -1;
     }
     if (maxSize < 0) {

@@ -97,8 +97,7 @@ public:
 
 ZSettingsFile::ZSettingsFile(const ZString &absolutePath, bool userPerms)
     : path(absolutePath), userPermissions(userPerms)
-{
-}
+{ }
 
 ZSettingsFile *ZSettingsFile::acquire(const ZString &fileName, bool userPermissions)
 {
@@ -143,7 +142,7 @@ void ZSettingsFile::release(ZSettingsFile *file)
         delete data.released.first().file;
         data.released.remove(0);
     }
-    data.released.append(ZSettingsFileRegistryData::Released{file, cost});
+    data.released.append(ZSettingsFileRegistryData::Released { file, cost });
     data.releasedCost += cost;
 }
 
@@ -198,8 +197,7 @@ void ZSettingsFile::sync()
     if (!readOnly && !testWritable())
         return;
 
-    const bool mustRead =
-            readOnly || now.size != size || (size != 0 && now.modified != modified);
+    const bool mustRead = readOnly || now.size != size || (size != 0 && now.modified != modified);
     if (mustRead) {
         unparsedSections.clear();
         storedValues.clear();
@@ -244,10 +242,9 @@ void ZSettingsFile::sync()
 // --- ZSettingsPrivate ---
 
 ZSettingsPrivate::ZSettingsPrivate(ZSettings::Format fmt, ZSettings::Scope scp,
-                                   const ZString &organization, const ZString &application)
+    const ZString &organization, const ZString &application)
     : format(fmt), scope(scp), organizationName(organization), applicationName(application)
-{
-}
+{ }
 
 ZSettingsPrivate::~ZSettingsPrivate() = default;
 
@@ -306,13 +303,12 @@ void ZSettingsPrivate::requestUpdate()
 // --- ZConfFileSettingsPrivate ---
 
 ZConfFileSettingsPrivate::ZConfFileSettingsPrivate(ZSettings::Format fmt, ZSettings::Scope scp,
-                                                   const ZString &organization,
-                                                   const ZString &application)
+    const ZString &organization, const ZString &application)
     : ZSettingsPrivate(fmt, scp, organization, application)
 {
     initFormat();
-    const ZString org = organization.isEmpty() ? ZString(ZLatin1String("Unknown Organization"))
-                                               : organization;
+    const ZString org
+        = organization.isEmpty() ? ZString(ZLatin1String("Unknown Organization")) : organization;
     const ZString appFile = org + ZChar(u'/') + application + suffix;
     const ZString orgFile = org + suffix;
 
@@ -329,8 +325,7 @@ ZConfFileSettingsPrivate::ZConfFileSettingsPrivate(ZSettings::Format fmt, ZSetti
     syncFiles();
 }
 
-ZConfFileSettingsPrivate::ZConfFileSettingsPrivate(const ZString &fileName,
-                                                   ZSettings::Format fmt)
+ZConfFileSettingsPrivate::ZConfFileSettingsPrivate(const ZString &fileName, ZSettings::Format fmt)
     : ZSettingsPrivate(fmt, ZSettings::UserScope, ZString(), ZString())
 {
     initFormat();
@@ -350,8 +345,8 @@ void ZConfFileSettingsPrivate::initFormat()
                                             : ZString(ZLatin1String(".conf"));
 }
 
-ZString ZConfFileSettingsPrivate::settingsDirectory(ZSettings::Format format,
-                                                    ZSettings::Scope scope)
+ZString ZConfFileSettingsPrivate::settingsDirectory(
+    ZSettings::Format format, ZSettings::Scope scope)
 {
     // Both formats share the directories, which are fixed for the whole run.
     Z_UNUSED(format);
@@ -503,13 +498,11 @@ ZString ZConfFileSettingsPrivate::firstFileName() const
 
 ZSettings::ZSettings(Scope scope, const ZString &organization, const ZString &application)
     : d(new ZConfFileSettingsPrivate(NativeFormat, scope, organization, application))
-{
-}
+{ }
 
 ZSettings::ZSettings(const ZString &fileName, Format format)
     : d(new ZConfFileSettingsPrivate(fileName, format))
-{
-}
+{ }
 
 ZSettings::~ZSettings()
 {

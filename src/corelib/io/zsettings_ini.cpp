@@ -81,8 +81,8 @@ int skipBlanks(const ZByteArray &bytes, int i, int to)
 
 // Appends the section's text to its entry, a line feed between when the entry
 // already holds text (repeated headers of one section are joined).
-void appendSectionText(UnparsedSettingsMap &sections, const ZString &name, const ZByteArray &data,
-                       int from, int to)
+void appendSectionText(
+    UnparsedSettingsMap &sections, const ZString &name, const ZByteArray &data, int from, int to)
 {
     ZByteArray &text = sections[name];
     if (!text.isEmpty())
@@ -145,11 +145,11 @@ ZByteArray iniValueText(const ZVariant &value)
 {
     ZByteArray text;
     const int type = value.type();
-    const bool isList = type == ZMetaType::ZStringList ||
-                        (type == ZMetaType::ZVariantList && value.toList().size() != 1);
+    const bool isList = type == ZMetaType::ZStringList
+        || (type == ZMetaType::ZVariantList && value.toList().size() != 1);
     if (isList)
         ZSettingsPrivate::escapeIniValueList(
-                ZSettingsPrivate::valuesToIniTexts(value.toList()), text);
+            ZSettingsPrivate::valuesToIniTexts(value.toList()), text);
     else
         ZSettingsPrivate::escapeIniValue(ZSettingsPrivate::valueToIniText(value), text);
     return text;
@@ -166,8 +166,8 @@ void ZSettingsPrivate::escapeIniKey(const ZString &key, ZByteArray &result)
         const ushort unit = key.at(i).unicode();
         if (unit == '/') {
             result += '\\';
-        } else if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') ||
-                   (unit >= '0' && unit <= '9') || unit == '_' || unit == '-' || unit == '.') {
+        } else if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')
+            || (unit >= '0' && unit <= '9') || unit == '_' || unit == '-' || unit == '.') {
             result += char(unit);
         } else if (unit <= 0xFF) {
             result += '%';
@@ -238,13 +238,27 @@ void ZSettingsPrivate::escapeIniValue(const ZString &text, ZByteArray &result)
             result += "\\0";
             afterEscape = true;
             break;
-        case 0x0007: result += "\\a"; break;
-        case 0x0008: result += "\\b"; break;
-        case 0x000C: result += "\\f"; break;
-        case 0x000A: result += "\\n"; break;
-        case 0x000D: result += "\\r"; break;
-        case 0x0009: result += "\\t"; break;
-        case 0x000B: result += "\\v"; break;
+        case 0x0007:
+            result += "\\a";
+            break;
+        case 0x0008:
+            result += "\\b";
+            break;
+        case 0x000C:
+            result += "\\f";
+            break;
+        case 0x000A:
+            result += "\\n";
+            break;
+        case 0x000D:
+            result += "\\r";
+            break;
+        case 0x0009:
+            result += "\\t";
+            break;
+        case 0x000B:
+            result += "\\v";
+            break;
         case '"':
         case '\\':
             result += '\\';
@@ -280,8 +294,8 @@ void ZSettingsPrivate::escapeIniValueList(const ZStringList &list, ZByteArray &r
     }
 }
 
-bool ZSettingsPrivate::unescapeIniValue(const ZByteArray &bytes, int from, int to, ZString &text,
-                                        ZStringList &list)
+bool ZSettingsPrivate::unescapeIniValue(
+    const ZByteArray &bytes, int from, int to, ZString &text, ZStringList &list)
 {
     bool isList = false;
     bool inQuotes = false;
@@ -297,13 +311,27 @@ bool ZSettingsPrivate::unescapeIniValue(const ZByteArray &bytes, int from, int t
                 goto done;
             const char escaped = bytes.at(i++);
             switch (escaped) {
-            case 'a': text += ZChar(ushort(0x07)); break;
-            case 'b': text += ZChar(ushort(0x08)); break;
-            case 'f': text += ZChar(ushort(0x0C)); break;
-            case 'n': text += ZChar(ushort(0x0A)); break;
-            case 'r': text += ZChar(ushort(0x0D)); break;
-            case 't': text += ZChar(ushort(0x09)); break;
-            case 'v': text += ZChar(ushort(0x0B)); break;
+            case 'a':
+                text += ZChar(ushort(0x07));
+                break;
+            case 'b':
+                text += ZChar(ushort(0x08));
+                break;
+            case 'f':
+                text += ZChar(ushort(0x0C));
+                break;
+            case 'n':
+                text += ZChar(ushort(0x0A));
+                break;
+            case 'r':
+                text += ZChar(ushort(0x0D));
+                break;
+            case 't':
+                text += ZChar(ushort(0x09));
+                break;
+            case 'v':
+                text += ZChar(ushort(0x0B));
+                break;
             case '"':
             case '?':
             case '\'':
@@ -323,7 +351,14 @@ bool ZSettingsPrivate::unescapeIniValue(const ZByteArray &bytes, int from, int t
                     goto done;
                 break;
             }
-            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7': {
                 uint number = uint(escaped - '0');
                 while (i < to && bytes.at(i) >= '0' && bytes.at(i) <= '7')
                     number = number * 8 + uint(bytes.at(i++) - '0');
@@ -335,7 +370,8 @@ bool ZSettingsPrivate::unescapeIniValue(const ZByteArray &bytes, int from, int t
             case '\n':
             case '\r':
                 // An escaped line break joins the lines.
-                if (i < to && (bytes.at(i) == '\n' || bytes.at(i) == '\r') && bytes.at(i) != escaped)
+                if (i < to && (bytes.at(i) == '\n' || bytes.at(i) == '\r')
+                    && bytes.at(i) != escaped)
                     ++i;
                 break;
             default:
@@ -463,8 +499,8 @@ ZVariant ZSettingsPrivate::iniTextsToValue(const ZStringList &texts)
 
 // --- Lines, sections and files ---
 
-bool ZConfFileSettingsPrivate::nextIniLine(const ZByteArray &data, int &pos, int &lineStart,
-                                           int &lineLength, int &equalsPos)
+bool ZConfFileSettingsPrivate::nextIniLine(
+    const ZByteArray &data, int &pos, int &lineStart, int &lineLength, int &equalsPos)
 {
     const int dataLength = data.size();
     const char *bytes = data.constData();
@@ -522,8 +558,8 @@ bool ZConfFileSettingsPrivate::nextIniLine(const ZByteArray &data, int &pos, int
     return lineLength > 0;
 }
 
-bool ZConfFileSettingsPrivate::splitIniSections(const ZByteArray &data,
-                                                UnparsedSettingsMap &sections)
+bool ZConfFileSettingsPrivate::splitIniSections(
+    const ZByteArray &data, UnparsedSettingsMap &sections)
 {
     bool ok = true;
     ZString currentSection;
@@ -551,8 +587,8 @@ bool ZConfFileSettingsPrivate::splitIniSections(const ZByteArray &data,
     return ok;
 }
 
-bool ZConfFileSettingsPrivate::parseIniSection(const ZString &section, const ZByteArray &text,
-                                               ParsedSettingsMap &values)
+bool ZConfFileSettingsPrivate::parseIniSection(
+    const ZString &section, const ZByteArray &text, ParsedSettingsMap &values)
 {
     bool ok = true;
     int pos = 0;
@@ -572,8 +608,8 @@ bool ZConfFileSettingsPrivate::parseIniSection(const ZString &section, const ZBy
 
         ZString string;
         ZStringList list;
-        const bool isList =
-                unescapeIniValue(text, equalsPos + 1, lineStart + lineLength, string, list);
+        const bool isList
+            = unescapeIniValue(text, equalsPos + 1, lineStart + lineLength, string, list);
         values.insert(key, isList ? iniTextsToValue(list) : iniTextToValue(string));
     }
     return ok;

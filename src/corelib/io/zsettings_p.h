@@ -31,8 +31,8 @@ class ZSettingsPrivate
 public:
     enum ChildSpec { AllKeys = 0, ChildKeys = 1, ChildGroups = 2 };
 
-    ZSettingsPrivate(ZSettings::Format format, ZSettings::Scope scope,
-                     const ZString &organization, const ZString &application);
+    ZSettingsPrivate(ZSettings::Format format, ZSettings::Scope scope, const ZString &organization,
+        const ZString &application);
     virtual ~ZSettingsPrivate();
 
     virtual void removeKey(const ZString &key) = 0;
@@ -62,8 +62,8 @@ public:
     static void escapeIniValueList(const ZStringList &list, ZByteArray &result);
     // True when the text is a list (it holds an unquoted comma): then the
     // elements are in list, else the value is in text.
-    static bool unescapeIniValue(const ZByteArray &bytes, int from, int to, ZString &text,
-                                 ZStringList &list);
+    static bool unescapeIniValue(
+        const ZByteArray &bytes, int from, int to, ZString &text, ZStringList &list);
     static ZString valueToIniText(const ZVariant &value);
     static ZVariant iniTextToValue(const ZString &text);
     static ZStringList valuesToIniTexts(const ZVariantList &values);
@@ -121,7 +121,7 @@ class ZConfFileSettingsPrivate : public ZSettingsPrivate
 {
 public:
     ZConfFileSettingsPrivate(ZSettings::Format format, ZSettings::Scope scope,
-                             const ZString &organization, const ZString &application);
+        const ZString &organization, const ZString &application);
     ZConfFileSettingsPrivate(const ZString &fileName, ZSettings::Format format);
     ~ZConfFileSettingsPrivate() override;
 
@@ -140,13 +140,13 @@ public:
 
     // --- INI text ---
     // One line from position pos on (pos moves to its end); false when none is left.
-    static bool nextIniLine(const ZByteArray &data, int &pos, int &lineStart, int &lineLength,
-                            int &equalsPos);
+    static bool nextIniLine(
+        const ZByteArray &data, int &pos, int &lineStart, int &lineLength, int &equalsPos);
     // False when a header lacks its "]" (the rest is still split).
     static bool splitIniSections(const ZByteArray &data, UnparsedSettingsMap &sections);
     // False when a line holds no "=" (such lines are skipped).
-    static bool parseIniSection(const ZString &section, const ZByteArray &text,
-                                ParsedSettingsMap &values);
+    static bool parseIniSection(
+        const ZString &section, const ZByteArray &text, ParsedSettingsMap &values);
     // False when a line could not be written; writing stops there.
     static bool writeIniText(ZIODevice &device, const ParsedSettingsMap &values);
 

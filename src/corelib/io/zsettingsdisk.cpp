@@ -18,8 +18,7 @@ namespace {
 
 // A file whose written bytes can be pushed to the disk: the device buffer goes
 // to the engine, then the engine syncs the data (fdatasync).
-template <typename File>
-class SyncedFile : public File
+template <typename File> class SyncedFile : public File
 {
 public:
     using File::File;
@@ -43,13 +42,17 @@ ZFile::Permissions defaultPermissions()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     const mode_t mode = 0666 & ~mask;
-    const struct {
+    const struct
+    {
         mode_t bit;
         uint permission;
     } bits[] = {
-        {S_IRUSR, ZFile::ReadOwner}, {S_IWUSR, ZFile::WriteOwner},
-        {S_IRGRP, ZFile::ReadGroup}, {S_IWGRP, ZFile::WriteGroup},
-        {S_IROTH, ZFile::ReadOther}, {S_IWOTH, ZFile::WriteOther},
+        { S_IRUSR, ZFile::ReadOwner },
+        { S_IWUSR, ZFile::WriteOwner },
+        { S_IRGRP, ZFile::ReadGroup },
+        { S_IWGRP, ZFile::WriteGroup },
+        { S_IROTH, ZFile::ReadOther },
+        { S_IWOTH, ZFile::WriteOther },
     };
     ZFile::Permissions permissions = 0;
     for (const auto &bit : bits) {
@@ -125,8 +128,8 @@ bool zSettingsCanWrite(const ZString &path)
     return probe.open();
 }
 
-bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existed,
-                        bool userPermissions)
+bool zSettingsWriteFile(
+    const ZString &path, const ZByteArray &text, bool existed, bool userPermissions)
 {
     ZString target = path;
     ZFile::Permissions permissions = defaultPermissions() | ZFile::ReadOwner | ZFile::WriteOwner;
@@ -159,8 +162,8 @@ bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existe
         return false;
     temporary.close();
     ZSystemError error;
-    if (!ZFileSystemEngine::renameOverwriteFile(ZFileSystemEntry(temporaryName),
-                                                ZFileSystemEntry(target), error))
+    if (!ZFileSystemEngine::renameOverwriteFile(
+            ZFileSystemEntry(temporaryName), ZFileSystemEntry(target), error))
         return false;
     temporary.setAutoRemove(false);
     syncDirectory(directory);

@@ -15,8 +15,8 @@
 struct ZSettingsDiskState
 {
     bool exists = false;
-    zint64 size = 0;       // 0 when missing
-    ZDateTime modified;    // null when missing
+    zint64 size = 0; // 0 when missing
+    ZDateTime modified; // null when missing
 };
 
 ZSettingsDiskState zSettingsDiskState(const ZString &path);
@@ -30,7 +30,7 @@ bool zSettingsCanWrite(const ZString &path);
 // read and write for the owner (and read for group and others unless
 // userPermissions); a replaced one keeps its mode. False on failure, with the
 // old file untouched.
-bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existed,
-                        bool userPermissions);
+bool zSettingsWriteFile(
+    const ZString &path, const ZByteArray &text, bool existed, bool userPermissions);
 
 #endif // ZSETTINGSDISK_P_H

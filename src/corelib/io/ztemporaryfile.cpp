@@ -119,8 +119,7 @@ ZTemporaryFileEngine::ZTemporaryFileEngine(const ZString *templateName)
       filePathIsTemplate(true),
       filePathWasTemplate(true),
       unnamedFile(false)
-{
-}
+{ }
 
 ZTemporaryFileEngine::~ZTemporaryFileEngine()
 {
@@ -163,8 +162,8 @@ bool ZTemporaryFileEngine::isUnnamedFile() const
 bool ZTemporaryFileEngine::createUnnamedFile(const ZTemporaryFileName &name, ZSystemError &error)
 {
     const ZByteArray directory = directoryOf(name.path);
-    const int fd = openRetrying(directory.constData(), O_TMPFILE | O_RDWR | O_LARGEFILE | O_CLOEXEC,
-                                fileMode);
+    const int fd = openRetrying(
+        directory.constData(), O_TMPFILE | O_RDWR | O_LARGEFILE | O_CLOEXEC, fileMode);
     if (fd == -1) {
         error = ZSystemError(errno, ZSystemError::StandardLibraryError);
         return false;
@@ -180,8 +179,8 @@ bool ZTemporaryFileEngine::createNamedFile(ZTemporaryFileName &name, ZSystemErro
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const ZByteArray path = name.generateNext();
-        const int fd = openRetrying(path.constData(),
-                                    O_CREAT | O_EXCL | O_RDWR | O_LARGEFILE | O_CLOEXEC, fileMode);
+        const int fd = openRetrying(
+            path.constData(), O_CREAT | O_EXCL | O_RDWR | O_LARGEFILE | O_CLOEXEC, fileMode);
         if (fd != -1) {
             ZFSFileEnginePrivate *d = d_func();
             d->fd = fd;
@@ -279,8 +278,8 @@ bool ZTemporaryFileEngine::renameOverwrite(const ZString &newName)
     }
     reallyClose();
     ZSystemError error;
-    if (ZFileSystemEngine::renameOverwriteFile(d_func()->fileEntry, ZFileSystemEntry(newName),
-                                               error))
+    if (ZFileSystemEngine::renameOverwriteFile(
+            d_func()->fileEntry, ZFileSystemEntry(newName), error))
         return true;
     setError(ZFileDevice::RenameError, error.toString());
     return false;
@@ -292,8 +291,8 @@ ZString ZTemporaryFileEngine::fileName(FileName file) const
         if (file == LinkName)
             return ZString();
         // Any other name needs a real one: the file is linked under the template.
-        const_cast<ZTemporaryFileEngine *>(this)->materializeUnnamedFile(templateName,
-                                                                          NameIsTemplate);
+        const_cast<ZTemporaryFileEngine *>(this)->materializeUnnamedFile(
+            templateName, NameIsTemplate);
     }
     return ZFSFileEngine::fileName(file);
 }
@@ -309,7 +308,8 @@ bool ZTemporaryFileEngine::linkTo(const ZFileSystemEntry &target)
     ZByteArray source("/proc/self/fd/");
     source += ZByteArray::number(d_func()->fd);
     if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.nativeFilePath().constData(),
-                 AT_SYMLINK_FOLLOW) != 0)
+            AT_SYMLINK_FOLLOW)
+        != 0)
         return false;
     filePathIsTemplate = false;
     unnamedFile = false;
@@ -328,8 +328,7 @@ bool ZTemporaryFileEngine::linkUnderTemplate(const ZString &templateText)
     return false;
 }
 
-bool ZTemporaryFileEngine::materializeUnnamedFile(const ZString &newName,
-                                                  MaterializationMode mode)
+bool ZTemporaryFileEngine::materializeUnnamedFile(const ZString &newName, MaterializationMode mode)
 {
     Z_ASSERT(isUnnamedFile());
     if (mode == NameIsTemplate) {

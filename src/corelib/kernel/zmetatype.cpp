@@ -25,7 +25,8 @@ namespace {
 // Construction and destruction of a built-in type in given storage. Without a
 // source, plain types are default-initialised (their storage is not written) and
 // classes get their default value.
-template <typename T> struct TypeOperations {
+template <typename T> struct TypeOperations
+{
     static void *construct(void *where, const void *copy)
     {
         if (copy)
@@ -35,7 +36,8 @@ template <typename T> struct TypeOperations {
     static void destruct(void *where) { static_cast<T *>(where)->~T(); }
 };
 
-struct CoreType {
+struct CoreType
+{
     const char *name;
     int size;
     uint flags;
@@ -142,7 +144,8 @@ const char *const guiTypeNames[ZMetaType::LastGuiType - ZMetaType::FirstGuiType 
 };
 const char sizePolicyName[] = "ZSizePolicy";
 
-struct NameEntry {
+struct NameEntry
+{
     const char *name;
     int length;
     int id;
@@ -253,7 +256,8 @@ static_assert(sizeof(nameTable) / sizeof(nameTable[0]) == 92, "the name table ha
 
 // A type registered at run time; a typedef record has alias >= 0, no size and no
 // flags, and operations that do nothing.
-struct CustomTypeInfo {
+struct CustomTypeInfo
+{
     ZMetaType::Constructor constructor;
     ZMetaType::Destructor destructor;
     int size;
@@ -263,7 +267,8 @@ struct CustomTypeInfo {
     int alias;
 };
 
-struct ConverterKey {
+struct ConverterKey
+{
     int from;
     int to;
     bool operator==(const ConverterKey &other) const noexcept
@@ -283,7 +288,8 @@ typedef ZHash<ConverterKey, const ZAbstractConverterFunction *> ConverterHash;
 // A process-wide registry made on first use. Its state is a plain flag outside the
 // object, so that a lookup during exit, after the object is gone, sees that it is
 // gone instead of touching it.
-template <typename T> struct ExitTornDown {
+template <typename T> struct ExitTornDown
+{
     explicit ExitTornDown(signed char *stateFlag) : state(stateFlag) { *state = 1; }
     ~ExitTornDown() { *state = -1; }
     signed char *state;
@@ -314,9 +320,7 @@ void *constructNothing(void *where, const void *)
     return where;
 }
 
-void destructNothing(void *)
-{
-}
+void destructNothing(void *) { }
 
 const CoreType *coreType(int type)
 {
@@ -575,8 +579,13 @@ bool ZMetaType::debugStream(ZDebug &dbg, const void *rhs, int typeId)
 }
 
 ZMetaType::ZMetaType(int typeId)
-    : m_constructor(nullptr), m_destructor(nullptr), m_size(0), m_typeFlags(0),
-      m_metaObject(nullptr), m_extensionFlags(NoOperations), m_typeId(typeId)
+    : m_constructor(nullptr),
+      m_destructor(nullptr),
+      m_size(0),
+      m_typeFlags(0),
+      m_metaObject(nullptr),
+      m_extensionFlags(NoOperations),
+      m_typeId(typeId)
 {
     if (typeId == Void) {
         m_extensionFlags = VoidOperations;

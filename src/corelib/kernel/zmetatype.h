@@ -19,12 +19,14 @@ class ZObject;
 
 // A converter between two registered ids: the registry calls convert with the
 // object itself, the source value and the constructed target value.
-struct ZAbstractConverterFunction {
+struct ZAbstractConverterFunction
+{
     typedef bool (*Converter)(const ZAbstractConverterFunction *self, const void *from, void *to);
     Converter convert;
 };
 
-class ZMetaType {
+class ZMetaType
+{
 public:
     enum Type {
         UnknownType = 0,

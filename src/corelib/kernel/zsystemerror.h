@@ -11,7 +11,8 @@
 
 class ZString;
 
-class ZSystemError {
+class ZSystemError
+{
 public:
     enum ErrorScope { NoError = 0, StandardLibraryError = 1, NativeError = 2 };
 

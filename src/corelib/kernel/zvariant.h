@@ -33,17 +33,21 @@ typedef ZList<ZVariant> ZVariantList;
 typedef ZMap<ZString, ZVariant> ZVariantMap;
 typedef ZHash<ZString, ZVariant> ZVariantHash;
 
-class ZVariant {
+class ZVariant
+{
 public:
     // A value held outside the variant: where it lies and how many variants share it.
-    struct PrivateShared {
+    struct PrivateShared
+    {
         explicit PrivateShared(void *value) noexcept : ptr(value), ref(1) { }
         void *ptr;
         int ref;
     };
 
-    struct Private {
-        union Data {
+    struct Private
+    {
+        union Data
+        {
             char c;
             uchar uc;
             short s;
@@ -93,7 +97,8 @@ public:
     typedef bool (*f_canConvert)(const Private *d, int targetType);
     typedef void (*f_debugStream)(ZDebug dbg, const ZVariant &v);
 
-    struct Handler {
+    struct Handler
+    {
         f_construct construct;
         f_clear clear;
         f_null isNull;

@@ -26,7 +26,8 @@ const char variantHeaderSource[] = "src/corelib/kernel/zvariant_p.h";
 
 // A value held in a shared block of the same allocation, right after the block's
 // two fields.
-template <typename T> struct SharedValueBlock {
+template <typename T> struct SharedValueBlock
+{
     ZVariant::PrivateShared header;
     T value;
 };
@@ -563,9 +564,7 @@ void placeholderDebugStream(ZDebug, const ZVariant &)
 }
 
 // Registered types have no debug text of their own here.
-void customDebugStream(ZDebug, const ZVariant &)
-{
-}
+void customDebugStream(ZDebug, const ZVariant &) { }
 
 Z_NORETURN void unknownTypeReport(const char *where, const char *what)
 {

@@ -34,9 +34,7 @@ template <typename T> void *constructRecord(void *where, const void *copy)
     return where;
 }
 
-void destructNothing(void *)
-{
-}
+void destructNothing(void *) { }
 
 void *constructPair(void *where, const void *copy)
 {

@@ -17,22 +17,26 @@ class ZVariant;
 namespace ZuMetaTypePrivate {
 
 // What a getter of the pair interface answers: where one member lies and its type.
-struct VariantData {
+struct VariantData
+{
     int metaTypeId;
     const void *data;
     uint flags;
 };
 
 // Registered only to be a converter target; nothing fills or reads these words.
-struct ZSequentialIterableImpl {
+struct ZSequentialIterableImpl
+{
     void *words[14];
 };
 
-struct ZAssociativeIterableImpl {
+struct ZAssociativeIterableImpl
+{
     void *words[16];
 };
 
-struct ZPairVariantInterfaceImpl {
+struct ZPairVariantInterfaceImpl
+{
     typedef VariantData (*Getter)(const void *const *pair, int metaTypeId, uint flags);
 
     const void *pair;

@@ -15,8 +15,7 @@ namespace {
 
 const char HexDigits[] = "0123456789abcdef";
 
-template <typename Integer>
-char *writeHex(char *out, Integer value)
+template <typename Integer> char *writeHex(char *out, Integer value)
 {
     for (int shift = int(sizeof(Integer)) * 8 - 4; shift >= 0; shift -= 4)
         *out++ = HexDigits[(value >> shift) & 0xF];
@@ -55,8 +54,7 @@ int hexValue(char ch)
 
 // Reads `digits` hexadecimal digits at *text into *value; false at any non-digit
 // (the terminating zero included).
-template <typename Integer>
-bool readHex(const char *&text, int digits, Integer *value)
+template <typename Integer> bool readHex(const char *&text, int digits, Integer *value)
 {
     Integer result = 0;
     for (int i = 0; i < digits; ++i) {
@@ -86,9 +84,8 @@ ZUuid parseText(const char *text)
         ++text;
     ZUuid uuid;
     bool ok = readHex(text, 8, &uuid.data1) && readDash(text) && readHex(text, 4, &uuid.data2)
-            && readDash(text) && readHex(text, 4, &uuid.data3) && readDash(text)
-            && readHex(text, 2, &uuid.data4[0]) && readHex(text, 2, &uuid.data4[1])
-            && readDash(text);
+        && readDash(text) && readHex(text, 4, &uuid.data3) && readDash(text)
+        && readHex(text, 2, &uuid.data4[0]) && readHex(text, 2, &uuid.data4[1]) && readDash(text);
     for (int i = 2; ok && i < 8; ++i)
         ok = readHex(text, 2, &uuid.data4[i]);
     return ok ? uuid : ZUuid();
@@ -135,7 +132,7 @@ ZUuid ZUuid::createUuid()
     ZUuid result;
     ZRandomGenerator::_fillRange(ZRandomGenerator64::system(), &result, &result + 1);
     result.data4[0] = uchar((result.data4[0] & 0x3F) | 0x80); // variant: RFC 4122
-    result.data3 = ushort((result.data3 & 0x0FFF) | 0x4000);  // version 4: random
+    result.data3 = ushort((result.data3 & 0x0FFF) | 0x4000); // version 4: random
     return result;
 }
 
@@ -163,7 +160,7 @@ bool ZUuid::isNull() const noexcept
 bool ZUuid::operator==(const ZUuid &other) const noexcept
 {
     return data1 == other.data1 && data2 == other.data2 && data3 == other.data3
-            && memcmp(data4, other.data4, sizeof data4) == 0;
+        && memcmp(data4, other.data4, sizeof data4) == 0;
 }
 
 ZDebug operator<<(ZDebug dbg, const ZUuid &uuid)

@@ -19,12 +19,11 @@ class ZUuid
 public:
     enum { MaxStringUuidLength = 38 };
 
-    constexpr ZUuid() noexcept : data1(0), data2(0), data3(0), data4{ 0, 0, 0, 0, 0, 0, 0, 0 } { }
+    constexpr ZUuid() noexcept : data1(0), data2(0), data3(0), data4 { 0, 0, 0, 0, 0, 0, 0, 0 } { }
     constexpr ZUuid(uint l, ushort w1, ushort w2, uchar b1, uchar b2, uchar b3, uchar b4, uchar b5,
-                    uchar b6, uchar b7, uchar b8) noexcept
-        : data1(l), data2(w1), data3(w2), data4{ b1, b2, b3, b4, b5, b6, b7, b8 }
-    {
-    }
+        uchar b6, uchar b7, uchar b8) noexcept
+        : data1(l), data2(w1), data3(w2), data4 { b1, b2, b3, b4, b5, b6, b7, b8 }
+    { }
     explicit ZUuid(const ZString &text);
     explicit ZUuid(const ZByteArray &text);
     static ZUuid fromString(ZStringView text);

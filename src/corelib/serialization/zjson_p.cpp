@@ -9,12 +9,13 @@ namespace ZJsonPrivate {
 namespace {
 
 // One key seen as a sequence of UTF-16 units, whichever form holds it.
-struct KeyUnits {
+struct KeyUnits
+{
     KeyUnits(const char *form, bool latin) noexcept
-        : latin(latin), size(latin ? latinStringLength(form) : utf16StringLength(form)),
+        : latin(latin),
+          size(latin ? latinStringLength(form) : utf16StringLength(form)),
           units(form + (latin ? 2 : 4))
-    {
-    }
+    { }
     ushort at(int i) const noexcept
     {
         if (latin)

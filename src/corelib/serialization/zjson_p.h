@@ -36,7 +36,8 @@ enum ValueType {
 // A value word: type in bits 0-2, the Latin-1/integer flag in bit 3, the Latin-1
 // key flag in bit 4 and the value (bool, 27-bit signed integer or data offset) in
 // bits 5-31.
-class Value {
+class Value
+{
 public:
     Value() noexcept : word(0) { }
     explicit Value(uint32_t w) noexcept : word(w) { }
@@ -63,7 +64,8 @@ static_assert(sizeof(Value) == 4, "a value word is 4 bytes");
 
 // The 12-byte header of an array or an object, followed by the contents and the
 // table of `length` words (value words for arrays, entry offsets for objects).
-struct Base {
+struct Base
+{
     uint32_t size;
     uint32_t is_object : 1;
     uint32_t length : 31;
@@ -88,7 +90,8 @@ struct Base {
 static_assert(sizeof(Base) == 12, "a container header is 12 bytes");
 
 // A member entry of an object: its value word, then the key.
-struct Entry {
+struct Entry
+{
     Value value;
 
     const char *key() const noexcept { return reinterpret_cast<const char *>(this) + 4; }
@@ -111,11 +114,11 @@ inline int paddedSize(int bytes) noexcept
 int compareKeys(const char *keyA, bool latinA, const char *keyB, bool latinB) noexcept;
 
 // The shared holder of one block.
-struct Data {
+struct Data
+{
     Data(char *raw, int size) noexcept
         : ref(0), usedSize(size), block(raw), reserved(0), ownsBlock(1)
-    {
-    }
+    { }
     ~Data();
     Z_DISABLE_COPY(Data)
 

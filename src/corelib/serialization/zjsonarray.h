@@ -8,7 +8,8 @@
 
 #include "zjsonvalue.h"
 
-class ZJsonArray {
+class ZJsonArray
+{
 public:
     ZJsonArray() noexcept : d(nullptr), a(nullptr) { }
     ZJsonArray(const ZJsonArray &other) noexcept;

@@ -13,7 +13,8 @@
 #include "zjsonobject.h"
 #include "zjsonparseerror.h"
 
-class ZJsonDocument {
+class ZJsonDocument
+{
 public:
     ZJsonDocument() noexcept : d(nullptr) { }
     // Takes a reference on the holder, which must not be null.

@@ -10,7 +10,8 @@
 
 #include "zjsonvalue.h"
 
-class ZJsonObject {
+class ZJsonObject
+{
 public:
     ZJsonObject() noexcept : d(nullptr), o(nullptr) { }
     ZJsonObject(const ZJsonObject &other) noexcept;

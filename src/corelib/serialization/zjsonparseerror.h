@@ -6,7 +6,8 @@
 
 #include "zstring.h"
 
-struct ZJsonParseError {
+struct ZJsonParseError
+{
     enum ParseError {
         NoError = 0,
         UnterminatedObject = 1,

@@ -36,7 +36,8 @@ int hexValue(char byte) noexcept
 
 // The value words of an array's elements while the array is read: 128 inline,
 // then a heap block that doubles when full.
-class ElementList {
+class ElementList
+{
 public:
     ElementList() noexcept : words(inlineWords), count(0), room(InlineRoom) { }
     ~ElementList()
@@ -86,10 +87,16 @@ private:
 } // namespace
 
 ZJsonParser::ZJsonParser(const char *text, int length) noexcept
-    : start(text), cursor(text), end(text + length), buffer(nullptr), capacity(0), used(0),
-      depth(0), lastError(0), pastEnd(false)
-{
-}
+    : start(text),
+      cursor(text),
+      end(text + length),
+      buffer(nullptr),
+      capacity(0),
+      used(0),
+      depth(0),
+      lastError(0),
+      pastEnd(false)
+{ }
 
 ZJsonParser::~ZJsonParser()
 {

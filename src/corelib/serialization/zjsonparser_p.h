@@ -12,7 +12,8 @@
 #include "zjsondocument.h"
 #include "zvector.h"
 
-class ZJsonParser {
+class ZJsonParser
+{
 public:
     ZJsonParser(const char *text, int length) noexcept;
     ~ZJsonParser();

@@ -11,9 +11,7 @@ using namespace ZJsonPrivate;
 // Payload, holder pointer, type: 16 bytes on the 32-bit targets.
 static_assert(sizeof(ZJsonValue) == (Z_POINTER_IS_64BIT ? 24 : 16), "ZJsonValue layout");
 
-ZJsonValue::ZJsonValue(Type type) noexcept : dbl(0), d(nullptr), t(type)
-{
-}
+ZJsonValue::ZJsonValue(Type type) noexcept : dbl(0), d(nullptr), t(type) { }
 
 ZJsonValue::ZJsonValue(Data *data, const Base *container, Value word)
     : dbl(0), d(nullptr), t(Type(word.type()))

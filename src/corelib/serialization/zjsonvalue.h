@@ -20,7 +20,8 @@ struct Data;
 class Value;
 } // namespace ZJsonPrivate
 
-class ZJsonValue {
+class ZJsonValue
+{
 public:
     enum Type {
         Null = 0x0,
@@ -63,7 +64,8 @@ private:
     void copyPayload(const ZJsonValue &other) noexcept;
     void releasePayload() noexcept;
 
-    union {
+    union
+    {
         bool b;
         double dbl;
         ZString stringValue;

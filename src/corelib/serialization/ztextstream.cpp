@@ -132,7 +132,7 @@ void ZTextStreamPrivate::putNumber(zuint64 magnitude, bool negative)
         c->longLongToText(text, zint64(0 - magnitude), -1, 10, -1, ZLocaleData::NoFlags);
     } else {
         const uint flags = (params.numberFlags & ZTextStream::ShowBase) ? ZLocaleData::ShowBase
-                                                                         : ZLocaleData::NoFlags;
+                                                                        : ZLocaleData::NoFlags;
         c->unsLongLongToText(text, magnitude, -1, base, -1, flags);
         if (negative)
             text.prepend(ushort('-'));
@@ -145,7 +145,7 @@ void ZTextStreamPrivate::putDouble(double value)
     // Smart notation: significant digits with at least two exponent digits.
     ZLocaleNumberText text;
     ZLocaleData::c()->doubleToText(text, value, params.precision, ZLocaleData::DFSignificantDigits,
-                                   -1, ZLocaleData::PadExponent);
+        -1, ZLocaleData::PadExponent);
     putString(reinterpret_cast<const ZChar *>(text.data()), text.size(), true);
 }
 
@@ -185,7 +185,8 @@ bool ZTextStreamPrivate::refill()
 void ZTextStreamPrivate::advance(int count)
 {
     if (string) {
-        stringOffset = stringOffset + count < string->size() ? stringOffset + count : string->size();
+        stringOffset
+            = stringOffset + count < string->size() ? stringOffset + count : string->size();
         return;
     }
     readBufferOffset += count;
@@ -225,8 +226,7 @@ bool ZTextStreamPrivate::atEndOfData() const
 
 ZString ZTextStreamPrivate::readAll()
 {
-    while (moreText()) {
-    }
+    while (moreText()) { }
     int available = 0;
     const ZChar *units = unreadText(&available);
     const ZString text(units, available);

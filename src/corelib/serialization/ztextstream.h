@@ -43,7 +43,7 @@ public:
     {
         int precision;
         int integerBase; // 0 means 10
-        int fieldWidth;  // 0 means none
+        int fieldWidth; // 0 means none
         ZChar padChar;
         int fieldAlignment;
         int realNumberNotation;
@@ -113,7 +113,10 @@ public:
     ZTextStream &operator<<(const char *latin1);
     // "0x" and lower-case hexadecimal digits.
     ZTextStream &operator<<(const void *ptr);
-    ZTextStream &operator<<(ZTextStream &(*manipulator)(ZTextStream &)) { return manipulator(*this); }
+    ZTextStream &operator<<(ZTextStream &(*manipulator)(ZTextStream &))
+    {
+        return manipulator(*this);
+    }
 
 private:
     friend class ZDebug;

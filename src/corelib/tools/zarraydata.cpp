@@ -14,13 +14,13 @@ struct StaticHeader
 };
 
 const StaticHeader staticHeaders[3] = {
-    {{{-1}, 0, 0, 0, int(sizeof(ZArrayData))}, {0, 0}}, // shared null
-    {{{-1}, 0, 0, 0, int(sizeof(ZArrayData))}, {0, 0}}, // shared empty
-    {{{0}, 0, 0, 0, int(sizeof(ZArrayData))}, {0, 0}},  // unsharable empty
+    { { { -1 }, 0, 0, 0, int(sizeof(ZArrayData)) }, { 0, 0 } }, // shared null
+    { { { -1 }, 0, 0, 0, int(sizeof(ZArrayData)) }, { 0, 0 } }, // shared empty
+    { { { 0 }, 0, 0, 0, int(sizeof(ZArrayData)) }, { 0, 0 } }, // unsharable empty
 };
 
-const char alignmentAssertion[] =
-    "alignment >= Z_ALIGNOF(ZArrayData) && !(alignment & (alignment - 1))";
+const char alignmentAssertion[]
+    = "alignment >= Z_ALIGNOF(ZArrayData) && !(alignment & (alignment - 1))";
 
 void checkAlignment(size_t alignment) noexcept
 {
@@ -35,12 +35,12 @@ constexpr size_t rawDataExtra = Z_POINTER_IS_64BIT ? sizeof(void *) : 0;
 // Block size for a capacity under the exact or the growing rule; with Grow the
 // capacity becomes what the grown block holds. -1 when it does not fit.
 int blockSizeFor(size_t *capacity, size_t objectSize, size_t headerSize,
-                 ZArrayData::AllocationOptions options) noexcept
+    ZArrayData::AllocationOptions options) noexcept
 {
     if (!(options & ZArrayData::Grow))
         return zCalculateBlockSize(*capacity, objectSize, headerSize);
-    const CalculateGrowingBlockSizeResult grown =
-        zCalculateGrowingBlockSize(*capacity, objectSize, headerSize);
+    const CalculateGrowingBlockSizeResult grown
+        = zCalculateGrowingBlockSize(*capacity, objectSize, headerSize);
     *capacity = size_t(grown.elementCount);
     return grown.size;
 }
@@ -78,11 +78,10 @@ int zCalculateBlockSize(size_t elementCount, size_t elementSize, size_t headerSi
     return int(total);
 }
 
-CalculateGrowingBlockSizeResult zCalculateGrowingBlockSize(size_t elementCount,
-                                                           size_t elementSize,
-                                                           size_t headerSize) noexcept
+CalculateGrowingBlockSizeResult zCalculateGrowingBlockSize(
+    size_t elementCount, size_t elementSize, size_t headerSize) noexcept
 {
-    CalculateGrowingBlockSizeResult result = {-1, -1};
+    CalculateGrowingBlockSizeResult result = { -1, -1 };
     const int bytes = zCalculateBlockSize(elementCount, elementSize, headerSize);
     if (bytes < 0)
         return result;
@@ -100,16 +99,17 @@ CalculateGrowingBlockSizeResult zCalculateGrowingBlockSize(size_t elementCount,
     return result;
 }
 
-ZArrayData *ZArrayData::allocate(size_t objectSize, size_t alignment, size_t capacity,
-                                 AllocationOptions options) noexcept
+ZArrayData *ZArrayData::allocate(
+    size_t objectSize, size_t alignment, size_t capacity, AllocationOptions options) noexcept
 {
     checkAlignment(alignment);
 
     if (capacity == 0 && !(options & RawData))
         return (options & Unsharable) ? unsharableEmpty() : sharedEmpty();
 
-    const size_t headerSize =
-        (options & RawData) ? sizeof(ZArrayData) : sizeof(ZArrayData) + alignment - Z_ALIGNOF(ZArrayData);
+    const size_t headerSize = (options & RawData)
+        ? sizeof(ZArrayData)
+        : sizeof(ZArrayData) + alignment - Z_ALIGNOF(ZArrayData);
 
     const int blockSize = blockSizeFor(&capacity, objectSize, headerSize, options);
     if (blockSize < 0)
@@ -130,8 +130,8 @@ ZArrayData *ZArrayData::allocate(size_t objectSize, size_t alignment, size_t cap
     return header;
 }
 
-ZArrayData *ZArrayData::reallocate(ZArrayData *data, size_t objectSize, size_t capacity,
-                                   AllocationOptions options) noexcept
+ZArrayData *ZArrayData::reallocate(
+    ZArrayData *data, size_t objectSize, size_t capacity, AllocationOptions options) noexcept
 {
     Z_ASSERT(data);
     Z_ASSERT(data->isMutable());

@@ -83,12 +83,27 @@ struct ZArrayData
 #endif
         return reinterpret_cast<char *>(this) + offset;
     }
-    const void *data() const noexcept { return const_cast<ZArrayData *>(this)->data(); }
+    const void *data() const noexcept
+    {
+        return const_cast<ZArrayData *>(this)->data();
+    }
 
-    bool isMutable() const noexcept { return alloc != 0; }
-    bool isStatic() const noexcept { return ref.isStatic(); }
-    bool isSharable() const noexcept { return ref.isSharable(); }
-    bool isShared() const noexcept { return ref.isShared(); }
+    bool isMutable() const noexcept
+    {
+        return alloc != 0;
+    }
+    bool isStatic() const noexcept
+    {
+        return ref.isStatic();
+    }
+    bool isSharable() const noexcept
+    {
+        return ref.isSharable();
+    }
+    bool isShared() const noexcept
+    {
+        return ref.isShared();
+    }
 
     // Options that a reallocation of this block carries over.
     AllocationOptions detachFlags() const noexcept
@@ -100,9 +115,9 @@ struct ZArrayData
     void setRawData(const void *outside) noexcept;
 
     static ZArrayData *allocate(size_t objectSize, size_t alignment, size_t capacity,
-                                AllocationOptions options = Default) noexcept;
+        AllocationOptions options = Default) noexcept;
     static ZArrayData *reallocate(ZArrayData *data, size_t objectSize, size_t capacity,
-                                  AllocationOptions options = Default) noexcept;
+        AllocationOptions options = Default) noexcept;
     static void deallocate(ZArrayData *data, size_t objectSize, size_t alignment) noexcept;
 
     static ZArrayData *sharedNull() noexcept;
@@ -113,8 +128,7 @@ struct ZArrayData
 static_assert(sizeof(ZArrayData) == 16, "the shared array header is 16 bytes on every target");
 
 // A header followed by N elements and a 0 element, as literal data lays it out.
-template <class T, int N>
-struct ZStaticArrayData
+template <class T, int N> struct ZStaticArrayData
 {
     ZArrayData header;
     T data[N + 1];
@@ -122,7 +136,7 @@ struct ZStaticArrayData
 
 #define Z_STATIC_ARRAY_DATA_HEADER_INITIALIZER(size)                                               \
     {                                                                                              \
-        {-1}, size, 0, 0, int(sizeof(ZArrayData))                                                  \
+        { -1 }, size, 0, 0, int(sizeof(ZArrayData))                                                \
     }
 
 int zCalculateBlockSize(size_t elementCount, size_t elementSize, size_t headerSize = 0) noexcept;
@@ -132,9 +146,8 @@ struct CalculateGrowingBlockSizeResult
     int size;
     int elementCount;
 };
-CalculateGrowingBlockSizeResult zCalculateGrowingBlockSize(size_t elementCount,
-                                                           size_t elementSize,
-                                                           size_t headerSize = 0) noexcept;
+CalculateGrowingBlockSizeResult zCalculateGrowingBlockSize(
+    size_t elementCount, size_t elementSize, size_t headerSize = 0) noexcept;
 
 enum class ZMidResult { Null = 0, Empty = 1, Full = 2, Subset = 3 };
 ZMidResult zMidRange(int total, int *position, int *length) noexcept;

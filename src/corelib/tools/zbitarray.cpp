@@ -3,7 +3,8 @@
 
 #include <string.h>
 
-ZBitArray::ZBitArray(int size, bool value) : d(size <= 0 ? 0 : 1 + (size + 7) / 8, Zu::Uninitialized)
+ZBitArray::ZBitArray(int size, bool value)
+    : d(size <= 0 ? 0 : 1 + (size + 7) / 8, Zu::Uninitialized)
 {
     Z_ASSERT_X(size >= 0, "ZBitArray::ZBitArray", "Size must be greater than or equal to 0.");
     if (size <= 0)

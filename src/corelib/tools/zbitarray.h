@@ -13,10 +13,7 @@ public:
     ZBitArray() noexcept { }
     explicit ZBitArray(int size, bool value = false);
 
-    int size() const noexcept
-    {
-        return d.size() ? 8 * d.size() - uchar(d.constData()[0]) : 0;
-    }
+    int size() const noexcept { return d.size() ? 8 * d.size() - uchar(d.constData()[0]) : 0; }
     int count() const noexcept { return size(); }
     bool isEmpty() const noexcept { return size() == 0; }
 

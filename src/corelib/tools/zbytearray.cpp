@@ -37,7 +37,8 @@ void trimmedRange(const char *data, int size, int *start, int *end) noexcept
     *end = last;
 }
 
-ZArrayData *allocateBytes(uint capacity, ZArrayData::AllocationOptions options = ZArrayData::Default)
+ZArrayData *allocateBytes(
+    uint capacity, ZArrayData::AllocationOptions options = ZArrayData::Default)
 {
     ZArrayData *block = ZArrayData::allocate(1, byteAlignment, capacity, options);
     Z_CHECK_PTR(block);
@@ -257,7 +258,7 @@ void ZByteArray::resize(int size)
     } else {
         const uint needed = uint(size) + 1;
         const bool keep = !d->ref.isShared() && isOwnStorage() && needed <= d->alloc
-                          && (d->capacityReserved || size >= d->size || needed >= d->alloc / 2);
+            && (d->capacityReserved || size >= d->size || needed >= d->alloc / 2);
         if (!keep)
             reallocData(needed, d->detachFlags() | Data::Grow);
     }
@@ -575,8 +576,8 @@ private:
 
 } // namespace
 
-ZByteArray &ZByteArray::replace(const char *before, int beforeSize, const char *after,
-                                int afterSize)
+ZByteArray &ZByteArray::replace(
+    const char *before, int beforeSize, const char *after, int afterSize)
 {
     if (isNull() || (before == after && beforeSize == afterSize))
         return *this;
@@ -703,9 +704,9 @@ double ZByteArray::toDouble(bool *ok) const
     const ZByteArray text = terminatedCopy();
     bool converted = false;
     int processed = 0;
-    const double value = isEmpty() ? 0.0
-                                   : zAsciiToDouble(text.constData(), text.size(), converted,
-                                                    processed, TrailingJunkRefused);
+    const double value = isEmpty()
+        ? 0.0
+        : zAsciiToDouble(text.constData(), text.size(), converted, processed, TrailingJunkRefused);
     if (ok)
         *ok = converted;
     return value;

@@ -225,11 +225,26 @@ private:
 
 // --- Comparison (bytes as unsigned values) ---
 bool operator==(const ZByteArray &a, const ZByteArray &b) noexcept;
-inline bool operator!=(const ZByteArray &a, const ZByteArray &b) noexcept { return !(a == b); }
-inline bool operator==(const ZByteArray &a, const char *b) noexcept { return zstrcmp(a, b) == 0; }
-inline bool operator!=(const ZByteArray &a, const char *b) noexcept { return zstrcmp(a, b) != 0; }
-inline bool operator==(const char *a, const ZByteArray &b) noexcept { return zstrcmp(b, a) == 0; }
-inline bool operator!=(const char *a, const ZByteArray &b) noexcept { return zstrcmp(b, a) != 0; }
+inline bool operator!=(const ZByteArray &a, const ZByteArray &b) noexcept
+{
+    return !(a == b);
+}
+inline bool operator==(const ZByteArray &a, const char *b) noexcept
+{
+    return zstrcmp(a, b) == 0;
+}
+inline bool operator!=(const ZByteArray &a, const char *b) noexcept
+{
+    return zstrcmp(a, b) != 0;
+}
+inline bool operator==(const char *a, const ZByteArray &b) noexcept
+{
+    return zstrcmp(b, a) == 0;
+}
+inline bool operator!=(const char *a, const ZByteArray &b) noexcept
+{
+    return zstrcmp(b, a) != 0;
+}
 bool operator<(const ZByteArray &a, const ZByteArray &b) noexcept;
 
 // --- Concatenation ---
@@ -255,9 +270,9 @@ inline ZByteArray operator+(const char *a, const ZByteArray &b)
 #define ZByteArrayLiteral(str)                                                                     \
     ([]() noexcept -> ZByteArray {                                                                 \
         enum { Size = sizeof(str) - 1 };                                                           \
-        static const ZStaticArrayData<char, Size> zbytearray_literal = {                           \
-            Z_STATIC_ARRAY_DATA_HEADER_INITIALIZER(Size), str};                                    \
-        return ZByteArray(const_cast<ZArrayData *>(&zbytearray_literal.header));                  \
+        static const ZStaticArrayData<char, Size> zbytearray_literal                               \
+            = { Z_STATIC_ARRAY_DATA_HEADER_INITIALIZER(Size), str };                               \
+        return ZByteArray(const_cast<ZArrayData *>(&zbytearray_literal.header));                   \
     }())
 
 #endif // ZBYTEARRAY_H

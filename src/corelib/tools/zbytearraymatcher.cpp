@@ -17,8 +17,8 @@ void buildSkipTable(const uchar *pattern, int length, uchar *skipTable)
         skipTable[pattern[length - i]] = uchar(i - 1);
 }
 
-int skipTableSearch(const uchar *data, int dataLength, int from, const uchar *pattern,
-                    int length, const uchar *skipTable)
+int skipTableSearch(const uchar *data, int dataLength, int from, const uchar *pattern, int length,
+    const uchar *skipTable)
 {
     if (length == 0)
         return from > dataLength ? -1 : from;
@@ -40,8 +40,8 @@ int skipTableSearch(const uchar *data, int dataLength, int from, const uchar *pa
     return -1;
 }
 
-int rollingHashSearch(const uchar *haystack, int haystackLength, int from, const uchar *needle,
-                      int needleLength)
+int rollingHashSearch(
+    const uchar *haystack, int haystackLength, int from, const uchar *needle, int needleLength)
 {
     uint needleHash = 0;
     uint windowHash = 0;
@@ -130,8 +130,8 @@ int ZByteArrayMatcher::indexIn(const char *data, int length, int from) const
     return skipTableSearch(bytes(data), length, from, bytes(m_data), m_length, m_skipTable);
 }
 
-int zFindByteArray(const char *haystack, int haystackLength, int from, const char *needle,
-                   int needleLength)
+int zFindByteArray(
+    const char *haystack, int haystackLength, int from, const char *needle, int needleLength)
 {
     if (from < 0) {
         from += haystackLength;
@@ -151,8 +151,8 @@ int zFindByteArray(const char *haystack, int haystackLength, int from, const cha
     if (haystackLength > 500 && needleLength >= 6) {
         uchar skipTable[256];
         buildSkipTable(bytes(needle), needleLength, skipTable);
-        return skipTableSearch(bytes(haystack), haystackLength, from, bytes(needle), needleLength,
-                               skipTable);
+        return skipTableSearch(
+            bytes(haystack), haystackLength, from, bytes(needle), needleLength, skipTable);
     }
     return rollingHashSearch(bytes(haystack), haystackLength, from, bytes(needle), needleLength);
 }

@@ -36,7 +36,7 @@ private:
 
 // The first occurrence of the needle in the haystack at or after from (negative:
 // counted from the end), or -1; an empty needle gives from.
-int zFindByteArray(const char *haystack, int haystackLength, int from, const char *needle,
-                   int needleLength);
+int zFindByteArray(
+    const char *haystack, int haystackLength, int from, const char *needle, int needleLength);
 
 #endif // ZBYTEARRAYMATCHER_H

@@ -12,17 +12,17 @@ constexpr uint categoryBit(ZChar::Category c) noexcept
 }
 
 constexpr uint LetterCategories = categoryBit(ZChar::Letter_Uppercase)
-        | categoryBit(ZChar::Letter_Lowercase) | categoryBit(ZChar::Letter_Titlecase)
-        | categoryBit(ZChar::Letter_Modifier) | categoryBit(ZChar::Letter_Other);
+    | categoryBit(ZChar::Letter_Lowercase) | categoryBit(ZChar::Letter_Titlecase)
+    | categoryBit(ZChar::Letter_Modifier) | categoryBit(ZChar::Letter_Other);
 constexpr uint NumberCategories = categoryBit(ZChar::Number_DecimalDigit)
-        | categoryBit(ZChar::Number_Letter) | categoryBit(ZChar::Number_Other);
+    | categoryBit(ZChar::Number_Letter) | categoryBit(ZChar::Number_Other);
 constexpr uint MarkCategories = categoryBit(ZChar::Mark_NonSpacing)
-        | categoryBit(ZChar::Mark_SpacingCombining) | categoryBit(ZChar::Mark_Enclosing);
+    | categoryBit(ZChar::Mark_SpacingCombining) | categoryBit(ZChar::Mark_Enclosing);
 constexpr uint SeparatorCategories = categoryBit(ZChar::Separator_Space)
-        | categoryBit(ZChar::Separator_Line) | categoryBit(ZChar::Separator_Paragraph);
+    | categoryBit(ZChar::Separator_Line) | categoryBit(ZChar::Separator_Paragraph);
 constexpr uint NonPrintCategories = categoryBit(ZChar::Other_Control)
-        | categoryBit(ZChar::Other_Format) | categoryBit(ZChar::Other_Surrogate)
-        | categoryBit(ZChar::Other_PrivateUse) | categoryBit(ZChar::Other_NotAssigned);
+    | categoryBit(ZChar::Other_Format) | categoryBit(ZChar::Other_Surrogate)
+    | categoryBit(ZChar::Other_PrivateUse) | categoryBit(ZChar::Other_NotAssigned);
 
 // The category of ucs4 as a one-bit mask; 0 above the last code point, so that no
 // category test holds there.

@@ -64,8 +64,14 @@ public:
     constexpr bool isLowSurrogate() const noexcept { return isLowSurrogate(ucs); }
     constexpr bool isSurrogate() const noexcept { return isSurrogate(ucs); }
 
-    static constexpr bool isHighSurrogate(uint ucs4) noexcept { return (ucs4 & 0xfffffc00) == 0xd800; }
-    static constexpr bool isLowSurrogate(uint ucs4) noexcept { return (ucs4 & 0xfffffc00) == 0xdc00; }
+    static constexpr bool isHighSurrogate(uint ucs4) noexcept
+    {
+        return (ucs4 & 0xfffffc00) == 0xd800;
+    }
+    static constexpr bool isLowSurrogate(uint ucs4) noexcept
+    {
+        return (ucs4 & 0xfffffc00) == 0xdc00;
+    }
     static constexpr bool isSurrogate(uint ucs4) noexcept { return ucs4 - 0xd800u < 2048u; }
     static constexpr bool isNonCharacter(uint ucs4) noexcept
     {
@@ -80,8 +86,14 @@ public:
     {
         return surrogateToUcs4(high.ucs, low.ucs);
     }
-    static constexpr ushort highSurrogate(uint ucs4) noexcept { return ushort((ucs4 >> 10) + 0xd7c0); }
-    static constexpr ushort lowSurrogate(uint ucs4) noexcept { return ushort(ucs4 % 0x400 + 0xdc00); }
+    static constexpr ushort highSurrogate(uint ucs4) noexcept
+    {
+        return ushort((ucs4 >> 10) + 0xd7c0);
+    }
+    static constexpr ushort lowSurrogate(uint ucs4) noexcept
+    {
+        return ushort(ucs4 % 0x400 + 0xdc00);
+    }
 
     friend constexpr bool operator==(ZChar a, ZChar b) noexcept { return a.ucs == b.ucs; }
     friend constexpr bool operator!=(ZChar a, ZChar b) noexcept { return a.ucs != b.ucs; }
@@ -94,36 +106,36 @@ public:
 
     // The Unicode general categories, numbered as the tables store them.
     enum Category {
-        Mark_NonSpacing,          //   Mn
-        Mark_SpacingCombining,    //   Mc
-        Mark_Enclosing,           //   Me
-        Number_DecimalDigit,      //   Nd
-        Number_Letter,            //   Nl
-        Number_Other,             //   No
-        Separator_Space,          //   Zs
-        Separator_Line,           //   Zl
-        Separator_Paragraph,      //   Zp
-        Other_Control,            //   Cc
-        Other_Format,             //   Cf
-        Other_Surrogate,          //   Cs
-        Other_PrivateUse,         //   Co
-        Other_NotAssigned,        //   Cn
-        Letter_Uppercase,         //   Lu
-        Letter_Lowercase,         //   Ll
-        Letter_Titlecase,         //   Lt
-        Letter_Modifier,          //   Lm
-        Letter_Other,             //   Lo
-        Punctuation_Connector,    //   Pc
-        Punctuation_Dash,         //   Pd
-        Punctuation_Open,         //   Ps
-        Punctuation_Close,        //   Pe
+        Mark_NonSpacing, //   Mn
+        Mark_SpacingCombining, //   Mc
+        Mark_Enclosing, //   Me
+        Number_DecimalDigit, //   Nd
+        Number_Letter, //   Nl
+        Number_Other, //   No
+        Separator_Space, //   Zs
+        Separator_Line, //   Zl
+        Separator_Paragraph, //   Zp
+        Other_Control, //   Cc
+        Other_Format, //   Cf
+        Other_Surrogate, //   Cs
+        Other_PrivateUse, //   Co
+        Other_NotAssigned, //   Cn
+        Letter_Uppercase, //   Lu
+        Letter_Lowercase, //   Ll
+        Letter_Titlecase, //   Lt
+        Letter_Modifier, //   Lm
+        Letter_Other, //   Lo
+        Punctuation_Connector, //   Pc
+        Punctuation_Dash, //   Pd
+        Punctuation_Open, //   Ps
+        Punctuation_Close, //   Pe
         Punctuation_InitialQuote, //   Pi
-        Punctuation_FinalQuote,   //   Pf
-        Punctuation_Other,        //   Po
-        Symbol_Math,              //   Sm
-        Symbol_Currency,          //   Sc
-        Symbol_Modifier,          //   Sk
-        Symbol_Other              //   So
+        Punctuation_FinalQuote, //   Pf
+        Punctuation_Other, //   Po
+        Symbol_Math, //   Sm
+        Symbol_Currency, //   Sc
+        Symbol_Modifier, //   Sk
+        Symbol_Other //   So
     };
 
     // Code points above 0x10FFFF are unassigned, are no space, letter or mark, and

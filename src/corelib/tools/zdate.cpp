@@ -24,7 +24,7 @@ zint64 julianDayFromDate(int year, int month, int day) noexcept
     const zint64 y = zint64(year) + 4800 - a;
     const zint64 m = month + 12 * a - 3;
     return day + floorDiv(153 * m + 2, 5) + 365 * y + floorDiv(y, 4) - floorDiv(y, 100)
-            + floorDiv(y, 400) - 32045;
+        + floorDiv(y, 400) - 32045;
 }
 
 struct YearMonthDay
@@ -196,15 +196,15 @@ ZString ZDate::toString(Zu::DateFormat format) const
     case Zu::DefaultLocaleShortDate:
     case Zu::SystemLocaleLongDate:
     case Zu::DefaultLocaleLongDate: {
-        const bool longFormat =
-                format == Zu::SystemLocaleLongDate || format == Zu::DefaultLocaleLongDate;
+        const bool longFormat
+            = format == Zu::SystemLocaleLongDate || format == Zu::DefaultLocaleLongDate;
         const ZLocaleData *record = zDateTimeLocaleRecord();
-        return zFormatDateTimePattern(record, zLocaleDatePattern(record, longFormat), nullptr,
-                                      this, nullptr);
+        return zFormatDateTimePattern(
+            record, zLocaleDatePattern(record, longFormat), nullptr, this, nullptr);
     }
     case Zu::RFC2822Date:
-        return zFormatDateTimePattern(ZLocaleData::c(), ZStringView(u"dd MMM yyyy", 11),
-                                      nullptr, this, nullptr);
+        return zFormatDateTimePattern(
+            ZLocaleData::c(), ZStringView(u"dd MMM yyyy", 11), nullptr, this, nullptr);
     case Zu::TextDate:
     default:
         return textForm(*this);
@@ -236,8 +236,8 @@ ZDate ZDate::fromString(const ZString &text, Zu::DateFormat format)
 
 int zMonthFromEnglishAbbrev(const ZStringRef &name)
 {
-    static const char abbreviations[12][4] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    static const char abbreviations[12][4]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     for (int i = 0; i < 12; ++i) {
         if (name == ZLatin1String(abbreviations[i], 3))
             return i + 1;
@@ -272,10 +272,10 @@ ZRfcDate zParseRfcDate(const ZString &text)
     static const Layout layouts[2] = {
         { "^(?:[A-Z][a-z]+,)?[ \\t]*(\\d{1,2})[ \\t]+([A-Z][a-z]+)[ \\t]+(\\d\\d\\d\\d)"
           "(?:[ \\t]+(\\d\\d):(\\d\\d)(?::(\\d\\d))?)?[ \\t]*(?:([+-])(\\d\\d)(\\d\\d))?",
-          1, 2, 3, 4, 5, 6, 7, 8, 9 },
+            1, 2, 3, 4, 5, 6, 7, 8, 9 },
         { "^[A-Z][a-z]+[ \\t]+([A-Z][a-z]+)[ \\t]+(\\d\\d)(?:[ \\t]+(\\d\\d):(\\d\\d):(\\d\\d))?"
           "[ \\t]+(\\d\\d\\d\\d)[ \\t]*(?:([+-])(\\d\\d)(\\d\\d))?",
-          2, 1, 6, 3, 4, 5, 7, 8, 9 },
+            2, 1, 6, 3, 4, 5, 7, 8, 9 },
     };
 
     for (const Layout &layout : layouts) {
@@ -284,19 +284,18 @@ ZRfcDate zParseRfcDate(const ZString &text)
             continue;
         const ZString monthName = rx.cap(layout.month);
         result.date = ZDate(capturedInt(rx, layout.year),
-                            zMonthFromEnglishAbbrev(ZStringRef(&monthName)),
-                            capturedInt(rx, layout.day));
+            zMonthFromEnglishAbbrev(ZStringRef(&monthName)), capturedInt(rx, layout.day));
         if (!rx.cap(layout.hour).isEmpty()) {
             const int hour = capturedInt(rx, layout.hour);
             const int minute = capturedInt(rx, layout.minute);
             const int second = capturedInt(rx, layout.second);
             result.time = (hour < 24 && minute < 60 && second < 60)
-                    ? (hour * 3600 + minute * 60 + second) * 1000
-                    : -1;
+                ? (hour * 3600 + minute * 60 + second) * 1000
+                : -1;
         }
-        const int offset = (capturedInt(rx, layout.offsetHours) * 60
-                            + capturedInt(rx, layout.offsetMinutes))
-                * 60;
+        const int offset
+            = (capturedInt(rx, layout.offsetHours) * 60 + capturedInt(rx, layout.offsetMinutes))
+            * 60;
         result.utcOffset = rx.cap(layout.sign) == ZLatin1String("+", 1) ? offset : -offset;
         return result;
     }

@@ -27,7 +27,7 @@ ZString offsetText(int offsetSeconds, const char *separator)
 {
     const int magnitude = abs(offsetSeconds);
     return ZString::asprintf("%c%02d%s%02d", offsetSeconds >= 0 ? '+' : '-', magnitude / 3600,
-                             separator, (magnitude / 60) % 60);
+        separator, (magnitude / 60) % 60);
 }
 
 bool isLocaleFormat(Zu::DateFormat format) noexcept
@@ -206,11 +206,9 @@ ZDateTime::ZDateTime(const ZDate &date) : ZDateTime(date, ZTime(0, 0, 0, 0), Zu:
 
 ZDateTime::ZDateTime(const ZDate &date, const ZTime &time, Zu::TimeSpec spec)
     : ZDateTime(date, time, spec, 0)
-{
-}
+{ }
 
-ZDateTime::ZDateTime(const ZDate &date, const ZTime &time, Zu::TimeSpec spec,
-                     int offsetSeconds)
+ZDateTime::ZDateTime(const ZDate &date, const ZTime &time, Zu::TimeSpec spec, int offsetSeconds)
     : d(Private::ShortData)
 {
     detach();
@@ -311,8 +309,8 @@ void ZDateTime::storeDateTime(const ZDate &date, const ZTime &time)
         msecs = usedTime.msecsSinceStartOfDay();
 
     Private *p = detach();
-    p->m_status &= ~(Private::ValidDate | Private::ValidTime | Private::ValidDateTime
-                     | DaylightHints);
+    p->m_status
+        &= ~(Private::ValidDate | Private::ValidTime | Private::ValidDateTime | DaylightHints);
     if (dateFits)
         p->m_status |= Private::ValidDate;
     if (usedTime.isValid())
@@ -346,8 +344,8 @@ void ZDateTime::checkValidDateTime()
     int hint = daylightHint();
     ZDate localDate;
     ZTime localTime;
-    const zint64 utcMSecs =
-            zLocalMSecsToEpochMSecs(p->m_msecs, &hint, &localDate, &localTime, nullptr);
+    const zint64 utcMSecs
+        = zLocalMSecsToEpochMSecs(p->m_msecs, &hint, &localDate, &localTime, nullptr);
     zint64 normalised = 0;
     if (zDateTimeToMSecs(localDate, localTime, &normalised) && localTime.isValid()
         && normalised == p->m_msecs) {
@@ -553,17 +551,15 @@ ZString ZDateTime::toString(Zu::DateFormat format) const
         return text;
     }
     if (format == Zu::RFC2822Date) {
-        ZString text = zFormatDateTimePattern(ZLocaleData::c(),
-                                              ZStringView(u"dd MMM yyyy hh:mm:ss ", 21), this,
-                                              nullptr, nullptr);
+        ZString text = zFormatDateTimePattern(
+            ZLocaleData::c(), ZStringView(u"dd MMM yyyy hh:mm:ss ", 21), this, nullptr, nullptr);
         text.append(offsetText(offsetFromUtc(), ""));
         return text;
     }
     if (isLocaleFormat(format)) {
         const ZLocaleData *record = zDateTimeLocaleRecord();
-        return zFormatDateTimePattern(
-                record, zLocaleDateTimePattern(record, isLongLocaleFormat(format)), this,
-                nullptr, nullptr);
+        return zFormatDateTimePattern(record,
+            zLocaleDateTimePattern(record, isLongLocaleFormat(format)), this, nullptr, nullptr);
     }
 
     // "Sat Dec 19 2026" with the time before the year.
@@ -606,9 +602,8 @@ ZDebug operator<<(ZDebug dbg, const ZDateTime &dateTime)
     ZDebugStateGuard guard(dbg);
     dbg.nospace().noquote() << "ZDateTime(";
     if (dateTime.isValid()) {
-        const ZString text = zFormatDateTimePattern(
-                zDateTimeLocaleRecord(), ZStringView(u"yyyy-MM-dd HH:mm:ss.zzz t", 25), &dateTime,
-                nullptr, nullptr);
+        const ZString text = zFormatDateTimePattern(zDateTimeLocaleRecord(),
+            ZStringView(u"yyyy-MM-dd HH:mm:ss.zzz t", 25), &dateTime, nullptr, nullptr);
         dbg.putString(text.constData(), text.size());
         dbg << ' ' << int(dateTime.timeSpec());
         if (dateTime.timeSpec() == Zu::OffsetFromUTC)

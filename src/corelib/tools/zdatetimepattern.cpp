@@ -37,8 +37,7 @@ class PatternWriter
 {
 public:
     PatternWriter(const ZLocaleData *record, ZStringView pattern) : record(record), pattern(pattern)
-    {
-    }
+    { }
 
     ZString write(const ZDate &date, const ZTime &time, const ZDateTime *dateTime);
 
@@ -49,8 +48,8 @@ private:
         text.append(record->longLongToString(value, -1, 10, width, ZLocaleData::ZeroPadded));
     }
     int writeDateLetter(ushort letter, int count, const ZDate &date);
-    int writeTimeLetter(ushort letter, int count, int position, const ZTime &time,
-                        const ZDateTime *dateTime);
+    int writeTimeLetter(
+        ushort letter, int count, int position, const ZTime &time, const ZDateTime *dateTime);
     void writeMilliseconds(int msec, bool trimZeros);
 
     const ZLocaleData *record;
@@ -99,8 +98,8 @@ void PatternWriter::writeMilliseconds(int msec, bool trimZeros)
 }
 
 // Writes one time letter's run; returns the units consumed.
-int PatternWriter::writeTimeLetter(ushort letter, int count, int position, const ZTime &time,
-                                   const ZDateTime *dateTime)
+int PatternWriter::writeTimeLetter(
+    ushort letter, int count, int position, const ZTime &time, const ZDateTime *dateTime)
 {
     switch (letter) {
     case 'H':
@@ -129,8 +128,8 @@ int PatternWriter::writeTimeLetter(ushort letter, int count, int position, const
         const bool upper = letter == 'A';
         const ZString dayHalf = time.hour() < 12 ? zLocaleAmText(record) : zLocalePmText(record);
         text.append(upper ? dayHalf.toUpper() : dayHalf.toLower());
-        const bool pairs = position + 1 < pattern.size()
-                && pattern.at(position + 1) == ZChar(upper ? 'P' : 'p');
+        const bool pairs
+            = position + 1 < pattern.size() && pattern.at(position + 1) == ZChar(upper ? 'P' : 'p');
         return pairs ? 2 : 1;
     }
     case 't':
@@ -156,7 +155,7 @@ ZString PatternWriter::write(const ZDate &date, const ZTime &time, const ZDateTi
         int used = 0;
         const bool dateLetter = letter == 'y' || letter == 'M' || letter == 'd';
         const bool timeLetter = letter == 'H' || letter == 'h' || letter == 'm' || letter == 's'
-                || letter == 'z' || letter == 'A' || letter == 'a' || letter == 't';
+            || letter == 'z' || letter == 'A' || letter == 'a' || letter == 't';
         if (dateLetter && date.isValid())
             used = writeDateLetter(letter, count, date);
         else if (timeLetter && time.isValid())
@@ -208,8 +207,7 @@ ZString zReadQuotedPatternText(ZStringView pattern, int *position)
 }
 
 ZString zFormatDateTimePattern(const ZLocaleData *record, ZStringView pattern,
-                               const ZDateTime *dateTime, const ZDate *date,
-                               const ZTime *time)
+    const ZDateTime *dateTime, const ZDate *date, const ZTime *time)
 {
     PatternWriter writer(record, pattern);
     if (dateTime && dateTime->isValid())

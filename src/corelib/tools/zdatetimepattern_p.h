@@ -22,8 +22,7 @@ const ZLocaleData *zDateTimeLocaleRecord() noexcept;
 // date alone, else the time alone (the other kind of letter is copied as text). Any
 // subject may be null; with no valid subject the result is the null string.
 ZString zFormatDateTimePattern(const ZLocaleData *record, ZStringView pattern,
-                               const ZDateTime *dateTime, const ZDate *date,
-                               const ZTime *time);
+    const ZDateTime *dateTime, const ZDate *date, const ZTime *time);
 
 // Reads the quoted section that starts at *position (a quote) and moves *position
 // past it: "''" is one quote, an unclosed section runs to the end of the pattern.

@@ -19,14 +19,22 @@ bool isHexDigit(uchar c)
 const char *shortEscape(uint c)
 {
     switch (c) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case 8: return "\\b";
-    case 9: return "\\t";
-    case 10: return "\\n";
-    case 12: return "\\f";
-    case 13: return "\\r";
-    default: return nullptr;
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case 8:
+        return "\\b";
+    case 9:
+        return "\\t";
+    case 10:
+        return "\\n";
+    case 12:
+        return "\\f";
+    case 13:
+        return "\\r";
+    default:
+        return nullptr;
     }
 }
 
@@ -63,13 +71,11 @@ ZDebug::Stream::Stream(ZMessageType messageType, const ZMessageContext &messageC
       messageOutput(true),
       context(messageContext),
       flags(0x40000000)
-{
-}
+{ }
 
 ZDebug::ZDebug(ZMessageType type, const ZMessageContext &context)
     : stream(new Stream(type, context))
-{
-}
+{ }
 
 ZDebug &ZDebug::operator=(const ZDebug &other) noexcept
 {
@@ -211,8 +217,7 @@ ZDebugStateGuard::ZDebugStateGuard(ZDebug &debug)
       spaceWas(debug.stream->space),
       flagsWere(debug.stream->flags),
       paramsWere(debug.stream->ts.d->params)
-{
-}
+{ }
 
 ZDebugStateGuard::~ZDebugStateGuard()
 {

@@ -121,8 +121,7 @@ private:
 
     ZDebug(ZMessageType type, const ZMessageContext &context);
 
-    template <typename T>
-    ZDebug &number(T value)
+    template <typename T> ZDebug &number(T value)
     {
         stream->ts << value;
         return maybeSpace();

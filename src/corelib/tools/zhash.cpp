@@ -7,8 +7,8 @@
 namespace {
 
 // prime(n) = 2^n + primeDeltas[n]: for n from 2 to 26 the smallest prime above 2^n.
-const uchar primeDeltas[] = {0, 0, 1, 3, 1, 5, 3, 3, 1, 9, 7, 5, 3, 17, 27, 3,
-                             1, 29, 3, 21, 7, 17, 15, 9, 43, 35, 15, 0, 0, 0, 0, 0};
+const uchar primeDeltas[] = { 0, 0, 1, 3, 1, 5, 3, 3, 1, 9, 7, 5, 3, 17, 27, 3, 1, 29, 3, 21, 7, 17,
+    15, 9, 43, 35, 15, 0, 0, 0, 0, 0 };
 
 int primeForNumBits(int numBits)
 {
@@ -39,7 +39,18 @@ uint globalSeed = uint(-1);
 } // namespace
 
 const ZHashData ZHashData::shared_null = {
-    nullptr, nullptr, {-1}, 0, 0, MinNumBits, 0, 0, 0, 1, 0, 0,
+    nullptr,
+    nullptr,
+    { -1 },
+    0,
+    0,
+    MinNumBits,
+    0,
+    0,
+    0,
+    1,
+    0,
+    0,
 };
 
 void *ZHashData::allocateNode(int nodeAlign)
@@ -58,8 +69,8 @@ void ZHashData::freeNode(void *node)
         free(node);
 }
 
-ZHashData *ZHashData::detachHelper(void (*duplicateNode)(Node *, void *),
-                                   void (*deleteNode)(Node *), int nodeSize, int nodeAlign)
+ZHashData *ZHashData::detachHelper(
+    void (*duplicateNode)(Node *, void *), void (*deleteNode)(Node *), int nodeSize, int nodeAlign)
 {
     Z_UNUSED(deleteNode); // allocation failures end the process: nothing to unwind
     const bool fromNull = this == &shared_null;

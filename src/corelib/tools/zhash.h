@@ -51,7 +51,7 @@ struct ZHashData
     void freeNode(void *node);
     // A copy of this table with ref 1; nodes are copied chain by chain in order.
     ZHashData *detachHelper(void (*duplicateNode)(Node *, void *), void (*deleteNode)(Node *),
-                            int nodeSize, int nodeAlign);
+        int nodeSize, int nodeAlign);
     // Destroys every node (deleteNode, then freeNode), the bucket array and the record.
     void freeNodes(void (*deleteNode)(Node *));
     void rehash(int hint);
@@ -92,8 +92,7 @@ struct ZHashDummyValue
     bool operator==(const ZHashDummyValue &) const noexcept { return true; }
 };
 
-template <class Key, class T>
-struct ZHashNode
+template <class Key, class T> struct ZHashNode
 {
     ZHashNode *next;
     const uint h;
@@ -102,16 +101,15 @@ struct ZHashNode
 
     ZHashNode(const Key &key0, const T &value0, uint hash, ZHashNode *n)
         : next(n), h(hash), key(key0), value(value0)
-    {
-    }
+    { }
     bool same_key(uint h0, const Key &key0) const { return h0 == h && key0 == key; }
 };
 
 // The node of a set: no value.
-template <class Key>
-struct ZHashNode<Key, ZHashDummyValue>
+template <class Key> struct ZHashNode<Key, ZHashDummyValue>
 {
-    union {
+    union
+    {
         ZHashNode *next;
         ZHashDummyValue value;
     };
@@ -120,17 +118,16 @@ struct ZHashNode<Key, ZHashDummyValue>
 
     ZHashNode(const Key &key0, const ZHashDummyValue &, uint hash, ZHashNode *n)
         : next(n), h(hash), key(key0)
-    {
-    }
+    { }
     bool same_key(uint h0, const Key &key0) const { return h0 == h && key0 == key; }
 };
 
-template <class Key, class T>
-class ZHash
+template <class Key, class T> class ZHash
 {
     typedef ZHashNode<Key, T> Node;
 
-    union {
+    union
+    {
         ZHashData *d;
         ZHashNode<Key, T> *e;
     };
@@ -386,23 +383,21 @@ private:
     }
 };
 
-template <class Key, class T>
-struct ZTypeInfo<ZHash<Key, T>>
+template <class Key, class T> struct ZTypeInfo<ZHash<Key, T>>
 {
     enum { isRelocatable = true, isPointer = false };
 };
 
-template <class Key, class T>
-void ZHash<Key, T>::detach_helper()
+template <class Key, class T> void ZHash<Key, T>::detach_helper()
 {
-    ZHashData *x = d->detachHelper(duplicateNode, deleteNode2, int(sizeof(Node)), int(alignof(Node)));
+    ZHashData *x
+        = d->detachHelper(duplicateNode, deleteNode2, int(sizeof(Node)), int(alignof(Node)));
     if (!d->ref.deref())
         freeData(d);
     d = x;
 }
 
-template <class Key, class T>
-void ZHash<Key, T>::reserve(int size)
+template <class Key, class T> void ZHash<Key, T>::reserve(int size)
 {
     detach();
     d->rehash(-std::max(size, 1));
@@ -462,8 +457,7 @@ typename ZHash<Key, T>::iterator ZHash<Key, T>::insertMulti(const Key &key, cons
     return iterator(createNode(h, key, value, nextNode));
 }
 
-template <class Key, class T>
-T &ZHash<Key, T>::operator[](const Key &key)
+template <class Key, class T> T &ZHash<Key, T>::operator[](const Key &key)
 {
     detach();
     uint h;
@@ -476,8 +470,7 @@ T &ZHash<Key, T>::operator[](const Key &key)
     return (*node)->value;
 }
 
-template <class Key, class T>
-int ZHash<Key, T>::remove(const Key &key)
+template <class Key, class T> int ZHash<Key, T>::remove(const Key &key)
 {
     if (isEmpty())
         return 0;
@@ -498,8 +491,7 @@ int ZHash<Key, T>::remove(const Key &key)
     return oldSize - d->size;
 }
 
-template <class Key, class T>
-T ZHash<Key, T>::take(const Key &key)
+template <class Key, class T> T ZHash<Key, T>::take(const Key &key)
 {
     if (isEmpty())
         return T();
@@ -516,8 +508,7 @@ T ZHash<Key, T>::take(const Key &key)
     return t;
 }
 
-template <class Key, class T>
-const T ZHash<Key, T>::value(const Key &key) const
+template <class Key, class T> const T ZHash<Key, T>::value(const Key &key) const
 {
     // A non-empty table has buckets: hash and walk directly.
     if (d->size == 0)
@@ -535,8 +526,7 @@ const T ZHash<Key, T>::value(const Key &key, const T &defaultValue) const
     return node == e ? defaultValue : node->value;
 }
 
-template <class Key, class T>
-const Key ZHash<Key, T>::key(const T &value) const
+template <class Key, class T> const Key ZHash<Key, T>::key(const T &value) const
 {
     return key(value, Key());
 }
@@ -551,8 +541,7 @@ const Key ZHash<Key, T>::key(const T &value, const Key &defaultKey) const
     return defaultKey;
 }
 
-template <class Key, class T>
-ZList<Key> ZHash<Key, T>::uniqueKeys() const
+template <class Key, class T> ZList<Key> ZHash<Key, T>::uniqueKeys() const
 {
     ZList<Key> result;
     result.reserve(size());
@@ -567,8 +556,7 @@ ZList<Key> ZHash<Key, T>::uniqueKeys() const
     return result;
 }
 
-template <class Key, class T>
-ZList<Key> ZHash<Key, T>::keys() const
+template <class Key, class T> ZList<Key> ZHash<Key, T>::keys() const
 {
     ZList<Key> result;
     result.reserve(size());
@@ -577,8 +565,7 @@ ZList<Key> ZHash<Key, T>::keys() const
     return result;
 }
 
-template <class Key, class T>
-ZList<Key> ZHash<Key, T>::keys(const T &value) const
+template <class Key, class T> ZList<Key> ZHash<Key, T>::keys(const T &value) const
 {
     ZList<Key> result;
     for (const_iterator it = begin(); it != end(); ++it) {
@@ -588,8 +575,7 @@ ZList<Key> ZHash<Key, T>::keys(const T &value) const
     return result;
 }
 
-template <class Key, class T>
-ZList<T> ZHash<Key, T>::values() const
+template <class Key, class T> ZList<T> ZHash<Key, T>::values() const
 {
     ZList<T> result;
     result.reserve(size());
@@ -598,8 +584,7 @@ ZList<T> ZHash<Key, T>::values() const
     return result;
 }
 
-template <class Key, class T>
-ZList<T> ZHash<Key, T>::values(const Key &key) const
+template <class Key, class T> ZList<T> ZHash<Key, T>::values(const Key &key) const
 {
     ZList<T> result;
     Node *node = *findNode(key);
@@ -610,8 +595,7 @@ ZList<T> ZHash<Key, T>::values(const Key &key) const
     return result;
 }
 
-template <class Key, class T>
-int ZHash<Key, T>::count(const Key &key) const
+template <class Key, class T> int ZHash<Key, T>::count(const Key &key) const
 {
     int n = 0;
     Node *node = *findNode(key);
@@ -622,18 +606,16 @@ int ZHash<Key, T>::count(const Key &key) const
     return n;
 }
 
-template <class Key, class T>
-typename ZHash<Key, T>::iterator ZHash<Key, T>::find(const Key &key)
+template <class Key, class T> typename ZHash<Key, T>::iterator ZHash<Key, T>::find(const Key &key)
 {
     detach();
     return iterator(*findNode(key));
 }
 
-template <class Key, class T>
-typename ZHash<Key, T>::iterator ZHash<Key, T>::erase(iterator it)
+template <class Key, class T> typename ZHash<Key, T>::iterator ZHash<Key, T>::erase(iterator it)
 {
-    Z_ASSERT_X(isValidIterator(it), "ZHash::erase",
-               "The specified iterator argument 'it' is invalid");
+    Z_ASSERT_X(
+        isValidIterator(it), "ZHash::erase", "The specified iterator argument 'it' is invalid");
     if (it == iterator(e))
         return it;
 
@@ -664,8 +646,7 @@ typename ZHash<Key, T>::iterator ZHash<Key, T>::erase(iterator it)
     return next;
 }
 
-template <class Key, class T>
-ZHash<Key, T> &ZHash<Key, T>::unite(const ZHash &other)
+template <class Key, class T> ZHash<Key, T> &ZHash<Key, T>::unite(const ZHash &other)
 {
     if (d == &ZHashData::shared_null) {
         *this = other;
@@ -679,8 +660,7 @@ ZHash<Key, T> &ZHash<Key, T>::unite(const ZHash &other)
     return *this;
 }
 
-template <class Key, class T>
-bool ZHash<Key, T>::operator==(const ZHash &other) const
+template <class Key, class T> bool ZHash<Key, T>::operator==(const ZHash &other) const
 {
     if (size() != other.size())
         return false;
@@ -696,8 +676,8 @@ bool ZHash<Key, T>::operator==(const ZHash &other) const
             ++it;
         } while (it != end() && it.key() == current);
         const ZList<T> theirs = other.values(current);
-        if (mine.size() != theirs.size() ||
-            !std::is_permutation(mine.begin(), mine.end(), theirs.begin()))
+        if (mine.size() != theirs.size()
+            || !std::is_permutation(mine.begin(), mine.end(), theirs.begin()))
             return false;
     }
     return true;

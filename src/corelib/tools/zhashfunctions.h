@@ -22,19 +22,46 @@ constexpr uint fold64(zuint64 key) noexcept
 }
 } // namespace ZHashPrivate
 
-constexpr inline uint zHash(char key, uint seed = 0) noexcept { return uint(uchar(key)) ^ seed; }
-constexpr inline uint zHash(uchar key, uint seed = 0) noexcept { return uint(key) ^ seed; }
-constexpr inline uint zHash(signed char key, uint seed = 0) noexcept { return uint(key) ^ seed; }
-constexpr inline uint zHash(ushort key, uint seed = 0) noexcept { return uint(key) ^ seed; }
-constexpr inline uint zHash(short key, uint seed = 0) noexcept { return uint(key) ^ seed; }
-constexpr inline uint zHash(uint key, uint seed = 0) noexcept { return key ^ seed; }
-constexpr inline uint zHash(int key, uint seed = 0) noexcept { return uint(key) ^ seed; }
-constexpr inline uint zHash(bool key, uint seed = 0) noexcept { return uint(key) ^ seed; }
+constexpr inline uint zHash(char key, uint seed = 0) noexcept
+{
+    return uint(uchar(key)) ^ seed;
+}
+constexpr inline uint zHash(uchar key, uint seed = 0) noexcept
+{
+    return uint(key) ^ seed;
+}
+constexpr inline uint zHash(signed char key, uint seed = 0) noexcept
+{
+    return uint(key) ^ seed;
+}
+constexpr inline uint zHash(ushort key, uint seed = 0) noexcept
+{
+    return uint(key) ^ seed;
+}
+constexpr inline uint zHash(short key, uint seed = 0) noexcept
+{
+    return uint(key) ^ seed;
+}
+constexpr inline uint zHash(uint key, uint seed = 0) noexcept
+{
+    return key ^ seed;
+}
+constexpr inline uint zHash(int key, uint seed = 0) noexcept
+{
+    return uint(key) ^ seed;
+}
+constexpr inline uint zHash(bool key, uint seed = 0) noexcept
+{
+    return uint(key) ^ seed;
+}
 constexpr inline uint zHash(ulong key, uint seed = 0) noexcept
 {
     return (sizeof(ulong) > sizeof(uint) ? ZHashPrivate::fold64(key) : uint(key)) ^ seed;
 }
-constexpr inline uint zHash(long key, uint seed = 0) noexcept { return zHash(ulong(key), seed); }
+constexpr inline uint zHash(long key, uint seed = 0) noexcept
+{
+    return zHash(ulong(key), seed);
+}
 constexpr inline uint zHash(zulonglong key, uint seed = 0) noexcept
 {
     return ZHashPrivate::fold64(key) ^ seed;
@@ -51,7 +78,10 @@ constexpr inline uint zHash(ZLatin1Char key, uint seed = 0) noexcept
 {
     return uint(key.unicode()) ^ seed;
 }
-constexpr inline uint zHash(decltype(nullptr), uint seed = 0) noexcept { return seed; }
+constexpr inline uint zHash(decltype(nullptr), uint seed = 0) noexcept
+{
+    return seed;
+}
 
 // The text hashes: h starts at the seed and takes h * 31 + unit for every code unit
 // (or byte) in order, in 32-bit unsigned arithmetic. A Latin-1 text hashes like
@@ -62,8 +92,7 @@ uint zHash(ZStringView key, uint seed = 0) noexcept;
 uint zHash(ZLatin1String key, uint seed = 0) noexcept;
 uint zHash(const ZByteArray &key, uint seed = 0) noexcept;
 
-template <typename T>
-inline uint zHash(const T *key, uint seed = 0) noexcept
+template <typename T> inline uint zHash(const T *key, uint seed = 0) noexcept
 {
     return zHash(zuintptr(key), seed);
 }

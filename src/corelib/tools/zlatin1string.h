@@ -15,13 +15,11 @@ public:
     constexpr ZLatin1String() noexcept : m_size(0), m_data(nullptr) { }
     constexpr explicit ZLatin1String(const char *text) noexcept
         : m_size(text ? int(__builtin_strlen(text)) : 0), m_data(text)
-    {
-    }
+    { }
     constexpr ZLatin1String(const char *text, int size) noexcept : m_size(size), m_data(text) { }
     explicit ZLatin1String(const ZByteArray &bytes) noexcept
         : m_size(bytes.size()), m_data(bytes.constData())
-    {
-    }
+    { }
 
     constexpr int size() const noexcept { return m_size; }
     constexpr const char *data() const noexcept { return m_data; }

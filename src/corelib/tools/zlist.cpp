@@ -33,7 +33,7 @@ void moveSlots(void **to, void **from, int count)
 
 } // namespace
 
-const ZListData::Data ZListData::shared_null = {{-1}, 0, 0, 0, {nullptr}};
+const ZListData::Data ZListData::shared_null = { { -1 }, 0, 0, 0, { nullptr } };
 
 ZListData::Data *ZListData::detachGrow(int *i, int c)
 {
@@ -41,8 +41,8 @@ ZListData::Data *ZListData::detachGrow(int *i, int c)
     const int oldSize = old->end - old->begin;
     // Computed wide: a count past the int range asks for an impossible block.
     const zint64 wanted = zint64(oldSize) + c;
-    const CalculateGrowingBlockSizeResult block =
-        zCalculateGrowingBlockSize(size_t(wanted), slotSize, DataHeaderSize);
+    const CalculateGrowingBlockSizeResult block
+        = zCalculateGrowingBlockSize(size_t(wanted), slotSize, DataHeaderSize);
     Data *t = allocateBlock(block.size);
     const int newSize = int(wanted);
     const int alloc = block.elementCount;
@@ -96,8 +96,8 @@ void ZListData::realloc(int alloc)
 void ZListData::reallocGrow(int growth)
 {
     Z_ASSERT(!d->ref.isShared());
-    const CalculateGrowingBlockSizeResult block =
-        zCalculateGrowingBlockSize(size_t(zint64(d->alloc) + growth), slotSize, DataHeaderSize);
+    const CalculateGrowingBlockSizeResult block
+        = zCalculateGrowingBlockSize(size_t(zint64(d->alloc) + growth), slotSize, DataHeaderSize);
     d = reallocateBlock(d, block.size);
     d->alloc = block.elementCount;
 }

@@ -67,8 +67,7 @@ private:
     void reallocGrow(int growth);
 };
 
-template <typename T>
-class ZList
+template <typename T> class ZList
 {
     // Inline storage: the element's bytes sit in the slot itself.
     enum { isInline = ZTypeInfo<T>::isRelocatable && sizeof(T) <= sizeof(void *) };
@@ -84,7 +83,8 @@ class ZList
         }
     };
 
-    union {
+    union
+    {
         ZListData p;
         ZListData::Data *d;
     };
@@ -114,12 +114,38 @@ public:
         bool operator<=(const iterator &o) const noexcept { return i <= o.i; }
         bool operator>(const iterator &o) const noexcept { return i > o.i; }
         bool operator>=(const iterator &o) const noexcept { return i >= o.i; }
-        iterator &operator++() noexcept { ++i; return *this; }
-        iterator operator++(int) noexcept { Node *n = i; ++i; return iterator(n); }
-        iterator &operator--() noexcept { --i; return *this; }
-        iterator operator--(int) noexcept { Node *n = i; --i; return iterator(n); }
-        iterator &operator+=(difference_type j) noexcept { i += j; return *this; }
-        iterator &operator-=(difference_type j) noexcept { i -= j; return *this; }
+        iterator &operator++() noexcept
+        {
+            ++i;
+            return *this;
+        }
+        iterator operator++(int) noexcept
+        {
+            Node *n = i;
+            ++i;
+            return iterator(n);
+        }
+        iterator &operator--() noexcept
+        {
+            --i;
+            return *this;
+        }
+        iterator operator--(int) noexcept
+        {
+            Node *n = i;
+            --i;
+            return iterator(n);
+        }
+        iterator &operator+=(difference_type j) noexcept
+        {
+            i += j;
+            return *this;
+        }
+        iterator &operator-=(difference_type j) noexcept
+        {
+            i -= j;
+            return *this;
+        }
         iterator operator+(difference_type j) const noexcept { return iterator(i + j); }
         iterator operator-(difference_type j) const noexcept { return iterator(i - j); }
         friend iterator operator+(difference_type j, iterator k) noexcept { return k + j; }
@@ -149,15 +175,44 @@ public:
         bool operator<=(const const_iterator &o) const noexcept { return i <= o.i; }
         bool operator>(const const_iterator &o) const noexcept { return i > o.i; }
         bool operator>=(const const_iterator &o) const noexcept { return i >= o.i; }
-        const_iterator &operator++() noexcept { ++i; return *this; }
-        const_iterator operator++(int) noexcept { Node *n = i; ++i; return const_iterator(n); }
-        const_iterator &operator--() noexcept { --i; return *this; }
-        const_iterator operator--(int) noexcept { Node *n = i; --i; return const_iterator(n); }
-        const_iterator &operator+=(difference_type j) noexcept { i += j; return *this; }
-        const_iterator &operator-=(difference_type j) noexcept { i -= j; return *this; }
+        const_iterator &operator++() noexcept
+        {
+            ++i;
+            return *this;
+        }
+        const_iterator operator++(int) noexcept
+        {
+            Node *n = i;
+            ++i;
+            return const_iterator(n);
+        }
+        const_iterator &operator--() noexcept
+        {
+            --i;
+            return *this;
+        }
+        const_iterator operator--(int) noexcept
+        {
+            Node *n = i;
+            --i;
+            return const_iterator(n);
+        }
+        const_iterator &operator+=(difference_type j) noexcept
+        {
+            i += j;
+            return *this;
+        }
+        const_iterator &operator-=(difference_type j) noexcept
+        {
+            i -= j;
+            return *this;
+        }
         const_iterator operator+(difference_type j) const noexcept { return const_iterator(i + j); }
         const_iterator operator-(difference_type j) const noexcept { return const_iterator(i - j); }
-        friend const_iterator operator+(difference_type j, const_iterator k) noexcept { return k + j; }
+        friend const_iterator operator+(difference_type j, const_iterator k) noexcept
+        {
+            return k + j;
+        }
         difference_type operator-(const_iterator o) const noexcept { return i - o.i; }
     };
 
@@ -178,8 +233,7 @@ public:
         other.d = const_cast<ZListData::Data *>(&ZListData::shared_null);
     }
     ZList(std::initializer_list<T> args);
-    template <typename InputIterator>
-    ZList(InputIterator first, InputIterator last);
+    template <typename InputIterator> ZList(InputIterator first, InputIterator last);
     ~ZList() { release(); }
 
     ZList &operator=(const ZList &other);
@@ -284,8 +338,14 @@ public:
         detach();
         return iterator(reinterpret_cast<Node *>(p.end()));
     }
-    const_iterator begin() const noexcept { return const_iterator(reinterpret_cast<Node *>(p.begin())); }
-    const_iterator end() const noexcept { return const_iterator(reinterpret_cast<Node *>(p.end())); }
+    const_iterator begin() const noexcept
+    {
+        return const_iterator(reinterpret_cast<Node *>(p.begin()));
+    }
+    const_iterator end() const noexcept
+    {
+        return const_iterator(reinterpret_cast<Node *>(p.end()));
+    }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
     const_iterator constBegin() const noexcept { return begin(); }
@@ -367,7 +427,7 @@ private:
         if (isInline && std::is_trivially_copyable<T>::value) {
             if (from != to)
                 memcpy(static_cast<void *>(from), static_cast<const void *>(src),
-                       size_t(to - from) * sizeof(Node));
+                    size_t(to - from) * sizeof(Node));
             return;
         }
         for (; from != to; ++from, ++src)
@@ -381,14 +441,12 @@ private:
     Node *nodeAt(int i) const noexcept { return reinterpret_cast<Node *>(p.at(i)); }
 };
 
-template <typename T>
-struct ZTypeInfo<ZList<T>>
+template <typename T> struct ZTypeInfo<ZList<T>>
 {
     enum { isRelocatable = true, isPointer = false };
 };
 
-template <typename T>
-ZList<T>::ZList(const ZList &other) : d(other.d)
+template <typename T> ZList<T>::ZList(const ZList &other) : d(other.d)
 {
     if (d->ref.isSharable()) {
         d->ref.ref();
@@ -397,11 +455,10 @@ ZList<T>::ZList(const ZList &other) : d(other.d)
     // An unsharable block is copied at once, at its own capacity.
     p.detach(d->alloc);
     node_copy(reinterpret_cast<Node *>(p.begin()), reinterpret_cast<Node *>(p.end()),
-              reinterpret_cast<Node *>(other.p.begin()));
+        reinterpret_cast<Node *>(other.p.begin()));
 }
 
-template <typename T>
-ZList<T>::ZList(std::initializer_list<T> args) : ZList()
+template <typename T> ZList<T>::ZList(std::initializer_list<T> args) : ZList()
 {
     reserve(int(args.size()));
     for (const T &t : args)
@@ -416,8 +473,7 @@ ZList<T>::ZList(InputIterator first, InputIterator last) : ZList()
         append(*first);
 }
 
-template <typename T>
-ZList<T> &ZList<T>::operator=(const ZList &other)
+template <typename T> ZList<T> &ZList<T>::operator=(const ZList &other)
 {
     if (d != other.d) {
         ZList copy(other);
@@ -426,36 +482,32 @@ ZList<T> &ZList<T>::operator=(const ZList &other)
     return *this;
 }
 
-template <typename T>
-void ZList<T>::release()
+template <typename T> void ZList<T>::release()
 {
     if (!d->ref.deref())
         dealloc(d);
 }
 
-template <typename T>
-void ZList<T>::dealloc(ZListData::Data *block)
+template <typename T> void ZList<T>::dealloc(ZListData::Data *block)
 {
     node_destruct(reinterpret_cast<Node *>(block->array + block->begin),
-                  reinterpret_cast<Node *>(block->array + block->end));
+        reinterpret_cast<Node *>(block->array + block->end));
     ZListData::dispose(block);
 }
 
-template <typename T>
-typename ZList<T>::Node *ZList<T>::detach_helper_grow(int i, int c)
+template <typename T> typename ZList<T>::Node *ZList<T>::detach_helper_grow(int i, int c)
 {
     Node *old = reinterpret_cast<Node *>(p.begin());
     ZListData::Data *x = p.detachGrow(&i, c);
     node_copy(reinterpret_cast<Node *>(p.begin()), reinterpret_cast<Node *>(p.begin() + i), old);
-    node_copy(reinterpret_cast<Node *>(p.begin() + i + c), reinterpret_cast<Node *>(p.end()),
-              old + i);
+    node_copy(
+        reinterpret_cast<Node *>(p.begin() + i + c), reinterpret_cast<Node *>(p.end()), old + i);
     if (!x->ref.deref())
         dealloc(x);
     return reinterpret_cast<Node *>(p.begin() + i);
 }
 
-template <typename T>
-void ZList<T>::detach_helper(int alloc)
+template <typename T> void ZList<T>::detach_helper(int alloc)
 {
     Node *old = reinterpret_cast<Node *>(p.begin());
     ZListData::Data *x = p.detach(alloc);
@@ -464,8 +516,7 @@ void ZList<T>::detach_helper(int alloc)
         dealloc(x);
 }
 
-template <typename T>
-void ZList<T>::setSharable(bool sharable)
+template <typename T> void ZList<T>::setSharable(bool sharable)
 {
     if (sharable == d->ref.isSharable())
         return;
@@ -475,8 +526,7 @@ void ZList<T>::setSharable(bool sharable)
         d->ref.setSharable(sharable);
 }
 
-template <typename T>
-void ZList<T>::reserve(int alloc)
+template <typename T> void ZList<T>::reserve(int alloc)
 {
     if (d->alloc >= alloc)
         return;
@@ -486,51 +536,45 @@ void ZList<T>::reserve(int alloc)
         p.realloc(alloc);
 }
 
-template <typename T>
-const T &ZList<T>::at(int i) const
+template <typename T> const T &ZList<T>::at(int i) const
 {
     Z_ASSERT_X(i >= 0 && i < p.size(), "ZList<T>::at", "index out of range");
     return nodeAt(i)->t();
 }
 
-template <typename T>
-const T &ZList<T>::operator[](int i) const
+template <typename T> const T &ZList<T>::operator[](int i) const
 {
     Z_ASSERT_X(i >= 0 && i < p.size(), "ZList<T>::operator[]", "index out of range");
     return nodeAt(i)->t();
 }
 
-template <typename T>
-T &ZList<T>::operator[](int i)
+template <typename T> T &ZList<T>::operator[](int i)
 {
     Z_ASSERT_X(i >= 0 && i < p.size(), "ZList<T>::operator[]", "index out of range");
     detach();
     return nodeAt(i)->t();
 }
 
-template <typename T>
-T ZList<T>::value(int i) const
+template <typename T> T ZList<T>::value(int i) const
 {
     if (i < 0 || i >= p.size())
         return T();
     return nodeAt(i)->t();
 }
 
-template <typename T>
-T ZList<T>::value(int i, const T &defaultValue) const
+template <typename T> T ZList<T>::value(int i, const T &defaultValue) const
 {
     if (i < 0 || i >= p.size())
         return defaultValue;
     return nodeAt(i)->t();
 }
 
-template <typename T>
-void ZList<T>::append(const T &t)
+template <typename T> void ZList<T>::append(const T &t)
 {
     if (Z_LIKELY(!d->ref.isShared() && d->end < d->alloc)) {
         // Room after the run: the slot is taken where it lies, as the slot layer would.
         if (isInline) {
-            Node copy = {nullptr};
+            Node copy = { nullptr };
             node_construct(&copy, t);
             d->array[d->end] = copy.v;
         } else {
@@ -545,7 +589,7 @@ void ZList<T>::append(const T &t)
     }
     if (isInline) {
         // t may live in this list: copy it before the block can move.
-        Node copy = {nullptr};
+        Node copy = { nullptr };
         node_construct(&copy, t);
         *reinterpret_cast<Node *>(p.append()) = copy;
         return;
@@ -553,8 +597,7 @@ void ZList<T>::append(const T &t)
     node_construct(reinterpret_cast<Node *>(p.append()), t);
 }
 
-template <typename T>
-void ZList<T>::append(const ZList &other)
+template <typename T> void ZList<T>::append(const ZList &other)
 {
     if (other.isEmpty())
         return;
@@ -569,15 +612,14 @@ void ZList<T>::append(const ZList &other)
     node_copy(first, reinterpret_cast<Node *>(p.end()), reinterpret_cast<Node *>(other.p.begin()));
 }
 
-template <typename T>
-void ZList<T>::prepend(const T &t)
+template <typename T> void ZList<T>::prepend(const T &t)
 {
     if (d->ref.isShared()) {
         node_construct(detach_helper_grow(0, 1), t);
         return;
     }
     if (isInline) {
-        Node copy = {nullptr};
+        Node copy = { nullptr };
         node_construct(&copy, t);
         *reinterpret_cast<Node *>(p.prepend()) = copy;
         return;
@@ -585,15 +627,14 @@ void ZList<T>::prepend(const T &t)
     node_construct(reinterpret_cast<Node *>(p.prepend()), t);
 }
 
-template <typename T>
-void ZList<T>::insert(int i, const T &t)
+template <typename T> void ZList<T>::insert(int i, const T &t)
 {
     if (d->ref.isShared()) {
         node_construct(detach_helper_grow(i, 1), t);
         return;
     }
     if (isInline) {
-        Node copy = {nullptr};
+        Node copy = { nullptr };
         node_construct(&copy, t);
         *reinterpret_cast<Node *>(p.insert(i)) = copy;
         return;
@@ -601,26 +642,23 @@ void ZList<T>::insert(int i, const T &t)
     node_construct(reinterpret_cast<Node *>(p.insert(i)), t);
 }
 
-template <typename T>
-typename ZList<T>::iterator ZList<T>::insert(iterator before, const T &t)
+template <typename T> typename ZList<T>::iterator ZList<T>::insert(iterator before, const T &t)
 {
     Z_ASSERT_X(isValidIterator(before), "ZList::insert",
-               "The specified iterator argument 'before' is invalid");
+        "The specified iterator argument 'before' is invalid");
     const int i = int(before.i - reinterpret_cast<Node *>(p.begin()));
     insert(i, t);
     return iterator(nodeAt(i));
 }
 
-template <typename T>
-void ZList<T>::replace(int i, const T &t)
+template <typename T> void ZList<T>::replace(int i, const T &t)
 {
     Z_ASSERT_X(i >= 0 && i < p.size(), "ZList<T>::replace", "index out of range");
     detach();
     nodeAt(i)->t() = t;
 }
 
-template <typename T>
-void ZList<T>::removeAt(int i)
+template <typename T> void ZList<T>::removeAt(int i)
 {
     Z_ASSERT_X(i >= 0 && i < p.size(), "ZList<T>::removeAt", "index out of range");
     detach();
@@ -628,8 +666,7 @@ void ZList<T>::removeAt(int i)
     p.remove(i);
 }
 
-template <typename T>
-int ZList<T>::removeAll(const T &t)
+template <typename T> int ZList<T>::removeAll(const T &t)
 {
     int index = indexOf(t);
     if (index == -1)
@@ -652,8 +689,7 @@ int ZList<T>::removeAll(const T &t)
     return removed;
 }
 
-template <typename T>
-bool ZList<T>::removeOne(const T &t)
+template <typename T> bool ZList<T>::removeOne(const T &t)
 {
     const int index = indexOf(t);
     if (index == -1)
@@ -662,8 +698,7 @@ bool ZList<T>::removeOne(const T &t)
     return true;
 }
 
-template <typename T>
-T ZList<T>::takeAt(int i)
+template <typename T> T ZList<T>::takeAt(int i)
 {
     Z_ASSERT_X(i >= 0 && i < p.size(), "ZList<T>::take", "index out of range");
     detach();
@@ -674,42 +709,37 @@ T ZList<T>::takeAt(int i)
     return t;
 }
 
-template <typename T>
-T ZList<T>::takeFirst()
+template <typename T> T ZList<T>::takeFirst()
 {
     T t = std::move(first());
     removeFirst();
     return t;
 }
 
-template <typename T>
-T ZList<T>::takeLast()
+template <typename T> T ZList<T>::takeLast()
 {
     T t = std::move(last());
     removeLast();
     return t;
 }
 
-template <typename T>
-void ZList<T>::move(int from, int to)
+template <typename T> void ZList<T>::move(int from, int to)
 {
     Z_ASSERT_X(from >= 0 && from < p.size() && to >= 0 && to < p.size(), "ZList<T>::move",
-               "index out of range");
+        "index out of range");
     detach();
     p.move(from, to);
 }
 
-template <typename T>
-void ZList<T>::swap(int i, int j)
+template <typename T> void ZList<T>::swap(int i, int j)
 {
-    Z_ASSERT_X(i >= 0 && i < p.size() && j >= 0 && j < p.size(), "ZList<T>::swap",
-               "index out of range");
+    Z_ASSERT_X(
+        i >= 0 && i < p.size() && j >= 0 && j < p.size(), "ZList<T>::swap", "index out of range");
     detach();
     std::swap(*p.at(i), *p.at(j));
 }
 
-template <typename T>
-int ZList<T>::indexOf(const T &t, int from) const
+template <typename T> int ZList<T>::indexOf(const T &t, int from) const
 {
     if (from < 0)
         from = from + p.size() > 0 ? from + p.size() : 0;
@@ -720,8 +750,7 @@ int ZList<T>::indexOf(const T &t, int from) const
     return -1;
 }
 
-template <typename T>
-int ZList<T>::lastIndexOf(const T &t, int from) const
+template <typename T> int ZList<T>::lastIndexOf(const T &t, int from) const
 {
     if (from < 0)
         from += p.size();
@@ -734,8 +763,7 @@ int ZList<T>::lastIndexOf(const T &t, int from) const
     return -1;
 }
 
-template <typename T>
-int ZList<T>::count(const T &t) const
+template <typename T> int ZList<T>::count(const T &t) const
 {
     int n = 0;
     for (int i = 0; i < p.size(); ++i) {
@@ -745,8 +773,7 @@ int ZList<T>::count(const T &t) const
     return n;
 }
 
-template <typename T>
-bool ZList<T>::operator==(const ZList &other) const
+template <typename T> bool ZList<T>::operator==(const ZList &other) const
 {
     if (d == other.d)
         return true;
@@ -759,8 +786,7 @@ bool ZList<T>::operator==(const ZList &other) const
     return true;
 }
 
-template <typename T>
-ZList<T> ZList<T>::mid(int pos, int len) const
+template <typename T> ZList<T> ZList<T>::mid(int pos, int len) const
 {
     switch (zMidRange(size(), &pos, &len)) {
     case ZMidResult::Null:
@@ -776,15 +802,14 @@ ZList<T> ZList<T>::mid(int pos, int len) const
     result.d->begin = 0;
     result.d->end = len;
     node_copy(reinterpret_cast<Node *>(result.p.begin()), reinterpret_cast<Node *>(result.p.end()),
-              nodeAt(pos));
+        nodeAt(pos));
     return result;
 }
 
-template <typename T>
-typename ZList<T>::iterator ZList<T>::erase(iterator it)
+template <typename T> typename ZList<T>::iterator ZList<T>::erase(iterator it)
 {
-    Z_ASSERT_X(isValidIterator(it), "ZList::erase",
-               "The specified iterator argument 'it' is invalid");
+    Z_ASSERT_X(
+        isValidIterator(it), "ZList::erase", "The specified iterator argument 'it' is invalid");
     if (d->ref.isShared()) {
         const zptrdiff offset = it.i - reinterpret_cast<Node *>(p.begin());
         it = begin(); // detaches
@@ -794,13 +819,12 @@ typename ZList<T>::iterator ZList<T>::erase(iterator it)
     return iterator(reinterpret_cast<Node *>(p.erase(reinterpret_cast<void **>(it.i))));
 }
 
-template <typename T>
-typename ZList<T>::iterator ZList<T>::erase(iterator afirst, iterator alast)
+template <typename T> typename ZList<T>::iterator ZList<T>::erase(iterator afirst, iterator alast)
 {
     Z_ASSERT_X(isValidIterator(afirst), "ZList::erase",
-               "The specified iterator argument 'afirst' is invalid");
+        "The specified iterator argument 'afirst' is invalid");
     Z_ASSERT_X(isValidIterator(alast), "ZList::erase",
-               "The specified iterator argument 'alast' is invalid");
+        "The specified iterator argument 'alast' is invalid");
     if (d->ref.isShared()) {
         const zptrdiff offsetFirst = afirst.i - reinterpret_cast<Node *>(p.begin());
         const zptrdiff offsetLast = alast.i - reinterpret_cast<Node *>(p.begin());

@@ -15,8 +15,7 @@ class ZLocalePrivate
 public:
     constexpr ZLocalePrivate(const ZLocaleData *data, int refCount, int numberOptions) noexcept
         : m_data(data), ref(refCount), m_numberOptions(numberOptions)
-    {
-    }
+    { }
 
     const ZLocaleData *m_data; // a database record, never owned
     int ref;
@@ -43,7 +42,7 @@ bool defaultSlotDestroyed = false;
 // The process-wide slot of the default private: one reference, dropped at exit.
 struct DefaultSlot
 {
-    DefaultSlot() : priv(new ZLocalePrivate(defaultRecord(), 1, DefaultNumberOptions)) {}
+    DefaultSlot() : priv(new ZLocalePrivate(defaultRecord(), 1, DefaultNumberOptions)) { }
     ~DefaultSlot()
     {
         if (--priv->ref == 0)
@@ -58,7 +57,7 @@ struct DefaultSlot
 ZLocalePrivate *defaultPrivate()
 {
     Z_ASSERT_X(!defaultSlotDestroyed, "Z_GLOBAL_STATIC",
-               "The global static was used after being destroyed");
+        "The global static was used after being destroyed");
     static DefaultSlot slot;
     return slot.priv;
 }
@@ -84,7 +83,7 @@ ZString listEntry(const char16_t *table, ZLocaleTextRef ref, int n)
     int end = start;
     while (end < ref.size && units[end] != u';')
         ++end;
-    return staticText(table, {zuint16(ref.index + start), zuint16(end - start)});
+    return staticText(table, { zuint16(ref.index + start), zuint16(end - start) });
 }
 
 const ZLocaleTextRef *monthList(const ZLocaleData *data, ZLocale::FormatType type)
@@ -134,14 +133,14 @@ ZString zLocaleDayName(const ZLocaleData *record, int dayOfWeek, ZLocale::Format
 
 ZString zLocaleDatePattern(const ZLocaleData *record, bool longFormat)
 {
-    return staticText(zLocaleDatePatterns,
-                      longFormat ? record->m_long_date_format : record->m_short_date_format);
+    return staticText(
+        zLocaleDatePatterns, longFormat ? record->m_long_date_format : record->m_short_date_format);
 }
 
 ZString zLocaleTimePattern(const ZLocaleData *record, bool longFormat)
 {
-    return staticText(zLocaleTimePatterns,
-                      longFormat ? record->m_long_time_format : record->m_short_time_format);
+    return staticText(
+        zLocaleTimePatterns, longFormat ? record->m_long_time_format : record->m_short_time_format);
 }
 
 ZString zLocaleDateTimePattern(const ZLocaleData *record, bool longFormat)
@@ -162,7 +161,7 @@ ZString zLocalePmText(const ZLocaleData *record)
     return staticText(zLocalePmTexts, record->m_pm);
 }
 
-ZLocale::ZLocale(ZLocalePrivate *priv) noexcept : d(priv) {}
+ZLocale::ZLocale(ZLocalePrivate *priv) noexcept : d(priv) { }
 
 ZLocale::ZLocale() : d(defaultPrivate())
 {

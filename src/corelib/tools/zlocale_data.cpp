@@ -11,10 +11,10 @@ const char16_t zLocaleDatePatterns[] = u"d MMM yyyy"
                                        u"dddd, d MMMM yyyy";
 const char16_t zLocaleTimePatterns[] = u"HH:mm:ss"
                                        u"HH:mm:ss t";
-const char16_t zLocaleMonthNames[] =
-        u"Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec;"
-        u"January;February;March;April;May;June;July;August;September;October;November;December;"
-        u"1;2;3;4;5;6;7;8;9;10;11;12;";
+const char16_t zLocaleMonthNames[]
+    = u"Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec;"
+      u"January;February;March;April;May;June;July;August;September;October;November;December;"
+      u"1;2;3;4;5;6;7;8;9;10;11;12;";
 const char16_t zLocaleDayNames[] = u"Sun;Mon;Tue;Wed;Thu;Fri;Sat;"
                                    u"Sunday;Monday;Tuesday;Wednesday;Thursday;Friday;Saturday;"
                                    u"7;1;2;3;4;5;6;";
@@ -23,18 +23,17 @@ const char16_t zLocalePmTexts[] = u"PM";
 
 const ZLocaleData zLocaleRecords[] = {
     // The C locale: language 1, any script, any country.
-    {1, 0, 0,
-     '.', ',', ';', '%', '0', '-', '+', 'e',
-     '"', '"', '\'', '\'',
-     {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
-     {0, 10}, {10, 17}, // d MMM yyyy; dddd, d MMMM yyyy
-     {0, 8}, {8, 10}, // HH:mm:ss; HH:mm:ss t
-     {{0, 0}, {0, 0}, {0, 0}},
-     {0, 48}, {48, 86}, {134, 27}, // short, long and narrow month names
-     {{0, 0}, {0, 0}, {0, 0}},
-     {0, 28}, {28, 57}, {85, 14}, // short, long and narrow day names
-     {0, 2}, {0, 2}, // AM, PM
-     {{0, 0}, {0, 0}, {0, 0}}, {0, 0, 0}, 0, {{0, 0}, {0, 0}}, {0, 0, 0, 0}, {{0, 0}, {0, 0}}, 0},
+    { 1, 0, 0, '.', ',', ';', '%', '0', '-', '+', 'e', '"', '"', '\'', '\'',
+        { { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 } }, { 0, 10 },
+        { 10, 17 }, // d MMM yyyy; dddd, d MMMM yyyy
+        { 0, 8 }, { 8, 10 }, // HH:mm:ss; HH:mm:ss t
+        { { 0, 0 }, { 0, 0 }, { 0, 0 } }, { 0, 48 }, { 48, 86 },
+        { 134, 27 }, // short, long and narrow month names
+        { { 0, 0 }, { 0, 0 }, { 0, 0 } }, { 0, 28 }, { 28, 57 },
+        { 85, 14 }, // short, long and narrow day names
+        { 0, 2 }, { 0, 2 }, // AM, PM
+        { { 0, 0 }, { 0, 0 }, { 0, 0 } }, { 0, 0, 0 }, 0, { { 0, 0 }, { 0, 0 } }, { 0, 0, 0, 0 },
+        { { 0, 0 }, { 0, 0 } }, 0 },
     // The record of zeros that ends every scan of the table.
     {},
 };
@@ -46,18 +45,18 @@ const int LanguageCount = 360;
 // No language other than C has records; C itself is found through slot 0.
 const zuint16 languageIndex[LanguageCount] = {};
 
-const ZLocaleDatabase builtinDatabase = {zLocaleRecords, languageIndex, LanguageCount, nullptr, 0};
+const ZLocaleDatabase builtinDatabase
+    = { zLocaleRecords, languageIndex, LanguageCount, nullptr, 0 };
 
 // Names as offsets into one blob of NUL-terminated texts.
 const char languageNameBlob[] = "Default\0C\0";
-const zuint16 languageNameOffsets[] = {0, 8};
+const zuint16 languageNameOffsets[] = { 0, 8 };
 const char scriptNameBlob[] = "Default\0";
-const zuint16 scriptNameOffsets[] = {0};
+const zuint16 scriptNameOffsets[] = { 0 };
 const char countryNameBlob[] = "Default\0";
-const zuint16 countryNameOffsets[] = {0};
+const zuint16 countryNameOffsets[] = { 0 };
 
-template <int N>
-const char *nameOf(int id, const char *blob, const zuint16 (&offsets)[N]) noexcept
+template <int N> const char *nameOf(int id, const char *blob, const zuint16 (&offsets)[N]) noexcept
 {
     if (id < 0 || id >= N)
         return "Unknown";
@@ -112,8 +111,8 @@ struct TriedIds
 };
 
 // Scans each of the candidates not tried yet; the first found record wins.
-const ZLocaleData *retry(const ZLocaleDatabase &database, TriedIds &tried,
-                         const ZLocaleId (&candidates)[2])
+const ZLocaleData *retry(
+    const ZLocaleDatabase &database, TriedIds &tried, const ZLocaleId (&candidates)[2])
 {
     for (const ZLocaleId &candidate : candidates) {
         if (tried.contains(candidate))
@@ -126,8 +125,8 @@ const ZLocaleData *retry(const ZLocaleDatabase &database, TriedIds &tried,
 }
 
 // The first row whose from-part equals the id.
-const zuint16 *likelyRow(const ZLocaleDatabase &database, zuint16 language, zuint16 script,
-                         zuint16 country)
+const zuint16 *likelyRow(
+    const ZLocaleDatabase &database, zuint16 language, zuint16 script, zuint16 country)
 {
     for (int i = 0; i < database.likelySubtagCount; ++i) {
         const zuint16 *row = database.likelySubtags[i];
@@ -177,18 +176,18 @@ ZLocaleId ZLocaleId::fillLikelySubtags(ZLocaleId id, const ZLocaleDatabase &data
     if (language == 0 && script == 0 && country == 0)
         return id;
     if (const zuint16 *row = likelyRow(database, language, script, country))
-        return {row[3], row[4], row[5]};
+        return { row[3], row[4], row[5] };
     if (country != 0) {
         if (const zuint16 *row = likelyRow(database, language, script, 0))
-            return {row[3], row[4], country};
+            return { row[3], row[4], country };
     }
     if (script != 0) {
         if (const zuint16 *row = likelyRow(database, language, 0, country))
-            return {row[3], script, row[5]};
+            return { row[3], script, row[5] };
     }
     if (script != 0 && country != 0) {
         if (const zuint16 *row = likelyRow(database, language, 0, 0))
-            return {row[3], script, country};
+            return { row[3], script, country };
     }
     return id;
 }
@@ -198,10 +197,11 @@ const ZLocaleData *ZLocaleData::findRecord(zuint16 language, zuint16 script, zui
     return findRecord(language, script, country, builtinDatabase);
 }
 
-const ZLocaleData *ZLocaleData::findRecord(zuint16 language, zuint16 script, zuint16 country,
-                                           const ZLocaleDatabase &database)
+const ZLocaleData *ZLocaleData::findRecord(
+    zuint16 language, zuint16 script, zuint16 country, const ZLocaleDatabase &database)
 {
-    const ZLocaleId localeId = ZLocaleId::fillLikelySubtags({language, script, country}, database);
+    const ZLocaleId localeId
+        = ZLocaleId::fillLikelySubtags({ language, script, country }, database);
     const ZLocaleData *fallback = firstRecordOf(database, localeId.language_id);
     if (!fallback)
         return database.records;
@@ -214,16 +214,16 @@ const ZLocaleData *ZLocaleData::findRecord(zuint16 language, zuint16 script, zui
     tried.add(localeId);
 
     if (country != 0 && (language != 0 || script != 0)) {
-        const ZLocaleId withoutCountry = {language, script, 0};
-        const ZLocaleId candidates[2] = {
-                ZLocaleId::fillLikelySubtags(withoutCountry, database), withoutCountry};
+        const ZLocaleId withoutCountry = { language, script, 0 };
+        const ZLocaleId candidates[2]
+            = { ZLocaleId::fillLikelySubtags(withoutCountry, database), withoutCountry };
         if (const ZLocaleData *found = retry(database, tried, candidates))
             return found;
     }
     if (script != 0 && (language != 0 || country != 0)) {
-        const ZLocaleId withoutScript = {language, 0, country};
-        const ZLocaleId candidates[2] = {
-                ZLocaleId::fillLikelySubtags(withoutScript, database), withoutScript};
+        const ZLocaleId withoutScript = { language, 0, country };
+        const ZLocaleId candidates[2]
+            = { ZLocaleId::fillLikelySubtags(withoutScript, database), withoutScript };
         if (const ZLocaleData *found = retry(database, tried, candidates))
             return found;
     }

@@ -65,8 +65,8 @@ bool hasTwoCharacterPrefix(int base, uint flags)
 
 // Steps shared by the signed and unsigned formatters after the digits: grouping,
 // minimum digits and the octal '0'.
-void shapeIntegerDigits(ZLocaleNumberText &text, ushort zero, ushort group, int precision,
-                        int base, uint flags)
+void shapeIntegerDigits(
+    ZLocaleNumberText &text, ushort zero, ushort group, int precision, int base, uint flags)
 {
     if (base == 10 && (flags & ZLocaleData::ThousandsGroup))
         insertThousandsGroups(text, text.size(), group);
@@ -110,8 +110,7 @@ void appendZeros(ZLocaleNumberText &digits, ushort zero, int untilLength)
 
 // ddd.ddd from the digit text: value = 0.digits x 10^decpt.
 void decimalForm(ZLocaleNumberText &digits, ushort zero, ushort decimal, ushort group, int decpt,
-                 int precision, PrecisionMode mode, bool keepZeros, bool showPoint,
-                 bool thousandsGroup)
+    int precision, PrecisionMode mode, bool keepZeros, bool showPoint, bool thousandsGroup)
 {
     // Zeros put in front of a fraction are not significant digits.
     const int leadingZeros = decpt < 0 ? -decpt : 0;
@@ -136,8 +135,8 @@ void decimalForm(ZLocaleNumberText &digits, ushort zero, ushort decimal, ushort 
 
 // d.ddde+xx from the digit text.
 void exponentForm(ZLocaleNumberText &digits, ushort zero, ushort decimal, ushort exponential,
-                  ushort group, ushort plus, ushort minus, int decpt, int precision,
-                  PrecisionMode mode, bool keepZeros, bool showPoint, bool padExponent)
+    ushort group, ushort plus, ushort minus, int decpt, int precision, PrecisionMode mode,
+    bool keepZeros, bool showPoint, bool padExponent)
 {
     if (mode == PMSignificantDigits && keepZeros)
         appendZeros(digits, zero, precision);
@@ -148,8 +147,8 @@ void exponentForm(ZLocaleNumberText &digits, ushort zero, ushort decimal, ushort
         digits.insert(1, decimal);
     digits.append(exponential);
     ZLocaleNumberText exponent;
-    ZLocaleData::longLongToText(exponent, zero, group, plus, minus, decpt - 1,
-                                padExponent ? 2 : 1, 10, -1, ZLocaleData::AlwaysShowSign);
+    ZLocaleData::longLongToText(exponent, zero, group, plus, minus, decpt - 1, padExponent ? 2 : 1,
+        10, -1, ZLocaleData::AlwaysShowSign);
     digits.insert(digits.size(), exponent.data(), exponent.size());
 }
 
@@ -162,8 +161,14 @@ bool isNumberSpace(ushort unit) noexcept
     if (unit < 128)
         return false;
     switch (unit) {
-    case 0x0085: case 0x00a0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202f: case 0x205f: case 0x3000:
+    case 0x0085:
+    case 0x00a0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202f:
+    case 0x205f:
+    case 0x3000:
         return true;
     default:
         return unit >= 0x2000 && unit <= 0x200a;
@@ -187,8 +192,7 @@ bool endsWithSpaceOnly(const char *stop)
 } // namespace
 
 void ZLocaleData::longLongToText(ZLocaleNumberText &out, ushort zero, ushort group, ushort plus,
-                                 ushort minus, zint64 value, int precision, int base, int width,
-                                 uint flags)
+    ushort minus, zint64 value, int precision, int base, int width, uint flags)
 {
     // Only base 10 has negative numbers; other bases show the 64-bit pattern.
     const bool negative = base == 10 && value < 0;
@@ -202,7 +206,8 @@ void ZLocaleData::longLongToText(ZLocaleNumberText &out, ushort zero, ushort gro
 
     if ((flags & ZeroPadded) && !(flags & LeftAdjusted) && !precisionGiven) {
         const bool hasSign = negative || (flags & (BlankBeforePositive | AlwaysShowSign));
-        const int n = width - out.size() - (hasSign ? 1 : 0) - (hasTwoCharacterPrefix(base, flags) ? 2 : 0);
+        const int n
+            = width - out.size() - (hasSign ? 1 : 0) - (hasTwoCharacterPrefix(base, flags) ? 2 : 0);
         if (n > 0)
             out.fill(0, base == 10 ? zero : ushort('0'), n);
     }
@@ -210,9 +215,8 @@ void ZLocaleData::longLongToText(ZLocaleNumberText &out, ushort zero, ushort gro
     addSign(out, negative, plus, minus, flags);
 }
 
-void ZLocaleData::unsLongLongToText(ZLocaleNumberText &out, ushort zero, ushort group,
-                                    ushort plus, zuint64 value, int precision, int base,
-                                    int width, uint flags)
+void ZLocaleData::unsLongLongToText(ZLocaleNumberText &out, ushort zero, ushort group, ushort plus,
+    zuint64 value, int precision, int base, int width, uint flags)
 {
     const ushort fill = base == 10 ? zero : ushort('0');
     appendIntegerDigits(out, value, base, zero);
@@ -234,8 +238,8 @@ void ZLocaleData::unsLongLongToText(ZLocaleNumberText &out, ushort zero, ushort 
 }
 
 void ZLocaleData::doubleToText(ZLocaleNumberText &out, ushort zero, ushort plus, ushort minus,
-                               ushort exponential, ushort group, ushort decimal, double value,
-                               int precision, DoubleForm form, int width, uint flags)
+    ushort exponential, ushort group, ushort decimal, double value, int precision, DoubleForm form,
+    int width, uint flags)
 {
     if (precision < 0 && precision != PrecisionShortest)
         precision = 6;
@@ -252,11 +256,12 @@ void ZLocaleData::doubleToText(ZLocaleNumberText &out, ushort zero, ushort plus,
     bool negative = false;
     int length = 0;
     int decpt = 0;
-    zDoubleToDigits(value, form, precision, digitBuffer.data(), capacity, &negative, &length, &decpt);
+    zDoubleToDigits(
+        value, form, precision, digitBuffer.data(), capacity, &negative, &length, &decpt);
     appendLatin1(out, digitBuffer.data(), length);
 
-    const bool special = length == 3 && (memcmp(digitBuffer.data(), "inf", 3) == 0
-                                         || memcmp(digitBuffer.data(), "nan", 3) == 0);
+    const bool special = length == 3
+        && (memcmp(digitBuffer.data(), "inf", 3) == 0 || memcmp(digitBuffer.data(), "nan", 3) == 0);
     if (!special) {
         if (zero != '0') {
             for (int i = 0; i < out.size(); ++i)
@@ -268,11 +273,11 @@ void ZLocaleData::doubleToText(ZLocaleNumberText &out, ushort zero, ushort plus,
         switch (form) {
         case DFExponent:
             exponentForm(out, zero, decimal, exponential, group, plus, minus, decpt, precision,
-                         PMDecimalDigits, false, showPoint, padExponent);
+                PMDecimalDigits, false, showPoint, padExponent);
             break;
         case DFDecimal:
             decimalForm(out, zero, decimal, group, decpt, precision, PMDecimalDigits, false,
-                        showPoint, thousandsGroup);
+                showPoint, thousandsGroup);
             break;
         case DFSignificantDigits: {
             const bool keepZeros = flags & KeepTrailingZeros;
@@ -285,11 +290,11 @@ void ZLocaleData::doubleToText(ZLocaleNumberText &out, ushort zero, ushort plus,
                     ++cutoff;
             }
             if (decpt != length && (decpt < -3 || decpt > cutoff))
-                exponentForm(out, zero, decimal, exponential, group, plus, minus, decpt,
-                             precision, PMSignificantDigits, keepZeros, showPoint, padExponent);
+                exponentForm(out, zero, decimal, exponential, group, plus, minus, decpt, precision,
+                    PMSignificantDigits, keepZeros, showPoint, padExponent);
             else
                 decimalForm(out, zero, decimal, group, decpt, precision, PMSignificantDigits,
-                            keepZeros, showPoint, thousandsGroup);
+                    keepZeros, showPoint, thousandsGroup);
             break;
         }
         }
@@ -307,23 +312,23 @@ void ZLocaleData::doubleToText(ZLocaleNumberText &out, ushort zero, ushort plus,
         upperCaseAscii(out);
 }
 
-void ZLocaleData::longLongToText(ZLocaleNumberText &out, zint64 value, int precision, int base,
-                                 int width, uint flags) const
+void ZLocaleData::longLongToText(
+    ZLocaleNumberText &out, zint64 value, int precision, int base, int width, uint flags) const
 {
     longLongToText(out, m_zero, m_group, m_plus, m_minus, value, precision, base, width, flags);
 }
 
-void ZLocaleData::unsLongLongToText(ZLocaleNumberText &out, zuint64 value, int precision,
-                                    int base, int width, uint flags) const
+void ZLocaleData::unsLongLongToText(
+    ZLocaleNumberText &out, zuint64 value, int precision, int base, int width, uint flags) const
 {
     unsLongLongToText(out, m_zero, m_group, m_plus, value, precision, base, width, flags);
 }
 
-void ZLocaleData::doubleToText(ZLocaleNumberText &out, double value, int precision,
-                               DoubleForm form, int width, uint flags) const
+void ZLocaleData::doubleToText(ZLocaleNumberText &out, double value, int precision, DoubleForm form,
+    int width, uint flags) const
 {
-    doubleToText(out, m_zero, m_plus, m_minus, m_exponential, m_group, m_decimal, value,
-                 precision, form, width, flags);
+    doubleToText(out, m_zero, m_plus, m_minus, m_exponential, m_group, m_decimal, value, precision,
+        form, width, flags);
 }
 
 namespace {
@@ -336,52 +341,50 @@ ZString toString(const ZLocaleNumberText &text)
 } // namespace
 
 ZString ZLocaleData::longLongToString(ZChar zero, ZChar group, ZChar plus, ZChar minus,
-                                      zint64 value, int precision, int base, int width,
-                                      uint flags)
+    zint64 value, int precision, int base, int width, uint flags)
 {
     ZLocaleNumberText text;
     longLongToText(text, zero.unicode(), group.unicode(), plus.unicode(), minus.unicode(), value,
-                   precision, base, width, flags);
+        precision, base, width, flags);
     return toString(text);
 }
 
 ZString ZLocaleData::unsLongLongToString(ZChar zero, ZChar group, ZChar plus, zuint64 value,
-                                         int precision, int base, int width, uint flags)
+    int precision, int base, int width, uint flags)
 {
     ZLocaleNumberText text;
-    unsLongLongToText(text, zero.unicode(), group.unicode(), plus.unicode(), value, precision,
-                      base, width, flags);
+    unsLongLongToText(text, zero.unicode(), group.unicode(), plus.unicode(), value, precision, base,
+        width, flags);
     return toString(text);
 }
 
 ZString ZLocaleData::doubleToString(ZChar zero, ZChar plus, ZChar minus, ZChar exponential,
-                                    ZChar group, ZChar decimal, double value, int precision,
-                                    DoubleForm form, int width, uint flags)
+    ZChar group, ZChar decimal, double value, int precision, DoubleForm form, int width, uint flags)
 {
     ZLocaleNumberText text;
     doubleToText(text, zero.unicode(), plus.unicode(), minus.unicode(), exponential.unicode(),
-                 group.unicode(), decimal.unicode(), value, precision, form, width, flags);
+        group.unicode(), decimal.unicode(), value, precision, form, width, flags);
     return toString(text);
 }
 
-ZString ZLocaleData::longLongToString(zint64 value, int precision, int base, int width,
-                                      uint flags) const
+ZString ZLocaleData::longLongToString(
+    zint64 value, int precision, int base, int width, uint flags) const
 {
     ZLocaleNumberText text;
     longLongToText(text, value, precision, base, width, flags);
     return toString(text);
 }
 
-ZString ZLocaleData::unsLongLongToString(zuint64 value, int precision, int base, int width,
-                                         uint flags) const
+ZString ZLocaleData::unsLongLongToString(
+    zuint64 value, int precision, int base, int width, uint flags) const
 {
     ZLocaleNumberText text;
     unsLongLongToText(text, value, precision, base, width, flags);
     return toString(text);
 }
 
-ZString ZLocaleData::doubleToString(double value, int precision, DoubleForm form, int width,
-                                    uint flags) const
+ZString ZLocaleData::doubleToString(
+    double value, int precision, DoubleForm form, int width, uint flags) const
 {
     ZLocaleNumberText text;
     doubleToText(text, value, precision, form, width, flags);
@@ -402,8 +405,8 @@ char ZLocaleData::digitToCLocale(ushort unit) const noexcept
         return '.';
     if (unit == m_group)
         return ',';
-    if (unit == m_exponential || (m_exponential >= 'a' && m_exponential <= 'z'
-                                  && unit == m_exponential - 'a' + 'A'))
+    if (unit == m_exponential
+        || (m_exponential >= 'a' && m_exponential <= 'z' && unit == m_exponential - 'a' + 'A'))
         return 'e';
     // Locales that group with a no-break space are often typed with a plain blank.
     if (unit == ' ' && m_group == 0x00a0)
@@ -419,8 +422,8 @@ char ZLocaleData::digitToCLocale(ushort unit) const noexcept
     return 0;
 }
 
-bool ZLocaleData::numberToCLocale(const ushort *units, int length, ZLocale::NumberOptions options,
-                                  ZLocaleCText *result) const
+bool ZLocaleData::numberToCLocale(
+    const ushort *units, int length, ZLocale::NumberOptions options, ZLocaleCText *result) const
 {
     int idx = 0;
     int end = length;
@@ -494,8 +497,8 @@ bool ZLocaleData::numberToCLocale(const ushort *units, int length, ZLocale::Numb
     return true;
 }
 
-double ZLocaleData::stringToDouble(const ushort *units, int length, bool *ok,
-                                   ZLocale::NumberOptions options) const
+double ZLocaleData::stringToDouble(
+    const ushort *units, int length, bool *ok, ZLocale::NumberOptions options) const
 {
     ZLocaleCText text;
     if (!numberToCLocale(units, length, options, &text)) {
@@ -505,15 +508,15 @@ double ZLocaleData::stringToDouble(const ushort *units, int length, bool *ok,
     }
     bool converted = false;
     int processed = 0;
-    const double value = zAsciiToDouble(text.data(), text.size() - 1, converted, processed,
-                                        TrailingJunkRefused);
+    const double value
+        = zAsciiToDouble(text.data(), text.size() - 1, converted, processed, TrailingJunkRefused);
     if (ok)
         *ok = converted;
     return value;
 }
 
-zint64 ZLocaleData::stringToLongLong(const ushort *units, int length, int base, bool *ok,
-                                     ZLocale::NumberOptions options) const
+zint64 ZLocaleData::stringToLongLong(
+    const ushort *units, int length, int base, bool *ok, ZLocale::NumberOptions options) const
 {
     ZLocaleCText text;
     bool converted = false;
@@ -528,8 +531,8 @@ zint64 ZLocaleData::stringToLongLong(const ushort *units, int length, int base, 
     return converted ? value : 0;
 }
 
-zuint64 ZLocaleData::stringToUnsLongLong(const ushort *units, int length, int base, bool *ok,
-                                         ZLocale::NumberOptions options) const
+zuint64 ZLocaleData::stringToUnsLongLong(
+    const ushort *units, int length, int base, bool *ok, ZLocale::NumberOptions options) const
 {
     ZLocaleCText text;
     bool converted = false;

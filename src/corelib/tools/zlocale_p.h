@@ -28,7 +28,7 @@ struct ZLocaleId
     bool operator==(const ZLocaleId &other) const noexcept
     {
         return language_id == other.language_id && script_id == other.script_id
-               && country_id == other.country_id;
+            && country_id == other.country_id;
     }
     bool operator!=(const ZLocaleId &other) const noexcept { return !(*this == other); }
 
@@ -77,55 +77,51 @@ struct ZLocaleData
     // The record that best fits the triple (0 = any); the C record when the
     // language has no record. Never null.
     static const ZLocaleData *findRecord(zuint16 language, zuint16 script, zuint16 country);
-    static const ZLocaleData *findRecord(zuint16 language, zuint16 script, zuint16 country,
-                                         const ZLocaleDatabase &database);
+    static const ZLocaleData *findRecord(
+        zuint16 language, zuint16 script, zuint16 country, const ZLocaleDatabase &database);
 
     // --- Formatting cores: the locale characters come as arguments, the text is
     // appended to an empty `out`. Precision -1 and width -1 mean none given.
     static void longLongToText(ZLocaleNumberText &out, ushort zero, ushort group, ushort plus,
-                               ushort minus, zint64 value, int precision, int base, int width,
-                               uint flags);
+        ushort minus, zint64 value, int precision, int base, int width, uint flags);
     static void unsLongLongToText(ZLocaleNumberText &out, ushort zero, ushort group, ushort plus,
-                                  zuint64 value, int precision, int base, int width, uint flags);
+        zuint64 value, int precision, int base, int width, uint flags);
     static void doubleToText(ZLocaleNumberText &out, ushort zero, ushort plus, ushort minus,
-                             ushort exponential, ushort group, ushort decimal, double value,
-                             int precision, DoubleForm form, int width, uint flags);
+        ushort exponential, ushort group, ushort decimal, double value, int precision,
+        DoubleForm form, int width, uint flags);
 
     // The same with this record's characters.
     void longLongToText(ZLocaleNumberText &out, zint64 value, int precision = -1, int base = 10,
-                        int width = -1, uint flags = NoFlags) const;
-    void unsLongLongToText(ZLocaleNumberText &out, zuint64 value, int precision = -1,
-                           int base = 10, int width = -1, uint flags = NoFlags) const;
+        int width = -1, uint flags = NoFlags) const;
+    void unsLongLongToText(ZLocaleNumberText &out, zuint64 value, int precision = -1, int base = 10,
+        int width = -1, uint flags = NoFlags) const;
     void doubleToText(ZLocaleNumberText &out, double value, int precision = -1,
-                      DoubleForm form = DFSignificantDigits, int width = -1,
-                      uint flags = NoFlags) const;
+        DoubleForm form = DFSignificantDigits, int width = -1, uint flags = NoFlags) const;
 
     // --- The formatters as strings, with this record's characters or with given ones.
     ZString longLongToString(zint64 value, int precision = -1, int base = 10, int width = -1,
-                             uint flags = NoFlags) const;
-    ZString unsLongLongToString(zuint64 value, int precision = -1, int base = 10,
-                                int width = -1, uint flags = NoFlags) const;
-    ZString doubleToString(double value, int precision = -1,
-                           DoubleForm form = DFSignificantDigits, int width = -1,
-                           uint flags = NoFlags) const;
-    static ZString longLongToString(ZChar zero, ZChar group, ZChar plus, ZChar minus,
-                                    zint64 value, int precision, int base, int width,
-                                    uint flags);
+        uint flags = NoFlags) const;
+    ZString unsLongLongToString(zuint64 value, int precision = -1, int base = 10, int width = -1,
+        uint flags = NoFlags) const;
+    ZString doubleToString(double value, int precision = -1, DoubleForm form = DFSignificantDigits,
+        int width = -1, uint flags = NoFlags) const;
+    static ZString longLongToString(ZChar zero, ZChar group, ZChar plus, ZChar minus, zint64 value,
+        int precision, int base, int width, uint flags);
     static ZString unsLongLongToString(ZChar zero, ZChar group, ZChar plus, zuint64 value,
-                                       int precision, int base, int width, uint flags);
+        int precision, int base, int width, uint flags);
     static ZString doubleToString(ZChar zero, ZChar plus, ZChar minus, ZChar exponential,
-                                  ZChar group, ZChar decimal, double value, int precision,
-                                  DoubleForm form, int width, uint flags);
+        ZChar group, ZChar decimal, double value, int precision, DoubleForm form, int width,
+        uint flags);
 
     // --- Parsing: white space at both ends is ignored and the rest must be one whole
     // number. Failure gives 0 and *ok false (ok may be null); a double too large
     // gives an infinity with *ok false.
-    double stringToDouble(const ushort *units, int length, bool *ok,
-                          ZLocale::NumberOptions options) const;
-    zint64 stringToLongLong(const ushort *units, int length, int base, bool *ok,
-                            ZLocale::NumberOptions options) const;
-    zuint64 stringToUnsLongLong(const ushort *units, int length, int base, bool *ok,
-                                ZLocale::NumberOptions options) const;
+    double stringToDouble(
+        const ushort *units, int length, bool *ok, ZLocale::NumberOptions options) const;
+    zint64 stringToLongLong(
+        const ushort *units, int length, int base, bool *ok, ZLocale::NumberOptions options) const;
+    zuint64 stringToUnsLongLong(
+        const ushort *units, int length, int base, bool *ok, ZLocale::NumberOptions options) const;
 
     // C text in a base; trailing white space is allowed, anything else fails.
     static zint64 bytearrayToLongLong(const char *text, int base, bool *ok);
@@ -134,7 +130,7 @@ struct ZLocaleData
     // Rewrites localised text as NUL-terminated C text for the C parsers (ASCII
     // digits, '.', 'e', '+', '-'); false when the text is no well-formed number.
     bool numberToCLocale(const ushort *units, int length, ZLocale::NumberOptions options,
-                         ZLocaleCText *result) const;
+        ZLocaleCText *result) const;
     // The C byte of one unit of a number, or 0 when the unit cannot be part of one.
     char digitToCLocale(ushort unit) const noexcept;
 

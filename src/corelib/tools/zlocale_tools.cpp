@@ -122,7 +122,7 @@ int withoutDanglingExponent(const char *text, int consumed) noexcept
 } // namespace
 
 void zDoubleToDigits(double value, ZLocaleData::DoubleForm form, int precision, char *buffer,
-                     int bufferSize, bool *negative, int *length, int *decpt)
+    int bufferSize, bool *negative, int *length, int *decpt)
 {
     if (bufferSize == 0) {
         *decpt = 0;
@@ -158,10 +158,10 @@ void zDoubleToDigits(double value, ZLocaleData::DoubleForm form, int precision, 
     // "%.NNNc" with the precision as exactly three digits. The 'e' and 'g' outputs
     // need p + 7 characters with a three-digit exponent, plus the NUL.
     const char conversion = form == ZLocaleData::DFExponent ? 'e'
-            : form == ZLocaleData::DFDecimal                ? 'f'
+        : form == ZLocaleData::DFDecimal                    ? 'f'
                                                             : 'g';
-    char format[7] = {'%', '.', char('0' + p / 100), char('0' + p / 10 % 10), char('0' + p % 10),
-                      conversion, '\0'};
+    char format[7] = { '%', '.', char('0' + p / 100), char('0' + p / 10 % 10), char('0' + p % 10),
+        conversion, '\0' };
     const int printSize = conversion == 'f' && value > 524288.0 ? p + 311 : p + 8;
     ZNumberBuffer<char, 256> printed(printSize);
     snprintf(printed.data(), size_t(printSize), format, value);
@@ -213,19 +213,20 @@ void zDoubleToDigits(double value, ZLocaleData::DoubleForm form, int precision, 
     *length = count;
 }
 
-double zAsciiToDouble(const char *text, int length, bool &ok, int &processed,
-                      TrailingJunkMode mode)
+double zAsciiToDouble(const char *text, int length, bool &ok, int &processed, TrailingJunkMode mode)
 {
     ok = false;
     processed = 0;
     if (*text == '\0')
         return 0.0;
 
-    struct Named {
+    struct Named
+    {
         const char *text;
         double value;
     };
-    const Named named[] = {{"nan", NAN}, {"+inf", HUGE_VAL}, {"inf", HUGE_VAL}, {"-inf", -HUGE_VAL}};
+    const Named named[]
+        = { { "nan", NAN }, { "+inf", HUGE_VAL }, { "inf", HUGE_VAL }, { "-inf", -HUGE_VAL } };
     for (const Named &n : named) {
         if (strcmp(text, n.text) == 0) {
             ok = true;

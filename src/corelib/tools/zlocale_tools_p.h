@@ -16,14 +16,14 @@ enum TrailingJunkMode { TrailingJunkRefused = 0, TrailingJunkAllowed = 1 };
 // above, or -128 for the shortest exact form (17 significant digits). Infinity and
 // NaN give the digits "inf" and "nan"; a NaN leaves *negative as the caller set it.
 void zDoubleToDigits(double value, ZLocaleData::DoubleForm form, int precision, char *buffer,
-                     int bufferSize, bool *negative, int *length, int *decpt);
+    int bufferSize, bool *negative, int *length, int *decpt);
 
 // C text to a double: "nan", "inf", "+inf", "-inf" by name, otherwise sscanf.
 // length is the number of bytes meant to be the number (text is NUL-terminated).
 // Failure gives 0 with ok false and processed 0; an overflow gives infinity with ok
 // false when the text is a plain number.
 double zAsciiToDouble(const char *text, int length, bool &ok, int &processed,
-                      TrailingJunkMode mode = TrailingJunkRefused);
+    TrailingJunkMode mode = TrailingJunkRefused);
 
 // strtoll/strtoull-like parsers: leading white space and one sign, base 0 or 2...36
 // ("0x" prefix for 0 and 16, leading '0' is octal for 0); errno EINVAL for a bad base

@@ -32,7 +32,7 @@ struct LocalReading
 };
 
 void writeOutputs(const LocalReading &reading, int *hint, ZDate *localDate, ZTime *localTime,
-                  ZString *abbreviation)
+    ZString *abbreviation)
 {
     if (hint)
         *hint = reading.hint;
@@ -71,20 +71,20 @@ ZDate shiftedDate(const ZDate &date, zint64 days) noexcept
 
 // mktime of the reading, kept only when it succeeds within [low, high].
 bool tryMkTime(const ZDate &date, const ZTime &time, int hint, zint64 low, zint64 high,
-               LocalReading *reading, zint64 *utcMSecs)
+    LocalReading *reading, zint64 *utcMSecs)
 {
     reading->date = date;
     reading->time = time;
     reading->hint = hint;
     bool ok = false;
-    *utcMSecs = zLocalMkTime(&reading->date, &reading->time, &reading->hint,
-                             &reading->abbreviation, &ok);
+    *utcMSecs
+        = zLocalMkTime(&reading->date, &reading->time, &reading->hint, &reading->abbreviation, &ok);
     return ok && *utcMSecs >= low && *utcMSecs <= high;
 }
 
 // Readings after 2037: the offset of the same day in 2037, the date moved back.
-bool substituteYearMkTime(const ZDate &date, const ZTime &time, int hint,
-                          LocalReading *reading, zint64 *utcMSecs)
+bool substituteYearMkTime(
+    const ZDate &date, const ZTime &time, int hint, LocalReading *reading, zint64 *utcMSecs)
 {
     const ZDate substitute = substituteDate(date);
     if (!substitute.isValid())
@@ -94,8 +94,8 @@ bool substituteYearMkTime(const ZDate &date, const ZTime &time, int hint,
     reading->time = time;
     reading->hint = hint;
     bool ok = false;
-    const zint64 substituteUtc = zLocalMkTime(&reading->date, &reading->time, &reading->hint,
-                                              &reading->abbreviation, &ok);
+    const zint64 substituteUtc
+        = zLocalMkTime(&reading->date, &reading->time, &reading->hint, &reading->abbreviation, &ok);
     if (!ok)
         return false;
     reading->date = shiftedDate(reading->date, dayShift);
@@ -216,8 +216,8 @@ bool zLocalTimeOf(zint64 utcMSecs, ZDate *localDate, ZTime *localTime, int *hint
     return true;
 }
 
-zint64 zLocalMSecsToEpochMSecs(zint64 localMSecs, int *hint, ZDate *localDate,
-                               ZTime *localTime, ZString *abbreviation)
+zint64 zLocalMSecsToEpochMSecs(
+    zint64 localMSecs, int *hint, ZDate *localDate, ZTime *localTime, ZString *abbreviation)
 {
     ZDate date;
     ZTime time;
@@ -251,8 +251,8 @@ zint64 zLocalMSecsToEpochMSecs(zint64 localMSecs, int *hint, ZDate *localDate,
 
     if (localMSecs >= ZLocalTimeMaxMSecs - MSecsPerDay) {
         if (localMSecs <= ZLocalTimeMaxMSecs + MSecsPerDay
-            && tryMkTime(date, time, givenHint, INT64_MIN, ZLocalTimeMaxMSecs, &reading,
-                         &utcMSecs)) {
+            && tryMkTime(
+                date, time, givenHint, INT64_MIN, ZLocalTimeMaxMSecs, &reading, &utcMSecs)) {
             writeOutputs(reading, hint, localDate, localTime, abbreviation);
             return utcMSecs;
         }
@@ -270,8 +270,8 @@ zint64 zLocalMSecsToEpochMSecs(zint64 localMSecs, int *hint, ZDate *localDate,
     reading.date = date;
     reading.time = time;
     reading.hint = givenHint;
-    utcMSecs = zLocalMkTime(&reading.date, &reading.time, &reading.hint, &reading.abbreviation,
-                            nullptr);
+    utcMSecs
+        = zLocalMkTime(&reading.date, &reading.time, &reading.hint, &reading.abbreviation, nullptr);
     writeOutputs(reading, hint, localDate, localTime, abbreviation);
     return utcMSecs;
 }

@@ -33,8 +33,8 @@ bool zLocalTimeOf(zint64 utcMSecs, ZDate *localDate, ZTime *localTime, int *hint
 
 // UTC milliseconds of local milliseconds, with the range rules; *hint is read and
 // replaced. Every output may be null.
-zint64 zLocalMSecsToEpochMSecs(zint64 localMSecs, int *hint, ZDate *localDate,
-                               ZTime *localTime, ZString *abbreviation);
+zint64 zLocalMSecsToEpochMSecs(
+    zint64 localMSecs, int *hint, ZDate *localDate, ZTime *localTime, ZString *abbreviation);
 // The local reading of UTC milliseconds, with the range rules. Every output may be null.
 void zEpochMSecsToLocalTime(zint64 utcMSecs, ZDate *localDate, ZTime *localTime, int *hint);
 

@@ -28,8 +28,8 @@ void freeNodeMemory(ZMapNodeBase *node, int alignment)
 
 } // namespace
 
-const ZMapDataBase ZMapDataBase::shared_null = {
-    {-1}, 0, {0, nullptr, nullptr}, const_cast<ZMapNodeBase *>(&shared_null.header)};
+const ZMapDataBase ZMapDataBase::shared_null
+    = { { -1 }, 0, { 0, nullptr, nullptr }, const_cast<ZMapNodeBase *>(&shared_null.header) };
 
 const ZMapNodeBase *ZMapNodeBase::nextNode() const
 {
@@ -270,8 +270,9 @@ void ZMapDataBase::recalcMostLeftNode()
 
 ZMapNodeBase *ZMapDataBase::createNode(int nodeSize, int alignment, ZMapNodeBase *parent, bool left)
 {
-    void *memory = alignment > alignmentThreshold ? zMallocAligned(size_t(nodeSize), size_t(alignment))
-                                                  : malloc(size_t(nodeSize));
+    void *memory = alignment > alignmentThreshold
+        ? zMallocAligned(size_t(nodeSize), size_t(alignment))
+        : malloc(size_t(nodeSize));
     Z_CHECK_PTR(memory);
     memset(memory, 0, size_t(nodeSize));
     ZMapNodeBase *node = static_cast<ZMapNodeBase *>(memory);

@@ -30,9 +30,15 @@ struct ZMapNodeBase
     enum { Mask = 3 };
 
     const ZMapNodeBase *nextNode() const;
-    ZMapNodeBase *nextNode() { return const_cast<ZMapNodeBase *>(static_cast<const ZMapNodeBase *>(this)->nextNode()); }
+    ZMapNodeBase *nextNode()
+    {
+        return const_cast<ZMapNodeBase *>(static_cast<const ZMapNodeBase *>(this)->nextNode());
+    }
     const ZMapNodeBase *previousNode() const;
-    ZMapNodeBase *previousNode() { return const_cast<ZMapNodeBase *>(static_cast<const ZMapNodeBase *>(this)->previousNode()); }
+    ZMapNodeBase *previousNode()
+    {
+        return const_cast<ZMapNodeBase *>(static_cast<const ZMapNodeBase *>(this)->previousNode());
+    }
 
     Color color() const noexcept { return Color(p & Black); }
     void setColor(Color c) noexcept
@@ -42,7 +48,10 @@ struct ZMapNodeBase
         else
             p &= ~zuintptr(Black);
     }
-    ZMapNodeBase *parent() const noexcept { return reinterpret_cast<ZMapNodeBase *>(p & ~zuintptr(Mask)); }
+    ZMapNodeBase *parent() const noexcept
+    {
+        return reinterpret_cast<ZMapNodeBase *>(p & ~zuintptr(Mask));
+    }
     void setParent(ZMapNodeBase *parent) noexcept { p = (p & zuintptr(Mask)) | zuintptr(parent); }
 };
 
@@ -73,19 +82,23 @@ struct ZMapDataBase
     static void freeData(ZMapDataBase *d);
 };
 
-template <class Key, class T>
-struct ZMapData;
+template <class Key, class T> struct ZMapData;
 
-template <class Key, class T>
-struct ZMapNode : public ZMapNodeBase
+template <class Key, class T> struct ZMapNode : public ZMapNodeBase
 {
     Key key;
     T value;
 
     ZMapNode *leftNode() const { return static_cast<ZMapNode *>(left); }
     ZMapNode *rightNode() const { return static_cast<ZMapNode *>(right); }
-    const ZMapNode *nextNode() const { return static_cast<const ZMapNode *>(ZMapNodeBase::nextNode()); }
-    const ZMapNode *previousNode() const { return static_cast<const ZMapNode *>(ZMapNodeBase::previousNode()); }
+    const ZMapNode *nextNode() const
+    {
+        return static_cast<const ZMapNode *>(ZMapNodeBase::nextNode());
+    }
+    const ZMapNode *previousNode() const
+    {
+        return static_cast<const ZMapNode *>(ZMapNodeBase::previousNode());
+    }
     ZMapNode *nextNode() { return static_cast<ZMapNode *>(ZMapNodeBase::nextNode()); }
     ZMapNode *previousNode() { return static_cast<ZMapNode *>(ZMapNodeBase::previousNode()); }
 
@@ -133,18 +146,14 @@ struct ZMapNode : public ZMapNodeBase
     ZMapNode() = delete;
 };
 
-template <class Key, class T>
-struct ZMapData : public ZMapDataBase
+template <class Key, class T> struct ZMapData : public ZMapDataBase
 {
     typedef ZMapNode<Key, T> Node;
 
     Node *root() const { return static_cast<Node *>(header.left); }
     const Node *end() const { return reinterpret_cast<const Node *>(&header); }
     Node *end() { return reinterpret_cast<Node *>(&header); }
-    const Node *begin() const
-    {
-        return root() ? static_cast<const Node *>(mostLeftNode) : end();
-    }
+    const Node *begin() const { return root() ? static_cast<const Node *>(mostLeftNode) : end(); }
     Node *begin() { return root() ? static_cast<Node *>(mostLeftNode) : end(); }
 
     static ZMapData *create() { return static_cast<ZMapData *>(createData()); }
@@ -161,8 +170,8 @@ struct ZMapData : public ZMapDataBase
 
     Node *createNode(const Key &k, const T &v, Node *parent = nullptr, bool left = false)
     {
-        Node *n = static_cast<Node *>(ZMapDataBase::createNode(int(sizeof(Node)), int(alignof(Node)),
-                                                               parent, left));
+        Node *n = static_cast<Node *>(
+            ZMapDataBase::createNode(int(sizeof(Node)), int(alignof(Node)), parent, left));
         new (&n->key) Key(k);
         new (&n->value) T(v);
         return n;
@@ -183,8 +192,7 @@ struct ZMapData : public ZMapDataBase
     }
 };
 
-template <class Key, class T>
-ZMapNode<Key, T> *ZMapNode<Key, T>::copy(ZMapData<Key, T> *d) const
+template <class Key, class T> ZMapNode<Key, T> *ZMapNode<Key, T>::copy(ZMapData<Key, T> *d) const
 {
     ZMapNode *n = d->createNode(key, value);
     n->setColor(color());
@@ -199,8 +207,7 @@ ZMapNode<Key, T> *ZMapNode<Key, T>::copy(ZMapData<Key, T> *d) const
     return n;
 }
 
-template <class Key, class T>
-class ZMap
+template <class Key, class T> class ZMap
 {
     typedef ZMapNode<Key, T> Node;
     typedef ZMapData<Key, T> Data;
@@ -305,7 +312,8 @@ public:
     typedef zptrdiff difference_type;
     typedef int size_type;
 
-    ZMap() noexcept : d(static_cast<Data *>(const_cast<ZMapDataBase *>(&ZMapDataBase::shared_null))) { }
+    ZMap() noexcept : d(static_cast<Data *>(const_cast<ZMapDataBase *>(&ZMapDataBase::shared_null)))
+    { }
     ZMap(std::initializer_list<std::pair<Key, T>> list) : ZMap()
     {
         for (const auto &entry : list)
@@ -450,14 +458,12 @@ private:
     }
 };
 
-template <class Key, class T>
-struct ZTypeInfo<ZMap<Key, T>>
+template <class Key, class T> struct ZTypeInfo<ZMap<Key, T>>
 {
     enum { isRelocatable = true, isPointer = false };
 };
 
-template <class Key, class T>
-ZMap<Key, T>::ZMap(const ZMap &other)
+template <class Key, class T> ZMap<Key, T>::ZMap(const ZMap &other)
 {
     if (other.d->ref.isSharable()) {
         d = other.d;
@@ -472,8 +478,7 @@ ZMap<Key, T>::ZMap(const ZMap &other)
     }
 }
 
-template <class Key, class T>
-void ZMap<Key, T>::detach_helper()
+template <class Key, class T> void ZMap<Key, T>::detach_helper()
 {
     Data *x = Data::create();
     if (d->header.left) {
@@ -503,8 +508,7 @@ const Key ZMap<Key, T>::key(const T &value, const Key &defaultKey) const
     return defaultKey;
 }
 
-template <class Key, class T>
-T &ZMap<Key, T>::operator[](const Key &key)
+template <class Key, class T> T &ZMap<Key, T>::operator[](const Key &key)
 {
     detach();
     Node *n = d->findNode(key);
@@ -513,8 +517,7 @@ T &ZMap<Key, T>::operator[](const Key &key)
     return n->value;
 }
 
-template <class Key, class T>
-int ZMap<Key, T>::count(const Key &key) const
+template <class Key, class T> int ZMap<Key, T>::count(const Key &key) const
 {
     Node *first = d->root() ? d->root()->lowerBound(key) : nullptr;
     int n = 0;
@@ -565,8 +568,7 @@ typename ZMap<Key, T>::iterator ZMap<Key, T>::insertMulti(const Key &key, const 
     return iterator(d->createNode(key, value, parent, left));
 }
 
-template <class Key, class T>
-int ZMap<Key, T>::remove(const Key &key)
+template <class Key, class T> int ZMap<Key, T>::remove(const Key &key)
 {
     detach();
     int n = 0;
@@ -577,8 +579,7 @@ int ZMap<Key, T>::remove(const Key &key)
     return n;
 }
 
-template <class Key, class T>
-T ZMap<Key, T>::take(const Key &key)
+template <class Key, class T> T ZMap<Key, T>::take(const Key &key)
 {
     detach();
     Node *node = d->findNode(key);
@@ -589,13 +590,12 @@ T ZMap<Key, T>::take(const Key &key)
     return t;
 }
 
-template <class Key, class T>
-typename ZMap<Key, T>::iterator ZMap<Key, T>::erase(iterator it)
+template <class Key, class T> typename ZMap<Key, T>::iterator ZMap<Key, T>::erase(iterator it)
 {
     if (it == iterator(d->end()))
         return it;
     Z_ASSERT_X(isValidIterator(const_iterator(it)), "ZMap::erase",
-               "The specified iterator argument 'it' is invalid");
+        "The specified iterator argument 'it' is invalid");
 
     if (d->ref.isShared()) {
         // Find the same node in the copy: the same number of steps past the lowest
@@ -612,7 +612,7 @@ typename ZMap<Key, T>::iterator ZMap<Key, T>::erase(iterator it)
         const Key key = it.key();
         it = find(key); // detaches
         Z_ASSERT_X(it != iterator(d->end()), "ZMap::erase",
-                   "Unable to locate same key in erase after detach.");
+            "Unable to locate same key in erase after detach.");
         while (steps-- > 0)
             ++it;
     }
@@ -623,8 +623,7 @@ typename ZMap<Key, T>::iterator ZMap<Key, T>::erase(iterator it)
     return it;
 }
 
-template <class Key, class T>
-typename ZMap<Key, T>::iterator ZMap<Key, T>::find(const Key &key)
+template <class Key, class T> typename ZMap<Key, T>::iterator ZMap<Key, T>::find(const Key &key)
 {
     detach();
     Node *n = d->findNode(key);
@@ -661,8 +660,7 @@ typename ZMap<Key, T>::const_iterator ZMap<Key, T>::upperBound(const Key &key) c
     return const_iterator(n ? n : d->end());
 }
 
-template <class Key, class T>
-ZList<Key> ZMap<Key, T>::uniqueKeys() const
+template <class Key, class T> ZList<Key> ZMap<Key, T>::uniqueKeys() const
 {
     ZList<Key> result;
     result.reserve(size());
@@ -677,8 +675,7 @@ ZList<Key> ZMap<Key, T>::uniqueKeys() const
     return result;
 }
 
-template <class Key, class T>
-ZList<Key> ZMap<Key, T>::keys() const
+template <class Key, class T> ZList<Key> ZMap<Key, T>::keys() const
 {
     ZList<Key> result;
     result.reserve(size());
@@ -687,8 +684,7 @@ ZList<Key> ZMap<Key, T>::keys() const
     return result;
 }
 
-template <class Key, class T>
-ZList<T> ZMap<Key, T>::values() const
+template <class Key, class T> ZList<T> ZMap<Key, T>::values() const
 {
     ZList<T> result;
     result.reserve(size());
@@ -697,8 +693,7 @@ ZList<T> ZMap<Key, T>::values() const
     return result;
 }
 
-template <class Key, class T>
-ZList<T> ZMap<Key, T>::values(const Key &key) const
+template <class Key, class T> ZList<T> ZMap<Key, T>::values(const Key &key) const
 {
     ZList<T> result;
     for (const_iterator it = lowerBound(key); it != end() && !(key < it.key()); ++it)
@@ -706,8 +701,7 @@ ZList<T> ZMap<Key, T>::values(const Key &key) const
     return result;
 }
 
-template <class Key, class T>
-ZMap<Key, T> &ZMap<Key, T>::unite(const ZMap &other)
+template <class Key, class T> ZMap<Key, T> &ZMap<Key, T>::unite(const ZMap &other)
 {
     ZMap copy(other);
     for (const_iterator it = copy.end(); it != copy.begin();) {
@@ -717,8 +711,7 @@ ZMap<Key, T> &ZMap<Key, T>::unite(const ZMap &other)
     return *this;
 }
 
-template <class Key, class T>
-bool ZMap<Key, T>::operator==(const ZMap &other) const
+template <class Key, class T> bool ZMap<Key, T>::operator==(const ZMap &other) const
 {
     if (size() != other.size())
         return false;

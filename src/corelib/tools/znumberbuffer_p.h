@@ -12,8 +12,7 @@
 // A scratch array with Prealloc elements inside the object that moves to the heap
 // (capacity doubling) when more are needed. Elements are plain values: nothing is
 // constructed or destroyed, and growing keeps the contents.
-template <typename T, int Prealloc>
-class ZNumberBuffer
+template <typename T, int Prealloc> class ZNumberBuffer
 {
 public:
     ZNumberBuffer() noexcept : m_data(m_inline), m_size(0), m_capacity(Prealloc) { }
@@ -61,8 +60,8 @@ public:
     void insert(int position, const T *values, int count)
     {
         reserve(m_size + count);
-        memmove(m_data + position + count, m_data + position,
-                size_t(m_size - position) * sizeof(T));
+        memmove(
+            m_data + position + count, m_data + position, size_t(m_size - position) * sizeof(T));
         memcpy(m_data + position, values, size_t(count) * sizeof(T));
         m_size += count;
     }
@@ -71,8 +70,8 @@ public:
     void fill(int position, T value, int count)
     {
         reserve(m_size + count);
-        memmove(m_data + position + count, m_data + position,
-                size_t(m_size - position) * sizeof(T));
+        memmove(
+            m_data + position + count, m_data + position, size_t(m_size - position) * sizeof(T));
         for (int i = 0; i < count; ++i)
             m_data[position + i] = value;
         m_size += count;

@@ -2,7 +2,8 @@
 #ifndef ZPAIR_H
 #define ZPAIR_H
 
-template <typename T1, typename T2> struct ZPair {
+template <typename T1, typename T2> struct ZPair
+{
     typedef T1 first_type;
     typedef T2 second_type;
 

@@ -43,7 +43,10 @@ struct CacheReaper
 };
 CacheReaper cacheReaper;
 
-bool isTruthy(int cs) { return cs != Zu::CaseInsensitive; }
+bool isTruthy(int cs)
+{
+    return cs != Zu::CaseInsensitive;
+}
 
 } // namespace
 

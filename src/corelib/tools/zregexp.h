@@ -31,7 +31,7 @@ public:
 
     ZRegExp();
     explicit ZRegExp(const ZString &pattern, Zu::CaseSensitivity cs = Zu::CaseSensitive,
-                     PatternSyntax syntax = RegExp);
+        PatternSyntax syntax = RegExp);
     ZRegExp(const ZRegExp &other);
     ~ZRegExp();
     ZRegExp &operator=(const ZRegExp &other);

@@ -2,8 +2,7 @@
 
 ZRegExpCharClass::ZRegExpCharClass()
     : occurrences(NumBadChars, NoOccurrence), categories(0), isNegative(false)
-{
-}
+{ }
 
 void ZRegExpCharClass::clear()
 {

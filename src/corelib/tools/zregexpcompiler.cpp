@@ -10,14 +10,45 @@ namespace {
 
 // General categories in the numbering of ZChar::category.
 enum Category {
-    Mn, Mc, Me, Nd, Nl, No, Zs, Zl, Zp, Cc, Cf, Cs, Co, Cn,
-    Lu, Ll, Lt, Lm, Lo, Pc, Pd, Ps, Pe, Pi, Pf, Po, Sm, Sc, Sk, So
+    Mn,
+    Mc,
+    Me,
+    Nd,
+    Nl,
+    No,
+    Zs,
+    Zl,
+    Zp,
+    Cc,
+    Cf,
+    Cs,
+    Co,
+    Cn,
+    Lu,
+    Ll,
+    Lt,
+    Lm,
+    Lo,
+    Pc,
+    Pd,
+    Ps,
+    Pe,
+    Pi,
+    Pf,
+    Po,
+    Sm,
+    Sc,
+    Sk,
+    So
 };
 
-constexpr uint bit(int category) { return 1u << category; }
+constexpr uint bit(int category)
+{
+    return 1u << category;
+}
 constexpr uint AllCategories = 0x3fffffffu;
-constexpr uint WordCategories = bit(Lu) | bit(Ll) | bit(Lt) | bit(Lm) | bit(Lo) | bit(Mn)
-    | bit(Mc) | bit(Me) | bit(Nd) | bit(Nl) | bit(No);
+constexpr uint WordCategories = bit(Lu) | bit(Ll) | bit(Lt) | bit(Lm) | bit(Lo) | bit(Mn) | bit(Mc)
+    | bit(Me) | bit(Nd) | bit(Nl) | bit(No);
 constexpr uint SpaceCategories = bit(Zs) | bit(Zl) | bit(Zp);
 
 struct CategoryName
@@ -34,14 +65,36 @@ const CategoryName categoryNames[] = {
     { "P", bit(Pc) | bit(Pd) | bit(Ps) | bit(Pe) | bit(Pi) | bit(Pf) | bit(Po) },
     { "S", bit(Sm) | bit(Sc) | bit(Sk) | bit(So) },
     { "Z", bit(Zs) | bit(Zl) | bit(Zp) },
-    { "Cc", bit(Cc) }, { "Cf", bit(Cf) }, { "Cn", bit(Cn) }, { "Co", bit(Co) },
-    { "Cs", bit(Cs) }, { "Ll", bit(Ll) }, { "Lm", bit(Lm) }, { "Lo", bit(Lo) },
-    { "Lt", bit(Lt) }, { "Lu", bit(Lu) }, { "Mc", bit(Mc) }, { "Me", bit(Me) },
-    { "Mn", bit(Mn) }, { "Nd", bit(Nd) }, { "Nl", bit(Nl) }, { "No", bit(No) },
-    { "Pc", bit(Pc) }, { "Pd", bit(Pd) }, { "Pe", bit(Pe) }, { "Pf", bit(Pf) },
-    { "Pi", bit(Pi) }, { "Po", bit(Po) }, { "Ps", bit(Ps) }, { "Sc", bit(Sc) },
-    { "Sk", bit(Sk) }, { "Sm", bit(Sm) }, { "So", bit(So) }, { "Zl", bit(Zl) },
-    { "Zp", bit(Zp) }, { "Zs", bit(Zs) },
+    { "Cc", bit(Cc) },
+    { "Cf", bit(Cf) },
+    { "Cn", bit(Cn) },
+    { "Co", bit(Co) },
+    { "Cs", bit(Cs) },
+    { "Ll", bit(Ll) },
+    { "Lm", bit(Lm) },
+    { "Lo", bit(Lo) },
+    { "Lt", bit(Lt) },
+    { "Lu", bit(Lu) },
+    { "Mc", bit(Mc) },
+    { "Me", bit(Me) },
+    { "Mn", bit(Mn) },
+    { "Nd", bit(Nd) },
+    { "Nl", bit(Nl) },
+    { "No", bit(No) },
+    { "Pc", bit(Pc) },
+    { "Pd", bit(Pd) },
+    { "Pe", bit(Pe) },
+    { "Pf", bit(Pf) },
+    { "Pi", bit(Pi) },
+    { "Po", bit(Po) },
+    { "Ps", bit(Ps) },
+    { "Sc", bit(Sc) },
+    { "Sk", bit(Sk) },
+    { "Sm", bit(Sm) },
+    { "So", bit(So) },
+    { "Zl", bit(Zl) },
+    { "Zp", bit(Zp) },
+    { "Zs", bit(Zs) },
 };
 
 struct UnicodeBlock
@@ -223,28 +276,62 @@ struct UnitRange
 
 // Units that the XML name escapes add besides the word categories.
 const UnitRange nameStartRanges[] = {
-    { ':', ':' }, { '_', '_' }, { 'A', 'Z' }, { 'a', 'z' }, { 0xC0, 0xD6 }, { 0xD8, 0xF6 },
-    { 0xF8, 0x2FF }, { 0x370, 0x37D }, { 0x37F, 0x1FFF }, { 0x200C, 0x200D },
-    { 0x2070, 0x218F }, { 0x2C00, 0x2FEF }, { 0x3001, 0xD7FF }, { 0xF900, 0xFDCF },
+    { ':', ':' },
+    { '_', '_' },
+    { 'A', 'Z' },
+    { 'a', 'z' },
+    { 0xC0, 0xD6 },
+    { 0xD8, 0xF6 },
+    { 0xF8, 0x2FF },
+    { 0x370, 0x37D },
+    { 0x37F, 0x1FFF },
+    { 0x200C, 0x200D },
+    { 0x2070, 0x218F },
+    { 0x2C00, 0x2FEF },
+    { 0x3001, 0xD7FF },
+    { 0xF900, 0xFDCF },
     { 0xFDF0, 0xFFFD },
 };
 const UnitRange nameRanges[] = {
-    { '-', '-' }, { '.', '.' }, { ':', ':' }, { '_', '_' }, { 0xB7, 0xB7 }, { '0', '9' },
-    { 'A', 'Z' }, { 'a', 'z' }, { 0xC0, 0xD6 }, { 0xD8, 0xF6 }, { 0xF8, 0x2FF },
-    { 0x370, 0x37D }, { 0x37F, 0x1FFF }, { 0x200C, 0x200D }, { 0x2070, 0x218F },
-    { 0x2C00, 0x2FEF }, { 0x3001, 0xD7FF }, { 0xF900, 0xFDCF }, { 0xFDF0, 0xFFFD },
-    { 0x300, 0x36F }, { 0x203F, 0x2040 },
+    { '-', '-' },
+    { '.', '.' },
+    { ':', ':' },
+    { '_', '_' },
+    { 0xB7, 0xB7 },
+    { '0', '9' },
+    { 'A', 'Z' },
+    { 'a', 'z' },
+    { 0xC0, 0xD6 },
+    { 0xD8, 0xF6 },
+    { 0xF8, 0x2FF },
+    { 0x370, 0x37D },
+    { 0x37F, 0x1FFF },
+    { 0x200C, 0x200D },
+    { 0x2070, 0x218F },
+    { 0x2C00, 0x2FEF },
+    { 0x3001, 0xD7FF },
+    { 0xF900, 0xFDCF },
+    { 0xFDF0, 0xFFFD },
+    { 0x300, 0x36F },
+    { 0x203F, 0x2040 },
 };
 const UnitRange nonSpaceRanges[] = {
-    { 0x00, 0x08 }, { 0x0E, 0x1F }, { 0x7F, 0x84 }, { 0x86, 0x9F },
+    { 0x00, 0x08 },
+    { 0x0E, 0x1F },
+    { 0x7F, 0x84 },
+    { 0x86, 0x9F },
 };
 const UnitRange nonWordRanges[] = {
-    { 0x203F, 0x2040 }, { 0x2054, 0x2054 }, { 0x30FB, 0x30FB }, { 0xFE33, 0xFE34 },
-    { 0xFE4D, 0xFE4F }, { 0xFF3F, 0xFF3F }, { 0xFF65, 0xFF65 },
+    { 0x203F, 0x2040 },
+    { 0x2054, 0x2054 },
+    { 0x30FB, 0x30FB },
+    { 0xFE33, 0xFE34 },
+    { 0xFE4D, 0xFE4F },
+    { 0xFF3F, 0xFF3F },
+    { 0xFF65, 0xFF65 },
 };
 
-template <int N>
-void includeRanges(ZRegExpCharClass *charClass, const UnitRange (&ranges)[N])
+template <int N> void includeRanges(ZRegExpCharClass *charClass, const UnitRange (&ranges)[N])
 {
     for (int i = 0; i < N; ++i)
         charClass->includeRange(ranges[i].from, ranges[i].to);
@@ -262,7 +349,10 @@ int hexDigitValue(int unit)
     return -1;
 }
 
-bool isDigit(int unit) { return unit >= '0' && unit <= '9'; }
+bool isDigit(int unit)
+{
+    return unit >= '0' && unit <= '9';
+}
 
 } // namespace
 

@@ -150,8 +150,7 @@ void ZRegExpEngine::unionInto(ZVector<int> *into, const ZVector<int> &from)
     *into = merged;
 }
 
-void ZRegExpEngine::addLoopTransitions(const ZVector<int> &from, const ZVector<int> &to,
-                                       int atom)
+void ZRegExpEngine::addLoopTransitions(const ZVector<int> &from, const ZVector<int> &to, int atom)
 {
     for (int i = 0; i < from.size(); ++i) {
         State &source = states[from.at(i)];
@@ -249,8 +248,7 @@ void ZRegExpEngine::chooseSearchStrategy()
         useGoodString = true;
         return;
     }
-    const int goodScore =
-        64 * goodString.size() / minLength - (latestStart - earliestStart);
+    const int goodScore = 64 * goodString.size() / minLength - (latestStart - earliestStart);
     int badScore = 0;
     for (int i = 1; i < NumBadChars; i += 2) {
         const int entry = occurrences.at(i);
@@ -327,10 +325,14 @@ void ZRegExpEngine::buildTransitionTable()
 // --- fragments ------------------------------------------------------------------------
 
 ZRegExpEngine::Box::Box(ZRegExpEngine *engine)
-    : eng(engine), skipAnchors(0), earliestStart(0), latestStart(0), maxLength(0),
-      minLength(0), occurrences(NumBadChars, NoOccurrence)
-{
-}
+    : eng(engine),
+      skipAnchors(0),
+      earliestStart(0),
+      latestStart(0),
+      maxLength(0),
+      minLength(0),
+      occurrences(NumBadChars, NoOccurrence)
+{ }
 
 void ZRegExpEngine::Box::setToChar(ZChar ch)
 {
@@ -392,8 +394,8 @@ void ZRegExpEngine::Box::append(const Box &b)
         if (skipAnchors != 0) {
             for (int i = 0; i < b.leftStates.size(); ++i) {
                 const int state = b.leftStates.at(i);
-                leftAnchors.insert(state,
-                                   eng->andAnchors(leftAnchors.value(state, 0), skipAnchors));
+                leftAnchors.insert(
+                    state, eng->andAnchors(leftAnchors.value(state, 0), skipAnchors));
             }
         }
         unionInto(&leftStates, b.leftStates);
@@ -405,8 +407,8 @@ void ZRegExpEngine::Box::append(const Box &b)
         if (b.skipAnchors != 0) {
             for (int i = 0; i < rightStates.size(); ++i) {
                 const int state = rightStates.at(i);
-                rightAnchors.insert(state,
-                                    eng->andAnchors(rightAnchors.value(state, 0), b.skipAnchors));
+                rightAnchors.insert(
+                    state, eng->andAnchors(rightAnchors.value(state, 0), b.skipAnchors));
             }
         }
         unionInto(&rightStates, b.rightStates);

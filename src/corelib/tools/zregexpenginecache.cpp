@@ -30,9 +30,7 @@ uint zHash(const ZRegExpEngineKey &key, uint seed)
     return h;
 }
 
-ZRegExpEngineCache::ZRegExpEngineCache() : mostRecent(nullptr), leastRecent(nullptr), total(0)
-{
-}
+ZRegExpEngineCache::ZRegExpEngineCache() : mostRecent(nullptr), leastRecent(nullptr), total(0) { }
 
 ZRegExpEngineCache::~ZRegExpEngineCache()
 {
@@ -72,8 +70,7 @@ ZRegExpEngine *ZRegExpEngineCache::takeEngine(const ZRegExpEngineKey &key)
     return engine;
 }
 
-bool ZRegExpEngineCache::insertEngine(const ZRegExpEngineKey &key, ZRegExpEngine *engine,
-                                      int cost)
+bool ZRegExpEngineCache::insertEngine(const ZRegExpEngineKey &key, ZRegExpEngine *engine, int cost)
 {
     if (Entry *existing = index.value(key, nullptr))
         removeEngine(existing);

@@ -22,8 +22,7 @@ struct ZRegExpEngineKey
 
     bool operator==(const ZRegExpEngineKey &other) const
     {
-        return pattern == other.pattern && patternSyntax == other.patternSyntax
-            && cs == other.cs;
+        return pattern == other.pattern && patternSyntax == other.patternSyntax && cs == other.cs;
     }
 };
 

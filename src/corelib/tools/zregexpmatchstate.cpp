@@ -26,18 +26,39 @@ bool isWordUnit(ZChar unit)
     return ZChar::isLetterOrNumber(uint(u)) || ZChar::isMark(uint(u));
 }
 
-inline ushort lowered(ushort unit) { return ushort(ZChar::toLower(uint(unit))); }
+inline ushort lowered(ushort unit)
+{
+    return ushort(ZChar::toLower(uint(unit)));
+}
 
 } // namespace
 
 ZRegExpMatchState::ZRegExpMatchState()
-    : captured(nullptr), capturedSize(0), matchLength(0), oneTestLength(0), in(nullptr),
-      pos(0), caretPos(0), len(0), minimal(false), buffer(nullptr), inNextStack(nullptr),
-      curStack(nullptr), nextStack(nullptr), curCapBegin(nullptr), nextCapBegin(nullptr),
-      curCapEnd(nullptr), nextCapEnd(nullptr), tempCapBegin(nullptr), tempCapEnd(nullptr),
-      capBegin(nullptr), capEnd(nullptr), slideTab(nullptr), slideTabSize(0), eng(nullptr)
-{
-}
+    : captured(nullptr),
+      capturedSize(0),
+      matchLength(0),
+      oneTestLength(0),
+      in(nullptr),
+      pos(0),
+      caretPos(0),
+      len(0),
+      minimal(false),
+      buffer(nullptr),
+      inNextStack(nullptr),
+      curStack(nullptr),
+      nextStack(nullptr),
+      curCapBegin(nullptr),
+      nextCapBegin(nullptr),
+      curCapEnd(nullptr),
+      nextCapEnd(nullptr),
+      tempCapBegin(nullptr),
+      tempCapEnd(nullptr),
+      capBegin(nullptr),
+      capEnd(nullptr),
+      slideTab(nullptr),
+      slideTabSize(0),
+      eng(nullptr)
+{ }
 
 ZRegExpMatchState::~ZRegExpMatchState()
 {
@@ -99,13 +120,13 @@ void ZRegExpMatchState::prepare(const ZRegExpEngine *engine)
     eng = engine;
 }
 
-void ZRegExpMatchState::match(const ZChar *subject, int length, int from, bool minimalMatch,
-                              bool oneTest, int caretIndex)
+void ZRegExpMatchState::match(
+    const ZChar *subject, int length, int from, bool minimalMatch, bool oneTest, int caretIndex)
 {
     bool matched = false;
     if (eng->trivial && !oneTest) {
-        pos = zFindString(subject, length, from, eng->goodString.unicode(),
-                          eng->goodString.size(), eng->cs);
+        pos = zFindString(
+            subject, length, from, eng->goodString.unicode(), eng->goodString.size(), eng->cs);
         matchLength = eng->goodString.size();
         matched = pos != -1;
     } else {
@@ -152,8 +173,8 @@ void ZRegExpMatchState::match(const ZChar *subject, int length, int from, bool m
 // The first row is preferred when, at the first slot where the rows differ, it
 // begins earlier or, beginning together, ends later. Empty-capture is the largest
 // value, so a set capture beats an unset one.
-bool ZRegExpMatchState::isPreferred(const int *begins1, const int *ends1, const int *begins2,
-                                    const int *ends2) const
+bool ZRegExpMatchState::isPreferred(
+    const int *begins1, const int *ends1, const int *begins2, const int *ends2) const
 {
     const int ncap = eng->slotCount;
     for (int i = 0; i < ncap; ++i) {
@@ -165,8 +186,8 @@ bool ZRegExpMatchState::isPreferred(const int *begins1, const int *ends1, const 
     return false;
 }
 
-void ZRegExpMatchState::copyRow(int *toBegins, int *toEnds, const int *fromBegins,
-                                const int *fromEnds) const
+void ZRegExpMatchState::copyRow(
+    int *toBegins, int *toEnds, const int *fromBegins, const int *fromEnds) const
 {
     const size_t bytes = size_t(eng->slotCount) * sizeof(int);
     memcpy(toBegins, fromBegins, bytes);
@@ -176,8 +197,8 @@ void ZRegExpMatchState::copyRow(int *toBegins, int *toEnds, const int *fromBegin
 bool ZRegExpMatchState::anchorsHold(int offset, int code, const int *captureBegins) const
 {
     if ((code & ZRegExpEngine::Anchor_Alternation) != 0) {
-        const ZRegExpEngine::AnchorAlternation alternation =
-            eng->anchorAlternations.at(code ^ ZRegExpEngine::Anchor_Alternation);
+        const ZRegExpEngine::AnchorAlternation alternation
+            = eng->anchorAlternations.at(code ^ ZRegExpEngine::Anchor_Alternation);
         return anchorsHold(offset, alternation.a, captureBegins)
             || anchorsHold(offset, alternation.b, captureBegins);
     }
@@ -327,8 +348,8 @@ bool ZRegExpMatchState::runAutomaton()
                     if (reentered > 0) {
                         // Atoms are numbered in opening order, so the atoms inside the
                         // re-entered one follow it as one run: their captures restart.
-                        for (int e = reentered + 1; e < eng->atomCount && atoms[e].parent >= reentered;
-                             ++e) {
+                        for (int e = reentered + 1;
+                             e < eng->atomCount && atoms[e].parent >= reentered; ++e) {
                             const int cap = atoms[e].capture;
                             if (cap >= 0) {
                                 begins[cap] = E::EmptyCapture;
@@ -367,9 +388,9 @@ bool ZRegExpMatchState::runAutomaton()
                     }
                     if (!newSlot && sleep == 0
                         && isPreferred(tempCapBegin, tempCapEnd, nextCapBegin + slot * ncap,
-                                       nextCapEnd + slot * ncap))
+                            nextCapEnd + slot * ncap))
                         copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, tempCapBegin,
-                                tempCapEnd);
+                            tempCapEnd);
                 }
 
                 // A back-reference longer than one unit sleeps until its last unit.
@@ -412,8 +433,8 @@ bool ZRegExpMatchState::runAutomaton()
                 inNextStack[next] = slot;
                 nextStack[slot] = next;
                 copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, begins, ends);
-            } else if (isPreferred(begins, ends, nextCapBegin + slot * ncap,
-                                   nextCapEnd + slot * ncap)) {
+            } else if (isPreferred(
+                           begins, ends, nextCapBegin + slot * ncap, nextCapEnd + slot * ncap)) {
                 copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, begins, ends);
             }
         }

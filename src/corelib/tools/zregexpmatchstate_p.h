@@ -28,8 +28,8 @@ public:
 
     // One search from `from`, or with oneTest one test anchored at `from`; fills the
     // captured array.
-    void match(const ZChar *subject, int length, int from, bool minimal, bool oneTest,
-               int caretIndex);
+    void match(
+        const ZChar *subject, int length, int from, bool minimal, bool oneTest, int caretIndex);
     bool runAutomaton();
     bool anchorsHold(int offset, int code, const int *captureBegins) const;
 
@@ -43,8 +43,8 @@ public:
 private:
     friend class ZRegExpEngine;
 
-    bool isPreferred(const int *begins1, const int *ends1, const int *begins2,
-                     const int *ends2) const;
+    bool isPreferred(
+        const int *begins1, const int *ends1, const int *begins2, const int *ends2) const;
     void copyRow(int *toBegins, int *toEnds, const int *fromBegins, const int *fromEnds) const;
 
     const ZChar *in;
@@ -68,7 +68,7 @@ private:
     int *slideTab;
     int slideTabSize;
 
-    ZList<ZVector<int> > sleepers;
+    ZList<ZVector<int>> sleepers;
     const ZRegExpEngine *eng;
 };
 

@@ -160,7 +160,7 @@ zint64 ZRingBuffer::read(char *data, zint64 maxLength)
     zint64 readSoFar = 0;
     while (readSoFar < bytesToRead) {
         const zint64 bytesToReadFromThisBlock
-                = std::min(bytesToRead - readSoFar, nextDataBlockSize());
+            = std::min(bytesToRead - readSoFar, nextDataBlockSize());
         if (data)
             memcpy(data + readSoFar, readPointer(), size_t(bytesToReadFromThisBlock));
         readSoFar += bytesToReadFromThisBlock;

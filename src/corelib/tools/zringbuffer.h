@@ -23,8 +23,7 @@ public:
 
     ZRingChunk() noexcept : headOffset(0), tailOffset(0) { }
     explicit ZRingChunk(int alloc) : chunk(alloc, Zu::Uninitialized), headOffset(0), tailOffset(0)
-    {
-    }
+    { }
 
     // Makes room for alloc bytes in an empty chunk, reusing unshared storage that
     // is large enough.

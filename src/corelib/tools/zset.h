@@ -7,8 +7,7 @@
 
 #include <initializer_list>
 
-template <class T>
-class ZSet
+template <class T> class ZSet
 {
     typedef ZHash<T, ZHashDummyValue> Hash;
 
@@ -226,8 +225,7 @@ private:
     Hash table;
 };
 
-template <class T>
-struct ZTypeInfo<ZSet<T>>
+template <class T> struct ZTypeInfo<ZSet<T>>
 {
     enum { isRelocatable = true, isPointer = false };
 };

@@ -4,8 +4,7 @@
 
 #include "zvector.h"
 
-template <class T>
-class ZStack : public ZVector<T>
+template <class T> class ZStack : public ZVector<T>
 {
 public:
     ZStack() noexcept { }
@@ -32,8 +31,7 @@ public:
     }
 };
 
-template <typename T>
-struct ZTypeInfo<ZStack<T>>
+template <typename T> struct ZTypeInfo<ZStack<T>>
 {
     enum { isRelocatable = true, isPointer = false };
 };

@@ -11,7 +11,8 @@ namespace {
 constexpr size_t unitSize = sizeof(ZChar);
 constexpr size_t unitAlignment = 4;
 
-ZArrayData *allocateUnits(uint capacity, ZArrayData::AllocationOptions options = ZArrayData::Default)
+ZArrayData *allocateUnits(
+    uint capacity, ZArrayData::AllocationOptions options = ZArrayData::Default)
 {
     ZArrayData *block = ZArrayData::allocate(unitSize, unitAlignment, capacity, options);
     Z_CHECK_PTR(block);
@@ -456,7 +457,8 @@ ZString &ZString::replace(int position, int n, ZChar after)
     return replace(position, n, &after, 1);
 }
 
-void ZString::replaceAtIndices(const uint *indices, int count, int blen, const ZChar *after, int alen)
+void ZString::replaceAtIndices(
+    const uint *indices, int count, int blen, const ZChar *after, int alen)
 {
     if (count <= 0)
         return;
@@ -506,7 +508,7 @@ void ZString::replaceAtIndices(const uint *indices, int count, int blen, const Z
         const int index = int(indices[k]);
         const int moveStart = index + blen;
         memmove(out + index + k * adjust + alen, out + moveStart,
-                size_t(unmovedEnd - moveStart) * unitSize);
+            size_t(unmovedEnd - moveStart) * unitSize);
         memcpy(out + index + k * adjust, after, size_t(alen) * unitSize);
         unmovedEnd = index;
     }
@@ -692,7 +694,7 @@ ZString &ZString::setRawData(const ZChar *source, int size)
 bool operator==(const ZString &a, const ZString &b) noexcept
 {
     return a.size() == b.size()
-           && memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(ZChar)) == 0;
+        && memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(ZChar)) == 0;
 }
 
 bool operator<(const ZString &a, const ZString &b) noexcept

@@ -25,8 +25,7 @@ class ZRegExp;
 class ZStringIterator;
 class ZStringList;
 class ZStringRef;
-template <typename T>
-class ZVector;
+template <typename T> class ZVector;
 
 class ZString
 {
@@ -146,7 +145,10 @@ public:
     ZString &prepend(ZChar c) { return insert(0, c); }
     ZString &prepend(const char *utf8);
 
-    ZString &insert(int i, const ZString &other) { return insert(i, other.constData(), other.size()); }
+    ZString &insert(int i, const ZString &other)
+    {
+        return insert(i, other.constData(), other.size());
+    }
     ZString &insert(int i, ZLatin1String latin1);
     ZString &insert(int i, const ZChar *units, int n);
     ZString &insert(int i, ZChar c);
@@ -207,15 +209,15 @@ public:
     // A negative from counts from the end; -1 when nothing is found. Case-insensitive
     // searches compare case-folded values; a one-unit search folds units alone.
     int indexOf(ZChar c, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
-    int indexOf(const ZString &s, int from = 0,
-                Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int indexOf(
+        const ZString &s, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
     int indexOf(ZLatin1String s, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
-    int lastIndexOf(ZChar c, int from = -1,
-                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
-    int lastIndexOf(const ZString &s, int from = -1,
-                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
-    int lastIndexOf(ZLatin1String s, int from = -1,
-                    Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    int lastIndexOf(
+        ZChar c, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int lastIndexOf(
+        const ZString &s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
+    int lastIndexOf(
+        ZLatin1String s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     // The number of units equal to c.
     int count(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
     // The first match of rx at or after from (a caret matches at 0 only), or -1. The
@@ -251,12 +253,12 @@ public:
     int compare(const ZString &other, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
     int compare(ZLatin1String other, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
     static int compare(const ZChar *data1, int length1, const ZChar *data2, int length2,
-                       Zu::CaseSensitivity cs = Zu::CaseSensitive);
+        Zu::CaseSensitivity cs = Zu::CaseSensitive);
     // data2 is UTF-8; a negative length2 runs to its 0 byte; a null data2 gives length1.
     static int compare(const ZChar *data1, int length1, const char *data2, int length2,
-                       Zu::CaseSensitivity cs = Zu::CaseSensitive);
+        Zu::CaseSensitivity cs = Zu::CaseSensitive);
     static int compare(const ZChar *data1, int length1, ZLatin1String s2,
-                       Zu::CaseSensitivity cs = Zu::CaseSensitive);
+        Zu::CaseSensitivity cs = Zu::CaseSensitive);
     // strcoll over the Latin-1 forms; ties (and empty sides) fall back to code units.
     int localeAwareCompare(const ZString &other) const;
     static int localeAwareCompare(const ZChar *data1, int length1, const ZChar *data2, int length2);
@@ -268,12 +270,13 @@ public:
     void truncate(int position);
     void chop(int n);
     ZString leftJustified(int width, ZChar fill = ZChar(ZChar::Space), bool truncate = false) const;
-    ZString rightJustified(int width, ZChar fill = ZChar(ZChar::Space), bool truncate = false) const;
+    ZString rightJustified(
+        int width, ZChar fill = ZChar(ZChar::Space), bool truncate = false) const;
 
     ZStringList split(const ZString &sep, SplitBehavior behavior = KeepEmptyParts,
-                      Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+        Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     ZStringList split(ZChar sep, SplitBehavior behavior = KeepEmptyParts,
-                      Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+        Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     // Cut at every match of sep (searched with a copy); after an empty match the
     // next search starts one unit further on.
     ZStringList split(const ZRegExp &sep, SplitBehavior behavior = KeepEmptyParts) const;
@@ -301,7 +304,7 @@ public:
     ZStringRef midRef(int position, int n = -1) const;
     // Defined with ZStringRef; callers include zstringref.h.
     ZVector<ZStringRef> splitRef(ZChar sep, SplitBehavior behavior = KeepEmptyParts,
-                                 Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+        Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     ZString &append(const ZStringRef &ref);
 
     // --- Replacement, removal and sections (zstring_replace.cpp). Every match is
@@ -317,15 +320,15 @@ public:
 
     // before and after may point into this string's own units.
     ZString &replace(const ZChar *before, int blen, const ZChar *after, int alen,
-                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
-    ZString &replace(const ZString &before, const ZString &after,
-                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
-    ZString &replace(ZLatin1String before, ZLatin1String after,
-                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
-    ZString &replace(ZLatin1String before, const ZString &after,
-                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
-    ZString &replace(const ZString &before, ZLatin1String after,
-                     Zu::CaseSensitivity cs = Zu::CaseSensitive);
+        Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(
+        const ZString &before, const ZString &after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(
+        ZLatin1String before, ZLatin1String after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(
+        ZLatin1String before, const ZString &after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
+    ZString &replace(
+        const ZString &before, ZLatin1String after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
     ZString &replace(ZChar before, ZLatin1String after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
     ZString &replace(ZChar c, const ZString &after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
     ZString &replace(ZChar before, ZChar after, Zu::CaseSensitivity cs = Zu::CaseSensitive);
@@ -339,13 +342,13 @@ public:
 
     // Fields start to end (negative values count from the last field) of the string
     // cut at sep; the null string when the range holds no field.
-    ZString section(const ZString &sep, int start, int end = -1,
-                    SectionFlags flags = SectionDefault) const;
+    ZString section(
+        const ZString &sep, int start, int end = -1, SectionFlags flags = SectionDefault) const;
     ZString section(ZChar sep, int start, int end = -1, SectionFlags flags = SectionDefault) const;
     // The same with fields cut at the matches of sep (case-insensitive only under
     // SectionCaseInsensitiveSeps); the separators kept are the texts they matched.
-    ZString section(const ZRegExp &sep, int start, int end = -1,
-                    SectionFlags flags = SectionDefault) const;
+    ZString section(
+        const ZRegExp &sep, int start, int end = -1, SectionFlags flags = SectionDefault) const;
 
     // --- Argument substitution (zstring_arg.cpp) ---
     // Markers are "%" with an optional "L" and one or two digits (0 to 99); each arg
@@ -364,10 +367,9 @@ public:
     {
         return arg(ZChar::fromLatin1(a), fieldWidth, fillChar);
     }
-    ZString arg(zlonglong a, int fieldWidth = 0, int base = 10,
-                ZChar fillChar = ZChar(u' ')) const;
-    ZString arg(zulonglong a, int fieldWidth = 0, int base = 10,
-                ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(zlonglong a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const;
+    ZString arg(
+        zulonglong a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const;
     ZString arg(long a, int fieldWidth = 0, int base = 10, ZChar fillChar = ZChar(u' ')) const
     {
         return arg(zlonglong(a), fieldWidth, base, fillChar);
@@ -397,48 +399,48 @@ public:
     // and so on, whatever the numbers are (multiArg).
     ZString arg(const ZString &a1, const ZString &a2) const
     {
-        const ZString *args[] = {&a1, &a2};
+        const ZString *args[] = { &a1, &a2 };
         return multiArg(2, args);
     }
     ZString arg(const ZString &a1, const ZString &a2, const ZString &a3) const
     {
-        const ZString *args[] = {&a1, &a2, &a3};
+        const ZString *args[] = { &a1, &a2, &a3 };
         return multiArg(3, args);
     }
     ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4) const
     {
-        const ZString *args[] = {&a1, &a2, &a3, &a4};
+        const ZString *args[] = { &a1, &a2, &a3, &a4 };
         return multiArg(4, args);
     }
     ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
-                const ZString &a5) const
+        const ZString &a5) const
     {
-        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5};
+        const ZString *args[] = { &a1, &a2, &a3, &a4, &a5 };
         return multiArg(5, args);
     }
     ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
-                const ZString &a5, const ZString &a6) const
+        const ZString &a5, const ZString &a6) const
     {
-        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6};
+        const ZString *args[] = { &a1, &a2, &a3, &a4, &a5, &a6 };
         return multiArg(6, args);
     }
     ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
-                const ZString &a5, const ZString &a6, const ZString &a7) const
+        const ZString &a5, const ZString &a6, const ZString &a7) const
     {
-        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7};
+        const ZString *args[] = { &a1, &a2, &a3, &a4, &a5, &a6, &a7 };
         return multiArg(7, args);
     }
     ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
-                const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8) const
+        const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8) const
     {
-        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8};
+        const ZString *args[] = { &a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8 };
         return multiArg(8, args);
     }
     ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
-                const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8,
-                const ZString &a9) const
+        const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8,
+        const ZString &a9) const
     {
-        const ZString *args[] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9};
+        const ZString *args[] = { &a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9 };
         return multiArg(9, args);
     }
     // Markers here are "%", an optional "L" (ignored) and ASCII digits up to 999.
@@ -463,20 +465,50 @@ ZByteArray zConvertToLatin1(int size, const ZChar *units);
 
 // --- Comparison (unit by unit; null and empty compare equal) ---
 bool operator==(const ZString &a, const ZString &b) noexcept;
-inline bool operator!=(const ZString &a, const ZString &b) noexcept { return !(a == b); }
+inline bool operator!=(const ZString &a, const ZString &b) noexcept
+{
+    return !(a == b);
+}
 bool operator<(const ZString &a, const ZString &b) noexcept;
-inline bool operator>(const ZString &a, const ZString &b) noexcept { return b < a; }
-inline bool operator<=(const ZString &a, const ZString &b) noexcept { return !(b < a); }
-inline bool operator>=(const ZString &a, const ZString &b) noexcept { return !(a < b); }
+inline bool operator>(const ZString &a, const ZString &b) noexcept
+{
+    return b < a;
+}
+inline bool operator<=(const ZString &a, const ZString &b) noexcept
+{
+    return !(b < a);
+}
+inline bool operator>=(const ZString &a, const ZString &b) noexcept
+{
+    return !(a < b);
+}
 bool operator==(const ZString &a, ZLatin1String b) noexcept;
-inline bool operator==(ZLatin1String a, const ZString &b) noexcept { return b == a; }
-inline bool operator!=(const ZString &a, ZLatin1String b) noexcept { return !(a == b); }
-inline bool operator!=(ZLatin1String a, const ZString &b) noexcept { return !(b == a); }
+inline bool operator==(ZLatin1String a, const ZString &b) noexcept
+{
+    return b == a;
+}
+inline bool operator!=(const ZString &a, ZLatin1String b) noexcept
+{
+    return !(a == b);
+}
+inline bool operator!=(ZLatin1String a, const ZString &b) noexcept
+{
+    return !(b == a);
+}
 // `const char *` is UTF-8.
 bool operator==(const ZString &a, const char *b);
-inline bool operator==(const char *a, const ZString &b) { return b == a; }
-inline bool operator!=(const ZString &a, const char *b) { return !(a == b); }
-inline bool operator!=(const char *a, const ZString &b) { return !(b == a); }
+inline bool operator==(const char *a, const ZString &b)
+{
+    return b == a;
+}
+inline bool operator!=(const ZString &a, const char *b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const char *a, const ZString &b)
+{
+    return !(b == a);
+}
 
 // --- Concatenation ---
 inline ZString operator+(const ZString &a, const ZString &b)
@@ -521,8 +553,7 @@ inline ZString operator+(const ZString &a, ZLatin1String b)
 // --- Views defined here because they need the complete string ---
 inline ZStringView::ZStringView(const ZString &string) noexcept
     : m_size(string.size()), m_data(string.isNull() ? nullptr : string.constData())
-{
-}
+{ }
 
 inline ZString ZStringView::toString() const
 {
@@ -534,9 +565,9 @@ inline ZString ZStringView::toString() const
 #define ZStringLiteral(str)                                                                        \
     ([]() noexcept -> ZString {                                                                    \
         enum { Size = sizeof(u"" str) / 2 - 1 };                                                   \
-        static const ZStaticArrayData<char16_t, Size> zstring_literal = {                          \
-            Z_STATIC_ARRAY_DATA_HEADER_INITIALIZER(Size), u"" str};                                \
-        return ZString(const_cast<ZArrayData *>(&zstring_literal.header));                        \
+        static const ZStaticArrayData<char16_t, Size> zstring_literal                              \
+            = { Z_STATIC_ARRAY_DATA_HEADER_INITIALIZER(Size), u"" str };                           \
+        return ZString(const_cast<ZArrayData *>(&zstring_literal.header));                         \
     }())
 
 #endif // ZSTRING_H

@@ -15,10 +15,10 @@ namespace {
 // What one scan of a template found about its lowest-numbered markers.
 struct ArgEscapeData
 {
-    int lowestNumber;      // 2147483647 when the template has no marker
-    int occurrences;       // markers with that number
+    int lowestNumber; // 2147483647 when the template has no marker
+    int occurrences; // markers with that number
     int localeOccurrences; // those of them written with an "L"
-    int markerLength;      // their total length in units
+    int markerLength; // their total length in units
 };
 
 // Parses the marker of ZString::arg at units[at] == '%': "%", an optional "L" and
@@ -47,7 +47,7 @@ bool parseArgMarker(const ZChar *units, int size, int at, int *number, bool *loc
 
 ArgEscapeData zFindArgEscapes(const ZChar *units, int size)
 {
-    ArgEscapeData data = {2147483647, 0, 0, 0};
+    ArgEscapeData data = { 2147483647, 0, 0, 0 };
     for (int i = 0; i < size;) {
         if (units[i] != ZChar(u'%')) {
             ++i;
@@ -58,7 +58,7 @@ ArgEscapeData zFindArgEscapes(const ZChar *units, int size)
         int end;
         if (parseArgMarker(units, size, i, &number, &localized, &end)) {
             if (number < data.lowestNumber)
-                data = {number, 0, 0, 0};
+                data = { number, 0, 0, 0 };
             if (number == data.lowestNumber) {
                 ++data.occurrences;
                 data.localeOccurrences += localized ? 1 : 0;
@@ -85,15 +85,15 @@ ZChar *copyUnits(ZChar *out, const ZChar *units, int count)
 }
 
 ZString zReplaceArgEscapes(const ZString &format, const ArgEscapeData &data, int fieldWidth,
-                           ZStringView plain, ZStringView localized, ZChar fillChar)
+    ZStringView plain, ZStringView localized, ZChar fillChar)
 {
     const ZChar *units = format.constData();
     const int size = format.size();
     const int width = fieldWidth < 0 ? -fieldWidth : fieldWidth;
     const int plainOccurrences = data.occurrences - data.localeOccurrences;
     const int result_len = size - data.markerLength
-                           + plainOccurrences * std::max(width, plain.size())
-                           + data.localeOccurrences * std::max(width, localized.size());
+        + plainOccurrences * std::max(width, plain.size())
+        + data.localeOccurrences * std::max(width, localized.size());
 
     ZString result(result_len, Zu::Uninitialized);
     ZChar *const result_buff = result.data();
@@ -148,17 +148,16 @@ void warnMissingTextArgument(const ZString &format, ZStringView a)
 {
     ZString self(format);
     ZString argument(a.data(), a.size());
-    const ZMessageContext context = {2, __LINE__, __FILE__,
-                                     "ZString ZString::arg(ZStringView, int, ZChar) const",
-                                     "default"};
-    ZMessageSender(context).warning("ZString::arg: Argument missing: %ls, %ls", self.utf16(),
-                                    argument.utf16());
+    const ZMessageContext context = { 2, __LINE__, __FILE__,
+        "ZString ZString::arg(ZStringView, int, ZChar) const", "default" };
+    ZMessageSender(context).warning(
+        "ZString::arg: Argument missing: %ls, %ls", self.utf16(), argument.utf16());
 }
 
 template <typename Number>
 void warnMissingNumberArgument(const ZString &format, Number a, const char *function)
 {
-    const ZMessageContext context = {2, __LINE__, __FILE__, function, "default"};
+    const ZMessageContext context = { 2, __LINE__, __FILE__, function, "default" };
     ZMessageSender(context).warning() << "ZString::arg: Argument missing:" << format << "," << a;
 }
 
@@ -188,7 +187,8 @@ ZString ZString::arg(zlonglong a, int fieldWidth, int base, ZChar fillChar) cons
 {
     const ArgEscapeData data = zFindArgEscapes(constData(), size());
     if (data.occurrences == 0) {
-        warnMissingNumberArgument(*this, a, "ZString ZString::arg(zlonglong, int, int, ZChar) const");
+        warnMissingNumberArgument(
+            *this, a, "ZString ZString::arg(zlonglong, int, int, ZChar) const");
         return *this;
     }
     const uint flags = fillChar == ZChar(u'0') ? ZLocaleData::ZeroPadded : ZLocaleData::NoFlags;
@@ -199,16 +199,16 @@ ZString ZString::arg(zlonglong a, int fieldWidth, int base, ZChar fillChar) cons
         c->longLongToText(plain, a, -1, base, fieldWidth, flags);
     if (data.localeOccurrences > 0)
         c->longLongToText(localized, a, -1, base, fieldWidth, localizedFlags(flags));
-    return zReplaceArgEscapes(*this, data, fieldWidth, numberText(plain), numberText(localized),
-                              fillChar);
+    return zReplaceArgEscapes(
+        *this, data, fieldWidth, numberText(plain), numberText(localized), fillChar);
 }
 
 ZString ZString::arg(zulonglong a, int fieldWidth, int base, ZChar fillChar) const
 {
     const ArgEscapeData data = zFindArgEscapes(constData(), size());
     if (data.occurrences == 0) {
-        warnMissingNumberArgument(*this, a,
-                                  "ZString ZString::arg(zulonglong, int, int, ZChar) const");
+        warnMissingNumberArgument(
+            *this, a, "ZString ZString::arg(zulonglong, int, int, ZChar) const");
         return *this;
     }
     const uint flags = fillChar == ZChar(u'0') ? ZLocaleData::ZeroPadded : ZLocaleData::NoFlags;
@@ -219,8 +219,8 @@ ZString ZString::arg(zulonglong a, int fieldWidth, int base, ZChar fillChar) con
         c->unsLongLongToText(plain, a, -1, base, fieldWidth, flags);
     if (data.localeOccurrences > 0)
         c->unsLongLongToText(localized, a, -1, base, fieldWidth, localizedFlags(flags));
-    return zReplaceArgEscapes(*this, data, fieldWidth, numberText(plain), numberText(localized),
-                              fillChar);
+    return zReplaceArgEscapes(
+        *this, data, fieldWidth, numberText(plain), numberText(localized), fillChar);
 }
 
 // --- multiArg ---
@@ -274,30 +274,31 @@ ZString ZString::multiArg(int numArgs, const ZString **args) const
     for (int i = 0; i < templateSize - 1;) {
         int number;
         int end;
-        if (units[i] != ZChar(u'%') || !parseMultiArgMarker(units, templateSize, i, &number, &end)) {
+        if (units[i] != ZChar(u'%')
+            || !parseMultiArgMarker(units, templateSize, i, &number, &end)) {
             ++i;
             continue;
         }
         if (i > literalStart)
-            parts.append(ArgPart{this, literalStart, i - literalStart, -1});
-        parts.append(ArgPart{this, i, end - i, number});
+            parts.append(ArgPart { this, literalStart, i - literalStart, -1 });
+        parts.append(ArgPart { this, i, end - i, number });
         numbers.append(number);
         literalStart = i = end;
     }
     if (literalStart < templateSize)
-        parts.append(ArgPart{this, literalStart, templateSize - literalStart, -1});
+        parts.append(ArgPart { this, literalStart, templateSize - literalStart, -1 });
 
     // 2. The distinct marker numbers, ascending; the lowest numArgs of them are used.
     std::sort(numbers.data(), numbers.data() + numbers.size());
-    int distinct = int(std::unique(numbers.data(), numbers.data() + numbers.size()) - numbers.data());
+    int distinct
+        = int(std::unique(numbers.data(), numbers.data() + numbers.size()) - numbers.data());
     if (distinct > numArgs) {
         distinct = numArgs;
     } else if (distinct < numArgs) {
-        const ZMessageContext context = {2, __LINE__, __FILE__,
-                                         "ZString ZString::multiArg(int, const ZString **) const",
-                                         "default"};
+        const ZMessageContext context = { 2, __LINE__, __FILE__,
+            "ZString ZString::multiArg(int, const ZString **) const", "default" };
         ZMessageSender(context).warning("ZString::arg: %d argument(s) missing in %s",
-                                        numArgs - distinct, toLocal8Bit().constData());
+            numArgs - distinct, toLocal8Bit().constData());
     }
 
     // 3. Point each used marker at its argument and measure the result.
@@ -305,10 +306,11 @@ ZString ZString::multiArg(int numArgs, const ZString **args) const
     for (int p = 0; p < parts.size(); ++p) {
         ArgPart &part = parts[p];
         if (part.number >= 0) {
-            const int *found = std::lower_bound(numbers.data(), numbers.data() + distinct, part.number);
+            const int *found
+                = std::lower_bound(numbers.data(), numbers.data() + distinct, part.number);
             if (found != numbers.data() + distinct && *found == part.number) {
                 const ZString *argument = args[found - numbers.data()];
-                part = ArgPart{argument, 0, argument->size(), -1};
+                part = ArgPart { argument, 0, argument->size(), -1 };
             }
         }
         result_len += part.size;

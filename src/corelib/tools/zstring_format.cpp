@@ -58,8 +58,17 @@ const ushort *unitsOf(const ZString &s) noexcept
     return reinterpret_cast<const ushort *>(s.constData());
 }
 
-enum LengthModifier { NoModifier, CharModifier, ShortModifier, LongModifier, LongLongModifier,
-                      LongDoubleModifier, IntMaxModifier, SizeModifier, PtrDiffModifier };
+enum LengthModifier {
+    NoModifier,
+    CharModifier,
+    ShortModifier,
+    LongModifier,
+    LongLongModifier,
+    LongDoubleModifier,
+    IntMaxModifier,
+    SizeModifier,
+    PtrDiffModifier
+};
 
 // The modifier at *p, longest first; *p moves past it.
 LengthModifier parseLengthModifier(const char *&p) noexcept
@@ -229,14 +238,14 @@ double doubleArgument(va_list *ap, LengthModifier modifier)
 
 zint64 ZString::toLongLong(bool *ok, int base) const
 {
-    return ZLocaleData::c()->stringToLongLong(unitsOf(*this), size(), base, ok,
-                                              ZLocale::NoGroupSeparators);
+    return ZLocaleData::c()->stringToLongLong(
+        unitsOf(*this), size(), base, ok, ZLocale::NoGroupSeparators);
 }
 
 zuint64 ZString::toULongLong(bool *ok, int base) const
 {
-    return ZLocaleData::c()->stringToUnsLongLong(unitsOf(*this), size(), base, ok,
-                                                 ZLocale::NoGroupSeparators);
+    return ZLocaleData::c()->stringToUnsLongLong(
+        unitsOf(*this), size(), base, ok, ZLocale::NoGroupSeparators);
 }
 
 int ZString::toInt(bool *ok, int base) const
@@ -361,13 +370,27 @@ ZString ZString::vasprintf(const char *format, va_list original)
         uint flags = PadExponent;
         for (bool more = true; more;) {
             switch (*p) {
-            case ' ': flags |= BlankBeforePositive; break;
-            case '#': flags |= KeepTrailingZeros | ShowBase | ShowPoint; break;
-            case '\'': flags |= ThousandsGroup; break;
-            case '+': flags |= AlwaysShowSign; break;
-            case '-': flags |= LeftAdjusted; break;
-            case '0': flags |= ZeroPadded; break;
-            default: more = false; continue;
+            case ' ':
+                flags |= BlankBeforePositive;
+                break;
+            case '#':
+                flags |= KeepTrailingZeros | ShowBase | ShowPoint;
+                break;
+            case '\'':
+                flags |= ThousandsGroup;
+                break;
+            case '+':
+                flags |= AlwaysShowSign;
+                break;
+            case '-':
+                flags |= LeftAdjusted;
+                break;
+            case '0':
+                flags |= ZeroPadded;
+                break;
+            default:
+                more = false;
+                continue;
             }
             ++p;
         }
@@ -416,7 +439,8 @@ ZString ZString::vasprintf(const char *format, va_list original)
         case 'X': {
             const int base = conversion == 'o' ? 8 : conversion == 'u' ? 10 : 16;
             const uint caseFlag = conversion == 'X' ? uint(Capital) : 0u;
-            text = unsignedText(takeUnsigned(&ap, modifier), precision, base, width, flags | caseFlag);
+            text = unsignedText(
+                takeUnsigned(&ap, modifier), precision, base, width, flags | caseFlag);
             break;
         }
         case 'e':
@@ -430,9 +454,10 @@ ZString ZString::vasprintf(const char *format, va_list original)
             const char lower = conversion >= 'a' ? conversion : char(conversion - 'A' + 'a');
             const uint caseFlag = lower != conversion ? uint(Capital) : 0u;
             const ZLocaleData::DoubleForm form = lower == 'e' ? ZLocaleData::DFExponent
-                    : lower == 'g' ? ZLocaleData::DFSignificantDigits
-                                   : ZLocaleData::DFDecimal;
-            text = doubleText(doubleArgument(&ap, modifier), precision, form, width, flags | caseFlag);
+                : lower == 'g'                                ? ZLocaleData::DFSignificantDigits
+                                                              : ZLocaleData::DFDecimal;
+            text = doubleText(
+                doubleArgument(&ap, modifier), precision, form, width, flags | caseFlag);
             break;
         }
         case 'c': {
@@ -446,7 +471,8 @@ ZString ZString::vasprintf(const char *format, va_list original)
             break;
         case 'p': {
             const void *pointer = va_arg(ap, void *);
-            text = unsignedText(zuint64(uintptr_t(pointer)), precision, 16, width, flags | ShowBase);
+            text
+                = unsignedText(zuint64(uintptr_t(pointer)), precision, 16, width, flags | ShowBase);
             break;
         }
         case 'n':

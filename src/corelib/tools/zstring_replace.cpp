@@ -59,8 +59,8 @@ ushort foldedUnit(ZChar c, Zu::CaseSensitivity cs) noexcept
 
 // --- Replacement ---
 
-ZString &ZString::replace(const ZChar *before, int blen, const ZChar *after, int alen,
-                          Zu::CaseSensitivity cs)
+ZString &ZString::replace(
+    const ZChar *before, int blen, const ZChar *after, int alen, Zu::CaseSensitivity cs)
 {
     if (isEmpty() && blen)
         return *this;
@@ -225,7 +225,7 @@ void findBackReferences(const ZString &after, int captures, BackReferences &foun
                 referenceLength = 3;
             }
         }
-        found.append(BackReference{i, referenceLength, number});
+        found.append(BackReference { i, referenceLength, number });
     }
 }
 
@@ -287,7 +287,7 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
                 break;
             }
             const int length = searcher.matchedLength();
-            matches[count++] = Match{position, length};
+            matches[count++] = Match { position, length };
             index = position + length + (length == 0 ? 1 : 0);
             adjust += alen - length;
         }
@@ -329,8 +329,9 @@ ZString &ZString::remove(const ZString &s, Zu::CaseSensitivity cs)
     // Holding s keeps the needle when s is this very string.
     const ZString needle = s;
     int position = 0;
-    while ((position = zFindString(constData(), size(), position, needle.constData(),
-                                   needle.size(), cs)) != -1)
+    while ((position
+               = zFindString(constData(), size(), position, needle.constData(), needle.size(), cs))
+        != -1)
         remove(position, needle.size());
     return *this;
 }
@@ -355,11 +356,11 @@ ZString &ZString::remove(ZChar c, Zu::CaseSensitivity cs)
 
 ZString ZString::section(const ZString &sep, int start, int end, SectionFlags flags) const
 {
-    const Zu::CaseSensitivity cs = (flags & SectionCaseInsensitiveSeps) ? Zu::CaseInsensitive
-                                                                        : Zu::CaseSensitive;
+    const Zu::CaseSensitivity cs
+        = (flags & SectionCaseInsensitiveSeps) ? Zu::CaseInsensitive : Zu::CaseSensitive;
     ZStringRefFields parts;
-    zSplitStringRefFields(ZStringRef(this, 0, size()), sep.constData(), sep.size(), false, cs,
-                          parts);
+    zSplitStringRefFields(
+        ZStringRef(this, 0, size()), sep.constData(), sep.size(), false, cs, parts);
     const int n = parts.size();
     const bool skipEmpty = flags & SectionSkipEmpty;
     int fields = n;
@@ -421,21 +422,21 @@ struct SectionChunk
 ZString ZString::section(const ZRegExp &sep, int start, int end, SectionFlags flags) const
 {
     ZRegExp searcher(sep);
-    searcher.setCaseSensitivity((flags & SectionCaseInsensitiveSeps) ? Zu::CaseInsensitive
-                                                                     : Zu::CaseSensitive);
+    searcher.setCaseSensitivity(
+        (flags & SectionCaseInsensitiveSeps) ? Zu::CaseInsensitive : Zu::CaseSensitive);
     ZVector<SectionChunk> chunks;
     int previousPosition = 0;
     int previousLength = 0;
     int m = 0;
     while ((m = searcher.indexIn(*this, m, ZRegExp::CaretAtZero)) != -1) {
-        chunks.append(SectionChunk{previousLength,
-                                   ZStringRef(this, previousPosition, m - previousPosition)});
+        chunks.append(SectionChunk {
+            previousLength, ZStringRef(this, previousPosition, m - previousPosition) });
         previousPosition = m;
         previousLength = searcher.matchedLength();
         m += previousLength > 1 ? previousLength : 1;
     }
-    chunks.append(
-        SectionChunk{previousLength, ZStringRef(this, previousPosition, size() - previousPosition)});
+    chunks.append(SectionChunk {
+        previousLength, ZStringRef(this, previousPosition, size() - previousPosition) });
 
     const int n = chunks.size();
     const bool skipEmpty = flags & SectionSkipEmpty;

@@ -194,8 +194,8 @@ int ZString::compare(ZLatin1String other, Zu::CaseSensitivity cs) const noexcept
     return zCompareLatin1(size(), constData(), other.size(), other.latin1(), cs);
 }
 
-int ZString::compare(const ZChar *data1, int length1, const ZChar *data2, int length2,
-                     Zu::CaseSensitivity cs)
+int ZString::compare(
+    const ZChar *data1, int length1, const ZChar *data2, int length2, Zu::CaseSensitivity cs)
 {
     Z_ASSERT(length1 >= 0);
     Z_ASSERT(length2 >= 0);
@@ -204,8 +204,8 @@ int ZString::compare(const ZChar *data1, int length1, const ZChar *data2, int le
     return zCompareUtf16(length1, data1, length2, data2, cs);
 }
 
-int ZString::compare(const ZChar *data1, int length1, const char *data2, int length2,
-                     Zu::CaseSensitivity cs)
+int ZString::compare(
+    const ZChar *data1, int length1, const char *data2, int length2, Zu::CaseSensitivity cs)
 {
     Z_ASSERT(length1 >= 0);
     Z_ASSERT(data1 || length1 == 0);
@@ -349,7 +349,7 @@ ZStringList splitWith(const ZString &s, ZString::SplitBehavior behavior, Find fi
 }
 
 ZStringList splitAt(const ZString &s, const ZChar *sep, int sepLength,
-                    ZString::SplitBehavior behavior, Zu::CaseSensitivity cs)
+    ZString::SplitBehavior behavior, Zu::CaseSensitivity cs)
 {
     return splitWith(s, behavior, [&](int from, int *length) {
         *length = sepLength;

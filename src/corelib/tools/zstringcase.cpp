@@ -10,7 +10,7 @@
 namespace {
 
 static_assert(ZUnicodeTables::LowerCase == 0 && ZUnicodeTables::UpperCase == 1,
-              "case conversion passes the case word index as 0 or 1");
+    "case conversion passes the case word index as 0 or 1");
 
 // The next code point, joining a high surrogate only with a low one: a lone high
 // surrogate is one unit that maps to itself, so the write position never falls
@@ -50,8 +50,7 @@ void convertInPlace(ZString &s, ZStringIterator &it, int which, bool followResul
                 continue;
             }
             const uint index = uint(write);
-            s.replaceAtIndices(&index, 1, 1, reinterpret_cast<const ZChar *>(entry + 1),
-                               entry[0]);
+            s.replaceAtIndices(&index, 1, 1, reinterpret_cast<const ZChar *>(entry + 1), entry[0]);
             write += entry[0];
             if (followResult)
                 it = ZStringIterator(s.constData(), write, s.constData() + s.size() - tail);

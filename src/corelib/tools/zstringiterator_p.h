@@ -13,13 +13,10 @@ class ZStringIterator
 {
 public:
     ZStringIterator(const ZChar *begin, const ZChar *end) noexcept
-        : i(begin), pos(begin), e(end)
-    {
-    }
+        : i(begin), pos(begin), e(end) { }
     ZStringIterator(const ZChar *begin, int idx, const ZChar *end) noexcept
         : i(begin), pos(begin + idx), e(end)
-    {
-    }
+    { }
 
     const ZChar *start() const noexcept { return i; }
     const ZChar *end() const noexcept { return e; }
@@ -39,8 +36,8 @@ public:
     // returned alone rather than read past the end.
     uint nextUnchecked()
     {
-        Z_ASSERT_X(hasNext(), "uint ZStringIterator::nextUnchecked()",
-                   "iterator hasn't a next item");
+        Z_ASSERT_X(
+            hasNext(), "uint ZStringIterator::nextUnchecked()", "iterator hasn't a next item");
         const ZChar cur = *pos++;
         if (cur.isHighSurrogate() && pos < e)
             return ZChar::surrogateToUcs4(cur, *pos++);
@@ -52,7 +49,7 @@ public:
     void recedeUnchecked()
     {
         Z_ASSERT_X(hasPrevious(), "void ZStringIterator::recedeUnchecked()",
-                   "iterator hasn't a previous item");
+            "iterator hasn't a previous item");
         if ((--pos)->isLowSurrogate() && pos > i)
             --pos;
     }

@@ -67,9 +67,8 @@ void ZStringList::sort(Zu::CaseSensitivity cs)
         std::sort(begin(), end());
         return;
     }
-    std::sort(begin(), end(), [](const ZString &a, const ZString &b) {
-        return a.compare(b, Zu::CaseInsensitive) < 0;
-    });
+    std::sort(begin(), end(),
+        [](const ZString &a, const ZString &b) { return a.compare(b, Zu::CaseInsensitive) < 0; });
 }
 
 bool ZStringList::contains(const ZString &str, Zu::CaseSensitivity cs) const

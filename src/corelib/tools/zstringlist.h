@@ -20,7 +20,9 @@ public:
     ZStringList() noexcept { }
     explicit ZStringList(const ZString &s) { append(s); }
     ZStringList(const ZList<ZString> &other) : ZList<ZString>(other) { }
-    ZStringList(ZList<ZString> &&other) noexcept : ZList<ZString>(static_cast<ZList<ZString> &&>(other)) { }
+    ZStringList(ZList<ZString> &&other) noexcept
+        : ZList<ZString>(static_cast<ZList<ZString> &&>(other))
+    { }
     ZStringList(std::initializer_list<ZString> args) : ZList<ZString>(args) { }
 
     // The strings with sep between them. An empty list, or a total length of 0, gives

@@ -15,8 +15,8 @@ inline uint skipKey(const ushort *run, int i, Zu::CaseSensitivity cs) noexcept
     return zFoldCase(run + i, run) & 0xff;
 }
 
-inline bool unitsMatch(const ushort *text, int t, const ushort *pattern, int p,
-                       Zu::CaseSensitivity cs) noexcept
+inline bool unitsMatch(
+    const ushort *text, int t, const ushort *pattern, int p, Zu::CaseSensitivity cs) noexcept
 {
     if (cs == Zu::CaseSensitive)
         return text[t] == pattern[p];
@@ -30,8 +30,8 @@ inline const ushort *utf16(const ZChar *units) noexcept
 
 } // namespace
 
-void zBoyerMooreSkipTable(const ZChar *pattern, int plength, uchar *skiptable,
-                          Zu::CaseSensitivity cs) noexcept
+void zBoyerMooreSkipTable(
+    const ZChar *pattern, int plength, uchar *skiptable, Zu::CaseSensitivity cs) noexcept
 {
     const int l = plength < 255 ? plength : 255;
     memset(skiptable, l, 256);
@@ -43,7 +43,7 @@ void zBoyerMooreSkipTable(const ZChar *pattern, int plength, uchar *skiptable,
 }
 
 int zBoyerMooreFind(const ZChar *text, int length, int from, const ZChar *pattern, int plength,
-                    const uchar *skiptable, Zu::CaseSensitivity cs) noexcept
+    const uchar *skiptable, Zu::CaseSensitivity cs) noexcept
 {
     if (plength == 0)
         return from <= length ? from : -1;
@@ -55,8 +55,8 @@ int zBoyerMooreFind(const ZChar *text, int length, int from, const ZChar *patter
         int skip = skiptable[skipKey(t, cursor, cs)];
         if (!skip) {
             int matched = 0;
-            while (matched < plength
-                   && unitsMatch(t, cursor - matched, p, plength - 1 - matched, cs))
+            while (
+                matched < plength && unitsMatch(t, cursor - matched, p, plength - 1 - matched, cs))
                 ++matched;
             if (matched == plength)
                 return cursor - (plength - 1);
@@ -72,7 +72,7 @@ int zBoyerMooreFind(const ZChar *text, int length, int from, const ZChar *patter
 }
 
 int zFindStringBoyerMoore(const ZChar *text, int length, int from, const ZChar *pattern,
-                          int plength, Zu::CaseSensitivity cs) noexcept
+    int plength, Zu::CaseSensitivity cs) noexcept
 {
     uchar skiptable[256];
     zBoyerMooreSkipTable(pattern, plength, skiptable, cs);

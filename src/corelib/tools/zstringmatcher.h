@@ -44,13 +44,13 @@ private:
 
 // Fills the 256-entry table for the pattern: the distance from the pattern's end of
 // the last of its final min(plength, 255) units with each key.
-void zBoyerMooreSkipTable(const ZChar *pattern, int plength, uchar *skiptable,
-                          Zu::CaseSensitivity cs) noexcept;
+void zBoyerMooreSkipTable(
+    const ZChar *pattern, int plength, uchar *skiptable, Zu::CaseSensitivity cs) noexcept;
 // The first occurrence at or after from (0 or more), or -1.
 int zBoyerMooreFind(const ZChar *text, int length, int from, const ZChar *pattern, int plength,
-                    const uchar *skiptable, Zu::CaseSensitivity cs) noexcept;
+    const uchar *skiptable, Zu::CaseSensitivity cs) noexcept;
 // Builds a table on the stack and runs zBoyerMooreFind.
 int zFindStringBoyerMoore(const ZChar *text, int length, int from, const ZChar *pattern,
-                          int plength, Zu::CaseSensitivity cs) noexcept;
+    int plength, Zu::CaseSensitivity cs) noexcept;
 
 #endif // ZSTRINGMATCHER_H

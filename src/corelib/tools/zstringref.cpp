@@ -14,8 +14,8 @@ namespace {
 
 // A reference of what ZString::mid or ZStringRef::mid keeps of [0, total) when
 // the request (position, n) is clipped; base is the reference's own position.
-ZStringRef clippedRef(const ZString *string, int base, int total, int position, int n,
-                      const ZStringRef *whole)
+ZStringRef clippedRef(
+    const ZString *string, int base, int total, int position, int n, const ZStringRef *whole)
 {
     switch (zMidRange(total, &position, &n)) {
     case ZMidResult::Null:
@@ -61,7 +61,7 @@ AffixCheck affixCheck(const ZStringRef &ref, bool textIsNull, int textSize)
 }
 
 bool affixUnits(const ZStringRef &ref, bool atEnd, bool textIsNull, const ZChar *units, int n,
-                Zu::CaseSensitivity cs)
+    Zu::CaseSensitivity cs)
 {
     switch (affixCheck(ref, textIsNull, n)) {
     case AffixCheck::True:
@@ -143,13 +143,13 @@ ZString &ZString::append(const ZStringRef &ref)
 bool operator==(const ZStringRef &a, const ZStringRef &b) noexcept
 {
     return a.size() == b.size()
-            && zCompareUtf16(a.size(), a.constData(), b.size(), b.constData(), Zu::CaseSensitive) == 0;
+        && zCompareUtf16(a.size(), a.constData(), b.size(), b.constData(), Zu::CaseSensitive) == 0;
 }
 
 bool operator==(const ZString &a, const ZStringRef &b) noexcept
 {
     return a.size() == b.size()
-            && zCompareUtf16(a.size(), a.constData(), b.size(), b.constData(), Zu::CaseSensitive) == 0;
+        && zCompareUtf16(a.size(), a.constData(), b.size(), b.constData(), Zu::CaseSensitive) == 0;
 }
 
 bool operator==(ZLatin1String a, const ZStringRef &b) noexcept
@@ -273,7 +273,7 @@ ZByteArray ZStringRef::toLatin1() const
 zint64 ZStringRef::toLongLong(bool *ok, int base) const
 {
     return ZLocaleData::c()->stringToLongLong(reinterpret_cast<const ushort *>(constData()), m_size,
-                                              base, ok, ZLocale::NoGroupSeparators);
+        base, ok, ZLocale::NoGroupSeparators);
 }
 
 int ZStringRef::toInt(bool *ok, int base) const
@@ -301,7 +301,7 @@ short ZStringRef::toShort(bool *ok, int base) const
 // --- Splitting ---
 
 void zSplitStringRefFields(const ZStringRef &ref, const ZChar *sep, int sepLength, bool skipEmpty,
-                           Zu::CaseSensitivity cs, ZStringRefFields &fields)
+    Zu::CaseSensitivity cs, ZStringRefFields &fields)
 {
     const ZChar *units = ref.constData();
     int start = 0;
@@ -317,8 +317,8 @@ void zSplitStringRefFields(const ZStringRef &ref, const ZChar *sep, int sepLengt
         fields.append(ref.mid(start));
 }
 
-ZVector<ZStringRef> zSplitToStringRefs(const ZStringRef &ref, const ZChar *sep, int sepLength,
-                                       bool skipEmpty, Zu::CaseSensitivity cs)
+ZVector<ZStringRef> zSplitToStringRefs(
+    const ZStringRef &ref, const ZChar *sep, int sepLength, bool skipEmpty, Zu::CaseSensitivity cs)
 {
     ZStringRefFields fields;
     zSplitStringRefFields(ref, sep, sepLength, skipEmpty, cs, fields);
@@ -328,20 +328,21 @@ ZVector<ZStringRef> zSplitToStringRefs(const ZStringRef &ref, const ZChar *sep, 
     return result;
 }
 
-ZVector<ZStringRef> ZStringRef::split(const ZString &sep, ZString::SplitBehavior behavior,
-                                      Zu::CaseSensitivity cs) const
+ZVector<ZStringRef> ZStringRef::split(
+    const ZString &sep, ZString::SplitBehavior behavior, Zu::CaseSensitivity cs) const
 {
-    return zSplitToStringRefs(*this, sep.constData(), sep.size(),
-                              behavior == ZString::SkipEmptyParts, cs);
+    return zSplitToStringRefs(
+        *this, sep.constData(), sep.size(), behavior == ZString::SkipEmptyParts, cs);
 }
 
-ZVector<ZStringRef> ZStringRef::split(ZChar sep, ZString::SplitBehavior behavior,
-                                      Zu::CaseSensitivity cs) const
+ZVector<ZStringRef> ZStringRef::split(
+    ZChar sep, ZString::SplitBehavior behavior, Zu::CaseSensitivity cs) const
 {
     return zSplitToStringRefs(*this, &sep, 1, behavior == ZString::SkipEmptyParts, cs);
 }
 
-ZVector<ZStringRef> ZString::splitRef(ZChar sep, SplitBehavior behavior, Zu::CaseSensitivity cs) const
+ZVector<ZStringRef> ZString::splitRef(
+    ZChar sep, SplitBehavior behavior, Zu::CaseSensitivity cs) const
 {
     return zSplitToStringRefs(ZStringRef(this, 0, size()), &sep, 1, behavior == SkipEmptyParts, cs);
 }

@@ -20,12 +20,10 @@ public:
     constexpr ZStringRef() noexcept : m_string(nullptr), m_position(0), m_size(0) { }
     constexpr ZStringRef(const ZString *string, int position, int size) noexcept
         : m_string(string), m_position(position), m_size(size)
-    {
-    }
+    { }
     ZStringRef(const ZString *string) noexcept
         : m_string(string), m_position(0), m_size(string ? string->size() : 0)
-    {
-    }
+    { }
 
     const ZString *string() const noexcept { return m_string; }
     int position() const noexcept { return m_position; }
@@ -63,9 +61,12 @@ public:
     int indexOf(const ZString &s, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     int indexOf(ZChar c, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     int indexOf(ZLatin1String s, int from = 0, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
-    int lastIndexOf(const ZString &s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
-    int lastIndexOf(const ZStringRef &s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
-    int lastIndexOf(ZLatin1String s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    int lastIndexOf(
+        const ZString &s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    int lastIndexOf(
+        const ZStringRef &s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    int lastIndexOf(
+        ZLatin1String s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     int lastIndexOf(ZChar c, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
 
     bool startsWith(const ZString &s, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
@@ -79,10 +80,11 @@ public:
     ZStringRef trimmed() const;
 
     // The fields between occurrences of sep, as references into the same string.
-    ZVector<ZStringRef> split(const ZString &sep, ZString::SplitBehavior behavior = ZString::KeepEmptyParts,
-                              Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    ZVector<ZStringRef> split(const ZString &sep,
+        ZString::SplitBehavior behavior = ZString::KeepEmptyParts,
+        Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     ZVector<ZStringRef> split(ZChar sep, ZString::SplitBehavior behavior = ZString::KeepEmptyParts,
-                              Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+        Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
 
     ZByteArray toLatin1() const;
     ZByteArray toLocal8Bit() const { return toLatin1(); }
@@ -97,20 +99,41 @@ private:
 };
 
 bool operator==(const ZStringRef &a, const ZStringRef &b) noexcept;
-inline bool operator!=(const ZStringRef &a, const ZStringRef &b) noexcept { return !(a == b); }
+inline bool operator!=(const ZStringRef &a, const ZStringRef &b) noexcept
+{
+    return !(a == b);
+}
 bool operator==(const ZString &a, const ZStringRef &b) noexcept;
-inline bool operator==(const ZStringRef &a, const ZString &b) noexcept { return b == a; }
-inline bool operator!=(const ZString &a, const ZStringRef &b) noexcept { return !(a == b); }
-inline bool operator!=(const ZStringRef &a, const ZString &b) noexcept { return !(b == a); }
+inline bool operator==(const ZStringRef &a, const ZString &b) noexcept
+{
+    return b == a;
+}
+inline bool operator!=(const ZString &a, const ZStringRef &b) noexcept
+{
+    return !(a == b);
+}
+inline bool operator!=(const ZStringRef &a, const ZString &b) noexcept
+{
+    return !(b == a);
+}
 bool operator==(ZLatin1String a, const ZStringRef &b) noexcept;
-inline bool operator==(const ZStringRef &a, ZLatin1String b) noexcept { return b == a; }
-inline bool operator!=(ZLatin1String a, const ZStringRef &b) noexcept { return !(a == b); }
-inline bool operator!=(const ZStringRef &a, ZLatin1String b) noexcept { return !(b == a); }
+inline bool operator==(const ZStringRef &a, ZLatin1String b) noexcept
+{
+    return b == a;
+}
+inline bool operator!=(ZLatin1String a, const ZStringRef &b) noexcept
+{
+    return !(a == b);
+}
+inline bool operator!=(const ZStringRef &a, ZLatin1String b) noexcept
+{
+    return !(b == a);
+}
 bool operator<(const ZStringRef &a, const ZStringRef &b) noexcept;
 
 // The fields of ref between occurrences of the separator units (an empty separator
 // matches between all units and at both ends), clipped within ref as mid clips.
-ZVector<ZStringRef> zSplitToStringRefs(const ZStringRef &ref, const ZChar *sep, int sepLength,
-                                       bool skipEmpty, Zu::CaseSensitivity cs);
+ZVector<ZStringRef> zSplitToStringRefs(
+    const ZStringRef &ref, const ZChar *sep, int sepLength, bool skipEmpty, Zu::CaseSensitivity cs);
 
 #endif // ZSTRINGREF_H

@@ -12,6 +12,6 @@ typedef ZNumberBuffer<ZStringRef, 32> ZStringRefFields;
 // empty separator matches between all units and at both ends); empty parts are
 // left out when skipEmpty is set. Each part is clipped within ref as mid clips.
 void zSplitStringRefFields(const ZStringRef &ref, const ZChar *sep, int sepLength, bool skipEmpty,
-                           Zu::CaseSensitivity cs, ZStringRefFields &fields);
+    Zu::CaseSensitivity cs, ZStringRefFields &fields);
 
 #endif // ZSTRINGREF_P_H

@@ -63,18 +63,18 @@ int compareFolded(int length1, const ushort *a, int length2, const ushort *b) no
 // own comparison cannot see a pair that the window cuts, and the hash forgets the
 // first units of patterns over 32 units.
 bool windowMatches(const ushort *text, int pos, const ushort *pattern, int plength,
-                   Zu::CaseSensitivity cs) noexcept
+    Zu::CaseSensitivity cs) noexcept
 {
     if (cs != Zu::CaseSensitive && plength
         && zFoldCase(text + pos, text) != zFoldCase(pattern, pattern))
         return false;
     return zCompareUtf16(plength, reinterpret_cast<const ZChar *>(pattern), plength,
-                         reinterpret_cast<const ZChar *>(text + pos), cs)
-            == 0;
+               reinterpret_cast<const ZChar *>(text + pos), cs)
+        == 0;
 }
 
-int findStringHashed(const ushort *text, int length, int from, const ushort *pattern,
-                     int plength, Zu::CaseSensitivity cs) noexcept
+int findStringHashed(const ushort *text, int length, int from, const ushort *pattern, int plength,
+    Zu::CaseSensitivity cs) noexcept
 {
     const int shift = plength - 1;
     uint patternHash = 0;
@@ -100,8 +100,9 @@ class WidenedLatin1
 {
 public:
     explicit WidenedLatin1(ZLatin1String latin1)
-        : units(latin1.size() <= InlineSize ? inlineUnits
-                                            : static_cast<ZChar *>(malloc(size_t(latin1.size()) * sizeof(ZChar)))),
+        : units(latin1.size() <= InlineSize
+                ? inlineUnits
+                : static_cast<ZChar *>(malloc(size_t(latin1.size()) * sizeof(ZChar)))),
           size(latin1.size())
     {
         Z_CHECK_PTR(units);
@@ -125,7 +126,7 @@ public:
 } // namespace
 
 int zCompareUtf16(int length1, const ZChar *units1, int length2, const ZChar *units2,
-                  Zu::CaseSensitivity cs) noexcept
+    Zu::CaseSensitivity cs) noexcept
 {
     if (cs == Zu::CaseSensitive)
         return compareExact(length1, utf16(units1), length2, utf16(units2));
@@ -133,13 +134,13 @@ int zCompareUtf16(int length1, const ZChar *units1, int length2, const ZChar *un
 }
 
 int zCompareStrings(int length1, const ZChar *units1, int length2, const ZChar *units2,
-                    Zu::CaseSensitivity cs) noexcept
+    Zu::CaseSensitivity cs) noexcept
 {
     return zCompareUtf16(length1, units1, length2, units2, cs);
 }
 
 int zCompareLatin1(int length1, const ZChar *units1, int length2, const char *bytes2,
-                   Zu::CaseSensitivity cs) noexcept
+    Zu::CaseSensitivity cs) noexcept
 {
     const ushort *a = utf16(units1);
     const uchar *b = reinterpret_cast<const uchar *>(bytes2);
@@ -177,8 +178,8 @@ int zFindChar(const ZChar *units, int length, ZChar c, int from, Zu::CaseSensiti
     return -1;
 }
 
-int zFindLastChar(const ZChar *units, int length, ZChar c, int from,
-                  Zu::CaseSensitivity cs) noexcept
+int zFindLastChar(
+    const ZChar *units, int length, ZChar c, int from, Zu::CaseSensitivity cs) noexcept
 {
     if (from < 0)
         from += length;
@@ -194,7 +195,7 @@ int zFindLastChar(const ZChar *units, int length, ZChar c, int from,
 }
 
 int zFindString(const ZChar *text, int length, int from, const ZChar *pattern, int plength,
-                Zu::CaseSensitivity cs) noexcept
+    Zu::CaseSensitivity cs) noexcept
 {
     if (from < 0)
         from += length;
@@ -212,8 +213,8 @@ int zFindString(const ZChar *text, int length, int from, const ZChar *pattern, i
     return findStringHashed(utf16(text), length, from, utf16(pattern), plength, cs);
 }
 
-int zLastIndexOfString(const ZChar *text, int from, const ZChar *pattern, int plength,
-                       Zu::CaseSensitivity cs) noexcept
+int zLastIndexOfString(
+    const ZChar *text, int from, const ZChar *pattern, int plength, Zu::CaseSensitivity cs) noexcept
 {
     const ushort *t = utf16(text);
     const ushort *p = utf16(pattern);
@@ -236,7 +237,7 @@ int zLastIndexOfString(const ZChar *text, int from, const ZChar *pattern, int pl
 }
 
 int zLastIndexOf(const ZChar *text, int length, int from, const ZChar *pattern, int plength,
-                 Zu::CaseSensitivity cs) noexcept
+    Zu::CaseSensitivity cs) noexcept
 {
     if (plength == 1)
         return zFindLastChar(text, length, pattern[0], from, cs);

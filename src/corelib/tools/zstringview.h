@@ -17,12 +17,10 @@ public:
     // A length of 0 or more, and units unless the length is 0 (fatal checks).
     constexpr ZStringView(const ZChar *str, int len) noexcept
         : m_size((Z_ASSERT(len >= 0), Z_ASSERT(str || !len), len)), m_data(str)
-    {
-    }
+    { }
     ZStringView(const char16_t *units, int size) noexcept
         : m_size(size), m_data(reinterpret_cast<const ZChar *>(units))
-    {
-    }
+    { }
     // Defined in zstring.h, which includes this header.
     inline ZStringView(const ZString &string) noexcept;
 

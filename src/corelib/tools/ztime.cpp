@@ -74,11 +74,11 @@ ZString ZTime::toString(Zu::DateFormat format) const
     case Zu::DefaultLocaleShortDate:
     case Zu::SystemLocaleLongDate:
     case Zu::DefaultLocaleLongDate: {
-        const bool longFormat =
-                format == Zu::SystemLocaleLongDate || format == Zu::DefaultLocaleLongDate;
+        const bool longFormat
+            = format == Zu::SystemLocaleLongDate || format == Zu::DefaultLocaleLongDate;
         const ZLocaleData *record = zDateTimeLocaleRecord();
-        return zFormatDateTimePattern(record, zLocaleTimePattern(record, longFormat), nullptr,
-                                      nullptr, this);
+        return zFormatDateTimePattern(
+            record, zLocaleTimePattern(record, longFormat), nullptr, nullptr, this);
     }
     default:
         return ZString::asprintf("%02d:%02d:%02d", hour(), minute(), second());
@@ -162,7 +162,7 @@ ZDebug operator<<(ZDebug dbg, const ZTime &time)
     dbg.nospace() << "ZTime(";
     if (time.isValid()) {
         const ZString text = zFormatDateTimePattern(
-                zDateTimeLocaleRecord(), ZStringView(u"HH:mm:ss.zzz", 12), nullptr, nullptr, &time);
+            zDateTimeLocaleRecord(), ZStringView(u"HH:mm:ss.zzz", 12), nullptr, nullptr, &time);
         dbg.putString(text.constData(), text.size());
     } else {
         dbg << "Invalid";

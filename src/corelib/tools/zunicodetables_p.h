@@ -38,8 +38,8 @@ extern const ushort specialCases[];
 inline const Properties *properties(uint ucs4) noexcept
 {
     const uint record = ucs4 < BmpTrieLimit
-            ? trie[trie[ucs4 >> 5] + (ucs4 & 31)]
-            : trie[trie[SupplementaryIndexStart + ((ucs4 - BmpTrieLimit) >> 8)] + (ucs4 & 255)];
+        ? trie[trie[ucs4 >> 5] + (ucs4 & 31)]
+        : trie[trie[SupplementaryIndexStart + ((ucs4 - BmpTrieLimit) >> 8)] + (ucs4 & 255)];
     return records + record;
 }
 
@@ -92,7 +92,7 @@ inline uint zFoldCase(const ushort *ch, const ushort *start) noexcept
     if (ZChar::isLowSurrogate(c) && ch > start && ZChar::isHighSurrogate(ch[-1]))
         c = ZChar::surrogateToUcs4(ch[-1], ushort(c));
     return ZUnicodeTables::mapCodePoint(
-            c, ZUnicodeTables::properties(c)->caseWords[ZUnicodeTables::CaseFold]);
+        c, ZUnicodeTables::properties(c)->caseWords[ZUnicodeTables::CaseFold]);
 }
 
 inline uint zFoldCase(const ZChar *ch, const ZChar *start) noexcept
@@ -109,14 +109,14 @@ inline uint zFoldCase(uint ch, uint &last) noexcept
         c = ZChar::surrogateToUcs4(ushort(last), ushort(c));
     last = ch;
     return ZUnicodeTables::mapCodePoint(
-            c, ZUnicodeTables::properties(c)->caseWords[ZUnicodeTables::CaseFold]);
+        c, ZUnicodeTables::properties(c)->caseWords[ZUnicodeTables::CaseFold]);
 }
 
 // One unit folded alone, for the searches and counts that compare single units.
 inline ushort zFoldCase(ushort ch) noexcept
 {
     return ushort(ZUnicodeTables::mapCodePoint(
-            ch, ZUnicodeTables::properties(ch)->caseWords[ZUnicodeTables::CaseFold]));
+        ch, ZUnicodeTables::properties(ch)->caseWords[ZUnicodeTables::CaseFold]));
 }
 
 #endif // ZUNICODETABLES_P_H

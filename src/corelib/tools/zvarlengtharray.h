@@ -21,8 +21,7 @@
 #include <type_traits>
 #include <utility>
 
-template <class T, int Prealloc = 256>
-class ZVarLengthArray
+template <class T, int Prealloc = 256> class ZVarLengthArray
 {
     static_assert(Prealloc > 0, "ZVarLengthArray needs room for at least one inline element");
 
@@ -165,8 +164,8 @@ private:
 template <class T, int Prealloc>
 ZVarLengthArray<T, Prealloc>::ZVarLengthArray(int size) : a(Prealloc), s(size), ptr(inlineBuffer())
 {
-    Z_ASSERT_X(s >= 0, "ZVarLengthArray::ZVarLengthArray()",
-               "Size must be greater than or equal to 0.");
+    Z_ASSERT_X(
+        s >= 0, "ZVarLengthArray::ZVarLengthArray()", "Size must be greater than or equal to 0.");
     if (s > Prealloc) {
         ptr = allocateHeap(s);
         a = s;
@@ -190,8 +189,7 @@ void ZVarLengthArray<T, Prealloc>::append(const T *buffer, int count)
     s = newSize;
 }
 
-template <class T, int Prealloc>
-void ZVarLengthArray<T, Prealloc>::reallocate(int size, int alloc)
+template <class T, int Prealloc> void ZVarLengthArray<T, Prealloc>::reallocate(int size, int alloc)
 {
     Z_ASSERT(size >= 0 && size <= alloc);
     T *oldPtr = ptr;
@@ -204,7 +202,7 @@ void ZVarLengthArray<T, Prealloc>::reallocate(int size, int alloc)
             if (isRelocatable) {
                 if (kept)
                     memcpy(static_cast<void *>(newPtr), static_cast<const void *>(oldPtr),
-                           size_t(kept) * sizeof(T));
+                        size_t(kept) * sizeof(T));
             } else {
                 std::uninitialized_move(oldPtr, oldPtr + kept, newPtr);
                 destruct(oldPtr, oldPtr + kept);

@@ -22,8 +22,7 @@
 #include <type_traits>
 #include <utility>
 
-template <typename T>
-class ZVector
+template <typename T> class ZVector
 {
     typedef ZArrayData Data;
 
@@ -283,7 +282,8 @@ public:
 
     // The one resizing primitive: the block ends up with asize elements and room
     // for at least aalloc (aalloc 0 gives the shared null).
-    void reallocData(int asize, int aalloc, ZArrayData::AllocationOptions options = ZArrayData::Default);
+    void reallocData(
+        int asize, int aalloc, ZArrayData::AllocationOptions options = ZArrayData::Default);
 
 private:
     static T *elements(const Data *x) noexcept
@@ -312,7 +312,7 @@ private:
         if (std::is_trivially_copyable<T>::value) {
             if (srcFrom != srcTo)
                 memcpy(static_cast<void *>(dst), static_cast<const void *>(srcFrom),
-                       size_t(srcTo - srcFrom) * sizeof(T));
+                    size_t(srcTo - srcFrom) * sizeof(T));
             return;
         }
         for (; srcFrom != srcTo; ++srcFrom, ++dst)
@@ -330,14 +330,12 @@ private:
     }
 };
 
-template <typename T>
-struct ZTypeInfo<ZVector<T>>
+template <typename T> struct ZTypeInfo<ZVector<T>>
 {
     enum { isRelocatable = true, isPointer = false };
 };
 
-template <typename T>
-ZVector<T>::ZVector(int size)
+template <typename T> ZVector<T>::ZVector(int size)
 {
     if (size <= 0) {
         d = Data::sharedNull();
@@ -349,8 +347,7 @@ ZVector<T>::ZVector(int size)
     defaultConstruct(elements(d), elements(d) + size);
 }
 
-template <typename T>
-ZVector<T>::ZVector(int size, const T &t)
+template <typename T> ZVector<T>::ZVector(int size, const T &t)
 {
     if (size <= 0) {
         d = Data::sharedNull();
@@ -362,8 +359,7 @@ ZVector<T>::ZVector(int size, const T &t)
     std::uninitialized_fill(elements(d), elements(d) + size, t);
 }
 
-template <typename T>
-ZVector<T>::ZVector(std::initializer_list<T> args)
+template <typename T> ZVector<T>::ZVector(std::initializer_list<T> args)
 {
     if (args.size() == 0) {
         d = Data::sharedNull();
@@ -375,8 +371,7 @@ ZVector<T>::ZVector(std::initializer_list<T> args)
     d->size = int(args.size());
 }
 
-template <typename T>
-ZVector<T>::ZVector(const ZVector &other)
+template <typename T> ZVector<T>::ZVector(const ZVector &other)
 {
     if (other.d->ref.isSharable()) {
         d = other.d;
@@ -434,7 +429,7 @@ void ZVector<T>::reallocData(int asize, int aalloc, ZArrayData::AllocationOption
         Z_ASSERT(!x->ref.isStatic());
         if (!(x->ref.isSharable() || (options & ZArrayData::Unsharable)))
             zAssertFailure("x->ref.isSharable() || options.testFlag(ZArrayData::Unsharable)",
-                           __FILE__, __LINE__);
+                __FILE__, __LINE__);
         x->size = asize;
 
         const int kept = std::min(asize, d->size);
@@ -446,7 +441,7 @@ void ZVector<T>::reallocData(int asize, int aalloc, ZArrayData::AllocationOption
             if (isRelocatable) {
                 if (kept)
                     memcpy(static_cast<void *>(target), static_cast<const void *>(source),
-                           size_t(kept) * sizeof(T));
+                        size_t(kept) * sizeof(T));
             } else {
                 std::uninitialized_move(source, source + kept, target);
                 destruct(source, source + kept);
@@ -476,8 +471,7 @@ void ZVector<T>::reallocData(int asize, int aalloc, ZArrayData::AllocationOption
     Z_ASSERT(d->size == asize);
 }
 
-template <typename T>
-void ZVector<T>::detach()
+template <typename T> void ZVector<T>::detach()
 {
     // A block without capacity has no elements to write: nothing to make private.
     if (!d->alloc)
@@ -487,8 +481,7 @@ void ZVector<T>::detach()
     Z_ASSERT(isDetached());
 }
 
-template <typename T>
-void ZVector<T>::resize(int size)
+template <typename T> void ZVector<T>::resize(int size)
 {
     if (size == d->size) {
         detach();
@@ -500,8 +493,7 @@ void ZVector<T>::resize(int size)
         reallocData(size, int(d->alloc));
 }
 
-template <typename T>
-void ZVector<T>::reserve(int size)
+template <typename T> void ZVector<T>::reserve(int size)
 {
     if (size > int(d->alloc))
         reallocData(d->size, size);
@@ -509,8 +501,7 @@ void ZVector<T>::reserve(int size)
         d->capacityReserved = 1;
 }
 
-template <typename T>
-void ZVector<T>::squeeze()
+template <typename T> void ZVector<T>::squeeze()
 {
     if (d->size < int(d->alloc))
         reallocData(d->size, d->size);
@@ -518,8 +509,7 @@ void ZVector<T>::squeeze()
         d->capacityReserved = 0;
 }
 
-template <typename T>
-void ZVector<T>::append(const T &t)
+template <typename T> void ZVector<T>::append(const T &t)
 {
     Data *x = d;
     const int size = x->size;
@@ -532,7 +522,7 @@ void ZVector<T>::append(const T &t)
     if (!isDetached() || isTooSmall) {
         T copy(t); // t may be an element of this vector
         reallocData(d->size, isTooSmall ? d->size + 1 : int(d->alloc),
-                    isTooSmall ? ZArrayData::Grow : ZArrayData::Default);
+            isTooSmall ? ZArrayData::Grow : ZArrayData::Default);
         new (elements(d) + d->size) T(std::move(copy));
     } else {
         new (elements(d) + d->size) T(t);
@@ -540,8 +530,7 @@ void ZVector<T>::append(const T &t)
     ++d->size;
 }
 
-template <typename T>
-void ZVector<T>::append(const ZVector &other)
+template <typename T> void ZVector<T>::append(const ZVector &other)
 {
     if (d == Data::sharedNull()) {
         *this = other;
@@ -554,13 +543,12 @@ void ZVector<T>::append(const ZVector &other)
     const bool isTooSmall = newSize > int(d->alloc);
     if (!isDetached() || isTooSmall)
         reallocData(d->size, isTooSmall ? newSize : int(d->alloc),
-                    isTooSmall ? ZArrayData::Grow : ZArrayData::Default);
+            isTooSmall ? ZArrayData::Grow : ZArrayData::Default);
     copyConstruct(source.constBegin(), source.constEnd(), elements(d) + d->size);
     d->size = newSize;
 }
 
-template <typename T>
-void ZVector<T>::insert(int i, int n, const T &t)
+template <typename T> void ZVector<T>::insert(int i, int n, const T &t)
 {
     Z_ASSERT_X(i >= 0 && i <= d->size, "ZVector<T>::insert", "index out of range");
     insert(d_begin() + i, n, t);
@@ -570,7 +558,7 @@ template <typename T>
 typename ZVector<T>::iterator ZVector<T>::insert(iterator before, int n, const T &t)
 {
     Z_ASSERT_X(isValidIterator(before), "ZVector::insert",
-               "The specified iterator argument 'before' is invalid");
+        "The specified iterator argument 'before' is invalid");
     const int offset = int(before - d_begin());
     if (n <= 0)
         return d_begin() + offset;
@@ -583,7 +571,7 @@ typename ZVector<T>::iterator ZVector<T>::insert(iterator before, int n, const T
     T *oldEnd = elements(d) + d->size;
     if (isRelocatable) {
         memmove(static_cast<void *>(position + n), static_cast<const void *>(position),
-                size_t(oldEnd - position) * sizeof(T));
+            size_t(oldEnd - position) * sizeof(T));
         for (T *i = position + n; i != position;)
             new (--i) T(copy);
     } else {
@@ -602,8 +590,7 @@ typename ZVector<T>::iterator ZVector<T>::insert(iterator before, int n, const T
     return elements(d) + offset;
 }
 
-template <typename T>
-void ZVector<T>::remove(int i, int n)
+template <typename T> void ZVector<T>::remove(int i, int n)
 {
     Z_ASSERT_X(i >= 0 && n >= 0 && i + n <= d->size, "ZVector<T>::remove", "index out of range");
     erase(d_begin() + i, d_begin() + i + n);
@@ -613,9 +600,9 @@ template <typename T>
 typename ZVector<T>::iterator ZVector<T>::erase(iterator abegin, iterator aend)
 {
     Z_ASSERT_X(isValidIterator(abegin), "ZVector::erase",
-               "The specified iterator argument 'abegin' is invalid");
+        "The specified iterator argument 'abegin' is invalid");
     Z_ASSERT_X(isValidIterator(aend), "ZVector::erase",
-               "The specified iterator argument 'aend' is invalid");
+        "The specified iterator argument 'aend' is invalid");
     const int itemsToErase = int(aend - abegin);
     if (!itemsToErase)
         return abegin;
@@ -632,7 +619,7 @@ typename ZVector<T>::iterator ZVector<T>::erase(iterator abegin, iterator aend)
         if (isRelocatable) {
             destruct(first, last);
             memmove(static_cast<void *>(first), static_cast<const void *>(last),
-                    size_t(end - last) * sizeof(T));
+                size_t(end - last) * sizeof(T));
         } else {
             std::move(last, end, first);
             destruct(end - itemsToErase, end);
@@ -642,8 +629,7 @@ typename ZVector<T>::iterator ZVector<T>::erase(iterator abegin, iterator aend)
     return elements(d) + itemsUntouched;
 }
 
-template <typename T>
-void ZVector<T>::removeLast()
+template <typename T> void ZVector<T>::removeLast()
 {
     Z_ASSERT(!isEmpty());
     Z_ASSERT(d->alloc);
@@ -655,8 +641,7 @@ void ZVector<T>::removeLast()
     (elements(d) + d->size)->~T();
 }
 
-template <typename T>
-int ZVector<T>::removeAll(const T &t)
+template <typename T> int ZVector<T>::removeAll(const T &t)
 {
     const const_iterator found = std::find(constBegin(), constEnd(), t);
     if (found == constEnd())
@@ -670,8 +655,7 @@ int ZVector<T>::removeAll(const T &t)
     return removed;
 }
 
-template <typename T>
-bool ZVector<T>::removeOne(const T &t)
+template <typename T> bool ZVector<T>::removeOne(const T &t)
 {
     const int i = indexOf(t);
     if (i < 0)
@@ -680,8 +664,7 @@ bool ZVector<T>::removeOne(const T &t)
     return true;
 }
 
-template <typename T>
-ZVector<T> &ZVector<T>::fill(const T &t, int size)
+template <typename T> ZVector<T> &ZVector<T>::fill(const T &t, int size)
 {
     const T copy(t);
     resize(size < 0 ? d->size : size);
@@ -690,8 +673,7 @@ ZVector<T> &ZVector<T>::fill(const T &t, int size)
     return *this;
 }
 
-template <typename T>
-int ZVector<T>::indexOf(const T &t, int from) const
+template <typename T> int ZVector<T>::indexOf(const T &t, int from) const
 {
     if (from < 0)
         from = std::max(from + d->size, 0);
@@ -702,8 +684,7 @@ int ZVector<T>::indexOf(const T &t, int from) const
     return -1;
 }
 
-template <typename T>
-int ZVector<T>::lastIndexOf(const T &t, int from) const
+template <typename T> int ZVector<T>::lastIndexOf(const T &t, int from) const
 {
     if (from < 0)
         from += d->size;
@@ -716,8 +697,7 @@ int ZVector<T>::lastIndexOf(const T &t, int from) const
     return -1;
 }
 
-template <typename T>
-bool ZVector<T>::operator==(const ZVector &other) const
+template <typename T> bool ZVector<T>::operator==(const ZVector &other) const
 {
     if (d == other.d)
         return true;
@@ -726,8 +706,7 @@ bool ZVector<T>::operator==(const ZVector &other) const
     return std::equal(constBegin(), constEnd(), other.constBegin());
 }
 
-template <typename T>
-ZVector<T> ZVector<T>::mid(int pos, int len) const
+template <typename T> ZVector<T> ZVector<T>::mid(int pos, int len) const
 {
     switch (zMidRange(d->size, &pos, &len)) {
     case ZMidResult::Null:

@@ -164,7 +164,8 @@ int ZVersionNumber::segmentAt(int index) const
 {
     if (!isInline())
         return m_segments.vector->at(index);
-    Z_ASSERT_X(uint(index) < uint(segmentCount()), "ZVersionNumber::segmentAt", "index out of range");
+    Z_ASSERT_X(
+        uint(index) < uint(segmentCount()), "ZVersionNumber::segmentAt", "index out of range");
     return m_segments.bytes[1 + index];
 }
 

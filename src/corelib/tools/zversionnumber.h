@@ -50,7 +50,8 @@ public:
     static ZVersionNumber fromString(const ZChar *units, int length, int *suffixIndex = nullptr);
 
 private:
-    union {
+    union
+    {
         zuintptr word;
         zint8 bytes[sizeof(void *)];
         ZVector<int> *vector;

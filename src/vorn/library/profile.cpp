@@ -30,9 +30,7 @@ ProFile::ProFile(int id, const ZString &fileName)
     m_directory = canonicalPath(slash < 0 ? fileName : fileName.left(slash));
 }
 
-ProFile::~ProFile()
-{
-}
+ProFile::~ProFile() { }
 
 ProString ProFile::readString(const ushort *&tokPtr) const
 {

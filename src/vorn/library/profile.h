@@ -11,7 +11,8 @@
 #include "prostring.h"
 #include "zstring.h"
 
-class ProFile {
+class ProFile
+{
 public:
     ProFile(int id, const ZString &fileName);
     ~ProFile();

@@ -11,7 +11,8 @@
 
 class ProFile;
 
-class ProFileCache {
+class ProFileCache
+{
 public:
     ProFileCache() { }
     ~ProFileCache();

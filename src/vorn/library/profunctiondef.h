@@ -9,7 +9,8 @@
 #include "profile.h"
 #include "ztypeinfo.h"
 
-class ProFunctionDef {
+class ProFunctionDef
+{
 public:
     ProFunctionDef(ProFile *file, int offset) : m_file(file), m_offset(offset) { m_file->ref(); }
     ProFunctionDef(const ProFunctionDef &other) : m_file(other.m_file), m_offset(other.m_offset)

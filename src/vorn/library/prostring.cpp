@@ -5,36 +5,35 @@
 
 #include <string.h>
 
-ProString::ProString() : m_offset(0), m_length(0), m_file(0), m_hash(NoHash)
-{
-}
+ProString::ProString() : m_offset(0), m_length(0), m_file(0), m_hash(NoHash) { }
 
 ProString::ProString(const ZString &str)
     : m_string(str), m_offset(0), m_length(str.size()), m_file(0), m_hash(NoHash)
-{
-}
+{ }
 
 ProString::ProString(const ZStringRef &ref)
     : m_string(ref.string() ? *ref.string() : ZString()),
-      m_offset(ref.string() ? ref.position() : 0), m_length(ref.size()), m_file(0), m_hash(NoHash)
-{
-}
+      m_offset(ref.string() ? ref.position() : 0),
+      m_length(ref.size()),
+      m_file(0),
+      m_hash(NoHash)
+{ }
 
 ProString::ProString(const char *latin1)
-    : m_string(ZString::fromLatin1(latin1 ? latin1 : "")), m_offset(0), m_length(m_string.size()),
-      m_file(0), m_hash(NoHash)
-{
-}
+    : m_string(ZString::fromLatin1(latin1 ? latin1 : "")),
+      m_offset(0),
+      m_length(m_string.size()),
+      m_file(0),
+      m_hash(NoHash)
+{ }
 
 ProString::ProString(const ZString &str, int offset, int length)
     : m_string(str), m_offset(offset), m_length(length), m_file(0), m_hash(NoHash)
-{
-}
+{ }
 
 ProString::ProString(const ZString &str, int offset, int length, int fileId, uint hash)
     : m_string(str), m_offset(offset), m_length(length), m_file(fileId), m_hash(hash)
-{
-}
+{ }
 
 void ProString::setValue(const ZString &str)
 {

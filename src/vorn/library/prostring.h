@@ -20,7 +20,8 @@ class ProKey;
 class ProStringList;
 class ZTextStream;
 
-class ProString {
+class ProString
+{
 public:
     enum : uint { NoHash = 0x80000000u };
 
@@ -123,15 +124,15 @@ private:
 };
 
 // A name: a ProString whose hash is computed at construction.
-class ProKey : public ProString {
+class ProKey : public ProString
+{
 public:
     ProKey() : ProString() { hash(); }
     explicit ProKey(const ZString &str) : ProString(str) { hash(); }
     explicit ProKey(const char *latin1) : ProString(latin1) { hash(); }
     ProKey(const ZString &str, int offset, int length, uint hash)
         : ProString(str, offset, length, 0, hash)
-    {
-    }
+    { }
     // The value's text as a key (the hash is computed now if it was not cached).
     explicit ProKey(const ProString &value) : ProString(value) { hash(); }
 

@@ -10,7 +10,8 @@
 #include "zstringlist.h"
 #include "zvector.h"
 
-class ProStringList : public ZVector<ProString> {
+class ProStringList : public ZVector<ProString>
+{
 public:
     ProStringList() { }
     ProStringList(const ProString &value) { append(value); }

@@ -10,7 +10,8 @@
 #include "zglobal.h"
 #include "zstring.h"
 
-class ProTokenWriter {
+class ProTokenWriter
+{
 public:
     ProTokenWriter() : m_units(nullptr), m_pos(0), m_capacity(0) { }
 

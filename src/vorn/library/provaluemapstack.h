@@ -11,7 +11,8 @@
 #include "provaluemap.h"
 #include "zvector.h"
 
-class ProValueMapStack : public ZVector<ProValueMap> {
+class ProValueMapStack : public ZVector<ProValueMap>
+{
 public:
     ProValueMap &top() { return last(); }
     const ProValueMap &top() const { return last(); }

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct FunctionName {
+struct FunctionName
+{
     const char *name;
     int id;
 };

@@ -15,7 +15,8 @@ VornEvaluatorStatics vornEvaluatorStatics;
 
 namespace {
 
-struct DeprecatedName {
+struct DeprecatedName
+{
     const char *oldName;
     const char *currentName;
 };
@@ -71,9 +72,18 @@ void writeFormatted(const char *fmt, va_list ap)
 
 VornEvaluator::VornEvaluator(
     VornGlobals *globals, VornParser *parser, VornVfs *vfs, VornHandler *handler)
-    : callerEvaluator(nullptr), traceLevel(globals->debugLevel), listCounter(0), tmpToggle(0),
-      valuesInitialised(false), forHost(false), featureSearch(nullptr), globals(globals),
-      parser(parser), handler(handler), fileLayer(vfs), bypassedFrames(0)
+    : callerEvaluator(nullptr),
+      traceLevel(globals->debugLevel),
+      listCounter(0),
+      tmpToggle(0),
+      valuesInitialised(false),
+      forHost(false),
+      featureSearch(nullptr),
+      globals(globals),
+      parser(parser),
+      handler(handler),
+      fileLayer(vfs),
+      bypassedFrames(0)
 {
     initStatics();
     frames.push(ProValueMap());

@@ -37,7 +37,8 @@ typedef ZList<ProStringList> ProFunctionArgs;
 #define VORN_PRINTF_FORMAT(fmt, args)
 #endif
 
-class VornEvaluator {
+class VornEvaluator
+{
 public:
     enum VisitReturn {
         ReturnFalse = 0,
@@ -58,7 +59,8 @@ public:
     };
     typedef int LoadFlags;
 
-    struct Location {
+    struct Location
+    {
         Location() : parsedFile(nullptr), line(0) { }
         Location(ProFile *file, ushort lineNo) : parsedFile(file), line(lineNo) { }
         void clear()

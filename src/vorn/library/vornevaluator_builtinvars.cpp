@@ -60,10 +60,10 @@ void VornEvaluator::setupProject()
     ProFile *pro = fileStack.isEmpty() ? nullptr : fileStack.last();
     const int id = pro ? pro->id() : 0;
     const ZString fileName = pro ? pro->fileName() : ZString();
-    valuesRef(ProKey("TARGET")).append(
-        ProString(pro ? ZFileInfo(fileName).baseName() : ZString()).setSource(id));
+    valuesRef(ProKey("TARGET"))
+        .append(ProString(pro ? ZFileInfo(fileName).baseName() : ZString()).setSource(id));
     valuesRef(ProKey("_PRO_FILE_")).append(ProString(fileName).setSource(id));
-    valuesRef(ProKey("_PRO_FILE_PWD_")).append(
-        ProString(pro ? pro->directoryName() : ZString()).setSource(id));
+    valuesRef(ProKey("_PRO_FILE_PWD_"))
+        .append(ProString(pro ? pro->directoryName() : ZString()).setSource(id));
     valuesRef(ProKey("OUT_PWD")).append(ProString(outputDirectory).setSource(id));
 }

@@ -11,7 +11,8 @@ namespace {
 
 // Where the parts of one expression go: the word being built and whether the next
 // part glues to it.
-struct WordBuilder {
+struct WordBuilder
+{
     ProStringList *result;
     bool joined;
     bool wordOpen;

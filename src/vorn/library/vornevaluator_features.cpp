@@ -78,7 +78,8 @@ bool VornEvaluator::loadSpec()
         probe.projectBuildRoot = projectBuildRoot;
         const ZString files[] = { superCachePath, confPath, cachePath };
         for (const ZString &file : files) {
-            if (!file.isEmpty() && probe.evaluateFile(file, EvalConfigFile, LoadHidden) != ReturnTrue)
+            if (!file.isEmpty()
+                && probe.evaluateFile(file, EvalConfigFile, LoadHidden) != ReturnTrue)
                 return false;
         }
         if (spec.isEmpty()) {
@@ -266,7 +267,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFeatureFile(const ZString &fil
     ProStringList &included = valuesRef(ProKey("VORN_INTERNAL_INCLUDED_FEATURES"));
     if (included.contains(path)) {
         if (!silent)
-            message(VornHandler::EvalWarnFeature, latin1("Feature %1 already included").arg(fileName));
+            message(
+                VornHandler::EvalWarnFeature, latin1("Feature %1 already included").arg(fileName));
         return ReturnTrue;
     }
     included.append(ProString(path));

@@ -128,8 +128,8 @@ VornEvaluator::VisitReturn VornEvaluator::visitProFile(
     if (flags & LoadPreFiles) {
         discoverConfigFiles(pro->directoryName());
         forHost = pro->isHostBuild();
-        VornBaseEnv *&slot =
-            globals->baseEnvironments[VornBaseKey(projectBuildRoot, stashPath, forHost)];
+        VornBaseEnv *&slot
+            = globals->baseEnvironments[VornBaseKey(projectBuildRoot, stashPath, forHost)];
         if (!slot)
             slot = new VornBaseEnv;
         VornBaseEnv *env = slot;
@@ -158,16 +158,16 @@ VornEvaluator::VisitReturn VornEvaluator::visitProFile(
     VisitReturn result = ReturnTrue;
     if (flags & LoadPreFiles) {
         setupProject();
-        evaluateCommand(globals->commandTexts[VornGlobals::PlaceEarly],
-            latin1("(command line -early)"));
+        evaluateCommand(
+            globals->commandTexts[VornGlobals::PlaceEarly], latin1("(command line -early)"));
         for (auto it = callerVariables.constBegin(); it != callerVariables.constEnd(); ++it)
             frames.bottom().insert(it.key(), it.value());
         applyExtraConfigs();
         if (evaluateFeatureFile(latin1("default_pre.prf")) == ReturnError) {
             result = ReturnError;
         } else if (!globals->commandTexts[VornGlobals::PlaceBefore].isEmpty()) {
-            evaluateCommand(globals->commandTexts[VornGlobals::PlaceBefore],
-                latin1("(command line)"));
+            evaluateCommand(
+                globals->commandTexts[VornGlobals::PlaceBefore], latin1("(command line)"));
             applyExtraConfigs();
         }
     }
@@ -183,14 +183,14 @@ VornEvaluator::VisitReturn VornEvaluator::visitProFile(
     }
 
     if (result != ReturnError && (flags & LoadPostFiles)) {
-        evaluateCommand(globals->commandTexts[VornGlobals::PlaceAfter],
-            latin1("(command line -after)"));
+        evaluateCommand(
+            globals->commandTexts[VornGlobals::PlaceAfter], latin1("(command line -after)"));
         applyExtraConfigs();
         if (evaluateFeatureFile(latin1("default_post.prf")) == ReturnError) {
             result = ReturnError;
         } else {
-            evaluateCommand(globals->commandTexts[VornGlobals::PlaceLate],
-                latin1("(command line -late)"));
+            evaluateCommand(
+                globals->commandTexts[VornGlobals::PlaceLate], latin1("(command line -late)"));
             if (evaluateConfigFeatures() == ReturnError)
                 result = ReturnError;
         }
@@ -276,8 +276,8 @@ void VornEvaluator::evaluateCommand(const ZString &cmds, const ZString &where)
 {
     if (cmds.isEmpty())
         return;
-    ProFile *pro =
-        parser->parsedProBlock(ZStringRef(&cmds), 0, where, -1, VornParser::GrammarStatements);
+    ProFile *pro
+        = parser->parsedProBlock(ZStringRef(&cmds), 0, where, -1, VornParser::GrammarStatements);
     if (pro->isOk()) {
         savedLocations.push(currentLocation);
         visitProBlock(pro, pro->tokPtr());
@@ -290,8 +290,8 @@ void VornEvaluator::applyExtraConfigs()
 {
     if (callerConfigs.isEmpty())
         return;
-    evaluateCommand(latin1("CONFIG += ") + callerConfigs.join(ZChar(' ')),
-        latin1("(extra configs)"));
+    evaluateCommand(
+        latin1("CONFIG += ") + callerConfigs.join(ZChar(' ')), latin1("(extra configs)"));
 }
 
 // --- include() and load() ---

@@ -12,7 +12,8 @@
 #include "zhash.h"
 #include "zstring.h"
 
-struct VornEvaluatorStatics {
+struct VornEvaluatorStatics
+{
     ZString blank;
     ZString trueText;
     ZString falseText;

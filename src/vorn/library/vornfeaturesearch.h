@@ -15,7 +15,8 @@
 
 // A feature lookup: the feature file name (with ".prf") and the file that asks
 // for it when that file has the same name (else empty).
-struct VornFeatureKey {
+struct VornFeatureKey
+{
     VornFeatureKey(const ZString &name, const ZString &current) : name(name), current(current) { }
 
     ZString name;
@@ -32,7 +33,8 @@ inline uint zHash(const VornFeatureKey &key, uint seed = 0)
     return zHash(key.name, seed) ^ (zHash(key.current, seed) * 31u);
 }
 
-class VornFeatureSearch {
+class VornFeatureSearch
+{
 public:
     VornFeatureSearch() : m_refCount(0) { }
 

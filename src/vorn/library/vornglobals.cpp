@@ -30,7 +30,8 @@ enum Option {
     OptUnix
 };
 
-struct OptionName {
+struct OptionName
+{
     const char *name;
     Option option;
 };
@@ -94,10 +95,12 @@ VornBaseEnv::~VornBaseEnv()
 }
 
 VornGlobals::VornGlobals()
-    : useCacheFiles(true), dirSeparator(ZChar('/')), dirListSeparator(ZChar(':')), debugLevel(0),
+    : useCacheFiles(true),
+      dirSeparator(ZChar('/')),
+      dirListSeparator(ZChar(':')),
+      debugLevel(0),
       property(nullptr)
-{
-}
+{ }
 
 VornGlobals::~VornGlobals()
 {

@@ -20,11 +20,11 @@ class VornPropertySource;
 struct VornCmdLineState;
 
 // Key of a base environment: build root, stash file and host-build flag.
-struct VornBaseKey {
+struct VornBaseKey
+{
     VornBaseKey(const ZString &root, const ZString &stash, bool forHost)
         : root(root), stash(stash), forHost(forHost)
-    {
-    }
+    { }
 
     ZString root;
     ZString stash;
@@ -43,7 +43,8 @@ inline uint zHash(const VornBaseKey &key, uint seed = 0)
 
 // A cached base environment: the evaluator that holds the evaluated spec and
 // cache files. It owns that evaluator.
-class VornBaseEnv {
+class VornBaseEnv
+{
 public:
     VornBaseEnv() : evaluator(nullptr) { }
     ~VornBaseEnv();
@@ -54,7 +55,8 @@ private:
     Z_DISABLE_COPY(VornBaseEnv)
 };
 
-class VornGlobals {
+class VornGlobals
+{
 public:
     enum Placement { PlaceEarly = 0, PlaceBefore = 1, PlaceAfter = 2, PlaceLate = 3 };
     enum { PlacementCount = 4 };
@@ -115,7 +117,8 @@ private:
 
 // The parse state of the evaluator's arguments, shared by the VORNFLAGS words and
 // the command line so that the placement and the collected values carry over.
-struct VornCmdLineState {
+struct VornCmdLineState
+{
     VornCmdLineState() : placement(VornGlobals::PlaceBefore) { }
 
     ZString workingDir;

@@ -12,7 +12,8 @@
 
 class ProFile;
 
-class VornParserHandler {
+class VornParserHandler
+{
 public:
     // A message type is a category, a source and a kind ORed together.
     enum {
@@ -47,7 +48,8 @@ enum EvalFileType {
     EvalAuxFile
 };
 
-class VornHandler : public VornParserHandler {
+class VornHandler : public VornParserHandler
+{
 public:
     enum {
         SourceEvaluator = 0x10,

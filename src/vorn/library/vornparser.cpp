@@ -149,12 +149,33 @@ ZString decimal(int value)
 } // namespace
 
 VornParser::VornParser(ProFileCache *cache, VornVfs *vfs, VornParserHandler *handler)
-    : m_proFile(nullptr), m_lineNo(0), m_state(StateStatement), m_markLine(0), m_inError(false),
-      m_canElse(false), m_invert(0), m_operator(OperatorNone), m_cache(cache), m_vfs(vfs),
-      m_handler(handler), m_out(&m_expr), m_grammar(GrammarStatements), m_context(ContextCondition),
-      m_quote(0), m_parens(0), m_braces(0), m_wordCount(0), m_needSep(true), m_litOpen(false),
-      m_litNewStr(false), m_litHeader(0), m_sizeHintPos(0), m_valueStart(0), m_lineMarked(true),
-      m_indent(0), m_prevIndent(0)
+    : m_proFile(nullptr),
+      m_lineNo(0),
+      m_state(StateStatement),
+      m_markLine(0),
+      m_inError(false),
+      m_canElse(false),
+      m_invert(0),
+      m_operator(OperatorNone),
+      m_cache(cache),
+      m_vfs(vfs),
+      m_handler(handler),
+      m_out(&m_expr),
+      m_grammar(GrammarStatements),
+      m_context(ContextCondition),
+      m_quote(0),
+      m_parens(0),
+      m_braces(0),
+      m_wordCount(0),
+      m_needSep(true),
+      m_litOpen(false),
+      m_litNewStr(false),
+      m_litHeader(0),
+      m_sizeHintPos(0),
+      m_valueStart(0),
+      m_lineMarked(true),
+      m_indent(0),
+      m_prevIndent(0)
 {
     initKeywords();
 }

@@ -18,7 +18,8 @@ class ProFileCache;
 class VornParserHandler;
 class VornVfs;
 
-class VornParser {
+class VornParser
+{
 public:
     enum ParseFlag { ParseDefault = 0, ParseUseCache = 0x1, ParseReportMissing = 0x4 };
     enum ParseGrammar { GrammarStatements = 0, GrammarConditions = 1, GrammarValue = 2 };
@@ -48,7 +49,8 @@ private:
     };
     enum Nesting { InLoop = 1, InFunction = 2 };
 
-    struct BlockScope {
+    struct BlockScope
+    {
         int start = -1; // index of the block's 2-unit length slot; -1 at file level
         int braceLevel = 0;
         bool special = false; // body of a for(), a function definition or a bypass
@@ -56,7 +58,8 @@ private:
         uchar nest = 0;
     };
 
-    struct CallFrame {
+    struct CallFrame
+    {
         int parens;
         ushort quote;
         ushort term; // 0, '}' (inside $${...}) or ':' (a test call at statement level)

@@ -8,7 +8,8 @@
 
 #include "prostring.h"
 
-class VornPropertySource {
+class VornPropertySource
+{
 public:
     // The property's value: a built-in property, else the stored setting, else an
     // empty word.

@@ -16,13 +16,9 @@ int s_lastId = 0;
 
 } // namespace
 
-VornVfs::VornVfs()
-{
-}
+VornVfs::VornVfs() { }
 
-VornVfs::~VornVfs()
-{
-}
+VornVfs::~VornVfs() { }
 
 int VornVfs::idForFileName(const ZString &fileName, int flags)
 {
@@ -76,8 +72,8 @@ const ZFile::Permissions executeBits = ZFile::ExeUser | ZFile::ExeGroup | ZFile:
 
 } // namespace
 
-bool VornVfs::writeFile(int id, ZIODevice::OpenMode mode, int flags, const ZString &contents,
-                        ZString *errStr)
+bool VornVfs::writeFile(
+    int id, ZIODevice::OpenMode mode, int flags, const ZString &contents, ZString *errStr)
 {
     const ZString fileName = fileNameForId(id);
     const ZString directory = IoUtils::pathName(fileName).toString();

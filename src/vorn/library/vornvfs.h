@@ -11,7 +11,8 @@
 #include "ziodevice.h"
 #include "zstring.h"
 
-class VornVfs {
+class VornVfs
+{
 public:
     enum ReadResult { ReadOk = 0, ReadNotFound = 1, ReadOtherError = 2 };
     enum VfsFlag { VfsExecutable = 0x1, VfsAccessedOnly = 0x10 };
@@ -31,8 +32,8 @@ public:
     // parent directories. Without ZIODevice::Append a file that already holds exactly
     // these bytes is not rewritten. VfsExecutable sets the execute bits, and a kept
     // file without it loses them. True when the file has the contents afterwards.
-    bool writeFile(int id, ZIODevice::OpenMode mode, int flags, const ZString &contents,
-                   ZString *errStr);
+    bool writeFile(
+        int id, ZIODevice::OpenMode mode, int flags, const ZString &contents, ZString *errStr);
     // True when the absolute path names a regular file.
     bool exists(const ZString &fileName);
 

@@ -9,7 +9,7 @@ namespace {
 
 TEST(ZGlobal, AlignedAllocationKeepsHeapAddressBeforeResult)
 {
-    for (size_t alignment : {size_t(1), size_t(4), sizeof(void *), size_t(16), size_t(64)}) {
+    for (size_t alignment : { size_t(1), size_t(4), sizeof(void *), size_t(16), size_t(64) }) {
         SCOPED_TRACE(alignment);
         void *p = zMallocAligned(100, alignment);
         ASSERT_NE(p, nullptr);
@@ -28,14 +28,17 @@ TEST(ZGlobal, AlignedAllocationKeepsHeapAddressBeforeResult)
 
 TEST(ZGlobal, FloatClassification)
 {
-    struct Case {
+    struct Case
+    {
         double value;
         bool inf, nan, finite;
     };
     const Case cases[] = {
-        {0.0, false, false, true},          {-1e308, false, false, true},
-        {HUGE_VAL, true, false, false},     {-HUGE_VAL, true, false, false},
-        {nan(""), false, true, false},
+        { 0.0, false, false, true },
+        { -1e308, false, false, true },
+        { HUGE_VAL, true, false, false },
+        { -HUGE_VAL, true, false, false },
+        { nan(""), false, true, false },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(zIsInf(c.value), c.inf) << c.value;
@@ -49,14 +52,14 @@ using ZGlobalDeathTest = testing::Test;
 TEST_F(ZGlobalDeathTest, ReportsPrintOneLineAndAbort)
 {
     EXPECT_EXIT(Z_ASSERT(1 + 1 == 3), testing::KilledBySignal(SIGABRT),
-                "^ASSERT: \"1 \\+ 1 == 3\" in file tests/corelib/global/zglobal_test.cpp, line "
-                "[0-9]+\n$");
+        "^ASSERT: \"1 \\+ 1 == 3\" in file tests/corelib/global/zglobal_test.cpp, line "
+        "[0-9]+\n$");
     EXPECT_EXIT(Z_ASSERT_X(false, "ZList<T>::at", "index out of range"),
-                testing::KilledBySignal(SIGABRT),
-                "^ASSERT failure in ZList<T>::at: \"index out of range\", file "
-                "tests/corelib/global/zglobal_test.cpp, line [0-9]+\n$");
+        testing::KilledBySignal(SIGABRT),
+        "^ASSERT failure in ZList<T>::at: \"index out of range\", file "
+        "tests/corelib/global/zglobal_test.cpp, line [0-9]+\n$");
     EXPECT_EXIT(zBadAlloc("src/corelib/tools/zstring.cpp", 42), testing::KilledBySignal(SIGABRT),
-                "^Out of memory  in src/corelib/tools/zstring.cpp, line 42\n$");
+        "^Out of memory  in src/corelib/tools/zstring.cpp, line 42\n$");
 }
 
 } // namespace

@@ -44,8 +44,7 @@ private:
     fstest::TempDir m_dir;
 };
 
-std::string raw(ZLibraryInfo::PathKey key,
-                ZLibraryInfo::PathGroup group = ZLibraryInfo::GroupPaths)
+std::string raw(ZLibraryInfo::PathKey key, ZLibraryInfo::PathGroup group = ZLibraryInfo::GroupPaths)
 {
     return str(ZLibraryInfo::rawPath(key, group));
 }
@@ -59,14 +58,14 @@ std::string path(ZLibraryInfo::PathKey key)
 TEST(ZLibraryInfo, ReloadBeforeAnyLookupReadsNothing)
 {
     EXPECT_EXIT(
-            {
-                ZLibraryInfo::setConfigFileLocator(testLocator);
-                ZLibraryInfo::reload();
-                const bool untouched = locatorCalls == 0;
-                ZLibraryInfo::rawPath(ZLibraryInfo::Prefix, ZLibraryInfo::GroupPaths);
-                _exit(untouched && locatorCalls > 0 ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "");
+        {
+            ZLibraryInfo::setConfigFileLocator(testLocator);
+            ZLibraryInfo::reload();
+            const bool untouched = locatorCalls == 0;
+            ZLibraryInfo::rawPath(ZLibraryInfo::Prefix, ZLibraryInfo::GroupPaths);
+            _exit(untouched && locatorCalls > 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ZLibraryInfo, BuiltInDefaultsWithoutAFile)
@@ -75,21 +74,22 @@ TEST(ZLibraryInfo, BuiltInDefaultsWithoutAFile)
     EXPECT_EQ(raw(ZLibraryInfo::Prefix), "/usr/local");
     EXPECT_EQ(raw(ZLibraryInfo::Prefix, ZLibraryInfo::GroupDevicePaths), "/usr/local");
     EXPECT_EQ(raw(ZLibraryInfo::HostPrefix), "/usr/local");
-    const struct {
+    const struct
+    {
         ZLibraryInfo::PathKey key;
         const char *value;
     } cases[] = {
-        {ZLibraryInfo::Documentation, "/usr/local/doc"},
-        {ZLibraryInfo::Headers, "/usr/local/include"},
-        {ZLibraryInfo::Libraries, "/usr/local/lib"},
-        {ZLibraryInfo::Zml2Imports, "/usr/local/zml"},
-        {ZLibraryInfo::Data, "/usr/local"},
-        {ZLibraryInfo::HostBinaries, "/usr/local/bin"},
-        {ZLibraryInfo::Settings, "/usr/local/etc/xdg"},
-        {ZLibraryInfo::Sysroot, ""},
-        {ZLibraryInfo::SysrootifyPrefix, "false"},
-        {ZLibraryInfo::TargetSpec, "linux-g++"},
-        {ZLibraryInfo::HostSpec, "linux-g++"},
+        { ZLibraryInfo::Documentation, "/usr/local/doc" },
+        { ZLibraryInfo::Headers, "/usr/local/include" },
+        { ZLibraryInfo::Libraries, "/usr/local/lib" },
+        { ZLibraryInfo::Zml2Imports, "/usr/local/zml" },
+        { ZLibraryInfo::Data, "/usr/local" },
+        { ZLibraryInfo::HostBinaries, "/usr/local/bin" },
+        { ZLibraryInfo::Settings, "/usr/local/etc/xdg" },
+        { ZLibraryInfo::Sysroot, "" },
+        { ZLibraryInfo::SysrootifyPrefix, "false" },
+        { ZLibraryInfo::TargetSpec, "linux-g++" },
+        { ZLibraryInfo::HostSpec, "linux-g++" },
     };
     for (const auto &c : cases) {
         EXPECT_EQ(raw(c.key), c.value) << c.key;
@@ -135,7 +135,8 @@ TEST(ZLibraryInfo, ValuesFromTheFile)
                 "SysrootifyPrefix=\n"
                 "Settings=cfg\n");
     const std::string parent = conf.dir().substr(0, conf.dir().rfind('/'));
-    EXPECT_EQ(raw(ZLibraryInfo::Prefix), parent) << "relative to the file, not the current directory";
+    EXPECT_EQ(raw(ZLibraryInfo::Prefix), parent)
+        << "relative to the file, not the current directory";
     EXPECT_EQ(raw(ZLibraryInfo::Headers), "/opt/from-env/inc");
     EXPECT_EQ(raw(ZLibraryInfo::Libraries), parent + "/lib64");
     EXPECT_EQ(raw(ZLibraryInfo::Data), parent + "/share/$(ZLIBINFO_TEST_DIR");

@@ -51,12 +51,13 @@ TEST(ZLoggingDeathTest, WarningPrintsItsFormattedText)
 
 TEST(ZLoggingDeathTest, FatalWarningCountdown)
 {
-    struct Case {
+    struct Case
+    {
         const char *value;
         int abortsAt; // 0: never within the three warnings sent
     };
-    const Case cases[] = {{"2", 2}, {"1", 1}, {"abc", 1}, {"0x3", 3}, {"0", 0}, {"", 0},
-                          {nullptr, 0}, {"-1", 0}};
+    const Case cases[] = { { "2", 2 }, { "1", 1 }, { "abc", 1 }, { "0x3", 3 }, { "0", 0 },
+        { "", 0 }, { nullptr, 0 }, { "-1", 0 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         const auto body = [&] {
@@ -66,8 +67,7 @@ TEST(ZLoggingDeathTest, FatalWarningCountdown)
             exit(0);
         };
         if (c.abortsAt == 0) {
-            EXPECT_EXIT(body(), testing::ExitedWithCode(0),
-                        "^warning 1\nwarning 2\nwarning 3\n$");
+            EXPECT_EXIT(body(), testing::ExitedWithCode(0), "^warning 1\nwarning 2\nwarning 3\n$");
         } else {
             std::string expected = "^";
             for (int i = 1; i <= c.abortsAt; ++i)

@@ -13,7 +13,8 @@ namespace {
 
 // The pattern is read once per process: each case runs in a child that sets
 // ZU_MESSAGE_PATTERN before its first message.
-struct PatternCase {
+struct PatternCase
+{
     const char *pattern;
     const char *expectedStderr; // regular expression over the whole of standard error
 };
@@ -27,25 +28,27 @@ void sendMessages()
 TEST(ZMessagePatternDeathTest, PatternsFormatMessages)
 {
     const PatternCase cases[] = {
-        {"%{type}: %{message}", "^debug: dbg\nwarning: foo\n$"},
-        {"[%{time yyyy}] %{message}", "^\\[%\\{time\\] dbg\n\\[%\\{time\\] foo\n$"},
-        {"%{if-debug}D%{endif}%{message}", "^Ddbg\nfoo\n$"},
-        {"%{if-warning}W:%{endif}%{if-category}<%{category}>%{endif}%{message}",
-         "^dbg\nW:foo\n$"},
-        {"%{endif}x%{message}",
-         "^ZU_MESSAGE_PATTERN: %\\{endif\\} without an %\\{if-\\*\\}\nxdbg\nxfoo\n$"},
-        {"%{if-debug}%{if-fatal}%{endif}",
-         "^ZU_MESSAGE_PATTERN: %\\{if-\\*\\} cannot be nested\n$"},
-        {"%{if-debug}%{message}", "^ZU_MESSAGE_PATTERN: missing %\\{endif\\}\ndbg\n$"},
-        {"%{foo}%{message}", "^ZU_MESSAGE_PATTERN: Unknown placeholder %\\{foo\\}\ndbg\nfoo\n$"},
-        {"%{backtrace depth=3}%{message}",
-         "^ZU_MESSAGE_PATTERN: %\\{backtrace\\} is not supported by this Zu build\ndbg\nfoo\n$"},
-        {"abc%{message", "^abc%\\{message\nabc%\\{message\n$"},
-        {"%{pid} %{appname} %{threadid} %{zthreadptr} %{message}",
-         "^%\\{pid\\} %\\{appname\\} %\\{threadid\\} %\\{zthreadptr\\} dbg\n"},
-        {"%{line}:%{function}", "^[0-9]+:\\{anonymous\\}::sendMessages\n[0-9]+:\\{anonymous\\}::sendMessages\n$"},
-        {"%{file}", "^tests/corelib/global/zmessagepattern_test.cpp\n"},
-        {"", "^dbg\nfoo\n$"},
+        { "%{type}: %{message}", "^debug: dbg\nwarning: foo\n$" },
+        { "[%{time yyyy}] %{message}", "^\\[%\\{time\\] dbg\n\\[%\\{time\\] foo\n$" },
+        { "%{if-debug}D%{endif}%{message}", "^Ddbg\nfoo\n$" },
+        { "%{if-warning}W:%{endif}%{if-category}<%{category}>%{endif}%{message}",
+            "^dbg\nW:foo\n$" },
+        { "%{endif}x%{message}",
+            "^ZU_MESSAGE_PATTERN: %\\{endif\\} without an %\\{if-\\*\\}\nxdbg\nxfoo\n$" },
+        { "%{if-debug}%{if-fatal}%{endif}",
+            "^ZU_MESSAGE_PATTERN: %\\{if-\\*\\} cannot be nested\n$" },
+        { "%{if-debug}%{message}", "^ZU_MESSAGE_PATTERN: missing %\\{endif\\}\ndbg\n$" },
+        { "%{foo}%{message}", "^ZU_MESSAGE_PATTERN: Unknown placeholder %\\{foo\\}\ndbg\nfoo\n$" },
+        { "%{backtrace depth=3}%{message}",
+            "^ZU_MESSAGE_PATTERN: %\\{backtrace\\} is not supported by this Zu "
+            "build\ndbg\nfoo\n$" },
+        { "abc%{message", "^abc%\\{message\nabc%\\{message\n$" },
+        { "%{pid} %{appname} %{threadid} %{zthreadptr} %{message}",
+            "^%\\{pid\\} %\\{appname\\} %\\{threadid\\} %\\{zthreadptr\\} dbg\n" },
+        { "%{line}:%{function}",
+            "^[0-9]+:\\{anonymous\\}::sendMessages\n[0-9]+:\\{anonymous\\}::sendMessages\n$" },
+        { "%{file}", "^tests/corelib/global/zmessagepattern_test.cpp\n" },
+        { "", "^dbg\nfoo\n$" },
     };
     for (const PatternCase &c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -73,35 +76,36 @@ TEST(ZMessagePatternDeathTest, FailedCheckIsFatalType)
 
 TEST(ZMessagePattern, ShortensFunctionSignatures)
 {
-    struct Case {
+    struct Case
+    {
         const char *signature;
         const char *name;
     };
     const Case cases[] = {
-        {"", ""},
-        {"main", "main"},
-        {"int main(int, char**)", "main"},
-        {"void Foo::bar(int) const", "Foo::bar"},
-        {"ZString ZString::arg(ZStringView, int, ZChar) const", "ZString::arg"},
-        {"const T& ZList<T>::at(int) const [with T = int]", "ZList::at"},
-        {"void ZMap<ZString, ZList<int> >::insert(const Key&)", "ZMap::insert"},
-        {"char* Foo::name()", "Foo::name"},
-        {"static const ZString& Foo::ref()", "Foo::ref"},
-        {"bool operator==(const ZString&, const ZString&)", "operator=="},
-        {"bool operator <(int, int)", "operator<"},
-        {"bool Foo::operator<=(const Foo&) const", "Foo::operator<="},
-        {"bool Foo::operator>(const Foo&) const", "Foo::operator>"},
-        {"void Foo::operator()(int)", "Foo::operator()"},
-        {"void (* Foo::handler(int))(char)", "Foo::handler"},
-        {"+[Foo bar:]", "+[Foo bar:]"},
-        {"a)", "a)"},
-        {"void f(int))", "void f(int))"},
+        { "", "" },
+        { "main", "main" },
+        { "int main(int, char**)", "main" },
+        { "void Foo::bar(int) const", "Foo::bar" },
+        { "ZString ZString::arg(ZStringView, int, ZChar) const", "ZString::arg" },
+        { "const T& ZList<T>::at(int) const [with T = int]", "ZList::at" },
+        { "void ZMap<ZString, ZList<int> >::insert(const Key&)", "ZMap::insert" },
+        { "char* Foo::name()", "Foo::name" },
+        { "static const ZString& Foo::ref()", "Foo::ref" },
+        { "bool operator==(const ZString&, const ZString&)", "operator==" },
+        { "bool operator <(int, int)", "operator<" },
+        { "bool Foo::operator<=(const Foo&) const", "Foo::operator<=" },
+        { "bool Foo::operator>(const Foo&) const", "Foo::operator>" },
+        { "void Foo::operator()(int)", "Foo::operator()" },
+        { "void (* Foo::handler(int))(char)", "Foo::handler" },
+        { "+[Foo bar:]", "+[Foo bar:]" },
+        { "a)", "a)" },
+        { "void f(int))", "void f(int))" },
         // An unbalanced "<" before the name leaves the text as it stands at that step.
-        {"auto {anonymous}::f(int)::<lambda()>", "auto {anonymous}::f(int)::<lambda"},
+        { "auto {anonymous}::f(int)::<lambda()>", "auto {anonymous}::f(int)::<lambda" },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(std::string(zShortenFunctionSignature(ZByteArray(c.signature)).constData()),
-                  c.name)
+        EXPECT_EQ(
+            std::string(zShortenFunctionSignature(ZByteArray(c.signature)).constData()), c.name)
             << c.signature;
     }
 }

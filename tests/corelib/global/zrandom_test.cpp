@@ -23,7 +23,7 @@ struct FakeDevice
     int failOpens = 0; // number of leading opens that fail
     std::vector<size_t> reads;
     ssize_t shortRead = -1; // bytes to return; -1 for the full request
-    int interruptions = 0;  // reads that fail with EINTR before one succeeds
+    int interruptions = 0; // reads that fail with EINTR before one succeeds
 };
 FakeDevice fake;
 
@@ -119,8 +119,8 @@ TEST(RandomTwister, FillRangeMatchesSingleWords)
 
 TEST(RandomTwister, SeedSequenceMatchesStandard)
 {
-    const zuint32 seedWords[] = { 0x12345678u, 0u, 0xFFFFFFFFu, 7u, 99u, 0x80000000u,
-                                  1u, 2u, 3u, 4u, 5u, 6u };
+    const zuint32 seedWords[]
+        = { 0x12345678u, 0u, 0xFFFFFFFFu, 7u, 99u, 0x80000000u, 1u, 2u, 3u, 4u, 5u, 6u };
     const int seedCounts[] = { 0, 1, 4, 11, 12 };
     const int outCounts[] = { 1, 2, 6, 7, 38, 39, 67, 68, 622, 623, 624 };
     for (int seedCount : seedCounts) {
@@ -160,7 +160,7 @@ TEST_F(RandomDevice, FullReadFillsAllWordsInOneRead)
 {
     zuint32 words[4] = {};
     ZRandomGenerator64::system()->fillRange(words, 4);
-    ASSERT_EQ(fake.reads, std::vector<size_t>{ 16 });
+    ASSERT_EQ(fake.reads, std::vector<size_t> { 16 });
     for (zuint32 word : words)
         EXPECT_EQ(word, DevicePattern);
     EXPECT_EQ(fake.opens, 1);
@@ -171,7 +171,7 @@ TEST_F(RandomDevice, InterruptedReadIsRepeated)
     fake.interruptions = 2;
     zuint32 words[2] = {};
     ZRandomGenerator64::system()->fillRange(words, 2);
-    EXPECT_EQ(fake.reads, std::vector<size_t>{ 8 });
+    EXPECT_EQ(fake.reads, std::vector<size_t> { 8 });
     EXPECT_EQ(words[0], DevicePattern);
     EXPECT_EQ(words[1], DevicePattern);
 }
@@ -246,7 +246,7 @@ TEST(RandomDeathTest, MisalignedRangeIsFatal)
 {
     alignas(4) char buffer[12] = {};
     EXPECT_DEATH(ZRandomGenerator::_fillRange(ZRandomGenerator64::system(), buffer + 1, buffer + 9),
-                 "Assertion `zuintptr\\(start\\) % sizeof\\(zuint32\\) == 0' failed");
+        "Assertion `zuintptr\\(start\\) % sizeof\\(zuint32\\) == 0' failed");
     EXPECT_DEATH(ZRandomGenerator::_fillRange(ZRandomGenerator64::system(), buffer, buffer + 6),
-                 "Assertion `zuintptr\\(end\\) % sizeof\\(zuint32\\) == 0' failed");
+        "Assertion `zuintptr\\(end\\) % sizeof\\(zuint32\\) == 0' failed");
 }

@@ -23,9 +23,11 @@ class NamedEngine : public ZAbstractFileEngine
 public:
     explicit NamedEngine(const ZString &name)
         : ZAbstractFileEngine(*new ZAbstractFileEnginePrivate), m_name(name)
+    { }
+    ZString fileName(FileName kind) const override
     {
+        return kind == DefaultName ? m_name : ZString();
     }
-    ZString fileName(FileName kind) const override { return kind == DefaultName ? m_name : ZString(); }
 
 private:
     ZString m_name;
@@ -37,8 +39,7 @@ class ListIterator : public ZAbstractFileEngineIterator
 public:
     explicit ListIterator(const ZStringList &names)
         : ZAbstractFileEngineIterator(ZDir::NoFilter, ZStringList()), m_names(names)
-    {
-    }
+    { }
     ZString next() override
     {
         ++m_index;
@@ -65,13 +66,14 @@ TEST(ZAbstractFileEngineEntries, DefaultEntryListWalksTheEngineName)
     std::ofstream(tmp / "sub/deep.cpp") << "d";
 
     const NamedEngine engine(text(tmp.path()));
-    ZStringList names = engine.entryList(ZDir::Files | ZDir::Dirs | ZDir::NoDot | ZDir::NoDotDot,
-                                         ZStringList());
+    ZStringList names
+        = engine.entryList(ZDir::Files | ZDir::Dirs | ZDir::NoDot | ZDir::NoDotDot, ZStringList());
     names.sort();
-    EXPECT_EQ(names, (ZStringList{text("sub"), text("x.cpp"), text("y.h")}));
-    EXPECT_EQ(engine.entryList(ZDir::Files, ZStringList{text("*.cpp")}),
-              ZStringList{text("x.cpp")});
-    EXPECT_TRUE(NamedEngine(text(tmp / "missing")).entryList(ZDir::AllEntries, ZStringList()).isEmpty());
+    EXPECT_EQ(names, (ZStringList { text("sub"), text("x.cpp"), text("y.h") }));
+    EXPECT_EQ(engine.entryList(ZDir::Files, ZStringList { text("*.cpp") }),
+        ZStringList { text("x.cpp") });
+    EXPECT_TRUE(
+        NamedEngine(text(tmp / "missing")).entryList(ZDir::AllEntries, ZStringList()).isEmpty());
 }
 
 TEST(ZAbstractFileEngineEntries, CurrentFileInfoFollowsTheEntry)
@@ -80,7 +82,7 @@ TEST(ZAbstractFileEngineEntries, CurrentFileInfoFollowsTheEntry)
     ASSERT_TRUE(tmp.isValid());
     std::ofstream(tmp / "a") << "abc";
     std::ofstream(tmp / "b") << "de";
-    ListIterator it(ZStringList{text("a"), text("b")});
+    ListIterator it(ZStringList { text("a"), text("b") });
     it.setPath(text(tmp.path()));
     EXPECT_TRUE(it.currentFileInfo().filePath().isEmpty());
 

@@ -23,8 +23,7 @@ class TextEngine : public ZAbstractFileEngine
 public:
     explicit TextEngine(const char *text, int failAfter = -1)
         : ZAbstractFileEngine(*new ZAbstractFileEnginePrivate), m_text(text), m_failAfter(failAfter)
-    {
-    }
+    { }
     zint64 read(char *data, zint64 maxlen) override
     {
         if (m_failAfter >= 0 && m_reads++ >= m_failAfter)
@@ -50,21 +49,22 @@ private:
 
 TEST(ZAbstractFileEngine, DefaultLineReader)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         int failAfter;
         zint64 maxlen;
         zint64 result;
         const char *line;
     } cases[] = {
-        {"ab\ncd", -1, 10, 3, "ab\n"},
-        {"abcdef\n", -1, 4, 4, "abcd"},   // no newline when the line is too long
-        {"abc", -1, 10, 3, "abc"},        // the end of the stream ends the line
-        {"", -1, 10, -1, ""},             // nothing read at all
-        {"abc", 0, 10, -1, ""},           // the first read fails
-        {"abc", 2, 10, 2, "ab"},          // a later failure ends the line
-        {"abc", -1, 0, 0, ""},            // no room: nothing is read
-        {"\n", -1, 5, 1, "\n"},
+        { "ab\ncd", -1, 10, 3, "ab\n" },
+        { "abcdef\n", -1, 4, 4, "abcd" }, // no newline when the line is too long
+        { "abc", -1, 10, 3, "abc" }, // the end of the stream ends the line
+        { "", -1, 10, -1, "" }, // nothing read at all
+        { "abc", 0, 10, -1, "" }, // the first read fails
+        { "abc", 2, 10, 2, "ab" }, // a later failure ends the line
+        { "abc", -1, 0, 0, "" }, // no room: nothing is read
+        { "\n", -1, 5, 1, "\n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -155,8 +155,7 @@ class ListIterator : public ZAbstractFileEngineIterator
 public:
     ListIterator(const ZStringList &names)
         : ZAbstractFileEngineIterator(ZDir::Files, ZStringList()), m_names(names)
-    {
-    }
+    { }
     bool hasNext() const override { return m_index + 1 < m_names.size(); }
     ZString next() override
     {
@@ -177,11 +176,12 @@ private:
 
 TEST(ZAbstractFileEngineIterator, CurrentFilePath)
 {
-    const struct {
+    const struct
+    {
         const char *path;
         const char *filePath;
-    } cases[] = {{"", "name"}, {"/", "/name"}, {"dir", "dir/name"}, {"dir/", "dir/name"},
-                 {"/a/b", "/a/b/name"}};
+    } cases[] = { { "", "name" }, { "/", "/name" }, { "dir", "dir/name" }, { "dir/", "dir/name" },
+        { "/a/b", "/a/b/name" } };
     for (const auto &c : cases) {
         ListIterator iterator(ZStringList() << ZString(ZLatin1String("name")));
         EXPECT_TRUE(iterator.currentFilePath().isNull());

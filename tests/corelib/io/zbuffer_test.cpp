@@ -32,7 +32,8 @@ public:
 
 TEST(ZBufferTest, OpenModes)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         ZIODevice::OpenMode mode;
         bool opened;
@@ -49,9 +50,9 @@ TEST(ZBufferTest, OpenModes)
         { "ReadWrite Append", ZIODevice::ReadWrite | ZIODevice::Append, true, 3, "!", "abc!", "" },
         { "Append Truncate", ZIODevice::Append | ZIODevice::Truncate, true, 0, "de", "de", "" },
         { "no access", ZIODevice::Text, false, 0, nullptr, "abc",
-          "ZBuffer::open: Buffer access not specified\n" },
+            "ZBuffer::open: Buffer access not specified\n" },
         { "nothing at all", ZIODevice::NotOpen, false, 0, nullptr, "abc",
-          "ZBuffer::open: Buffer access not specified\n" },
+            "ZBuffer::open: Buffer access not specified\n" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +75,8 @@ TEST(ZBufferTest, OpenModes)
 
 TEST(ZBufferTest, SeekPastTheEndFillsTheGapWhenWritable)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         ZIODevice::OpenMode mode;
         zint64 target;
@@ -90,13 +92,13 @@ TEST(ZBufferTest, SeekPastTheEndFillsTheGapWhenWritable)
         { "to the end", ZIODevice::ReadOnly, 3, true, 3, "abc", "" },
         { "inside", ZIODevice::WriteOnly, 1, true, 1, "abc", "" },
         { "read-only past the end", ZIODevice::ReadOnly, 5, false, 0, "abc",
-          "ZBuffer::seek: Invalid pos: 5\n" },
+            "ZBuffer::seek: Invalid pos: 5\n" },
         { "negative", ZIODevice::ReadWrite, -1, false, 0, "abc",
-          "ZBuffer::seek: Invalid pos: -1\n" },
+            "ZBuffer::seek: Invalid pos: -1\n" },
         { "read-only far past the end", ZIODevice::ReadOnly, huge, false, 0, "abc",
-          "ZBuffer::seek: Invalid pos: " + std::to_string(int(huge)) + "\n" },
+            "ZBuffer::seek: Invalid pos: " + std::to_string(int(huge)) + "\n" },
         { "gap beyond the byte-array limit", ZIODevice::ReadWrite, huge, false, 0, "abc",
-          "ZBuffer::seek: Unable to fill gap\n" },
+            "ZBuffer::seek: Unable to fill gap\n" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +115,8 @@ TEST(ZBufferTest, SeekPastTheEndFillsTheGapWhenWritable)
 
 TEST(ZBufferTest, ReadsStopAtTheEndOfTheArray)
 {
-    struct Case {
+    struct Case
+    {
         zint64 from;
         zint64 maxSize;
         std::string bytes;
@@ -168,7 +171,7 @@ TEST(ZBufferTest, SetDataOnlyWhileClosed)
 
     ASSERT_TRUE(buffer.open(ZIODevice::ReadWrite));
     EXPECT_EQ(capturedWarnings([&] { buffer.setData("other", 5); }),
-              "ZBuffer::setData: Buffer is open\n");
+        "ZBuffer::setData: Buffer is open\n");
     EXPECT_EQ(str(buffer.data()), "shared");
 
     // Writing detaches from the other owner.
@@ -206,7 +209,7 @@ TEST(ZBufferTest, OversizedWritesAreRefusedNotCopiedPastTheArray)
         const char source[4] = "abc";
         zint64 written = 0;
         EXPECT_EQ(capturedWarnings([&] { written = buffer.write(source, length); }),
-                  "ZBuffer::writeData: Memory allocation error\n");
+            "ZBuffer::writeData: Memory allocation error\n");
         EXPECT_EQ(written, -1);
         EXPECT_EQ(buffer.pos(), 5);
         EXPECT_EQ(str(buffer.data()), "0123456789");

@@ -26,41 +26,42 @@ std::string str(const ZString &text)
 
 TEST(ZDirCleanPath, Table)
 {
-    struct Case {
+    struct Case
+    {
         const char *path;
         const char *clean;
         bool stays; // no climb above the root
     };
     const Case cases[] = {
-        {"", "", true},
-        {"a//b", "a/b", true},
-        {"a/./b", "a/b", true},
-        {"./a", "a", true},
-        {"a/..", ".", true},
-        {"a/../..", "..", true},
-        {"../a", "../a", true},
-        {"/a/b/../c/", "/a/c", true},
-        {"/a/..", "/", true},
-        {"/..", "/..", false},
-        {"/../a/../..", "/../..", false},
-        {"//a", "/a", true},
-        {"//", "/", true},
-        {".", ".", true},
-        {"./", ".", true},
-        {"./.", ".", true},
-        {"/", "/", true},
-        {"...", "...", true},
-        {"a/.../..", "a", true},
-        {"a.", "a.", true},
-        {"a..", "a..", true},
-        {"..a/b", "..a/b", true},
-        {"a/b/", "a/b", true},
-        {"a//", "a", true},
-        {"/a/b//", "/a/b", true},
-        {"../../x/../y/", "../../y", true},
-        {"x/./../.", ".", true},
-        {"/./", "/", true},
-        {"/a/./b/./", "/a/b", true},
+        { "", "", true },
+        { "a//b", "a/b", true },
+        { "a/./b", "a/b", true },
+        { "./a", "a", true },
+        { "a/..", ".", true },
+        { "a/../..", "..", true },
+        { "../a", "../a", true },
+        { "/a/b/../c/", "/a/c", true },
+        { "/a/..", "/", true },
+        { "/..", "/..", false },
+        { "/../a/../..", "/../..", false },
+        { "//a", "/a", true },
+        { "//", "/", true },
+        { ".", ".", true },
+        { "./", ".", true },
+        { "./.", ".", true },
+        { "/", "/", true },
+        { "...", "...", true },
+        { "a/.../..", "a", true },
+        { "a.", "a.", true },
+        { "a..", "a..", true },
+        { "..a/b", "..a/b", true },
+        { "a/b/", "a/b", true },
+        { "a//", "a", true },
+        { "/a/b//", "/a/b", true },
+        { "../../x/../y/", "../../y", true },
+        { "x/./../.", ".", true },
+        { "/./", "/", true },
+        { "/a/./b/./", "/a/b", true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -78,8 +79,8 @@ TEST(ZDirCleanPath, CleanInputIsShared)
     EXPECT_TRUE(ZDir::cleanPath(path).isSharedWith(path));
     EXPECT_TRUE(ZDir::cleanPath(ZString()).isNull());
     // Text beyond Latin-1 passes through unchanged.
-    const ushort units[] = {'/', 0x20ac, '/', '.', '.', '/', 0x4e2d, 0};
-    const ushort expected[] = {'/', 0x4e2d, 0};
+    const ushort units[] = { '/', 0x20ac, '/', '.', '.', '/', 0x4e2d, 0 };
+    const ushort expected[] = { '/', 0x4e2d, 0 };
     EXPECT_TRUE(ZDir::cleanPath(ZString::fromUtf16(units)) == ZString::fromUtf16(expected));
 }
 
@@ -106,16 +107,21 @@ TEST(ZDirCleanPath, AgreesWithNormpath)
 
 TEST(ZDirPaths, Construction)
 {
-    struct Case {
+    struct Case
+    {
         const char *given;
         const char *path;
         const char *dirName;
         bool isRoot;
     };
     const Case cases[] = {
-        {"", ".", ".", false},     {".", ".", ".", false},   {"a/", "a", "a", false},
-        {"/", "/", "", true},      {"a//", "a/", "", false}, {"/usr/lib", "/usr/lib", "lib", false},
-        {"x/../y", "x/../y", "y", false},
+        { "", ".", ".", false },
+        { ".", ".", ".", false },
+        { "a/", "a", "a", false },
+        { "/", "/", "", true },
+        { "a//", "a/", "", false },
+        { "/usr/lib", "/usr/lib", "lib", false },
+        { "x/../y", "x/../y", "y", false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.given);
@@ -129,23 +135,24 @@ TEST(ZDirPaths, Construction)
 
 TEST(ZDirPaths, Joining)
 {
-    struct Case {
+    struct Case
+    {
         const char *dir;
         const char *name;
         const char *filePath;
         const char *absoluteFilePath; // nullptr: not checked (depends on the cwd)
     };
     const Case cases[] = {
-        {".", "x", "./x", nullptr},
-        {"a", "/x", "/x", "/x"},
-        {"a", "../b", "a/../b", nullptr},
-        {"a/", "x", "a/x", nullptr},
-        {"a", "", "a", nullptr},
-        {"/", "x", "/x", "/x"},
-        {"/", "", "/", "/"},
-        {"/a/b", "c/../d", "/a/b/c/../d", "/a/b/c/../d"},
-        {"/a/./b", "c", "/a/./b/c", "/a/b/c"},
-        {"/a/b", "", "/a/b", "/a/b"},
+        { ".", "x", "./x", nullptr },
+        { "a", "/x", "/x", "/x" },
+        { "a", "../b", "a/../b", nullptr },
+        { "a/", "x", "a/x", nullptr },
+        { "a", "", "a", nullptr },
+        { "/", "x", "/x", "/x" },
+        { "/", "", "/", "/" },
+        { "/a/b", "c/../d", "/a/b/c/../d", "/a/b/c/../d" },
+        { "/a/./b", "c", "/a/./b/c", "/a/b/c" },
+        { "/a/b", "", "/a/b", "/a/b" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.dir) + " + " + c.name);
@@ -163,29 +170,26 @@ TEST(ZDirPaths, Joining)
 
 TEST(ZDirPaths, RelativeFilePath)
 {
-    struct Case {
+    struct Case
+    {
         const char *dir;
         const char *name;
         const char *relative;
     };
     const Case cases[] = {
-        {"/a/b", "/a/c/d", "../c/d"},
-        {"/a/b", "/a/b/x", "x"},
-        {"/a/b", "/a/b", "."},
-        {"/a/b", "/a/b/", "."},
+        { "/a/b", "/a/c/d", "../c/d" }, { "/a/b", "/a/b/x", "x" }, { "/a/b", "/a/b", "." },
+        { "/a/b", "/a/b/", "." },
         // An ancestor: the climb keeps its last "/".
-        {"/a/b", "/a", "../"},
-        {"/a/b/c", "/", "../../../"},
-        {"/a/b", "x/y", "x/y"},         // relative names come back cleaned
-        {"/a/b", "x/./../z//", "z"},
-        {"/", "/x/y", "x/y"},
-        {"/a/../b", "/b/c", "c"},
-        {"/a/b", "/A/b", "../../A/b"},  // exact, case-sensitive segments
+        { "/a/b", "/a", "../" }, { "/a/b/c", "/", "../../../" },
+        { "/a/b", "x/y", "x/y" }, // relative names come back cleaned
+        { "/a/b", "x/./../z//", "z" }, { "/", "/x/y", "x/y" }, { "/a/../b", "/b/c", "c" },
+        { "/a/b", "/A/b", "../../A/b" }, // exact, case-sensitive segments
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " from " + c.dir);
-        EXPECT_EQ(str(ZDir(ZString::fromLatin1(c.dir)).relativeFilePath(ZString::fromLatin1(c.name))),
-                  c.relative);
+        EXPECT_EQ(
+            str(ZDir(ZString::fromLatin1(c.dir)).relativeFilePath(ZString::fromLatin1(c.name))),
+            c.relative);
     }
 }
 
@@ -208,7 +212,7 @@ TEST(ZDirPaths, RelativeFilePathAgreesWithRelpath)
         const std::string expected = line.substr(tab2 + 1);
         EXPECT_EQ(str(ZDir(ZString::fromLatin1(dir.c_str()))
                           .relativeFilePath(ZString::fromLatin1(path.c_str()))),
-                  expected)
+            expected)
             << path << " from " << dir;
         ++checked;
     }
@@ -217,18 +221,19 @@ TEST(ZDirPaths, RelativeFilePathAgreesWithRelpath)
 
 TEST(ZDirNameFilters, FromString)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         std::vector<std::string> filters;
     };
     const Case cases[] = {
-        {"*.cpp *.h", {"*.cpp", "*.h"}},
-        {"*.cpp; *.h", {"*.cpp", "*.h"}},
-        {"*.cpp;;*.h", {"*.cpp", "", "*.h"}},
-        {"*.cpp", {"*.cpp"}},
-        {" *.c  ", {"", "*.c", "", ""}},
-        {"", {""}},
-        {"a b;c", {"a b", "c"}},
+        { "*.cpp *.h", { "*.cpp", "*.h" } },
+        { "*.cpp; *.h", { "*.cpp", "*.h" } },
+        { "*.cpp;;*.h", { "*.cpp", "", "*.h" } },
+        { "*.cpp", { "*.cpp" } },
+        { " *.c  ", { "", "*.c", "", "" } },
+        { "", { "" } },
+        { "a b;c", { "a b", "c" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -267,30 +272,31 @@ TEST_F(ZDirFs, ChangeDirectory)
 {
     const std::string cwd = tmp.path();
     const std::string parent = cwd.substr(0, cwd.rfind('/'));
-    struct Case {
+    struct Case
+    {
         const char *start;
         std::string name; // "<up>": cdUp
         bool ok;
         std::string path; // afterwards
     };
     const Case cases[] = {
-        {"a", "b", true, "a/b"},
-        {"a", "<up>", true, "."},
-        {"a/b", "..", true, "a"},
-        {".", "<up>", true, parent},
-        {".", "a", true, "a"},
-        {".", "a/./b/", true, "a/b"},
-        {"a", "", true, "a"},
-        {"a", ".", true, "a"},
-        {"a", "missing", false, "a"},
-        {".", "f", false, "."},          // a regular file
-        {"a", "../f", false, "a"},
-        {"/", "<up>", false, "/"},        // above the root
-        {"/", "../a", false, "/"},
-        {"a", "/", true, "/"},
-        {"a", cwd + "/a/./b/", true, cwd + "/a/b"},
-        {"a", "b/../..", true, "."},
-        {"a/b", "../../..", true, parent},
+        { "a", "b", true, "a/b" },
+        { "a", "<up>", true, "." },
+        { "a/b", "..", true, "a" },
+        { ".", "<up>", true, parent },
+        { ".", "a", true, "a" },
+        { ".", "a/./b/", true, "a/b" },
+        { "a", "", true, "a" },
+        { "a", ".", true, "a" },
+        { "a", "missing", false, "a" },
+        { ".", "f", false, "." }, // a regular file
+        { "a", "../f", false, "a" },
+        { "/", "<up>", false, "/" }, // above the root
+        { "/", "../a", false, "/" },
+        { "a", "/", true, "/" },
+        { "a", cwd + "/a/./b/", true, cwd + "/a/b" },
+        { "a", "b/../..", true, "." },
+        { "a/b", "../../..", true, parent },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.start) + " cd " + c.name);

@@ -55,10 +55,10 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         root = tmp.path();
-        for (const char *dir : {"a", "a/b", "a/b/c", ".hid", "e"})
+        for (const char *dir : { "a", "a/b", "a/b/c", ".hid", "e" })
             ASSERT_EQ(mkdir((tmp / dir).c_str(), 0755), 0) << dir;
-        for (const char *file : {"top.cpp", "f.txt", "a/x.cpp", "a/b/y.h", "a/b/Z.CPP",
-                                 "a/b/c/deep.cpp", ".hid/h.cpp", ".top.cpp", "a/.in.cpp"})
+        for (const char *file : { "top.cpp", "f.txt", "a/x.cpp", "a/b/y.h", "a/b/Z.CPP",
+                 "a/b/c/deep.cpp", ".hid/h.cpp", ".top.cpp", "a/.in.cpp" })
             std::ofstream(tmp / file) << file;
         ASSERT_EQ(symlink("a/b", (tmp / "blink").c_str()), 0);
         ASSERT_EQ(symlink("nowhere", (tmp / "dangling").c_str()), 0);
@@ -68,8 +68,8 @@ protected:
 
     Paths find(const std::string &expression) const
     {
-        return lines(fstest::commandOutput("find " + fstest::quoted(root) +
-                                           " -mindepth 1 " + expression));
+        return lines(
+            fstest::commandOutput("find " + fstest::quoted(root) + " -mindepth 1 " + expression));
     }
 
     fstest::TempDir tmp;
@@ -78,21 +78,23 @@ protected:
 
 TEST_F(ZDirIteratorTree, PreOrderWalkEqualsFind)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         ZDir::Filters filters;
         std::string findExpression;
     };
     const Case cases[] = {
-        {"everything", ZDir::AllEntries | ZDir::Hidden | ZDir::System | ZDir::NoDot | ZDir::NoDotDot,
-         "-print"},
+        { "everything",
+            ZDir::AllEntries | ZDir::Hidden | ZDir::System | ZDir::NoDot | ZDir::NoDotDot,
+            "-print" },
         // Without Hidden, hidden entries are left out and hidden directories not
         // entered; without System the fifo and the dangling link go.
-        {"visible", ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot,
-         "-name '.*' -prune -o ! -type p ! -name dangling -print"},
-        {"files", ZDir::Files | ZDir::Hidden, "-type f"},
-        {"dirs", ZDir::Dirs | ZDir::Hidden | ZDir::NoDot | ZDir::NoDotDot,
-         "\\( -type d -o -xtype d \\)"},
+        { "visible", ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot,
+            "-name '.*' -prune -o ! -type p ! -name dangling -print" },
+        { "files", ZDir::Files | ZDir::Hidden, "-type f" },
+        { "dirs", ZDir::Dirs | ZDir::Hidden | ZDir::NoDot | ZDir::NoDotDot,
+            "\\( -type d -o -xtype d \\)" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,22 +105,23 @@ TEST_F(ZDirIteratorTree, PreOrderWalkEqualsFind)
 
 TEST_F(ZDirIteratorTree, NameFiltersAgreeWithFind)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<const char *> patterns;
         ZDir::Filters filters;
         std::string findExpression;
     };
     const Case cases[] = {
-        {{"*.cpp"}, ZDir::Files | ZDir::Hidden | ZDir::CaseSensitive, "-type f -name '*.cpp'"},
-        {{"*.cpp"}, ZDir::Files | ZDir::Hidden, "-type f -iname '*.cpp'"},
-        {{"*.h", "[xZ]*"}, ZDir::Files | ZDir::CaseSensitive,
-         "-name '.*' -prune -o -type f \\( -name '*.h' -o -name '[xZ]*' \\) -print"},
-        {{"?.*"}, ZDir::Files, "-name '.*' -prune -o -type f -iname '?.*' -print"},
+        { { "*.cpp" }, ZDir::Files | ZDir::Hidden | ZDir::CaseSensitive, "-type f -name '*.cpp'" },
+        { { "*.cpp" }, ZDir::Files | ZDir::Hidden, "-type f -iname '*.cpp'" },
+        { { "*.h", "[xZ]*" }, ZDir::Files | ZDir::CaseSensitive,
+            "-name '.*' -prune -o -type f \\( -name '*.h' -o -name '[xZ]*' \\) -print" },
+        { { "?.*" }, ZDir::Files, "-name '.*' -prune -o -type f -iname '?.*' -print" },
         // "*" anywhere in the list disables name filtering.
-        {{"*.h", "*"}, ZDir::Files | ZDir::Hidden, "-type f"},
+        { { "*.h", "*" }, ZDir::Files | ZDir::Hidden, "-type f" },
         // AllDirs lists directories whatever their names.
-        {{"*.h"}, ZDir::Files | ZDir::AllDirs | ZDir::NoDot | ZDir::NoDotDot,
-         "-name '.*' -prune -o \\( -type d -o -xtype d -o -type f -iname '*.h' \\) -print"},
+        { { "*.h" }, ZDir::Files | ZDir::AllDirs | ZDir::NoDot | ZDir::NoDotDot,
+            "-name '.*' -prune -o \\( -type d -o -xtype d -o -type f -iname '*.h' \\) -print" },
     };
     for (const Case &c : cases) {
         ZStringList patterns;
@@ -136,7 +139,7 @@ TEST_F(ZDirIteratorTree, OneLevelWithDotEntries)
     Paths got = walk(it);
     std::sort(got.begin(), got.end());
     Paths expected;
-    for (const char *name : {".", "..", "b", "x.cpp"})
+    for (const char *name : { ".", "..", "b", "x.cpp" })
         expected.push_back(root + "/a/" + name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(got, expected); // default filters: no hidden entries, no fifo
@@ -152,8 +155,8 @@ TEST_F(ZDirIteratorTree, OneLevelWithDotEntries)
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     ASSERT_EQ(chdir(root.c_str()), 0);
-    ZDirIterator dot(text("."), ZStringList{text("f.*")}, ZDir::Files);
-    EXPECT_EQ(walk(dot), Paths{"./f.txt"});
+    ZDirIterator dot(text("."), ZStringList { text("f.*") }, ZDir::Files);
+    EXPECT_EQ(walk(dot), Paths { "./f.txt" });
     ASSERT_EQ(chdir(saved), 0);
 }
 
@@ -168,31 +171,34 @@ TEST_F(ZDirIteratorTree, LinksAndPermissions)
         }
         return result;
     };
-    struct Case {
+    struct Case
+    {
         const char *what;
         ZDir::Filters filters;
         std::set<std::string> names;
     };
     const Case cases[] = {
-        {"links delivered", ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot,
-         {"a", "e", "top.cpp", "f.txt", "blink"}},
-        {"no links", ZDir::AllEntries | ZDir::NoSymLinks | ZDir::NoDot | ZDir::NoDotDot,
-         {"a", "e", "top.cpp", "f.txt"}},
+        { "links delivered", ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot,
+            { "a", "e", "top.cpp", "f.txt", "blink" } },
+        { "no links", ZDir::AllEntries | ZDir::NoSymLinks | ZDir::NoDot | ZDir::NoDotDot,
+            { "a", "e", "top.cpp", "f.txt" } },
         // System keeps a dangling link even under NoSymLinks.
-        {"system", ZDir::AllEntries | ZDir::NoSymLinks | ZDir::System | ZDir::NoDot | ZDir::NoDotDot,
-         {"a", "e", "top.cpp", "f.txt", "dangling"}},
+        { "system",
+            ZDir::AllEntries | ZDir::NoSymLinks | ZDir::System | ZDir::NoDot | ZDir::NoDotDot,
+            { "a", "e", "top.cpp", "f.txt", "dangling" } },
         // Executable alone filters (also for root, who needs an x bit to execute).
-        {"executable", ZDir::Files | ZDir::Executable, {}},
-        {"all permissions", ZDir::Files | ZDir::Readable | ZDir::Writable | ZDir::Executable,
-         {"top.cpp", "f.txt"}},
+        { "executable", ZDir::Files | ZDir::Executable, {} },
+        { "all permissions", ZDir::Files | ZDir::Readable | ZDir::Writable | ZDir::Executable,
+            { "top.cpp", "f.txt" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ZDirIterator it(start, c.filters);
         EXPECT_EQ(names(it), c.names);
     }
-    ZDirIterator exec(text(root + "/a"), ZDir::Files | ZDir::Dirs | ZDir::Executable | ZDir::NoDotDot);
-    EXPECT_EQ(names(exec), (std::set<std::string>{".", "b", "x.cpp"}));
+    ZDirIterator exec(
+        text(root + "/a"), ZDir::Files | ZDir::Dirs | ZDir::Executable | ZDir::NoDotDot);
+    EXPECT_EQ(names(exec), (std::set<std::string> { ".", "b", "x.cpp" }));
 
     // Without FollowSymlinks the link to a/b is delivered but not entered.
     ZDirIterator noFollow(start, ZDir::Files, ZDirIterator::Subdirectories);
@@ -206,12 +212,12 @@ TEST(ZDirIteratorLoops, FollowedLinksAreNotReentered)
     ASSERT_TRUE(tmp.isValid());
     ASSERT_EQ(mkdir((tmp / "sub").c_str(), 0755), 0);
     std::ofstream(tmp / "sub/file") << "x";
-    ASSERT_EQ(symlink("..", (tmp / "sub/up").c_str()), 0);   // back to the start
-    ASSERT_EQ(symlink(".", (tmp / "sub/self").c_str()), 0);  // to itself
-    ASSERT_EQ(symlink("sub", (tmp / "side").c_str()), 0);    // a second way in
+    ASSERT_EQ(symlink("..", (tmp / "sub/up").c_str()), 0); // back to the start
+    ASSERT_EQ(symlink(".", (tmp / "sub/self").c_str()), 0); // to itself
+    ASSERT_EQ(symlink("sub", (tmp / "side").c_str()), 0); // a second way in
 
     ZDirIterator it(text(tmp.path()), ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot,
-                    ZDirIterator::Subdirectories | ZDirIterator::FollowSymlinks);
+        ZDirIterator::Subdirectories | ZDirIterator::FollowSymlinks);
     const Paths paths = walk(it);
     ASSERT_LT(paths.size(), 20u);
     // The directory "sub" is read once, through whichever way came first.
@@ -228,7 +234,7 @@ TEST(ZDirIteratorLoops, FollowedLinksAreNotReentered)
 
 TEST(ZDirIteratorMissing, YieldsNothing)
 {
-    for (const char *path : {"/nonexistent-vorn-dir", "/etc/passwd", ""}) {
+    for (const char *path : { "/nonexistent-vorn-dir", "/etc/passwd", "" }) {
         SCOPED_TRACE(path);
         ZDirIterator it(text(path), ZDir::AllEntries, ZDirIterator::Subdirectories);
         EXPECT_FALSE(it.hasNext());

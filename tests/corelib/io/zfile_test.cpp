@@ -90,13 +90,13 @@ TEST(ZFileOpen, ModesAndWarnings)
         EXPECT_EQ(file.pos(), 4);
         EXPECT_EQ(file.write("two\n"), 4);
         EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(file.open(ZIODevice::ReadOnly)); }),
-                  "ZFile::open: File (" + path + ") already open\n");
+            "ZFile::open: File (" + path + ") already open\n");
     }
     EXPECT_EQ(readFile(path), "one\ntwo\n");
 
     ZFile textOnly(text(path));
     EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(textOnly.open(ZIODevice::Text)); }),
-              "ZIODevice::open: File access not specified\n");
+        "ZIODevice::open: File access not specified\n");
     EXPECT_FALSE(textOnly.isOpen());
 
     ZFile missing(text(dir / "missing"));
@@ -116,7 +116,7 @@ TEST(ZFileOpen, ReadsLinesAndSetsNames)
     EXPECT_EQ(str(file.readLine()), "second\n");
     EXPECT_TRUE(file.atEnd());
     EXPECT_EQ(capturedWarnings([&] { file.setFileName(text(dir / "b")); }),
-              "ZFile::setFileName: File (" + (dir / "a") + ") is already opened\n");
+        "ZFile::setFileName: File (" + (dir / "a") + ") is already opened\n");
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(str(file.fileName()), dir / "b");
     ASSERT_TRUE(file.open(ZIODevice::ReadOnly));
@@ -151,7 +151,8 @@ TEST(ZFileOpen, AdoptedStreams)
     ASSERT_EQ(pipe(fds), 0);
     ASSERT_EQ(write(fds[1], "ping\n", 5), 5);
     ZFile reader;
-    ASSERT_TRUE(reader.open(fdopen(fds[0], "r"), ZIODevice::ReadOnly, ZFileDevice::AutoCloseHandle));
+    ASSERT_TRUE(
+        reader.open(fdopen(fds[0], "r"), ZIODevice::ReadOnly, ZFileDevice::AutoCloseHandle));
     EXPECT_TRUE(reader.isSequential());
     alarm(10);
     char buffer[64];
@@ -163,7 +164,7 @@ TEST(ZFileOpen, AdoptedStreams)
 
     ZFile noAccess;
     EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(noAccess.open(stdout, ZIODevice::Text)); }),
-              "ZFile::open: File access not specified\n");
+        "ZFile::open: File access not specified\n");
 }
 
 TEST(ZFileOpen, FullDiskIsAResourceError)
@@ -197,7 +198,7 @@ TEST(ZFileNames, ExistsAndRemove)
 
     ZFile unnamed;
     EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(unnamed.remove()); }),
-              "ZFile::remove: Empty or null file name\n");
+        "ZFile::remove: Empty or null file name\n");
 }
 
 TEST(ZFileRename, RefusalsAndSameFileSystem)
@@ -205,7 +206,8 @@ TEST(ZFileRename, RefusalsAndSameFileSystem)
     fstest::TempDir dir;
     writeFile(dir / "a", "content a");
     writeFile(dir / "b", "content b");
-    const struct {
+    const struct
+    {
         std::string from;
         std::string to;
         std::string error;
@@ -237,7 +239,7 @@ TEST(ZFileRename, RefusalsAndSameFileSystem)
 
     ZFile unnamed;
     EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(unnamed.rename(text(dir / "d"))); }),
-              "ZFile::rename: Empty or null file name\n");
+        "ZFile::rename: Empty or null file name\n");
 }
 
 // /dev/shm is a memory file system, the temporary directory lives on the disk:
@@ -306,7 +308,7 @@ TEST(ZFileCopy, KeepsTheModeAndLeavesNoTemporaryFile)
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(readFile(dir / "copy"), payload);
     EXPECT_EQ(modeOf(dir / "copy"), mode_t(0750));
-    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{ "copy", "source" }));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string> { "copy", "source" }));
 
     // An empty file too (nothing to clone).
     writeFile(dir / "empty", "", 0604);
@@ -324,7 +326,8 @@ TEST(ZFileCopy, FailuresLeaveNoTemporaryFile)
     const char *savedTmp = getenv("TMPDIR");
     const std::string saved = savedTmp ? savedTmp : "";
     setenv("TMPDIR", fallback.path().c_str(), 1);
-    const struct {
+    const struct
+    {
         std::string from;
         std::string to;
         std::string error;
@@ -333,8 +336,7 @@ TEST(ZFileCopy, FailuresLeaveNoTemporaryFile)
         { dir / "missing", dir / "copy", "Cannot open " + (dir / "missing") + " for input" },
         // The directory is missing: the temporary file goes to TMPDIR, and naming
         // it fails.
-        { dir / "source", dir / "no/copy",
-          "Cannot create " + (dir / "no/copy") + " for output" },
+        { dir / "source", dir / "no/copy", "Cannot create " + (dir / "no/copy") + " for output" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.to);
@@ -342,7 +344,7 @@ TEST(ZFileCopy, FailuresLeaveNoTemporaryFile)
         EXPECT_FALSE(file.copy(text(c.to)));
         EXPECT_EQ(file.error(), ZFileDevice::CopyError);
         EXPECT_EQ(str(file.errorString()), c.error);
-        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{ "existing", "source" }));
+        EXPECT_EQ(entries(dir.path()), (std::vector<std::string> { "existing", "source" }));
         EXPECT_TRUE(entries(fallback.path()).empty());
     }
     EXPECT_EQ(readFile(dir / "existing"), "keep");

@@ -98,7 +98,7 @@ TEST_F(ZFileDeviceTest, SmallWritesAreGatheredIntoOneEngineWrite)
     EXPECT_TRUE(handler.log.writes.empty());
     EXPECT_EQ(file.bytesToWrite(), 10000);
     file.close();
-    EXPECT_EQ(handler.log.writes, std::vector<zint64>{ 10000 });
+    EXPECT_EQ(handler.log.writes, std::vector<zint64> { 10000 });
     EXPECT_EQ(readFile(path).size(), 10000u);
 }
 
@@ -109,23 +109,28 @@ TEST_F(ZFileDeviceTest, LargeWriteGoesStraightToTheEngineAfterThePendingBytes)
     ASSERT_EQ(file.write("head", 4), 4);
     const std::string big(20000, 'x');
     ASSERT_EQ(file.write(big.data(), zint64(big.size())), 20000);
-    EXPECT_EQ(handler.log.writes, (std::vector<zint64>{ 4, 20000 }));
+    EXPECT_EQ(handler.log.writes, (std::vector<zint64> { 4, 20000 }));
     // A write that would overflow the buffer flushes it first, and the buffer
     // never holds more than 16384 bytes.
     const std::string chunk(10000, 'y');
     ASSERT_EQ(file.write(chunk.data(), 10000), 10000);
     ASSERT_EQ(file.write(chunk.data(), 10000), 10000);
-    EXPECT_EQ(handler.log.writes, (std::vector<zint64>{ 4, 20000, 10000 }));
+    EXPECT_EQ(handler.log.writes, (std::vector<zint64> { 4, 20000, 10000 }));
     EXPECT_EQ(file.bytesToWrite(), 10000);
 }
 
 TEST_F(ZFileDeviceTest, ReadSeekAndSizeFlushPendingWritesFirst)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::function<void(ZFile &)> action;
     } cases[] = {
-        { "read", [](ZFile &f) { char c; f.read(&c, 1); } },
+        { "read",
+            [](ZFile &f) {
+                char c;
+                f.read(&c, 1);
+            } },
         { "seek", [](ZFile &f) { EXPECT_TRUE(f.seek(2)); } },
         { "size", [](ZFile &f) { EXPECT_EQ(f.size(), 10); } },
         { "atEnd", [](ZFile &f) { EXPECT_TRUE(f.atEnd()); } },
@@ -138,14 +143,15 @@ TEST_F(ZFileDeviceTest, ReadSeekAndSizeFlushPendingWritesFirst)
         ASSERT_EQ(file.write("0123456789", 10), 10);
         EXPECT_TRUE(handler.log.writes.empty());
         c.action(file);
-        EXPECT_EQ(handler.log.writes, std::vector<zint64>{ 10 });
+        EXPECT_EQ(handler.log.writes, std::vector<zint64> { 10 });
     }
 }
 
 TEST_F(ZFileDeviceTest, EngineErrorsBecomeDeviceErrors)
 {
     std::ofstream(path) << "content";
-    const struct {
+    const struct
+    {
         ZFileDevice::FileError engineError;
         ZFileDevice::FileError deviceError;
     } cases[] = {
@@ -171,7 +177,7 @@ TEST_F(ZFileDeviceTest, SizeResizeSeekAndPermissions)
     ZFile file(text(path));
     EXPECT_EQ(file.size(), 200); // a closed file answers too
     EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(file.seek(1)); }),
-              "ZFileDevice::seek: IODevice is not open\n");
+        "ZFileDevice::seek: IODevice is not open\n");
 
     ASSERT_TRUE(file.open(ZIODevice::ReadWrite));
     ASSERT_TRUE(file.seek(100));
@@ -180,13 +186,14 @@ TEST_F(ZFileDeviceTest, SizeResizeSeekAndPermissions)
     EXPECT_EQ(file.size(), 0);
     EXPECT_EQ(file.error(), ZFileDevice::NoError);
 
-    ASSERT_TRUE(file.setPermissions(ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadGroup |
-                                    ZFile::ReadOther));
+    ASSERT_TRUE(file.setPermissions(
+        ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadGroup | ZFile::ReadOther));
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
-    EXPECT_EQ(file.permissions(), ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadUser |
-                                      ZFile::WriteUser | ZFile::ReadGroup | ZFile::ReadOther);
+    EXPECT_EQ(file.permissions(),
+        ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadUser | ZFile::WriteUser | ZFile::ReadGroup
+            | ZFile::ReadOther);
     file.close();
 
     ZFile missing(text(dir / "no/such/file"));
@@ -199,7 +206,7 @@ TEST_F(ZFileDeviceTest, FlushWithoutEngineWarns)
 {
     ZFile file;
     EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(file.flush()); }),
-              "ZFileDevice::flush: No file engine. Is IODevice open?\n");
+        "ZFileDevice::flush: No file engine. Is IODevice open?\n");
 }
 
 } // namespace

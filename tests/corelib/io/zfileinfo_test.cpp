@@ -45,7 +45,8 @@ protected:
 
 TEST(ZFileInfoNames, Table)
 {
-    struct Case {
+    struct Case
+    {
         const char *path;
         const char *fileName;
         const char *dirPath;
@@ -54,16 +55,16 @@ TEST(ZFileInfoNames, Table)
         const char *suffix; // nullptr: a null string
     };
     const Case cases[] = {
-        {"dir/", "", "dir", "", "", nullptr},
-        {"/a", "a", "/", "a", "a", nullptr},
-        {"a", "a", ".", "a", "a", nullptr},
-        {"/", "", "/", "", "", nullptr},
-        {"archive.tar.gz", "archive.tar.gz", ".", "archive", "archive.tar", "gz"},
-        {"README", "README", ".", "README", "README", nullptr},
-        {"/x.d/file", "file", "/x.d", "file", "file", nullptr},
-        {".profile", ".profile", ".", "", "", "profile"},
-        {"src/lib/x.", "x.", "src/lib", "x", "x", ""},
-        {"a//b.c", "b.c", "a/", "b", "b", "c"},
+        { "dir/", "", "dir", "", "", nullptr },
+        { "/a", "a", "/", "a", "a", nullptr },
+        { "a", "a", ".", "a", "a", nullptr },
+        { "/", "", "/", "", "", nullptr },
+        { "archive.tar.gz", "archive.tar.gz", ".", "archive", "archive.tar", "gz" },
+        { "README", "README", ".", "README", "README", nullptr },
+        { "/x.d/file", "file", "/x.d", "file", "file", nullptr },
+        { ".profile", ".profile", ".", "", "", "profile" },
+        { "src/lib/x.", "x.", "src/lib", "x", "x", "" },
+        { "a//b.c", "b.c", "a/", "b", "b", "c" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -87,9 +88,9 @@ TEST(ZFileInfoNames, Table)
 TEST(ZFileInfoNull, AnswersAtOnce)
 {
     const ZFileInfo defaulted;
-    const ZFileInfo empty{ZString()};
+    const ZFileInfo empty { ZString() };
     const ZFileInfo emptyText(text(""));
-    for (const ZFileInfo *info : {&defaulted, &empty, &emptyText}) {
+    for (const ZFileInfo *info : { &defaulted, &empty, &emptyText }) {
         EXPECT_TRUE(info->filePath().isEmpty());
         EXPECT_FALSE(info->filePath().isNull());
         EXPECT_FALSE(info->fileName().isNull());
@@ -171,7 +172,7 @@ TEST_F(ZFileInfoFs, FromAFileFollowsItsCurrentName)
     EXPECT_EQ(ofTemporary.fileName().left(5), ZString("tmpl."));
 
     // No name, no information.
-    const ZFileInfo unnamed{ZFile()};
+    const ZFileInfo unnamed { ZFile() };
     EXPECT_TRUE(unnamed.filePath().isEmpty());
     EXPECT_FALSE(unnamed.exists());
 }
@@ -181,18 +182,18 @@ TEST_F(ZFileInfoFs, Equality)
     touch("a");
     const ZString cwd = ZDir::currentPath();
     ASSERT_EQ(symlink("a", "link"), 0);
-    struct Case {
+    struct Case
+    {
         const char *left;
         const char *right;
         bool equal;
     };
     const Case cases[] = {
-        {"a", "./a", true},
-        {"a", "link", true},      // one canonical path
-        {"missing", "./missing", true},
-        {"missing", "other", true}, // neither exists: both canonical paths empty
-        {"a", "missing", false},
-        {"a", "sub/../a", false},   // "sub" does not exist, so no canonical path
+        { "a", "./a", true }, { "a", "link", true }, // one canonical path
+        { "missing", "./missing", true },
+        { "missing", "other", true }, // neither exists: both canonical paths empty
+        { "a", "missing", false },
+        { "a", "sub/../a", false }, // "sub" does not exist, so no canonical path
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.left) + " == " + c.right);
@@ -236,20 +237,21 @@ TEST_F(ZFileInfoFs, KindsAndLinks)
     ASSERT_EQ(symlink("nowhere", "dangling"), 0);
     ASSERT_EQ(mkfifo("fifo", 0644), 0);
     touch(".hidden");
-    struct Case {
+    struct Case
+    {
         const char *path;
         bool exists, isFile, isDir, isSymLink, isHidden;
-        const char *target;    // symLinkTarget below the directory, or "" for none
+        const char *target; // symLinkTarget below the directory, or "" for none
         const char *canonical; // below the directory, or nullptr for empty
     };
     const Case cases[] = {
-        {"file", true, true, false, false, false, "", "/file"},
-        {"dir", true, false, true, false, false, "", "/dir"},
-        {"dirlink", true, false, true, true, false, "/dir", "/dir"},
-        {"dangling", false, false, false, true, false, "/nowhere", nullptr},
-        {"fifo", true, false, false, false, false, "", "/fifo"},
-        {".hidden", true, true, false, false, true, "", "/.hidden"},
-        {"missing", false, false, false, false, false, "", nullptr},
+        { "file", true, true, false, false, false, "", "/file" },
+        { "dir", true, false, true, false, false, "", "/dir" },
+        { "dirlink", true, false, true, true, false, "/dir", "/dir" },
+        { "dangling", false, false, false, true, false, "/nowhere", nullptr },
+        { "fifo", true, false, false, false, false, "", "/fifo" },
+        { ".hidden", true, true, false, false, true, "", "/.hidden" },
+        { "missing", false, false, false, false, false, "", nullptr },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -273,20 +275,20 @@ TEST_F(ZFileInfoFs, PermissionsAndTimes)
     touch("f");
     ASSERT_EQ(chmod("f", 0640), 0);
     const ZFileInfo info(text("f"));
-    EXPECT_EQ(info.permissions(), uint(ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadUser |
-                                      ZFile::WriteUser | ZFile::ReadGroup));
+    EXPECT_EQ(info.permissions(),
+        uint(ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadUser | ZFile::WriteUser
+            | ZFile::ReadGroup));
     EXPECT_TRUE(info.isReadable());
     EXPECT_TRUE(info.isWritable());
     EXPECT_FALSE(info.isExecutable());
 
     touch("t");
-    const struct utimbuf times = {1000000000, 1234567890};
+    const struct utimbuf times = { 1000000000, 1234567890 };
     ASSERT_EQ(utime("t", &times), 0);
     const ZFileInfo timed(text("t"));
     EXPECT_EQ(timed.lastModified().toMSecsSinceEpoch(), 1234567890000LL);
     EXPECT_EQ(timed.lastModified().timeSpec(), Zu::LocalTime);
-    EXPECT_EQ(timed.fileTime(ZAbstractFileEngine::AccessTime).toMSecsSinceEpoch(),
-              1000000000000LL);
+    EXPECT_EQ(timed.fileTime(ZAbstractFileEngine::AccessTime).toMSecsSinceEpoch(), 1000000000000LL);
     EXPECT_FALSE(timed.fileTime(ZAbstractFileEngine::BirthTime).isValid());
     EXPECT_FALSE(ZFileInfo(text("missing")).lastModified().isValid());
 }

@@ -9,8 +9,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <linux/fs.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,26 +80,27 @@ TEST_F(FileSystemChanges, CreateDirectory)
 {
     writeFile("file", "x");
     // Run in order: each case sees what the ones before it made.
-    const struct {
+    const struct
+    {
         const char *path;
         bool parents;
         bool result;
         const char *madeDirectory; // a directory that exists afterwards, or null
     } cases[] = {
-        {"a", false, true, "a"},
-        {"a", false, false, "a"},
-        {"a", true, true, "a"},
-        {"b/", false, true, "b"},
-        {"c///", false, true, "c"},
-        {"x/y/z", false, false, nullptr},
-        {"x/y/z", true, true, "x/y/z"},
-        {"x/y/z/", true, true, "x/y/z"},
-        {"q//r/s/", true, true, "q/r/s"},
-        {"file", false, false, nullptr},
-        {"file", true, false, nullptr},
-        {"file/sub", true, false, nullptr},
-        {"/", false, false, "/"},
-        {"/", true, true, "/"},
+        { "a", false, true, "a" },
+        { "a", false, false, "a" },
+        { "a", true, true, "a" },
+        { "b/", false, true, "b" },
+        { "c///", false, true, "c" },
+        { "x/y/z", false, false, nullptr },
+        { "x/y/z", true, true, "x/y/z" },
+        { "x/y/z/", true, true, "x/y/z" },
+        { "q//r/s/", true, true, "q/r/s" },
+        { "file", false, false, nullptr },
+        { "file", true, false, nullptr },
+        { "file/sub", true, false, nullptr },
+        { "/", false, false, "/" },
+        { "/", true, true, "/" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.path << (c.parents ? " with parents" : ""));
@@ -108,7 +109,8 @@ TEST_F(FileSystemChanges, CreateDirectory)
             EXPECT_TRUE(isDirectory(c.madeDirectory));
         }
     }
-    EXPECT_FALSE(isDirectory("x/y/z/"  "sub"));
+    EXPECT_FALSE(isDirectory("x/y/z/"
+                             "sub"));
     EXPECT_FALSE(exists("file/sub"));
     // An absolute path with every ancestor missing.
     EXPECT_TRUE(ZFileSystemEngine::createDirectory(entryOf(dir / "m/n/o"), true));
@@ -129,25 +131,26 @@ TEST_F(FileSystemChanges, RemoveDirectory)
     ASSERT_TRUE(ZFileSystemEngine::createDirectory(entryOf("full/sub"), true));
     ASSERT_TRUE(ZFileSystemEngine::createDirectory(entryOf("abs/one"), true));
     writeFile("file", "x");
-    const struct {
+    const struct
+    {
         std::string path;
         bool parents;
         bool result;
-        const char *gone;  // removed afterwards, or null
+        const char *gone; // removed afterwards, or null
         const char *stays; // still there afterwards, or null
     } cases[] = {
-        {"full", false, false, nullptr, "full/sub"},
-        {"full", true, false, nullptr, "full/sub"},
-        {"p/q/r", true, true, "p", nullptr},
-        {"s/t/u", true, true, "s/t", "s/keep"},
-        {"w/x/", true, true, "w", nullptr},
-        {"w", false, false, nullptr, nullptr},
-        {"missing", true, false, nullptr, nullptr},
-        {"file", true, false, nullptr, "file"},
-        {"file", false, false, nullptr, "file"},
-        {"full/sub", false, true, "full/sub", "full"},
+        { "full", false, false, nullptr, "full/sub" },
+        { "full", true, false, nullptr, "full/sub" },
+        { "p/q/r", true, true, "p", nullptr },
+        { "s/t/u", true, true, "s/t", "s/keep" },
+        { "w/x/", true, true, "w", nullptr },
+        { "w", false, false, nullptr, nullptr },
+        { "missing", true, false, nullptr, nullptr },
+        { "file", true, false, nullptr, "file" },
+        { "file", false, false, nullptr, "file" },
+        { "full/sub", false, true, "full/sub", "full" },
         // Upwards through the temporary directory itself, which is not empty.
-        {dir / "abs/one", true, true, "abs", "file"},
+        { dir / "abs/one", true, true, "abs", "file" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.path << (c.parents ? " with parents" : ""));
@@ -168,7 +171,7 @@ TEST_F(FileSystemChanges, LinksRenamesAndRemoval)
     writeFile("g", "two");
     ZSystemError error;
     EXPECT_TRUE(ZFileSystemEngine::createLink(entryOf("f"), entryOf("lf"), error));
-    char buffer[16] = {0};
+    char buffer[16] = { 0 };
     EXPECT_EQ(readlink("lf", buffer, sizeof buffer - 1), 1);
     EXPECT_STREQ(buffer, "f");
     EXPECT_EQ(error.error(), 0);
@@ -207,8 +210,8 @@ TEST_F(FileSystemChanges, LinksRenamesAndRemoval)
     EXPECT_FALSE(ZFileSystemEngine::renameFile(entryOf("f"), ZFileSystemEntry(), error));
     EXPECT_FALSE(ZFileSystemEngine::removeFile(ZFileSystemEntry(), error));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Empty filename passed to function\nEmpty filename passed to function\n"
-              "Empty filename passed to function\n");
+        "Empty filename passed to function\nEmpty filename passed to function\n"
+        "Empty filename passed to function\n");
     EXPECT_EQ(error.error(), 0);
     EXPECT_EQ(errno, EINVAL);
 }
@@ -220,16 +223,17 @@ TEST_F(FileSystemChanges, FileTimesAreNeverSet)
     const int fd = open("f", O_RDWR);
     ASSERT_GE(fd, 0);
     const ZDateTime when(ZDate(2020, 1, 1), ZTime(12, 0), Zu::UTC);
-    const struct {
+    const struct
+    {
         ZDateTime date;
         ZAbstractFileEngine::FileTime kind;
         int error;
     } cases[] = {
-        {when, ZAbstractFileEngine::AccessTime, ENOSYS},
-        {when, ZAbstractFileEngine::ModificationTime, ENOSYS},
-        {when, ZAbstractFileEngine::BirthTime, EINVAL},
-        {when, ZAbstractFileEngine::MetadataChangeTime, EINVAL},
-        {ZDateTime(), ZAbstractFileEngine::ModificationTime, EINVAL},
+        { when, ZAbstractFileEngine::AccessTime, ENOSYS },
+        { when, ZAbstractFileEngine::ModificationTime, ENOSYS },
+        { when, ZAbstractFileEngine::BirthTime, EINVAL },
+        { when, ZAbstractFileEngine::MetadataChangeTime, EINVAL },
+        { ZDateTime(), ZAbstractFileEngine::ModificationTime, EINVAL },
     };
     for (const auto &c : cases) {
         ZSystemError error;
@@ -244,16 +248,17 @@ TEST_F(FileSystemChanges, FileTimesAreNeverSet)
 TEST_F(FileSystemChanges, Permissions)
 {
     writeFile("f", "x");
-    const struct {
+    const struct
+    {
         ZFile::Permissions permissions;
         mode_t mode;
     } cases[] = {
-        {ZFile::ReadOwner | ZFile::WriteUser, 0600},
-        {ZFile::ReadUser | ZFile::ExeOwner, 0500},
-        {ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadGroup | ZFile::ReadOther, 0644},
-        {ZFile::ExeGroup | ZFile::WriteOther | ZFile::ExeOther, 0013},
-        {0, 0},
-        {0x7777, 0777},
+        { ZFile::ReadOwner | ZFile::WriteUser, 0600 },
+        { ZFile::ReadUser | ZFile::ExeOwner, 0500 },
+        { ZFile::ReadOwner | ZFile::WriteOwner | ZFile::ReadGroup | ZFile::ReadOther, 0644 },
+        { ZFile::ExeGroup | ZFile::WriteOther | ZFile::ExeOther, 0013 },
+        { 0, 0 },
+        { 0x7777, 0777 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.permissions);
@@ -276,8 +281,8 @@ TEST_F(FileSystemChanges, Permissions)
     }
     ZSystemError error;
     ZFileSystemMetaData untouched;
-    EXPECT_FALSE(ZFileSystemEngine::setPermissions(entryOf("missing"), ZFile::ReadOwner, error,
-                                                   &untouched));
+    EXPECT_FALSE(
+        ZFileSystemEngine::setPermissions(entryOf("missing"), ZFile::ReadOwner, error, &untouched));
     EXPECT_EQ(error.error(), ENOENT);
     EXPECT_EQ(untouched.knownFlags(), 0u);
     EXPECT_FALSE(ZFileSystemEngine::setPermissions(-1, ZFile::ReadOwner, error));
@@ -307,7 +312,7 @@ TEST_F(FileClone, CopiesThroughTheKernel)
         content += char('a' + (i * 7919u) % 26);
     writeFile("src", content);
     // Once with the facts known, once with the source examined.
-    for (bool known : {true, false}) {
+    for (bool known : { true, false }) {
         SCOPED_TRACE(known ? "known metadata" : "fstat");
         const int src = open("src", O_RDONLY);
         const int dst = open("dst", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -339,8 +344,8 @@ TEST_F(FileClone, RefusalsAndEmptySources)
     EXPECT_TRUE(ZFileSystemEngine::cloneFile(-1, -1, emptyData));
 
     ZFileSystemMetaData directory;
-    ASSERT_TRUE(ZFileSystemEngine::fillMetaData(entryOf("d"), directory,
-                                                ZFileSystemMetaData::PosixStatFlags));
+    ASSERT_TRUE(ZFileSystemEngine::fillMetaData(
+        entryOf("d"), directory, ZFileSystemMetaData::PosixStatFlags));
     EXPECT_FALSE(ZFileSystemEngine::cloneFile(-1, dst, directory));
 
     const int fifo = open("fifo", O_RDONLY | O_NONBLOCK);

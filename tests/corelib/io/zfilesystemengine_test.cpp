@@ -88,28 +88,28 @@ uint permissionFlags(uint mode)
 
 TEST_F(FileSystemTree, MetadataMatchesStat)
 {
-    const char *names[] = {"f", ".hidden", "p", "d", "e", "d/inner", "lf", "ld", "d/toe",
-                           "d/toinner"};
+    const char *names[]
+        = { "f", ".hidden", "p", "d", "e", "d/inner", "lf", "ld", "d/toe", "d/toinner" };
     for (const char *name : names) {
         SCOPED_TRACE(name);
         const std::string path = dir / name;
         ZFileSystemMetaData data;
         ASSERT_TRUE(ZFileSystemEngine::fillMetaData(
             entryOf(path), data, Meta::PosixStatFlags | Meta::LinkType | Meta::HiddenAttribute));
-        EXPECT_TRUE(data.hasFlags(Meta::PosixStatFlags | Meta::LinkType | Meta::ExistsAttribute |
-                                  Meta::HiddenAttribute));
+        EXPECT_TRUE(data.hasFlags(
+            Meta::PosixStatFlags | Meta::LinkType | Meta::ExistsAttribute | Meta::HiddenAttribute));
         EXPECT_TRUE(data.exists());
 
         // stat -L follows links, as the stat facts do; without -L it sees the link.
-        const std::string fields = commandOutput(
-            "stat -L -c '%s|%a|%F|%u|%g|%.9X|%.9Y|%.9Z|%h' " + quoted(path));
-        char kind[64] = {0};
+        const std::string fields
+            = commandOutput("stat -L -c '%s|%a|%F|%u|%g|%.9X|%.9Y|%.9Z|%h' " + quoted(path));
+        char kind[64] = { 0 };
         long long size;
         uint mode, uid, gid, links;
         char atime[40], mtime[40], ctime[40];
         ASSERT_EQ(sscanf(fields.c_str(), "%lld|%o|%63[^|]|%u|%u|%39[^|]|%39[^|]|%39[^|]|%u", &size,
-                         &mode, kind, &uid, &gid, atime, mtime, ctime, &links),
-                  9)
+                      &mode, kind, &uid, &gid, atime, mtime, ctime, &links),
+            9)
             << fields;
         const std::string type = kind;
         EXPECT_EQ(data.size(), size);
@@ -145,17 +145,19 @@ TEST_F(FileSystemTree, FileTimesAreLocalDateTimes)
     EXPECT_EQ(modified.date(), ZDate(2001, 2, 3));
     EXPECT_EQ(modified.time(), ZTime(5, 5, 6, 789));
     EXPECT_EQ(modified, ZDateTime(ZDate(2001, 2, 3), ZTime(4, 5, 6, 789), Zu::UTC));
-    const zint64 seconds = strtoll(commandOutput("stat -c %Y " + quoted(path)).c_str(), nullptr, 10);
+    const zint64 seconds
+        = strtoll(commandOutput("stat -c %Y " + quoted(path)).c_str(), nullptr, 10);
     EXPECT_EQ(modified.toMSecsSinceEpoch(), seconds * 1000 + 789);
 
-    const struct {
+    const struct
+    {
         ZAbstractFileEngine::FileTime kind;
         zint64 msecs;
     } kinds[] = {
-        {ZAbstractFileEngine::AccessTime, data.fileTimeMSecs(ZAbstractFileEngine::AccessTime)},
-        {ZAbstractFileEngine::MetadataChangeTime,
-         data.fileTimeMSecs(ZAbstractFileEngine::MetadataChangeTime)},
-        {ZAbstractFileEngine::ModificationTime, seconds * 1000 + 789},
+        { ZAbstractFileEngine::AccessTime, data.fileTimeMSecs(ZAbstractFileEngine::AccessTime) },
+        { ZAbstractFileEngine::MetadataChangeTime,
+            data.fileTimeMSecs(ZAbstractFileEngine::MetadataChangeTime) },
+        { ZAbstractFileEngine::ModificationTime, seconds * 1000 + 789 },
     };
     for (const auto &k : kinds)
         EXPECT_EQ(data.fileTime(k.kind).toMSecsSinceEpoch(), k.msecs) << k.kind;
@@ -169,8 +171,8 @@ TEST_F(FileSystemTree, FileTimesAreLocalDateTimes)
 TEST_F(FileSystemTree, DanglingLinkAndMissingPath)
 {
     ZFileSystemMetaData data;
-    EXPECT_FALSE(ZFileSystemEngine::fillMetaData(entryOf(dir / "dangling"), data,
-                                                 Meta::LinkType | Meta::PosixStatFlags));
+    EXPECT_FALSE(ZFileSystemEngine::fillMetaData(
+        entryOf(dir / "dangling"), data, Meta::LinkType | Meta::PosixStatFlags));
     EXPECT_TRUE(data.hasFlags(Meta::LinkType));
     EXPECT_TRUE(data.isLink());
     EXPECT_TRUE(data.hasFlags(Meta::ExistsAttribute));
@@ -179,8 +181,8 @@ TEST_F(FileSystemTree, DanglingLinkAndMissingPath)
 
     // Asking for existence alone: a missing path leaves it unknown.
     ZFileSystemMetaData missing;
-    EXPECT_FALSE(ZFileSystemEngine::fillMetaData(entryOf(dir / "missing"), missing,
-                                                 Meta::ExistsAttribute));
+    EXPECT_FALSE(
+        ZFileSystemEngine::fillMetaData(entryOf(dir / "missing"), missing, Meta::ExistsAttribute));
     EXPECT_FALSE(missing.hasFlags(Meta::ExistsAttribute));
     EXPECT_EQ(errno, ENOENT);
     ZFileSystemMetaData present;
@@ -192,19 +194,20 @@ TEST_F(FileSystemTree, DanglingLinkAndMissingPath)
     // A missing path asked for its stat facts: they stay unknown, while the
     // failed stat settles that the path does not exist.
     ZFileSystemMetaData stats;
-    EXPECT_FALSE(ZFileSystemEngine::fillMetaData(entryOf(dir / "missing"), stats,
-                                                 Meta::SizeAttribute));
+    EXPECT_FALSE(
+        ZFileSystemEngine::fillMetaData(entryOf(dir / "missing"), stats, Meta::SizeAttribute));
     EXPECT_EQ(stats.knownFlags(), uint(Meta::ExistsAttribute));
     EXPECT_FALSE(stats.exists());
 }
 
 TEST_F(FileSystemTree, HiddenNames)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         bool hidden;
-    } cases[] = {{".", true}, {"..", true}, {".hidden", true}, {"d/.x", true},
-                 {"f", false}, {"d/inner", false}, {".d/inner", false}};
+    } cases[] = { { ".", true }, { "..", true }, { ".hidden", true }, { "d/.x", true },
+        { "f", false }, { "d/inner", false }, { ".d/inner", false } };
     for (const auto &c : cases) {
         ZFileSystemMetaData data;
         ZFileSystemEngine::fillMetaData(entryOf(c.name), data, Meta::HiddenAttribute);
@@ -228,12 +231,12 @@ TEST_F(FileSystemTree, CurrentUserPermissionsWithoutTheRight)
         if (isRoot && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(2);
         ZFileSystemMetaData data;
-        const bool ok = ZFileSystemEngine::fillMetaData(
-            ZFileSystemEntry(ZString::fromLatin1(path.c_str())), data,
-            Meta::UserReadPermission | Meta::UserWritePermission | Meta::ExistsAttribute);
-        const bool expected = ok && data.hasFlags(Meta::UserPermissions & 0x600) &&
-                              !(data.entryFlags & Meta::UserReadPermission) &&
-                              !(data.entryFlags & Meta::UserWritePermission) && data.exists();
+        const bool ok
+            = ZFileSystemEngine::fillMetaData(ZFileSystemEntry(ZString::fromLatin1(path.c_str())),
+                data, Meta::UserReadPermission | Meta::UserWritePermission | Meta::ExistsAttribute);
+        const bool expected = ok && data.hasFlags(Meta::UserPermissions & 0x600)
+            && !(data.entryFlags & Meta::UserReadPermission)
+            && !(data.entryFlags & Meta::UserWritePermission) && data.exists();
         _exit(expected ? 0 : 1);
     }
     int status = 0;
@@ -268,15 +271,15 @@ TEST_F(FileSystemTree, DescriptorMetadata)
 
 TEST_F(FileSystemTree, IdentitiesMatchStat)
 {
-    const char *names[] = {"f", "d", "p", "lf", "ld", "d/inner", "e"};
+    const char *names[] = { "f", "d", "p", "lf", "ld", "d/inner", "e" };
     for (const char *name : names) {
         const std::string path = dir / name;
         EXPECT_EQ(str(ZFileSystemEngine::id(entryOf(path))),
-                  commandOutput("stat -L -c %D:%i " + quoted(path)))
+            commandOutput("stat -L -c %D:%i " + quoted(path)))
             << name;
     }
     EXPECT_EQ(str(ZFileSystemEngine::id(entryOf(dir / "lf"))),
-              str(ZFileSystemEngine::id(entryOf(dir / "f"))));
+        str(ZFileSystemEngine::id(entryOf(dir / "f"))));
     const int fd = open((dir / "f").c_str(), O_RDONLY);
     EXPECT_EQ(str(ZFileSystemEngine::id(fd)), str(ZFileSystemEngine::id(entryOf(dir / "f"))));
     close(fd);
@@ -290,15 +293,16 @@ TEST_F(FileSystemTree, IdentitiesMatchStat)
     EXPECT_TRUE(ZFileSystemEngine::id(entryOf(dir / "f/below")).isNull());
     EXPECT_TRUE(ZFileSystemEngine::id(-1).isNull());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "stat() failed for '" + dir / "f/below" + "' (Not a directory)\n"
+        "stat() failed for '" + dir / "f/below"
+            + "' (Not a directory)\n"
               "fstat() failed for fd -1 (Bad file descriptor)\n");
 }
 
 TEST_F(FileSystemTree, CanonicalNamesMatchRealpath)
 {
     enterTree();
-    const std::string names[] = {"f", "lf", "ld", "d/toe", "d/toinner", "ld/toinner",
-                                 "d/../f", "./e/", dir / "ld/../f", ".", dir.path()};
+    const std::string names[] = { "f", "lf", "ld", "d/toe", "d/toinner", "ld/toinner", "d/../f",
+        "./e/", dir / "ld/../f", ".", dir.path() };
     for (const std::string &name : names) {
         ZFileSystemMetaData data;
         const ZFileSystemEntry canonical = ZFileSystemEngine::canonicalName(entryOf(name), data);
@@ -307,10 +311,10 @@ TEST_F(FileSystemTree, CanonicalNamesMatchRealpath)
     }
     const ZFileSystemEntry root(ZString::fromLatin1("/"));
     ZFileSystemMetaData rootData;
-    EXPECT_TRUE(ZFileSystemEngine::canonicalName(root, rootData).filePath().isSharedWith(
-        root.filePath()));
+    EXPECT_TRUE(
+        ZFileSystemEngine::canonicalName(root, rootData).filePath().isSharedWith(root.filePath()));
 
-    const char *missing[] = {"missing", "dangling", "d/nothing/.."};
+    const char *missing[] = { "missing", "dangling", "d/nothing/.." };
     for (const char *name : missing) {
         ZFileSystemMetaData data;
         errno = 0;
@@ -325,23 +329,24 @@ TEST_F(FileSystemTree, LinkTargets)
 {
     enterTree();
     const std::string base = commandOutput("realpath " + quoted(dir.path()));
-    struct Case {
+    struct Case
+    {
         std::string link;
         std::string target; // empty: not a link
     };
     const Case cases[] = {
-        {dir / "lf", dir / "f"},
-        {"lf", base + "/f"},
-        {"ld", base + "/d"},
+        { dir / "lf", dir / "f" },
+        { "lf", base + "/f" },
+        { "ld", base + "/d" },
         // A directory link with a relative text, named through a directory.
-        {"d/toe", base + "/e"},
-        {dir / "d/toe", dir / "e"},
-        {"ld/toe", base + "/ld/../e"},
-        {"d/toinner", base + "/d/inner"},
-        {"dangling", base + "/missing"},
-        {"f", ""},
-        {"d", ""},
-        {"missing", ""},
+        { "d/toe", base + "/e" },
+        { dir / "d/toe", dir / "e" },
+        { "ld/toe", base + "/ld/../e" },
+        { "d/toinner", base + "/d/inner" },
+        { "dangling", base + "/missing" },
+        { "f", "" },
+        { "d", "" },
+        { "missing", "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link);
@@ -356,7 +361,7 @@ TEST_F(FileSystemTree, LinkTargets)
         EXPECT_EQ(str(target.filePath()), expected);
         if (c.link != "dangling") {
             EXPECT_EQ(commandOutput("realpath " + quoted(expected)),
-                      commandOutput("realpath " + quoted(c.link)));
+                commandOutput("realpath " + quoted(c.link)));
         }
     }
     ZFileSystemMetaData data;
@@ -369,7 +374,7 @@ TEST_F(FileSystemTree, LinkTextLengths)
 {
     // Texts up to the longest the system stores (4095 bytes), across the first
     // buffer's size.
-    const int lengths[] = {1, 255, 256, 257, 1000, 4095};
+    const int lengths[] = { 1, 255, 256, 257, 1000, 4095 };
     for (int length : lengths) {
         const std::string textOfLink(size_t(length), 'x');
         const std::string path = dir / ("long" + std::to_string(length));
@@ -387,22 +392,29 @@ TEST_F(FileSystemTree, AbsoluteNames)
     char buffer[4096];
     ASSERT_TRUE(getcwd(buffer, sizeof buffer));
     EXPECT_EQ(cwd, buffer);
-    const struct {
+    const struct
+    {
         std::string path;
         std::string absolute;
     } cases[] = {
-        {"a/", cwd + "/a/"},       {".", cwd},           {"./", cwd + "/"},
-        {"a/../b", cwd + "/b"},    {"a//b/.", cwd + "/a/b"},
-        {"/a/b", "/a/b"},          {"/a/./b/", "/a/b/"}, {"/a/..", "/"},
-        {"/a/../", "/"},           {"//", "/"},          {"/", "/"},
-        {"/x/../../", "/../"},
+        { "a/", cwd + "/a/" },
+        { ".", cwd },
+        { "./", cwd + "/" },
+        { "a/../b", cwd + "/b" },
+        { "a//b/.", cwd + "/a/b" },
+        { "/a/b", "/a/b" },
+        { "/a/./b/", "/a/b/" },
+        { "/a/..", "/" },
+        { "/a/../", "/" },
+        { "//", "/" },
+        { "/", "/" },
+        { "/x/../../", "/../" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(str(ZFileSystemEngine::absoluteName(entryOf(c.path)).filePath()), c.absolute)
             << c.path;
     const ZFileSystemEntry clean(ZString::fromLatin1("/usr/lib"));
-    EXPECT_TRUE(
-        ZFileSystemEngine::absoluteName(clean).filePath().isSharedWith(clean.filePath()));
+    EXPECT_TRUE(ZFileSystemEngine::absoluteName(clean).filePath().isSharedWith(clean.filePath()));
 
     // From the root the relative forms do not double the separator.
     ASSERT_TRUE(ZFileSystemEngine::setCurrentPath(entryOf("/")));
@@ -417,15 +429,16 @@ TEST(ZFileSystemEngine, EnvironmentDirectories)
 {
     const ZByteArray home = zGetEnv("HOME");
     const ZByteArray tmp = zGetEnv("TMPDIR");
-    const struct {
+    const struct
+    {
         const char *value; // null: unset
         const char *home;
         const char *temp;
     } cases[] = {
-        {nullptr, "/", "/tmp"},
-        {"", "/", "/tmp"},
-        {"/x//y/", "/x/y", "/x/y"},
-        {"rel/./dir", "rel/dir", "rel/dir"},
+        { nullptr, "/", "/tmp" },
+        { "", "/", "/tmp" },
+        { "/x//y/", "/x/y", "/x/y" },
+        { "rel/./dir", "rel/dir", "rel/dir" },
     };
     for (const auto &c : cases) {
         if (c.value) {

@@ -24,7 +24,8 @@ void expectText(const ZString &actual, const char *expected, const char *what)
     EXPECT_EQ(str(actual), expected);
 }
 
-struct NameCase {
+struct NameCase
+{
     const char *path;
     const char *fileName;
     const char *dirPath;
@@ -34,24 +35,24 @@ struct NameCase {
 };
 
 const NameCase nameCases[] = {
-    {"", "", ".", "", "", nullptr},
-    {"a", "a", ".", "a", "a", nullptr},
-    {"a.b", "a.b", ".", "a", "a", "b"},
-    {"a.b.c", "a.b.c", ".", "a", "a.b", "c"},
-    {"/a.b.c", "a.b.c", "/", "a", "a.b", "c"},
-    {"/", "", "/", "", "", nullptr},
-    {"dir/", "", "dir", "", "", nullptr},
-    {"/x/dir/", "", "/x/dir", "", "", nullptr},
-    {".bashrc", ".bashrc", ".", "", "", "bashrc"},
-    {"d/.bashrc", ".bashrc", "d", "", "", "bashrc"},
-    {"..", "..", ".", "", ".", ""},
-    {"a/..", "..", "a", "", ".", ""},
-    {".", ".", ".", "", "", ""},
-    {"x.", "x.", ".", "x", "x", ""},
-    {"d.ir/file", "file", "d.ir", "file", "file", nullptr},
-    {"/usr/lib.d/libz.so.1", "libz.so.1", "/usr/lib.d", "libz", "libz.so", "1"},
-    {"a//b.c", "b.c", "a/", "b", "b", "c"},
-    {"/tar.gz", "tar.gz", "/", "tar", "tar", "gz"},
+    { "", "", ".", "", "", nullptr },
+    { "a", "a", ".", "a", "a", nullptr },
+    { "a.b", "a.b", ".", "a", "a", "b" },
+    { "a.b.c", "a.b.c", ".", "a", "a.b", "c" },
+    { "/a.b.c", "a.b.c", "/", "a", "a.b", "c" },
+    { "/", "", "/", "", "", nullptr },
+    { "dir/", "", "dir", "", "", nullptr },
+    { "/x/dir/", "", "/x/dir", "", "", nullptr },
+    { ".bashrc", ".bashrc", ".", "", "", "bashrc" },
+    { "d/.bashrc", ".bashrc", "d", "", "", "bashrc" },
+    { "..", "..", ".", "", ".", "" },
+    { "a/..", "..", "a", "", ".", "" },
+    { ".", ".", ".", "", "", "" },
+    { "x.", "x.", ".", "x", "x", "" },
+    { "d.ir/file", "file", "d.ir", "file", "file", nullptr },
+    { "/usr/lib.d/libz.so.1", "libz.so.1", "/usr/lib.d", "libz", "libz.so", "1" },
+    { "a//b.c", "b.c", "a/", "b", "b", "c" },
+    { "/tar.gz", "tar.gz", "/", "tar", "tar", "gz" },
 };
 
 TEST(ZFileSystemEntry, NameParts)
@@ -64,8 +65,8 @@ TEST(ZFileSystemEntry, NameParts)
         expectText(ZFileSystemEntry(text).fileName(), c.fileName, "fileName");
         expectText(ZFileSystemEntry(text).path(), c.dirPath, "path");
         expectText(ZFileSystemEntry(text).baseName(), c.baseName, "baseName");
-        expectText(ZFileSystemEntry(text).completeBaseName(), c.completeBaseName,
-                   "completeBaseName");
+        expectText(
+            ZFileSystemEntry(text).completeBaseName(), c.completeBaseName, "completeBaseName");
         expectText(ZFileSystemEntry(text).suffix(), c.suffix, "suffix");
 
         const ZFileSystemEntry dotsFirst(text);
@@ -109,8 +110,8 @@ TEST(ZFileSystemEntry, DefaultEntry)
 TEST(ZFileSystemEntry, TextAndBytes)
 {
     // Bytes widen one to one, up to a zero byte.
-    const ZFileSystemEntry fromBytes(ZByteArray("/t\xe9st/f\xfc", 8),
-                                     ZFileSystemEntry::FromNativePath());
+    const ZFileSystemEntry fromBytes(
+        ZByteArray("/t\xe9st/f\xfc", 8), ZFileSystemEntry::FromNativePath());
     const ZString text = fromBytes.filePath();
     ASSERT_EQ(text.size(), 8);
     EXPECT_EQ(text.at(2).unicode(), 0xe9);
@@ -118,10 +119,10 @@ TEST(ZFileSystemEntry, TextAndBytes)
     EXPECT_EQ(str(fromBytes.fileName()), "f\xfc");
     EXPECT_EQ(str(ZFileSystemEntry(ZByteArray("ab\0cd", 5), ZFileSystemEntry::FromNativePath())
                       .filePath()),
-              "ab");
+        "ab");
 
     // Characters above 255 narrow to "?".
-    const ushort units[] = {'/', 'x', 0x20ac, 0xe9, 0};
+    const ushort units[] = { '/', 'x', 0x20ac, 0xe9, 0 };
     const ZFileSystemEntry fromText(ZString::fromUtf16(units));
     const ZByteArray bytes = fromText.nativeFilePath();
     EXPECT_EQ(std::string(bytes.constData(), size_t(bytes.size())), "/x?\xe9");
@@ -130,31 +131,42 @@ TEST(ZFileSystemEntry, TextAndBytes)
     // Copies share both forms.
     const ZFileSystemEntry copy = fromText;
     EXPECT_TRUE(copy.nativeFilePath().isSharedWith(bytes));
-    EXPECT_TRUE(ZFileSystemEntry(text, ZFileSystemEntry::FromInternalPath())
-                    .filePath()
-                    .isSharedWith(text));
+    EXPECT_TRUE(
+        ZFileSystemEntry(text, ZFileSystemEntry::FromInternalPath()).filePath().isSharedWith(text));
 }
 
 TEST(ZFileSystemEntry, Kinds)
 {
-    struct Case {
+    struct Case
+    {
         const char *path;
         bool absolute;
         bool root;
         bool clean;
     };
     const Case cases[] = {
-        {"/", true, true, true},          {"//", true, false, false},
-        {"/a/b", true, false, true},      {"/a/b/", true, false, true},
-        {"a", false, false, true},        {"a/", false, false, true},
-        {"a//b", false, false, false},    {"//a", true, false, false},
-        {".", false, false, false},       {"..", false, false, false},
-        {"./a", false, false, false},     {"a/.", false, false, false},
-        {"a/../b", false, false, false},  {"/a/..", true, false, false},
-        {"...", false, false, true},      {"a/.../b", false, false, true},
-        {".a/b.", false, false, true},    {"a/..b/c", false, false, true},
-        {"", false, false, true},         {"a/./", false, false, false},
-        {"/..", true, false, false},      {"x/../", false, false, false},
+        { "/", true, true, true },
+        { "//", true, false, false },
+        { "/a/b", true, false, true },
+        { "/a/b/", true, false, true },
+        { "a", false, false, true },
+        { "a/", false, false, true },
+        { "a//b", false, false, false },
+        { "//a", true, false, false },
+        { ".", false, false, false },
+        { "..", false, false, false },
+        { "./a", false, false, false },
+        { "a/.", false, false, false },
+        { "a/../b", false, false, false },
+        { "/a/..", true, false, false },
+        { "...", false, false, true },
+        { "a/.../b", false, false, true },
+        { ".a/b.", false, false, true },
+        { "a/..b/c", false, false, true },
+        { "", false, false, true },
+        { "a/./", false, false, false },
+        { "/..", true, false, false },
+        { "x/../", false, false, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);

@@ -19,7 +19,8 @@ typedef ZFileSystemMetaData Meta;
 
 namespace {
 
-struct Read {
+struct Read
+{
     std::string path;
     Meta data;
 };
@@ -31,7 +32,7 @@ std::vector<Read> readAll(const std::string &directory, int *lastError = nullptr
     ZFileSystemEntry entry;
     Meta data;
     while (reader.advance(entry, data))
-        entries.push_back({str(entry.filePath()), data});
+        entries.push_back({ str(entry.filePath()), data });
     if (lastError)
         *lastError = reader.lastError();
     return entries;
@@ -51,16 +52,16 @@ TEST(ZFileSystemIterator, YieldsEveryEntryWithItsType)
     // name -> (known mask, flags) as the type byte gives them on this system.
     const uint typeFacts = 0xC70000;
     const std::map<std::string, std::pair<uint, uint>> expected = {
-        {".", {typeFacts, Meta::DirectoryType | Meta::ExistsAttribute}},
-        {"..", {typeFacts, Meta::DirectoryType | Meta::ExistsAttribute}},
-        {"file", {typeFacts, Meta::FileType | Meta::ExistsAttribute}},
-        {".dot", {typeFacts, Meta::FileType | Meta::ExistsAttribute}},
-        {"sub", {typeFacts, Meta::DirectoryType | Meta::ExistsAttribute}},
-        {"fifo", {typeFacts, Meta::SequentialType | Meta::ExistsAttribute}},
-        {"link", {Meta::LinkType, Meta::LinkType}},
-        {"dangling", {Meta::LinkType, Meta::LinkType}},
+        { ".", { typeFacts, Meta::DirectoryType | Meta::ExistsAttribute } },
+        { "..", { typeFacts, Meta::DirectoryType | Meta::ExistsAttribute } },
+        { "file", { typeFacts, Meta::FileType | Meta::ExistsAttribute } },
+        { ".dot", { typeFacts, Meta::FileType | Meta::ExistsAttribute } },
+        { "sub", { typeFacts, Meta::DirectoryType | Meta::ExistsAttribute } },
+        { "fifo", { typeFacts, Meta::SequentialType | Meta::ExistsAttribute } },
+        { "link", { Meta::LinkType, Meta::LinkType } },
+        { "dangling", { Meta::LinkType, Meta::LinkType } },
     };
-    for (const std::string &directory : {dir.path(), dir.path() + "/"}) {
+    for (const std::string &directory : { dir.path(), dir.path() + "/" }) {
         SCOPED_TRACE(directory);
         int lastError = -1;
         const std::vector<Read> entries = readAll(directory, &lastError);
@@ -94,7 +95,7 @@ TEST(ZFileSystemIterator, EmptyDirectoryHoldsDotAndDotDot)
         EXPECT_TRUE(read.data.isDirectory());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{dir / ".", dir / ".."}));
+    EXPECT_EQ(names, (std::vector<std::string> { dir / ".", dir / ".." }));
 }
 
 TEST(ZFileSystemIterator, UnreadableDirectoriesReadAsEmpty)
@@ -102,10 +103,11 @@ TEST(ZFileSystemIterator, UnreadableDirectoriesReadAsEmpty)
     TempDir dir;
     ASSERT_TRUE(dir.isValid());
     close(open((dir / "file").c_str(), O_WRONLY | O_CREAT, 0644));
-    const struct {
+    const struct
+    {
         std::string path;
         int error;
-    } cases[] = {{dir / "missing", ENOENT}, {dir / "file", ENOTDIR}};
+    } cases[] = { { dir / "missing", ENOENT }, { dir / "file", ENOTDIR } };
     for (const auto &c : cases) {
         ZFileSystemIterator reader(ZFileSystemEntry(text(c.path)));
         ZFileSystemEntry entry;

@@ -54,7 +54,8 @@ TEST(ZFSFileEngineOpen, ModeTable)
     fstest::TempDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(mkdir((dir / "subdir").c_str(), 0755), 0);
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *existing; // content before, null: no such file
         ZIODevice::OpenMode mode;
@@ -64,42 +65,43 @@ TEST(ZFSFileEngineOpen, ModeTable)
         std::string warning;
         std::string after; // content after writing "new" (or reading)
     };
-    const std::string missingOnly =
-        "ExistingOnly must be specified alongside ReadOnly, WriteOnly, or ReadWrite";
+    const std::string missingOnly
+        = "ExistingOnly must be specified alongside ReadOnly, WriteOnly, or ReadWrite";
     const std::string exclusive = "NewOnly and ExistingOnly are mutually exclusive";
     const Case cases[] = {
-        { "read existing", "old", ZIODevice::ReadOnly, "file", ZFileDevice::NoError, "", "", "old" },
+        { "read existing", "old", ZIODevice::ReadOnly, "file", ZFileDevice::NoError, "", "",
+            "old" },
         { "read missing", nullptr, ZIODevice::ReadOnly, "file", ZFileDevice::OpenError,
-          errnoText(ENOENT), "", "" },
+            errnoText(ENOENT), "", "" },
         { "write truncates", "old", ZIODevice::WriteOnly, "file", ZFileDevice::NoError, "", "",
-          "new" },
+            "new" },
         { "read-write keeps", "old", ZIODevice::ReadWrite, "file", ZFileDevice::NoError, "", "",
-          "new" },
+            "new" },
         { "read-write keeps a longer file", "old file", ZIODevice::ReadWrite, "file",
-          ZFileDevice::NoError, "", "", "new file" },
+            ZFileDevice::NoError, "", "", "new file" },
         { "read-write truncate", "old file", ZIODevice::ReadWrite | ZIODevice::Truncate, "file",
-          ZFileDevice::NoError, "", "", "new" },
+            ZFileDevice::NoError, "", "", "new" },
         { "append writes at the end", "old", ZIODevice::Append, "file", ZFileDevice::NoError, "",
-          "", "oldnew" },
+            "", "oldnew" },
         { "append creates", nullptr, ZIODevice::Append, "file", ZFileDevice::NoError, "", "",
-          "new" },
+            "new" },
         { "new only on existing", "old", ZIODevice::NewOnly, "file", ZFileDevice::OpenError,
-          errnoText(EEXIST), "", "old" },
+            errnoText(EEXIST), "", "old" },
         { "new only creates", nullptr, ZIODevice::NewOnly, "file", ZFileDevice::NoError, "", "",
-          "new" },
-        { "existing only, missing", nullptr, ZIODevice::WriteOnly | ZIODevice::ExistingOnly,
-          "file", ZFileDevice::OpenError, errnoText(ENOENT), "", "" },
-        { "existing only truncates", "old", ZIODevice::WriteOnly | ZIODevice::ExistingOnly,
-          "file", ZFileDevice::NoError, "", "", "new" },
+            "new" },
+        { "existing only, missing", nullptr, ZIODevice::WriteOnly | ZIODevice::ExistingOnly, "file",
+            ZFileDevice::OpenError, errnoText(ENOENT), "", "" },
+        { "existing only truncates", "old", ZIODevice::WriteOnly | ZIODevice::ExistingOnly, "file",
+            ZFileDevice::NoError, "", "", "new" },
         { "existing only without access", "old", ZIODevice::ExistingOnly, "file",
-          ZFileDevice::OpenError, missingOnly, missingOnly + "\n", "old" },
+            ZFileDevice::OpenError, missingOnly, missingOnly + "\n", "old" },
         { "new and existing only", "old",
-          ZIODevice::ReadWrite | ZIODevice::NewOnly | ZIODevice::ExistingOnly, "file",
-          ZFileDevice::OpenError, exclusive, exclusive + "\n", "old" },
+            ZIODevice::ReadWrite | ZIODevice::NewOnly | ZIODevice::ExistingOnly, "file",
+            ZFileDevice::OpenError, exclusive, exclusive + "\n", "old" },
         { "directory for reading", nullptr, ZIODevice::ReadOnly, "subdir", ZFileDevice::OpenError,
-          "file to open is a directory", "", "" },
-        { "directory for writing", nullptr, ZIODevice::WriteOnly, "subdir",
-          ZFileDevice::OpenError, errnoText(EISDIR), "", "" },
+            "file to open is a directory", "", "" },
+        { "directory for writing", nullptr, ZIODevice::WriteOnly, "subdir", ZFileDevice::OpenError,
+            errnoText(EISDIR), "", "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,13 +149,13 @@ TEST(ZFSFileEngineOpen, NoNameAndBufferedMode)
 {
     ZFSFileEngine unnamed;
     EXPECT_EQ(capturedWarnings([&] { EXPECT_FALSE(unnamed.open(ZIODevice::ReadOnly | U)); }),
-              "ZFSFileEngine::open: No file name specified\n");
+        "ZFSFileEngine::open: No file name specified\n");
     EXPECT_EQ(unnamed.error(), ZFileDevice::OpenError);
     EXPECT_EQ(str(unnamed.errorString()), "No file name specified");
 
     EXPECT_DEATH(ZFSFileEngine(text("/dev/null")).open(ZIODevice::ReadOnly),
-                 "ASSERT failure in ZFSFileEngine::open: \"ZFSFileEngine no longer supports "
-                 "buffered mode; upper layer must buffer\"");
+        "ASSERT failure in ZFSFileEngine::open: \"ZFSFileEngine no longer supports "
+        "buffered mode; upper layer must buffer\"");
 }
 
 // The permission check needs somebody who is not root: a child process drops to
@@ -171,9 +173,9 @@ TEST(ZFSFileEngineOpen, PermissionDeniedAsAnotherUser)
         if (setgid(65534) != 0 || setuid(65534) != 0)
             _exit(2);
         ZFSFileEngine engine(text(path));
-        const bool ok = !engine.open(ZIODevice::ReadOnly | U) &&
-                        engine.error() == ZFileDevice::OpenError &&
-                        str(engine.errorString()) == errnoText(EACCES);
+        const bool ok = !engine.open(ZIODevice::ReadOnly | U)
+            && engine.error() == ZFileDevice::OpenError
+            && str(engine.errorString()) == errnoText(EACCES);
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -307,7 +309,8 @@ TEST(ZFSFileEngineQueries, FlagsNamesAndOwners)
     ASSERT_EQ(symlink("file", (dir / "link").c_str()), 0);
     typedef ZAbstractFileEngine E;
     const uint all = E::FlagsMask | E::TypesMask;
-    struct Case {
+    struct Case
+    {
         std::string path;
         uint expected;
     };
@@ -349,8 +352,8 @@ TEST(ZFSFileEngineMappings, MapUnmapAndItsFailures)
     typedef ZAbstractFileEngine E;
     ZFSFileEngine engine(text(path));
 
-    E::MapExtensionOption option{ 0, 100, 0 };
-    E::MapExtensionReturn result{ nullptr };
+    E::MapExtensionOption option { 0, 100, 0 };
+    E::MapExtensionReturn result { nullptr };
     EXPECT_FALSE(engine.extension(E::MapExtension, &option, &result)); // closed
     EXPECT_EQ(engine.error(), ZFileDevice::PermissionsError);
     EXPECT_EQ(str(engine.errorString()), errnoText(EACCES));
@@ -366,7 +369,7 @@ TEST(ZFSFileEngineMappings, MapUnmapAndItsFailures)
     uchar *address = result.address;
     EXPECT_EQ(address[0], 'a');
     address[0] = 'b'; // a shared mapping writes through
-    E::UnMapExtensionOption unmap{ address };
+    E::UnMapExtensionOption unmap { address };
     EXPECT_TRUE(engine.extension(E::UnMapExtension, &unmap));
     EXPECT_FALSE(engine.extension(E::UnMapExtension, &unmap));
     EXPECT_EQ(engine.error(), ZFileDevice::PermissionsError);
@@ -378,8 +381,9 @@ TEST(ZFSFileEngineMappings, MapUnmapAndItsFailures)
     ZFSFileEngine reader(text(path));
     ASSERT_TRUE(reader.open(ZIODevice::ReadOnly | U));
     option = { 0, 20000, 0 };
-    EXPECT_EQ(capturedWarnings([&] { EXPECT_TRUE(reader.extension(E::MapExtension, &option, &result)); }),
-              "ZFSFileEngine::map: Mapping a file beyond its size is not portable\n");
+    EXPECT_EQ(
+        capturedWarnings([&] { EXPECT_TRUE(reader.extension(E::MapExtension, &option, &result)); }),
+        "ZFSFileEngine::map: Mapping a file beyond its size is not portable\n");
 }
 
 } // namespace

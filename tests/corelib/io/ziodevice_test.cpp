@@ -15,7 +15,8 @@ namespace {
 class ScriptedDevice : public ZIODevice
 {
 public:
-    struct Call {
+    struct Call
+    {
         char kind; // 'r' readData, 'w' writeData, 's' seek
         zint64 size; // bytes asked for (r, w) or position (s)
         zint64 at; // medium position when the call came
@@ -27,14 +28,10 @@ public:
 
     explicit ScriptedDevice(std::string bytes, bool sequential = false)
         : medium(std::move(bytes)), sequential(sequential)
-    {
-    }
+    { }
 
     bool isSequential() const override { return sequential; }
-    zint64 size() const override
-    {
-        return sequential ? ZIODevice::size() : zint64(medium.size());
-    }
+    zint64 size() const override { return sequential ? ZIODevice::size() : zint64(medium.size()); }
     bool seek(zint64 pos) override
     {
         calls.push_back({ 's', pos, zint64(mediumPos) });
@@ -138,8 +135,7 @@ TEST(ZIODeviceTest, SmallReadsAreServedFromOneRefillOf16384Bytes)
         all += readString(device, 100);
     EXPECT_EQ(all, counting(20000));
     EXPECT_EQ(device.pos(), 20000);
-    const std::vector<ScriptedDevice::Call> refills = { { 'r', 16384, 0 },
-                                                        { 'r', 16384, 16384 } };
+    const std::vector<ScriptedDevice::Call> refills = { { 'r', 16384, 0 }, { 'r', 16384, 16384 } };
     EXPECT_EQ(device.transfers(), refills);
 
     // One-byte reads take the byte from the read-ahead without a device call.
@@ -152,7 +148,8 @@ TEST(ZIODeviceTest, SmallReadsAreServedFromOneRefillOf16384Bytes)
 
 TEST(ZIODeviceTest, LargeAndUnbufferedReadsGoStraightToTheDevice)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         ZIODevice::OpenMode mode;
         std::vector<zint64> reads;
@@ -163,19 +160,13 @@ TEST(ZIODeviceTest, LargeAndUnbufferedReadsGoStraightToTheDevice)
         { "20000 at once", ZIODevice::ReadOnly, { 20000 }, { { 'r', 20000, 0 } } },
         // The read-ahead's 16374 bytes come first; the 23626 still wanted are at
         // least one refill's worth, so they go straight into the caller's memory.
-        { "after a refill",
-          ZIODevice::ReadOnly,
-          { 10, 40000 },
-          { { 'r', 16384, 0 }, { 'r', 23626, 16384 } } },
+        { "after a refill", ZIODevice::ReadOnly, { 10, 40000 },
+            { { 'r', 16384, 0 }, { 'r', 23626, 16384 } } },
         // Fewer than 16384 still wanted after the read-ahead: one more refill.
-        { "refill for the rest",
-          ZIODevice::ReadOnly,
-          { 10, 20000 },
-          { { 'r', 16384, 0 }, { 'r', 16384, 16384 } } },
-        { "unbuffered",
-          ZIODevice::ReadOnly | ZIODevice::Unbuffered,
-          { 10, 5 },
-          { { 'r', 10, 0 }, { 'r', 5, 10 } } },
+        { "refill for the rest", ZIODevice::ReadOnly, { 10, 20000 },
+            { { 'r', 16384, 0 }, { 'r', 16384, 16384 } } },
+        { "unbuffered", ZIODevice::ReadOnly | ZIODevice::Unbuffered, { 10, 5 },
+            { { 'r', 10, 0 }, { 'r', 5, 10 } } },
         // At the end the device answers short, which ends the read.
         { "past the end", ZIODevice::ReadOnly, { 70000 }, { { 'r', 70000, 0 } } },
     };
@@ -194,7 +185,8 @@ TEST(ZIODeviceTest, LargeAndUnbufferedReadsGoStraightToTheDevice)
 
 TEST(ZIODeviceTest, TextModeDropsCarriageReturns)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string medium;
         bool sequential;
@@ -204,29 +196,16 @@ TEST(ZIODeviceTest, TextModeDropsCarriageReturns)
     };
     const Case cases[] = {
         { "one byte skips CRs", "\r\r\nx", false, 1 << 30, { 1, 1 }, { "\n", "x" } },
-        { "block read refills to the size asked",
-          "ab\r\ncd",
-          false,
-          1 << 30,
-          { 10 },
-          { "ab\ncd" } },
+        { "block read refills to the size asked", "ab\r\ncd", false, 1 << 30, { 10 },
+            { "ab\ncd" } },
         { "only CRs", "\r\r\r", false, 1 << 30, { 3 }, { "" } },
         // A pipe delivering "ab\r" and then "\nc": the pair split across reads
         // still yields the '\n'.
-        { "pair split across deliveries",
-          "ab\r\nc",
-          true,
-          3,
-          { 5, 5 },
-          { "ab", "\nc" } },
+        { "pair split across deliveries", "ab\r\nc", true, 3, { 5, 5 }, { "ab", "\nc" } },
         // 16384 carriage returns read straight into the caller are all dropped,
         // so the read goes on to the 'z'.
-        { "large read straight into the caller",
-          std::string(20000, '\r') + "z",
-          false,
-          1 << 30,
-          { 16384, 16384 },
-          { "z", "" } },
+        { "large read straight into the caller", std::string(20000, '\r') + "z", false, 1 << 30,
+            { 16384, 16384 }, { "z", "" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +235,8 @@ TEST(ZIODeviceTest, OneByteReadInTextModeLeavesTheRestBuffered)
 
 TEST(ZIODeviceTest, ReadLineHonoursLimitsAndLineEndings)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string medium;
         ZIODevice::OpenMode extraMode;
@@ -309,7 +289,8 @@ TEST(ZIODeviceTest, ReadLineIntoCallerMemory)
 
 TEST(ZIODeviceTest, MisuseWarnsWithTheDeviceFormat)
 {
-    struct Case {
+    struct Case
+    {
         const char *warning;
         ZIODevice::OpenMode mode; // NotOpen: the device stays closed
         bool sequential;
@@ -319,33 +300,33 @@ TEST(ZIODeviceTest, MisuseWarnsWithTheDeviceFormat)
     char buf[16];
     const Case cases[] = {
         { "ZIODevice::read: Called with maxSize < 0", ZIODevice::ReadOnly, false,
-          [&](ScriptedDevice &d) { return d.read(buf, -1); }, -1 },
+            [&](ScriptedDevice &d) { return d.read(buf, -1); }, -1 },
         { "ZIODevice::read: device not open", ZIODevice::NotOpen, false,
-          [&](ScriptedDevice &d) { return d.read(buf, 4); }, -1 },
+            [&](ScriptedDevice &d) { return d.read(buf, 4); }, -1 },
         { "ZIODevice::read: WriteOnly device", ZIODevice::WriteOnly, false,
-          [&](ScriptedDevice &d) { return d.read(buf, 1); }, -1 },
+            [&](ScriptedDevice &d) { return d.read(buf, 1); }, -1 },
         { "ZIODevice::readLine: Called with maxSize < 2", ZIODevice::ReadOnly, false,
-          [&](ScriptedDevice &d) { return d.readLine(buf, 1); }, -1 },
+            [&](ScriptedDevice &d) { return d.readLine(buf, 1); }, -1 },
         { "ZIODevice::readLine: Called with maxSize < 0", ZIODevice::ReadOnly, false,
-          [&](ScriptedDevice &d) { return zint64(d.readLine(-1).isNull()); }, 1 },
+            [&](ScriptedDevice &d) { return zint64(d.readLine(-1).isNull()); }, 1 },
         { "ZIODevice::write: device not open", ZIODevice::NotOpen, false,
-          [&](ScriptedDevice &d) { return d.write("x"); }, -1 },
+            [&](ScriptedDevice &d) { return d.write("x"); }, -1 },
         { "ZIODevice::write: ReadOnly device", ZIODevice::ReadOnly, false,
-          [&](ScriptedDevice &d) { return d.write("x"); }, -1 },
+            [&](ScriptedDevice &d) { return d.write("x"); }, -1 },
         { "ZIODevice::write: Called with maxSize < 0", ZIODevice::WriteOnly, false,
-          [&](ScriptedDevice &d) { return d.write("x", -1); }, -1 },
+            [&](ScriptedDevice &d) { return d.write("x", -1); }, -1 },
         { "ZIODevice::seek: Cannot call seek on a sequential device", ZIODevice::ReadOnly, true,
-          [&](ScriptedDevice &d) { return zint64(d.seek(1)); }, 0 },
+            [&](ScriptedDevice &d) { return zint64(d.seek(1)); }, 0 },
         { "ZIODevice::seek: The device is not open", ZIODevice::NotOpen, false,
-          [&](ScriptedDevice &d) { return zint64(d.seek(1)); }, 0 },
+            [&](ScriptedDevice &d) { return zint64(d.seek(1)); }, 0 },
         { "ZIODevice::seek: Invalid pos: -1", ZIODevice::ReadOnly, false,
-          [&](ScriptedDevice &d) { return zint64(d.seek(-1)); }, 0 },
+            [&](ScriptedDevice &d) { return zint64(d.seek(-1)); }, 0 },
         { "ZIODevice::setTextModeEnabled: The device is not open", ZIODevice::NotOpen, false,
-          [&](ScriptedDevice &d) {
-              d.setTextModeEnabled(true);
-              return zint64(d.openMode());
-          },
-          0 },
+            [&](ScriptedDevice &d) {
+                d.setTextModeEnabled(true);
+                return zint64(d.openMode());
+            },
+            0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.warning);
@@ -355,8 +336,8 @@ TEST(ZIODeviceTest, MisuseWarnsWithTheDeviceFormat)
         }
         const size_t callsBefore = device.calls.size();
         zint64 result = 0;
-        EXPECT_EQ(capturedWarnings([&] { result = c.action(device); }),
-                  std::string(c.warning) + "\n");
+        EXPECT_EQ(
+            capturedWarnings([&] { result = c.action(device); }), std::string(c.warning) + "\n");
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(device.pos(), 0);
         EXPECT_TRUE(device.transfers().empty());
@@ -443,8 +424,8 @@ TEST(ZIODeviceTest, ReadAll)
         ASSERT_TRUE(file.open(ZIODevice::ReadOnly | ZIODevice::Unbuffered));
         EXPECT_EQ(readString(file, 100), counting(100));
         EXPECT_EQ(str(file.readAll()), counting(50000).substr(100));
-        const std::vector<ScriptedDevice::Call> transfers = { { 'r', 100, 0 },
-                                                              { 'r', 49900, 100 } };
+        const std::vector<ScriptedDevice::Call> transfers
+            = { { 'r', 100, 0 }, { 'r', 49900, 100 } };
         EXPECT_EQ(file.transfers(), transfers);
         EXPECT_TRUE(file.readAll().isNull());
     }
@@ -506,15 +487,16 @@ TEST(ZIODeviceTest, SetOpenModeKeepsTheReadAheadWhileReadable)
     EXPECT_EQ(readString(pipe, 5), "\nb");
 
     pipe.setOpenMode(ZIODevice::WriteOnly);
-    EXPECT_EQ(capturedWarnings([&] { readString(pipe, 1); }),
-              "ZIODevice::read: WriteOnly device\n");
+    EXPECT_EQ(
+        capturedWarnings([&] { readString(pipe, 1); }), "ZIODevice::read: WriteOnly device\n");
     EXPECT_EQ(pipe.write("x"), 1);
     EXPECT_EQ(pipe.medium, "a\r\nbx");
 }
 
 TEST(ZIODeviceTest, PeekAndSkipLeaveOrMoveThePosition)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool sequential;
         ZIODevice::OpenMode mode;

@@ -87,31 +87,32 @@ ParsedSettingsMap readBack(const ZByteArray &text, bool *splitOk = nullptr)
 
 TEST(ZSettingsIni, ValueEscapesRoundTrip)
 {
-    struct Case {
+    struct Case
+    {
         ZString text;
         const char *escaped;
     };
     const Case cases[] = {
-        {ZString("plain"), "plain"},
-        {ZString(" lead"), "\" lead\""},
-        {ZString("trail "), "\"trail \""},
-        {ZString("a;b"), "\"a;b\""},
-        {ZString("a,b"), "\"a,b\""},
-        {ZString("k=v"), "\"k=v\""},
-        {ZString("say \"hi\""), "say \\\"hi\\\""},
-        {ZString("back\\slash"), "back\\\\slash"},
-        {ZString("tab\there"), "tab\\there"},
-        {ZString("two\nlines\r"), "two\\nlines\\r"},
-        {units({0x07, 0x08, 0x0C, 0x0B}), "\\a\\b\\f\\v"},
-        {units({'x', 0x01, 'g'}), "x\\x1g"},
-        {units({0xE9}), "\\xe9"},
-        {units({0xE9, 'a', '1', 'z'}), "\\xe9\\x61\\x31z"},
-        {units({0x7F}), "\\x7f"},
-        {units({0x20AC, 'B'}), "\\x20ac\\x42"},
-        {units({0, '1'}), "\\0\\x31"},
-        {units({'a', 0, 'q'}), "a\\0q"},
-        {ZString("semi;\xc3\xa9 "), "\"semi;\\xe9 \""},
-        {ZString(""), ""},
+        { ZString("plain"), "plain" },
+        { ZString(" lead"), "\" lead\"" },
+        { ZString("trail "), "\"trail \"" },
+        { ZString("a;b"), "\"a;b\"" },
+        { ZString("a,b"), "\"a,b\"" },
+        { ZString("k=v"), "\"k=v\"" },
+        { ZString("say \"hi\""), "say \\\"hi\\\"" },
+        { ZString("back\\slash"), "back\\\\slash" },
+        { ZString("tab\there"), "tab\\there" },
+        { ZString("two\nlines\r"), "two\\nlines\\r" },
+        { units({ 0x07, 0x08, 0x0C, 0x0B }), "\\a\\b\\f\\v" },
+        { units({ 'x', 0x01, 'g' }), "x\\x1g" },
+        { units({ 0xE9 }), "\\xe9" },
+        { units({ 0xE9, 'a', '1', 'z' }), "\\xe9\\x61\\x31z" },
+        { units({ 0x7F }), "\\x7f" },
+        { units({ 0x20AC, 'B' }), "\\x20ac\\x42" },
+        { units({ 0, '1' }), "\\0\\x31" },
+        { units({ 'a', 0, 'q' }), "a\\0q" },
+        { ZString("semi;\xc3\xa9 "), "\"semi;\\xe9 \"" },
+        { ZString(""), "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.escaped);
@@ -127,24 +128,25 @@ TEST(ZSettingsIni, ValueEscapesRoundTrip)
 
 TEST(ZSettingsIni, ValueUnescapingOfHandWrittenText)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         ZString value;
     };
     const Case cases[] = {
-        {"  spaced out  ", ZString("spaced out")},
-        {"\"  kept  \"  ", ZString("  kept  ")},
-        {"a\\, b", ZString("a b")},           // unknown escape: both bytes dropped
-        {"\"a, b\"", ZString("a, b")},
-        {"end\\", ZString("end")},
-        {"x \\", ZString("x ")},              // a final backslash keeps the blanks
-        {"\\x", ZString("")},
-        {"\\xq", ZString("q")},
-        {"\\101\\x42 z", ZString("AB z")},   // octal, hex
-        {"oct\\0", units({'o', 'c', 't', 0})},
-        {"\\?\\'", ZString("?'")},
-        {"joined\\\r\nline", ZString("joinedline")},
-        {"a\"b\"c", ZString("abc")},
+        { "  spaced out  ", ZString("spaced out") },
+        { "\"  kept  \"  ", ZString("  kept  ") },
+        { "a\\, b", ZString("a b") }, // unknown escape: both bytes dropped
+        { "\"a, b\"", ZString("a, b") },
+        { "end\\", ZString("end") },
+        { "x \\", ZString("x ") }, // a final backslash keeps the blanks
+        { "\\x", ZString("") },
+        { "\\xq", ZString("q") },
+        { "\\101\\x42 z", ZString("AB z") }, // octal, hex
+        { "oct\\0", units({ 'o', 'c', 't', 0 }) },
+        { "\\?\\'", ZString("?'") },
+        { "joined\\\r\nline", ZString("joinedline") },
+        { "a\"b\"c", ZString("abc") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -157,16 +159,17 @@ TEST(ZSettingsIni, ValueUnescapingOfHandWrittenText)
 
 TEST(ZSettingsIni, ValueListsSplitAtUnquotedCommas)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         ZStringList elements;
     };
     const Case cases[] = {
-        {"a, b", {ZString("a"), ZString("b")}},
-        {"a ,b , c ", {ZString("a"), ZString("b"), ZString("c")}},
-        {"\"x, y\", z", {ZString("x, y"), ZString("z")}},
-        {"\" a \",", {ZString(" a "), ZString("")}},
-        {",", {ZString(""), ZString("")}},
+        { "a, b", { ZString("a"), ZString("b") } },
+        { "a ,b , c ", { ZString("a"), ZString("b"), ZString("c") } },
+        { "\"x, y\", z", { ZString("x, y"), ZString("z") } },
+        { "\" a \",", { ZString(" a "), ZString("") } },
+        { ",", { ZString(""), ZString("") } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -180,17 +183,18 @@ TEST(ZSettingsIni, ValueListsSplitAtUnquotedCommas)
 
 TEST(ZSettingsIni, KeyEscapes)
 {
-    struct Case {
+    struct Case
+    {
         ZString key;
         const char *escaped;
     };
     const Case cases[] = {
-        {ZString("plain_Key-1.x"), "plain_Key-1.x"},
-        {ZString("a b=c"), "a%20b%3Dc"},
-        {ZString("g/sub/k"), "g\\sub\\k"},
-        {ZString("[;\"]"), "%5B%3B%22%5D"},
-        {units({0xE9}), "%E9"},
-        {units({0x20AC}), "%U20AC"},
+        { ZString("plain_Key-1.x"), "plain_Key-1.x" },
+        { ZString("a b=c"), "a%20b%3Dc" },
+        { ZString("g/sub/k"), "g\\sub\\k" },
+        { ZString("[;\"]"), "%5B%3B%22%5D" },
+        { units({ 0xE9 }), "%E9" },
+        { units({ 0x20AC }), "%U20AC" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.escaped);
@@ -202,17 +206,18 @@ TEST(ZSettingsIni, KeyEscapes)
         EXPECT_TRUE(back == c.key);
     }
 
-    const struct {
+    const struct
+    {
         const char *text;
         ZString key;
     } unescapes[] = {
-        {"%U00e9", units({0xE9})},
-        {"%U00E9x", units({0xE9, 'x'})},
-        {"%zz", ZString("%zz")},
-        {"100%", ZString("100%")},
-        {"%U1", ZString("%U1")},
-        {"%4", ZString("%4")},
-        {"Case%41", ZString("CaseA")},
+        { "%U00e9", units({ 0xE9 }) },
+        { "%U00E9x", units({ 0xE9, 'x' }) },
+        { "%zz", ZString("%zz") },
+        { "100%", ZString("100%") },
+        { "%U1", ZString("%U1") },
+        { "%4", ZString("%4") },
+        { "Case%41", ZString("CaseA") },
     };
     for (const auto &u : unescapes) {
         SCOPED_TRACE(u.text);
@@ -225,29 +230,32 @@ TEST(ZSettingsIni, KeyEscapes)
 
 TEST(ZSettingsIni, ValueTextForms)
 {
-    const ZString withNul = units({'a', 0, 'b'});
-    struct Case {
+    const ZString withNul = units({ 'a', 0, 'b' });
+    struct Case
+    {
         ZVariant value;
         const char *text;
         ZVariant readBack;
     };
     const Case cases[] = {
-        {ZVariant(), "@Invalid()", ZVariant()},
-        {ZVariant(ZByteArray("\x01\xff")), "@ByteArray(\x01\xff)", ZVariant(ZByteArray("\x01\xff"))},
-        {ZVariant(ZString("@home")), "@@home", ZVariant(ZString("@home"))},
-        {ZVariant(withNul), "@String(a\0b)", ZVariant(withNul)},
-        {ZVariant(true), "true", ZVariant(ZString("true"))},
-        {ZVariant(-42), "-42", ZVariant(ZString("-42"))},
-        {ZVariant(uint(7)), "7", ZVariant(ZString("7"))},
-        {ZVariant(zlonglong(-1099511627776LL)), "-1099511627776", ZVariant(ZString("-1099511627776"))},
-        {ZVariant(1.5), "1.5", ZVariant(ZString("1.5"))},
+        { ZVariant(), "@Invalid()", ZVariant() },
+        { ZVariant(ZByteArray("\x01\xff")), "@ByteArray(\x01\xff)",
+            ZVariant(ZByteArray("\x01\xff")) },
+        { ZVariant(ZString("@home")), "@@home", ZVariant(ZString("@home")) },
+        { ZVariant(withNul), "@String(a\0b)", ZVariant(withNul) },
+        { ZVariant(true), "true", ZVariant(ZString("true")) },
+        { ZVariant(-42), "-42", ZVariant(ZString("-42")) },
+        { ZVariant(uint(7)), "7", ZVariant(ZString("7")) },
+        { ZVariant(zlonglong(-1099511627776LL)), "-1099511627776",
+            ZVariant(ZString("-1099511627776")) },
+        { ZVariant(1.5), "1.5", ZVariant(ZString("1.5")) },
     };
     for (const Case &c : cases) {
         const ZString text = P::valueToIniText(c.value);
-        const std::string expected =
-                c.value.userType() == ZMetaType::ZString && c.value.toString() == withNul
-                        ? std::string("@String(a\0b)", 12)
-                        : std::string(c.text);
+        const std::string expected
+            = c.value.userType() == ZMetaType::ZString && c.value.toString() == withNul
+            ? std::string("@String(a\0b)", 12)
+            : std::string(c.text);
         EXPECT_EQ(str(text), expected);
         const ZVariant back = P::iniTextToValue(text);
         EXPECT_EQ(back.userType(), c.readBack.userType()) << expected;
@@ -261,12 +269,11 @@ TEST(ZSettingsIni, ValueTextForms)
     EXPECT_EQ(P::iniTextToValue(ZString("@ByteArray(x)")).userType(), int(ZMetaType::ZByteArray));
 
     // Lists: all "@@" elements give a string list, any other "@" form a variant list.
-    const ZVariant strings =
-            P::iniTextsToValue(ZStringList{ZString("@@a"), ZString("b")});
+    const ZVariant strings = P::iniTextsToValue(ZStringList { ZString("@@a"), ZString("b") });
     EXPECT_EQ(strings.userType(), int(ZMetaType::ZStringList));
-    EXPECT_TRUE(strings.toStringList() == (ZStringList{ZString("@a"), ZString("b")}));
-    const ZVariant variants =
-            P::iniTextsToValue(ZStringList{ZString("@@a"), ZString("@Invalid()")});
+    EXPECT_TRUE(strings.toStringList() == (ZStringList { ZString("@a"), ZString("b") }));
+    const ZVariant variants
+        = P::iniTextsToValue(ZStringList { ZString("@@a"), ZString("@Invalid()") });
     EXPECT_EQ(variants.userType(), int(ZMetaType::ZVariantList));
     ASSERT_EQ(variants.toList().size(), 2);
     EXPECT_TRUE(variants.toList().at(0) == ZVariant(ZString("@a")));
@@ -276,7 +283,7 @@ TEST(ZSettingsIni, ValueTextForms)
 TEST(ZSettingsIni, UnstorableTypeIsAFailedCheck)
 {
     EXPECT_DEATH(P::valueToIniText(ZVariant(ZChar(u'c'))),
-                 "ASSERT failure in ZSettings: \"The value's type cannot be stored\"");
+        "ASSERT failure in ZSettings: \"The value's type cannot be stored\"");
 }
 
 TEST(ZSettingsIni, WriterExampleIsByteExact)
@@ -299,13 +306,13 @@ TEST(ZSettingsIni, WrittenTextReadsBackUnchanged)
     values.insert(ZString("a/deep/key name"), ZVariant(ZString("a;b=c,d")));
     values.insert(ZString("GENERAL/k"), ZVariant(ZString("upper general")));
     values.insert(ZString("general/k"), ZVariant(ZString("lower general")));
-    values.insert(ZString("latin/\xc3\xa9t\xc3\xa9"), ZVariant(units({0xE9, 0x20AC, '\n', 0})));
+    values.insert(ZString("latin/\xc3\xa9t\xc3\xa9"), ZVariant(units({ 0xE9, 0x20AC, '\n', 0 })));
     values.insert(ZString("list/strings"),
-                  ZVariant(ZStringList{ZString("@one"), ZString("t, wo"), ZString(" three")}));
-    values.insert(ZString("list/single"), ZVariant(ZStringList{ZString("only")}));
+        ZVariant(ZStringList { ZString("@one"), ZString("t, wo"), ZString(" three") }));
+    values.insert(ZString("list/single"), ZVariant(ZStringList { ZString("only") }));
     values.insert(ZString("list/empty"), ZVariant(ZStringList()));
     values.insert(ZString("list/variants"),
-                  ZVariant(ZVariantList{ZVariant(ZByteArray("b")), ZVariant(ZString("s"))}));
+        ZVariant(ZVariantList { ZVariant(ZByteArray("b")), ZVariant(ZString("s")) }));
     values.insert(ZString("bytes"), ZVariant(ZByteArray("\x00\x7f\x80 x", 5)));
 
     const ZByteArray text = written(values);
@@ -352,14 +359,21 @@ TEST(ZSettingsIni, SectionsAndLinesOfHandWrittenFiles)
                           "[a\\b]\n"
                           "cont=x\\\ny\n");
     const ParsedSettingsMap values = readBack(text);
-    const struct {
+    const struct
+    {
         const char *key;
         const char *value;
     } expected[] = {
-        {"first", "1"},         {"second", "2"},       {"  indented", "3"},
-        {"general/g", "4"},     {"third", "5"},        {"GENERAL/G", "6"},
-        {"grp/quoted", "a;b"},  {"grp/k", "multi\nline"}, {"grp/again", "7"},
-        {"a/b/cont", "xy"},
+        { "first", "1" },
+        { "second", "2" },
+        { "  indented", "3" },
+        { "general/g", "4" },
+        { "third", "5" },
+        { "GENERAL/G", "6" },
+        { "grp/quoted", "a;b" },
+        { "grp/k", "multi\nline" },
+        { "grp/again", "7" },
+        { "a/b/cont", "xy" },
     };
     EXPECT_EQ(values.size(), int(sizeof expected / sizeof expected[0]));
     for (const auto &e : expected) {
@@ -414,8 +428,8 @@ TEST(ZSettingsIni, ConfigParserReadsTheWrittenFile)
         const std::string option = line.substr(tab1 + 1, tab2 - tab1 - 1);
         const std::string value = line.substr(tab2 + 1);
         const std::string key = section == "General" ? option : section + "/" + option;
-        values.insert(ZString::fromLatin1(key.c_str()),
-                      ZVariant(ZString::fromLatin1(value.c_str())));
+        values.insert(
+            ZString::fromLatin1(key.c_str()), ZVariant(ZString::fromLatin1(value.c_str())));
         ++rows;
     }
     EXPECT_GT(rows, 5);

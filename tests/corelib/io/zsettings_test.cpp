@@ -72,7 +72,7 @@ TEST(ZSettings, KeysAndGroups)
     ZSettings settings(text(path), ZSettings::IniFormat);
     EXPECT_EQ(str(settings.fileName()), path);
 
-    const char *const sameKey[] = {"a", "/a", "a/", "//a//"};
+    const char *const sameKey[] = { "a", "/a", "a/", "//a//" };
     for (int i = 0; i < 4; ++i) {
         settings.setValue(ZString(sameKey[i]), ZString::number(i));
         for (const char *key : sameKey)
@@ -92,7 +92,7 @@ TEST(ZSettings, KeysAndGroups)
     EXPECT_EQ(value(settings, "g/k"), "in g");
     EXPECT_EQ(value(settings, "g/sub/deeper/k"), "deep");
     EXPECT_EQ(capturedWarnings([&] { settings.endGroup(); }),
-              "ZSettings::endGroup: No matching beginGroup()\n");
+        "ZSettings::endGroup: No matching beginGroup()\n");
     EXPECT_EQ(str(settings.group()), "");
 
     EXPECT_EQ(joined(settings.childKeys()), "a");
@@ -102,16 +102,16 @@ TEST(ZSettings, KeysAndGroups)
     // Empty keys are refused; value gives an invalid value, not the default.
     ZVariant result(ZString("unset"));
     EXPECT_EQ(capturedWarnings([&] { result = settings.value(ZString(), ZString("dflt")); }),
-              "ZSettings::value: Empty key passed\n");
+        "ZSettings::value: Empty key passed\n");
     EXPECT_FALSE(result.isValid());
     EXPECT_EQ(capturedWarnings([&] { settings.setValue(ZString("//"), ZString("x")); }),
-              "ZSettings::setValue: Empty key passed\n");
+        "ZSettings::setValue: Empty key passed\n");
     EXPECT_EQ(str(settings.value(ZString("missing"), ZString("dflt")).toString()), "dflt");
 
     // An empty key at the top level would empty the file: refused.
     const std::string before = readFile(path);
     EXPECT_EQ(capturedWarnings([&] { settings.remove(ZString("/")); }),
-              "ZSettings::remove: Empty key passed\n");
+        "ZSettings::remove: Empty key passed\n");
     EXPECT_EQ(readFile(path), before);
 
     // Inside a group it removes that group with everything under it.
@@ -293,14 +293,15 @@ TEST(ZSettings, KilledWriterLeavesACompleteFile)
         settings.setValue(ZString("blob"), ZString(""));
         settings.setValue(ZString("round"), 0);
     }
-    const int delaysMicroseconds[] = {2000, 7000, 15000, 30000};
+    const int delaysMicroseconds[] = { 2000, 7000, 15000, 30000 };
     for (int delay : delaysMicroseconds) {
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
             ZSettings settings(text(path), ZSettings::IniFormat);
             for (int round = 1;; ++round) {
-                settings.setValue(ZString("blob"), ZString(200000 + (round % 7) * 50000, ZChar(u'x')));
+                settings.setValue(
+                    ZString("blob"), ZString(200000 + (round % 7) * 50000, ZChar(u'x')));
                 settings.setValue(ZString("round"), round);
             }
         }
@@ -324,7 +325,7 @@ TEST(ZSettings, KilledWriterLeavesACompleteFile)
         const size_t expected = round == 0 ? 0 : 200000 + size_t(round % 7) * 50000;
         const size_t next = 200000 + size_t((round + 1) % 7) * 50000;
         EXPECT_TRUE(blobLength == expected || blobLength == next)
-                << "delay " << delay << " round " << round << " blob " << blobLength;
+            << "delay " << delay << " round " << round << " blob " << blobLength;
     }
 }
 
@@ -339,18 +340,18 @@ TEST(ZSettings, RefusedWriteLeavesTheOldFile)
     }
     const std::string before = readFile(path);
     EXPECT_EXIT(
-            {
-                signal(SIGXFSZ, SIG_IGN);
-                struct rlimit limit;
-                limit.rlim_cur = limit.rlim_max = 4096;
-                setrlimit(RLIMIT_FSIZE, &limit);
-                ZSettings settings(text(path), ZSettings::IniFormat);
-                settings.setValue(ZString("big"), ZString(10000, ZChar(u'y')));
-                const bool pending = settings.value(ZString("big")).toString().size() == 10000;
-                const bool intact = readFile(path) == before;
-                _exit(pending && intact ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "");
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 4096;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ZSettings settings(text(path), ZSettings::IniFormat);
+            settings.setValue(ZString("big"), ZString(10000, ZChar(u'y')));
+            const bool pending = settings.value(ZString("big")).toString().size() == 10000;
+            const bool intact = readFile(path) == before;
+            _exit(pending && intact ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
     EXPECT_EQ(readFile(path), before);
 }
 

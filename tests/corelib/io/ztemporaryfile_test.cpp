@@ -58,7 +58,8 @@ std::string currentDirectory()
 
 TEST(ZTemporaryFileName, PlaceholderOfTheTemplate)
 {
-    const struct {
+    const struct
+    {
         std::string templateName;
         std::string prefix;
         int length;
@@ -168,7 +169,7 @@ TEST(ZTemporaryFile, RenameMovesTheFileToItsFinalName)
     }
     std::vector<std::string> names = entries(dir.path());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{ "direct", "named" }));
+    EXPECT_EQ(names, (std::vector<std::string> { "direct", "named" }));
 }
 
 TEST(ZTemporaryFile, MissingDirectoryFailsToOpen)
@@ -196,8 +197,8 @@ TEST(ZTemporaryFileDeathTest, EngineIsNotOpenedTwice)
 // is a fresh run of the test program, so the /proc probe is made anew there.
 void namedWithoutProc(const std::string &directory)
 {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
         fprintf(stderr, "no mount namespace\n");
         _exit(2);
     }

@@ -21,7 +21,8 @@ namespace {
 
 int destructions = 0;
 
-struct Counted {
+struct Counted
+{
     int value;
 };
 
@@ -48,7 +49,8 @@ const std::string pointerSize = std::to_string(sizeof(void *));
 // Runs first in this program: nothing has been registered yet.
 TEST(ZMetaTypeTest, BuiltinTable)
 {
-    struct Row {
+    struct Row
+    {
         int id;
         const char *name;
         int size;
@@ -110,7 +112,8 @@ TEST(ZMetaTypeTest, IsRegisteredByIdRange)
 
 TEST(ZMetaTypeTest, BuiltinNamesAndAliasesGiveBuiltinIds)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         int id;
     } cases[] = { { "int", 2 }, { "unsigned long", 35 }, { "zint8", 40 }, { "zreal", 6 },

@@ -21,7 +21,8 @@ std::string latin1(const ZString &text)
 
 TEST(ZSystemError, TextsOfErrorNumbers)
 {
-    struct Case {
+    struct Case
+    {
         int code;
         const char *text;
     };

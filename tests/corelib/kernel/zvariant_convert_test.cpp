@@ -53,7 +53,8 @@ bool canConvert(int c, int t)
 TEST(ZVariantConvertTest, CanConvertMatrixForTheCoreIds)
 {
     // Per current type, the other targets among ids 0 to 51 it converts to.
-    const struct {
+    const struct
+    {
         int current;
         std::set<int> targets;
     } rows[] = {
@@ -75,7 +76,8 @@ TEST(ZVariantConvertTest, CanConvertMatrixForTheCoreIds)
     EXPECT_FALSE(ZVariant(1).canConvert(5000));
 }
 
-struct Case {
+struct Case
+{
     ZVariant source;
     int target;
     ZVariant expected; // of the target type
@@ -400,7 +402,8 @@ TEST(ZVariantConvertTest, EnumerationsConvertAsNumbers)
 
 TEST(ZVariantConvertTest, ConvertInPlaceKeepsTheBookkeeping)
 {
-    const struct {
+    const struct
+    {
         ZVariant source;
         int target;
         bool result;
@@ -482,7 +485,8 @@ TEST(ZVariantConvertTest, EqualityTable)
     l1 << ZVariant(1) << ZVariant(str("a"));
     l2 << ZVariant(1.0) << ZVariant(str("a"));
 
-    const struct {
+    const struct
+    {
         ZVariant a;
         ZVariant b;
         bool equal;

@@ -76,7 +76,8 @@ TEST(ZVariantTest, ConstructionByIdClearsTheNullFlag)
 
 TEST(ZVariantTest, TypesThatCannotBeHeldWarn)
 {
-    const struct {
+    const struct
+    {
         int id;
         const char *warning;
     } cases[] = {
@@ -148,30 +149,23 @@ TEST(ZVariantTest, CopiesShareHandlesAndAssignmentReleases)
 TEST(ZVariantTest, NullTestsOfTheCoreTypes)
 {
     void *nothing = nullptr;
-    const struct {
+    const struct
+    {
         ZVariant v;
         bool null;
     } cases[] = {
-        { ZVariant(ZChar(u'a')), false },
-        { ZVariant(ZChar()), true },
-        { ZVariant(ZString()), true },
-        { ZVariant(ZString::fromLatin1("")), false },
-        { ZVariant(ZByteArray()), true },
-        { ZVariant(ZUuid()), true },
-        { ZVariant(sampleUuid), false },
-        { typed(ZMetaType::VoidStar, nothing), true },
+        { ZVariant(ZChar(u'a')), false }, { ZVariant(ZChar()), true },
+        { ZVariant(ZString()), true }, { ZVariant(ZString::fromLatin1("")), false },
+        { ZVariant(ZByteArray()), true }, { ZVariant(ZUuid()), true },
+        { ZVariant(sampleUuid), false }, { typed(ZMetaType::VoidStar, nothing), true },
         { ZVariant(ZMetaType::Nullptr, nullptr), true },
         { ZVariant(ZMetaType::ZVariant, nullptr), true },
-        { typed(ZMetaType::ZVariant, ZVariant(1)), false },
-        { ZVariant(ZStringList()), false },
-        { ZVariant(0), false },
-        { ZVariant(ZDate()), true },
+        { typed(ZMetaType::ZVariant, ZVariant(1)), false }, { ZVariant(ZStringList()), false },
+        { ZVariant(0), false }, { ZVariant(ZDate()), true },
         { ZVariant(ZDate(2026, 12, 19)), false },
         { ZVariant(ZMetaType::ZDate, nullptr), true }, // the flag is clear, the date null
-        { ZVariant(ZTime()), true },
-        { ZVariant(ZTime(0, 0)), false },
-        { ZVariant(ZDateTime()), true },
-        { ZVariant(ZDateTime(ZDate(2026, 1, 1))), false },
+        { ZVariant(ZTime()), true }, { ZVariant(ZTime(0, 0)), false },
+        { ZVariant(ZDateTime()), true }, { ZVariant(ZDateTime(ZDate(2026, 1, 1))), false },
         { ZVariant(ZLocale()), false },
         { ZVariant(ZRegExp()), false }, // locales and patterns answer with the flag
     };
@@ -228,7 +222,8 @@ TEST(ZVariantTest, PlaceholderTypesAreFatal)
 }
 
 // A registered value that fits the value area.
-struct Small {
+struct Small
+{
     int value;
 };
 
@@ -238,9 +233,7 @@ void *constructSmall(void *where, const void *copy)
     return where;
 }
 
-void destructSmall(void *)
-{
-}
+void destructSmall(void *) { }
 
 int registerSmall(const char *name, uint flags)
 {
@@ -294,7 +287,8 @@ TEST(ZVariantTest, DebugTexts)
     const int registered = registerSmall("DebugSmall", 0x4);
     const Small small = { 1 };
 
-    const struct {
+    const struct
+    {
         ZVariant v;
         const char *text;
     } cases[] = {

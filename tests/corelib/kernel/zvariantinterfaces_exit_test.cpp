@@ -16,8 +16,8 @@ namespace {
 // Runs at exit after the pair's own exit handler and before the registry goes.
 void checkPairConverterRemoved()
 {
-    if (ZMetaType::hasRegisteredConverterFunction(zVariantPairTypeId(),
-                                                  zPairVariantInterfaceImplTypeId()))
+    if (ZMetaType::hasRegisteredConverterFunction(
+            zVariantPairTypeId(), zPairVariantInterfaceImplTypeId()))
         _exit(3);
 }
 

@@ -31,8 +31,8 @@ std::string text(const ZByteArray &bytes)
 {
     if (actual == expected)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << text(actual.toByteArray()) << " instead of "
-                                         << text(expected.toByteArray());
+    return ::testing::AssertionFailure()
+        << text(actual.toByteArray()) << " instead of " << text(expected.toByteArray());
 }
 
 const ZUuid Sample(0x12345678u, 0x9abc, 0xdef0, 0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef);
@@ -53,7 +53,7 @@ TEST(ZUuid, TextForm)
         { ZUuid(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1), "{00000000-0000-0000-0000-000000000001}" },
         { Sample, "{12345678-9abc-def0-0123-456789abcdef}" },
         { ZUuid(0xFFFFFFFFu, 0xFFFF, 0xFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF),
-          "{ffffffff-ffff-ffff-ffff-ffffffffffff}" },
+            "{ffffffff-ffff-ffff-ffff-ffffffffffff}" },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(text(c.uuid.toString()), c.text);
@@ -79,14 +79,14 @@ TEST(ZUuid, ParsingThroughEveryEntryPoint)
         { "12345678-9abc-def0-0123-456789abcdefXY", Sample },
         { "{12345678-9abc-def0-0123-456789abcdef", Sample }, // no closing brace needed
         { "{12345678-9abc-def0-0123-456789abcdef)", Sample }, // nor checked
-        { "{12345678_9abc-def0-0123-456789abcdef}", null },   // wrong separators
+        { "{12345678_9abc-def0-0123-456789abcdef}", null }, // wrong separators
         { "{12345678-9abc-def0-0123_456789abcdef}", null },
         { "{12345678-9abc-def0-01-23456789abcdef}", null },
-        { "{g2345678-9abc-def0-0123-456789abcdef}", null },   // non-digits
+        { "{g2345678-9abc-def0-0123-456789abcdef}", null }, // non-digits
         { "{12345678-9abc-dxf0-0123-456789abcdef}", null },
         { "{12345678-9abc-def0-0123-456789abcdeg}", null },
-        { "{12345678-9abc-def0-0123-456789abcde}", null },    // 31 digits
-        { "{{12345678-9abc-def0-0123-456789abcdef}", null },  // one brace only
+        { "{12345678-9abc-def0-0123-456789abcde}", null }, // 31 digits
+        { "{{12345678-9abc-def0-0123-456789abcdef}", null }, // one brace only
         { "", null },
         { "{00000000-0000-0000-0000-000000000000}", null },
     };
@@ -115,9 +115,9 @@ TEST(ZUuid, ParsingEdgesOfTheInputForms)
     EXPECT_TRUE(ZUuid(ZString()).isNull());
     EXPECT_TRUE(ZUuid(ZByteArray()).isNull());
     // A byte array that is only a view, with no zero byte after it.
-    const char raw[36] = { '1', '2', '3', '4', '5', '6', '7', '8', '-', '9', 'a', 'b',
-                           'c', '-', 'd', 'e', 'f', '0', '-', '0', '1', '2', '3', '-',
-                           '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f' };
+    const char raw[36] = { '1', '2', '3', '4', '5', '6', '7', '8', '-', '9', 'a', 'b', 'c', '-',
+        'd', 'e', 'f', '0', '-', '0', '1', '2', '3', '-', '4', '5', '6', '7', '8', '9', 'a', 'b',
+        'c', 'd', 'e', 'f' };
     EXPECT_TRUE(sameUuid(ZUuid(ZByteArray::fromRawData(raw, 36)), Sample));
 }
 
@@ -165,6 +165,6 @@ TEST(ZUuid, CreationTakesSixteenBytesInOneRead)
     zSetRandomDeviceCalls({ openNull, readOnes });
     const ZUuid uuid = ZUuid::createUuid();
     zSetRandomDeviceCalls({ nullptr, nullptr });
-    EXPECT_EQ(deviceReads, std::vector<size_t>{ 16 });
+    EXPECT_EQ(deviceReads, std::vector<size_t> { 16 });
     EXPECT_EQ(text(uuid.toByteArray()), "{ffffffff-ffff-4fff-bfff-ffffffffffff}");
 }

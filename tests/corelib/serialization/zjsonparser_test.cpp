@@ -45,7 +45,8 @@ uint32_t firstElementWord(const ZJsonDocument &document)
     return wordAt(block, 8 + int(wordAt(block, 16)));
 }
 
-struct ErrorCase {
+struct ErrorCase
+{
     const char *text;
     int length; // -1: up to the terminating zero
     int error;
@@ -177,7 +178,8 @@ TEST(ZJsonParser, ErrorStrings)
     }
 }
 
-struct NumberCase {
+struct NumberCase
+{
     const char *text;
     bool integerForm;
     double value;
@@ -220,7 +222,8 @@ TEST(ZJsonParser, NumberForms)
     EXPECT_TRUE(std::signbit(parse("[-0.0]", nullptr).array().at(0).toDouble()));
 }
 
-struct StringCase {
+struct StringCase
+{
     std::string text; // the source between the quotes
     bool latin1;
     std::u16string value;
@@ -298,7 +301,8 @@ std::string nested(
 
 TEST(ZJsonParser, NestingDepth)
 {
-    struct DepthCase {
+    struct DepthCase
+    {
         std::string text;
         int error;
         int offset;
@@ -365,7 +369,8 @@ TEST(ZJsonParser, LargeContainersGrowTheirBuffers)
 
 // Corpus files whose result under this parser's rules differs from the file's
 // prefix: y_ files listed here fail with the code given, n_ files listed here parse.
-struct CorpusDeviation {
+struct CorpusDeviation
+{
     const char *file;
     int error;
     const char *rule;

@@ -46,8 +46,7 @@ class ScriptedDevice : public ZIODevice
 public:
     ScriptedDevice(const std::string &input, int chunk, int capacity = -1)
         : input(input), chunk(chunk), capacity(capacity)
-    {
-    }
+    { }
 
     bool isSequential() const override { return true; }
     bool atEnd() const override { return readPos == input.size(); }
@@ -136,12 +135,13 @@ TEST(ZTextStreamDevice, FlushesWhenTheBufferPassesItsLimit)
 
 TEST(ZTextStreamDevice, FailedWritesAreReportedThroughTheStatus)
 {
-    struct Case {
+    struct Case
+    {
         int capacity;
         const char *reachesDevice;
     };
     // A device that fails every write, and one that writes short.
-    const Case cases[] = {{0, ""}, {2, "ab"}};
+    const Case cases[] = { { 0, "" }, { 2, "ab" } };
     for (const Case &c : cases) {
         ScriptedDevice device("", 0, c.capacity);
         ASSERT_TRUE(device.open(ZIODevice::WriteOnly | ZIODevice::Unbuffered));
@@ -196,7 +196,8 @@ TEST(ZTextStreamDevice, SetStatusKeepsTheFirstValue)
     EXPECT_EQ(bytes(array), "x\n");
 }
 
-struct LineCase {
+struct LineCase
+{
     const char *input;
     bool textMode;
     std::vector<std::string> lines;
@@ -217,23 +218,23 @@ std::vector<std::string> readLines(ZTextStream &stream)
 TEST(ZTextStreamDevice, ReadsLinesFromDevices)
 {
     const LineCase cases[] = {
-        {"", false, {}},
-        {"a\r\nb\r\n", false, {"a", "b"}},
-        {"a\nb", false, {"a", "b"}},
-        {"a\nb\r", false, {"a", "b"}},       // a final carriage return is dropped
-        {"\r", false, {""}},
-        {"a\r\r\nb", false, {"a\r", "b"}},   // only the one before the line feed goes
-        {"x\ry\n", false, {"x\ry"}},         // kept inside a line
-        {"x\ry\r\nz\r", true, {"xy", "z"}},  // text mode drops every carriage return
-        {"a\n\nb\n", false, {"a", "", "b"}},
-        {"a\n", false, {"a"}},               // no empty line after the last line feed
-        {"caf\xe9\n\xff", false, {"caf\xe9", "\xff"}},
+        { "", false, {} },
+        { "a\r\nb\r\n", false, { "a", "b" } },
+        { "a\nb", false, { "a", "b" } },
+        { "a\nb\r", false, { "a", "b" } }, // a final carriage return is dropped
+        { "\r", false, { "" } },
+        { "a\r\r\nb", false, { "a\r", "b" } }, // only the one before the line feed goes
+        { "x\ry\n", false, { "x\ry" } }, // kept inside a line
+        { "x\ry\r\nz\r", true, { "xy", "z" } }, // text mode drops every carriage return
+        { "a\n\nb\n", false, { "a", "", "b" } },
+        { "a\n", false, { "a" } }, // no empty line after the last line feed
+        { "caf\xe9\n\xff", false, { "caf\xe9", "\xff" } },
     };
     for (const LineCase &c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.input)) + (c.textMode ? " text" : ""));
         const int mode = ZIODevice::ReadOnly | (c.textMode ? ZIODevice::Text : 0);
         // One byte per read: every line is assembled across refills.
-        for (int chunk : {1, 3, 16384}) {
+        for (int chunk : { 1, 3, 16384 }) {
             ScriptedDevice device(c.input, chunk);
             ASSERT_TRUE(device.open(mode | ZIODevice::Unbuffered));
             ZTextStream stream(&device);
@@ -263,7 +264,7 @@ TEST(ZTextStreamDevice, LongInputAcrossReadBlocks)
     // in the second, and a final carriage return at the very end.
     std::string input(16383, 'p');
     input += "\r\n";
-    std::vector<std::string> expected = {std::string(16383, 'p')};
+    std::vector<std::string> expected = { std::string(16383, 'p') };
     for (int i = 0; i < 4000; ++i) {
         const std::string line = "line " + std::to_string(i);
         input += line + "\r\n";
@@ -310,8 +311,8 @@ TEST(ZTextStreamDeviceDeathTest, NoDeviceWarns)
             ZString line("kept");
             const bool gotLine = stream.readLineInto(&line);
             const bool ok = stream.atEnd() && !gotLine && line == ZString("kept")
-                            && stream.readAll().isNull() && stream.readLine().isNull()
-                            && stream.status() == ZTextStream::StatusOk;
+                && stream.readAll().isNull() && stream.readLine().isNull()
+                && stream.status() == ZTextStream::StatusOk;
             exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "^(ZTextStream: No device\n){6}$");

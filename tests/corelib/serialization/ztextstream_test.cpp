@@ -21,23 +21,49 @@ std::string utf8(const ZString &text)
 
 TEST(ZTextStream, NumbersAndPadding)
 {
-    struct Case {
+    struct Case
+    {
         void (*write)(ZTextStream &);
         const char *text;
     };
     const Case cases[] = {
-        {[](ZTextStream &s) { s.setFieldWidth(5); s << 42; }, "   42"},
-        {[](ZTextStream &s) { s.setFieldWidth(4); s.setPadChar(ZChar(u'0')); s << hex << 255; }, "00ff"},
-        {[](ZTextStream &s) { s.setFieldWidth(2); s << ZString("longer"); }, "longer"},
-        {[](ZTextStream &s) { s.setFieldWidth(3); s << "ab" << 'c'; }, " ab  c"},
-        {[](ZTextStream &s) { s << -42 << ' ' << short(-1) << ' ' << 7u << ' ' << -9223372036854775807LL - 1; },
-         "-42 -1 7 -9223372036854775808"},
-        {[](ZTextStream &s) { s << hex << -255 << ' ' << zulonglong(0xABCDEF); }, "-ff abcdef"},
-        {[](ZTextStream &s) { s << 2.5 << ' ' << 1e6 << ' ' << 0.1f << ' ' << 1.0 / 3; },
-         "2.5 1e+06 0.1 0.333333"},
-        {[](ZTextStream &s) { s << static_cast<const char *>(nullptr) << "caf\xe9"; }, "caf\xc3\xa9"},
-        {[](ZTextStream &s) { s << ZChar(0x100) << endl; }, "\xc4\x80\n"},
-        {[](ZTextStream &s) { s.setFieldWidth(6); s.reset(); s << 1; }, "1"},
+        { [](ZTextStream &s) {
+             s.setFieldWidth(5);
+             s << 42;
+         },
+            "   42" },
+        { [](ZTextStream &s) {
+             s.setFieldWidth(4);
+             s.setPadChar(ZChar(u'0'));
+             s << hex << 255;
+         },
+            "00ff" },
+        { [](ZTextStream &s) {
+             s.setFieldWidth(2);
+             s << ZString("longer");
+         },
+            "longer" },
+        { [](ZTextStream &s) {
+             s.setFieldWidth(3);
+             s << "ab" << 'c';
+         },
+            " ab  c" },
+        { [](ZTextStream &s) {
+             s << -42 << ' ' << short(-1) << ' ' << 7u << ' ' << -9223372036854775807LL - 1;
+         },
+            "-42 -1 7 -9223372036854775808" },
+        { [](ZTextStream &s) { s << hex << -255 << ' ' << zulonglong(0xABCDEF); }, "-ff abcdef" },
+        { [](ZTextStream &s) { s << 2.5 << ' ' << 1e6 << ' ' << 0.1f << ' ' << 1.0 / 3; },
+            "2.5 1e+06 0.1 0.333333" },
+        { [](ZTextStream &s) { s << static_cast<const char *>(nullptr) << "caf\xe9"; },
+            "caf\xc3\xa9" },
+        { [](ZTextStream &s) { s << ZChar(0x100) << endl; }, "\xc4\x80\n" },
+        { [](ZTextStream &s) {
+             s.setFieldWidth(6);
+             s.reset();
+             s << 1;
+         },
+            "1" },
     };
     for (const Case &c : cases) {
         ZString target;
@@ -53,7 +79,8 @@ TEST(ZTextStream, PointerKeepsBaseAndFlags)
 {
     int object = 0;
     char expected[32];
-    snprintf(expected, sizeof expected, "0x%llx 10", static_cast<unsigned long long>(zuintptr(&object)));
+    snprintf(
+        expected, sizeof expected, "0x%llx 10", static_cast<unsigned long long>(zuintptr(&object)));
     ZString target;
     ZTextStream stream(&target, WriteOnly);
     stream << static_cast<const void *>(&object) << ' ' << 10;
@@ -67,16 +94,17 @@ TEST(ZTextStream, PointerKeepsBaseAndFlags)
 
 TEST(ZTextStream, ReadsLinesOfAString)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"a\nb\n", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"last\r", {"last"}},
-        {"mid\rdle\n\n", {"mid\rdle", ""}},
-        {"", {}},
+        { "a\nb\n", { "a", "b" } },
+        { "a\r\nb\r\n", { "a", "b" } },
+        { "last\r", { "last" } },
+        { "mid\rdle\n\n", { "mid\rdle", "" } },
+        { "", {} },
     };
     for (const Case &c : cases) {
         ZString source(c.text);
@@ -109,8 +137,7 @@ TEST(ZTextStreamDeathTest, NoTargetWarnsOnEveryOperation)
             const bool gotLine = stream.readLineInto(nullptr);
             exit(end && !gotLine && stream.readAll().isNull() ? 0 : 1);
         },
-        testing::ExitedWithCode(0),
-        "^(ZTextStream: No device\n){5}$");
+        testing::ExitedWithCode(0), "^(ZTextStream: No device\n){5}$");
 }
 
 } // namespace

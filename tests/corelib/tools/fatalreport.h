@@ -21,8 +21,8 @@ inline std::string escaped(const std::string &text)
 // "ASSERT failure in WHERE: "WHAT", file FILE, line N"
 inline std::string where(const std::string &where, const std::string &what, const std::string &file)
 {
-    return "^ASSERT failure in " + escaped(where) + ": \"" + escaped(what) + "\", file " +
-           escaped(file) + ", line [0-9]+\n$";
+    return "^ASSERT failure in " + escaped(where) + ": \"" + escaped(what) + "\", file "
+        + escaped(file) + ", line [0-9]+\n$";
 }
 
 // "ASSERT: "COND" in file FILE, line N"

@@ -35,8 +35,8 @@ struct Dump
 inline bool readValues(const char *text, Expected *e, int *consumed)
 {
     return sscanf(text, "%d %d %d %d %d %d%n", &e->category, &e->digit, &e->deltas[0],
-                  &e->deltas[1], &e->deltas[2], &e->deltas[3], consumed)
-            == 6;
+               &e->deltas[1], &e->deltas[2], &e->deltas[3], consumed)
+        == 6;
 }
 
 inline bool parseRun(const char *line, Dump *dump)
@@ -47,7 +47,7 @@ inline bool parseRun(const char *line, Dump *dump)
         || last < first)
         return false;
     const char *rest = line + 2 + consumed;
-    Expected even{}, odd{};
+    Expected even {}, odd {};
     int used = 0;
     if (!readValues(rest, &even, &used))
         return false;
@@ -73,7 +73,7 @@ inline bool parseMultiUnit(const char *line, Dump *dump)
         units.push_back(ushort(unit));
         p += consumed;
     }
-    dump->multiUnit[{c, int(strchr("LUT", which) - "LUT")}] = units;
+    dump->multiUnit[{ c, int(strchr("LUT", which) - "LUT") }] = units;
     return units.size() > 1;
 }
 

@@ -19,8 +19,8 @@ TEST(ZArrayData, ZeroCapacityAllocationsUseStaticHeaders)
 
 TEST(ZArrayData, StaticHeadersReadAsOneZeroElement)
 {
-    for (ZArrayData *d : {ZArrayData::sharedNull(), ZArrayData::sharedEmpty(),
-                          ZArrayData::unsharableEmpty()}) {
+    for (ZArrayData *d :
+        { ZArrayData::sharedNull(), ZArrayData::sharedEmpty(), ZArrayData::unsharableEmpty() }) {
         EXPECT_EQ(d->size, 0);
         EXPECT_EQ(d->alloc, 0u);
         EXPECT_EQ(d->offset, 16);
@@ -43,7 +43,8 @@ TEST(ZArrayData, ExactAndGrowingCapacities)
     ZArrayData::deallocate(exact, 2, 4);
 
     // 16 + 3 * 2 = 22 bytes grow to a 32-byte block: 8 units.
-    ZArrayData *grown = ZArrayData::allocate(2, 4, 3, ZArrayData::Grow | ZArrayData::CapacityReserved);
+    ZArrayData *grown
+        = ZArrayData::allocate(2, 4, 3, ZArrayData::Grow | ZArrayData::CapacityReserved);
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(grown->alloc, 8u);
     EXPECT_EQ(grown->capacityReserved, 1u);
@@ -72,28 +73,29 @@ TEST(ZArrayData, ReallocateKeepsContentsAndGrows)
 
 TEST(ZArrayData, BlockSizeRules)
 {
-    struct Case {
+    struct Case
+    {
         size_t count, elementSize, header;
         int exact, grown, grownCount;
     };
     const Case cases[] = {
-        {0, 1, 0, 0, 1, 1},
-        {8, 2, 16, 32, 64, 24},
-        {24, 2, 16, 64, 128, 56},
-        {64, 1, 0, 64, 128, 128},
-        {65, 1, 0, 65, 128, 128},
-        {(1u << 30) - 1, 1, 0, (1 << 30) - 1, 1 << 30, 1 << 30},
-        {(1u << 30) + 1, 1, 0, (1 << 30) + 1, (1 << 30) + (1 << 29), (1 << 30) + (1 << 29)},
-        {0x7fffffff, 1, 0, 0x7fffffff, 0x7fffffff, 0x7fffffff},
-        {0x80000000u, 1, 0, -1, -1, -1},
-        {0x40000000, 2, 0, -1, -1, -1},
-        {0x7ffffff0, 1, 16, -1, -1, -1},
+        { 0, 1, 0, 0, 1, 1 },
+        { 8, 2, 16, 32, 64, 24 },
+        { 24, 2, 16, 64, 128, 56 },
+        { 64, 1, 0, 64, 128, 128 },
+        { 65, 1, 0, 65, 128, 128 },
+        { (1u << 30) - 1, 1, 0, (1 << 30) - 1, 1 << 30, 1 << 30 },
+        { (1u << 30) + 1, 1, 0, (1 << 30) + 1, (1 << 30) + (1 << 29), (1 << 30) + (1 << 29) },
+        { 0x7fffffff, 1, 0, 0x7fffffff, 0x7fffffff, 0x7fffffff },
+        { 0x80000000u, 1, 0, -1, -1, -1 },
+        { 0x40000000, 2, 0, -1, -1, -1 },
+        { 0x7ffffff0, 1, 16, -1, -1, -1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " x " << c.elementSize << " + " << c.header);
         EXPECT_EQ(zCalculateBlockSize(c.count, c.elementSize, c.header), c.exact);
-        const CalculateGrowingBlockSizeResult r =
-            zCalculateGrowingBlockSize(c.count, c.elementSize, c.header);
+        const CalculateGrowingBlockSizeResult r
+            = zCalculateGrowingBlockSize(c.count, c.elementSize, c.header);
         EXPECT_EQ(r.size, c.grown);
         EXPECT_EQ(r.elementCount, c.grownCount);
     }
@@ -103,17 +105,23 @@ TEST(ZArrayData, BlockSizeRules)
 
 TEST(ZArrayData, MidRangeClipping)
 {
-    struct Case {
+    struct Case
+    {
         int position, length;
         ZMidResult result;
         int clippedPosition, clippedLength;
     };
     const Case cases[] = {
-        {5, -1, ZMidResult::Empty, 5, 0},  {6, 1, ZMidResult::Null, 6, 1},
-        {-2, 3, ZMidResult::Subset, 0, 1}, {-2, 10, ZMidResult::Full, -2, 10},
-        {0, -1, ZMidResult::Full, 0, 5},   {-2, 2, ZMidResult::Null, -2, 2},
-        {1, 2, ZMidResult::Subset, 1, 2},  {2, -1, ZMidResult::Subset, 2, 3},
-        {0, 5, ZMidResult::Full, 0, 5},    {3, 0, ZMidResult::Empty, 3, 0},
+        { 5, -1, ZMidResult::Empty, 5, 0 },
+        { 6, 1, ZMidResult::Null, 6, 1 },
+        { -2, 3, ZMidResult::Subset, 0, 1 },
+        { -2, 10, ZMidResult::Full, -2, 10 },
+        { 0, -1, ZMidResult::Full, 0, 5 },
+        { -2, 2, ZMidResult::Null, -2, 2 },
+        { 1, 2, ZMidResult::Subset, 1, 2 },
+        { 2, -1, ZMidResult::Subset, 2, 3 },
+        { 0, 5, ZMidResult::Full, 0, 5 },
+        { 3, 0, ZMidResult::Empty, 3, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << c.position << ", " << c.length << ")");
@@ -162,11 +170,11 @@ using ZArrayDataDeathTest = testing::Test;
 TEST_F(ZArrayDataDeathTest, MisuseIsFatal)
 {
     EXPECT_DEATH(ZArrayData::deallocate(ZArrayData::sharedNull(), 2, 4),
-                 "^ASSERT failure in ZArrayData::deallocate: \"Static data can not be deleted\", "
-                 "file src/corelib/tools/zarraydata.cpp, line [0-9]+\n$");
+        "^ASSERT failure in ZArrayData::deallocate: \"Static data can not be deleted\", "
+        "file src/corelib/tools/zarraydata.cpp, line [0-9]+\n$");
     EXPECT_DEATH(ZArrayData::allocate(2, 3, 1),
-                 "ASSERT: \"alignment >= Z_ALIGNOF\\(ZArrayData\\) && !\\(alignment & \\(alignment - "
-                 "1\\)\\)\" in file src/corelib/tools/zarraydata.cpp");
+        "ASSERT: \"alignment >= Z_ALIGNOF\\(ZArrayData\\) && !\\(alignment & \\(alignment - "
+        "1\\)\\)\" in file src/corelib/tools/zarraydata.cpp");
     EXPECT_DEATH(zCalculateBlockSize(1, 0), "ASSERT: \"elementSize\"");
     EXPECT_DEATH(ZArrayData::reallocate(ZArrayData::sharedEmpty(), 2, 4), "data->isMutable\\(\\)");
     ZArrayData::deallocate(ZArrayData::unsharableEmpty(), 2, 4); // ignored

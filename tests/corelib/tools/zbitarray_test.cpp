@@ -54,7 +54,7 @@ TEST(ZBitArray, SetBitTouchesOneBitAndCopiesStayApart)
     const int set[] = { 0, 7, 8, 13, 19 };
     for (int i : set)
         bits.setBit(i);
-    EXPECT_EQ(bytesOf(bits), (std::vector<int>{ 12, 0x81, 0x21, 0x08 }));
+    EXPECT_EQ(bytesOf(bits), (std::vector<int> { 12, 0x81, 0x21, 0x08 }));
     for (int i = 0; i < 20; ++i) {
         const bool expected = i == 0 || i == 7 || i == 8 || i == 13 || i == 19;
         EXPECT_EQ(bits.testBit(i), expected) << i;
@@ -73,9 +73,10 @@ TEST(ZBitArray, SetBitTouchesOneBitAndCopiesStayApart)
 
 TEST(ZBitArrayDeathTest, MisuseIsFatal)
 {
-    EXPECT_DEATH(ZBitArray(-1), "^ASSERT failure in ZBitArray::ZBitArray: \"Size must be greater "
-                                "than or equal to 0.\", file src/corelib/tools/zbitarray.cpp, "
-                                "line [0-9]+\n$");
+    EXPECT_DEATH(ZBitArray(-1),
+        "^ASSERT failure in ZBitArray::ZBitArray: \"Size must be greater "
+        "than or equal to 0.\", file src/corelib/tools/zbitarray.cpp, "
+        "line [0-9]+\n$");
     const ZBitArray bits(10);
     EXPECT_DEATH(bits.testBit(10), "ASSERT: \"uint\\(i\\) < uint\\(size\\(\\)\\)\"");
 }

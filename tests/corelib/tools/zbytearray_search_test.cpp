@@ -17,14 +17,24 @@ std::string str(const ZByteArray &bytes)
 TEST(ZByteArraySearch, IndexOf)
 {
     const ZByteArray text("abcabc");
-    struct Case {
+    struct Case
+    {
         const char *needle;
         int from;
         int expected;
     };
     const Case cases[] = {
-        {"b", 0, 1}, {"b", 2, 4}, {"b", -2, 4}, {"b", -100, 1}, {"b", 6, -1},
-        {"bc", -2, 4}, {"bc", 5, -1}, {"ca", 0, 2}, {"", 2, 2}, {"", 7, -1}, {"abcabcd", 0, -1},
+        { "b", 0, 1 },
+        { "b", 2, 4 },
+        { "b", -2, 4 },
+        { "b", -100, 1 },
+        { "b", 6, -1 },
+        { "bc", -2, 4 },
+        { "bc", 5, -1 },
+        { "ca", 0, 2 },
+        { "", 2, 2 },
+        { "", 7, -1 },
+        { "abcabcd", 0, -1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.needle << " from " << c.from);
@@ -37,11 +47,12 @@ TEST(ZByteArraySearch, IndexOf)
     }
     EXPECT_EQ(text.indexOf(static_cast<const char *>(nullptr), 1), 1);
 
-    struct Last {
+    struct Last
+    {
         int from;
         int expected;
     };
-    const Last lasts[] = {{-1, 3}, {2, 0}, {3, 3}, {100, 3}, {-4, 0}, {-7, -1}};
+    const Last lasts[] = { { -1, 3 }, { 2, 0 }, { 3, 3 }, { 100, 3 }, { -4, 0 }, { -7, -1 } };
     for (const Last &c : lasts)
         EXPECT_EQ(text.lastIndexOf('a', c.from), c.expected) << c.from;
     EXPECT_EQ(ZByteArray().lastIndexOf('a'), -1);
@@ -49,8 +60,8 @@ TEST(ZByteArraySearch, IndexOf)
 }
 
 // The straightforward replacement the in-place algorithms must agree with.
-std::string onePassReplace(const std::string &text, const std::string &before,
-                           const std::string &after)
+std::string onePassReplace(
+    const std::string &text, const std::string &before, const std::string &after)
 {
     std::string out;
     size_t pos = 0;
@@ -70,19 +81,20 @@ std::string onePassReplace(const std::string &text, const std::string &before,
 
 TEST(ZByteArraySearch, Replace)
 {
-    struct Case {
+    struct Case
+    {
         const char *text, *before, *after, *expected;
     };
     const Case cases[] = {
-        {"ab", "", "X", "XaXbX"},
-        {"", "", "X", "X"},
-        {"aaaa", "aa", "b", "bb"},
-        {"aaa", "aa", "bcd", "bcda"},
-        {"xaxbx", "x", "", "ab"},
-        {"abcabc", "bc", "BC", "aBCaBC"},
-        {"abc", "abc", "", ""},
-        {"abc", "zz", "y", "abc"},
-        {"abc", "", "", "abc"},
+        { "ab", "", "X", "XaXbX" },
+        { "", "", "X", "X" },
+        { "aaaa", "aa", "b", "bb" },
+        { "aaa", "aa", "bcd", "bcda" },
+        { "xaxbx", "x", "", "ab" },
+        { "abcabc", "bc", "BC", "aBCaBC" },
+        { "abc", "abc", "", "" },
+        { "abc", "zz", "y", "abc" },
+        { "abc", "", "", "abc" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << ": " << c.before << " -> " << c.after);
@@ -116,7 +128,7 @@ TEST(ZByteArraySearch, LargeReplaceMatchesOnePass)
     std::string text;
     for (int i = 0; i < 5000; ++i)
         text += (i % 7 ? "<ab>" : "<ab>xy");
-    const char *afters[] = {"[a longer text]", "", "Z", "<AB>"};
+    const char *afters[] = { "[a longer text]", "", "Z", "<AB>" };
     for (const char *after : afters) {
         SCOPED_TRACE(after);
         ZByteArray bytes(text.data(), int(text.size()));
@@ -130,21 +142,22 @@ TEST(ZByteArraySearch, LargeReplaceMatchesOnePass)
 
 TEST(ZByteArraySearch, TextToNumber)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         int base;
         bool ok;
         int value;
     };
     const Case cases[] = {
-        {"4294967296", 10, false, 0},
-        {"-2147483648", 10, true, INT32_MIN},
-        {"2147483648", 10, false, 0},
-        {" 42 ", 10, true, 42},
-        {"42x", 10, false, 0},
-        {"ff", 16, true, 255},
-        {"0x1F", 0, true, 31},
-        {"", 10, false, 0},
+        { "4294967296", 10, false, 0 },
+        { "-2147483648", 10, true, INT32_MIN },
+        { "2147483648", 10, false, 0 },
+        { " 42 ", 10, true, 42 },
+        { "42x", 10, false, 0 },
+        { "ff", 16, true, 255 },
+        { "0x1F", 0, true, 31 },
+        { "", 10, false, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -162,14 +175,19 @@ TEST(ZByteArraySearch, TextToNumber)
     EXPECT_EQ(ZByteArray().toLongLong(&ok), 0);
     EXPECT_FALSE(ok);
 
-    struct Real {
+    struct Real
+    {
         const char *text;
         bool ok;
         double value;
     };
     const Real reals[] = {
-        {"1.5", true, 1.5}, {"1.5 ", false, 0}, {"1e400", false, HUGE_VAL},
-        {"1e-400", false, 0}, {"inf", true, HUGE_VAL}, {"", false, 0},
+        { "1.5", true, 1.5 },
+        { "1.5 ", false, 0 },
+        { "1e400", false, HUGE_VAL },
+        { "1e-400", false, 0 },
+        { "inf", true, HUGE_VAL },
+        { "", false, 0 },
     };
     for (const Real &c : reals) {
         SCOPED_TRACE(c.text);
@@ -187,26 +205,27 @@ TEST(ZByteArraySearch, TextToNumber)
 
 TEST(ZByteArraySearch, NumberToText)
 {
-    struct Case {
+    struct Case
+    {
         ZByteArray actual;
         const char *expected;
     };
     const Case cases[] = {
-        {ZByteArray::number(-1, 16), "ffffffff"},
-        {ZByteArray::number(-1), "-1"},
-        {ZByteArray::number(0u), "0"},
-        {ZByteArray::number(255u, 2), "11111111"},
-        {ZByteArray::number(zlonglong(-1), 16), "ffffffffffffffff"},
-        {ZByteArray::number(zulonglong(UINT64_MAX), 36), "3w5e11264sgsf"},
-        {ZByteArray().setNum(zlonglong(INT64_MIN)), "-9223372036854775808"},
-        {ZByteArray().setNum(INT64_MIN), "-9223372036854775808"},
-        {ZByteArray::number(35, 36), "z"},
-        {ZByteArray::number(1.5), "1.5"},
-        {ZByteArray::number(1e-5), "1e-05"},
-        {ZByteArray::number(1e-5, 'E', 2), "1.00E-05"},
-        {ZByteArray::number(2.0 / 3, 'f', 3), "0.667"},
-        {ZByteArray::number(HUGE_VAL, 'G'), "INF"},
-        {ZByteArray::number(-0.0, 'f', 1), "0.0"},
+        { ZByteArray::number(-1, 16), "ffffffff" },
+        { ZByteArray::number(-1), "-1" },
+        { ZByteArray::number(0u), "0" },
+        { ZByteArray::number(255u, 2), "11111111" },
+        { ZByteArray::number(zlonglong(-1), 16), "ffffffffffffffff" },
+        { ZByteArray::number(zulonglong(UINT64_MAX), 36), "3w5e11264sgsf" },
+        { ZByteArray().setNum(zlonglong(INT64_MIN)), "-9223372036854775808" },
+        { ZByteArray().setNum(INT64_MIN), "-9223372036854775808" },
+        { ZByteArray::number(35, 36), "z" },
+        { ZByteArray::number(1.5), "1.5" },
+        { ZByteArray::number(1e-5), "1e-05" },
+        { ZByteArray::number(1e-5, 'E', 2), "1.00E-05" },
+        { ZByteArray::number(2.0 / 3, 'f', 3), "0.667" },
+        { ZByteArray::number(HUGE_VAL, 'G'), "INF" },
+        { ZByteArray::number(-0.0, 'f', 1), "0.0" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(str(c.actual), c.expected);

@@ -78,11 +78,13 @@ TEST(ZByteArray, AppendNullVersusEmpty)
 
 TEST(ZByteArray, InsertAndRemoveTables)
 {
-    struct Insert {
+    struct Insert
+    {
         int pos;
         const char *expected;
     };
-    for (const Insert &c : {Insert{5, "ab   x"}, Insert{0, "xab"}, Insert{1, "axb"}, Insert{2, "abx"}}) {
+    for (const Insert &c :
+        { Insert { 5, "ab   x" }, Insert { 0, "xab" }, Insert { 1, "axb" }, Insert { 2, "abx" } }) {
         ZByteArray a("ab");
         ZByteArray other = a;
         a.insert(c.pos, 'x');
@@ -91,12 +93,13 @@ TEST(ZByteArray, InsertAndRemoveTables)
         EXPECT_TRUE(terminated(a));
     }
 
-    struct Remove {
+    struct Remove
+    {
         int pos, len;
         const char *expected;
     };
-    const Remove removals[] = {{-1, 1, "abc"}, {3, 1, "abc"}, {1, 100, "a"}, {1, 1, "ac"},
-                               {0, 0, "abc"},  {0, 3, ""},    {0, -2, "abc"}};
+    const Remove removals[] = { { -1, 1, "abc" }, { 3, 1, "abc" }, { 1, 100, "a" }, { 1, 1, "ac" },
+        { 0, 0, "abc" }, { 0, 3, "" }, { 0, -2, "abc" } };
     for (const Remove &c : removals) {
         ZByteArray a("abc");
         ZByteArray other = a;
@@ -110,7 +113,7 @@ TEST(ZByteArray, InsertAndRemoveTables)
 TEST(ZByteArrayDeathTest, NegativeInsertIsFatal)
 {
     EXPECT_EXIT(ZByteArray("ab").insert(-1, 'x'), testing::KilledBySignal(SIGABRT),
-                "ASSERT: \"pos >= 0\" in file src/corelib/tools/zbytearray.cpp, line [0-9]+\n");
+        "ASSERT: \"pos >= 0\" in file src/corelib/tools/zbytearray.cpp, line [0-9]+\n");
 }
 
 TEST(ZByteArray, ResizeAndReservedCapacity)
@@ -133,7 +136,7 @@ TEST(ZByteArray, ResizeAndReservedCapacity)
     EXPECT_EQ(fromNull.capacity(), 5);
     EXPECT_TRUE(terminated(fromNull));
 
-    char outside[] = {'r', 'a', 'w', '!'};
+    char outside[] = { 'r', 'a', 'w', '!' };
     ZByteArray raw = ZByteArray::fromRawData(outside, 4);
     EXPECT_EQ(raw.constData(), outside);
     raw.resize(2);
@@ -222,13 +225,14 @@ TEST(ZByteArray, TrimmedAndToLower)
 
 TEST(ZByteArray, CStringHelpers)
 {
-    struct Case {
+    struct Case
+    {
         const char *a;
         const char *b;
         int sign;
     };
-    const Case cases[] = {{"ab", "abc", -1}, {"ab", "a", 1}, {"ab", "ab", 0},      {"", nullptr, 0},
-                          {"b", nullptr, 1}, {"\xe0", "a", 1}, {"a", "\xe0", -1}};
+    const Case cases[] = { { "ab", "abc", -1 }, { "ab", "a", 1 }, { "ab", "ab", 0 },
+        { "", nullptr, 0 }, { "b", nullptr, 1 }, { "\xe0", "a", 1 }, { "a", "\xe0", -1 } };
     for (const Case &c : cases) {
         const int result = zstrcmp(ZByteArray(c.a), c.b);
         EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a;

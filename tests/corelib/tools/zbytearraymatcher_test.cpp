@@ -21,28 +21,29 @@ int naiveFind(const std::string &haystack, int from, const std::string &needle)
 
 TEST(ZByteArrayMatcher, FindCases)
 {
-    struct Case {
+    struct Case
+    {
         const char *haystack;
         int from;
         const char *needle;
         int expected;
     };
     const Case cases[] = {
-        {"0123456789", -1, "9x", -1}, // from 9, and 9 + 2 exceeds 10
-        {"0123456789", -2, "89", 8},
-        {"0123456789", -20, "01", 0},
-        {"abcabc", 1, "abc", 3},
-        {"abc", 0, "", 0},
-        {"abc", 3, "", 3},
-        {"abc", 4, "", -1},
-        {"", 0, "a", -1},
-        {"aaab", 0, "ab", 2},
+        { "0123456789", -1, "9x", -1 }, // from 9, and 9 + 2 exceeds 10
+        { "0123456789", -2, "89", 8 },
+        { "0123456789", -20, "01", 0 },
+        { "abcabc", 1, "abc", 3 },
+        { "abc", 0, "", 0 },
+        { "abc", 3, "", 3 },
+        { "abc", 4, "", -1 },
+        { "", 0, "a", -1 },
+        { "aaab", 0, "ab", 2 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.haystack << " " << c.from << " " << c.needle);
-        EXPECT_EQ(zFindByteArray(c.haystack, int(strlen(c.haystack)), c.from, c.needle,
-                                 int(strlen(c.needle))),
-                  c.expected);
+        EXPECT_EQ(zFindByteArray(
+                      c.haystack, int(strlen(c.haystack)), c.from, c.needle, int(strlen(c.needle))),
+            c.expected);
     }
 }
 
@@ -62,7 +63,7 @@ TEST(ZByteArrayMatcher, SearchesAgreeWithReference)
         const int alphabet = 2 + round % 3;
         for (int i = 0; i < haystackLength; ++i)
             haystack += char('a' + next() % alphabet);
-        const int needleLengths[] = {6, 7, 33, 40, 256, 300};
+        const int needleLengths[] = { 6, 7, 33, 40, 256, 300 };
         const int needleLength = needleLengths[round % 6];
         const int start = next() % (haystackLength - needleLength);
         std::string needle = haystack.substr(size_t(start), size_t(needleLength));
@@ -71,9 +72,9 @@ TEST(ZByteArrayMatcher, SearchesAgreeWithReference)
         const int from = next() % haystackLength - 50;
         SCOPED_TRACE(testing::Message() << "round " << round);
         const int expected = naiveFind(haystack, from, needle);
-        EXPECT_EQ(zFindByteArray(haystack.data(), haystackLength, from, needle.data(),
-                                 needleLength),
-                  expected);
+        EXPECT_EQ(
+            zFindByteArray(haystack.data(), haystackLength, from, needle.data(), needleLength),
+            expected);
         const ZByteArrayMatcher matcher(needle.data(), needleLength);
         const ZByteArray data(haystack.data(), haystackLength);
         EXPECT_EQ(matcher.indexIn(data, from), naiveFind(haystack, std::max(from, 0), needle));

@@ -6,11 +6,15 @@ namespace {
 
 TEST(ZChar, CategoriesAreThoseOfUnicode10)
 {
-    struct Case { uint c; ZChar::Category category; };
+    struct Case
+    {
+        uint c;
+        ZChar::Category category;
+    };
     const Case cases[] = {
-        { 0x20bf, ZChar::Symbol_Currency },    // BITCOIN SIGN, new in 10.0
-        { 0x1c90, ZChar::Other_NotAssigned },  // Georgian Mtavruli came in 11.0
-        { 0x10d0, ZChar::Letter_Other },       // ... and made this Ll there
+        { 0x20bf, ZChar::Symbol_Currency }, // BITCOIN SIGN, new in 10.0
+        { 0x1c90, ZChar::Other_NotAssigned }, // Georgian Mtavruli came in 11.0
+        { 0x10d0, ZChar::Letter_Other }, // ... and made this Ll there
         { 0x110000, ZChar::Other_NotAssigned },
         { 0xffffffff, ZChar::Other_NotAssigned },
         { 'A', ZChar::Letter_Uppercase },
@@ -19,7 +23,7 @@ TEST(ZChar, CategoriesAreThoseOfUnicode10)
         { 0xd800, ZChar::Other_Surrogate },
         { 0xe000, ZChar::Other_PrivateUse },
         { 0x10fffd, ZChar::Other_PrivateUse },
-        { 0x9fea, ZChar::Letter_Other },       // last ideograph of the 10.0 range
+        { 0x9fea, ZChar::Letter_Other }, // last ideograph of the 10.0 range
         { 0x9feb, ZChar::Other_NotAssigned },
         { 0x2028, ZChar::Separator_Line },
         { 0x1f600, ZChar::Symbol_Other },
@@ -31,27 +35,31 @@ TEST(ZChar, CategoriesAreThoseOfUnicode10)
 
 TEST(ZChar, ClassificationTests)
 {
-    struct Case { uint c; bool space, letter, letterOrNumber, mark, print; };
+    struct Case
+    {
+        uint c;
+        bool space, letter, letterOrNumber, mark, print;
+    };
     const Case cases[] = {
         { 0x09, true, false, false, false, false },
         { 0x0d, true, false, false, false, false },
-        { 0x1c, false, false, false, false, false },  // Cc, though Unicode calls it a separator
+        { 0x1c, false, false, false, false, false }, // Cc, though Unicode calls it a separator
         { 0x20, true, false, false, false, true },
         { 0x85, true, false, false, false, false },
         { 0xa0, true, false, false, false, true },
         { 0x1680, true, false, false, false, true },
         { 0x2028, true, false, false, false, true },
         { 0x3000, true, false, false, false, true },
-        { 0x200b, false, false, false, false, false },  // ZERO WIDTH SPACE is Cf
+        { 0x200b, false, false, false, false, false }, // ZERO WIDTH SPACE is Cf
         { 'z', false, true, true, false, true },
         { '7', false, false, true, false, true },
         { '_', false, false, false, false, true },
         { 0xaa, false, true, true, false, true },
         { 0xb2, false, false, true, false, true },
         { 0x301, false, false, false, true, true },
-        { 0x20dd, false, false, false, true, true },    // Me
+        { 0x20dd, false, false, false, true, true }, // Me
         { 0x10400, false, true, true, false, true },
-        { 0x378, false, false, false, false, false },   // unassigned
+        { 0x378, false, false, false, false, false }, // unassigned
         { 0x110000, false, false, false, false, false },
     };
     for (const Case &t : cases) {
@@ -73,10 +81,21 @@ TEST(ZChar, ClassificationTests)
 
 TEST(ZChar, DigitValues)
 {
-    struct Case { uint c; int value; };
+    struct Case
+    {
+        uint c;
+        int value;
+    };
     const Case cases[] = {
-        { '0', 0 }, { '9', 9 }, { 'A', -1 }, { 0xb2, 2 }, { 0x2460, 1 }, { 0xff19, 9 },
-        { 0x664, 4 }, { 0x1d7ce, 0 }, { 0x2160, -1 } /* ROMAN NUMERAL ONE has no digit */,
+        { '0', 0 },
+        { '9', 9 },
+        { 'A', -1 },
+        { 0xb2, 2 },
+        { 0x2460, 1 },
+        { 0xff19, 9 },
+        { 0x664, 4 },
+        { 0x1d7ce, 0 },
+        { 0x2160, -1 } /* ROMAN NUMERAL ONE has no digit */,
         { 0x110000, -1 },
     };
     for (const Case &t : cases)
@@ -86,15 +105,18 @@ TEST(ZChar, DigitValues)
 
 TEST(ZChar, OneCodePointCaseMappings)
 {
-    struct Case { uint c, lower, upper, title, folded; };
+    struct Case
+    {
+        uint c, lower, upper, title, folded;
+    };
     const Case cases[] = {
         { 'a', 'a', 'A', 'A', 'a' },
         { 'A', 'a', 'A', 'A', 'a' },
         { 0x1c4, 0x1c6, 0x1c4, 0x1c5, 0x1c6 },
         { 0x1c6, 0x1c6, 0x1c4, 0x1c5, 0x1c6 },
-        { 0xdf, 0xdf, 0xdf, 0xdf, 0xdf },        // upper and title take two units
+        { 0xdf, 0xdf, 0xdf, 0xdf, 0xdf }, // upper and title take two units
         { 0x1e9e, 0xdf, 0x1e9e, 0x1e9e, 0xdf },
-        { 0x130, 0x130, 0x130, 0x130, 0x130 },   // lower takes two units; no simple fold
+        { 0x130, 0x130, 0x130, 0x130, 0x130 }, // lower takes two units; no simple fold
         { 0xfb00, 0xfb00, 0xfb00, 0xfb00, 0xfb00 },
         { 0x3a3, 0x3c3, 0x3a3, 0x3a3, 0x3c3 },
         { 0x3c2, 0x3c2, 0x3a3, 0x3a3, 0x3c3 },

@@ -42,10 +42,10 @@ TEST(ZCryptographicHash, PublishedSha1Vectors)
         { "", "da39a3ee5e6b4b0d3255bfef95601890afd80709" },
         { "abc", "a9993e364706816aba3e25717850c26c9cd0d89d" },
         { "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-          "84983e441c3bd26ebaae4aa1f95129e5e54670f1" },
+            "84983e441c3bd26ebaae4aa1f95129e5e54670f1" },
         { "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqr"
           "lmnopqrsmnopqrstnopqrstu",
-          "a49b2446a02c645bf419f995b67091253a04a259" },
+            "a49b2446a02c645bf419f995b67091253a04a259" },
         { std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f" },
     };
     for (const Case &c : cases)
@@ -82,8 +82,8 @@ TEST(ZCryptographicHash, ByteArrayFormGivesTwentyRawBytes)
 {
     const ZByteArray digest = ZCryptographicHash::hash(ZByteArray("abc"), ZCryptographicHash::Sha1);
     ASSERT_EQ(digest.size(), 20);
-    const uchar expected[20] = { 0xa9, 0x99, 0x3e, 0x36, 0x47, 0x06, 0x81, 0x6a, 0xba, 0x3e,
-                                 0x25, 0x71, 0x78, 0x50, 0xc2, 0x6c, 0x9c, 0xd0, 0xd8, 0x9d };
+    const uchar expected[20] = { 0xa9, 0x99, 0x3e, 0x36, 0x47, 0x06, 0x81, 0x6a, 0xba, 0x3e, 0x25,
+        0x71, 0x78, 0x50, 0xc2, 0x6c, 0x9c, 0xd0, 0xd8, 0x9d };
     EXPECT_EQ(memcmp(digest.constData(), expected, 20), 0);
     // A null array hashes as the empty message.
     const ZByteArray empty = ZCryptographicHash::hash(ZByteArray(), ZCryptographicHash::Sha1);
@@ -98,9 +98,9 @@ TEST(ZCryptographicHashDeathTest, OtherMethodsAreFatal)
     const int methods[] = { 0, 1, 3, -1 };
     for (int method : methods) {
         EXPECT_DEATH(ZCryptographicHash::hash("abc", 3, method, digest),
-                     "^ASSERT failure in ZCryptographicHash: \"Method not compiled in\", file "
-                     "src/corelib/tools/zcryptographichash.cpp, line [0-9]+\n$");
+            "^ASSERT failure in ZCryptographicHash: \"Method not compiled in\", file "
+            "src/corelib/tools/zcryptographichash.cpp, line [0-9]+\n$");
         EXPECT_DEATH(ZCryptographicHash::hash(ZByteArray("abc"), method),
-                     "^ASSERT failure in ZCryptographicHash: \"Method not compiled in\"");
+            "^ASSERT failure in ZCryptographicHash: \"Method not compiled in\"");
     }
 }

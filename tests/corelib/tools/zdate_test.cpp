@@ -47,8 +47,8 @@ TEST(ZDate, YearTableAgreesWithPython)
             continue;
         int year, weekday, leap;
         long long firstDay, lastDay;
-        ASSERT_EQ(sscanf(line, "%d %lld %d %d %lld", &year, &firstDay, &weekday, &leap, &lastDay),
-                  5);
+        ASSERT_EQ(
+            sscanf(line, "%d %lld %d %d %lld", &year, &firstDay, &weekday, &leap, &lastDay), 5);
         ++rows;
         const ZDate first(year, 1, 1);
         ASSERT_EQ(first.toJulianDay(), firstDay) << year;
@@ -84,9 +84,9 @@ TEST(ZDate, ConsecutiveDaysFollowTheCalendar)
                 expected.year = previous.year == -1 ? 1 : previous.year + 1;
             }
         }
-        ASSERT_TRUE(now.year == expected.year && now.month == expected.month
-                    && now.day == expected.day)
-                << jd;
+        ASSERT_TRUE(
+            now.year == expected.year && now.month == expected.month && now.day == expected.day)
+            << jd;
         ASSERT_EQ(ZDate(now.year, now.month, now.day).toJulianDay(), jd);
         ASSERT_EQ(date.dayOfWeek(), previousWeekday % 7 + 1) << jd;
         previous = now;
@@ -115,7 +115,13 @@ TEST(ZDate, ExtremesAndWeekdaysAroundDayZero)
         int weekday;
     };
     const Case cases[] = {
-        { 0, 1 }, { -1, 7 }, { -6, 2 }, { -7, 1 }, { -8, 7 }, { 6, 7 }, { 7, 1 },
+        { 0, 1 },
+        { -1, 7 },
+        { -6, 2 },
+        { -7, 1 },
+        { -8, 7 },
+        { 6, 7 },
+        { 7, 1 },
         { 2440588, 4 }, // 1970-01-01, a Thursday
         { ZDate::MinJulianDay, ZDate(INT32_MIN, 1, 1).dayOfWeek() },
     };
@@ -124,10 +130,11 @@ TEST(ZDate, ExtremesAndWeekdaysAroundDayZero)
     EXPECT_EQ(ZDate(2026, 12, 19).dayOfWeek(), 6);
     // The weekdays of the extremes continue the cycle across day 0.
     EXPECT_EQ((ZDate::fromJulianDay(ZDate::MinJulianDay).dayOfWeek() - 1
-               - (ZDate::MinJulianDay % 7 + 7) % 7 + 7) % 7,
-              0);
-    EXPECT_EQ(ZDate::fromJulianDay(ZDate::MaxJulianDay).dayOfWeek(),
-              int(ZDate::MaxJulianDay % 7) + 1);
+                  - (ZDate::MinJulianDay % 7 + 7) % 7 + 7)
+            % 7,
+        0);
+    EXPECT_EQ(
+        ZDate::fromJulianDay(ZDate::MaxJulianDay).dayOfWeek(), int(ZDate::MaxJulianDay % 7) + 1);
 }
 
 TEST(ZDate, ConstructionChecksTheCalendar)
@@ -138,11 +145,21 @@ TEST(ZDate, ConstructionChecksTheCalendar)
         bool valid;
     };
     const Case cases[] = {
-        { 0, 1, 1, false },     { 2000, 2, 29, true },  { 1900, 2, 29, false },
-        { -1, 2, 29, true },    { -5, 2, 29, true },    { -2, 2, 29, false },
-        { 2026, 13, 1, false }, { 2026, 0, 1, false },  { 2026, 4, 31, false },
-        { 2026, 4, 30, true },  { 2026, 1, 0, false },  { 2026, 1, -1, false },
-        { 2024, 2, 29, true },  { 2023, 2, 29, false }, { 1, 1, 1, true },
+        { 0, 1, 1, false },
+        { 2000, 2, 29, true },
+        { 1900, 2, 29, false },
+        { -1, 2, 29, true },
+        { -5, 2, 29, true },
+        { -2, 2, 29, false },
+        { 2026, 13, 1, false },
+        { 2026, 0, 1, false },
+        { 2026, 4, 31, false },
+        { 2026, 4, 30, true },
+        { 2026, 1, 0, false },
+        { 2026, 1, -1, false },
+        { 2024, 2, 29, true },
+        { 2023, 2, 29, false },
+        { 1, 1, 1, true },
     };
     for (const Case &c : cases) {
         const ZDate date(c.year, c.month, c.day);
@@ -179,10 +196,10 @@ TEST(ZDate, IsoForm)
         { "2026-12-19", 2026, 12, 19 },
         { "2026-12-19T10:00", 2026, 12, 19 },
         { "2026/12/19", 2026, 12, 19 }, // any non-digit separates
-        { "2026-12-1", 0, 0, 0 },       // too short
-        { "20261219xx", 0, 0, 0 },      // digits where separators belong
-        { "2026-12-190", 0, 0, 0 },     // a digit after the day
-        { "0000-01-01", 0, 0, 0 },      // no year 0
+        { "2026-12-1", 0, 0, 0 }, // too short
+        { "20261219xx", 0, 0, 0 }, // digits where separators belong
+        { "2026-12-190", 0, 0, 0 }, // a digit after the day
+        { "0000-01-01", 0, 0, 0 }, // no year 0
         { "2026-13-01", 0, 0, 0 },
         { "2026-02-29", 0, 0, 0 },
         { "2024-02-29", 2024, 2, 29 },
@@ -281,14 +298,14 @@ TEST(ZDate, RfcDateParser)
         EXPECT_EQ(parsed.utcOffset, c.offset) << c.text;
     }
     EXPECT_EQ(ZDate::fromString(str("Sat, 19 Dec 2026 12:00:00 +0100"), Zu::RFC2822Date),
-              ZDate(2026, 12, 19));
+        ZDate(2026, 12, 19));
     EXPECT_EQ(text(ZDate(2026, 3, 7).toString(Zu::RFC2822Date)), "07 Mar 2026");
 }
 
 TEST(ZDate, MonthNames)
 {
-    const char *names[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    const char *names[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     for (int month = 1; month <= 12; ++month) {
         const ZString name = str(names[month - 1]);
         EXPECT_EQ(zMonthFromEnglishAbbrev(ZStringRef(&name)), month);
@@ -305,7 +322,7 @@ TEST(ZDate, LocaleForms)
 {
     const ZDate date(2026, 12, 19);
     const Zu::DateFormat shortForms[] = { Zu::SystemLocaleDate, Zu::LocaleDate,
-                                          Zu::SystemLocaleShortDate, Zu::DefaultLocaleShortDate };
+        Zu::SystemLocaleShortDate, Zu::DefaultLocaleShortDate };
     for (Zu::DateFormat format : shortForms) {
         EXPECT_EQ(text(date.toString(format)), "19 Dec 2026");
         EXPECT_FALSE(ZDate::fromString(str("19 Dec 2026"), format).isValid());

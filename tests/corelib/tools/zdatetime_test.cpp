@@ -27,7 +27,7 @@ void useZone(const char *name)
 {
     const std::string dataFile = std::string("/usr/share/zoneinfo/") + name;
     ASSERT_TRUE(strcmp(name, "UTC") == 0 || access(dataFile.c_str(), R_OK) == 0)
-            << dataFile << " is missing (the tzdata package)";
+        << dataFile << " is missing (the tzdata package)";
     setenv("TZ", name, 1);
     tzset();
 }
@@ -41,8 +41,7 @@ protected:
 };
 
 // Standard error of one warning stream written by `write`, without the newline.
-template <typename Write>
-std::string messageOf(Write write)
+template <typename Write> std::string messageOf(Write write)
 {
     testing::internal::CaptureStderr();
     {
@@ -149,7 +148,7 @@ TEST_F(ZDateTimeTest, MillisecondsSinceTheEpoch)
 {
     EXPECT_EQ(ZDateTime(december19, noonish, Zu::UTC).toMSecsSinceEpoch(), december19Utc);
     EXPECT_EQ(ZDateTime(december19, noonish, Zu::OffsetFromUTC, 3600).toMSecsSinceEpoch(),
-              december19Utc - 3600000);
+        december19Utc - 3600000);
     EXPECT_EQ(ZDateTime(december19, noonish, Zu::LocalTime).toMSecsSinceEpoch(), december19Utc);
 
     const ZDateTime local = ZDateTime::fromMSecsSinceEpoch(december19Utc + 5);
@@ -230,7 +229,7 @@ TEST_F(ZDateTimeTest, TextForms)
     EXPECT_EQ(text(farFuture.toString(Zu::TextDate)), "Sat Jan 1 12:23:03 10000 GMT");
     EXPECT_EQ(text(utc.timeZoneAbbreviation()), "UTC");
     EXPECT_EQ(text(ZDateTime(december19, noonish, Zu::OffsetFromUTC, 19800).timeZoneAbbreviation()),
-              "UTC+05:30");
+        "UTC+05:30");
 }
 
 TEST_F(ZDateTimeTest, ReadingText)
@@ -245,13 +244,20 @@ TEST_F(ZDateTimeTest, ReadingText)
         int offset = 0;
     };
     const Case cases[] = {
-        { "Sat Dec 19 12:23:03 2026", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0, Zu::LocalTime, 0 },
-        { "Sat 19. Dec 12:23:03 2026", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0, Zu::LocalTime, 0 },
-        { "Sat Dec 19 2026 12:23", Zu::TextDate, true, 2026, 12, 19, 12, 23, 0, 0, Zu::LocalTime, 0 },
-        { "Sat Dec 19 12:23:03.25 2026", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 25, Zu::LocalTime, 0 },
-        { "Sat Dec 19 12:23:03 2026 GMT", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0, Zu::UTC, 0 },
-        { "Sat Dec 19 12:23:03 2026 gmt+0100", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0, Zu::OffsetFromUTC, 3600 },
-        { "Sat Dec 19 12:23:03 2026 GMT-05:30", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0, Zu::OffsetFromUTC, -19800 },
+        { "Sat Dec 19 12:23:03 2026", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0, Zu::LocalTime,
+            0 },
+        { "Sat 19. Dec 12:23:03 2026", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0,
+            Zu::LocalTime, 0 },
+        { "Sat Dec 19 2026 12:23", Zu::TextDate, true, 2026, 12, 19, 12, 23, 0, 0, Zu::LocalTime,
+            0 },
+        { "Sat Dec 19 12:23:03.25 2026", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 25,
+            Zu::LocalTime, 0 },
+        { "Sat Dec 19 12:23:03 2026 GMT", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0, Zu::UTC,
+            0 },
+        { "Sat Dec 19 12:23:03 2026 gmt+0100", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0,
+            Zu::OffsetFromUTC, 3600 },
+        { "Sat Dec 19 12:23:03 2026 GMT-05:30", Zu::TextDate, true, 2026, 12, 19, 12, 23, 3, 0,
+            Zu::OffsetFromUTC, -19800 },
         { "Sat Dec 19 12:23:03 2026 CET", Zu::TextDate, false },
         { "Sat Dec 19 12:23:03 2026 GMT+01:60", Zu::TextDate, false },
         { "Sat Dec 19 12:23 03 2026", Zu::TextDate, false },
@@ -262,18 +268,22 @@ TEST_F(ZDateTimeTest, ReadingText)
         { "Sat Dec 19", Zu::TextDate, false },
         { "2026-12-19T12:23:03", Zu::ISODate, true, 2026, 12, 19, 12, 23, 3, 0, Zu::LocalTime, 0 },
         { "2026-12-19 12:23:03.5Z", Zu::ISODate, true, 2026, 12, 19, 12, 23, 3, 500, Zu::UTC, 0 },
-        { "2026-12-19T12:23:03.000-01:30", Zu::ISODateWithMs, true, 2026, 12, 19, 12, 23, 3, 0, Zu::OffsetFromUTC, -5400 },
-        { "2026-12-19T12:23+0530", Zu::ISODate, true, 2026, 12, 19, 12, 23, 0, 0, Zu::OffsetFromUTC, 19800 },
+        { "2026-12-19T12:23:03.000-01:30", Zu::ISODateWithMs, true, 2026, 12, 19, 12, 23, 3, 0,
+            Zu::OffsetFromUTC, -5400 },
+        { "2026-12-19T12:23+0530", Zu::ISODate, true, 2026, 12, 19, 12, 23, 0, 0, Zu::OffsetFromUTC,
+            19800 },
         { "2026-12-19T24:00:00", Zu::ISODate, true, 2026, 12, 20, 0, 0, 0, 0, Zu::LocalTime, 0 },
         { "2026-12-31T24:00:00Z", Zu::ISODate, true, 2027, 1, 1, 0, 0, 0, 0, Zu::UTC, 0 },
         { "2026-12-19", Zu::ISODate, true, 2026, 12, 19, 0, 0, 0, 0, Zu::LocalTime, 0 },
         { "2026-12-19T", Zu::ISODate, false },
         { "2026-12-19X12:00", Zu::ISODate, false },
-        { "2026-12-19T12:00+1", Zu::ISODate, true, 2026, 12, 19, 12, 0, 0, 0, Zu::OffsetFromUTC, 3600 },
+        { "2026-12-19T12:00+1", Zu::ISODate, true, 2026, 12, 19, 12, 0, 0, 0, Zu::OffsetFromUTC,
+            3600 },
         { "2026-12-19T12:00+", Zu::ISODate, false },
         { "2026-12-19T25:00", Zu::ISODate, false },
         { "2026-13-19T12:00", Zu::ISODate, false },
-        { "Sat, 19 Dec 2026 12:00:00 +0100", Zu::RFC2822Date, true, 2026, 12, 19, 12, 0, 0, 0, Zu::OffsetFromUTC, 3600 },
+        { "Sat, 19 Dec 2026 12:00:00 +0100", Zu::RFC2822Date, true, 2026, 12, 19, 12, 0, 0, 0,
+            Zu::OffsetFromUTC, 3600 },
         { "19 Dec 2026 12:00 +0000", Zu::RFC2822Date, true, 2026, 12, 19, 12, 0, 0, 0, Zu::UTC, 0 },
         { "19 Dec 2026", Zu::RFC2822Date, false },
         { "19 Dec 2026 12:00", Zu::SystemLocaleDate, false },
@@ -379,8 +389,8 @@ TEST_F(ZDateTimeTest, LocalFormsAgreeWithStrftime)
             ASSERT_EQ(text(value.toString(Zu::ISODate)), expected) << zone;
             ASSERT_EQ(text(value.timeZoneAbbreviation()), fields.tm_zone) << zone;
             ASSERT_EQ(value.offsetFromUtc(), fields.tm_gmtoff) << zone;
-            ASSERT_TRUE(ZDateTime::fromString(value.toString(Zu::TextDate), Zu::TextDate)
-                        == value) << expected;
+            ASSERT_TRUE(ZDateTime::fromString(value.toString(Zu::TextDate), Zu::TextDate) == value)
+                << expected;
         }
     }
 }
@@ -399,13 +409,13 @@ TEST_F(ZDateTimeTest, DebugTexts)
         { messageOf([](ZDebug &d) { d << ZDate(); }), "ZDate(Invalid)" },
         { messageOf([](ZDebug &d) { d << ZTime(1, 2, 3, 40); }), "ZTime(\"01:02:03.040\")" },
         { messageOf([](ZDebug &d) { d << ZTime() << ZString::fromLatin1("q"); }),
-          "ZTime(Invalid) \"q\"" },
+            "ZTime(Invalid) \"q\"" },
         { messageOf([&](ZDebug &d) { d << offset; }),
-          "ZDateTime(2026-12-19 12:23:03.045 UTC+05:30 2 19800s)" },
+            "ZDateTime(2026-12-19 12:23:03.045 UTC+05:30 2 19800s)" },
         { messageOf([](ZDebug &d) { d << ZDateTime(december19, noonish, Zu::UTC); }),
-          "ZDateTime(2026-12-19 12:23:03.000 UTC 1)" },
+            "ZDateTime(2026-12-19 12:23:03.000 UTC 1)" },
         { messageOf([](ZDebug &d) { d << ZDateTime(december19, noonish); }),
-          "ZDateTime(2026-12-19 12:23:03.000 UTC 0)" },
+            "ZDateTime(2026-12-19 12:23:03.000 UTC 0)" },
         { messageOf([](ZDebug &d) { d << ZDateTime(); }), "ZDateTime(Invalid)" },
     };
     for (const Case &c : cases)

@@ -76,7 +76,7 @@ TEST_F(ZDateTimePattern, DateLetters)
     };
     for (const Case &c : cases)
         EXPECT_EQ(text(formatDate(ZDate(c.year, c.month, c.day), c.pattern)), c.expected)
-                << c.pattern;
+            << c.pattern;
 }
 
 TEST_F(ZDateTimePattern, TimeLetters)
@@ -113,15 +113,14 @@ TEST_F(ZDateTimePattern, TimeLetters)
         { 9, 5, 7, 0, "'it''s' H", "it's 9" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(text(formatTime(ZTime(c.h, c.m, c.s, c.ms), c.pattern)), c.expected)
-                << c.pattern;
+        EXPECT_EQ(text(formatTime(ZTime(c.h, c.m, c.s, c.ms), c.pattern)), c.expected) << c.pattern;
 }
 
 TEST_F(ZDateTimePattern, DateTimeSubject)
 {
     const ZDateTime utc(ZDate(2026, 12, 19), ZTime(13, 4, 5, 60), Zu::UTC);
-    EXPECT_EQ(text(formatDateTime(utc, "yyyy-MM-dd HH:mm:ss.zzz t")),
-              "2026-12-19 13:04:05.060 UTC");
+    EXPECT_EQ(
+        text(formatDateTime(utc, "yyyy-MM-dd HH:mm:ss.zzz t")), "2026-12-19 13:04:05.060 UTC");
     const ZDateTime offset(ZDate(2026, 12, 19), ZTime(13, 4, 5), Zu::OffsetFromUTC, 19800);
     EXPECT_EQ(text(formatDateTime(offset, "t")), "UTC+05:30");
     const ZDateTime local(ZDate(2026, 12, 19), ZTime(13, 4, 5), Zu::LocalTime);
@@ -137,8 +136,8 @@ TEST_F(ZDateTimePattern, InvalidSubjects)
     const ZDate date(2026, 1, 2);
     const ZDateTime none;
     const ZString pattern = ZString::fromLatin1("yyyy HH");
-    EXPECT_EQ(text(zFormatDateTimePattern(ZLocaleData::c(), pattern, &none, &date, nullptr)),
-              "2026 HH");
+    EXPECT_EQ(
+        text(zFormatDateTimePattern(ZLocaleData::c(), pattern, &none, &date, nullptr)), "2026 HH");
 }
 
 TEST_F(ZDateTimePattern, QuotedTextReader)
@@ -150,8 +149,11 @@ TEST_F(ZDateTimePattern, QuotedTextReader)
         int end;
     };
     const Case cases[] = {
-        { "'abc'x", "abc", 5 }, { "''x", "'", 2 }, { "'", "", 1 },
-        { "'a''b'", "a'b", 6 }, { "'open", "open", 5 },
+        { "'abc'x", "abc", 5 },
+        { "''x", "'", 2 },
+        { "'", "", 1 },
+        { "'a''b'", "a'b", 6 },
+        { "'open", "open", 5 },
     };
     for (const Case &c : cases) {
         const ZString pattern = ZString::fromLatin1(c.pattern);

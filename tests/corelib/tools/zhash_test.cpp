@@ -1,7 +1,7 @@
-#include "zhash.h"
-#include "zset.h"
 #include "zbytearray.h"
+#include "zhash.h"
 #include "zlatin1string.h"
+#include "zset.h"
 #include "zstring.h"
 
 #include "fatalreport.h"
@@ -45,15 +45,14 @@ TEST(ZHash, IntegerKeysHashToTheirValueAndTheSeedIsZero)
 
 TEST(ZHash, TextHashesMultiplyBy31PerUnit)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         uint hash;
     } cases[] = {
-        {"", 0},
-        {"a", 97},
-        {"ab", 97 * 31 + 98}, // 3105
-        {"abc", (97u * 31 + 98) * 31 + 99},
-        {"\xe9t\xe9", (233u * 31 + 116) * 31 + 233}, // Latin-1 bytes above 127 count unsigned
+        { "", 0 }, { "a", 97 }, { "ab", 97 * 31 + 98 }, // 3105
+        { "abc", (97u * 31 + 98) * 31 + 99 },
+        { "\xe9t\xe9", (233u * 31 + 116) * 31 + 233 }, // Latin-1 bytes above 127 count unsigned
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,25 +66,29 @@ TEST(ZHash, TextHashesMultiplyBy31PerUnit)
 
     // A golden order for string keys in a 17-bucket table.
     ZHash<ZString, int> hash;
-    const char *const keys[] = {"SOURCES", "HEADERS", "CONFIG", "TARGET", "FORMS", "DEFINES", "LIBS"};
+    const char *const keys[]
+        = { "SOURCES", "HEADERS", "CONFIG", "TARGET", "FORMS", "DEFINES", "LIBS" };
     for (const char *key : keys)
         hash.insert(ZString::fromLatin1(key), 1);
     std::vector<std::string> order;
     for (ZHash<ZString, int>::const_iterator it = hash.begin(); it != hash.end(); ++it)
         order.push_back(it.key().toLatin1().constData());
     // CONFIG and LIBS share bucket 3 and keep their insertion order.
-    EXPECT_EQ(order, (std::vector<std::string>{"HEADERS", "TARGET", "CONFIG", "LIBS", "DEFINES", "FORMS",
-                                               "SOURCES"}));
+    EXPECT_EQ(order,
+        (std::vector<std::string> {
+            "HEADERS", "TARGET", "CONFIG", "LIBS", "DEFINES", "FORMS", "SOURCES" }));
 }
 
 TEST(ZHash, BucketCountsFollowThePrimeTable)
 {
     ZHash<int, int> hash;
     EXPECT_EQ(hash.capacity(), 0);
-    const struct {
+    const struct
+    {
         int keys;
         int buckets;
-    } steps[] = {{1, 17}, {17, 17}, {18, 37}, {37, 37}, {38, 67}, {68, 131}, {132, 257}};
+    } steps[]
+        = { { 1, 17 }, { 17, 17 }, { 18, 37 }, { 37, 37 }, { 38, 67 }, { 68, 131 }, { 132, 257 } };
     int inserted = 0;
     for (const auto &step : steps) {
         while (inserted < step.keys)
@@ -130,22 +133,21 @@ TEST(ZHash, ReserveSetsALowerBoundThatRemovalRespects)
 
 TEST(ZHash, IterationOrderIsFixed)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::vector<int> inserted;
         std::vector<int> order;
     } cases[] = {
         // 17 buckets: chains in bucket order, each in insertion order.
-        {"one table", {40, 6, 23, 1, 17, 34, 100, 3, 57}, {17, 34, 1, 3, 40, 6, 23, 57, 100}},
+        { "one table", { 40, 6, 23, 1, 17, 34, 100, 3, 57 }, { 17, 34, 1, 3, 40, 6, 23, 57, 100 } },
         // The 18th key regrows to 37 buckets.
-        {"regrown",
-         {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85},
-         {0, 75, 40, 5, 80, 45, 10, 85, 50, 15, 55, 20, 60, 25, 65, 30, 70, 35}},
+        { "regrown", { 0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85 },
+            { 0, 75, 40, 5, 80, 45, 10, 85, 50, 15, 55, 20, 60, 25, 65, 30, 70, 35 } },
         // 74, 37 and 0 sat in buckets 6, 3 and 0 of 17; the rehash appends them to
         // bucket 0 of 37 in the order of their old buckets.
-        {"rehash order",
-         {74, 37, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
-         {0, 37, 74, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        { "rehash order", { 74, 37, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 },
+            { 0, 37, 74, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +159,7 @@ TEST(ZHash, IterationOrderIsFixed)
     std::vector<int> backwards;
     for (ZHash<int, int>::const_iterator it = hash.end(); it != hash.begin();)
         backwards.push_back((--it).key());
-    EXPECT_EQ(backwards, (std::vector<int>{100, 57, 23, 6, 40, 3, 1, 34, 17}));
+    EXPECT_EQ(backwards, (std::vector<int> { 100, 57, 23, 6, 40, 3, 1, 34, 17 }));
 }
 
 TEST(ZHash, InsertMultiPutsTheNewestFirstAmongEqualKeys)
@@ -172,7 +174,7 @@ TEST(ZHash, InsertMultiPutsTheNewestFirstAmongEqualKeys)
     std::vector<std::string> order;
     for (ZHash<int, std::string>::const_iterator it = hash.begin(); it != hash.end(); ++it)
         order.push_back(std::to_string(it.key()) + it.value());
-    EXPECT_EQ(order, (std::vector<std::string>{"22x", "5c", "5b", "5a", "39y"}));
+    EXPECT_EQ(order, (std::vector<std::string> { "22x", "5c", "5b", "5a", "39y" }));
     EXPECT_EQ(hash.count(5), 3);
     EXPECT_EQ(hash.value(5), "c");
     EXPECT_EQ(hash.values(5).size(), 3);
@@ -185,7 +187,7 @@ TEST(ZHash, InsertMultiPutsTheNewestFirstAmongEqualKeys)
 
 TEST(ZHash, CopiesShareUntilOneChanges)
 {
-    ZHash<int, std::string> original{{1, "one"}, {2, "two"}, {18, "eighteen"}};
+    ZHash<int, std::string> original { { 1, "one" }, { 2, "two" }, { 18, "eighteen" } };
     ZHash<int, std::string> copy = original;
     EXPECT_TRUE(copy.isSharedWith(original));
 
@@ -204,20 +206,21 @@ TEST(ZHash, CopiesShareUntilOneChanges)
     EXPECT_TRUE(original.contains(18));
     EXPECT_EQ(original.size(), 3);
 
-    EXPECT_EQ(original, (ZHash<int, std::string>{{18, "eighteen"}, {2, "two"}, {1, "one"}}));
+    EXPECT_EQ(
+        original, (ZHash<int, std::string> { { 18, "eighteen" }, { 2, "two" }, { 1, "one" } }));
     EXPECT_NE(original, copy);
 }
 
 TEST(ZHash, EraseAndTake)
 {
-    ZHash<int, int> hash = filled({1, 18, 2});
+    ZHash<int, int> hash = filled({ 1, 18, 2 });
     ZHash<int, int>::iterator it = hash.find(1);
     it = hash.erase(it);
     EXPECT_EQ(it.key(), 18);
     EXPECT_EQ(hash.erase(hash.end()), hash.end());
     EXPECT_EQ(hash.take(18), 180);
     EXPECT_EQ(hash.take(18), 0);
-    EXPECT_EQ(keysInOrder(hash), (std::vector<int>{2}));
+    EXPECT_EQ(keysInOrder(hash), (std::vector<int> { 2 }));
     ZHash<int, int> empty;
     EXPECT_EQ(empty.remove(1), 0);
     EXPECT_EQ(empty.data_ptr(), &ZHashData::shared_null); // no detach for nothing
@@ -254,34 +257,34 @@ TEST(ZHash, OverAlignedNodesAndValueLifetimes)
 
 TEST(ZSet, KeysOnlyWithTheTablesOrder)
 {
-    ZSet<int> set{40, 6, 23, 1, 17, 34, 100, 3, 57};
+    ZSet<int> set { 40, 6, 23, 1, 17, 34, 100, 3, 57 };
     set.insert(6);
     EXPECT_EQ(set.size(), 9);
     std::vector<int> order(set.begin(), set.end());
-    EXPECT_EQ(order, (std::vector<int>{17, 34, 1, 3, 40, 6, 23, 57, 100}));
+    EXPECT_EQ(order, (std::vector<int> { 17, 34, 1, 3, 40, 6, 23, 57, 100 }));
 
-    ZSet<int> other{1, 2, 3};
+    ZSet<int> other { 1, 2, 3 };
     EXPECT_TRUE(set.intersects(other));
     EXPECT_FALSE(set.contains(other));
-    EXPECT_EQ((set & other), (ZSet<int>{1, 3}));
-    EXPECT_EQ((other - set), (ZSet<int>{2}));
-    EXPECT_EQ((other | ZSet<int>{4}).size(), 4);
+    EXPECT_EQ((set & other), (ZSet<int> { 1, 3 }));
+    EXPECT_EQ((other - set), (ZSet<int> { 2 }));
+    EXPECT_EQ((other | ZSet<int> { 4 }).size(), 4);
     EXPECT_TRUE(other.remove(2));
     EXPECT_FALSE(other.remove(2));
-    EXPECT_EQ(ZSet<int>::fromList(ZList<int>{3, 1, 3}), (ZSet<int>{1, 3}));
+    EXPECT_EQ(ZSet<int>::fromList(ZList<int> { 3, 1, 3 }), (ZSet<int> { 1, 3 }));
 }
 
 using ZHashDeathTest = testing::Test;
 
 TEST_F(ZHashDeathTest, MisuseIsFatal)
 {
-    ZHash<int, int> hash = filled({1, 2});
-    ZHash<int, int> other = filled({1, 2});
+    ZHash<int, int> hash = filled({ 1, 2 });
+    ZHash<int, int> other = filled({ 1, 2 });
     EXPECT_EXIT(hash.erase(other.find(1)), testing::KilledBySignal(SIGABRT),
-                fatalreport::where("ZHash::erase", "The specified iterator argument 'it' is invalid",
-                                   "src/corelib/tools/zhash.h"));
+        fatalreport::where("ZHash::erase", "The specified iterator argument 'it' is invalid",
+            "src/corelib/tools/zhash.h"));
     EXPECT_EXIT(++hash.end(), testing::KilledBySignal(SIGABRT),
-                fatalreport::where("ZHash", "Iterating beyond end()", "src/corelib/tools/zhash.cpp"));
+        fatalreport::where("ZHash", "Iterating beyond end()", "src/corelib/tools/zhash.cpp"));
 }
 
 } // namespace

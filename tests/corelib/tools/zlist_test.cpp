@@ -70,10 +70,11 @@ TEST(ZList, FirstAppendAllocatesTheGrowingBlockForOneSlot)
 TEST(ZList, AppendToAFullBlockSlidesToTheFrontOnlyPastTwoThirds)
 {
     // A block of 12 slots: the run slides when begin - 1 >= 2 * 12 / 3 = 8.
-    const struct {
+    const struct
+    {
         int removedAtFront;
         bool slides;
-    } cases[] = {{8, false}, {9, true}, {11, true}};
+    } cases[] = { { 8, false }, { 9, true }, { 11, true } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.removedAtFront);
         ZList<int> list = iota(12, 12);
@@ -122,13 +123,19 @@ TEST(ZList, PrependPlacesTheRunByItsShareOfTheBlock)
 
 TEST(ZList, RemovalMovesTheShorterSide)
 {
-    const struct {
+    const struct
+    {
         int size;
         int index;
         bool frontMoves;
     } cases[] = {
-        {6, 0, true}, {6, 2, true}, {6, 3, false}, // 3 is the middle of 6: the back moves
-        {6, 5, false}, {5, 2, true}, {5, 3, false}, {5, 1, true},
+        { 6, 0, true },
+        { 6, 2, true },
+        { 6, 3, false }, // 3 is the middle of 6: the back moves
+        { 6, 5, false },
+        { 5, 2, true },
+        { 5, 3, false },
+        { 5, 1, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << "/" << c.index);
@@ -145,15 +152,18 @@ TEST(ZList, RemovalMovesTheShorterSide)
 TEST(ZList, RangeRemovalMovesTheShorterSide)
 {
     // m = first + count / 2 decides: m < size - m moves the front part.
-    const struct {
+    const struct
+    {
         int first;
         int count;
         bool frontMoves;
-    } cases[] = {{1, 2, true}, {3, 2, false}, {0, 8, false}, {4, 3, false}, {1, 3, true}};
+    } cases[]
+        = { { 1, 2, true }, { 3, 2, false }, { 0, 8, false }, { 4, 3, false }, { 1, 3, true } };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << "+" << c.count);
         ZList<int> list = iota(8, 8);
-        ZList<int>::iterator it = list.erase(list.begin() + c.first, list.begin() + c.first + c.count);
+        ZList<int>::iterator it
+            = list.erase(list.begin() + c.first, list.begin() + c.first + c.count);
         EXPECT_EQ(list.data_ptr()->begin, c.frontMoves ? c.count : 0);
         EXPECT_EQ(it - list.begin(), c.first);
         std::vector<int> expected = range(0, 8);
@@ -172,7 +182,7 @@ TEST(ZList, InsertAtTheEndsActsAsPrependAndAppend)
     EXPECT_EQ(list.data_ptr()->begin, 12 - 6 - 2);
     list.insert(4, 200); // nearer the back: the back part moves up
     EXPECT_EQ(list.data_ptr()->begin, 12 - 6 - 2);
-    EXPECT_EQ(values(list), (std::vector<int>{-1, 0, 100, 1, 200, 2, 3}));
+    EXPECT_EQ(values(list), (std::vector<int> { -1, 0, 100, 1, 200, 2, 3 }));
 }
 
 TEST(ZList, ChangesOfACopyNeverReachTheOriginal)
@@ -188,7 +198,7 @@ TEST(ZList, ChangesOfACopyNeverReachTheOriginal)
     copy.insert(2, 9);
     EXPECT_FALSE(copy.isSharedWith(original));
     EXPECT_EQ(values(original), range(0, 4));
-    EXPECT_EQ(values(copy), (std::vector<int>{-1, 42, 9, 1, 2, 3, 4}));
+    EXPECT_EQ(values(copy), (std::vector<int> { -1, 42, 9, 1, 2, 3, 4 }));
 
     // Appending to a shared list puts the run at the front of the new block,
     // prepending centres it.
@@ -203,7 +213,7 @@ TEST(ZList, ChangesOfACopyNeverReachTheOriginal)
     ZList<int> erased = original;
     erased.erase(erased.begin() + 1);
     erased.removeLast();
-    EXPECT_EQ(values(erased), (std::vector<int>{0, 2}));
+    EXPECT_EQ(values(erased), (std::vector<int> { 0, 2 }));
     EXPECT_EQ(values(original), range(0, 4));
 }
 
@@ -271,7 +281,7 @@ TEST(ZList, HeapCellsAreCopiedOnDetachAndFreedOnce)
 TEST(ZList, StringsAreCopiedBySharingTheirText)
 {
     ZList<ZString> list;
-    for (const char *text : {"alpha", "beta", "gamma"})
+    for (const char *text : { "alpha", "beta", "gamma" })
         list.append(ZString::fromLatin1(text));
     list.prepend(list.last()); // an element of the list itself, kept in its slot
     ZList<ZString> copy = list;
@@ -286,7 +296,7 @@ TEST(ZList, StringsAreCopiedBySharingTheirText)
 
 TEST(ZList, SearchesAndReordering)
 {
-    ZList<int> list{5, 3, 5, 1};
+    ZList<int> list { 5, 3, 5, 1 };
     EXPECT_EQ(list.indexOf(5), 0);
     EXPECT_EQ(list.indexOf(5, 1), 2);
     EXPECT_EQ(list.lastIndexOf(5), 2);
@@ -294,13 +304,13 @@ TEST(ZList, SearchesAndReordering)
     EXPECT_EQ(list.count(5), 2);
     EXPECT_FALSE(list.contains(4));
     list.move(0, 3);
-    EXPECT_EQ(values(list), (std::vector<int>{3, 5, 1, 5}));
+    EXPECT_EQ(values(list), (std::vector<int> { 3, 5, 1, 5 }));
     list.swap(0, 2);
-    EXPECT_EQ(values(list), (std::vector<int>{1, 5, 3, 5}));
+    EXPECT_EQ(values(list), (std::vector<int> { 1, 5, 3, 5 }));
     std::sort(list.begin(), list.end());
-    EXPECT_EQ(values(list), (std::vector<int>{1, 3, 5, 5}));
+    EXPECT_EQ(values(list), (std::vector<int> { 1, 3, 5, 5 }));
     EXPECT_EQ(list.value(9, -7), -7);
-    EXPECT_EQ(list, (ZList<int>{1, 3, 5, 5}));
+    EXPECT_EQ(list, (ZList<int> { 1, 3, 5, 5 }));
 }
 
 using ZListDeathTest = testing::Test;
@@ -309,23 +319,23 @@ TEST_F(ZListDeathTest, MisuseIsFatal)
 {
     using fatalreport::where;
     const std::string file = "src/corelib/tools/zlist.h";
-    ZList<int> list{1, 2, 3};
+    ZList<int> list { 1, 2, 3 };
     const ZList<int> &constList = list;
     EXPECT_EXIT(constList.at(3), testing::KilledBySignal(SIGABRT),
-                where("ZList<T>::at", "index out of range", file));
+        where("ZList<T>::at", "index out of range", file));
     EXPECT_EXIT(list[-1], testing::KilledBySignal(SIGABRT),
-                where("ZList<T>::operator[]", "index out of range", file));
+        where("ZList<T>::operator[]", "index out of range", file));
     EXPECT_EXIT(list.swap(0, 3), testing::KilledBySignal(SIGABRT),
-                where("ZList<T>::swap", "index out of range", file));
+        where("ZList<T>::swap", "index out of range", file));
     EXPECT_EXIT(list.erase(list.end() + 1), testing::KilledBySignal(SIGABRT),
-                where("ZList::erase", "The specified iterator argument 'it' is invalid", file));
+        where("ZList::erase", "The specified iterator argument 'it' is invalid", file));
     EXPECT_EXIT(list.erase(list.begin() - 1, list.end()), testing::KilledBySignal(SIGABRT),
-                where("ZList::erase", "The specified iterator argument 'afirst' is invalid", file));
+        where("ZList::erase", "The specified iterator argument 'afirst' is invalid", file));
     EXPECT_EXIT(list.erase(list.begin(), list.end() + 1), testing::KilledBySignal(SIGABRT),
-                where("ZList::erase", "The specified iterator argument 'alast' is invalid", file));
+        where("ZList::erase", "The specified iterator argument 'alast' is invalid", file));
     ZList<int> empty;
     EXPECT_EXIT(empty.takeFirst(), testing::KilledBySignal(SIGABRT),
-                fatalreport::assertion("!isEmpty()", file));
+        fatalreport::assertion("!isEmpty()", file));
 }
 
 } // namespace

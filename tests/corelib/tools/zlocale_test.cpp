@@ -30,7 +30,8 @@ TEST(ZLocale, ConstructionSharesRecordsAndOptions)
     const ZLocale system = ZLocale::system();
     const ZLocale unknownLanguage(ZLocale::Language(200));
 
-    for (const ZLocale *l : {&defaultLocale, &cLocale, &cWithCountry, &system, &unknownLanguage}) {
+    for (const ZLocale *l :
+        { &defaultLocale, &cLocale, &cWithCountry, &system, &unknownLanguage }) {
         EXPECT_EQ(l->localeData(), ZLocaleData::c());
         EXPECT_EQ(l->language(), ZLocale::C);
         EXPECT_EQ(l->script(), ZLocale::AnyScript);
@@ -71,41 +72,42 @@ TEST(ZLocale, CopiesAndAssignmentKeepTheirPrivatesAlive)
 
 TEST(ZLocale, MonthAndDayNames)
 {
-    struct Case {
+    struct Case
+    {
         bool month;
         int number;
         int type;
         const char *expected; // null: the null string
     };
     const Case cases[] = {
-        {true, 1, ZLocale::LongFormat, "January"},
-        {true, 12, ZLocale::LongFormat, "December"},
-        {true, 5, ZLocale::ShortFormat, "May"},
-        {true, 12, ZLocale::ShortFormat, "Dec"},
-        {true, 10, ZLocale::NarrowFormat, "10"},
-        {true, 12, ZLocale::NarrowFormat, "12"},
-        {true, 0, ZLocale::LongFormat, nullptr},
-        {true, 13, ZLocale::ShortFormat, nullptr},
-        {true, 1, 3, nullptr},
-        {false, 1, ZLocale::LongFormat, "Monday"},
-        {false, 6, ZLocale::LongFormat, "Saturday"},
-        {false, 7, ZLocale::LongFormat, "Sunday"},
-        {false, 7, ZLocale::ShortFormat, "Sun"},
-        {false, 3, ZLocale::ShortFormat, "Wed"},
-        {false, 7, ZLocale::NarrowFormat, "7"},
-        {false, 1, ZLocale::NarrowFormat, "1"},
-        {false, 0, ZLocale::LongFormat, nullptr},
-        {false, 8, ZLocale::NarrowFormat, nullptr},
-        {false, -1, ZLocale::ShortFormat, nullptr},
-        {false, 2, -1, nullptr},
+        { true, 1, ZLocale::LongFormat, "January" },
+        { true, 12, ZLocale::LongFormat, "December" },
+        { true, 5, ZLocale::ShortFormat, "May" },
+        { true, 12, ZLocale::ShortFormat, "Dec" },
+        { true, 10, ZLocale::NarrowFormat, "10" },
+        { true, 12, ZLocale::NarrowFormat, "12" },
+        { true, 0, ZLocale::LongFormat, nullptr },
+        { true, 13, ZLocale::ShortFormat, nullptr },
+        { true, 1, 3, nullptr },
+        { false, 1, ZLocale::LongFormat, "Monday" },
+        { false, 6, ZLocale::LongFormat, "Saturday" },
+        { false, 7, ZLocale::LongFormat, "Sunday" },
+        { false, 7, ZLocale::ShortFormat, "Sun" },
+        { false, 3, ZLocale::ShortFormat, "Wed" },
+        { false, 7, ZLocale::NarrowFormat, "7" },
+        { false, 1, ZLocale::NarrowFormat, "1" },
+        { false, 0, ZLocale::LongFormat, nullptr },
+        { false, 8, ZLocale::NarrowFormat, nullptr },
+        { false, -1, ZLocale::ShortFormat, nullptr },
+        { false, 2, -1, nullptr },
     };
     const ZLocale locale;
     for (const Case &c : cases) {
         const ZLocale::FormatType type = ZLocale::FormatType(c.type);
-        const ZString name = c.month ? locale.monthName(c.number, type)
-                                     : locale.dayName(c.number, type);
+        const ZString name
+            = c.month ? locale.monthName(c.number, type) : locale.dayName(c.number, type);
         SCOPED_TRACE(std::string(c.month ? "month " : "day ") + std::to_string(c.number) + " type "
-                     + std::to_string(c.type));
+            + std::to_string(c.type));
         if (!c.expected) {
             EXPECT_TRUE(name.isNull());
             continue;
@@ -146,28 +148,29 @@ TEST(ZLocale, DatesAndTimesByPatternAndFormatType)
     const ZDate date(2026, 12, 19);
     const ZTime time(13, 5, 7, 9);
     const ZDateTime dateTime(date, ZTime(1, 2, 3), Zu::UTC);
-    const struct {
+    const struct
+    {
         ZString formatted;
         const char *expected; // null: the null string
     } cases[] = {
-        {locale.toString(date, "d MMM yyyy"), "19 Dec 2026"},
-        {locale.toString(date, ZStringView(u"yy-M-d HH", 9)), "26-12-19 HH"},
-        {locale.toString(date, ZLocale::LongFormat), "Saturday, 19 December 2026"},
-        {locale.toString(date, ZLocale::ShortFormat), "19 Dec 2026"},
-        {locale.toString(date, ZLocale::NarrowFormat), "19 Dec 2026"},
-        {locale.toString(date), "Saturday, 19 December 2026"},
-        {locale.toString(ZDate(), ZLocale::LongFormat), nullptr},
-        {locale.toString(ZDate(), "yyyy"), nullptr},
-        {locale.toString(time, "h:mm AP yyyy"), "1:05 PM yyyy"},
-        {locale.toString(time, ZLocale::ShortFormat), "13:05:07"},
-        {locale.toString(time, ZLocale::LongFormat), "13:05:07 UTC"},
-        {locale.toString(ZTime(), ZLocale::ShortFormat), nullptr},
-        {locale.toString(dateTime, "yyyy-MM-dd HH:mm:ss.zzz t"), "2026-12-19 01:02:03.000 UTC"},
-        {locale.toString(dateTime, ZLocale::ShortFormat), "19 Dec 2026 01:02:03"},
-        {locale.toString(dateTime, ZLocale::LongFormat),
-         "Saturday, 19 December 2026 01:02:03 UTC"},
-        {locale.toString(ZDateTime(), ZLocale::LongFormat), nullptr},
-        {locale.toString(date, ""), ""},
+        { locale.toString(date, "d MMM yyyy"), "19 Dec 2026" },
+        { locale.toString(date, ZStringView(u"yy-M-d HH", 9)), "26-12-19 HH" },
+        { locale.toString(date, ZLocale::LongFormat), "Saturday, 19 December 2026" },
+        { locale.toString(date, ZLocale::ShortFormat), "19 Dec 2026" },
+        { locale.toString(date, ZLocale::NarrowFormat), "19 Dec 2026" },
+        { locale.toString(date), "Saturday, 19 December 2026" },
+        { locale.toString(ZDate(), ZLocale::LongFormat), nullptr },
+        { locale.toString(ZDate(), "yyyy"), nullptr },
+        { locale.toString(time, "h:mm AP yyyy"), "1:05 PM yyyy" },
+        { locale.toString(time, ZLocale::ShortFormat), "13:05:07" },
+        { locale.toString(time, ZLocale::LongFormat), "13:05:07 UTC" },
+        { locale.toString(ZTime(), ZLocale::ShortFormat), nullptr },
+        { locale.toString(dateTime, "yyyy-MM-dd HH:mm:ss.zzz t"), "2026-12-19 01:02:03.000 UTC" },
+        { locale.toString(dateTime, ZLocale::ShortFormat), "19 Dec 2026 01:02:03" },
+        { locale.toString(dateTime, ZLocale::LongFormat),
+            "Saturday, 19 December 2026 01:02:03 UTC" },
+        { locale.toString(ZDateTime(), ZLocale::LongFormat), nullptr },
+        { locale.toString(date, ""), "" },
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
         SCOPED_TRACE(i);
@@ -209,14 +212,14 @@ TEST(ZLocaleDeathTest, DefaultLocaleAfterItsSlotIsDestroyed)
     // ctest runs each test in a process of its own, so the slot is made in the child.
     // Registered before the slot's destructor, so it runs after it.
     EXPECT_EXIT(
-            {
-                atexit(useDefaultLocaleAtExit);
-                ZLocale first;
-                exit(0);
-            },
-            testing::KilledBySignal(SIGABRT),
-            fatalreport::where("Z_GLOBAL_STATIC", "The global static was used after being destroyed",
-                               "src/corelib/tools/zlocale.cpp"));
+        {
+            atexit(useDefaultLocaleAtExit);
+            ZLocale first;
+            exit(0);
+        },
+        testing::KilledBySignal(SIGABRT),
+        fatalreport::where("Z_GLOBAL_STATIC", "The global static was used after being destroyed",
+            "src/corelib/tools/zlocale.cpp"));
 }
 
 } // namespace

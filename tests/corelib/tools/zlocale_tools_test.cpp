@@ -25,17 +25,18 @@ struct Digits
 Digits toDigits(double value, ZLocaleData::DoubleForm form, int precision, int bufferSize = 2000)
 {
     std::vector<char> buffer(size_t(bufferSize) + 1);
-    Digits result{std::string(), false, -999};
+    Digits result { std::string(), false, -999 };
     int length = -1;
     zDoubleToDigits(value, form, precision, buffer.data(), bufferSize, &result.negative, &length,
-                    &result.decpt);
+        &result.decpt);
     result.digits.assign(buffer.data(), size_t(length));
     return result;
 }
 
 TEST(ZLocaleTools, DoubleToDigitsCases)
 {
-    struct Case {
+    struct Case
+    {
         double value;
         ZLocaleData::DoubleForm form;
         int precision;
@@ -44,25 +45,25 @@ TEST(ZLocaleTools, DoubleToDigitsCases)
         bool negative;
     };
     const Case cases[] = {
-        {0.00123, ZLocaleData::DFDecimal, 5, "123", -2, false},
-        {123.45, ZLocaleData::DFDecimal, 5, "12345", 3, false},
-        {1e22, ZLocaleData::DFExponent, 3, "1", 23, false},
-        {-2.5, ZLocaleData::DFExponent, 6, "25", 1, true},
-        {-0.0, ZLocaleData::DFDecimal, 3, "0", 1, false},
-        {0.0, ZLocaleData::DFExponent, 3, "0", 1, false},
+        { 0.00123, ZLocaleData::DFDecimal, 5, "123", -2, false },
+        { 123.45, ZLocaleData::DFDecimal, 5, "12345", 3, false },
+        { 1e22, ZLocaleData::DFExponent, 3, "1", 23, false },
+        { -2.5, ZLocaleData::DFExponent, 6, "25", 1, true },
+        { -0.0, ZLocaleData::DFDecimal, 3, "0", 1, false },
+        { 0.0, ZLocaleData::DFExponent, 3, "0", 1, false },
         // Rounds away completely: the result is the single digit 0.
-        {1e-10, ZLocaleData::DFDecimal, 3, "0", 1, false},
-        {0.3, ZLocaleData::DFDecimal, 0, "0", 1, false},
-        {9.5, ZLocaleData::DFDecimal, 0, "1", 2, false},
+        { 1e-10, ZLocaleData::DFDecimal, 3, "0", 1, false },
+        { 0.3, ZLocaleData::DFDecimal, 0, "0", 1, false },
+        { 9.5, ZLocaleData::DFDecimal, 0, "1", 2, false },
         // Precision 0 in the significant-digits form still prints one digit.
-        {123.0, ZLocaleData::DFSignificantDigits, 0, "1", 3, false},
-        {0.0001, ZLocaleData::DFSignificantDigits, 6, "1", -3, false},
-        {1e100, ZLocaleData::DFExponent, 6, "1", 101, false},
-        {1e-300, ZLocaleData::DFSignificantDigits, 6, "1", -299, false},
-        {0.1, ZLocaleData::DFSignificantDigits, -128, "10000000000000001", 0, false},
-        {HUGE_VAL, ZLocaleData::DFDecimal, 6, "inf", 0, false},
-        {-HUGE_VAL, ZLocaleData::DFSignificantDigits, 6, "inf", 0, true},
-        {NAN, ZLocaleData::DFExponent, 6, "nan", 0, false},
+        { 123.0, ZLocaleData::DFSignificantDigits, 0, "1", 3, false },
+        { 0.0001, ZLocaleData::DFSignificantDigits, 6, "1", -3, false },
+        { 1e100, ZLocaleData::DFExponent, 6, "1", 101, false },
+        { 1e-300, ZLocaleData::DFSignificantDigits, 6, "1", -299, false },
+        { 0.1, ZLocaleData::DFSignificantDigits, -128, "10000000000000001", 0, false },
+        { HUGE_VAL, ZLocaleData::DFDecimal, 6, "inf", 0, false },
+        { -HUGE_VAL, ZLocaleData::DFSignificantDigits, 6, "inf", 0, true },
+        { NAN, ZLocaleData::DFExponent, 6, "nan", 0, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " form " << c.form << " p " << c.precision);
@@ -86,7 +87,7 @@ TEST(ZLocaleTools, DoubleToDigitsCases)
 
 TEST(ZLocaleTools, DoubleToDigitsSmallBuffers)
 {
-    char buffer[4] = {'x', 'x', 'x', 'x'};
+    char buffer[4] = { 'x', 'x', 'x', 'x' };
     bool negative = false;
     int length = -1;
     int decpt = -1;
@@ -113,8 +114,8 @@ TEST(ZLocaleTools, DoubleToDigitsSmallBuffers)
 // The digits and point position must describe exactly what printf prints.
 TEST(ZLocaleTools, DoubleToDigitsMatchesPrintf)
 {
-    SplitMix rng{42};
-    const char conversions[] = {'e', 'f', 'g'};
+    SplitMix rng { 42 };
+    const char conversions[] = { 'e', 'f', 'g' };
     for (int n = 0; n < 20000; ++n) {
         double value;
         if (n % 2) {
@@ -169,7 +170,8 @@ TEST(ZLocaleTools, DoubleToDigitsMatchesPrintf)
 
 TEST(ZLocaleTools, AsciiToDoubleCases)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         TrailingJunkMode mode;
         double value;
@@ -177,27 +179,27 @@ TEST(ZLocaleTools, AsciiToDoubleCases)
         int processed;
     };
     const Case cases[] = {
-        {"", TrailingJunkRefused, 0, false, 0},
-        {"+inf", TrailingJunkRefused, HUGE_VAL, true, 4},
-        {"inf", TrailingJunkRefused, HUGE_VAL, true, 3},
-        {"-inf", TrailingJunkRefused, -HUGE_VAL, true, 4},
-        {"+nan", TrailingJunkRefused, 0, false, 0},
-        {"-nan", TrailingJunkRefused, 0, false, 0},
-        {"NAN", TrailingJunkRefused, 0, false, 0},
-        {"1.5", TrailingJunkRefused, 1.5, true, 3},
-        {" 1.5", TrailingJunkRefused, 1.5, true, 4},
-        {"12x", TrailingJunkRefused, 0, false, 0},
-        {"12x", TrailingJunkAllowed, 12, true, 2},
-        {"x", TrailingJunkAllowed, 0, false, 0},
-        {"1e-400", TrailingJunkRefused, 0, false, 6},
-        {"0e5", TrailingJunkRefused, 0, true, 3},
-        {"0.000", TrailingJunkRefused, 0, true, 5},
-        {"1e400", TrailingJunkRefused, HUGE_VAL, false, 5},
-        {"-1e400", TrailingJunkRefused, -HUGE_VAL, false, 6},
-        {"1E999", TrailingJunkRefused, 0, false, 0},
-        {"Infinity", TrailingJunkRefused, 0, false, 0},
-        {"INF", TrailingJunkRefused, 0, false, 0},
-        {"0x10", TrailingJunkRefused, 16, true, 4},
+        { "", TrailingJunkRefused, 0, false, 0 },
+        { "+inf", TrailingJunkRefused, HUGE_VAL, true, 4 },
+        { "inf", TrailingJunkRefused, HUGE_VAL, true, 3 },
+        { "-inf", TrailingJunkRefused, -HUGE_VAL, true, 4 },
+        { "+nan", TrailingJunkRefused, 0, false, 0 },
+        { "-nan", TrailingJunkRefused, 0, false, 0 },
+        { "NAN", TrailingJunkRefused, 0, false, 0 },
+        { "1.5", TrailingJunkRefused, 1.5, true, 3 },
+        { " 1.5", TrailingJunkRefused, 1.5, true, 4 },
+        { "12x", TrailingJunkRefused, 0, false, 0 },
+        { "12x", TrailingJunkAllowed, 12, true, 2 },
+        { "x", TrailingJunkAllowed, 0, false, 0 },
+        { "1e-400", TrailingJunkRefused, 0, false, 6 },
+        { "0e5", TrailingJunkRefused, 0, true, 3 },
+        { "0.000", TrailingJunkRefused, 0, true, 5 },
+        { "1e400", TrailingJunkRefused, HUGE_VAL, false, 5 },
+        { "-1e400", TrailingJunkRefused, -HUGE_VAL, false, 6 },
+        { "1E999", TrailingJunkRefused, 0, false, 0 },
+        { "Infinity", TrailingJunkRefused, 0, false, 0 },
+        { "INF", TrailingJunkRefused, 0, false, 0 },
+        { "0x10", TrailingJunkRefused, 16, true, 4 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -222,7 +224,7 @@ TEST(ZLocaleTools, AsciiToDoubleCases)
 // dangling exponent ("3e", "3e+") is undone, so the end matches strtod's.
 TEST(ZLocaleTools, AsciiToDoubleMatchesStrtod)
 {
-    SplitMix rng{7};
+    SplitMix rng { 7 };
     // Hexadecimal floating text is left out: the scanner and strtod part ways on
     // a bare "0x".
     const char pieces[] = "0123456789012345678901234567890123456789..eE+-  ";
@@ -242,8 +244,8 @@ TEST(ZLocaleTools, AsciiToDoubleMatchesStrtod)
 
         bool ok = false;
         int processed = -1;
-        const double value = zAsciiToDouble(text.c_str(), int(text.size()), ok, processed,
-                                            TrailingJunkAllowed);
+        const double value
+            = zAsciiToDouble(text.c_str(), int(text.size()), ok, processed, TrailingJunkAllowed);
         SCOPED_TRACE(text);
         if (expectedProcessed == 0) {
             EXPECT_FALSE(ok);
@@ -251,7 +253,8 @@ TEST(ZLocaleTools, AsciiToDoubleMatchesStrtod)
         } else if (zIsInf(expected)) {
             // Only a plain number (digits, signs, point, 'e') keeps the infinity; a
             // capital 'E' or a leading blank gives 0.
-            const bool plain = text.find_first_not_of("0123456789+-.e") >= size_t(expectedProcessed);
+            const bool plain
+                = text.find_first_not_of("0123456789+-.e") >= size_t(expectedProcessed);
             EXPECT_FALSE(ok);
             EXPECT_EQ(value, plain ? expected : 0.0);
             EXPECT_EQ(processed, plain ? expectedProcessed : 0);
@@ -274,7 +277,8 @@ TEST(ZLocaleTools, AsciiToDoubleMatchesStrtod)
 
 TEST(ZLocaleTools, StrToLongLongCases)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         int base;
         zint64 value;
@@ -282,22 +286,22 @@ TEST(ZLocaleTools, StrToLongLongCases)
         int endOffset;
     };
     const Case cases[] = {
-        {"9223372036854775807", 10, INT64_MAX, true, 19},
-        {"9223372036854775808", 10, 0, false, 19},
-        {"-9223372036854775808", 10, INT64_MIN, true, 20},
-        {"-9223372036854775809", 10, 0, false, 20},
-        {"0", 10, 0, true, 1},
-        {"", 10, 0, false, 0},
-        {"  ", 10, 0, false, 0},
-        {"0x1f", 0, 31, true, 4},
-        {"0x1f", 16, 31, true, 4},
-        {"0x", 16, 0, true, 1},
-        {"017", 0, 15, true, 3},
-        {"019", 0, 1, true, 2},
-        {" +42z", 10, 42, true, 4},
-        {"-z", 36, -35, true, 2},
-        {"12", 1, 0, false, 0},
-        {"12", 37, 0, false, 0},
+        { "9223372036854775807", 10, INT64_MAX, true, 19 },
+        { "9223372036854775808", 10, 0, false, 19 },
+        { "-9223372036854775808", 10, INT64_MIN, true, 20 },
+        { "-9223372036854775809", 10, 0, false, 20 },
+        { "0", 10, 0, true, 1 },
+        { "", 10, 0, false, 0 },
+        { "  ", 10, 0, false, 0 },
+        { "0x1f", 0, 31, true, 4 },
+        { "0x1f", 16, 31, true, 4 },
+        { "0x", 16, 0, true, 1 },
+        { "017", 0, 15, true, 3 },
+        { "019", 0, 1, true, 2 },
+        { " +42z", 10, 42, true, 4 },
+        { "-z", 36, -35, true, 2 },
+        { "12", 1, 0, false, 0 },
+        { "12", 37, 0, false, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" base " << c.base);
@@ -314,7 +318,8 @@ TEST(ZLocaleTools, StrToLongLongCases)
 
 TEST(ZLocaleTools, StrToULongLongCases)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         int base;
         zuint64 value;
@@ -322,14 +327,14 @@ TEST(ZLocaleTools, StrToULongLongCases)
         int endOffset; // -1: the end pointer is left alone
     };
     const Case cases[] = {
-        {"18446744073709551615", 10, UINT64_MAX, true, 20},
-        {"18446744073709551616", 10, 0, false, 20},
-        {" -1", 10, 0, false, -1},
-        {"-", 10, 0, false, -1},
-        {"+7", 10, 7, true, 2},
-        {"ffffffffffffffff", 16, UINT64_MAX, true, 16},
-        {"0", 0, 0, true, 1},
-        {"x", 10, 0, false, 0},
+        { "18446744073709551615", 10, UINT64_MAX, true, 20 },
+        { "18446744073709551616", 10, 0, false, 20 },
+        { " -1", 10, 0, false, -1 },
+        { "-", 10, 0, false, -1 },
+        { "+7", 10, 7, true, 2 },
+        { "ffffffffffffffff", 16, UINT64_MAX, true, 16 },
+        { "0", 0, 0, true, 1 },
+        { "x", 10, 0, false, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -348,14 +353,15 @@ TEST(ZLocaleTools, StrToULongLongCases)
 // position and errno over generated texts in many bases.
 TEST(ZLocaleTools, ParsersMatchStrtoll)
 {
-    SplitMix rng{99};
+    SplitMix rng { 99 };
     const char pieces[] = "00001234567899abfzAFZxX+-  \t";
-    const int bases[] = {0, 2, 8, 10, 16, 36, 10, 16};
+    const int bases[] = { 0, 2, 8, 10, 16, 36, 10, 16 };
     for (int n = 0; n < 30000; ++n) {
         std::string text;
         const int len = 1 + rng.below(24);
         for (int k = 0; k < len; ++k)
-            text += rng.below(3) ? char('0' + rng.below(10)) : pieces[rng.below(int(sizeof pieces) - 1)];
+            text += rng.below(3) ? char('0' + rng.below(10))
+                                 : pieces[rng.below(int(sizeof pieces) - 1)];
         const int base = bases[rng.below(8)];
         SCOPED_TRACE(testing::Message() << '"' << text << "\" base " << base);
 

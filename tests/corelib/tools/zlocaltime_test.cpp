@@ -34,7 +34,7 @@ void useZone(const char *name)
 {
     const std::string dataFile = std::string("/usr/share/zoneinfo/") + name;
     ASSERT_TRUE(strcmp(name, "UTC") == 0 || access(dataFile.c_str(), R_OK) == 0)
-            << dataFile << " is missing (the tzdata package)";
+        << dataFile << " is missing (the tzdata package)";
     setenv("TZ", name, 1);
     tzset();
 }
@@ -51,7 +51,7 @@ int offsetOfReading(zint64 localMSecs)
 {
     int hint = -1;
     return int((localMSecs - zLocalMSecsToEpochMSecs(localMSecs, &hint, nullptr, nullptr, nullptr))
-               / 1000);
+        / 1000);
 }
 
 class ZLocalTimeZones : public ::testing::TestWithParam<Zone>
@@ -109,9 +109,9 @@ TEST_P(ZLocalTimeZones, AgreesWithTheCLibrary)
         zint64 localMSecs = 0;
         ASSERT_TRUE(zDateTimeToMSecs(date, time, &localMSecs));
         ZString abbreviation;
-        ASSERT_EQ(zLocalMSecsToEpochMSecs(localMSecs, &hint, nullptr, nullptr, &abbreviation),
-                  utcMSecs)
-                << seconds;
+        ASSERT_EQ(
+            zLocalMSecsToEpochMSecs(localMSecs, &hint, nullptr, nullptr, &abbreviation), utcMSecs)
+            << seconds;
         ASSERT_EQ(std::string(abbreviation.toLatin1().constData()), fields.tm_zone);
     }
 }
@@ -125,7 +125,7 @@ TEST_P(ZLocalTimeZones, BeforeTheEpochOnlyStandardTime)
     ZTime time;
     ZString abbreviation;
     EXPECT_EQ(zLocalMSecsToEpochMSecs(june1960, &hint, &date, &time, &abbreviation),
-              june1960 - zone.standardOffset * 1000LL);
+        june1960 - zone.standardOffset * 1000LL);
     EXPECT_EQ(hint, 0);
     EXPECT_EQ(date, ZDate(1960, 6, 1));
     EXPECT_EQ(time, ZTime(12, 0));
@@ -174,8 +174,8 @@ TEST_P(ZLocalTimeZones, SpringForwardGapComesBackMoved)
     const Zone &zone = GetParam();
     if (zone.gapMonth == 0)
         return;
-    const zint64 reading =
-            msecsOf(zone.gapYear, zone.gapMonth, zone.gapDay, zone.gapHour, zone.gapMinute);
+    const zint64 reading
+        = msecsOf(zone.gapYear, zone.gapMonth, zone.gapDay, zone.gapHour, zone.gapMinute);
     int hint = -1;
     ZDate date;
     ZTime time;
@@ -213,11 +213,11 @@ TEST_P(ZLocalTimeZones, EndsOfTheMillisecondRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, ZLocalTimeZones, ::testing::ValuesIn(zones),
-                         [](const ::testing::TestParamInfo<Zone> &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name) {
-                                 if (c == '/')
-                                     c = '_';
-                             }
-                             return name;
-                         });
+    [](const ::testing::TestParamInfo<Zone> &info) {
+        std::string name = info.param.name;
+        for (char &c : name) {
+            if (c == '/')
+                c = '_';
+        }
+        return name;
+    });

@@ -49,8 +49,7 @@ void checkTree(const ZMapDataBase *d)
     EXPECT_EQ(d->mostLeftNode, leftmost);
 }
 
-template <class Map>
-std::vector<std::pair<int, int>> entries(const Map &map)
+template <class Map> std::vector<std::pair<int, int>> entries(const Map &map)
 {
     std::vector<std::pair<int, int>> out;
     for (auto it = map.begin(); it != map.end(); ++it)
@@ -119,21 +118,21 @@ TEST(ZMap, RandomOperationsMatchStdMapAndKeepTheTreeBalanced)
 TEST(ZMap, OrderAndReplacement)
 {
     ZMap<ZString, int> map;
-    for (const char *key : {"b", "a", "B", "c"})
+    for (const char *key : { "b", "a", "B", "c" })
         map.insert(ZString::fromLatin1(key), 1);
     map.insert(ZString::fromLatin1("a"), 2);
     EXPECT_EQ(map.size(), 4);
     std::vector<std::string> keys;
     for (const ZString &key : map.keys())
         keys.push_back(key.toLatin1().constData());
-    EXPECT_EQ(keys, (std::vector<std::string>{"B", "a", "b", "c"})); // code-unit order
+    EXPECT_EQ(keys, (std::vector<std::string> { "B", "a", "b", "c" })); // code-unit order
     EXPECT_EQ(map.value(ZString::fromLatin1("a")), 2);
 
     ZMap<int, int> empty;
     EXPECT_EQ(empty.constBegin(), empty.constEnd());
     EXPECT_EQ(empty.data_ptr(), &ZMapDataBase::shared_null);
 
-    ZMap<int, int> numbers{{3, 30}, {1, 10}, {2, 20}};
+    ZMap<int, int> numbers { { 3, 30 }, { 1, 10 }, { 2, 20 } };
     ZMap<int, int>::iterator it = numbers.erase(numbers.begin());
     EXPECT_EQ(it.key(), 2);
     EXPECT_EQ(numbers.firstKey(), 2);
@@ -151,7 +150,7 @@ TEST(ZMap, InsertMultiGoesBeforeEqualKeys)
     map.insertMulti(7, 0);
     map.insertMulti(5, 3);
     EXPECT_EQ(entries(map),
-              (std::vector<std::pair<int, int>>{{3, 0}, {5, 3}, {5, 2}, {5, 1}, {7, 0}}));
+        (std::vector<std::pair<int, int>> { { 3, 0 }, { 5, 3 }, { 5, 2 }, { 5, 1 }, { 7, 0 } }));
     EXPECT_EQ(map.count(5), 3);
     EXPECT_EQ(map.value(5), 3);
     EXPECT_EQ(map.values(5).size(), 3);
@@ -162,7 +161,8 @@ TEST(ZMap, InsertMultiGoesBeforeEqualKeys)
     ZMap<int, int>::const_iterator middle = ++map.constFind(5);
     ASSERT_EQ(middle.value(), 2);
     map.erase(middle);
-    EXPECT_EQ(entries(map), (std::vector<std::pair<int, int>>{{3, 0}, {5, 3}, {5, 1}, {7, 0}}));
+    EXPECT_EQ(entries(map),
+        (std::vector<std::pair<int, int>> { { 3, 0 }, { 5, 3 }, { 5, 1 }, { 7, 0 } }));
     EXPECT_EQ(copy.size(), 5);
     EXPECT_EQ(map.remove(5), 2);
     checkTree(map.data_ptr());
@@ -170,7 +170,7 @@ TEST(ZMap, InsertMultiGoesBeforeEqualKeys)
 
 TEST(ZMap, CopiesShareUntilOneChanges)
 {
-    ZMap<int, std::string> original{{1, "one"}, {2, "two"}};
+    ZMap<int, std::string> original { { 1, "one" }, { 2, "two" } };
     ZMap<int, std::string> copy = original;
     EXPECT_TRUE(copy.isSharedWith(original));
     copy[1] = "uno";
@@ -189,11 +189,11 @@ using ZMapDeathTest = testing::Test;
 
 TEST_F(ZMapDeathTest, ForeignIteratorIsFatal)
 {
-    ZMap<int, int> map{{1, 1}};
-    ZMap<int, int> other{{1, 1}};
+    ZMap<int, int> map { { 1, 1 } };
+    ZMap<int, int> other { { 1, 1 } };
     EXPECT_EXIT(map.erase(other.begin()), testing::KilledBySignal(SIGABRT),
-                fatalreport::where("ZMap::erase", "The specified iterator argument 'it' is invalid",
-                                   "src/corelib/tools/zmap.h"));
+        fatalreport::where("ZMap::erase", "The specified iterator argument 'it' is invalid",
+            "src/corelib/tools/zmap.h"));
 }
 
 } // namespace

@@ -139,8 +139,8 @@ TEST(ZRegExpDifferential, WholeMatchAgreesWithPosixExtended)
 
 std::string randomWildcard(Generator &gen, bool escaping)
 {
-    static const char *const pieces[] = { "a", "b", "*", "?", ".", "+", "[ab]", "[^a]",
-                                          "[a-b]", "[]a]", "(" };
+    static const char *const pieces[]
+        = { "a", "b", "*", "?", ".", "+", "[ab]", "[^a]", "[a-b]", "[]a]", "(" };
     std::string wildcard;
     const unsigned count = gen.next(6);
     for (unsigned i = 0; i < count; ++i) {
@@ -159,8 +159,8 @@ TEST(ZRegExpDifferential, WildcardExactMatchAgreesWithFnmatch)
 {
     Generator gen(77u);
     for (int escaping = 0; escaping < 2; ++escaping) {
-        const ZRegExp::PatternSyntax syntax =
-            escaping ? ZRegExp::WildcardWithEscapes : ZRegExp::Wildcard;
+        const ZRegExp::PatternSyntax syntax
+            = escaping ? ZRegExp::WildcardWithEscapes : ZRegExp::Wildcard;
         const int flags = escaping ? 0 : FNM_NOESCAPE;
         for (int p = 0; p < 500; ++p) {
             const std::string wildcard = randomWildcard(gen, escaping != 0);

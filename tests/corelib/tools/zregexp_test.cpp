@@ -67,7 +67,7 @@ TEST(ZRegExp, SearchesReportPositionLengthAndGroups)
 {
     for (const SearchCase &c : searchCases) {
         SCOPED_TRACE(testing::Message() << c.pattern << " in " << c.subject);
-        const ZRegExp rx{ZString(c.pattern)};
+        const ZRegExp rx { ZString(c.pattern) };
         EXPECT_EQ(rx.indexIn(ZString(c.subject), c.offset), c.position);
         EXPECT_EQ(rx.matchedLength(), c.length);
         const ZStringList texts = rx.capturedTexts();
@@ -79,7 +79,8 @@ TEST(ZRegExp, SearchesReportPositionLengthAndGroups)
             if (lengths[n - 1] <= 0)
                 EXPECT_TRUE(text.isNull()) << "group " << n;
             else
-                EXPECT_TRUE(text == ZString(ZString(c.subject).unicode() + starts[n - 1], lengths[n - 1]))
+                EXPECT_TRUE(
+                    text == ZString(ZString(c.subject).unicode() + starts[n - 1], lengths[n - 1]))
                     << "group " << n;
         }
     }
@@ -286,13 +287,17 @@ TEST(ZRegExpCache, ParkedEngineIsTakenBackAndLongPatternIsNot)
     ZString longPattern;
     for (int i = 0; i < 388; ++i)
         longPattern.append(ZChar(ushort('a' + i % 26)));
-    { const ZRegExp rx(longPattern); }
+    {
+        const ZRegExp rx(longPattern);
+    }
     ZRegExpEngineCache *cache = zRegExpEngineCacheInstance();
     ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(cache->takeEngine(ZRegExpEngineKey{longPattern, 0, 1}), nullptr);
+    EXPECT_EQ(cache->takeEngine(ZRegExpEngineKey { longPattern, 0, 1 }), nullptr);
     longPattern = ZString(longPattern.unicode(), 387);
-    { const ZRegExp rx(longPattern); }
-    ZRegExpEngine *kept = cache->takeEngine(ZRegExpEngineKey{longPattern, 0, 1});
+    {
+        const ZRegExp rx(longPattern);
+    }
+    ZRegExpEngine *kept = cache->takeEngine(ZRegExpEngineKey { longPattern, 0, 1 });
     EXPECT_NE(kept, nullptr);
     delete kept;
 }
@@ -300,7 +305,7 @@ TEST(ZRegExpCache, ParkedEngineIsTakenBackAndLongPatternIsNot)
 TEST(ZRegExpCache, EvictsTheLeastRecentlyParked)
 {
     ZRegExpEngineCache cache;
-    auto key = [](const char *pattern) { return ZRegExpEngineKey{ZString(pattern), 0, 1}; };
+    auto key = [](const char *pattern) { return ZRegExpEngineKey { ZString(pattern), 0, 1 }; };
     auto engine = [] { return new ZRegExpEngine(Zu::CaseSensitive, false); };
     EXPECT_TRUE(cache.insertEngine(key("a"), engine(), 40));
     EXPECT_TRUE(cache.insertEngine(key("b"), engine(), 40));
@@ -359,7 +364,7 @@ TEST(ZRegExpCache, KeyOfARawDataPatternOutlivesTheBuffer)
         parked = engineOf(rx);
     }
     scribbleAndFree(units);
-    const ZRegExp again{ZString(text)};
+    const ZRegExp again { ZString(text) };
     EXPECT_EQ(engineOf(again), parked);
     EXPECT_TRUE(again.exactMatch(ZString("raw-7-parked")));
 
@@ -369,16 +374,16 @@ TEST(ZRegExpCache, KeyOfARawDataPatternOutlivesTheBuffer)
     ZChar *second = rawBuffer();
     {
         ZRegExpEngineCache cache;
-        EXPECT_TRUE(cache.insertEngine(ZRegExpEngineKey{ZString::fromRawData(first, size), 0, 1},
-                                       new ZRegExpEngine(Zu::CaseSensitive, false), 60));
-        EXPECT_TRUE(cache.insertEngine(ZRegExpEngineKey{ZString::fromRawData(second, 4), 0, 1},
-                                       new ZRegExpEngine(Zu::CaseSensitive, false), 10));
+        EXPECT_TRUE(cache.insertEngine(ZRegExpEngineKey { ZString::fromRawData(first, size), 0, 1 },
+            new ZRegExpEngine(Zu::CaseSensitive, false), 60));
+        EXPECT_TRUE(cache.insertEngine(ZRegExpEngineKey { ZString::fromRawData(second, 4), 0, 1 },
+            new ZRegExpEngine(Zu::CaseSensitive, false), 10));
         scribbleAndFree(first);
         scribbleAndFree(second);
-        EXPECT_TRUE(cache.insertEngine(ZRegExpEngineKey{ZString("other"), 0, 1},
-                                       new ZRegExpEngine(Zu::CaseSensitive, false), 50));
+        EXPECT_TRUE(cache.insertEngine(ZRegExpEngineKey { ZString("other"), 0, 1 },
+            new ZRegExpEngine(Zu::CaseSensitive, false), 50));
         EXPECT_EQ(cache.count(), 2);
-        ZRegExpEngine *taken = cache.takeEngine(ZRegExpEngineKey{ZString("raw-"), 0, 1});
+        ZRegExpEngine *taken = cache.takeEngine(ZRegExpEngineKey { ZString("raw-"), 0, 1 });
         EXPECT_NE(taken, nullptr);
         delete taken;
         EXPECT_EQ(cache.count(), 1);
@@ -400,8 +405,7 @@ TEST(ZRegExp, SettingsReleaseTheEngineOnlyOnRealChanges)
 }
 
 // The debug text as a warning shows it on standard error, without the newline.
-template <typename Write>
-std::string debugText(Write write)
+template <typename Write> std::string debugText(Write write)
 {
     testing::internal::CaptureStderr();
     {
@@ -419,12 +423,12 @@ TEST(ZRegExp, DebugText)
     const ZRegExp wildcard(ZString("*.cpp"), Zu::CaseSensitive, ZRegExp::Wildcard);
     const ZRegExp quoted(ZString("a\"b\\d"));
     EXPECT_EQ(debugText([&](ZDebug &d) { d << wildcard << "next"; }),
-              "ZRegExp(patternSyntax=1, pattern='\"*.cpp\"') next");
+        "ZRegExp(patternSyntax=1, pattern='\"*.cpp\"') next");
     EXPECT_EQ(debugText([&](ZDebug &d) { d << quoted; }),
-              "ZRegExp(patternSyntax=0, pattern='\"a\\\"b\\\\d\"')");
+        "ZRegExp(patternSyntax=0, pattern='\"a\\\"b\\\\d\"')");
     // Spacing switched off before stays off afterwards.
     EXPECT_EQ(debugText([&](ZDebug &d) { d.nospace() << "[" << ZRegExp() << "]"; }),
-              "[ZRegExp(patternSyntax=0, pattern='\"\"')]");
+        "[ZRegExp(patternSyntax=0, pattern='\"\"')]");
 }
 
 } // namespace

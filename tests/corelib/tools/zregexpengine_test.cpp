@@ -1,8 +1,8 @@
 // Compilation of patterns: error texts (the first error only), validity, capture
 // counts and the literal-search hints of the compiled engine.
+#include "zregexp.h"
 #include "zregexpengine_p.h"
 #include "zregexpenginecache_p.h"
-#include "zregexp.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,7 @@ const CompileCase compileCases[] = {
     { "]a{3,2}", ZRegExp::RegExp, "missing left delim", 0 },
 };
 
-ZRegExpEngineKey keyOf(const char *pattern, int syntax,
-                       Zu::CaseSensitivity cs = Zu::CaseSensitive)
+ZRegExpEngineKey keyOf(const char *pattern, int syntax, Zu::CaseSensitivity cs = Zu::CaseSensitive)
 {
     ZRegExpEngineKey key;
     key.pattern = ZString(pattern);

@@ -111,7 +111,7 @@ private:
             const std::string all = modelBytes(model);
             const size_t found = all.find('\n', size_t(pos));
             const zint64 expected
-                    = found != std::string::npos && found < size_t(pos + n) ? zint64(found) : -1;
+                = found != std::string::npos && found < size_t(pos + n) ? zint64(found) : -1;
             ASSERT_EQ(ring.indexOf('\n', n, pos), expected);
             break;
         }
@@ -163,8 +163,8 @@ TEST(ZRingBufferTest, MatchesDequeModel)
     const int blockSizes[] = { 0, 1, 7, 64, 4096, 16384 };
     for (int blockSize : blockSizes) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
-            SCOPED_TRACE("block size " + std::to_string(blockSize) + " seed "
-                         + std::to_string(seed));
+            SCOPED_TRACE(
+                "block size " + std::to_string(blockSize) + " seed " + std::to_string(seed));
             RingModel model(blockSize, seed);
             model.run(1500);
             if (testing::Test::HasFatalFailure())
@@ -175,7 +175,8 @@ TEST(ZRingBufferTest, MatchesDequeModel)
 
 TEST(ZRingBufferTest, ReadLineStopsAtLimitOrNewLine)
 {
-    struct Case {
+    struct Case
+    {
         const char *held;
         int maxLength;
         const char *line;
@@ -251,34 +252,35 @@ TEST(ZRingBufferTest, CopyDetachesBeforeWriting)
 
 TEST(ZRingBufferDeathTest, MisuseIsFatal)
 {
-    struct Case {
+    struct Case
+    {
         const char *condition;
         void (*misuse)();
     };
     const Case cases[] = {
         { "bytes > 0 && bytes < MaxByteArraySize", [] { ZRingBuffer().reserve(0); } },
         { "bytes > 0 && bytes < MaxByteArraySize",
-          [] { ZRingBuffer().reserve(ZRingBuffer::MaxByteArraySize); } },
+            [] { ZRingBuffer().reserve(ZRingBuffer::MaxByteArraySize); } },
         { "size >= 0", [] { ZRingBuffer().append("x", -1); } },
         { "bytes <= bufferSize", [] { ZRingBuffer().free(1); } },
         { "bytes <= bufferSize", [] { ZRingBuffer().chop(1); } },
         { "maxLength >= 0 && pos >= 0",
-          [] {
-              char c;
-              ZRingBuffer().peek(&c, 1, -1);
-          } },
+            [] {
+                char c;
+                ZRingBuffer().peek(&c, 1, -1);
+            } },
         { "maxLength >= 0 && pos >= 0", [] { ZRingBuffer().indexOf('x', -1); } },
         { "data != nullptr && maxLength > 1",
-          [] {
-              char line[4];
-              ZRingBuffer().readLine(line, 1);
-          } },
+            [] {
+                char line[4];
+                ZRingBuffer().readLine(line, 1);
+            } },
         { "data != nullptr && maxLength > 1", [] { ZRingBuffer().readLine(nullptr, 10); } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.condition);
         EXPECT_EXIT(c.misuse(), testing::KilledBySignal(SIGABRT),
-                    fatalreport::assertion(c.condition, RingFile));
+            fatalreport::assertion(c.condition, RingFile));
     }
 }
 

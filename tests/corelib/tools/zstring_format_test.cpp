@@ -30,43 +30,44 @@ ZString str(const char16_t *text)
 
 TEST(ZStringFormat, DirectivesAndLiteralText)
 {
-    struct Case {
+    struct Case
+    {
         ZString produced;
         std::u16string expected;
     };
-    const ushort eAcute[] = {0xe9, 0};
+    const ushort eAcute[] = { 0xe9, 0 };
     const char *nullText = nullptr;
     const Case cases[] = {
-        {ZString::asprintf("%04d-%02d-%02d", 2024, 5, 7), u"2024-05-07"},
-        {ZString::asprintf("%5d", 42), u"   42"},
-        {ZString::asprintf("%-5d|", 42), u"42   |"},
-        {ZString::asprintf("%%"), u"%"},
-        {ZString::asprintf("abc%"), u"abc%"},
-        {ZString::asprintf("x%5"), u"x%5"},
-        {ZString::asprintf("x%-.3l"), u"x%-.3l"},
-        {ZString::asprintf("%k"), u"%k"},
-        {ZString::asprintf("%5k"), u"%5k"},
-        {ZString::asprintf("[%s]", nullText), u"[]"},
-        {ZString::asprintf("[%5s]", nullText), u"[     ]"},
-        {ZString::asprintf("%.2s", "abcdef"), u"ab"},
-        {ZString::asprintf("%-4s|%4s", "ab", "cd"), u"ab  |  cd"},
-        {ZString::asprintf("%ls", eAcute), u"\u00e9"},
-        {ZString::asprintf("%c", 0x1E9), u"\u00e9"},
-        {ZString::asprintf("%lc", 0x1E9), u"\u01e9"},
-        {ZString::asprintf("%x %X %#x %o", 255, 255, 255, 8), u"ff FF 0xff 10"},
-        {ZString::asprintf("%*d", -4, 7), u"7"},
-        {ZString::asprintf("%*d|%.*f", 4, 7, 2, 1.5), u"   7|1.50"},
-        {ZString::asprintf("%99999999999d", 7), u"7"},
-        {ZString::asprintf("\xc3\xa9"), u"\u00e9"},
-        {ZString::asprintf("%\xc3\xa9"), u"%\u00e9"},
-        {ZString::asprintf("%hhd %hd", 300, 70000), u"300 70000"},
-        {ZString::asprintf("%lld %llu", -5000000000LL, 18446744073709551615ULL),
-         u"-5000000000 18446744073709551615"},
-        {ZString::asprintf("%jd %zu %td %ld", INTMAX_MIN, size_t(7), ptrdiff_t(-3), -9L),
-         u"-9223372036854775808 7 -3 -9"},
-        {ZString::asprintf("%Lf", 2.5L), u"2.500000"},
-        {ZString::asprintf("%'d", 1234567), u"1,234,567"},
-        {ZString::asprintf("%E %G", 1.5, 1e-10), u"1.500000E+00 1E-10"},
+        { ZString::asprintf("%04d-%02d-%02d", 2024, 5, 7), u"2024-05-07" },
+        { ZString::asprintf("%5d", 42), u"   42" },
+        { ZString::asprintf("%-5d|", 42), u"42   |" },
+        { ZString::asprintf("%%"), u"%" },
+        { ZString::asprintf("abc%"), u"abc%" },
+        { ZString::asprintf("x%5"), u"x%5" },
+        { ZString::asprintf("x%-.3l"), u"x%-.3l" },
+        { ZString::asprintf("%k"), u"%k" },
+        { ZString::asprintf("%5k"), u"%5k" },
+        { ZString::asprintf("[%s]", nullText), u"[]" },
+        { ZString::asprintf("[%5s]", nullText), u"[     ]" },
+        { ZString::asprintf("%.2s", "abcdef"), u"ab" },
+        { ZString::asprintf("%-4s|%4s", "ab", "cd"), u"ab  |  cd" },
+        { ZString::asprintf("%ls", eAcute), u"\u00e9" },
+        { ZString::asprintf("%c", 0x1E9), u"\u00e9" },
+        { ZString::asprintf("%lc", 0x1E9), u"\u01e9" },
+        { ZString::asprintf("%x %X %#x %o", 255, 255, 255, 8), u"ff FF 0xff 10" },
+        { ZString::asprintf("%*d", -4, 7), u"7" },
+        { ZString::asprintf("%*d|%.*f", 4, 7, 2, 1.5), u"   7|1.50" },
+        { ZString::asprintf("%99999999999d", 7), u"7" },
+        { ZString::asprintf("\xc3\xa9"), u"\u00e9" },
+        { ZString::asprintf("%\xc3\xa9"), u"%\u00e9" },
+        { ZString::asprintf("%hhd %hd", 300, 70000), u"300 70000" },
+        { ZString::asprintf("%lld %llu", -5000000000LL, 18446744073709551615ULL),
+            u"-5000000000 18446744073709551615" },
+        { ZString::asprintf("%jd %zu %td %ld", INTMAX_MIN, size_t(7), ptrdiff_t(-3), -9L),
+            u"-9223372036854775808 7 -3 -9" },
+        { ZString::asprintf("%Lf", 2.5L), u"2.500000" },
+        { ZString::asprintf("%'d", 1234567), u"1,234,567" },
+        { ZString::asprintf("%E %G", 1.5, 1e-10), u"1.500000E+00 1E-10" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(units(c.produced), c.expected);
@@ -102,12 +103,13 @@ TEST(ZStringFormat, PercentNStoresTheLengthSoFar)
 //  - "+" and " " also sign unsigned conversions (C: ignored);
 //  - "%a" is the decimal form (C: hexadecimal floating point);
 //  - "%ls" reads 16-bit units (C: wchar_t), and hh/h do not narrow the value.
-bool knownDivergence(const std::string &flags, const std::string &precision, char conversion,
-                     double value)
+bool knownDivergence(
+    const std::string &flags, const std::string &precision, char conversion, double value)
 {
-    const bool isUnsigned = conversion == 'u' || conversion == 'o' || conversion == 'x'
-            || conversion == 'X';
-    if (isUnsigned && (flags.find('+') != std::string::npos || flags.find(' ') != std::string::npos))
+    const bool isUnsigned
+        = conversion == 'u' || conversion == 'o' || conversion == 'x' || conversion == 'X';
+    if (isUnsigned
+        && (flags.find('+') != std::string::npos || flags.find(' ') != std::string::npos))
         return true;
     const bool alternate = flags.find('#') != std::string::npos;
     if ((conversion == 'x' || conversion == 'X') && alternate && value == 0)
@@ -119,14 +121,14 @@ bool knownDivergence(const std::string &flags, const std::string &precision, cha
 
 TEST(ZStringFormat, AgreesWithSnprintf)
 {
-    const char *flagSets[] = {"", "-", "+", " ", "#", "0", "-0", "+0", " 0", "#0", "-#", "+-"};
-    const char *widths[] = {"", "1", "6", "14"};
-    const char *precisions[] = {"", ".0", ".1", ".4", ".12"};
-    const char intConversions[] = {'d', 'i', 'u', 'o', 'x', 'X'};
-    const char doubleConversions[] = {'e', 'f', 'g'};
-    const int ints[] = {0, 1, -1, 7, 42, -42, 1000, 123456789, INT_MAX, INT_MIN};
-    const double doubles[] = {0.0, 1.0, -1.5, 0.5, 3.14159265358979, 1e-5, 123456.789, -9.99e7,
-                              1e20, 2.5e-300, HUGE_VAL, -HUGE_VAL};
+    const char *flagSets[] = { "", "-", "+", " ", "#", "0", "-0", "+0", " 0", "#0", "-#", "+-" };
+    const char *widths[] = { "", "1", "6", "14" };
+    const char *precisions[] = { "", ".0", ".1", ".4", ".12" };
+    const char intConversions[] = { 'd', 'i', 'u', 'o', 'x', 'X' };
+    const char doubleConversions[] = { 'e', 'f', 'g' };
+    const int ints[] = { 0, 1, -1, 7, 42, -42, 1000, 123456789, INT_MAX, INT_MIN };
+    const double doubles[] = { 0.0, 1.0, -1.5, 0.5, 3.14159265358979, 1e-5, 123456.789, -9.99e7,
+        1e20, 2.5e-300, HUGE_VAL, -HUGE_VAL };
 
     int compared = 0;
     std::vector<std::string> mismatches;
@@ -138,31 +140,35 @@ TEST(ZStringFormat, AgreesWithSnprintf)
                     if (std::string(flags).find('#') != std::string::npos
                         && (conversion == 'd' || conversion == 'i' || conversion == 'u'))
                         continue;
-                    const std::string format = std::string("%") + flags + width + precision + conversion;
+                    const std::string format
+                        = std::string("%") + flags + width + precision + conversion;
                     for (int value : ints) {
                         if (knownDivergence(flags, precision, conversion, value))
                             continue;
                         char expected[128];
                         snprintf(expected, sizeof expected, format.c_str(), value);
-                        const std::string produced = latin1(ZString::asprintf(format.c_str(), value));
+                        const std::string produced
+                            = latin1(ZString::asprintf(format.c_str(), value));
                         ++compared;
                         if (produced != expected)
                             mismatches.push_back(format + " " + std::to_string(value) + ": \""
-                                                 + produced + "\" vs \"" + expected + "\"");
+                                + produced + "\" vs \"" + expected + "\"");
                     }
                 }
                 for (char conversion : doubleConversions) {
-                    const std::string format = std::string("%") + flags + width + precision + conversion;
+                    const std::string format
+                        = std::string("%") + flags + width + precision + conversion;
                     for (double value : doubles) {
                         if (knownDivergence(flags, precision, conversion, value))
                             continue;
                         char expected[512];
                         snprintf(expected, sizeof expected, format.c_str(), value);
-                        const std::string produced = latin1(ZString::asprintf(format.c_str(), value));
+                        const std::string produced
+                            = latin1(ZString::asprintf(format.c_str(), value));
                         ++compared;
                         if (produced != expected)
                             mismatches.push_back(format + " " + std::to_string(value) + ": \""
-                                                 + produced + "\" vs \"" + expected + "\"");
+                                + produced + "\" vs \"" + expected + "\"");
                     }
                 }
             }
@@ -188,16 +194,23 @@ TEST(ZStringFormat, DivergencesFromC)
 
 TEST(ZStringFormat, TextToNumbers)
 {
-    struct IntCase {
+    struct IntCase
+    {
         const char16_t *text;
         int base;
         int value;
         bool ok;
     };
     const IntCase ints[] = {
-        {u"2147483648", 10, 0, false}, {u"-2147483648", 10, INT_MIN, true}, {u" 42 ", 10, 42, true},
-        {u"0x1f", 16, 31, true},       {u"0x1f", 0, 31, true},             {u"010", 0, 8, true},
-        {u"1,000", 10, 0, false},      {u"", 10, 0, false},                {u"12", 1, 0, false},
+        { u"2147483648", 10, 0, false },
+        { u"-2147483648", 10, INT_MIN, true },
+        { u" 42 ", 10, 42, true },
+        { u"0x1f", 16, 31, true },
+        { u"0x1f", 0, 31, true },
+        { u"010", 0, 8, true },
+        { u"1,000", 10, 0, false },
+        { u"", 10, 0, false },
+        { u"12", 1, 0, false },
     };
     for (const IntCase &c : ints) {
         bool ok = !c.ok;
@@ -221,20 +234,21 @@ TEST(ZStringFormat, TextToNumbers)
 
 TEST(ZStringFormat, NumbersToText)
 {
-    struct Case {
+    struct Case
+    {
         ZString produced;
         std::u16string expected;
     };
     const Case cases[] = {
-        {ZString::number(3.0, 'g', 6), u"3"},
-        {ZString::number(1234.5, 'E', 2), u"1.23E+3"},
-        {ZString::number(0.1, 'g', -128), u"0.10000000000000001"},
-        {ZString::number(2.0, 'f', 2), u"2.00"},
-        {ZString::number(-255), u"-255"},
-        {ZString::number(255, 16), u"ff"},
-        {ZString::number(zint64(-9000000000LL)), u"-9000000000"},
-        {ZString::number(zuint64(18446744073709551615ULL), 16), u"ffffffffffffffff"},
-        {ZString().setNum(zint64(-7), 10), u"-7"},
+        { ZString::number(3.0, 'g', 6), u"3" },
+        { ZString::number(1234.5, 'E', 2), u"1.23E+3" },
+        { ZString::number(0.1, 'g', -128), u"0.10000000000000001" },
+        { ZString::number(2.0, 'f', 2), u"2.00" },
+        { ZString::number(-255), u"-255" },
+        { ZString::number(255, 16), u"ff" },
+        { ZString::number(zint64(-9000000000LL)), u"-9000000000" },
+        { ZString::number(zuint64(18446744073709551615ULL), 16), u"ffffffffffffffff" },
+        { ZString().setNum(zint64(-7), 10), u"-7" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(units(c.produced), c.expected);

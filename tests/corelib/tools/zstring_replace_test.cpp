@@ -25,19 +25,21 @@ ZString str(const std::u16string &text)
 }
 
 // Every non-overlapping occurrence from the left, the obvious way.
-std::u16string referenceReplace(std::u16string text, const std::u16string &before,
-                                const std::u16string &after)
+std::u16string referenceReplace(
+    std::u16string text, const std::u16string &before, const std::u16string &after)
 {
     std::u16string out;
     size_t from = 0;
-    for (size_t hit; (hit = text.find(before, from)) != std::u16string::npos; from = hit + before.size())
+    for (size_t hit; (hit = text.find(before, from)) != std::u16string::npos;
+         from = hit + before.size())
         out += text.substr(from, hit - from) + after;
     return out + text.substr(from);
 }
 
 TEST(ZStringReplace, SmallCases)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *text;
         const char16_t *before;
         const char16_t *after;
@@ -45,16 +47,16 @@ TEST(ZStringReplace, SmallCases)
         const char16_t *expected;
     };
     const Case cases[] = {
-        {u"aaa", u"a", u"bb", Zu::CaseSensitive, u"bbbbbb"},
-        {u"aaaa", u"aa", u"b", Zu::CaseSensitive, u"bb"},
-        {u"", u"", u"x", Zu::CaseSensitive, u"x"},
-        {u"ab", u"", u"-", Zu::CaseSensitive, u"-a-b-"},
-        {u"aAa", u"A", u"x", Zu::CaseInsensitive, u"xxx"},
-        {u"aAa", u"A", u"x", Zu::CaseSensitive, u"axa"},
-        {u"Hello hELLO", u"hello", u"bye", Zu::CaseInsensitive, u"bye bye"},
-        {u"abc", u"", u"", Zu::CaseSensitive, u"abc"},
-        {u"", u"a", u"x", Zu::CaseSensitive, u""},
-        {u"abc", u"abcd", u"x", Zu::CaseSensitive, u"abc"},
+        { u"aaa", u"a", u"bb", Zu::CaseSensitive, u"bbbbbb" },
+        { u"aaaa", u"aa", u"b", Zu::CaseSensitive, u"bb" },
+        { u"", u"", u"x", Zu::CaseSensitive, u"x" },
+        { u"ab", u"", u"-", Zu::CaseSensitive, u"-a-b-" },
+        { u"aAa", u"A", u"x", Zu::CaseInsensitive, u"xxx" },
+        { u"aAa", u"A", u"x", Zu::CaseSensitive, u"axa" },
+        { u"Hello hELLO", u"hello", u"bye", Zu::CaseInsensitive, u"bye bye" },
+        { u"abc", u"", u"", Zu::CaseSensitive, u"abc" },
+        { u"", u"a", u"x", Zu::CaseSensitive, u"" },
+        { u"abc", u"abcd", u"x", Zu::CaseSensitive, u"abc" },
     };
     for (const Case &c : cases) {
         ZString s = str(c.text);
@@ -102,19 +104,20 @@ TEST(ZStringReplace, Removal)
 // that is being rewritten.
 TEST(ZStringReplace, BatchesWithArgumentsInsideTheString)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string before;
         std::u16string after;
         Zu::CaseSensitivity cs;
     };
     const Case cases[] = {
-        {u"a", u"", Zu::CaseSensitive},      // shrinking to nothing
-        {u"ab", u"X", Zu::CaseSensitive},    // shrinking
-        {u"a", u"Z", Zu::CaseSensitive},     // equal
-        {u"abc", u"XYZ", Zu::CaseSensitive}, // equal, longer runs
-        {u"a", u"XYZ", Zu::CaseSensitive},   // growing
-        {u"ab", u"WXYZ", Zu::CaseSensitive}, // growing
-        {u"ab", u"Q", Zu::CaseInsensitive},  // folded
+        { u"a", u"", Zu::CaseSensitive }, // shrinking to nothing
+        { u"ab", u"X", Zu::CaseSensitive }, // shrinking
+        { u"a", u"Z", Zu::CaseSensitive }, // equal
+        { u"abc", u"XYZ", Zu::CaseSensitive }, // equal, longer runs
+        { u"a", u"XYZ", Zu::CaseSensitive }, // growing
+        { u"ab", u"WXYZ", Zu::CaseSensitive }, // growing
+        { u"ab", u"Q", Zu::CaseInsensitive }, // folded
     };
     for (const Case &c : cases) {
         // after | before | before. before. ... (3000 times)
@@ -151,28 +154,28 @@ std::string ascii(const ZString &s)
 
 TEST(ZStringReplace, RegExpBackReferences)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *pattern;
         const char16_t *text;
         const char16_t *after;
         const char16_t *expected;
     };
     const Case cases[] = {
-        {u"(a)(b)", u"ab", u"x\\2\\1y", u"xbay"},
-        {u"(a)(b)", u"ab", u"\\3\\0", u"\\3\\0"},   // beyond the captures, and zero
-        {u"(a)(b)", u"ab", u"\\\\1", u"\\a"},       // a backslash does not escape one
-        {u"(a)(b)", u"ab", u"\\", u"\\"},            // a lone backslash at the end
-        {u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)", u"abcdefghijkl", u"<\\12>", u"<l>"},
-        {u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", u"abcdefghijk", u"<\\12>", u"<a2>"},
-        {u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", u"abcdefghijk", u"\\11\\1", u"ka"},
-        {u"(\\w)(\\d)", u"a1b2-c3", u"\\2\\1", u"1a2b-3c"},
-        {u"(x*)", u"ab", u"<\\1>", u"<>a<>b<>"},  // empty matches everywhere
-        {u"^(a)", u"aaa", u"[\\1]", u"[a]aa"},    // the caret holds at the start only,
-        {u"^a(x*)", u"aaa", u"\\1", u"aa"},       // also when the next search starts at 0
-        {u"(a)|(b)", u"ab", u"[\\1\\2]", u"[a][b]"}, // a group out of the match is empty
-        {u"(b+)", u"abbbc", u"", u"ac"},
-        {u"(z)", u"abc", u"\\1", u"abc"},
-        {u"a", u"a", u"\\1", u"\\1"},           // no captures: taken as it stands
+        { u"(a)(b)", u"ab", u"x\\2\\1y", u"xbay" },
+        { u"(a)(b)", u"ab", u"\\3\\0", u"\\3\\0" }, // beyond the captures, and zero
+        { u"(a)(b)", u"ab", u"\\\\1", u"\\a" }, // a backslash does not escape one
+        { u"(a)(b)", u"ab", u"\\", u"\\" }, // a lone backslash at the end
+        { u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)", u"abcdefghijkl", u"<\\12>", u"<l>" },
+        { u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", u"abcdefghijk", u"<\\12>", u"<a2>" },
+        { u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", u"abcdefghijk", u"\\11\\1", u"ka" },
+        { u"(\\w)(\\d)", u"a1b2-c3", u"\\2\\1", u"1a2b-3c" },
+        { u"(x*)", u"ab", u"<\\1>", u"<>a<>b<>" }, // empty matches everywhere
+        { u"^(a)", u"aaa", u"[\\1]", u"[a]aa" }, // the caret holds at the start only,
+        { u"^a(x*)", u"aaa", u"\\1", u"aa" }, // also when the next search starts at 0
+        { u"(a)|(b)", u"ab", u"[\\1\\2]", u"[a][b]" }, // a group out of the match is empty
+        { u"(b+)", u"abbbc", u"", u"ac" }, { u"(z)", u"abc", u"\\1", u"abc" },
+        { u"a", u"a", u"\\1", u"\\1" }, // no captures: taken as it stands
     };
     for (const Case &c : cases) {
         ZString s = str(c.text);
@@ -183,7 +186,8 @@ TEST(ZStringReplace, RegExpBackReferences)
 
 TEST(ZStringReplace, RegExpWithoutBackReferences)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *pattern;
         Zu::CaseSensitivity cs;
         const char16_t *text;
@@ -191,18 +195,18 @@ TEST(ZStringReplace, RegExpWithoutBackReferences)
         const char16_t *expected;
     };
     const Case cases[] = {
-        {u"x*", Zu::CaseSensitive, u"abc", u"-", u"-a-b-c-"},
-        {u"", Zu::CaseSensitive, u"ab", u"-", u"-a-b-"},
-        {u"^", Zu::CaseSensitive, u"abc", u"-", u"-abc"},
-        {u"^a", Zu::CaseSensitive, u"aaa", u"b", u"baa"},
-        {u"^a", Zu::CaseSensitive, u"aaa", u"", u"aa"},
-        {u"$", Zu::CaseSensitive, u"ab", u"!", u"ab!"},
-        {u"\\d+", Zu::CaseSensitive, u"a1b22c333", u"#", u"a#b#c#"},
-        {u"A", Zu::CaseInsensitive, u"aAa", u"x", u"xxx"},
-        {u"a", Zu::CaseSensitive, u"bcd", u"x", u"bcd"},
-        {u"x*", Zu::CaseSensitive, u"", u"y", u"y"},
-        {u"a", Zu::CaseSensitive, u"", u"y", u""},
-        {u"\\s+", Zu::CaseSensitive, u" a  b ", u"", u"ab"},
+        { u"x*", Zu::CaseSensitive, u"abc", u"-", u"-a-b-c-" },
+        { u"", Zu::CaseSensitive, u"ab", u"-", u"-a-b-" },
+        { u"^", Zu::CaseSensitive, u"abc", u"-", u"-abc" },
+        { u"^a", Zu::CaseSensitive, u"aaa", u"b", u"baa" },
+        { u"^a", Zu::CaseSensitive, u"aaa", u"", u"aa" },
+        { u"$", Zu::CaseSensitive, u"ab", u"!", u"ab!" },
+        { u"\\d+", Zu::CaseSensitive, u"a1b22c333", u"#", u"a#b#c#" },
+        { u"A", Zu::CaseInsensitive, u"aAa", u"x", u"xxx" },
+        { u"a", Zu::CaseSensitive, u"bcd", u"x", u"bcd" },
+        { u"x*", Zu::CaseSensitive, u"", u"y", u"y" },
+        { u"a", Zu::CaseSensitive, u"", u"y", u"" },
+        { u"\\s+", Zu::CaseSensitive, u" a  b ", u"", u"ab" },
     };
     for (const Case &c : cases) {
         ZString s = str(c.text);
@@ -235,22 +239,23 @@ TEST(ZStringReplace, RegExpWithoutBackReferences)
 
 // Every match of an extended POSIX pattern replaced by after, in which "\\1" stands
 // for the first group; after an empty match the next unit is kept and skipped.
-std::string referencePatternReplace(const std::string &text, const char *pattern, const std::string &after)
+std::string referencePatternReplace(
+    const std::string &text, const char *pattern, const std::string &after)
 {
     regex_t rx;
     EXPECT_EQ(regcomp(&rx, pattern, REG_EXTENDED), 0);
     std::string out;
     size_t offset = 0;
     regmatch_t match[2];
-    while (offset <= text.size() &&
-           regexec(&rx, text.c_str() + offset, 2, match, offset ? REG_NOTBOL : 0) == 0) {
+    while (offset <= text.size()
+        && regexec(&rx, text.c_str() + offset, 2, match, offset ? REG_NOTBOL : 0) == 0) {
         const size_t start = offset + size_t(match[0].rm_so);
         const size_t end = offset + size_t(match[0].rm_eo);
         out += text.substr(offset, start - offset);
         for (size_t i = 0; i < after.size(); ++i) {
             if (after.compare(i, 2, "\\1") == 0 && match[1].rm_so != -1) {
-                out += text.substr(offset + size_t(match[1].rm_so),
-                                   size_t(match[1].rm_eo - match[1].rm_so));
+                out += text.substr(
+                    offset + size_t(match[1].rm_so), size_t(match[1].rm_eo - match[1].rm_so));
                 ++i;
             } else {
                 out += after[i];
@@ -279,18 +284,19 @@ TEST(ZStringReplace, RegExpBatchesEqualAReference)
         digits += "k" + std::to_string(i % 1000) + ".";
         letters += "ab";
     }
-    struct Case {
+    struct Case
+    {
         const char *pattern;
         const std::string *text;
         const char *after;
     };
     const Case cases[] = {
-        {"[0-9]+", &digits, "#"},        // shrinking
-        {"[0-9]+", &digits, "<number>"}, // growing
-        {"ab", &letters, "XY"},          // equal
-        {"b", &letters, ""},             // removing
-        {"x*", &letters, ">"},           // empty matches between all units
-        {"([0-9])", &digits, "<\\1>"},  // back-references
+        { "[0-9]+", &digits, "#" }, // shrinking
+        { "[0-9]+", &digits, "<number>" }, // growing
+        { "ab", &letters, "XY" }, // equal
+        { "b", &letters, "" }, // removing
+        { "x*", &letters, ">" }, // empty matches between all units
+        { "([0-9])", &digits, "<\\1>" }, // back-references
     };
     for (const Case &c : cases) {
         ZString s = ZString::fromLatin1(c.text->c_str());
@@ -313,7 +319,8 @@ TEST(ZStringReplace, SectionTable)
 {
     const ZString text = str(u"a,b,,c");
     const ZString comma = str(u",");
-    struct Case {
+    struct Case
+    {
         int start;
         int end;
         ZString::SectionFlags flags;
@@ -322,19 +329,19 @@ TEST(ZStringReplace, SectionTable)
     };
     const int leadAndTrail = ZString::SectionIncludeLeadingSep | ZString::SectionIncludeTrailingSep;
     const Case cases[] = {
-        {2, 2, ZString::SectionDefault, false, u""},
-        {2, 2, ZString::SectionSkipEmpty, false, u"c"},
-        {-1, -1, ZString::SectionDefault, false, u"c"},
-        {1, 2, leadAndTrail, false, u",b,,"},
-        {5, 6, ZString::SectionDefault, true, u""},
-        {0, 0, ZString::SectionDefault, false, u"a"},
-        {0, -1, ZString::SectionDefault, false, u"a,b,,c"},
-        {1, 3, ZString::SectionDefault, false, u"b,,c"},
-        {1, 2, ZString::SectionSkipEmpty, false, u"b,,c"},
-        {-2, -1, ZString::SectionSkipEmpty, false, u"b,,c"},
-        {3, 1, ZString::SectionDefault, true, u""},
-        {0, 0, ZString::SectionIncludeTrailingSep, false, u"a,"},
-        {3, 3, leadAndTrail, false, u",c"},
+        { 2, 2, ZString::SectionDefault, false, u"" },
+        { 2, 2, ZString::SectionSkipEmpty, false, u"c" },
+        { -1, -1, ZString::SectionDefault, false, u"c" },
+        { 1, 2, leadAndTrail, false, u",b,," },
+        { 5, 6, ZString::SectionDefault, true, u"" },
+        { 0, 0, ZString::SectionDefault, false, u"a" },
+        { 0, -1, ZString::SectionDefault, false, u"a,b,,c" },
+        { 1, 3, ZString::SectionDefault, false, u"b,,c" },
+        { 1, 2, ZString::SectionSkipEmpty, false, u"b,,c" },
+        { -2, -1, ZString::SectionSkipEmpty, false, u"b,,c" },
+        { 3, 1, ZString::SectionDefault, true, u"" },
+        { 0, 0, ZString::SectionIncludeTrailingSep, false, u"a," },
+        { 3, 3, leadAndTrail, false, u",c" },
     };
     // The string and the pattern separator pick the same fields.
     const ZRegExp commaPattern(comma);
@@ -346,7 +353,8 @@ TEST(ZStringReplace, SectionTable)
         EXPECT_EQ(r.isNull(), c.null) << "rx " << c.start << " " << c.end << " " << c.flags;
         EXPECT_EQ(units(r), c.expected) << "rx " << c.start << " " << c.end << " " << c.flags;
     }
-    EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 1, 1, ZString::SectionCaseInsensitiveSeps)), u"b");
+    EXPECT_EQ(
+        units(str(u"aXbxc").section(str(u"x"), 1, 1, ZString::SectionCaseInsensitiveSeps)), u"b");
     EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 1, 1)), u"c");
     EXPECT_EQ(units(str(u"usr/local/bin").section(ZChar('/'), 1)), u"local/bin");
     EXPECT_EQ(units(str(u"a::b::c").section(str(u"::"), 1, 1)), u"b");
@@ -359,7 +367,8 @@ TEST(ZStringReplace, SectionAtPatternMatches)
     const ZString text = str(u"a;b,,c");
     const ZRegExp sep(str(u"[,;]"));
     const int leadAndTrail = ZString::SectionIncludeLeadingSep | ZString::SectionIncludeTrailingSep;
-    struct Case {
+    struct Case
+    {
         const char16_t *text;
         const char16_t *pattern;
         int start;
@@ -368,18 +377,18 @@ TEST(ZStringReplace, SectionAtPatternMatches)
         const char16_t *expected;
     };
     const Case cases[] = {
-        {u"a;b,,c", u"[,;]", 1, 1, leadAndTrail, u";b,"},
-        {u"a;b,,c", u"[,;]", 1, -1, ZString::SectionDefault, u"b,,c"},
-        {u"a;b,,c", u"[,;]", 2, 2, ZString::SectionSkipEmpty | leadAndTrail, u",c"},
-        {u"a;b,,c", u"[,;]+", 2, 2, ZString::SectionIncludeLeadingSep, u",,c"},
-        {u"a12b345c", u"\\d+", 1, 2, ZString::SectionDefault, u"b345c"},
-        {u"a12b345c", u"\\d+", 1, 1, leadAndTrail, u"12b345"},
-        {u"a12b345c", u"\\d+", -1, -1, ZString::SectionIncludeTrailingSep, u"c"},
-        {u"aXbxc", u"x", 1, 1, ZString::SectionCaseInsensitiveSeps, u"b"},
-        {u"aXbxc", u"x", 1, 1, ZString::SectionDefault, u"c"},
-        {u"/usr/local/bin", u"/", -1, -1, ZString::SectionDefault, u"bin"},
-        {u"/usr/local/bin", u"/", 0, -2, ZString::SectionDefault, u"/usr/local"},
-        {u"ab", u"x*", 1, 1, ZString::SectionDefault, u"a"},  // empty separators
+        { u"a;b,,c", u"[,;]", 1, 1, leadAndTrail, u";b," },
+        { u"a;b,,c", u"[,;]", 1, -1, ZString::SectionDefault, u"b,,c" },
+        { u"a;b,,c", u"[,;]", 2, 2, ZString::SectionSkipEmpty | leadAndTrail, u",c" },
+        { u"a;b,,c", u"[,;]+", 2, 2, ZString::SectionIncludeLeadingSep, u",,c" },
+        { u"a12b345c", u"\\d+", 1, 2, ZString::SectionDefault, u"b345c" },
+        { u"a12b345c", u"\\d+", 1, 1, leadAndTrail, u"12b345" },
+        { u"a12b345c", u"\\d+", -1, -1, ZString::SectionIncludeTrailingSep, u"c" },
+        { u"aXbxc", u"x", 1, 1, ZString::SectionCaseInsensitiveSeps, u"b" },
+        { u"aXbxc", u"x", 1, 1, ZString::SectionDefault, u"c" },
+        { u"/usr/local/bin", u"/", -1, -1, ZString::SectionDefault, u"bin" },
+        { u"/usr/local/bin", u"/", 0, -2, ZString::SectionDefault, u"/usr/local" },
+        { u"ab", u"x*", 1, 1, ZString::SectionDefault, u"a" }, // empty separators
     };
     for (const Case &c : cases) {
         const ZString s = str(c.text).section(ZRegExp(str(c.pattern)), c.start, c.end, c.flags);

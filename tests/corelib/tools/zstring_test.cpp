@@ -28,7 +28,7 @@ bool terminated(const ZString &s)
 
 TEST(ZString, ConstructionStates)
 {
-    const ZChar abc[] = {'a', 'b', 0, 'c'};
+    const ZChar abc[] = { 'a', 'b', 0, 'c' };
     EXPECT_TRUE(ZString().isNull());
     EXPECT_TRUE(ZString(static_cast<const ZChar *>(nullptr), 5).isNull());
     EXPECT_FALSE(ZString(abc, 0).isNull());
@@ -136,7 +136,7 @@ TEST(ZString, AppendGrowsByPowersOfTwo)
     EXPECT_EQ(units(s), expected);
     EXPECT_TRUE(terminated(s));
     // Block sizes 32, 64, 128, 256 bytes: (size - 16) / 2 units, less the terminator.
-    EXPECT_EQ(capacities, (std::vector<int>{7, 23, 55, 119}));
+    EXPECT_EQ(capacities, (std::vector<int> { 7, 23, 55, 119 }));
 }
 
 TEST(ZString, ResizeStates)
@@ -161,7 +161,8 @@ TEST(ZString, ResizeStates)
 
 TEST(ZString, InsertTable)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *start;
         int kind; // 0 Latin-1 text, 1 one unit
         int position;
@@ -169,9 +170,15 @@ TEST(ZString, InsertTable)
         const char16_t *expected;
     };
     const Case cases[] = {
-        {u"ab", 0, 5, "x", u"ab   x"},  {u"ab", 0, -1, "x", u"ab"},  {u"ab", 0, 1, "", u"ab"},
-        {u"ab", 0, 1, "xy", u"axyb"},   {u"ab", 0, 2, "xy", u"abxy"}, {u"ab", 1, -1, "x", u"axb"},
-        {u"ab", 1, -3, "x", u"ab"},     {u"ab", 1, 4, "x", u"ab  x"}, {u"ab", 1, 0, "x", u"xab"},
+        { u"ab", 0, 5, "x", u"ab   x" },
+        { u"ab", 0, -1, "x", u"ab" },
+        { u"ab", 0, 1, "", u"ab" },
+        { u"ab", 0, 1, "xy", u"axyb" },
+        { u"ab", 0, 2, "xy", u"abxy" },
+        { u"ab", 1, -1, "x", u"axb" },
+        { u"ab", 1, -3, "x", u"ab" },
+        { u"ab", 1, 4, "x", u"ab  x" },
+        { u"ab", 1, 0, "x", u"xab" },
     };
     for (const Case &c : cases) {
         ZString s = str(c.start);
@@ -195,12 +202,13 @@ TEST(ZString, InsertTable)
 
 TEST(ZString, RemoveTable)
 {
-    struct Case {
+    struct Case
+    {
         int position, n;
         const char16_t *expected;
     };
-    const Case cases[] = {{-2, 1, u"abd"}, {1, 100, u"a"},  {4, 1, u"abcd"}, {-5, 1, u"abcd"},
-                          {1, 0, u"abcd"}, {1, -1, u"abcd"}, {0, 4, u""},    {1, 2, u"ad"}};
+    const Case cases[] = { { -2, 1, u"abd" }, { 1, 100, u"a" }, { 4, 1, u"abcd" },
+        { -5, 1, u"abcd" }, { 1, 0, u"abcd" }, { 1, -1, u"abcd" }, { 0, 4, u"" }, { 1, 2, u"ad" } };
     for (const Case &c : cases) {
         ZString s = str(u"abcd");
         ZString other = s;
@@ -213,14 +221,15 @@ TEST(ZString, RemoveTable)
 
 TEST(ZString, ReplaceTable)
 {
-    struct Case {
+    struct Case
+    {
         int position, n;
         const char16_t *after;
         const char16_t *expected;
     };
-    const Case cases[] = {{1, 2, u"XYZ", u"aXYZd"}, {4, 3, u"e", u"abcde"}, {5, 1, u"e", u"abcd"},
-                          {-1, 1, u"e", u"abcd"},    {0, 4, u"", u""},       {1, 1, u"Q", u"aQcd"},
-                          {0, 10, u"z", u"z"}};
+    const Case cases[] = { { 1, 2, u"XYZ", u"aXYZd" }, { 4, 3, u"e", u"abcde" },
+        { 5, 1, u"e", u"abcd" }, { -1, 1, u"e", u"abcd" }, { 0, 4, u"", u"" },
+        { 1, 1, u"Q", u"aQcd" }, { 0, 10, u"z", u"z" } };
     for (const Case &c : cases) {
         ZString s = str(u"abcd");
         s.replace(c.position, c.n, str(c.after));
@@ -234,7 +243,8 @@ TEST(ZString, ReplaceTable)
 
 TEST(ZString, ReplaceAtIndicesTable)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *start;
         std::vector<uint> indices;
         int blen;
@@ -242,16 +252,19 @@ TEST(ZString, ReplaceAtIndicesTable)
         const char16_t *expected;
     };
     const Case cases[] = {
-        {u"abcd", {0, 2}, 1, u"", u"bd"},          {u"abcd", {0, 2}, 1, u"xy", u"xybxyd"},
-        {u"abcd", {0, 2}, 1, u"Z", u"ZbZd"},       {u"aXXbXXc", {1, 4}, 2, u"-", u"a-b-c"},
-        {u"abc", {0, 1, 2, 3}, 0, u"+", u"+a+b+c+"}, {u"aaaa", {0, 1, 2, 3}, 1, u"", u""},
+        { u"abcd", { 0, 2 }, 1, u"", u"bd" },
+        { u"abcd", { 0, 2 }, 1, u"xy", u"xybxyd" },
+        { u"abcd", { 0, 2 }, 1, u"Z", u"ZbZd" },
+        { u"aXXbXXc", { 1, 4 }, 2, u"-", u"a-b-c" },
+        { u"abc", { 0, 1, 2, 3 }, 0, u"+", u"+a+b+c+" },
+        { u"aaaa", { 0, 1, 2, 3 }, 1, u"", u"" },
     };
     for (const Case &c : cases) {
         ZString s = str(c.start);
         ZString other = s;
         const ZString after = str(c.after);
-        s.replaceAtIndices(c.indices.data(), int(c.indices.size()), c.blen, after.constData(),
-                           after.size());
+        s.replaceAtIndices(
+            c.indices.data(), int(c.indices.size()), c.blen, after.constData(), after.size());
         EXPECT_EQ(units(s), c.expected) << std::string(c.start, c.start + 1);
         EXPECT_EQ(units(other), c.start);
         EXPECT_TRUE(terminated(s));
@@ -259,7 +272,7 @@ TEST(ZString, ReplaceAtIndicesTable)
 
     // A replacement text inside the string itself is copied first.
     ZString self = str(u"ab");
-    const uint at[] = {0, 1};
+    const uint at[] = { 0, 1 };
     self.replaceAtIndices(at, 2, 1, self.constData(), 2);
     EXPECT_EQ(units(self), u"abab");
 }
@@ -314,7 +327,7 @@ TEST(ZString, Comparison)
 
 TEST(ZString, RawDataViewsOutsideUnits)
 {
-    ZChar outside[5] = {'h', 'e', 'l', 'l', 'o'};
+    ZChar outside[5] = { 'h', 'e', 'l', 'l', 'o' };
     ZString raw = ZString::fromRawData(outside, 5);
     EXPECT_EQ(raw.constData(), outside);
     EXPECT_EQ(raw.capacity(), 0);
@@ -342,7 +355,7 @@ TEST(ZString, RawDataViewsOutsideUnits)
 
 TEST(ZString, RawDataTerminatedOnDemand)
 {
-    ZChar outside[3] = {'a', 'b', 'c'};
+    ZChar outside[3] = { 'a', 'b', 'c' };
     ZString raw = ZString::fromRawData(outside, 2);
     const ushort *terminatedUnits = raw.utf16();
     EXPECT_NE(static_cast<const void *>(terminatedUnits), static_cast<const void *>(outside));
@@ -358,8 +371,8 @@ TEST(ZString, RawDataTerminatedOnDemand)
 
 TEST(ZString, SetRawDataReusesAnUnsharedHeader)
 {
-    ZChar first[2] = {'x', 'y'};
-    ZChar second[3] = {'p', 'q', 'r'};
+    ZChar first[2] = { 'x', 'y' };
+    ZChar second[3] = { 'p', 'q', 'r' };
     ZString raw = ZString::fromRawData(first, 2);
     const ZArrayData *header = raw.data_ptr();
     raw.setRawData(second, 3);
@@ -393,7 +406,8 @@ TEST(ZStringDeathTest, CopyFromItselfIsFatal)
             ZString *self = reinterpret_cast<ZString *>(storage);
             new (storage) ZString(*self);
         },
-        testing::KilledBySignal(SIGABRT), "ASSERT: \"&other != this\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
+        testing::KilledBySignal(SIGABRT),
+        "ASSERT: \"&other != this\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
 }
 
 } // namespace
@@ -407,12 +421,13 @@ std::string bytes(const ZByteArray &a)
 
 TEST(ZStringConversion, NarrowingToLatin1)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t *text;
         const char *latin1;
     };
-    const Case cases[] = {{u"a\u00e9\u20ac", "a\xe9?"}, {u"\U0001F600", "??"}, {u"\u00ff\u0100", "\xff?"},
-                          {u"", ""}};
+    const Case cases[] = { { u"a\u00e9\u20ac", "a\xe9?" }, { u"\U0001F600", "??" },
+        { u"\u00ff\u0100", "\xff?" }, { u"", "" } };
     for (const Case &c : cases) {
         const ZString s = str(c.text);
         EXPECT_EQ(bytes(s.toLatin1()), c.latin1);
@@ -440,7 +455,7 @@ TEST(ZStringConversion, NarrowingToLatin1)
     EXPECT_EQ(bytes(std::move(shared).toLatin1()), "keep?");
     EXPECT_EQ(units(owner), u"keep\u0100");
 
-    ZChar outside[2] = {'r', 'w'};
+    ZChar outside[2] = { 'r', 'w' };
     ZString raw = ZString::fromRawData(outside, 2);
     EXPECT_EQ(bytes(std::move(raw).toLatin1()), "rw");
     EXPECT_EQ(outside[0], ZChar('r'));
@@ -459,9 +474,9 @@ TEST(ZStringConversion, WideningAndDecoding)
     EXPECT_EQ(units(ZString::fromUtf8(ZByteArray("a\0b", 3))), u"a");
     EXPECT_TRUE(ZString::fromUtf8(ZByteArray()).isNull());
 
-    const ushort marked[] = {0xfeff, 0x0041, 0};
-    const ushort swapped[] = {0xfffe, 0x4100, 0x4200};
-    const ushort plain[] = {0x0041, 0xfeff};
+    const ushort marked[] = { 0xfeff, 0x0041, 0 };
+    const ushort swapped[] = { 0xfffe, 0x4100, 0x4200 };
+    const ushort plain[] = { 0x0041, 0xfeff };
     EXPECT_EQ(units(ZString::fromUtf16(marked)), u"A");
     EXPECT_EQ(units(ZString::fromUtf16(swapped, 3)), u"AB");
     EXPECT_EQ(units(ZString::fromUtf16(plain, 2)), u"A\ufeff");
@@ -488,11 +503,11 @@ TEST(ZStringConversion, SetUnicode)
 TEST(ZStringConversionDeathTest, FatalSizes)
 {
     EXPECT_EXIT(ZString::fromUtf8("abc", -1), testing::KilledBySignal(SIGABRT),
-                "ASSERT: \"size != -1\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
+        "ASSERT: \"size != -1\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
     EXPECT_EXIT(ZString::toLatin1(str(u"a").constData(), -2), testing::KilledBySignal(SIGABRT),
-                "ASSERT: \"size >= 0\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
+        "ASSERT: \"size >= 0\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
     EXPECT_EXIT(ZString::toLatin1(nullptr, 2), testing::KilledBySignal(SIGABRT),
-                "ASSERT: \"units \\|\\| !size\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
+        "ASSERT: \"units \\|\\| !size\" in file src/corelib/tools/zstring.cpp, line [0-9]+\n");
 }
 
 } // namespace

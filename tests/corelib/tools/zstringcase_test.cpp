@@ -16,7 +16,7 @@ ZString units(std::vector<ushort> u)
 std::vector<ushort> unitsOf(const ZString &s)
 {
     return std::vector<ushort>(reinterpret_cast<const ushort *>(s.constData()),
-                               reinterpret_cast<const ushort *>(s.constData()) + s.size());
+        reinterpret_cast<const ushort *>(s.constData()) + s.size());
 }
 
 enum Which { Lower, Upper };
@@ -33,22 +33,28 @@ ZString convertConsuming(ZString s, Which which)
 
 TEST(ZStringCase, Conversions)
 {
-    struct Case { std::vector<ushort> in; Which which; std::vector<ushort> out; };
+    struct Case
+    {
+        std::vector<ushort> in;
+        Which which;
+        std::vector<ushort> out;
+    };
     const Case cases[] = {
         { { 'a', 'B', 'c' }, Upper, { 'A', 'B', 'C' } },
         { { 'a', 'B', 'c' }, Lower, { 'a', 'b', 'c' } },
         { { 0xdf }, Upper, { 'S', 'S' } },
-        { { 'x', 0xdf, 'y', 0xdf, 0xdf, 'z' }, Upper, { 'X', 'S', 'S', 'Y', 'S', 'S', 'S', 'S', 'Z' } },
+        { { 'x', 0xdf, 'y', 0xdf, 0xdf, 'z' }, Upper,
+            { 'X', 'S', 'S', 'Y', 'S', 'S', 'S', 'S', 'Z' } },
         { { 0xfb00 }, Upper, { 'F', 'F' } },
         { { 0x130 }, Lower, { 0x69, 0x307 } },
         { { 'I', 0x130, 'I' }, Lower, { 'i', 0x69, 0x307, 'i' } },
         { { 0x149 }, Upper, { 0x2bc, 'N' } },
-        { { 0x390 }, Upper, { 0x399, 0x308, 0x301 } },            // three units
+        { { 0x390 }, Upper, { 0x399, 0x308, 0x301 } }, // three units
         { { 'a', 0xd801, 0xdc28, 'b' }, Upper, { 'A', 0xd801, 0xdc00, 'B' } },
         { { 0xd801, 0xdc00, 0xd801, 0xdc01 }, Lower, { 0xd801, 0xdc28, 0xd801, 0xdc29 } },
-        { { 0x26a }, Upper, { 0xa7ae } },                        // a one-unit special entry
+        { { 0x26a }, Upper, { 0xa7ae } }, // a one-unit special entry
         { { 0x3a3, 0x3c2 }, Upper, { 0x3a3, 0x3a3 } },
-        { { 'a', 'b', 0xd800 }, Upper, { 'A', 'B', 0xd800 } },  // trailing high surrogate kept
+        { { 'a', 'b', 0xd800 }, Upper, { 'A', 'B', 0xd800 } }, // trailing high surrogate kept
         { { 0xdf, 'a', 0xd800, 0xd800 }, Upper, { 'S', 'S', 'A', 0xd800, 0xd800 } },
         { { 'a', 0xd800, 'b', 0xdc00, 'c' }, Upper, { 'A', 0xd800, 'B', 0xdc00, 'C' } },
         { { 0xd800, 0xdf, 0xd800, 'q' }, Upper, { 0xd800, 'S', 'S', 0xd800, 'Q' } },

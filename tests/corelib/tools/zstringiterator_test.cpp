@@ -7,7 +7,7 @@
 namespace {
 
 const ZChar text[] = { ZChar('a'), ZChar(ushort(0xd801)), ZChar(ushort(0xdc00)),
-                       ZChar(ushort(0xdc01)), ZChar(ushort(0xd800)), ZChar('b') };
+    ZChar(ushort(0xdc01)), ZChar(ushort(0xd800)), ZChar('b') };
 const int textSize = 6;
 
 TEST(ZStringIterator, NextJoinsHighSurrogateWithTheFollowingUnit)
@@ -21,8 +21,8 @@ TEST(ZStringIterator, NextJoinsHighSurrogateWithTheFollowingUnit)
     }
     // A lone low surrogate stands alone; a high one takes any next unit.
     const uint pairWithB = ZChar::surrogateToUcs4(ushort(0xd800), ushort('b'));
-    EXPECT_EQ(points, (std::vector<uint>{ 'a', 0x10400, 0xdc01, pairWithB }));
-    EXPECT_EQ(indexes, (std::vector<int>{ 1, 3, 4, 6 }));
+    EXPECT_EQ(points, (std::vector<uint> { 'a', 0x10400, 0xdc01, pairWithB }));
+    EXPECT_EQ(indexes, (std::vector<int> { 1, 3, 4, 6 }));
 }
 
 TEST(ZStringIterator, HighSurrogateInTheLastUnitStaysInside)
@@ -43,7 +43,7 @@ TEST(ZStringIterator, RecedeStepsOverPairs)
     }
     // The low unit at 3 belongs to no pair but receding onto it still steps twice,
     // which lands on the low half of the pair at 1-2.
-    EXPECT_EQ(indexes, (std::vector<int>{ 5, 4, 2, 1, 0 }));
+    EXPECT_EQ(indexes, (std::vector<int> { 5, 4, 2, 1, 0 }));
 
     ZStringIterator fromLow(text + 2, 1, text + textSize);
     fromLow.recedeUnchecked();
@@ -53,21 +53,21 @@ TEST(ZStringIterator, RecedeStepsOverPairs)
 TEST(ZStringIteratorDeathTest, SteppingPastAnEndIsFatal)
 {
     EXPECT_EXIT(
-            {
-                ZStringIterator it(text, textSize, text + textSize);
-                it.nextUnchecked();
-            },
-            testing::KilledBySignal(SIGABRT),
-            "^ASSERT failure in uint ZStringIterator::nextUnchecked\\(\\): \"iterator hasn't a next "
-            "item\", file src/corelib/tools/zstringiterator_p.h, line [0-9]+\n$");
+        {
+            ZStringIterator it(text, textSize, text + textSize);
+            it.nextUnchecked();
+        },
+        testing::KilledBySignal(SIGABRT),
+        "^ASSERT failure in uint ZStringIterator::nextUnchecked\\(\\): \"iterator hasn't a next "
+        "item\", file src/corelib/tools/zstringiterator_p.h, line [0-9]+\n$");
     EXPECT_EXIT(
-            {
-                ZStringIterator it(text, text + textSize);
-                it.recedeUnchecked();
-            },
-            testing::KilledBySignal(SIGABRT),
-            "^ASSERT failure in void ZStringIterator::recedeUnchecked\\(\\): \"iterator hasn't a "
-            "previous item\", file src/corelib/tools/zstringiterator_p.h, line [0-9]+\n$");
+        {
+            ZStringIterator it(text, text + textSize);
+            it.recedeUnchecked();
+        },
+        testing::KilledBySignal(SIGABRT),
+        "^ASSERT failure in void ZStringIterator::recedeUnchecked\\(\\): \"iterator hasn't a "
+        "previous item\", file src/corelib/tools/zstringiterator_p.h, line [0-9]+\n$");
 }
 
 } // namespace

@@ -36,18 +36,19 @@ std::vector<std::u16string> parts(const ZStringList &list)
 
 TEST(ZStringList, JoinNullAndEmptyRules)
 {
-    struct Case {
+    struct Case
+    {
         ZStringList list;
         bool stringNull;
         bool latin1Null;
         std::u16string text;
     };
     const Case cases[] = {
-        {ZStringList(), true, true, u""},
-        {listOf({u""}), true, false, u""},
-        {listOf({u"", u""}), false, false, u","},
-        {listOf({u"a", u"", u"b"}), false, false, u"a,,b"},
-        {listOf({u"abc"}), false, false, u"abc"},
+        { ZStringList(), true, true, u"" },
+        { listOf({ u"" }), true, false, u"" },
+        { listOf({ u"", u"" }), false, false, u"," },
+        { listOf({ u"a", u"", u"b" }), false, false, u"a,,b" },
+        { listOf({ u"abc" }), false, false, u"abc" },
     };
     for (const Case &c : cases) {
         const ZString joined = c.list.join(str(u","));
@@ -59,25 +60,26 @@ TEST(ZStringList, JoinNullAndEmptyRules)
         EXPECT_EQ(units(c.list.join(ZChar(','))), c.text);
     }
     // One allocation of exactly the joined length.
-    const ZString joined = listOf({u"ab", u"cd", u"ef"}).join(str(u"--"));
+    const ZString joined = listOf({ u"ab", u"cd", u"ef" }).join(str(u"--"));
     EXPECT_EQ(units(joined), u"ab--cd--ef");
     EXPECT_EQ(joined.capacity(), joined.size());
-    EXPECT_TRUE(listOf({u"", u""}).join(ZString()).isNull());
+    EXPECT_TRUE(listOf({ u"", u"" }).join(ZString()).isNull());
 }
 
 TEST(ZStringList, RemoveDuplicates)
 {
-    struct Case {
+    struct Case
+    {
         ZStringList list;
         std::vector<std::u16string> kept;
         int removed;
     };
     const Case cases[] = {
-        {listOf({u"b", u"a", u"b", u"c", u"a"}), {u"b", u"a", u"c"}, 2},
-        {listOf({u"A", u"a"}), {u"A", u"a"}, 0},
-        {listOf({u"x", u"x", u"x"}), {u"x"}, 2},
-        {ZStringList(), {}, 0},
-        {listOf({u"", u"", u"q"}), {u"", u"q"}, 1},
+        { listOf({ u"b", u"a", u"b", u"c", u"a" }), { u"b", u"a", u"c" }, 2 },
+        { listOf({ u"A", u"a" }), { u"A", u"a" }, 0 },
+        { listOf({ u"x", u"x", u"x" }), { u"x" }, 2 },
+        { ZStringList(), {}, 0 },
+        { listOf({ u"", u"", u"q" }), { u"", u"q" }, 1 },
     };
     for (const Case &c : cases) {
         ZStringList list = c.list;
@@ -88,7 +90,7 @@ TEST(ZStringList, RemoveDuplicates)
         EXPECT_EQ(parts(before), parts(c.list));
     }
     // The kept strings are the original ones, moved by handle.
-    ZStringList list = listOf({u"b", u"a", u"b", u"c"});
+    ZStringList list = listOf({ u"b", u"a", u"b", u"c" });
     const ZString c = list[3];
     list.removeDuplicates();
     EXPECT_TRUE(list[2].isSharedWith(c));
@@ -96,15 +98,15 @@ TEST(ZStringList, RemoveDuplicates)
 
 TEST(ZStringList, SortAndContains)
 {
-    ZStringList list = listOf({u"c", u"B", u"a"});
+    ZStringList list = listOf({ u"c", u"B", u"a" });
     const ZStringList original = list;
     list.sort(Zu::CaseInsensitive);
-    EXPECT_EQ(parts(list), (std::vector<std::u16string>{u"a", u"B", u"c"}));
+    EXPECT_EQ(parts(list), (std::vector<std::u16string> { u"a", u"B", u"c" }));
     list.sort();
-    EXPECT_EQ(parts(list), (std::vector<std::u16string>{u"B", u"a", u"c"}));
-    EXPECT_EQ(parts(original), (std::vector<std::u16string>{u"c", u"B", u"a"}));
+    EXPECT_EQ(parts(list), (std::vector<std::u16string> { u"B", u"a", u"c" }));
+    EXPECT_EQ(parts(original), (std::vector<std::u16string> { u"c", u"B", u"a" }));
 
-    const ZStringList abc = listOf({u"abc", u"de"});
+    const ZStringList abc = listOf({ u"abc", u"de" });
     EXPECT_TRUE(abc.contains(str(u"ABC"), Zu::CaseInsensitive));
     EXPECT_FALSE(abc.contains(str(u"ABC")));
     EXPECT_FALSE(abc.contains(str(u"ab"), Zu::CaseInsensitive));
@@ -115,17 +117,17 @@ TEST(ZStringList, SortAndContains)
 
 TEST(ZStringList, FilterSharesTheMatchingElements)
 {
-    const ZStringList list = listOf({u"apple", u"banana", u"cherry", u"avocado", u""});
+    const ZStringList list = listOf({ u"apple", u"banana", u"cherry", u"avocado", u"" });
     ZRegExp rx(str(u"(an)"));
     rx.indexIn(str(u"xan"));
 
     const ZStringList kept = list.filter(ZRegExp(str(u"^a|rr")));
-    EXPECT_EQ(parts(kept), (std::vector<std::u16string>{u"apple", u"cherry", u"avocado"}));
+    EXPECT_EQ(parts(kept), (std::vector<std::u16string> { u"apple", u"cherry", u"avocado" }));
     EXPECT_EQ(kept[0].constData(), list[0].constData());
     EXPECT_EQ(kept[1].constData(), list[2].constData());
     EXPECT_EQ(kept[2].constData(), list[3].constData());
 
-    EXPECT_EQ(parts(list.filter(rx)), (std::vector<std::u16string>{u"banana"}));
+    EXPECT_EQ(parts(list.filter(rx)), (std::vector<std::u16string> { u"banana" }));
     EXPECT_EQ(rx.matchedLength(), 2);
     EXPECT_EQ(rx.cap(0), str(u"an"));
     EXPECT_TRUE(list.filter(ZRegExp(str(u"z"))).isEmpty());

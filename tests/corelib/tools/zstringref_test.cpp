@@ -17,7 +17,8 @@ ZString str(const char16_t *text)
     return ZString(reinterpret_cast<const ZChar *>(text), -1);
 }
 
-struct Expected {
+struct Expected
+{
     bool null;
     int position;
     int size;
@@ -34,24 +35,25 @@ TEST(ZStringRef, MakingAndClipping)
 {
     const ZString s = str(u"abcdef");
     const ZStringRef inner(&s, 2, 4);
-    struct Case {
+    struct Case
+    {
         const char *what;
         ZStringRef ref;
         Expected expected;
     };
     const Case cases[] = {
-        {"midRef 2 3", s.midRef(2, 3), {false, 2, 3}},
-        {"midRef 6", s.midRef(6), {false, 0, 0}},
-        {"midRef 7", s.midRef(7), {true, 0, 0}},
-        {"midRef whole", s.midRef(0), {false, 0, 6}},
-        {"midRef -2 4", s.midRef(-2, 4), {false, 0, 2}},
-        {"leftRef -1", s.leftRef(-1), {false, 0, 6}},
-        {"leftRef 2", s.leftRef(2), {false, 0, 2}},
-        {"mid in ref", inner.mid(1, 2), {false, 3, 2}},
-        {"mid in ref whole", inner.mid(0), {false, 2, 4}},
-        {"mid in ref past", inner.mid(4), {false, 0, 0}},
-        {"left in ref", inner.left(1), {false, 2, 1}},
-        {"left in ref -1", inner.left(-1), {false, 2, 4}},
+        { "midRef 2 3", s.midRef(2, 3), { false, 2, 3 } },
+        { "midRef 6", s.midRef(6), { false, 0, 0 } },
+        { "midRef 7", s.midRef(7), { true, 0, 0 } },
+        { "midRef whole", s.midRef(0), { false, 0, 6 } },
+        { "midRef -2 4", s.midRef(-2, 4), { false, 0, 2 } },
+        { "leftRef -1", s.leftRef(-1), { false, 0, 6 } },
+        { "leftRef 2", s.leftRef(2), { false, 0, 2 } },
+        { "mid in ref", inner.mid(1, 2), { false, 3, 2 } },
+        { "mid in ref whole", inner.mid(0), { false, 2, 4 } },
+        { "mid in ref past", inner.mid(4), { false, 0, 0 } },
+        { "left in ref", inner.left(1), { false, 2, 1 } },
+        { "left in ref -1", inner.left(-1), { false, 2, 4 } },
     };
     for (const Case &c : cases)
         expectRef(c.ref, c.expected, c.what);
@@ -163,16 +165,20 @@ TEST(ZStringRef, Split)
 {
     const ZString s = str(u"xa,b,,cx");
     const ZStringRef inner(&s, 1, 6); // "a,b,,c"
-    struct Case {
+    struct Case
+    {
         ZVector<ZStringRef> fields;
         std::vector<Expected> expected;
     };
     const Case cases[] = {
-        {inner.split(ZChar(',')), {{false, 1, 1}, {false, 3, 1}, {false, 0, 0}, {false, 6, 1}}},
-        {inner.split(str(u","), ZString::SkipEmptyParts), {{false, 1, 1}, {false, 3, 1}, {false, 6, 1}}},
-        {s.splitRef(ZChar('x')), {{false, 0, 0}, {false, 1, 6}, {false, 0, 0}}},
-        {s.splitRef(ZChar('x'), ZString::SkipEmptyParts), {{false, 1, 6}}},
-        {inner.split(str(u"B"), ZString::KeepEmptyParts, Zu::CaseInsensitive), {{false, 1, 2}, {false, 4, 3}}},
+        { inner.split(ZChar(',')),
+            { { false, 1, 1 }, { false, 3, 1 }, { false, 0, 0 }, { false, 6, 1 } } },
+        { inner.split(str(u","), ZString::SkipEmptyParts),
+            { { false, 1, 1 }, { false, 3, 1 }, { false, 6, 1 } } },
+        { s.splitRef(ZChar('x')), { { false, 0, 0 }, { false, 1, 6 }, { false, 0, 0 } } },
+        { s.splitRef(ZChar('x'), ZString::SkipEmptyParts), { { false, 1, 6 } } },
+        { inner.split(str(u"B"), ZString::KeepEmptyParts, Zu::CaseInsensitive),
+            { { false, 1, 2 }, { false, 4, 3 } } },
     };
     for (const Case &c : cases) {
         ASSERT_EQ(c.fields.size(), int(c.expected.size()));

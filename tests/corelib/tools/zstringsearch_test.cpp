@@ -33,7 +33,11 @@ const Zu::CaseSensitivity Folded = Zu::CaseInsensitive;
 
 TEST(ZStringCompare, ExactAndFoldedResults)
 {
-    struct Case { Units a, b; int exact, folded; };
+    struct Case
+    {
+        Units a, b;
+        int exact, folded;
+    };
     const Case cases[] = {
         { { 'a', 'b', 'c' }, { 'a', 'b', 'd' }, -1, -1 },
         { { 'a', 'b' }, { 'a', 'b', 'c' }, -1, -1 },
@@ -41,7 +45,7 @@ TEST(ZStringCompare, ExactAndFoldedResults)
         { { 'B' }, { 'a' }, 'B' - 'a', 'b' - 'a' },
         { { 'A', 'b' }, { 'a', 'B' }, 'A' - 'a', 0 },
         { { 0x3c2 }, { 0x3a3 }, 0x3c2 - 0x3a3, 0 },
-        { { 0xdf }, { 's', 's' }, 0xdf - 's', 0xdf - 's' },  // simple folding only
+        { { 0xdf }, { 's', 's' }, 0xdf - 's', 0xdf - 's' }, // simple folding only
         { { 0xd801, 0xdc00 }, { 0xd801, 0xdc28 }, 0xdc00 - 0xdc28, 0 },
         { { 0xdc00 }, { 0xdc28 }, 0xdc00 - 0xdc28, 0xdc00 - 0xdc28 }, // lone units fold alone
         { {}, {}, 0, 0 },
@@ -62,12 +66,17 @@ TEST(ZStringCompare, ExactAndFoldedResults)
 
 TEST(ZStringCompare, Latin1)
 {
-    struct Case { Units a; const char *b; int exact, folded; };
+    struct Case
+    {
+        Units a;
+        const char *b;
+        int exact, folded;
+    };
     const Case cases[] = {
         { { 'a', 'b', 'c' }, "abd", -1, -1 },
         { { 'A', 'B' }, "ab", 'A' - 'a', 0 },
         { { 0xe9 }, "\xc9", 0xe9 - 0xc9, 0 },
-        { { 0x3bc }, "\xb5", 0x3bc - 0xb5, 0 },   // MICRO SIGN folds to mu
+        { { 0x3bc }, "\xb5", 0x3bc - 0xb5, 0 }, // MICRO SIGN folds to mu
         { { 'a' }, "ab", -1, -1 },
         { { 'a', 'b' }, "a", 1, 1 },
         { {}, "", 0, 0 },
@@ -86,8 +95,8 @@ TEST(ZStringSearch, Examples)
     for (int from = 0; from <= 3; ++from)
         EXPECT_EQ(abc.indexOf(ZString(), from), from);
     EXPECT_EQ(abc.indexOf(ZString(), 4), -1);
-    EXPECT_EQ(abc.indexOf(str("bc"), -5), -1);   // still before the text
-    EXPECT_EQ(abc.indexOf(ZChar('a'), -5), 0);   // unit search clamps to 0
+    EXPECT_EQ(abc.indexOf(str("bc"), -5), -1); // still before the text
+    EXPECT_EQ(abc.indexOf(ZChar('a'), -5), 0); // unit search clamps to 0
     EXPECT_EQ(abc.indexOf(ZLatin1String("abcd")), -1);
     EXPECT_EQ(str("x").indexOf(ZLatin1String("")), 0);
     EXPECT_EQ(str("xAbC").indexOf(ZLatin1String("abc"), 0, Folded), 1);
@@ -113,16 +122,24 @@ TEST(ZStringSearch, Examples)
 
 TEST(ZStringSearch, PatternSearches)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         const char *pattern;
         int from;
         int expected;
     };
     const Case cases[] = {
-        {"abab", "b", 0, 1},  {"abab", "b", 2, 3},  {"abab", "b", -1, 3}, {"abab", "b", -3, 1},
-        {"abab", "b", 5, -1}, {"abab", "c", 0, -1}, {"aa", "^a", 1, -1},  {"aa", "a$", 0, 1},
-        {"", "x*", 0, 0},     {"ab", "x*", 2, 2},
+        { "abab", "b", 0, 1 },
+        { "abab", "b", 2, 3 },
+        { "abab", "b", -1, 3 },
+        { "abab", "b", -3, 1 },
+        { "abab", "b", 5, -1 },
+        { "abab", "c", 0, -1 },
+        { "aa", "^a", 1, -1 },
+        { "aa", "a$", 0, 1 },
+        { "", "x*", 0, 0 },
+        { "ab", "x*", 2, 2 },
     };
     for (const Case &c : cases) {
         const ZRegExp rx(str(c.pattern));
@@ -229,8 +246,8 @@ TEST(ZStringSearch, LongFoldedPatternKeepsPairKeys)
     text.insert(text.end(), 100, 'b');
     // from puts the first cursor on the match's low surrogate.
     const int from = 300 - 254;
-    EXPECT_EQ(zFindStringBoyerMoore(z(text), int(text.size()), from, z(pattern), plength, Folded),
-              300);
+    EXPECT_EQ(
+        zFindStringBoyerMoore(z(text), int(text.size()), from, z(pattern), plength, Folded), 300);
     EXPECT_EQ(ZStringMatcher(str(pattern), Folded).indexIn(str(text), from), 300);
 }
 
@@ -239,9 +256,24 @@ TEST(ZStringSearch, LongFoldedPatternKeepsPairKeys)
 // Tokens: letters with case partners, characters whose folds meet (sigma, Kelvin,
 // sharp s), supplementary letters as pairs, and lone surrogates.
 const std::vector<Units> tokens = {
-    { 'a' }, { 'A' }, { 'b' }, { 'B' }, { 'k' }, { 'K' }, { 0x212a }, { 0xdf }, { 0x1e9e },
-    { 0x3a3 }, { 0x3c2 }, { 0x3c3 }, { 0xd801, 0xdc00 }, { 0xd801, 0xdc28 }, { 0xd800 },
-    { 0xdc00 }, { 0xdc28 }, { 's' },
+    { 'a' },
+    { 'A' },
+    { 'b' },
+    { 'B' },
+    { 'k' },
+    { 'K' },
+    { 0x212a },
+    { 0xdf },
+    { 0x1e9e },
+    { 0x3a3 },
+    { 0x3c2 },
+    { 0x3c3 },
+    { 0xd801, 0xdc00 },
+    { 0xd801, 0xdc28 },
+    { 0xd800 },
+    { 0xdc00 },
+    { 0xdc28 },
+    { 's' },
 };
 
 Units randomText(std::mt19937 &rng, int minUnits, int maxUnits, int alphabet)
@@ -280,9 +312,9 @@ bool matchesAt(const Units &text, int pos, const Units &pattern, Zu::CaseSensiti
     const ushort *p = pattern.data();
     for (size_t k = 0; k < pattern.size(); ++k) {
         const int i = pos + int(k);
-        if (cs == Exact ? t[i] != p[k]
-                        : pattern.size() == 1 ? zFoldCase(t[i]) != zFoldCase(p[k])
-                                              : zFoldCase(t + i, t) != zFoldCase(p + k, p))
+        if (cs == Exact               ? t[i] != p[k]
+                : pattern.size() == 1 ? zFoldCase(t[i]) != zFoldCase(p[k])
+                                      : zFoldCase(t + i, t) != zFoldCase(p + k, p))
             return false;
     }
     return true;
@@ -336,14 +368,14 @@ void checkAll(std::mt19937 &rng, const Units &text, const Units &pattern)
     for (Zu::CaseSensitivity cs : { Exact, Folded }) {
         const int from = std::uniform_int_distribution<int>(-length - 3, length + 3)(rng);
         const int forwardFrom = rng() % 3 ? std::max(from, 0) % (length + 1) : from;
-        SCOPED_TRACE(testing::Message() << "length " << length << " plength " << plength
-                                        << " from " << forwardFrom << " cs " << cs);
+        SCOPED_TRACE(testing::Message() << "length " << length << " plength " << plength << " from "
+                                        << forwardFrom << " cs " << cs);
         const int expected = naiveFind(text, forwardFrom, pattern, cs);
         EXPECT_EQ(zFindString(z(text), length, forwardFrom, z(pattern), plength, cs), expected);
         EXPECT_EQ(s.indexOf(p, forwardFrom, cs), expected);
         if (forwardFrom >= 0 && plength > 1) {
             EXPECT_EQ(zFindStringBoyerMoore(z(text), length, forwardFrom, z(pattern), plength, cs),
-                      naiveFind(text, forwardFrom, pattern, cs));
+                naiveFind(text, forwardFrom, pattern, cs));
             const ZStringMatcher matcher(p, cs);
             EXPECT_EQ(matcher.indexIn(s, forwardFrom), expected);
         }
@@ -351,10 +383,10 @@ void checkAll(std::mt19937 &rng, const Units &text, const Units &pattern)
         if (plength == 1) {
             // The unit search clamps a from still before the text to 0.
             const int unitFrom = from < 0 ? std::max(from + length, 0) : from;
-            EXPECT_EQ(s.indexOf(ZChar(pattern[0]), from, cs),
-                      naiveFind(text, unitFrom, pattern, cs));
-            EXPECT_EQ(s.lastIndexOf(ZChar(pattern[0]), from, cs),
-                      naiveLast(text, from, pattern, cs));
+            EXPECT_EQ(
+                s.indexOf(ZChar(pattern[0]), from, cs), naiveFind(text, unitFrom, pattern, cs));
+            EXPECT_EQ(
+                s.lastIndexOf(ZChar(pattern[0]), from, cs), naiveLast(text, from, pattern, cs));
         }
         const int cmp = zCompareUtf16(length, z(text), plength, z(pattern), cs);
         const int naive = naiveCompare(text, pattern, cs);
@@ -365,13 +397,16 @@ void checkAll(std::mt19937 &rng, const Units &text, const Units &pattern)
 TEST(ZStringSearch, RandomizedAgainstPlainSearch)
 {
     std::mt19937 rng(20171);
-    struct Shape { int minText, maxText, maxPattern, alphabet, rounds; };
+    struct Shape
+    {
+        int minText, maxText, maxPattern, alphabet, rounds;
+    };
     const Shape shapes[] = {
-        { 0, 12, 4, 4, 3000 },        // tiny texts: boundaries and empty runs
+        { 0, 12, 4, 4, 3000 }, // tiny texts: boundaries and empty runs
         { 0, 60, 12, int(tokens.size()), 3000 },
         { 40, 500, 300, int(tokens.size()), 300 }, // the hash with long patterns
-        { 501, 2000, 8, 6, 400 },     // Boyer-Moore with short patterns
-        { 501, 3000, 300, 3, 300 },   // long patterns over a small alphabet
+        { 501, 2000, 8, 6, 400 }, // Boyer-Moore with short patterns
+        { 501, 3000, 300, 3, 300 }, // long patterns over a small alphabet
         { 501, 3000, 300, int(tokens.size()), 300 },
     };
     for (const Shape &shape : shapes) {

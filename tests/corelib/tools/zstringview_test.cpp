@@ -21,9 +21,10 @@ TEST(ZStringViewDeathTest, BadLengthsAreFatal)
 {
     const ZChar units[] = { ZChar('a') };
     EXPECT_EXIT(ZStringView(units, -1), testing::KilledBySignal(SIGABRT),
-                fatalreport::assertion("len >= 0", "src/corelib/tools/zstringview.h"));
-    EXPECT_EXIT(ZStringView(static_cast<const ZChar *>(nullptr), 3), testing::KilledBySignal(SIGABRT),
-                fatalreport::assertion("str || !len", "src/corelib/tools/zstringview.h"));
+        fatalreport::assertion("len >= 0", "src/corelib/tools/zstringview.h"));
+    EXPECT_EXIT(ZStringView(static_cast<const ZChar *>(nullptr), 3),
+        testing::KilledBySignal(SIGABRT),
+        fatalreport::assertion("str || !len", "src/corelib/tools/zstringview.h"));
 }
 
 } // namespace

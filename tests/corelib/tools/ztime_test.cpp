@@ -22,8 +22,8 @@ TEST(ZTime, ConstructionAndParts)
 {
     EXPECT_EQ(ZTime(23, 59, 59, 999).msecsSinceStartOfDay(), 86399999);
     EXPECT_EQ(ZTime(0, 0, 0, 0).msecsSinceStartOfDay(), 0);
-    const int invalid[][4] = { { 24, 0, 0, 0 }, { 0, 60, 0, 0 }, { 0, 0, 60, 0 },
-                               { 0, 0, 0, 1000 }, { -1, 0, 0, 0 }, { 0, 0, 0, -1 } };
+    const int invalid[][4] = { { 24, 0, 0, 0 }, { 0, 60, 0, 0 }, { 0, 0, 60, 0 }, { 0, 0, 0, 1000 },
+        { -1, 0, 0, 0 }, { 0, 0, 0, -1 } };
     for (const auto &fields : invalid) {
         const ZTime time(fields[0], fields[1], fields[2], fields[3]);
         EXPECT_FALSE(time.isValid()) << fields[0] << ":" << fields[1] << ":" << fields[2];
@@ -99,7 +99,8 @@ TEST(ZTime, IsoTimeParser)
         if (c.h == -1) {
             EXPECT_FALSE(time.isValid()) << c.text;
         } else {
-            EXPECT_EQ(time, ZTime(c.h, c.m, c.s, c.ms)) << c.text << " " << text(time.toString(Zu::ISODateWithMs));
+            EXPECT_EQ(time, ZTime(c.h, c.m, c.s, c.ms))
+                << c.text << " " << text(time.toString(Zu::ISODateWithMs));
         }
         EXPECT_EQ(midnight, c.midnight24) << c.text;
     }

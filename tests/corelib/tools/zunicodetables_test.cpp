@@ -18,7 +18,7 @@ TEST(ZUnicodeTables, EveryCodePointMatchesTheUnicodeData)
     for (uint c = 0; c < 0x110000 && mismatches < 20; ++c) {
         const Expected &e = d.points[c];
         const uint got[4] = { ZChar::toLower(c), ZChar::toUpper(c), ZChar::toTitleCase(c),
-                              ZChar::toCaseFolded(c) };
+            ZChar::toCaseFolded(c) };
         bool same = ZChar::category(c) == e.category && ZChar::digitValue(c) == e.digit;
         for (int which = 0; which < 4; ++which)
             same = same && got[which] == c + e.deltas[which];
@@ -27,8 +27,7 @@ TEST(ZUnicodeTables, EveryCodePointMatchesTheUnicodeData)
             ADD_FAILURE() << "U+" << std::hex << c << ": category " << std::dec
                           << ZChar::category(c) << " (want " << e.category << "), digit "
                           << ZChar::digitValue(c) << " (want " << e.digit << "), mappings "
-                          << std::hex << got[0] << ' ' << got[1] << ' ' << got[2] << ' '
-                          << got[3];
+                          << std::hex << got[0] << ' ' << got[1] << ' ' << got[2] << ' ' << got[3];
         }
     }
     EXPECT_EQ(mismatches, 0);
@@ -50,7 +49,7 @@ TEST(ZUnicodeTables, MultiUnitMappingsMatchSpecialCasing)
             ASSERT_TRUE(expected != d.multiUnit.end()) << "U+" << std::hex << c;
             const ushort *entry = ZUnicodeTables::specialCase(word);
             EXPECT_EQ(std::vector<ushort>(entry + 1, entry + 1 + entry[0]), expected->second)
-                    << "U+" << std::hex << c << " case " << which;
+                << "U+" << std::hex << c << " case " << which;
             ++found;
         }
     }
@@ -79,7 +78,7 @@ TEST(ZUnicodeTables, FoldCaseJoinsPairsOnlyInsideTheText)
     std::vector<uint> carried;
     for (ushort unit : text)
         carried.push_back(zFoldCase(uint(unit), last));
-    EXPECT_EQ(carried, (std::vector<uint>{ 0xd801, 0x10428, 'a', 0x3c3, 0x3c3, 0xdf }));
+    EXPECT_EQ(carried, (std::vector<uint> { 0xd801, 0x10428, 'a', 0x3c3, 0x3c3, 0xdf }));
     EXPECT_EQ(last, 0x1e9eu);
 
     EXPECT_EQ(zFoldCase(ushort(0xdc00)), 0xdc00); // a unit alone is never a pair

@@ -17,7 +17,7 @@ namespace {
 std::vector<ushort> unitsOf(const ZString &s)
 {
     return std::vector<ushort>(reinterpret_cast<const ushort *>(s.constData()),
-                               reinterpret_cast<const ushort *>(s.constData()) + s.size());
+        reinterpret_cast<const ushort *>(s.constData()) + s.size());
 }
 
 std::string bytesOf(const ZByteArray &a)
@@ -82,35 +82,36 @@ TEST(ZUtf8, MatchesReferenceEncoderAndRoundTrips)
 
 TEST(ZUtf8, DecoderErrorPolicy)
 {
-    struct Case {
+    struct Case
+    {
         const char *bytes;
         std::vector<ushort> expected;
     };
     const ushort R = 0xfffd;
     const Case cases[] = {
-        {"efbbbf41", {0x41}},                      // a mark at the start is dropped
-        {"41efbbbf", {0x41, 0xfeff}},              // anywhere else it is kept
-        {"efbbbf", {}},                            // the mark alone
-        {"efbb", {R, R}},                          // too short to be a mark, cut short
-        {"c080", {R, R}},                          // C0 refused, then 80 refused
-        {"c1bf", {R, R}},                          // overlong two-byte form
-        {"e08080", {R, R, R}},                     // overlong three-byte form
-        {"f0808080", {R, R, R, R}},                // overlong four-byte form
-        {"eda080", {R, R, R}},                     // an encoded surrogate
-        {"edbfbf", {R, R, R}},                     // the last encoded surrogate
-        {"f4908080", {R, R, R, R}},                // above U+10FFFF
-        {"f5", {R}},                               // a lead byte that never starts
-        {"e4bd", {R, R}},                          // cut short at the end
-        {"e441", {R, 0x41}},                       // a broken sequence, then a letter
-        {"f09f98", {R, R, R}},                     // four-byte form cut short
-        {"f09f4141", {R, R, 0x41, 0x41}},          // second remaining byte not a continuation
-        {"efbfbe", {0xfffe}},                      // non-characters are accepted
-        {"f09f9880", {0xd83d, 0xde00}},            // a pair
-        {"f48fbfbf", {0xdbff, 0xdfff}},            // the last code point
-        {"c3a9", {0xe9}},
-        {"ff", {R}},
-        {"80bf", {R, R}},
-        {"", {}},
+        { "efbbbf41", { 0x41 } }, // a mark at the start is dropped
+        { "41efbbbf", { 0x41, 0xfeff } }, // anywhere else it is kept
+        { "efbbbf", {} }, // the mark alone
+        { "efbb", { R, R } }, // too short to be a mark, cut short
+        { "c080", { R, R } }, // C0 refused, then 80 refused
+        { "c1bf", { R, R } }, // overlong two-byte form
+        { "e08080", { R, R, R } }, // overlong three-byte form
+        { "f0808080", { R, R, R, R } }, // overlong four-byte form
+        { "eda080", { R, R, R } }, // an encoded surrogate
+        { "edbfbf", { R, R, R } }, // the last encoded surrogate
+        { "f4908080", { R, R, R, R } }, // above U+10FFFF
+        { "f5", { R } }, // a lead byte that never starts
+        { "e4bd", { R, R } }, // cut short at the end
+        { "e441", { R, 0x41 } }, // a broken sequence, then a letter
+        { "f09f98", { R, R, R } }, // four-byte form cut short
+        { "f09f4141", { R, R, 0x41, 0x41 } }, // second remaining byte not a continuation
+        { "efbfbe", { 0xfffe } }, // non-characters are accepted
+        { "f09f9880", { 0xd83d, 0xde00 } }, // a pair
+        { "f48fbfbf", { 0xdbff, 0xdfff } }, // the last code point
+        { "c3a9", { 0xe9 } },
+        { "ff", { R } },
+        { "80bf", { R, R } },
+        { "", {} },
     };
     for (const Case &c : cases) {
         const std::string bytes = fromHex(c.bytes);
@@ -122,14 +123,16 @@ TEST(ZUtf8, DecoderErrorPolicy)
 
 TEST(ZUtf8, DecodeSequenceResultsAndCursors)
 {
-    struct Case {
+    struct Case
+    {
         const char *bytes; // lead byte first
         int result;
         int unitsWritten;
     };
-    const Case cases[] = {{"41", 1, 1},       {"c3a9", 2, 1},   {"e282ac", 3, 1}, {"f09f9880", 4, 2},
-                          {"80", -1, 0},      {"c0af", -1, 0},  {"e4bd", -2, 0},  {"e4", -2, 0},
-                          {"e441", -1, 0},    {"f09f", -2, 0},  {"f09f41", -1, 0}, {"f8808080", -1, 0}};
+    const Case cases[]
+        = { { "41", 1, 1 }, { "c3a9", 2, 1 }, { "e282ac", 3, 1 }, { "f09f9880", 4, 2 },
+              { "80", -1, 0 }, { "c0af", -1, 0 }, { "e4bd", -2, 0 }, { "e4", -2, 0 },
+              { "e441", -1, 0 }, { "f09f", -2, 0 }, { "f09f41", -1, 0 }, { "f8808080", -1, 0 } };
     for (const Case &c : cases) {
         const std::string bytes = fromHex(c.bytes);
         const uchar *start = reinterpret_cast<const uchar *>(bytes.data());
@@ -145,14 +148,20 @@ TEST(ZUtf8, DecodeSequenceResultsAndCursors)
 
 TEST(ZUtf8, EncoderReplacesLoneSurrogates)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<ushort> units;
         const char *bytes;
     };
     const Case cases[] = {
-        {{0xd800, 0x41}, "3f41"},       {{0x41, 0xd800}, "413f"},         {{0xdc00, 0xd800}, "3f3f"},
-        {{0xd83d, 0xde00}, "f09f9880"}, {{0xd800, 0xd800, 0xdc00}, "3ff0908080"},
-        {{0x7f, 0x80, 0x7ff, 0x800}, "7fc280dfbfe0a080"}, {{0xffff}, "efbfbf"}, {{}, ""},
+        { { 0xd800, 0x41 }, "3f41" },
+        { { 0x41, 0xd800 }, "413f" },
+        { { 0xdc00, 0xd800 }, "3f3f" },
+        { { 0xd83d, 0xde00 }, "f09f9880" },
+        { { 0xd800, 0xd800, 0xdc00 }, "3ff0908080" },
+        { { 0x7f, 0x80, 0x7ff, 0x800 }, "7fc280dfbfe0a080" },
+        { { 0xffff }, "efbfbf" },
+        { {}, "" },
     };
     for (const Case &c : cases) {
         const ZByteArray encoded = ZUtf8::fromUtf16(
@@ -166,20 +175,28 @@ TEST(ZUtf8, EncoderReplacesLoneSurrogates)
 
 TEST(ZUtf16, ByteOrderDetectionWithoutState)
 {
-    struct Case {
+    struct Case
+    {
         const char *bytes;
         int endianness;
         std::vector<ushort> expected;
     };
     const Case cases[] = {
-        {"fffe4100", 0, {0x41}},       {"feff0041", 0, {0x41}},          {"41004200", 0, {0x41, 0x42}},
-        {"4100420043", 0, {0x41, 0x42}}, {"41", 0, {}},                  {"feff0041", 1, {0x41}},
-        {"00410042", 1, {0x41, 0x42}}, {"fffe4100", 2, {0x41}}, {"fffe4100", 1, {0xfffe, 0x4100}},
-        {"4100fffe", 0, {0x41, 0xfeff}},
+        { "fffe4100", 0, { 0x41 } },
+        { "feff0041", 0, { 0x41 } },
+        { "41004200", 0, { 0x41, 0x42 } },
+        { "4100420043", 0, { 0x41, 0x42 } },
+        { "41", 0, {} },
+        { "feff0041", 1, { 0x41 } },
+        { "00410042", 1, { 0x41, 0x42 } },
+        { "fffe4100", 2, { 0x41 } },
+        { "fffe4100", 1, { 0xfffe, 0x4100 } },
+        { "4100fffe", 0, { 0x41, 0xfeff } },
     };
     for (const Case &c : cases) {
         const std::string bytes = fromHex(c.bytes);
-        const ZString decoded = ZUtf16::toString(bytes.data(), int(bytes.size()), nullptr, c.endianness);
+        const ZString decoded
+            = ZUtf16::toString(bytes.data(), int(bytes.size()), nullptr, c.endianness);
         EXPECT_EQ(unitsOf(decoded), c.expected) << c.bytes << " " << c.endianness;
     }
 }
@@ -188,12 +205,12 @@ TEST(ZUtf16, StateCarriesMarkOrderAndOddByte)
 {
     ZConverterState state;
     std::vector<ushort> collected;
-    for (const char *piece : {"\xff", "\xfe", "\x41", "\x00"}) {
+    for (const char *piece : { "\xff", "\xfe", "\x41", "\x00" }) {
         const ZString part = ZUtf16::toString(piece, 1, &state, 0);
         for (ushort u : unitsOf(part))
             collected.push_back(u);
     }
-    EXPECT_EQ(collected, std::vector<ushort>{0x41});
+    EXPECT_EQ(collected, std::vector<ushort> { 0x41 });
     EXPECT_EQ(state.flags & ZConverterState::HeaderDone, uint(ZConverterState::HeaderDone));
     EXPECT_EQ(state.endianness, uint(ZUtf16::LittleEndianness));
     EXPECT_EQ(state.remaining, 0);
@@ -205,14 +222,14 @@ TEST(ZUtf16, StateCarriesMarkOrderAndOddByte)
     EXPECT_EQ(odd.carriedByte, 0u);
     EXPECT_EQ(odd.endianness, uint(ZUtf16::BigEndianness));
     const ZString second = ZUtf16::toString("\x42", 1, &odd, 0);
-    EXPECT_EQ(unitsOf(second), std::vector<ushort>{0x42});
+    EXPECT_EQ(unitsOf(second), std::vector<ushort> { 0x42 });
     EXPECT_EQ(odd.remaining, 0);
 
     // A mark already handled: a later FEFF is an ordinary unit in host order.
     ZConverterState done;
     done.flags = ZConverterState::HeaderDone;
     const ZString kept = ZUtf16::toString("\xff\xfe", 2, &done, 0);
-    EXPECT_EQ(unitsOf(kept), std::vector<ushort>{0xfeff});
+    EXPECT_EQ(unitsOf(kept), std::vector<ushort> { 0xfeff });
 }
 
 } // namespace

@@ -59,18 +59,20 @@ TEST(ZVersionNumber, Parsing)
 
         const ZString text = ZString::fromLatin1(c.text);
         int viewSuffix = -1;
-        const ZVersionNumber fromView = ZVersionNumber::fromString(text.constData(), text.size(), &viewSuffix);
+        const ZVersionNumber fromView
+            = ZVersionNumber::fromString(text.constData(), text.size(), &viewSuffix);
         EXPECT_EQ(segmentsOf(fromView), c.segments);
         EXPECT_EQ(viewSuffix, c.suffixIndex);
     }
-    EXPECT_EQ(segmentsOf(parse("4.5")), (std::vector<int>{ 4, 5 })); // no suffix index wanted
+    EXPECT_EQ(segmentsOf(parse("4.5")), (std::vector<int> { 4, 5 })); // no suffix index wanted
 }
 
 TEST(ZVersionNumber, TextEndsAtFirstZeroOrWideUnit)
 {
     const ZChar units[] = { ZChar('1'), ZChar('.'), ZChar(ushort(0)), ZChar('5') };
     int suffixIndex = -1;
-    EXPECT_EQ(segmentsOf(ZVersionNumber::fromString(units, 4, &suffixIndex)), std::vector<int>{ 1 });
+    EXPECT_EQ(
+        segmentsOf(ZVersionNumber::fromString(units, 4, &suffixIndex)), std::vector<int> { 1 });
     EXPECT_EQ(suffixIndex, 1);
 }
 
@@ -114,7 +116,8 @@ TEST(ZVersionNumber, Comparison)
     // Negative segments given directly keep the sign of a difference beyond int.
     EXPECT_GT(ZVersionNumber::compare(ZVersionNumber(2147483647), ZVersionNumber(-5)), 0);
     EXPECT_LT(ZVersionNumber::compare(ZVersionNumber(-5), ZVersionNumber(2147483647)), 0);
-    EXPECT_EQ(ZVersionNumber::compare(ZVersionNumber(1), ZVersionNumber(1, -2147483647 - 1)), 2147483647);
+    EXPECT_EQ(
+        ZVersionNumber::compare(ZVersionNumber(1), ZVersionNumber(1, -2147483647 - 1)), 2147483647);
 }
 
 TEST(ZVersionNumber, BothStorageFormsHoldTheSameValues)
@@ -123,11 +126,11 @@ TEST(ZVersionNumber, BothStorageFormsHoldTheSameValues)
     for (int segment : { 1, 200, -129, 127, -128 })
         wide.append(segment);
     const ZVersionNumber big(wide); // 200 and -129 do not fit a signed byte
-    EXPECT_EQ(segmentsOf(big), (std::vector<int>{ 1, 200, -129, 127, -128 }));
+    EXPECT_EQ(segmentsOf(big), (std::vector<int> { 1, 200, -129, 127, -128 }));
     EXPECT_EQ(big.segments().size(), 5);
 
     const ZVersionNumber small(1, -128, 127);
-    EXPECT_EQ(segmentsOf(small), (std::vector<int>{ 1, -128, 127 }));
+    EXPECT_EQ(segmentsOf(small), (std::vector<int> { 1, -128, 127 }));
     EXPECT_EQ(small.majorVersion(), 1);
     EXPECT_EQ(small.minorVersion(), -128);
     EXPECT_EQ(small.microVersion(), 127);

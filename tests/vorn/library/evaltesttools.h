@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-class RecordingEvalHandler : public VornHandler {
+class RecordingEvalHandler : public VornHandler
+{
 public:
     void message(int type, const ZString &msg, const ZString &fileName, int lineNo) override
     {
@@ -50,7 +51,8 @@ public:
 
 // Properties for tests: answers VORN_T_PROP and the names a test puts in
 // settings (VORN_SPEC, ZU_HOST_DATA/get, ...), nothing else.
-class FixedProperties : public VornPropertySource {
+class FixedProperties : public VornPropertySource
+{
 public:
     ProString value(const ProKey &name) override
     {
@@ -62,7 +64,8 @@ public:
     std::map<std::string, std::string> settings;
 };
 
-class EvalHarness {
+class EvalHarness
+{
 public:
     EvalHarness() : parser(nullptr, &vfs, &handler), evaluator(nullptr) { }
     ~EvalHarness() { delete evaluator; }

@@ -24,7 +24,8 @@ std::string s(const ZString &str)
 
 TEST(IoUtilsPaths, PartsAndResolution)
 {
-    struct Case {
+    struct Case
+    {
         const char *path, *pathName, *fileName;
     } parts[]
         = { { "name", "", "name" }, { "/a/b", "/a/", "b" }, { "/a/", "/a/", "" }, { "", "", "" } };
@@ -46,7 +47,8 @@ TEST(IoUtilsPaths, PartsAndResolution)
 
 TEST(IoUtilsQuoting, UnixAndWindowsTables)
 {
-    struct Case {
+    struct Case
+    {
         const char *arg, *unix, *windows;
     } cases[] = {
         { "plain", "plain", "plain" },

@@ -41,14 +41,16 @@ inline ZString fromStd(const std::string &s)
     return ZString::fromLatin1(s.data(), int(s.size()));
 }
 
-struct RecordedMessage {
+struct RecordedMessage
+{
     int type;
     std::string text;
     std::string file;
     int line;
 };
 
-class RecordingHandler : public VornParserHandler {
+class RecordingHandler : public VornParserHandler
+{
 public:
     void message(int type, const ZString &msg, const ZString &fileName, int lineNo) override
     {
@@ -67,7 +69,8 @@ public:
     std::vector<RecordedMessage> messages;
 };
 
-class MemoryVfs : public VornVfs {
+class MemoryVfs : public VornVfs
+{
 public:
     ReadResult readFile(int id, ZString *contents, ZString *errStr) override
     {
@@ -93,13 +96,14 @@ public:
     int reads = 0;
 };
 
-class TokenDumper {
+class TokenDumper
+{
 public:
     explicit TokenDumper(const ZString &tokens)
-        : m_begin(reinterpret_cast<const ushort *>(tokens.constData())), m_ptr(m_begin),
+        : m_begin(reinterpret_cast<const ushort *>(tokens.constData())),
+          m_ptr(m_begin),
           m_end(m_begin + tokens.size())
-    {
-    }
+    { }
 
     // The whole stream: the file level runs to the end, where the string's 0 unit
     // stands for its terminator.

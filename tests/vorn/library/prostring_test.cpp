@@ -61,7 +61,8 @@ TEST(ProStringSlices, MidTrimmedAndConversion)
 
 TEST(ProStringAppend, PendingFlagAndFileIds)
 {
-    struct Case {
+    struct Case
+    {
         const char *start;
         const char *other;
         int pendingIn; // -1: no flag
@@ -127,7 +128,8 @@ TEST(ProStringAppend, ExtendsInPlaceWhileUnshared)
 
 TEST(ProStringAppend, Lists)
 {
-    struct Case {
+    struct Case
+    {
         ProStringList list;
         int pendingIn; // -1: no flag
         bool skipEmpty1st;

@@ -45,7 +45,8 @@ std::string expand(const char *text, const std::string &root)
 
 TEST(ConfigDiscovery, FindsTheFilesOfTheTree)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::vector<const char *> files; // a trailing "/" makes a directory
         const char *source;
@@ -54,8 +55,8 @@ TEST(ConfigDiscovery, FindsTheFilesOfTheTree)
         const char *superCache, *conf, *cache, *stash, *sourceRoot, *buildRoot;
     };
     const Case cases[] = {
-        { "in-source, configuration two levels up", { "a/.vorn.conf", "a/b/c/" }, "a/b/c",
-            "a/b/c", "", "", "@/a/.vorn.conf", "", "@/a/.vorn.stash", "", "@/a" },
+        { "in-source, configuration two levels up", { "a/.vorn.conf", "a/b/c/" }, "a/b/c", "a/b/c",
+            "", "", "@/a/.vorn.conf", "", "@/a/.vorn.stash", "", "@/a" },
         { "shadow build, cache one level up", { "s/a/b/", "o/a/.vorn.cache", "o/a/b/" }, "s/a/b",
             "o/a/b", "", "", "", "@/o/a/.vorn.cache", "@/o/a/.vorn.stash", "@/s/a", "@/o/a" },
         { "deeper configuration wins over a higher cache",
@@ -64,8 +65,8 @@ TEST(ConfigDiscovery, FindsTheFilesOfTheTree)
         { "nothing searched above the super cache",
             { ".vorn.conf", "o/.vorn.super", "o/x/y/", "s/x/y/" }, "s/x/y", "o/x/y", "",
             "@/o/.vorn.super", "", "", "@/o/.vorn.stash", "", "" },
-        { "spellings of the output directory are cleaned", { "o/.vorn.super", "o/x/y/" },
-            "o/x/y", "o/x/../x/./y/", "", "@/o/.vorn.super", "", "", "@/o/.vorn.stash", "", "" },
+        { "spellings of the output directory are cleaned", { "o/.vorn.super", "o/x/y/" }, "o/x/y",
+            "o/x/../x/./y/", "", "@/o/.vorn.super", "", "", "@/o/.vorn.stash", "", "" },
         { "-cache names the cache file", { "b/.vorn.conf", "c/my.cache", "c/out/" }, "b", "c/out",
             "@/c/my.cache", "", "", "@/c/my.cache", "@/c/.vorn.stash", "", "@/c" },
         { "-nocache still finds an existing stash", { "n/.vorn.stash", "n/.vorn.conf", "n/p/" },

@@ -15,7 +15,8 @@ namespace {
 
 const std::string dataDir = VORN_TEST_DATA_DIR "/vorn/loading";
 
-class VisitRecorder : public RecordingEvalHandler {
+class VisitRecorder : public RecordingEvalHandler
+{
 public:
     void aboutToEval(ProFile *, ProFile *file, EvalFileType) override
     {
@@ -33,7 +34,8 @@ public:
 
 // One run over the disk: globals (and so base environments), properties, parser
 // and the evaluators of the projects read.
-struct LoadRun {
+struct LoadRun
+{
     LoadRun() : parser(&cache, &vfs, &handler)
     {
         globals.property = &properties;
@@ -55,8 +57,7 @@ struct LoadRun {
         VornEvaluator *evaluator = new VornEvaluator(&globals, &parser, &vfs, &handler);
         projects.push_back(evaluator);
         evaluator->outputDirectory = fromStd(path.substr(0, path.rfind('/')));
-        *result = evaluator->evaluateFile(
-            fromStd(path), EvalProjectFile, VornEvaluator::LoadAll);
+        *result = evaluator->evaluateFile(fromStd(path), EvalProjectFile, VornEvaluator::LoadAll);
         return evaluator;
     }
 
@@ -82,14 +83,15 @@ std::string words(VornEvaluator *evaluator, const char *name)
     return joined(evaluator->values(ProKey(name)));
 }
 
-class LoadingTest : public ::testing::Test, public LoadRun {
-};
+class LoadingTest : public ::testing::Test, public LoadRun
+{ };
 
 const char baseOrder[] = "super spec_pre spec_conf spec_post conf cache ";
 
 TEST_F(LoadingTest, ProjectsRunInLoadOrderOverOneBaseEnvironment)
 {
-    struct Case {
+    struct Case
+    {
         const char *project;
         std::string order;
         std::string messages;
@@ -103,8 +105,9 @@ TEST_F(LoadingTest, ProjectsRunInLoadOrderOverOneBaseEnvironment)
         { "tree/two/two.pro",
             std::string(baseOrder)
                 + "early default_pre before two selfinc after default_post_unix default_post late",
-            "310@2 Circular inclusion of " + dataDir + "/tree/selfinc.pri.\n"
-                "310@3 Cannot find feature no_such_feature\n" },
+            "310@2 Circular inclusion of " + dataDir
+                + "/tree/selfinc.pri.\n"
+                  "310@3 Cannot find feature no_such_feature\n" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.project);
@@ -205,7 +208,8 @@ TEST_F(LoadingTest, FeatureLookupsAreRememberedAndLoadOnce)
         "210@0 Feature extra.prf already included\n310@0 Cannot find feature absent\n");
     const VornFeatureSearch *search = project->featureSearch;
     ASSERT_NE(search, nullptr);
-    const ZString notFound = search->lookupCache.value(VornFeatureKey(fromStd("absent.prf"), ZString()));
+    const ZString notFound
+        = search->lookupCache.value(VornFeatureKey(fromStd("absent.prf"), ZString()));
     EXPECT_TRUE(notFound.isEmpty());
     EXPECT_FALSE(notFound.isNull());
     // The spec's own features/ does not exist; the platform directory comes first.
@@ -243,7 +247,8 @@ namespace {
 // the nesting limit with an error instead of exhausting the stack.
 TEST(Inclusion, OtherSpellingsAndDeepChainsStop)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         int chainLength; // files /m/f0.pri .. that include the next; 0: the loop below
         std::string expectedTail;
@@ -277,7 +282,8 @@ namespace {
 // a base environment each, and a stash is evaluated once per base environment.
 TEST_F(LoadingTest, ExistingStashRunsLastInItsBaseEnvironment)
 {
-    struct Case {
+    struct Case
+    {
         const char *project;
         const char *stash; // in the fixture tree
         const char *stashWord, *projectWord; // what the two append to ORDER
@@ -318,18 +324,19 @@ TEST_F(LoadingTest, ExistingStashRunsLastInItsBaseEnvironment)
 // target build.
 TEST(SpecChoice, CacheFilesThenProperties)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *cacheFile; // "-cache" file in specpick/; empty for "-nocache"
-        const char *project;   // host.pro is a host build
+        const char *project; // host.pro is a host build
         const char *hostProperty, *targetProperty; // VORN_SPEC, VORN_XSPEC
         const char *spec;
     };
     const Case cases[] = {
         { "target build, property", "", "target.pro", "hostspec", "testspec", "testspec" },
         { "host build, property", "", "host.pro", "hostspec", "testspec", "hostspec" },
-        { "target build, XVORNSPEC before the properties", "both.cache", "target.pro",
-            "hostspec", "hostspec", "testspec" },
+        { "target build, XVORNSPEC before the properties", "both.cache", "target.pro", "hostspec",
+            "hostspec", "testspec" },
         { "host build ignores XVORNSPEC", "both.cache", "host.pro", "testspec", "testspec",
             "hostspec" },
         { "target build without XVORNSPEC takes VORNSPEC", "hostonly.cache", "target.pro",
@@ -354,8 +361,8 @@ TEST(SpecChoice, CacheFilesThenProperties)
         EXPECT_EQ(toStd(project->specName), c.spec);
         const std::string conf = std::string(c.spec) == "testspec" ? "spec_conf" : "hostspec_conf";
         EXPECT_EQ(words(project, "ORDER"),
-            "spec_pre " + conf + " spec_post early default_pre before "
-                + (host ? "host" : "target") + " after default_post_unix default_post late");
+            "spec_pre " + conf + " spec_post early default_pre before " + (host ? "host" : "target")
+                + " after default_post_unix default_post late");
     }
 }
 
@@ -363,7 +370,8 @@ TEST(SpecChoice, CacheFilesThenProperties)
 // last one given wins, and the list separator stays ":".
 TEST(BuiltinVariables, DirSeparatorFollowsThePlatformOption)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<const char *> args;
         const char *separator;
     };
@@ -381,8 +389,8 @@ TEST(BuiltinVariables, DirSeparatorFollowsThePlatformOption)
         for (const char *arg : c.args)
             args.append(fromStd(arg));
         int position = 0;
-        EXPECT_EQ(globals.addCommandLineArguments(state, args, position),
-            VornGlobals::ArgumentsAccepted);
+        EXPECT_EQ(
+            globals.addCommandLineArguments(state, args, position), VornGlobals::ArgumentsAccepted);
         globals.commitCommandLineArguments(state);
         MemoryVfs vfs;
         RecordingEvalHandler handler;
@@ -415,25 +423,25 @@ std::string dumpMap(const ProValueMap &map, const std::string &names)
 // checked against the caller's files too.
 TEST(EvaluateFileInto, ReadsAnotherFilesVariablesOnly)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *file;
         bool outerOnCallerStack; // the caller is evaluating /m/outer.pri
         int result;
-        std::string map;      // dumpMap of mapNames; the map held KEPT=yes before
+        std::string map; // dumpMap of mapNames; the map held KEPT=yes before
         std::string messages;
         std::string included; // the caller's VORN_INTERNAL_INCLUDED_FILES afterwards
     };
     const std::string mapNames = "KEPT SHARED OWN PART AFTER CALLER_ONLY DIR_SEPARATOR";
     const Case cases[] = {
         { "file with an include", "/m/other.pri", false, VornEvaluator::ReturnTrue,
-            "KEPT=; SHARED=theirs; OWN=theirs; PART=yes; AFTER=; CALLER_ONLY=; DIR_SEPARATOR=/",
-            "", "/m/part.pri /m/other.pri" },
+            "KEPT=; SHARED=theirs; OWN=theirs; PART=yes; AFTER=; CALLER_ONLY=; DIR_SEPARATOR=/", "",
+            "/m/part.pri /m/other.pri" },
         { "missing file", "/m/absent.pri", false, VornEvaluator::ReturnFalse,
             "KEPT=yes; SHARED=; OWN=; PART=; AFTER=; CALLER_ONLY=; DIR_SEPARATOR=",
             "300@0 Cannot read /m/absent.pri: No such file or directory\n", "" },
-        { "including a file the caller evaluates", "/m/loop.pri", true,
-            VornEvaluator::ReturnTrue,
+        { "including a file the caller evaluates", "/m/loop.pri", true, VornEvaluator::ReturnTrue,
             "KEPT=; SHARED=; OWN=; PART=; AFTER=reached; CALLER_ONLY=; DIR_SEPARATOR=/",
             "310@1 Circular inclusion of /m/outer.pri.\n", "/m/loop.pri" },
         { "the file the caller evaluates", "/m/outer.pri", true, VornEvaluator::ReturnFalse,
@@ -467,8 +475,8 @@ TEST(EvaluateFileInto, ReadsAnotherFilesVariablesOnly)
         EXPECT_EQ(h.messages(), c.messages);
         EXPECT_EQ(h.dump("SHARED OWN PART AFTER CALLER_ONLY"),
             "SHARED=mine; OWN=; PART=; AFTER=; CALLER_ONLY=here");
-        EXPECT_EQ(joined(h.evaluator->frames.bottom().value(
-                      ProKey("VORN_INTERNAL_INCLUDED_FILES"))),
+        EXPECT_EQ(
+            joined(h.evaluator->frames.bottom().value(ProKey("VORN_INTERNAL_INCLUDED_FILES"))),
             c.included);
     }
 }

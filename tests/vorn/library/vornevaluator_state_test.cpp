@@ -25,7 +25,8 @@ std::string joinedValues(const ProStringList &items)
     return out;
 }
 
-class EvaluatorStateTest : public ::testing::Test {
+class EvaluatorStateTest : public ::testing::Test
+{
 protected:
     void SetUp() override { harness.run(""); }
     VornEvaluator &eval() { return *harness.evaluator; }
@@ -107,7 +108,8 @@ TEST_F(EvaluatorStateTest, ActiveConfig)
     EXPECT_TRUE(eval().isActiveConfig(ZStringRef(&specPattern), true));
 }
 
-struct SplitCase {
+struct SplitCase
+{
     const char *text;
     const char *words;
 };
@@ -133,7 +135,8 @@ TEST_F(EvaluatorStateTest, SplitValueList)
     }
 }
 
-struct TemplateCase {
+struct TemplateCase
+{
     const char *templateOverride;
     const char *prefixOverride;
     const char *text;
@@ -160,7 +163,8 @@ TEST(EvaluatorTemplateTest, SetTemplate)
     }
 }
 
-struct FormatCase {
+struct FormatCase
+{
     const char *value;
     bool forceQuote;
     const char *formatted;
@@ -346,7 +350,8 @@ TEST(BuiltinDispatchTest, UnknownIdentifiers)
         "310@0 Function 'odd' is not implemented.\n310@0 Function 'odd' is not implemented.\n");
 }
 
-struct QuoteCase {
+struct QuoteCase
+{
     const char *value;
     const char *quoted;
 };

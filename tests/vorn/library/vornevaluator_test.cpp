@@ -9,7 +9,8 @@
 
 namespace {
 
-struct EvalCase {
+struct EvalCase
+{
     const char *name;
     const char *text;
     const char *vars; // blank-separated names to dump
@@ -186,7 +187,8 @@ const EvalCase evalCases[] = {
         "310@2 'nosuch' is not a recognized replace function.\n" },
 };
 
-class EvalCaseTest : public ::testing::TestWithParam<EvalCase> {
+class EvalCaseTest : public ::testing::TestWithParam<EvalCase>
+{
 protected:
     static void SetUpTestSuite()
     {

@@ -60,14 +60,16 @@ TEST(VornBaseKeyTest, FlagAndTextsMakeTheKey)
 
 // --- Command-line arguments ---
 
-struct ArgumentRun {
+struct ArgumentRun
+{
     std::vector<std::string> args;
     VornGlobals::ArgumentResult result;
     int position; // where the call leaves the position
     const char *argsAfter; // the list after the call, joined with "|"
 };
 
-struct ArgumentCase {
+struct ArgumentCase
+{
     const char *name;
     std::vector<ArgumentRun> runs; // first the VORNFLAGS words, then the command line
     const char *texts[4]; // commandTexts after commit: early, before, after, late
@@ -116,7 +118,8 @@ const ArgumentCase argumentCases[] = {
         { "", "", "", "" } },
 };
 
-class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> { };
+class ArgumentTest : public ::testing::TestWithParam<ArgumentCase>
+{ };
 
 TEST_P(ArgumentTest, CollectsAndCommits)
 {
@@ -252,7 +255,8 @@ TEST(VornGlobalsTest, PathListsBecomeAbsolute)
     EXPECT_TRUE(globals.splitPathList(ZString()).isEmpty());
 }
 
-struct ExpandCase {
+struct ExpandCase
+{
     const char *text;
     const char *expanded;
 };
@@ -286,7 +290,8 @@ TEST(VornGlobalsTest, ExpandEnvVars)
 
 // --- Shadow builds ---
 
-struct DirectoryCase {
+struct DirectoryCase
+{
     const char *input;
     const char *output;
     const char *sourceRoot;
@@ -323,7 +328,8 @@ TEST(VornGlobalsTest, SetDirectoriesKeepsRootsForEqualOrMissingOutput)
     EXPECT_EQ(toStd(globals.buildRoot), "/b");
 }
 
-struct ShadowCase {
+struct ShadowCase
+{
     const char *path;
     const char *shadowed; // nullptr: the null string
 };

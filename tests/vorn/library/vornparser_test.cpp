@@ -5,7 +5,8 @@
 
 namespace {
 
-struct Parsed {
+struct Parsed
+{
     std::string dump;
     std::string messages;
     bool ok;
@@ -31,7 +32,8 @@ Parsed parseText(const std::string &text,
 
 // --- Golden token streams ---
 
-struct GoldenCase {
+struct GoldenCase
+{
     const char *text;
     const char *dump;
     VornParser::ParseGrammar grammar;
@@ -136,7 +138,8 @@ TEST(VornParserGolden, CommandLineTextsCarryLineMinusOne)
 
 // --- One row per message ---
 
-struct MessageCase {
+struct MessageCase
+{
     const char *text;
     const char *message;
     int type;
@@ -371,11 +374,11 @@ namespace {
 TEST(TokenDumperSelfCheck, CatchesBrokenStreams)
 {
     // A branch whose then-block claims one unit too many, and a stray terminator.
-    const ushort badLength[] = {TokBranch, 3, 0, TokNot, TokTerminator, 0, 0};
-    const ushort stray[] = {TokNot, TokTerminator, TokNot};
-    const ushort good[] = {TokBranch, 2, 0, TokNot, TokTerminator, 0, 0};
-    for (const auto &c : {std::make_pair(badLength, false), std::make_pair(stray, false),
-                          std::make_pair(good, true)}) {
+    const ushort badLength[] = { TokBranch, 3, 0, TokNot, TokTerminator, 0, 0 };
+    const ushort stray[] = { TokNot, TokTerminator, TokNot };
+    const ushort good[] = { TokBranch, 2, 0, TokNot, TokTerminator, 0, 0 };
+    for (const auto &c : { std::make_pair(badLength, false), std::make_pair(stray, false),
+             std::make_pair(good, true) }) {
         const int units = c.first == stray ? 3 : 7;
         const ZString stream(reinterpret_cast<const ZChar *>(c.first), units);
         TokenDumper dumper(stream);

@@ -21,7 +21,8 @@ std::string text(const ZString &s)
 }
 
 // A fresh directory under /tmp, removed with its contents at the end of the test.
-class VfsFiles : public testing::Test {
+class VfsFiles : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -34,7 +35,10 @@ protected:
         const std::string command = "rm -rf '" + root + "'";
         ASSERT_EQ(system(command.c_str()), 0);
     }
-    int id(const std::string &name) { return vfs.idForFileName(ZString::fromLatin1((root + "/" + name).c_str())); }
+    int id(const std::string &name)
+    {
+        return vfs.idForFileName(ZString::fromLatin1((root + "/" + name).c_str()));
+    }
     void put(const std::string &name, const std::string &bytes)
     {
         FILE *f = fopen((root + "/" + name).c_str(), "wb");
@@ -61,15 +65,18 @@ TEST(VornVfs, IdentifiersAreGivenOnceInOrder)
     EXPECT_GT(first, 0);
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(vfs.idForFileName(ZString::fromLatin1("/vfs/a.pro")), first);
-    EXPECT_EQ(vfs.idForFileName(ZString::fromLatin1("/vfs/never.pro"), VornVfs::VfsAccessedOnly), 0);
-    EXPECT_EQ(vfs.idForFileName(ZString::fromLatin1("/vfs/./a.pro")), second + 1); // names as written
+    EXPECT_EQ(
+        vfs.idForFileName(ZString::fromLatin1("/vfs/never.pro"), VornVfs::VfsAccessedOnly), 0);
+    EXPECT_EQ(
+        vfs.idForFileName(ZString::fromLatin1("/vfs/./a.pro")), second + 1); // names as written
     EXPECT_EQ(text(vfs.fileNameForId(first)), "/vfs/a.pro");
     EXPECT_TRUE(vfs.fileNameForId(0).isEmpty());
 }
 
 TEST_F(VfsFiles, ReadingGivesLatin1TextUpToNul)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string bytes;
         VornVfs::ReadResult result;
@@ -77,10 +84,13 @@ TEST_F(VfsFiles, ReadingGivesLatin1TextUpToNul)
         const char *error;
     };
     const Case cases[] = {
-        {"plain.pro", "A = 1\n\xe9\n", VornVfs::ReadOk, "A = 1\n\xe9\n", ""},
-        {"nul.pro", std::string("A = 1\n\0B = 2\n", 13), VornVfs::ReadOk, "A = 1\n", ""},
-        {"bom.pro", "\xef\xbb\xbf" "A = 1\n", VornVfs::ReadOtherError, "", "Unexpected UTF-8 BOM"},
-        {"empty.pro", "", VornVfs::ReadOk, "", ""},
+        { "plain.pro", "A = 1\n\xe9\n", VornVfs::ReadOk, "A = 1\n\xe9\n", "" },
+        { "nul.pro", std::string("A = 1\n\0B = 2\n", 13), VornVfs::ReadOk, "A = 1\n", "" },
+        { "bom.pro",
+            "\xef\xbb\xbf"
+            "A = 1\n",
+            VornVfs::ReadOtherError, "", "Unexpected UTF-8 BOM" },
+        { "empty.pro", "", VornVfs::ReadOk, "", "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +114,7 @@ TEST_F(VfsFiles, WritingCreatesParentsAndKeepsUnchangedFiles)
     ZString error;
     const int file = id("sub/deeper/out.txt");
     ASSERT_TRUE(vfs.writeFile(file, ZIODevice::NotOpen, VornVfs::VfsExecutable,
-                              ZString::fromUtf16(u"x\u0100y\n"), &error))
+        ZString::fromUtf16(u"x\u0100y\n"), &error))
         << text(error);
     FILE *f = fopen((root + "/sub/deeper/out.txt").c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -115,10 +125,11 @@ TEST_F(VfsFiles, WritingCreatesParentsAndKeepsUnchangedFiles)
     EXPECT_EQ(info("sub/deeper/out.txt").st_mode & 0111, 0111u);
 
     // The same contents again: not rewritten, but the execute bits follow the flag.
-    struct timespec old = {1000000000, 0};
-    struct timespec times[2] = {old, old};
+    struct timespec old = { 1000000000, 0 };
+    struct timespec times[2] = { old, old };
     ASSERT_EQ(utimensat(AT_FDCWD, (root + "/sub/deeper/out.txt").c_str(), times, 0), 0);
-    ASSERT_TRUE(vfs.writeFile(file, ZIODevice::NotOpen, 0, ZString::fromUtf16(u"x\u0100y\n"), &error));
+    ASSERT_TRUE(
+        vfs.writeFile(file, ZIODevice::NotOpen, 0, ZString::fromUtf16(u"x\u0100y\n"), &error));
     EXPECT_EQ(info("sub/deeper/out.txt").st_mtim.tv_sec, old.tv_sec);
     // The user, group and other execute flags go; the owner's own flag is a flag of
     // its own and stays.
@@ -137,10 +148,12 @@ TEST_F(VfsFiles, WriteFailuresGiveReasons)
 {
     put("plain", "x");
     ZString error;
-    EXPECT_FALSE(vfs.writeFile(id("plain/below.txt"), ZIODevice::NotOpen, 0, ZString::fromLatin1("x"), &error));
+    EXPECT_FALSE(vfs.writeFile(
+        id("plain/below.txt"), ZIODevice::NotOpen, 0, ZString::fromLatin1("x"), &error));
     EXPECT_EQ(text(error), "Cannot create parent directory");
     ASSERT_EQ(mkdir((root + "/adir").c_str(), 0755), 0);
-    EXPECT_FALSE(vfs.writeFile(id("adir"), ZIODevice::NotOpen, 0, ZString::fromLatin1("x"), &error));
+    EXPECT_FALSE(
+        vfs.writeFile(id("adir"), ZIODevice::NotOpen, 0, ZString::fromLatin1("x"), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
