@@ -46,7 +46,9 @@ TEST(ZMessagePatternDeathTest, PatternsFormatMessages)
         { "%{pid} %{appname} %{threadid} %{zthreadptr} %{message}",
             "^%\\{pid\\} %\\{appname\\} %\\{threadid\\} %\\{zthreadptr\\} dbg\n" },
         { "%{line}:%{function}",
-            "^[0-9]+:\\{anonymous\\}::sendMessages\n[0-9]+:\\{anonymous\\}::sendMessages\n$" },
+            // g++ names the anonymous namespace "{anonymous}", clang "(anonymous namespace)".
+            "^[0-9]+:(\\{anonymous\\}|\\(anonymous namespace\\))::sendMessages\n"
+            "[0-9]+:(\\{anonymous\\}|\\(anonymous namespace\\))::sendMessages\n$" },
         { "%{file}", "^tests/corelib/global/zmessagepattern_test.cpp\n" },
         { "", "^dbg\nfoo\n$" },
     };

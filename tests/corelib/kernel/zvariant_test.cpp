@@ -21,6 +21,12 @@
 
 namespace {
 
+// The same object, so that a test can assign a value to itself on purpose.
+template <class T> const T &zSelf(const T &value)
+{
+    return value;
+}
+
 // The date-time texts below are written for UTC.
 const bool utcZone = [] {
     setenv("TZ", "UTC", 1);
@@ -126,7 +132,7 @@ TEST(ZVariantTest, CopiesShareHandlesAndAssignmentReleases)
     ZVariant c;
     c = a;
     EXPECT_TRUE(static_cast<const ZString *>(c.constData())->isSharedWith(text));
-    c = c;
+    c = zSelf(c);
     EXPECT_EQ(c.toString(), text);
     c = ZVariant(7);
     EXPECT_EQ(c.toInt(), 7);

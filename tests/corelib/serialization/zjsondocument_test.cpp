@@ -13,6 +13,12 @@
 
 namespace {
 
+// The same object, so that a test can assign a value to itself on purpose.
+template <class T> const T &zSelf(const T &value)
+{
+    return value;
+}
+
 ZJsonDocument parsed(const std::string &text)
 {
     ZJsonParseError error;
@@ -194,9 +200,9 @@ TEST(ZJsonDocument, ViewsAndValuesOutliveTheDocument)
 
     // Copies and assignments (self-assignment included) share the same block.
     ZJsonArray copy = array;
-    copy = copy;
+    copy = zSelf(copy);
     array = ZJsonArray();
-    nested = nested;
+    nested = zSelf(nested);
     ZJsonValue copiedValue(text);
     copiedValue = nested;
     nested = ZJsonValue();
@@ -207,7 +213,7 @@ TEST(ZJsonDocument, ViewsAndValuesOutliveTheDocument)
 
     ZJsonDocument first = parsed("[\"a\"]");
     ZJsonDocument second = first;
-    first = first;
+    first = zSelf(first);
     second = ZJsonDocument();
     first = parsed("[\"b\"]");
     EXPECT_EQ(units(first.array().at(0).toString()), u"b");

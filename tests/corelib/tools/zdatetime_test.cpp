@@ -12,6 +12,12 @@
 
 namespace {
 
+// The same object, so that a test can assign a value to itself on purpose.
+template <class T> const T &zSelf(const T &value)
+{
+    return value;
+}
+
 std::string text(const ZString &s)
 {
     return s.isNull() ? std::string("<null>") : std::string(s.toLatin1().constData());
@@ -94,7 +100,7 @@ TEST_F(ZDateTimeTest, CopiesShareAndWritesDetach)
     assigned.setDate(ZDate(2000, 1, 1));
     EXPECT_EQ(copy.date(), december19);
     EXPECT_EQ(assigned.date(), ZDate(2000, 1, 1));
-    assigned = assigned; // self-assignment keeps the value
+    assigned = zSelf(assigned); // self-assignment keeps the value
     EXPECT_EQ(assigned.date(), ZDate(2000, 1, 1));
 }
 

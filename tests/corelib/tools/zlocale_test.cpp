@@ -17,6 +17,12 @@
 
 namespace {
 
+// The same object, so that a test can assign a value to itself on purpose.
+template <class T> const T &zSelf(const T &value)
+{
+    return value;
+}
+
 std::string text(const ZString &s)
 {
     return s.toLatin1().constData() ? std::string(s.toLatin1().constData()) : std::string();
@@ -60,7 +66,7 @@ TEST(ZLocale, CopiesAndAssignmentKeepTheirPrivatesAlive)
     a = ZLocale(ZLocale::C);
     EXPECT_EQ(b.numberOptions(), 0);
     EXPECT_EQ(a.numberOptions(), ZLocale::OmitGroupSeparator);
-    b = b;
+    b = zSelf(b);
     a = b;
     EXPECT_TRUE(a == b);
     {

@@ -12,8 +12,6 @@
 
 namespace {
 
-const int Null = -2; // a captured text that must be the null string
-
 struct SearchCase
 {
     const char *pattern;

@@ -10,6 +10,12 @@
 
 namespace {
 
+// The same object, so that a test can assign a value to itself on purpose.
+template <class T> const T &zSelf(const T &value)
+{
+    return value;
+}
+
 std::u16string units(const ZString &s)
 {
     return std::u16string(reinterpret_cast<const char16_t *>(s.constData()), size_t(s.size()));
@@ -66,7 +72,7 @@ TEST(ZString, CopiesShareAndWritesDetach)
     EXPECT_EQ(units(a), u"hello");
     EXPECT_EQ(units(b), u"jello");
 
-    a = a; // self-assignment keeps the text
+    a = zSelf(a); // self-assignment keeps the text
     EXPECT_EQ(units(a), u"hello");
     EXPECT_TRUE(a.isDetached());
 }
