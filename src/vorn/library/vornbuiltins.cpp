@@ -3,7 +3,6 @@
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
-#include "zregexp.h"
 
 namespace {
 
@@ -113,29 +112,6 @@ ZString latin1(const char *text)
     return ZString::fromLatin1(text);
 }
 
-// The characters that make a contains() probe a pattern: those ZRegExp::escape
-// would escape.
-bool hasPatternCharacter(const ProString &probe)
-{
-    static const char specials[] = "$()[]{}*+.?\\^|";
-    for (int i = 0; i < probe.size(); ++i) {
-        const ushort unit = probe.at(i).unicode();
-        if (unit < 128 && unit && strchr(specials, char(unit)))
-            return true;
-    }
-    return false;
-}
-
-// The "|"-separated alternatives of contains() and CONFIG(), trimmed, empty ones dropped.
-ZStringList alternativesOf(const ProString &text)
-{
-    ZStringList result;
-    const ZStringList parts = text.toZString().split(ZChar('|'), ZString::SkipEmptyParts);
-    for (const ZString &part : parts)
-        result.append(part.trimmed());
-    return result;
-}
-
 } // namespace
 
 void initBuiltinFunctionTables()
@@ -216,27 +192,56 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinReplace(
             formatValueList(args, true).toLatin1().constData());
     }
     switch (id) {
+    case ReplaceMember:
+    case ReplaceStrMember:
     case ReplaceFirst:
-    case ReplaceLast: {
-        if (args.size() != 1) {
-            evalError(latin1("%1(var) requires one argument.").arg(func.toZString()));
-            return ReturnTrue;
-        }
-        const ProStringList &items = values(mapVariableName(ProKey(args.at(0))));
-        if (!items.isEmpty())
-            ret.append(id == ReplaceFirst ? items.first() : items.last());
-        return ReturnTrue;
-    }
+    case ReplaceTakeFirst:
+    case ReplaceLast:
+    case ReplaceTakeLast:
     case ReplaceSize:
-        if (args.size() != 1) {
-            evalError(latin1("size(var) requires one argument."));
-            return ReturnTrue;
-        }
-        ret.append(ProString(ZString::number(values(mapVariableName(ProKey(args.at(0)))).size())));
-        return ReturnTrue;
+    case ReplaceEval:
+    case ReplaceList:
+    case ReplaceJoin:
+    case ReplaceSplit:
+    case ReplaceFind:
+    case ReplaceUnique:
+    case ReplaceSorted:
+    case ReplaceReverse:
     case ReplaceQuote:
-        ret += args;
-        return ReturnTrue;
+    case ReplaceSortDepends:
+    case ReplaceResolveDepends:
+    case ReplaceEnumerateVars:
+        return evaluateListReplace(id, func, args, ret);
+    case ReplaceStrSize:
+    case ReplaceSprintf:
+    case ReplaceFormatNumber:
+    case ReplaceNumAdd:
+    case ReplaceBasename:
+    case ReplaceDirname:
+    case ReplaceSection:
+    case ReplaceEscapeExpand:
+    case ReplaceUpper:
+    case ReplaceLower:
+    case ReplaceTitle:
+    case ReplaceReEscape:
+    case ReplaceValEscape:
+    case ReplaceReplace:
+        return evaluateStringReplace(id, func, args, ret);
+    case ReplaceCat:
+    case ReplaceFromFile:
+    case ReplaceSystem:
+    case ReplaceFiles:
+    case ReplacePrompt:
+    case ReplaceShadowed:
+    case ReplaceAbsolutePath:
+    case ReplaceRelativePath:
+    case ReplaceCleanPath:
+    case ReplaceSystemPath:
+    case ReplaceShellPath:
+    case ReplaceSystemQuote:
+    case ReplaceShellQuote:
+    case ReplaceGetenv:
+        return evaluateFileReplace(id, func, args, ret);
     default:
         evalError(latin1("Function '%1' is not implemented.").arg(func.toZString()));
         return ReturnTrue;
@@ -252,131 +257,44 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinTest(
     }
     switch (id) {
     case TestRequires:
-        return checkRequirements(args) == ReturnError ? ReturnError : ReturnFalse;
+    case TestGreaterThan:
+    case TestLessThan:
+    case TestEquals:
+    case TestVersionAtLeast:
+    case TestVersionAtMost:
+    case TestExists:
+    case TestIfConfig:
+    case TestDefined:
+    case TestContains:
+    case TestInfile:
+    case TestCount:
+    case TestIsEmpty:
+    case TestIf:
+        return evaluateConditionTest(id, func, args);
+    case TestExport:
     case TestClear:
     case TestUnset:
-        return testClearOrUnset(id, func, args);
-    case TestIfConfig: {
-        if (args.size() < 1 || args.size() > 2) {
-            evalError(latin1("CONFIG(config) requires one or two arguments."));
-            return ReturnFalse;
-        }
-        if (args.size() == 1)
-            return isActiveConfig(ZStringRef(&args.at(0).toZString(scratch1)), false) ? ReturnTrue
-                                                                                      : ReturnFalse;
-        const ZStringList alternatives = alternativesOf(args.at(1));
-        const ProStringList &configs = values(vornEvaluatorStatics.configKey);
-        for (int i = configs.size() - 1; i >= 0; --i) {
-            if (alternatives.contains(configs.at(i).toZString(nextScratch())))
-                return configs.at(i) == args.at(0) ? ReturnTrue : ReturnFalse;
-        }
-        return ReturnFalse;
-    }
-    case TestContains:
-        return testContains(func, args);
+    case TestEval:
+    case TestSystem:
+    case TestDiscardFrom:
     case TestInclude:
-        return testInclude(args);
     case TestLoad:
-        return testLoad(args);
-    case TestIsEmpty:
-        if (args.size() != 1) {
-            evalError(latin1("isEmpty(var) requires one argument."));
-            return ReturnFalse;
-        }
-        return values(mapVariableName(ProKey(args.at(0)))).isEmpty() ? ReturnTrue : ReturnFalse;
+    case TestDebug:
+    case TestLog:
     case TestMessage:
     case TestWarning:
     case TestError:
-        return testShowMessage(id, func, args);
-    case TestIf:
-        if (args.size() != 1) {
-            evalError(latin1("if(condition) requires one argument."));
-            return ReturnFalse;
-        }
-        return evaluateConditional(
-            ZStringRef(&args.at(0).toZString(scratch1)), currentFileName(), currentLine());
+    case TestReloadProperties:
+        return evaluateControlTest(id, func, args);
+    case TestParseJson:
+    case TestMkpath:
+    case TestWriteFile:
+    case TestTouch:
+        return evaluateFileWritingTest(id, func, args);
+    case TestCache:
+        return testCache(func, args);
     default:
         evalError(latin1("Function '%1' is not implemented.").arg(func.toZString()));
         return ReturnFalse;
     }
-}
-
-VornEvaluator::VisitReturn VornEvaluator::testContains(
-    const ProKey &func, const ProStringList &args)
-{
-    Z_UNUSED(func);
-    if (args.size() < 2 || args.size() > 3) {
-        evalError(latin1("contains(var, val) requires two or three arguments."));
-        return ReturnFalse;
-    }
-    const ProString &probe = args.at(1);
-    ZRegExp pattern;
-    const bool usePattern = hasPatternCharacter(probe);
-    if (usePattern)
-        pattern.setPattern(probe.toZString());
-    auto matches = [&](const ProString &value) {
-        if (usePattern && pattern.exactMatch(value.toZString(nextScratch())))
-            return true;
-        return value == probe;
-    };
-    const ProStringList &items = values(mapVariableName(ProKey(args.at(0))));
-    if (args.size() == 2) {
-        for (const ProString &value : items) {
-            if (matches(value))
-                return ReturnTrue;
-        }
-        return ReturnFalse;
-    }
-    const ZStringList alternatives = alternativesOf(args.at(2));
-    for (int i = items.size() - 1; i >= 0; --i) {
-        if (alternatives.contains(items.at(i).toZString(nextScratch())))
-            return matches(items.at(i)) ? ReturnTrue : ReturnFalse;
-    }
-    return ReturnFalse;
-}
-
-VornEvaluator::VisitReturn VornEvaluator::testClearOrUnset(
-    int id, const ProKey &func, const ProStringList &args)
-{
-    if (args.size() != 1) {
-        evalError(latin1("%1(variable) requires one argument.").arg(func.toZString()));
-        return ReturnFalse;
-    }
-    const ProKey name = mapVariableName(ProKey(args.at(0)));
-    ProValueMap::iterator it;
-    ProValueMap *frame = findValues(name, &it);
-    if (!frame)
-        return ReturnFalse;
-    const bool innermost = frame == &frames.top();
-    if (id == TestClear) {
-        if (innermost)
-            it.value().clear();
-        else
-            frames.top().insert(name, ProStringList());
-        return ReturnTrue;
-    }
-    if (frames.size() == 1)
-        frame->erase(it);
-    else if (innermost)
-        it.value() = vornEvaluatorStatics.unsetMarker;
-    else
-        frames.top().insert(name, vornEvaluatorStatics.unsetMarker);
-    return ReturnTrue;
-}
-
-VornEvaluator::VisitReturn VornEvaluator::testShowMessage(
-    int id, const ProKey &func, const ProStringList &args)
-{
-    if (args.size() != 1) {
-        evalError(latin1("%1(message) requires one argument.").arg(func.toZString()));
-        return ReturnFalse;
-    }
-    const ZString text = globals->expandEnvVars(args.at(0).toZString());
-    if (id != TestError || !text.isEmpty()) {
-        const int type = id == TestMessage ? VornHandler::InfoMessage
-            : id == TestWarning            ? VornHandler::WarningMessage
-                                           : VornHandler::ErrorMessage;
-        handler->fileMessage(type, latin1("Project %1: %2").arg(func.toZString().toUpper(), text));
-    }
-    return id == TestError ? ReturnError : ReturnTrue;
 }

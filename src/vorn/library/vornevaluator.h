@@ -130,10 +130,27 @@ public:
     // pointing at the entry; null when it is unset or set nowhere.
     ProValueMap *findValues(const ProKey &variableName, ProValueMap::iterator *it);
 
-    // --- Built-in functions (vornbuiltins.cpp) ---
+    // --- Built-in functions: the frame of both dispatchers (vornbuiltins.cpp) ---
     VisitReturn evaluateBuiltinReplace(
         int id, const ProKey &func, const ProStringList &args, ProStringList &ret);
     VisitReturn evaluateBuiltinTest(int id, const ProKey &func, const ProStringList &args);
+    // Each family of built-ins has its own dispatcher over the ids it owns:
+    // list replace functions (vornbuiltins_lists.cpp),
+    VisitReturn evaluateListReplace(
+        int id, const ProKey &func, const ProStringList &args, ProStringList &ret);
+    // string replace functions (vornbuiltins_strings.cpp),
+    VisitReturn evaluateStringReplace(
+        int id, const ProKey &func, const ProStringList &args, ProStringList &ret);
+    // file, path, command and environment replace functions (vornbuiltins_files.cpp),
+    VisitReturn evaluateFileReplace(
+        int id, const ProKey &func, const ProStringList &args, ProStringList &ret);
+    // condition tests (vornbuiltins_conditions.cpp),
+    VisitReturn evaluateConditionTest(int id, const ProKey &func, const ProStringList &args);
+    // variable, control and message tests (vornbuiltins_control.cpp),
+    VisitReturn evaluateControlTest(int id, const ProKey &func, const ProStringList &args);
+    // file-writing tests (vornbuiltins_filewriting.cpp) and cache() (vornbuiltins_cache.cpp).
+    VisitReturn evaluateFileWritingTest(int id, const ProKey &func, const ProStringList &args);
+    VisitReturn testCache(const ProKey &func, const ProStringList &args);
 
     // --- Project loading: built-in and project variables (vornevaluator_builtinvars.cpp) ---
     void loadDefaults();
