@@ -14,6 +14,8 @@ public:
     // The property's value: a built-in property, else the stored setting, else an
     // empty word.
     virtual ProString value(const ProKey &name) = 0;
+    // Refreshes the built-in properties (the reload_properties() test function).
+    virtual void reload() = 0;
 
 protected:
     ~VornPropertySource() { }

@@ -61,6 +61,7 @@ public:
         const auto it = settings.find(toStd(name.toZString()));
         return it == settings.end() ? ProString() : ProString(fromStd(it->second));
     }
+    void reload() override { }
     std::map<std::string, std::string> settings;
 };
 
