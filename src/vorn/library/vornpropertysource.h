@@ -14,7 +14,8 @@ public:
     // The property's value: a built-in property, else the stored setting, else an
     // empty word.
     virtual ProString value(const ProKey &name) = 0;
-    // Refreshes the built-in properties (the reload_properties() test function).
+    // Refills the built-in properties, so that later answers follow a changed
+    // install-path file.
     virtual void reload() = 0;
 
 protected:
