@@ -83,6 +83,55 @@ std::string show(const ProString &value)
     return value.toZString().isNull() ? "(null)" : str(value.toZString());
 }
 
+// The listing of the built-in names for fullZuConf.
+std::string fullListing()
+{
+    std::string expected = "ZU_SYSROOT:/sys\n";
+    const struct
+    {
+        const char *name;
+        const char *dir; // below each prefix
+    } installRows[] = {
+        { "PREFIX", "" },
+        { "ARCHDATA", "" },
+        { "DATA", "" },
+        { "DOCS", "/doc" },
+        { "HEADERS", "/include" },
+        { "LIBS", "/lib" },
+        { "LIBEXECS", "/libexec" },
+        { "BINS", "/bin" },
+        { "TESTS", "/tests" },
+        { "PLUGINS", "/plugins" },
+        { "IMPORTS", "/imports" },
+        { "ZML", "/zml" },
+        { "TRANSLATIONS", "/translations" },
+        { "CONFIGURATION", "" },
+        { "EXAMPLES", "/examples" },
+        { "DEMOS", "/examples" },
+    };
+    for (const auto &row : installRows) {
+        const std::string name = std::string("ZU_INSTALL_") + row.name;
+        expected += name + ":/sys/p" + row.dir + "\n";
+        expected += name + "/raw:/p" + row.dir + "\n";
+        expected += name + "/get:/eff" + row.dir + "\n";
+        expected += name + "/src:/esrc" + row.dir + "\n";
+        expected += name + "/dev:/device" + row.dir + "\n";
+    }
+    const struct
+    {
+        const char *name;
+        const char *dir;
+    } hostRows[] = { { "PREFIX", "" }, { "DATA", "" }, { "BINS", "/bin" }, { "LIBS", "/lib" } };
+    for (const auto &row : hostRows) {
+        const std::string name = std::string("ZU_HOST_") + row.name;
+        expected += name + ":/p" + row.dir + "\n";
+        expected += name + "/get:/eff" + row.dir + "\n";
+        expected += name + "/src:/esrc" + row.dir + "\n";
+    }
+    expected += "VORN_SPEC:hostspec\nVORN_XSPEC:targetspec\nVORN_VERSION:3.1\nZU_VERSION:5.11.1\n";
+    return expected;
+}
+
 TEST(VornProperty, BuiltinNamesAndTheirVariants)
 {
     const PropertyRun run(fullZuConf);
@@ -236,50 +285,7 @@ TEST(VornProperty, ListingShowsStoredKeysThenBuiltinsWithDifferingVariants)
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.err, "");
 
-    std::string expected = "FOO:1\nZU_INSTALL_PREFIX:/mine\nZU_SYSROOT:/sys\n";
-    const struct
-    {
-        const char *name;
-        const char *dir; // below each prefix
-    } installRows[] = {
-        { "PREFIX", "" },
-        { "ARCHDATA", "" },
-        { "DATA", "" },
-        { "DOCS", "/doc" },
-        { "HEADERS", "/include" },
-        { "LIBS", "/lib" },
-        { "LIBEXECS", "/libexec" },
-        { "BINS", "/bin" },
-        { "TESTS", "/tests" },
-        { "PLUGINS", "/plugins" },
-        { "IMPORTS", "/imports" },
-        { "ZML", "/zml" },
-        { "TRANSLATIONS", "/translations" },
-        { "CONFIGURATION", "" },
-        { "EXAMPLES", "/examples" },
-        { "DEMOS", "/examples" },
-    };
-    for (const auto &row : installRows) {
-        const std::string name = std::string("ZU_INSTALL_") + row.name;
-        expected += name + ":/sys/p" + row.dir + "\n";
-        expected += name + "/raw:/p" + row.dir + "\n";
-        expected += name + "/get:/eff" + row.dir + "\n";
-        expected += name + "/src:/esrc" + row.dir + "\n";
-        expected += name + "/dev:/device" + row.dir + "\n";
-    }
-    const struct
-    {
-        const char *name;
-        const char *dir;
-    } hostRows[] = { { "PREFIX", "" }, { "DATA", "" }, { "BINS", "/bin" }, { "LIBS", "/lib" } };
-    for (const auto &row : hostRows) {
-        const std::string name = std::string("ZU_HOST_") + row.name;
-        expected += name + ":/p" + row.dir + "\n";
-        expected += name + "/get:/eff" + row.dir + "\n";
-        expected += name + "/src:/esrc" + row.dir + "\n";
-    }
-    expected += "VORN_SPEC:hostspec\nVORN_XSPEC:targetspec\nVORN_VERSION:3.1\nZU_VERSION:5.11.1\n";
-    EXPECT_EQ(outcome.out, expected);
+    EXPECT_EQ(outcome.out, "FOO:1\nZU_INSTALL_PREFIX:/mine\n" + fullListing());
 }
 
 // Without a sysroot the "/raw" form equals the plain one, and groups missing from
