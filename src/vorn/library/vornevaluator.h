@@ -250,6 +250,13 @@ private:
     VisitReturn testClearOrUnset(int id, const ProKey &func, const ProStringList &args);
     VisitReturn testShowMessage(int id, const ProKey &func, const ProStringList &args);
 
+    // The file write shared by write_file() and cache(), and the JSON import of
+    // parseJson() (vornbuiltins_filewriting.cpp). openMode is ZIODevice::Truncate or
+    // ZIODevice::Append, vfsFlags those of VornVfs::writeFile.
+    VisitReturn writeTextFile(const ZString &context, const ZString &path, int openMode,
+        int vfsFlags, const ZString &text);
+    bool importJson(const ZByteArray &json, const ProString &into, ProValueMap *frame);
+
     // --- Paths and commands of the built-ins (vornbuiltins_files.cpp). Every family
     //     that opens a path or runs a command goes through these, so that all of
     //     them start from the same directory. ---
