@@ -243,18 +243,19 @@ int skipBlockComment(const char *text, int length, int star, int *lines)
 // splice carries the comment over), or `length`.
 int lineCommentEnd(const char *text, int length, int slash, int *lines)
 {
-    int z = slash + 1;
-    while (z < length) {
-        if (const int n = spliceLength(text, length, z)) {
-            z += n;
-            ++*lines;
-            continue;
-        }
-        if (isLineEnd(text[z]))
+    for (int z = slash + 1;; ++z) {
+        while (z < length && !isLineEnd(text[z]))
+            ++z;
+        if (z >= length)
+            return length;
+        // A line end right after a backslash belongs to a splice (the backslash
+        // cannot be the comment's second "/").
+        if (text[z - 1] != '\\')
             return z;
-        ++z;
+        ++*lines;
+        if (text[z] == '\r' && z + 1 < length && text[z + 1] == '\n')
+            ++z;
     }
-    return length;
 }
 
 // The position of `c` at or after `pos`, or -1.
