@@ -6,6 +6,7 @@
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
+#include "vornpropertysource.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateControlTest(
     case TestWarning:
     case TestError:
         return testShowMessage(id, func, args);
+    case TestReloadProperties:
+        // Arguments are ignored: the call only makes the store read its sources again.
+        if (globals->property)
+            globals->property->reload();
+        return ReturnTrue;
     default:
         evalError(latin1("Function '%1' is not implemented.").arg(func.toZString()));
         return ReturnFalse;

@@ -260,6 +260,13 @@ private:
     VisitReturn testContains(const ProKey &func, const ProStringList &args);
     VisitReturn testClearOrUnset(int id, const ProKey &func, const ProStringList &args);
     VisitReturn testShowMessage(int id, const ProKey &func, const ProStringList &args);
+
+    // The file write shared by write_file() and cache(), and the JSON import of
+    // parseJson() (vornbuiltins_filewriting.cpp). openMode is ZIODevice::Truncate or
+    // ZIODevice::Append, vfsFlags those of VornVfs::writeFile.
+    VisitReturn writeTextFile(const ZString &context, const ZString &path, int openMode,
+        int vfsFlags, const ZString &text);
+    bool importJson(const ZByteArray &json, const ProString &into, ProValueMap *frame);
 };
 
 #endif // VORNEVALUATOR_H

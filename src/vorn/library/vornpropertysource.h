@@ -14,6 +14,9 @@ public:
     // The property's value: a built-in property, else the stored setting, else an
     // empty word.
     virtual ProString value(const ProKey &name) = 0;
+    // Refills the built-in properties, so that later answers follow a changed
+    // install-path file.
+    virtual void reload() = 0;
 
 protected:
     ~VornPropertySource() { }

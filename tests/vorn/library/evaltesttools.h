@@ -61,7 +61,9 @@ public:
         const auto it = settings.find(toStd(name.toZString()));
         return it == settings.end() ? ProString() : ProString(fromStd(it->second));
     }
+    void reload() override { ++reloads; }
     std::map<std::string, std::string> settings;
+    int reloads = 0;
 };
 
 class EvalHarness
