@@ -120,6 +120,16 @@ void initBuiltinFunctionTables()
     fillTable(&vornEvaluatorStatics.testFunctionIds, testFunctionNames);
 }
 
+int builtinReplaceFunctionId(const ProKey &name)
+{
+    return vornEvaluatorStatics.replaceFunctionIds.value(name);
+}
+
+int builtinTestFunctionId(const ProKey &name)
+{
+    return vornEvaluatorStatics.testFunctionIds.value(name);
+}
+
 ZString quoteValue(const ProString &value)
 {
     if (value.isEmpty())
