@@ -180,6 +180,12 @@ ZString quoteValue(const ProString &value)
         case '\\':
             result += latin1("\\\\");
             break;
+        case '{':
+        case '}':
+            // An unescaped closing brace would end the value (and a block).
+            result += ZChar('\\');
+            result += c;
+            break;
         default:
             result += c;
             break;
@@ -187,6 +193,9 @@ ZString quoteValue(const ProString &value)
     }
     if (escapeRun)
         result += ZChar(')');
+    // A backslash ending the line would continue it on the next one.
+    if (result.endsWith(ZChar('\\')))
+        quote = true;
     if (quote) {
         result.prepend(ZChar('"'));
         result += ZChar('"');

@@ -245,6 +245,17 @@ private:
         return scratchPair[tmpToggle];
     }
 
+    // List and string replace functions (vornbuiltins_lists.cpp, vornbuiltins_strings.cpp).
+    // The range of member() and str_member(): false, with a message for a malformed
+    // argument and without one for a range outside the length.
+    bool memberRangeArguments(
+        const ProKey &func, int length, const ProStringList &args, int *start, int *end);
+    VisitReturn replaceJoin(const ProStringList &args, ProStringList &ret);
+    VisitReturn replaceSortDepends(
+        int id, const ProKey &func, const ProStringList &args, ProStringList &ret);
+    VisitReturn replaceFormatNumber(const ProStringList &args, ProStringList &ret);
+    VisitReturn replaceNumAdd(const ProStringList &args, ProStringList &ret);
+
     // Built-in functions that subsystem 7 extends.
     VisitReturn testContains(const ProKey &func, const ProStringList &args);
     VisitReturn testClearOrUnset(int id, const ProKey &func, const ProStringList &args);
