@@ -86,8 +86,9 @@ void importJsonValue(const ZJsonValue &value, const ZString &name, ProValueMap *
     }
 }
 
-// Line and column (both from 1) of the byte before the one the parser stopped
-// after, counted as a text editor shows them: tabs go to the next multiple of 8.
+// The place of a parse error as line and column from 1, counted over the bytes
+// before offset - 1: a tab moves to the next multiple of 8, a carriage return
+// does not count.
 void errorPosition(const ZByteArray &json, int offset, int *line, int *column)
 {
     int row = 0;
