@@ -20,6 +20,7 @@
 
 #include <stdarg.h>
 #include <string.h>
+#include <type_traits>
 
 class ZRegExp;
 class ZStringIterator;
@@ -184,8 +185,13 @@ public:
     static ZString fromUtf8(const char *text, int size);
     static ZString fromUtf8(const char *text);
     static ZString fromUtf8(const ZByteArray &bytes);
+    // Null units give the null string. The char16_t form is a template so that a
+    // null pointer constant (nullptr, 0) picks the ushort form instead of being
+    // ambiguous between the two.
     static ZString fromUtf16(const ushort *units, int size = -1);
-    static ZString fromUtf16(const char16_t *units, int size = -1)
+    template <typename Unit,
+        typename = typename std::enable_if<std::is_same<Unit, char16_t>::value>::type>
+    static ZString fromUtf16(const Unit *units, int size = -1)
     {
         return fromUtf16(reinterpret_cast<const ushort *>(units), size);
     }
@@ -293,11 +299,24 @@ public:
     double toDouble(bool *ok = nullptr) const;
     float toFloat(bool *ok = nullptr) const;
 
-    static ZString number(zint64 n, int base = 10);
-    static ZString number(zuint64 n, int base = 10);
-    static ZString number(int n, int base = 10);
+    // A negative value has a minus sign in base 10; in other bases its 64-bit pattern
+    // is written as unsigned (int and long are widened with their sign first, so -1
+    // in base 16 is "ffffffffffffffff" on every target). The forms cover int, long
+    // and long long with their unsigned twins, so that every integer type (zint64
+    // included, which is long on x86_64) finds an exact match.
+    static ZString number(zlonglong n, int base = 10);
+    static ZString number(zulonglong n, int base = 10);
+    static ZString number(int n, int base = 10) { return number(zlonglong(n), base); }
+    static ZString number(uint n, int base = 10) { return number(zulonglong(n), base); }
+    static ZString number(long n, int base = 10) { return number(zlonglong(n), base); }
+    static ZString number(ulong n, int base = 10) { return number(zulonglong(n), base); }
     static ZString number(double n, char format = 'g', int precision = 6);
-    ZString &setNum(zint64 n, int base = 10);
+    ZString &setNum(zlonglong n, int base = 10);
+    ZString &setNum(zulonglong n, int base = 10);
+    ZString &setNum(int n, int base = 10) { return setNum(zlonglong(n), base); }
+    ZString &setNum(uint n, int base = 10) { return setNum(zulonglong(n), base); }
+    ZString &setNum(long n, int base = 10) { return setNum(zlonglong(n), base); }
+    ZString &setNum(ulong n, int base = 10) { return setNum(zulonglong(n), base); }
 
     // --- References into this string (zstringref.cpp) ---
     ZStringRef leftRef(int n) const;

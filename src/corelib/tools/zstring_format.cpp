@@ -280,19 +280,14 @@ float ZString::toFloat(bool *ok) const
 
 // --- Numbers to text ---
 
-ZString ZString::number(zint64 n, int base)
+ZString ZString::number(zlonglong n, int base)
 {
     return signedText(n, -1, base, -1, 0);
 }
 
-ZString ZString::number(zuint64 n, int base)
+ZString ZString::number(zulonglong n, int base)
 {
     return unsignedText(n, -1, base, -1, 0);
-}
-
-ZString ZString::number(int n, int base)
-{
-    return signedText(zint64(n), -1, base, -1, 0);
 }
 
 ZString ZString::number(double n, char format, int precision)
@@ -310,7 +305,13 @@ ZString ZString::number(double n, char format, int precision)
     return doubleText(n, precision, form, -1, flags);
 }
 
-ZString &ZString::setNum(zint64 n, int base)
+ZString &ZString::setNum(zlonglong n, int base)
+{
+    *this = number(n, base);
+    return *this;
+}
+
+ZString &ZString::setNum(zulonglong n, int base)
 {
     *this = number(n, base);
     return *this;

@@ -53,6 +53,10 @@ TEST(ZTextStream, NumbersAndPadding)
          },
             "-42 -1 7 -9223372036854775808" },
         { [](ZTextStream &s) { s << hex << -255 << ' ' << zulonglong(0xABCDEF); }, "-ff abcdef" },
+        { [](ZTextStream &s) {
+             s << zint64(-9000000000LL) << ' ' << zuint64(1) << ' ' << long(-2) << ' ' << ulong(3);
+         },
+            "-9000000000 1 -2 3" },
         { [](ZTextStream &s) { s << 2.5 << ' ' << 1e6 << ' ' << 0.1f << ' ' << 1.0 / 3; },
             "2.5 1e+06 0.1 0.333333" },
         { [](ZTextStream &s) { s << static_cast<const char *>(nullptr) << "caf\xe9"; },

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <math.h>
 #include <stdint.h>
 
@@ -219,6 +220,11 @@ TEST(ZByteArraySearch, NumberToText)
         { ZByteArray::number(zulonglong(UINT64_MAX), 36), "3w5e11264sgsf" },
         { ZByteArray().setNum(zlonglong(INT64_MIN)), "-9223372036854775808" },
         { ZByteArray().setNum(INT64_MIN), "-9223372036854775808" },
+        { ZByteArray::number(zint64(-9000000000LL)), "-9000000000" },
+        { ZByteArray().setNum(zuint64(0xabcdef), 16), "abcdef" },
+        { ZByteArray::number(long(-2)), "-2" },
+        { ZByteArray().setNum(ulong(ULONG_MAX), 16),
+            sizeof(long) == 8 ? "ffffffffffffffff" : "ffffffff" },
         { ZByteArray::number(35, 36), "z" },
         { ZByteArray::number(1.5), "1.5" },
         { ZByteArray::number(1e-5), "1e-05" },

@@ -49,6 +49,10 @@ TEST(ZDebug, SpacingBetweenItemsAndNoTrailingBlank)
         "ab1c");
     EXPECT_EQ(messageOf([](ZDebug &d) { d << 42 << -7 << 2.5 << true << zulonglong(1) << 'x'; }),
         "42 -7 2.5 true 1 x");
+    EXPECT_EQ(messageOf([](ZDebug &d) {
+        d << zint64(-9000000000LL) << zuint64(1) << long(-2) << ulong(3) << zlonglong(4);
+    }),
+        "-9000000000 1 -2 3 4");
     EXPECT_EQ(messageOf([](ZDebug &d) { d.noquote() << ZString("x\"y") << "z"; }), "x\"y z");
 }
 

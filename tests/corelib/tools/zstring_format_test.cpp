@@ -254,4 +254,48 @@ TEST(ZStringFormat, NumbersToText)
         EXPECT_EQ(units(c.produced), c.expected);
 }
 
+// Every integer type picks an exact overload on every target (long is 64 bits on
+// x86_64 and 32 bits on i386 and ARM, where zint64 is long long), and number and
+// setNum agree. Negative values are widened with their sign on every target, so
+// they give the same text in every base whatever the width of their type.
+TEST(ZStringFormat, NumbersOfEveryIntegerType)
+{
+    struct Case
+    {
+        ZString number;
+        ZString setNum;
+        const char *expected;
+    };
+    const Case cases[] = {
+        { ZString::number(zlonglong(-255), 16), ZString().setNum(zlonglong(-255), 16),
+            "ffffffffffffff01" },
+        { ZString::number(zlonglong(INT64_MIN), 10), ZString().setNum(zlonglong(INT64_MIN), 10),
+            "-9223372036854775808" },
+        { ZString::number(zlonglong(5), 2), ZString().setNum(zlonglong(5), 2), "101" },
+        { ZString::number(zulonglong(UINT64_MAX), 36), ZString().setNum(zulonglong(UINT64_MAX), 36),
+            "3w5e11264sgsf" },
+        { ZString::number(zulonglong(8), 8), ZString().setNum(zulonglong(8), 8), "10" },
+        { ZString::number(zint64(-9000000000LL), 10), ZString().setNum(zint64(-9000000000LL), 10),
+            "-9000000000" },
+        { ZString::number(zuint64(0xabcdef), 16), ZString().setNum(zuint64(0xabcdef), 16),
+            "abcdef" },
+        { ZString::number(long(-35), 36), ZString().setNum(long(-35), 36), "3w5e11264sgrh" },
+        { ZString::number(long(LONG_MAX), 10), ZString().setNum(long(LONG_MAX), 10),
+            sizeof(long) == 8 ? "9223372036854775807" : "2147483647" },
+        { ZString::number(ulong(ULONG_MAX), 16), ZString().setNum(ulong(ULONG_MAX), 16),
+            sizeof(long) == 8 ? "ffffffffffffffff" : "ffffffff" },
+        { ZString::number(-1, 16), ZString().setNum(-1, 16), "ffffffffffffffff" },
+        { ZString::number(INT_MIN, 10), ZString().setNum(INT_MIN, 10), "-2147483648" },
+        { ZString::number(INT_MIN, 2), ZString().setNum(INT_MIN, 2),
+            "1111111111111111111111111111111110000000000000000000000000000000" },
+        { ZString::number(UINT_MAX, 16), ZString().setNum(UINT_MAX, 16), "ffffffff" },
+        { ZString::number(7u, 2), ZString().setNum(7u, 2), "111" },
+        { ZString::number(short(-3)), ZString().setNum(short(-3)), "-3" },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(latin1(c.number), c.expected);
+        EXPECT_EQ(latin1(c.setNum), c.expected);
+    }
+}
+
 } // namespace

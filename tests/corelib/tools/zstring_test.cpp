@@ -487,6 +487,10 @@ TEST(ZStringConversion, WideningAndDecoding)
     EXPECT_EQ(units(ZString::fromUtf16(swapped, 3)), u"AB");
     EXPECT_EQ(units(ZString::fromUtf16(plain, 2)), u"A\ufeff");
     EXPECT_TRUE(ZString::fromUtf16(static_cast<const ushort *>(nullptr), 2).isNull());
+    EXPECT_TRUE(ZString::fromUtf16(nullptr, 3).isNull());
+    EXPECT_TRUE(ZString::fromUtf16(0, 3).isNull());
+    EXPECT_TRUE(ZString::fromUtf16(static_cast<const char16_t *>(nullptr)).isNull());
+    EXPECT_EQ(units(ZString::fromUtf16(u"\ufeffB")), u"B");
 
     EXPECT_EQ(units(ZString::fromLocal8Bit(ZByteArray("a\0b", 3))), u"a");
     EXPECT_TRUE(ZString::fromLocal8Bit(ZByteArray()).isNull());
