@@ -1,10 +1,11 @@
 #include "vornvfs.h"
 
 #include "zbytearray.h"
+#include "zdir.h"
+#include "zstringlist.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -14,9 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -58,23 +57,14 @@ protected:
         EXPECT_EQ(vfs.readFile(id(name), &text, &error), VornVfs::ReadOk) << name;
         return ::text(text);
     }
-    // The names in the directory, sorted, "." and ".." left out.
+    // The names in the directory, hidden ones included, sorted by name.
     std::string listing()
     {
-        std::vector<std::string> names;
-        DIR *dir = opendir(root.c_str());
-        EXPECT_NE(dir, nullptr);
-        while (const dirent *entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-        std::sort(names.begin(), names.end());
-        std::string out;
-        for (const std::string &name : names)
-            out += (out.empty() ? "" : " ") + name;
-        return out;
+        const ZStringList names = ZDir(ZString::fromLatin1(root.c_str()))
+                                      .entryList(ZDir::AllEntries | ZDir::Hidden | ZDir::System
+                                              | ZDir::NoDot | ZDir::NoDotDot,
+                                          ZDir::Name);
+        return text(names.join(ZChar(' ')));
     }
     struct stat info(const std::string &name)
     {
