@@ -3,7 +3,6 @@
 // and reload_properties.
 #include "vornbuiltins.h"
 
-#include "ioutils.h"
 #include "profile.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
@@ -12,7 +11,9 @@
 #include "vornpropertysource.h"
 #include "vornvfs.h"
 
+#include <signal.h>
 #include <stdio.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -76,15 +77,15 @@ void dropFunctionsFrom(ZHash<ProKey, ProFunctionDef> &functions, int fileId)
     }
 }
 
-// discard_from(): takes back what one file put into the outermost frame and the
-// function tables.
-VornEvaluator::VisitReturn discardFrom(VornEvaluator &evaluator, const ProStringList &args)
+// discard_from(): takes back what the file at path (the absolute form of the
+// argument) put into the outermost frame and the function tables.
+VornEvaluator::VisitReturn discardFrom(
+    VornEvaluator &evaluator, const ProStringList &args, const ZString &path)
 {
     if (args.size() != 1 || args.at(0).isEmpty())
         return usage(evaluator, latin1("discard_from(file) requires one argument."));
     if (evaluator.frames.size() != 1)
         return usage(evaluator, latin1("discard_from() cannot be called from functions."));
-    const ZString path = IoUtils::resolvePath(evaluator.currentDirectory(), args.at(0).toZString());
     const int fileId = evaluator.fileLayer->idForFileName(path, VornVfs::VfsAccessedOnly);
     if (!fileId)
         return VornEvaluator::ReturnFalse;
@@ -147,7 +148,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateControlTest(
     case TestUnset:
         return testClearOrUnset(id, func, args);
     case TestDiscardFrom:
-        return discardFrom(*this, args);
+        return discardFrom(
+            *this, args, args.size() == 1 ? absoluteFilePath(args.at(0).toZString()) : ZString());
     case TestEval: {
         const ZString text = args.join(ZChar(' '));
         ProFile *pro = parser->parsedProBlock(
@@ -162,6 +164,19 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateControlTest(
         }
         pro->deref();
         return parsed ? ReturnTrue : ReturnFalse;
+    }
+    case TestSystem: {
+        if (args.size() != 1) {
+            evalError(latin1("system(exec) requires one argument."));
+            return ReturnFalse;
+        }
+        const int status = runCommand(args.at(0).toZString());
+        // The shell's caller ignores these two signals while the command runs; a
+        // command ended by one of them ends the program the same way.
+        if (status != -1 && WIFSIGNALED(status)
+            && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT))
+            raise(WTERMSIG(status));
+        return status == 0 ? ReturnTrue : ReturnFalse;
     }
     case TestInclude:
         return testInclude(args);

@@ -26,11 +26,6 @@ VornEvaluator::VisitReturn usage(const VornEvaluator &evaluator, const char *tex
     return VornEvaluator::ReturnFalse;
 }
 
-ZString absolutePath(const VornEvaluator &evaluator, const ProString &path)
-{
-    return IoUtils::resolvePath(evaluator.currentDirectory(), path.toZString());
-}
-
 void storeJsonStrings(const ZString &name, const ZStringList &strings, ProValueMap *frame)
 {
     frame->insert(ProKey(name), ProStringList(strings));
@@ -183,12 +178,13 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
                 }
             }
         }
-        return writeTextFile(ZString(), absolutePath(*this, args.at(0)), mode, flags, contents);
+        return writeTextFile(
+            ZString(), absoluteFilePath(args.at(0).toZString()), mode, flags, contents);
     }
     case TestMkpath: {
         if (args.size() != 1)
             return usage(*this, "mkpath(file) requires one argument.");
-        const ZString path = absolutePath(*this, args.at(0));
+        const ZString path = absoluteFilePath(args.at(0).toZString());
         // An empty name names no directory (and would make ZDir complain).
         if (path.isEmpty() || !ZDir().mkpath(path)) {
             evalError(latin1("Cannot create directory %1.").arg(path));
@@ -200,8 +196,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
         if (args.size() != 2)
             return usage(*this, "touch(file, reffile) requires two arguments.");
         ZString errStr;
-        if (!IoUtils::touchFile(
-                absolutePath(*this, args.at(0)), absolutePath(*this, args.at(1)), &errStr)) {
+        if (!IoUtils::touchFile(absoluteFilePath(args.at(0).toZString()),
+                absoluteFilePath(args.at(1).toZString()), &errStr)) {
             evalError(errStr);
             return ReturnFalse;
         }

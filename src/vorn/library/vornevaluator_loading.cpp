@@ -325,8 +325,7 @@ VornEvaluator::VisitReturn VornEvaluator::testInclude(const ProStringList &args)
         prefix = args.at(1).toZString() + ZChar('.');
     const bool silent = args.size() == 3 && isTrueFlag(args.at(2));
     const LoadFlags flags = silent ? LoadSilent : LoadProOnly;
-    const ZString name
-        = IoUtils::resolvePath(currentDirectory(), globals->expandEnvVars(args.at(0).toZString()));
+    const ZString name = absoluteFilePath(globals->expandEnvVars(args.at(0).toZString()));
 
     VisitReturn result;
     if (prefix.isEmpty()) {

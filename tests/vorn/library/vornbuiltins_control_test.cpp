@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace {
@@ -114,11 +115,11 @@ TEST(ControlBuiltins, EvalOfUnparsableTextFailsAtTheCallersLine)
 TEST(ControlBuiltins, DiscardFromTakesBackWhatAFileContributed)
 {
     EvalHarness harness;
-    harness.vfs.add("/f.pri",
+    harness.vfs.add("/m/f.pri",
         "ONLY = a b\nSHARED += fromf\ndefineTest(ft) {\n  return(true)\n}\n"
         "defineReplace(fr) {\n  return(x)\n}\n");
-    harness.run("SHARED = mine\nEMPTY =\ninclude(f.pri)\nBEFORE = $$fr()\nft(): R += before\n"
-                "discard_from(f.pri): R += discarded\n");
+    harness.run("SHARED = mine\nEMPTY =\ninclude(/m/f.pri)\nBEFORE = $$fr()\nft(): R += before\n"
+                "discard_from(/m/f.pri): R += discarded\n");
     EXPECT_EQ(harness.dump("ONLY SHARED R"), "ONLY=; SHARED=mine; R=before|discarded");
     const ProValueMap &outer = harness.evaluator->frames.bottom();
     EXPECT_FALSE(outer.contains(ProKey("ONLY")));
@@ -129,8 +130,8 @@ TEST(ControlBuiltins, DiscardFromTakesBackWhatAFileContributed)
     EXPECT_EQ(harness.messages(), "");
 
     harness.run("ft(): R += after\nAFTER = $$fr()\n"
-                "discard_from(never.pri): R += never\n"
-                "defineTest(inside) {\n  discard_from(f.pri): return(true)\n  return(false)\n}\n"
+                "discard_from(/m/never.pri): R += never\n"
+                "defineTest(inside) {\n  discard_from(/m/f.pri): return(true)\n  return(false)\n}\n"
                 "inside(): R += inside\ndiscard_from(): R += empty\n");
     EXPECT_EQ(harness.dump("R AFTER"), "R=before|discarded; AFTER=");
     EXPECT_EQ(harness.messages(),
@@ -152,14 +153,14 @@ TEST(ControlBuiltins, IncludeAndLoadOptions)
         const char *messages;
     };
     const Case cases[] = {
-        { "include($(VORN_T_CTRL)/x.pri)", true, "" },
-        { "include(missing.pri)", false,
-            "300@0 Cannot read /missing.pri: No such file or directory\n" },
-        { "include(missing.pri, , true)", true, "" },
-        { "include(missing.pri, , TRUE)", true, "" },
-        { "include(missing.pri, , 2)", true, "" },
-        { "include(missing.pri, , false)", false,
-            "300@0 Cannot read /missing.pri: No such file or directory\n" },
+        { "include(/$(VORN_T_CTRL)/x.pri)", true, "" },
+        { "include(/m/missing.pri)", false,
+            "300@0 Cannot read /m/missing.pri: No such file or directory\n" },
+        { "include(/m/missing.pri, , true)", true, "" },
+        { "include(/m/missing.pri, , TRUE)", true, "" },
+        { "include(/m/missing.pri, , 2)", true, "" },
+        { "include(/m/missing.pri, , false)", false,
+            "300@0 Cannot read /m/missing.pri: No such file or directory\n" },
         { "include()", false, "" },
         { "include(, , 1)", true, "" },
         { "include(a, b, c, d)", false,
@@ -223,6 +224,60 @@ TEST(ControlBuiltins, IncludeIntoAPrefixReplacesThePrefixedVariables)
         std::string::npos);
     EXPECT_EQ(run.handler.summary(),
         "300@0 Cannot read " + tree.path("p/missing.pri") + ": No such file or directory\n");
+}
+
+TEST(ControlBuiltins, SystemRunsInTheFilesDirectoryAndGivesTheStatus)
+{
+    TempTree tree;
+    DiskRun run(tree);
+    int result = -1;
+    VornEvaluator *project = run.runFile("s/s.pro",
+        "system(true): R += true\nsystem(exit 3): R += three\n"
+        "system(pwd > where.txt): R += pwd\nsystem(a, b): R += two\n",
+        &result);
+    EXPECT_EQ(result, VornEvaluator::ReturnTrue);
+    EXPECT_EQ(valuesOf(project, "R"), "true|pwd");
+    EXPECT_EQ(tree.read("s/where.txt"), tree.path("s") + "\n");
+    EXPECT_EQ(run.handler.summary(), "310@4 system(exec) requires one argument.\n");
+}
+
+// A command ended by SIGINT or SIGQUIT ends the program with the same signal; any
+// other signal only makes the call false. Each case runs in a child process.
+TEST(ControlBuiltins, SystemPassesInterruptsOn)
+{
+    struct Case
+    {
+        const char *command;
+        int signal; // 0: the child goes on and exits normally
+    };
+    const Case cases[] = {
+        { "kill -INT $$", SIGINT },
+        { "kill -QUIT $$", SIGQUIT },
+        { "kill -TERM $$", 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit noCore = { 0, 0 };
+            setrlimit(RLIMIT_CORE, &noCore);
+            EvalHarness harness;
+            harness.run("");
+            harness.evaluator->valuesRef(ProKey("CMD")) = ProStringList(ProString(c.command));
+            harness.run("system($$CMD): R = true\n");
+            _exit(harness.dump("R") == "R=" ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.signal) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), c.signal);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+    }
 }
 
 TEST(ControlBuiltins, DebugAndLogWriteToStandardError)
