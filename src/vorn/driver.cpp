@@ -32,10 +32,12 @@ ZString latin1(const char *text)
     return ZString::fromLatin1(text);
 }
 
-// --- Parts of the run that other components provide ---
+// --- Generation ---
 
-// Generation of the output of one read project (or, in project mode, of the
-// empty project); the exit code of the entry, 0 when it succeeded.
+// Writes the output of one read project (in project mode, of the empty
+// project); the entry's exit code: 0, 3 when the set-up failed, 5 when writing
+// failed. There is no generator to hand the project to yet, so every project
+// ends here as not generated.
 int generateOutput(VornProject *project, const ZString &entry)
 {
     Z_UNUSED(project);
@@ -203,10 +205,12 @@ int runDriver(int argc, char **argv)
         Option::outputDir = startDir;
         settleOutputLocation(startDir);
 
+        // Destroyed before the globals, which only point at it; pending settings
+        // reach the disk then.
         VornProperty properties;
         if (Option::runMode == Option::SetProperty || Option::runMode == Option::UnsetProperty
             || Option::runMode == Option::QueryProperty) {
-            exitCode = properties.exec(Option::runMode, Option::propertyNames) ? 0 : 101;
+            exitCode = properties.exec() ? 0 : 101;
         } else {
             globals.property = &properties;
             ProFileCache cache;

@@ -155,6 +155,22 @@ TEST(Driver, PropertyCommands)
     EXPECT_EQ(run.out, "**Unknown**\n");
 }
 
+// The evaluator asks the run's real property store: stored properties answer
+// property references, and the install-path file chosen with "-zuconf" gives
+// the spec and the directory it is searched in.
+TEST(Driver, ProjectsReadTheRunsProperties)
+{
+    VornSandbox sandbox;
+    sandbox.write(
+        "zu.conf", "[Paths]\nHostData=" + dataDir + "\nTargetSpec=testspec\nHostSpec=testspec\n");
+    sandbox.write("p.pro", "FROM_PROPERTY = $$[VORN_T_STORED]\n");
+    ASSERT_EQ(sandbox.run({ "-set", "VORN_T_STORED", "kept" }).exitCode, 0);
+    const VornRun run = sandbox.run({ "-zuconf", "zu.conf", "-E", "p.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dumpLines(run.out, { "FROM_PROPERTY", "VORNSPEC" }),
+        "FROM_PROPERTY = kept\nVORNSPEC = " + dataDir + "/mkspecs/testspec\n");
+}
+
 TEST(Driver, ZuConfOptionNamesTheInstallPathFile)
 {
     VornSandbox sandbox;
@@ -262,6 +278,20 @@ TEST(Driver, EachProjectIsFoundFromTheStartingDirectory)
     // Each project is read in its own directory.
     EXPECT_NE(run.out.find("_PRO_FILE_PWD_ = " + sandbox.dir + "/b\n"), std::string::npos)
         << run.out;
+}
+
+TEST(Driver, ProjectDirectlyInTheRootIsReadThere)
+{
+    VornSandbox sandbox;
+    // "/proc" exists (as a directory) and sits directly in the root: its
+    // directory part is empty, which means the root, not a failed change of
+    // directory and a read relative to the starting directory.
+    sandbox.write("proc", "WRONG = read relative to the start\n");
+    const VornRun run = sandbox.run({ "-E", "-spec", specOption, "/proc" });
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.err.find("Cannot find directory"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Error processing project file: /proc\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("WRONG"), std::string::npos);
 }
 
 TEST(Driver, OutputLocation)
