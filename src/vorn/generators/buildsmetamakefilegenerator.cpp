@@ -79,16 +79,17 @@ MakefileGenerator *BuildsMetaMakefileGenerator::parseBuildPass(const ProString &
     if (!project)
         return nullptr;
     const ZString fileName = project->projectFile();
-    debugMessage(1, "Meta Generator: Parsing '%s' for build [%s].",
-        fileName.toLatin1().constData(), build.toLatin1().constData());
+    debugMessage(1, "Meta Generator: Parsing '%s' for build [%s].", fileName.toLatin1().constData(),
+        build.toLatin1().constData());
 
-    ProStringList configs = project->values(ProKey(build + ZLatin1String(".CONFIG")));
+    ProStringList configs = project->values(ProKey(build.toZString() + ZLatin1String(".CONFIG")));
     configs.append(build);
     configs.append(ProString("build_pass"));
 
     ProValueMap variables;
     variables[ProKey("BUILD_PASS")] = ProStringList(build);
-    const ProStringList buildName = project->values(ProKey(build + ZLatin1String(".name")));
+    const ProStringList buildName
+        = project->values(ProKey(build.toZString() + ZLatin1String(".name")));
     variables[ProKey("BUILD_NAME")] = buildName.isEmpty() ? ProStringList(build) : buildName;
 
     VornProject *passProject = new VornProject;

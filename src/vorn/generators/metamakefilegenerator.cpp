@@ -2,7 +2,6 @@
 
 #include "generators/buildsmetamakefilegenerator.h"
 #include "generators/makefilegenerator.h"
-#include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "option.h"
 #include "vornproject.h"
@@ -66,10 +65,12 @@ MakefileGenerator *makeNamedGenerator(VornProject *project)
         return nullptr;
     }
     if (MetaMakefileGenerator::extraGeneratorMaker) {
-        if (MakefileGenerator *generator = MetaMakefileGenerator::extraGeneratorMaker(generatorName))
+        if (MakefileGenerator *generator
+            = MetaMakefileGenerator::extraGeneratorMaker(generatorName))
             return generator;
     }
-    const bool vcTemplate = project->first(ProKey("TEMPLATE")).toZString().startsWith(ZLatin1String("vc"));
+    const bool vcTemplate
+        = project->first(ProKey("TEMPLATE")).toZString().startsWith(ZLatin1String("vc"));
     for (const GeneratorRow &row : generatorTable) {
         if (!rowMatches(row, generatorName, vcTemplate))
             continue;
@@ -118,7 +119,8 @@ MetaMakefileGenerator *MetaMakefileGenerator::createMetaGenerator(
     MetaMakefileGenerator *meta;
     const bool readsSubdirs
         = Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl;
-    if (readsSubdirs && project->first(ProKey("TEMPLATE")).toZString().endsWith(ZLatin1String("subdirs")))
+    if (readsSubdirs
+        && project->first(ProKey("TEMPLATE")).toZString().endsWith(ZLatin1String("subdirs")))
         meta = new SubdirsMetaMakefileGenerator(project, name, ownsProject);
     else
         meta = new BuildsMetaMakefileGenerator(project, name, ownsProject);
@@ -135,9 +137,8 @@ MakefileGenerator *MetaMakefileGenerator::createGenerator(VornProject *project, 
 
     // Project mode writes a starting project file whatever the project says.
     if (Option::runMode == Option::GenerateProject) {
-        MakefileGenerator *generator = new ProjectGenerator;
-        generator->bindProject(project);
-        return generator;
+        fprintf(stderr, "Project mode is not available in this build.\n");
+        return nullptr;
     }
 
     MakefileGenerator *generator = makeNamedGenerator(project);

@@ -108,8 +108,8 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
 {
     // Where the sub-project is: the entry itself, or its .file, or its .subdir.
     ZString location = entry.toZString();
-    const ProString file = project->first(ProKey(entry + ZLatin1String(".file")));
-    const ProString subdir = project->first(ProKey(entry + ZLatin1String(".subdir")));
+    const ProString file = project->first(ProKey(entry.toZString() + ZLatin1String(".file")));
+    const ProString subdir = project->first(ProKey(entry.toZString() + ZLatin1String(".subdir")));
     if (!file.isEmpty())
         location = file.toZString();
     else if (!subdir.isEmpty())
@@ -121,7 +121,8 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
     ZString subprojectFile;
     ZString subprojectName;
     if (locationInfo.isDir()) {
-        const ZString dirName = ZFileInfo(ZDir::cleanPath(locationInfo.absoluteFilePath())).fileName();
+        const ZString dirName
+            = ZFileInfo(ZDir::cleanPath(locationInfo.absoluteFilePath())).fileName();
         subprojectFile = location;
         if (!subprojectFile.endsWith(ZChar('/')))
             subprojectFile += ZChar('/');
@@ -175,11 +176,9 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
 
     const bool readOk = subproject->read(subprojectInfo.fileName(), VornEvaluator::LoadAll);
 
-    const ProStringList failedRequirements
-        = subproject->values(ProKey("VORN_FAILED_REQUIREMENTS"));
+    const ProStringList failedRequirements = subproject->values(ProKey("VORN_FAILED_REQUIREMENTS"));
     if (!failedRequirements.isEmpty()) {
-        fprintf(stderr,
-            "Project file(%s) not recursed because all requirements not met:\n\t%s\n",
+        fprintf(stderr, "Project file(%s) not recursed because all requirements not met:\n\t%s\n",
             subprojectFile.toLatin1().constData(),
             failedRequirements.join(ZChar(' ')).toLatin1().constData());
         delete record;
@@ -190,7 +189,10 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
     }
 
     // A sub-project with a "subdirs" template recurses the same way inside here.
-    record->metaGenerator = createMetaGenerator(subproject, subprojectName, true, nullptr);
+    // Its set-up counts like the read: a failure deeper in the tree (a project not
+    // read, a cycle) fails the run as it would at the top.
+    bool setUp = true;
+    record->metaGenerator = createMetaGenerator(subproject, subprojectName, true, &setUp);
     const ZString outputName = Option::outputFile.fileName();
     setOutputFileName(record->outputFile);
     const bool writeOk = record->metaGenerator->write();
@@ -199,7 +201,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
     setOutputFileName(outputName);
     Option::outputDir = savedOutputDir;
     setCurrentDirectory(savedCurrentDir);
-    return readOk && writeOk;
+    return readOk && setUp && writeOk;
 }
 
 bool SubdirsMetaMakefileGenerator::write()
