@@ -203,10 +203,12 @@ int runDriver(int argc, char **argv)
         Option::outputDir = startDir;
         settleOutputLocation(startDir);
 
+        // Destroyed before the globals, which only point at it; pending settings
+        // reach the disk then.
         VornProperty properties;
         if (Option::runMode == Option::SetProperty || Option::runMode == Option::UnsetProperty
             || Option::runMode == Option::QueryProperty) {
-            exitCode = properties.exec(Option::runMode, Option::propertyNames) ? 0 : 101;
+            exitCode = properties.exec() ? 0 : 101;
         } else {
             globals.property = &properties;
             ProFileCache cache;

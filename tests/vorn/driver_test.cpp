@@ -264,6 +264,20 @@ TEST(Driver, EachProjectIsFoundFromTheStartingDirectory)
         << run.out;
 }
 
+TEST(Driver, ProjectDirectlyInTheRootIsReadThere)
+{
+    VornSandbox sandbox;
+    // "/proc" exists (as a directory) and sits directly in the root: its
+    // directory part is empty, which means the root, not a failed change of
+    // directory and a read relative to the starting directory.
+    sandbox.write("proc", "WRONG = read relative to the start\n");
+    const VornRun run = sandbox.run({ "-E", "-spec", specOption, "/proc" });
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.err.find("Cannot find directory"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Error processing project file: /proc\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("WRONG"), std::string::npos);
+}
+
 TEST(Driver, OutputLocation)
 {
     VornSandbox sandbox;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <stdio.h>
 #include <unistd.h>
 
@@ -155,6 +157,140 @@ TEST(VornBuiltins, WrongCallYieldsNothingAndEvaluationGoesOn)
         VornEvaluator::ReturnTrue);
     EXPECT_EQ(harness.dump("X Y"), "X=before|after; Y=done");
     EXPECT_EQ(harness.messages(), "310@1 size(var) requires one argument.\n");
+}
+
+// Every replace function with a usage message, called with a count it does not
+// accept: the message as an evaluator error, no values in place of the call,
+// and the file goes on.
+struct WrongCall
+{
+    const char *call;
+    const char *usage;
+};
+
+const WrongCall wrongReplaceCalls[] = {
+    { "member(a, 1, 2, 3)", "member(var, start, end) requires one to three arguments." },
+    { "str_member(a, 1, 2, 3)", "str_member(str, start, end) requires one to three arguments." },
+    { "first(a, b)", "first(var) requires one argument." },
+    { "last(a, b)", "last(var) requires one argument." },
+    { "take_first(a, b)", "take_first(var) requires one argument." },
+    { "take_last(a, b)", "take_last(var) requires one argument." },
+    { "basename(a, b)", "basename(var) requires one argument." },
+    { "dirname(a, b)", "dirname(var) requires one argument." },
+    { "size(a, b)", "size(var) requires one argument." },
+    { "str_size(a, b)", "str_size(str) requires one argument." },
+    { "cat(a, b, c)", "cat(file, singleline=true) requires one or two arguments." },
+    { "fromfile(a)", "fromfile(file, variable) requires two arguments." },
+    { "fromfile(a, b, c)", "fromfile(file, variable) requires two arguments." },
+    { "eval(a, b)", "eval(variable) requires one argument." },
+    { "format_number(1, a, b)",
+        "format_number(number[, options...]) requires one or two arguments." },
+    { "num_add()", "num_add(num, ...) requires at least one argument." },
+    { "join(a, b, c, d, e)", "join(var, glue, before, after) requires one to four arguments." },
+    { "split(a, b, c)", "split(var, sep) requires one or two arguments." },
+    { "section(a, b)", "section(var, sep, begin, end) requires three or four arguments." },
+    { "section(a, b, 1, 2, 3)", "section(var, sep, begin, end) requires three or four arguments." },
+    { "find(a)", "find(var, str) requires two arguments." },
+    { "system(a, b, c, d)", "system(command, [mode], [stsvar]) requires one to three arguments." },
+    { "unique(a, b)", "unique(var) requires one argument." },
+    { "sorted(a, b)", "sorted(var) requires one argument." },
+    { "reverse(a, b)", "reverse(var) requires one argument." },
+    { "files(a, b, c)", "files(pattern, recursive=false) requires one or two arguments." },
+    { "prompt(a, b, c)", "prompt(question, [decorate=true]) requires one or two arguments." },
+    { "val_escape(a, b)", "val_escape(var) requires one argument." },
+    { "replace(a, b)", "replace(var, before, after) requires three arguments." },
+    { "sort_depends(a, b, c, d, e)",
+        "sort_depends(var, [prefix, [suffixes, [prio-suffix]]]) requires one to four arguments." },
+    { "resolve_depends(a, b, c, d, e)",
+        "resolve_depends(var, [prefix, [suffixes, [prio-suffix]]]) requires one to four "
+        "arguments." },
+    { "shadowed(a, b)", "shadowed(path) requires one argument." },
+    { "absolute_path(a, b, c)", "absolute_path(path[, base]) requires one or two arguments." },
+    { "relative_path(a, b, c)", "relative_path(path[, base]) requires one or two arguments." },
+    { "clean_path(a, b)", "clean_path(path) requires one argument." },
+    { "system_path(a, b)", "system_path(path) requires one argument." },
+    { "shell_path(a, b)", "shell_path(path) requires one argument." },
+    { "system_quote(a, b)", "system_quote(arg) requires one argument." },
+    { "shell_quote(a, b)", "shell_quote(arg) requires one argument." },
+    { "getenv(a, b)", "getenv(arg) requires one argument." },
+};
+
+TEST(VornBuiltins, WrongReplaceCalls)
+{
+    for (const WrongCall &c : wrongReplaceCalls) {
+        EvalHarness harness;
+        const std::string text = std::string("X = before $$") + c.call + " after\nY = next\n";
+        EXPECT_EQ(harness.run(text), VornEvaluator::ReturnTrue) << c.call;
+        EXPECT_EQ(harness.dump("X Y"), "X=before|after; Y=next") << c.call;
+        EXPECT_EQ(harness.messages(), std::string("310@1 ") + c.usage + "\n") << c.call;
+    }
+}
+
+const WrongCall wrongConditionCalls[] = {
+    { "greaterThan(a)", "greaterThan(variable, value) requires two arguments." },
+    { "lessThan(a, 1, 2)", "lessThan(variable, value) requires two arguments." },
+    { "equals(a)", "equals(variable, value) requires two arguments." },
+    // The message names the function as it was called.
+    { "isEqual(a)", "isEqual(variable, value) requires two arguments." },
+    { "versionAtLeast(a)", "versionAtLeast(variable, versionNumber) requires two arguments." },
+    { "versionAtMost(a, 1, 2)", "versionAtMost(variable, versionNumber) requires two arguments." },
+    { "exists(a, b)", "exists(file) requires one argument." },
+    { "defined(a, b, c)",
+        "defined(function, [\"test\"|\"replace\"|\"var\"]) requires one or two arguments." },
+    { "contains(a)", "contains(var, val) requires two or three arguments." },
+    { "infile(a)", "infile(file, var, [values]) requires two or three arguments." },
+    { "count(a)", "count(var, count, op=\"equals\") requires two or three arguments." },
+    { "isEmpty(a, b)", "isEmpty(var) requires one argument." },
+    { "CONFIG(a, b, c)", "CONFIG(config) requires one or two arguments." },
+    { "isActiveConfig(a, b, c)", "CONFIG(config) requires one or two arguments." },
+    { "if(a, b)", "if(condition) requires one argument." },
+};
+
+TEST(VornBuiltins, WrongConditionCalls)
+{
+    for (const WrongCall &c : wrongConditionCalls) {
+        EvalHarness harness;
+        // A wrong call is false, so the negated one takes its branch.
+        const std::string text
+            = std::string(c.call) + ": X = taken\n!" + c.call + ": N = negated\nY = next\n";
+        EXPECT_EQ(harness.run(text), VornEvaluator::ReturnTrue) << c.call;
+        EXPECT_EQ(harness.dump("X N Y"), "X=; N=negated; Y=next") << c.call;
+        EXPECT_EQ(harness.messages(), std::string("310@1 ") + c.usage + "\n310@2 " + c.usage + "\n")
+            << c.call;
+    }
+}
+
+// Without any argument (as only a caller outside the language can call them)
+// the functions with a usage message report it; the others run on no values.
+TEST(VornBuiltins, ReplaceCallsWithoutArguments)
+{
+    std::set<std::string> withoutUsage = { "list", "quote", "escape_expand", "upper", "lower",
+        "title", "re_escape", "enumerate_vars" };
+    for (const NameId &entry : replaceNames) {
+        EvalHarness harness;
+        harness.run("SOME = 1\n");
+        ProStringList values;
+        EXPECT_EQ(harness.evaluator->evaluateBuiltinReplace(
+                      entry.id, ProKey(entry.name), ProStringList(), values),
+            VornEvaluator::ReturnTrue)
+            << entry.name;
+        const std::string messages = harness.messages();
+        if (!withoutUsage.count(entry.name)) {
+            EXPECT_TRUE(values.isEmpty()) << entry.name;
+            EXPECT_NE(messages.find(" requires "), std::string::npos) << entry.name << messages;
+            continue;
+        }
+        EXPECT_EQ(messages, "") << entry.name;
+        const std::string name = entry.name;
+        if (name == "list") {
+            ASSERT_EQ(values.size(), 1);
+            EXPECT_TRUE(harness.evaluator->values(ProKey(values.at(0))).isEmpty());
+        } else if (name == "enumerate_vars") {
+            EXPECT_TRUE(values.contains(ZString(ZLatin1String("SOME")))) << entry.name;
+        } else {
+            EXPECT_TRUE(values.isEmpty()) << entry.name;
+        }
+    }
 }
 
 // Prints the handler's messages on standard error, so that their order with the
