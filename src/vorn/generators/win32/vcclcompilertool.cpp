@@ -1,0 +1,7 @@
+#include "vcclcompilertool.h"
+
+bool VCCLCompilerTool::parseOption(const char *option)
+{
+    AdditionalOptions.append(ZString::fromLatin1(option));
+    return true;
+}
