@@ -6,8 +6,10 @@
 #include "option.h"
 #include "profilecache.h"
 #include "vornglobals.h"
+#include "vorninstall.h"
 #include "vornparser.h"
 #include "vornproject.h"
+#include "vornproperty.h"
 #include "vornvfs.h"
 #include "zdir.h"
 #include "zfileinfo.h"
@@ -31,23 +33,6 @@ ZString latin1(const char *text)
 }
 
 // --- Parts of the run that other components provide ---
-
-// The install command's copy; its result is the exit code (0 or 3).
-int runInstall(const ZString &source, const ZString &target, bool makeExecutable)
-{
-    Z_UNUSED(source);
-    Z_UNUSED(target);
-    Z_UNUSED(makeExecutable);
-    fprintf(stderr, "Error: the install command is not built yet\n");
-    return 3;
-}
-
-// The property command of the run mode; false when it failed.
-bool runPropertyCommand()
-{
-    fprintf(stderr, "Error: persistent properties are not built yet\n");
-    return false;
-}
 
 // Generation of the output of one read project (or, in project mode, of the
 // empty project); the exit code of the entry, 0 when it succeeded.
@@ -75,9 +60,9 @@ int installCommand(int argc, char **argv)
         return 3;
     }
     if (argc == 5)
-        return runInstall(ZString::fromLatin1(argv[3]), ZString::fromLatin1(argv[4]), false);
+        return installPath(ZString::fromLatin1(argv[3]), ZString::fromLatin1(argv[4]));
     if (argc == 6 && strcmp(argv[3], "-exe") == 0)
-        return runInstall(ZString::fromLatin1(argv[4]), ZString::fromLatin1(argv[5]), true);
+        return installFile(ZString::fromLatin1(argv[4]), ZString::fromLatin1(argv[5]), true);
     fprintf(stderr, "Error: usage: [-exe] source target\n");
     return 3;
 }
@@ -218,10 +203,14 @@ int runDriver(int argc, char **argv)
         Option::outputDir = startDir;
         settleOutputLocation(startDir);
 
+        // Destroyed before the globals, which only point at it; pending settings
+        // reach the disk then.
+        VornProperty properties;
         if (Option::runMode == Option::SetProperty || Option::runMode == Option::UnsetProperty
             || Option::runMode == Option::QueryProperty) {
-            exitCode = runPropertyCommand() ? 0 : 101;
+            exitCode = properties.exec() ? 0 : 101;
         } else {
+            globals.property = &properties;
             ProFileCache cache;
             VornParser parser(&cache, &vfs, &Option::evalHandler);
             Option::parser = &parser;
@@ -231,6 +220,7 @@ int runDriver(int argc, char **argv)
                 clearCaches();
             }
             Option::parser = nullptr;
+            globals.property = nullptr;
         }
     }
 

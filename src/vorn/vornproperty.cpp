@@ -1,6 +1,7 @@
 // VornProperty: built-in and stored properties, and the property commands.
 #include "vornproperty.h"
 
+#include "option.h"
 #include "zlibraryinfo.h"
 #include "zsettings.h"
 #include "zvariant.h"
@@ -8,8 +9,6 @@
 #include <stdio.h>
 
 namespace {
-
-enum RunMode { SetProperty = 4, UnsetProperty = 5, QueryProperty = 6 };
 
 // One built-in location. A raw row publishes the group-0 path as it is (no
 // sysroot, so no "/raw" and no "/dev" forms); a singular row has no "/get" and
@@ -129,14 +128,19 @@ ProString VornProperty::value(const ProKey &name)
     return ProString(settings->value(name.toZString()).toString());
 }
 
+bool VornProperty::exec()
+{
+    return exec(Option::runMode, Option::propertyNames);
+}
+
 bool VornProperty::exec(int runMode, const ZStringList &names)
 {
     switch (runMode) {
-    case SetProperty:
+    case Option::SetProperty:
         return setProperties(names);
-    case UnsetProperty:
+    case Option::UnsetProperty:
         return unsetProperties(names);
-    case QueryProperty:
+    case Option::QueryProperty:
         if (names.isEmpty()) {
             listProperties();
             return true;

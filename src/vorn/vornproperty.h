@@ -29,9 +29,11 @@ public:
     // The property's value; null when it is neither built in nor stored.
     ProString value(const ProKey &name) override;
 
-    // Runs the property command of a run mode (4 set, 5 unset, 6 query; any other
-    // does nothing and succeeds) on its words; false is a failed command (the
-    // driver exits with 101). Output goes to standard output.
+    // Runs the property command of the run's mode on the run's property names;
+    // false is a failed command (the driver exits with 101).
+    bool exec();
+    // The same for a given run mode (set, unset or query; any other does nothing
+    // and succeeds) and words. Output goes to standard output.
     bool exec(int runMode, const ZStringList &names);
 
     // Opens the settings file on first use; later calls do nothing.

@@ -1,7 +1,7 @@
-// Test helpers that run code or the vorn program in a child process and collect
-// its exit code, standard output and standard error: for code that writes to the
-// standard streams, fixes process-wide state on first use (the settings
-// directories, the install-path record) or exits.
+// Runs test code in a forked child and collects its exit code, standard output
+// and standard error: for code that writes to the standard streams, fixes
+// process-wide state on first use (the settings directories, the install-path
+// record) or exits.
 #ifndef CHILDPROCESS_H
 #define CHILDPROCESS_H
 
@@ -13,7 +13,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace childtest {
 
@@ -76,31 +75,6 @@ inline Outcome runInChild(const std::function<int()> &body)
         _exit(code);
     }
     return collect(pid, outFd, errFd);
-}
-
-// Runs a program with arguments in directory dir. The environment is the test's,
-// with every variable of unset removed and each "NAME=value" of set added.
-inline Outcome runProgram(const std::string &program, const std::vector<std::string> &args,
-    const std::string &dir, const std::vector<std::string> &unset = {},
-    const std::vector<std::string> &set = {})
-{
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(program.c_str()));
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-    return runInChild([&]() {
-        for (const std::string &name : unset)
-            unsetenv(name.c_str());
-        for (const std::string &assignment : set) {
-            const size_t equals = assignment.find('=');
-            setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), 1);
-        }
-        if (!dir.empty() && chdir(dir.c_str()) != 0)
-            return 126;
-        execv(program.c_str(), argv.data());
-        return 127;
-    });
 }
 
 } // namespace childtest

@@ -132,12 +132,36 @@ TEST(Driver, ModeFromProgramName)
     run = sandbox.run({ "-h" }, {}, "", vorngen);
     EXPECT_EQ(run.out, usageText(vorngen, " (default)", ""));
 
-    // Query mode takes any option silently.
-    run = sandbox.run({ "-bogus" }, {}, "", zuConfig);
-    EXPECT_EQ(run.err.find("Unknown option"), std::string::npos) << run.err;
-    EXPECT_NE(run.exitCode, 1);
+    // Query mode takes any option silently and every other word as a name.
+    ASSERT_EQ(sandbox.run({ "-set", "VORN_T_NAME", "stored value" }).exitCode, 0);
+    run = sandbox.run({ "-bogus", "VORN_T_NAME" }, {}, "", zuConfig);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "stored value\n");
+    EXPECT_EQ(run.exitCode, 0);
     run = sandbox.run({ "-h" }, {}, "", zuConfig);
     EXPECT_EQ(run.out, usageText(zuConfig, "", ""));
+}
+
+TEST(Driver, PropertyCommands)
+{
+    VornSandbox sandbox;
+    EXPECT_EQ(sandbox.run({ "-set", "A", "1", "B" }).exitCode, 101);
+    // The pair before the incomplete one was stored.
+    VornRun run = sandbox.run({ "-query", "A" });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "1\n");
+    EXPECT_EQ(sandbox.run({ "-unset", "A" }).exitCode, 0);
+    run = sandbox.run({ "-query", "A" });
+    EXPECT_EQ(run.out, "**Unknown**\n");
+}
+
+TEST(Driver, ZuConfOptionNamesTheInstallPathFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("my.conf", "[Paths]\nPrefix=/opt/elsewhere\n");
+    const VornRun run = sandbox.run({ "-zuconf", "my.conf", "-v" });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Vorn version 3.1\nUsing Zu version 5.11.1 in /opt/elsewhere/lib\n");
 }
 
 TEST(Driver, VornFlagsAreParsedInTheModeOfTheProgramName)
@@ -183,6 +207,18 @@ TEST(Driver, InstallCommandShape)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
+
+    // A good shape runs the copy, whose result is the exit code.
+    sandbox.write("from.txt", "text\n");
+    EXPECT_EQ(sandbox.run({ "-install", "zinstall", "from.txt", "to/copy.txt" }).exitCode, 0);
+    EXPECT_EQ(sandbox.read("to/copy.txt"), "text\n");
+    EXPECT_EQ(sandbox.run({ "-install", "zinstall", "-exe", "from.txt", "to/tool" }).exitCode, 0);
+    struct stat info;
+    ASSERT_EQ(stat((sandbox.dir + "/to/tool").c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXOTH);
+    const VornRun failed = sandbox.run({ "-install", "zinstall", "missing.txt", "to/x" });
+    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_EQ(failed.err.compare(0, 14, "Error copying "), 0) << failed.err;
 }
 
 TEST(Driver, WalkExitCodes)
@@ -226,6 +262,20 @@ TEST(Driver, EachProjectIsFoundFromTheStartingDirectory)
     // Each project is read in its own directory.
     EXPECT_NE(run.out.find("_PRO_FILE_PWD_ = " + sandbox.dir + "/b\n"), std::string::npos)
         << run.out;
+}
+
+TEST(Driver, ProjectDirectlyInTheRootIsReadThere)
+{
+    VornSandbox sandbox;
+    // "/proc" exists (as a directory) and sits directly in the root: its
+    // directory part is empty, which means the root, not a failed change of
+    // directory and a read relative to the starting directory.
+    sandbox.write("proc", "WRONG = read relative to the start\n");
+    const VornRun run = sandbox.run({ "-E", "-spec", specOption, "/proc" });
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.err.find("Cannot find directory"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Error processing project file: /proc\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("WRONG"), std::string::npos);
 }
 
 TEST(Driver, OutputLocation)

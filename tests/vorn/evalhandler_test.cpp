@@ -2,7 +2,7 @@
 #include "evalhandler.h"
 
 #include "option.h"
-#include "stderrcapture.h"
+#include "outputcapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,13 @@
 // the project file of a directory and the location of "zu.conf".
 #include "option.h"
 
-#include "stderrcapture.h"
+#include "outputcapture.h"
+#include "profilecache.h"
 #include "vornglobals.h"
+#include "vornparser.h"
 #include "vornprogram.h"
+#include "vornproject.h"
+#include "vornvfs.h"
 #include "zdir.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +270,73 @@ TEST(OptionFlags, ConfigFileLocation)
     globals.zuConfFile = ZString(ZLatin1String("/etc/my-zu.conf"));
     EXPECT_EQ(toStd(configFileLocation()), "/etc/my-zu.conf");
     Option::globals = saved;
+}
+
+// A project as the driver would have read it, to hand its settings over.
+class ProjectSettingsTest : public ::testing::Test
+{
+protected:
+    ProjectSettingsTest() : parser(&cache, &vfs, &Option::evalHandler)
+    {
+        Option::vfs = &vfs;
+        Option::globals = &globals;
+        Option::parser = &parser;
+        savedOutputDir = Option::outputDir;
+        savedDepth = Option::outputDirDepth;
+        savedSeparator = Option::dirSeparator;
+    }
+    ~ProjectSettingsTest() override
+    {
+        Option::outputDir = savedOutputDir;
+        Option::outputDirDepth = savedDepth;
+        Option::dirSeparator = savedSeparator;
+        Option::vfs = nullptr;
+        Option::globals = nullptr;
+        Option::parser = nullptr;
+    }
+
+    VornSandbox sandbox;
+    VornVfs vfs;
+    VornGlobals globals;
+    ProFileCache cache;
+    VornParser parser;
+    ZString savedOutputDir;
+    int savedDepth = -1;
+    ZString savedSeparator;
+};
+
+TEST_F(ProjectSettingsTest, ExtensionsSeparatorAndOutputDepth)
+{
+    sandbox.write("p.pro",
+        "VORN_EXT_CPP = .cpp .cc\n"
+        "VORN_EXT_H = .h\n"
+        "VORN_EXT_OBJ = .o .obj\n"
+        "VORN_MOD_LEX = _lex\n"
+        "VORN_DIR_SEP = \\\\\n");
+    VornProject project;
+    ASSERT_TRUE(project.read(fromStd(sandbox.dir + "/p.pro"), VornEvaluator::LoadProOnly));
+    project.projectBuildRoot = ZString(ZLatin1String("/build"));
+
+    Option::outputDir = ZString(ZLatin1String("/build/a/b"));
+    EXPECT_TRUE(Option::applyProjectSettings(&project));
+    EXPECT_EQ(toStd(Option::cppExtensions.join(ZChar(' '))), ".cpp .cc");
+    EXPECT_EQ(toStd(Option::hExtensions.join(ZChar(' '))), ".h");
+    EXPECT_TRUE(Option::cExtensions.isEmpty());
+    EXPECT_EQ(toStd(Option::objExtension), ".o");
+    EXPECT_EQ(toStd(Option::lexModifier), "_lex");
+    EXPECT_TRUE(Option::yaccExtension.isEmpty());
+    EXPECT_EQ(toStd(Option::dirSeparator), "\\");
+    EXPECT_EQ(Option::outputDirDepth, 2);
+    // An unset list is left as an empty entry of the project.
+    EXPECT_TRUE(project.variables().contains(ProKey("VORN_EXT_C")));
+
+    Option::outputDir = ZString(ZLatin1String("/build"));
+    Option::applyProjectSettings(&project);
+    EXPECT_EQ(Option::outputDirDepth, 0);
+    // Outside the build root the depth stays what it was.
+    Option::outputDir = ZString(ZLatin1String("/elsewhere/x"));
+    Option::applyProjectSettings(&project);
+    EXPECT_EQ(Option::outputDirDepth, 0);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The install command: files with their permissions and times, "-exe", links,
-// trees without hidden entries, and the failures with their messages and code 3.
-// GNU stat and find are the references for modes, times and link texts.
+// trees without hidden entries, and the failures with their messages and code 3;
+// through the functions and through the real program's command line. GNU stat
+// and find are the references for modes, times and link texts.
 #include "../corelib/io/fstestutil.h"
 #include "childprocess.h"
 #include "vorninstall.h"
+#include "vornprogram.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,32 @@ TEST(VornInstall, FailuresReportAndGiveThree)
     // nothing was removed in place of the directory targets.
     EXPECT_EQ(commandOutput("stat -c %F " + quoted(d + "/new/dir")), "directory");
     EXPECT_EQ(contents(d + "/adir/keep"), "k");
+}
+
+TEST(VornInstallProgram, ExecutableFileTreeAndFailure)
+{
+    VornSandbox sandbox;
+    const std::string dir = sandbox.dir;
+    writeFile(dir + "/a", "#!/bin/sh\n", 0604);
+    setOldTimes(dir + "/a");
+    sandbox.makeDirs("src/sub");
+    writeFile(dir + "/src/sub/f", "f\n");
+    writeFile(dir + "/src/.hidden", "h\n");
+    ASSERT_EQ(symlink("sub/f", (dir + "/src/link").c_str()), 0);
+
+    VornRun run = sandbox.run({ "-install", "zinstall", "-exe", "a", "b" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_EQ(times(dir + "/b"), times(dir + "/a"));
+    EXPECT_EQ(mode(dir + "/b"), "715");
+
+    run = sandbox.run({ "-install", "zinstall", "src", "dest/tree" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(tree(dir + "/dest/tree"), "link l sub/f\nsub d \nsub/f f ");
+
+    run = sandbox.run({ "-install", "zinstall", "-exe", "missing", "elsewhere/t" });
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err.rfind("Error copying missing to elsewhere/t: ", 0), 0u) << run.err;
 }
 
 } // namespace

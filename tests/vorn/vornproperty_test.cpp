@@ -2,9 +2,11 @@
 // user's settings file, and the -set, -unset and -query commands with their
 // output. The settings directories and the install-path record are fixed on
 // first use in a process, so every case runs in a child with its own
-// XDG_CONFIG_HOME and "zu.conf".
+// XDG_CONFIG_HOME and "zu.conf": a forked child for the class, the real program
+// for the commands of the command line and for property references of projects.
 #include "../corelib/io/fstestutil.h"
 #include "childprocess.h"
+#include "vornprogram.h"
 #include "vornproperty.h"
 #include "zlibraryinfo.h"
 
@@ -81,6 +83,55 @@ ZStringList words(std::initializer_list<const char *> items)
 std::string show(const ProString &value)
 {
     return value.toZString().isNull() ? "(null)" : str(value.toZString());
+}
+
+// The listing of the built-in names for fullZuConf.
+std::string fullListing()
+{
+    std::string expected = "ZU_SYSROOT:/sys\n";
+    const struct
+    {
+        const char *name;
+        const char *dir; // below each prefix
+    } installRows[] = {
+        { "PREFIX", "" },
+        { "ARCHDATA", "" },
+        { "DATA", "" },
+        { "DOCS", "/doc" },
+        { "HEADERS", "/include" },
+        { "LIBS", "/lib" },
+        { "LIBEXECS", "/libexec" },
+        { "BINS", "/bin" },
+        { "TESTS", "/tests" },
+        { "PLUGINS", "/plugins" },
+        { "IMPORTS", "/imports" },
+        { "ZML", "/zml" },
+        { "TRANSLATIONS", "/translations" },
+        { "CONFIGURATION", "" },
+        { "EXAMPLES", "/examples" },
+        { "DEMOS", "/examples" },
+    };
+    for (const auto &row : installRows) {
+        const std::string name = std::string("ZU_INSTALL_") + row.name;
+        expected += name + ":/sys/p" + row.dir + "\n";
+        expected += name + "/raw:/p" + row.dir + "\n";
+        expected += name + "/get:/eff" + row.dir + "\n";
+        expected += name + "/src:/esrc" + row.dir + "\n";
+        expected += name + "/dev:/device" + row.dir + "\n";
+    }
+    const struct
+    {
+        const char *name;
+        const char *dir;
+    } hostRows[] = { { "PREFIX", "" }, { "DATA", "" }, { "BINS", "/bin" }, { "LIBS", "/lib" } };
+    for (const auto &row : hostRows) {
+        const std::string name = std::string("ZU_HOST_") + row.name;
+        expected += name + ":/p" + row.dir + "\n";
+        expected += name + "/get:/eff" + row.dir + "\n";
+        expected += name + "/src:/esrc" + row.dir + "\n";
+    }
+    expected += "VORN_SPEC:hostspec\nVORN_XSPEC:targetspec\nVORN_VERSION:3.1\nZU_VERSION:5.11.1\n";
+    return expected;
 }
 
 TEST(VornProperty, BuiltinNamesAndTheirVariants)
@@ -236,50 +287,7 @@ TEST(VornProperty, ListingShowsStoredKeysThenBuiltinsWithDifferingVariants)
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.err, "");
 
-    std::string expected = "FOO:1\nZU_INSTALL_PREFIX:/mine\nZU_SYSROOT:/sys\n";
-    const struct
-    {
-        const char *name;
-        const char *dir; // below each prefix
-    } installRows[] = {
-        { "PREFIX", "" },
-        { "ARCHDATA", "" },
-        { "DATA", "" },
-        { "DOCS", "/doc" },
-        { "HEADERS", "/include" },
-        { "LIBS", "/lib" },
-        { "LIBEXECS", "/libexec" },
-        { "BINS", "/bin" },
-        { "TESTS", "/tests" },
-        { "PLUGINS", "/plugins" },
-        { "IMPORTS", "/imports" },
-        { "ZML", "/zml" },
-        { "TRANSLATIONS", "/translations" },
-        { "CONFIGURATION", "" },
-        { "EXAMPLES", "/examples" },
-        { "DEMOS", "/examples" },
-    };
-    for (const auto &row : installRows) {
-        const std::string name = std::string("ZU_INSTALL_") + row.name;
-        expected += name + ":/sys/p" + row.dir + "\n";
-        expected += name + "/raw:/p" + row.dir + "\n";
-        expected += name + "/get:/eff" + row.dir + "\n";
-        expected += name + "/src:/esrc" + row.dir + "\n";
-        expected += name + "/dev:/device" + row.dir + "\n";
-    }
-    const struct
-    {
-        const char *name;
-        const char *dir;
-    } hostRows[] = { { "PREFIX", "" }, { "DATA", "" }, { "BINS", "/bin" }, { "LIBS", "/lib" } };
-    for (const auto &row : hostRows) {
-        const std::string name = std::string("ZU_HOST_") + row.name;
-        expected += name + ":/p" + row.dir + "\n";
-        expected += name + "/get:/eff" + row.dir + "\n";
-        expected += name + "/src:/esrc" + row.dir + "\n";
-    }
-    expected += "VORN_SPEC:hostspec\nVORN_XSPEC:targetspec\nVORN_VERSION:3.1\nZU_VERSION:5.11.1\n";
-    EXPECT_EQ(outcome.out, expected);
+    EXPECT_EQ(outcome.out, "FOO:1\nZU_INSTALL_PREFIX:/mine\n" + fullListing());
 }
 
 // Without a sysroot the "/raw" form equals the plain one, and groups missing from
@@ -307,6 +315,66 @@ TEST(VornProperty, ListingLeavesOutVariantsThatRepeat)
     // 25 names, each with its "/get" line except the three singular rows and the
     // two versions.
     EXPECT_EQ(count, 25 + 20);
+}
+
+TEST(VornPropertyProgram, CommandsKeepThePropertiesInTheUsersSettingsFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("zu.conf", fullZuConf);
+    const std::string zuConf = sandbox.dir + "/zu.conf";
+    const std::string settingsFile = sandbox.root + "/config/RaDovered/Vorn.conf";
+    struct Step
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+    } const steps[] = {
+        { { "-query", "ZU_VERSION" }, 0, "5.11.1\n" },
+        { { "-set", "FOO", "1", "BAR" }, 101, "" },
+        { { "-query", "FOO" }, 0, "1\n" },
+        { { "-query", "-zuconf", zuConf }, 0, "FOO:1\n" + fullListing() },
+        { { "-unset", "FOO" }, 0, "" },
+        { { "-query", "FOO" }, 101, "**Unknown**\n" },
+        { { "-unset", "" }, 101, "" },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.args.front() + " " + step.args.back());
+        const VornRun run = sandbox.run(step.args);
+        EXPECT_EQ(run.exitCode, step.exitCode) << run.err;
+        EXPECT_EQ(run.out, step.out);
+        if (step.args.front() == "-set") {
+            // Another INI reader finds the stored property.
+            EXPECT_EQ(fstest::commandOutput("python3 -c 'import configparser, sys; "
+                                            "c = configparser.RawConfigParser(); "
+                                            "c.optionxform = str; c.read(sys.argv[1]); "
+                                            "print(c.get(\"General\", \"FOO\"))' "
+                          + fstest::quoted(settingsFile)),
+                "1");
+        }
+    }
+}
+
+// A project's property references and its spec come from the same store: the
+// stored FOO, and the spec named by VORN_XSPEC below ZU_HOST_DATA/get.
+TEST(VornPropertyProgram, ProjectsReadPropertiesAndFindTheirSpecThroughThem)
+{
+    const std::string installRoot = VORN_TEST_DATA_DIR "/vorn/driver";
+    VornSandbox sandbox;
+    sandbox.write(
+        "zu.conf", "[Paths]\nPrefix=" + installRoot + "\nHostSpec=testspec\nTargetSpec=testspec\n");
+    sandbox.write("p.pro", "X = $$[FOO]\nV = $$[VORN_VERSION]\n");
+    ASSERT_EQ(sandbox.run({ "-set", "FOO", "bar" }).exitCode, 0);
+    const VornRun run = sandbox.run({ "-E", "-zuconf", sandbox.dir + "/zu.conf", "p.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::string chosen;
+    while (std::getline(lines, line)) {
+        for (const char *name : { "X =", "V =", "VORNSPEC =" })
+            if (line.rfind(name, 0) == 0)
+                chosen += line + "\n";
+    }
+    EXPECT_EQ(chosen, "V = 3.1\nVORNSPEC = " + installRoot + "/mkspecs/testspec\nX = bar\n");
 }
 
 } // namespace

@@ -38,6 +38,14 @@ public:
     // Each value of the list, in order, through parseOption; the results are ignored.
     void parseOptions(const ProStringList &options);
 
+    // Reports an option that a translator could not place (it goes to
+    // AdditionalOptions all the same), unless the configuration suppresses such
+    // reports. The first report of the run, for compiler and linker together, is
+    // followed by a hint on how to suppress them.
+    static void warnUnplacedOption(bool suppressed, const char *toolName, const char *option);
+    // Lets the next report give the hint again (for tests).
+    static void resetUnplacedOptionHint();
+
 protected:
     VCToolBase() = default;
     VCToolBase(const VCToolBase &) = default;
