@@ -188,13 +188,15 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
         return true;
     }
 
+    // The sub-project's build files take default names: the output name given to
+    // the run is the top project's, and a sub-project's set-up already reads it.
+    const ZString outputName = Option::outputFile.fileName();
+    setOutputFileName(record->outputFile);
     // A sub-project with a "subdirs" template recurses the same way inside here.
     // Its set-up counts like the read: a failure deeper in the tree (a project not
     // read, a cycle) fails the run as it would at the top.
     bool setUp = true;
     record->metaGenerator = createMetaGenerator(subproject, subprojectName, true, &setUp);
-    const ZString outputName = Option::outputFile.fileName();
-    setOutputFileName(record->outputFile);
     const bool writeOk = record->metaGenerator->write();
     delete record;
     clearCaches();

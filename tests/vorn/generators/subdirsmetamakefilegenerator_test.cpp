@@ -106,6 +106,19 @@ TEST(SubdirsMetaMakefileGenerator, ShadowBuildMirrorsTheTree)
     EXPECT_FALSE(sandbox.exists("a/Makefile"));
 }
 
+TEST(SubdirsMetaMakefileGenerator, OutputNameIsTheTopProjectsOnly)
+{
+    VornSandbox sandbox;
+    writeTree(sandbox);
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "-o", "top.mk", "top.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sandbox.read("a/c/Makefile"), marker(1));
+    EXPECT_EQ(sandbox.read("a/Makefile"), marker(2));
+    EXPECT_EQ(sandbox.read("b/Makefile"), marker(3));
+    EXPECT_EQ(sandbox.read("top.mk"), marker(4));
+    EXPECT_FALSE(sandbox.exists("a/top.mk"));
+}
+
 TEST(SubdirsMetaMakefileGenerator, FailedRequirementsSkipTheSubproject)
 {
     VornSandbox sandbox;
