@@ -120,6 +120,16 @@ void initBuiltinFunctionTables()
     fillTable(&vornEvaluatorStatics.testFunctionIds, testFunctionNames);
 }
 
+int builtinReplaceFunctionId(const ProKey &name)
+{
+    return vornEvaluatorStatics.replaceFunctionIds.value(name);
+}
+
+int builtinTestFunctionId(const ProKey &name)
+{
+    return vornEvaluatorStatics.testFunctionIds.value(name);
+}
+
 ZString quoteValue(const ProString &value)
 {
     if (value.isEmpty())
@@ -170,6 +180,12 @@ ZString quoteValue(const ProString &value)
         case '\\':
             result += latin1("\\\\");
             break;
+        case '{':
+        case '}':
+            // An unescaped closing brace would end the value (and a block).
+            result += ZChar('\\');
+            result += c;
+            break;
         default:
             result += c;
             break;
@@ -177,6 +193,9 @@ ZString quoteValue(const ProString &value)
     }
     if (escapeRun)
         result += ZChar(')');
+    // A backslash ending the line would continue it on the next one.
+    if (result.endsWith(ZChar('\\')))
+        quote = true;
     if (quote) {
         result.prepend(ZChar('"'));
         result += ZChar('"');

@@ -100,6 +100,10 @@ enum VornTestFunction {
 // Fills the statics' two name tables (47 replace names, 35 test names); called
 // once by VornEvaluator::initStatics.
 void initBuiltinFunctionTables();
+// The identifier of a built-in function's name, 0 when there is none; valid once
+// the first evaluator was constructed.
+int builtinReplaceFunctionId(const ProKey &name);
+int builtinTestFunctionId(const ProKey &name);
 
 // Project text that evaluates back to exactly this one value.
 ZString quoteValue(const ProString &value);

@@ -2,9 +2,13 @@
 // version tests, existence, definitions, membership, counts and conditions.
 #include "vornbuiltins.h"
 
+#include "ioutils.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
+#include "vornglobals.h"
+#include "zdir.h"
 #include "zregexp.h"
+#include "zversionnumber.h"
 
 #include <string.h>
 
@@ -15,8 +19,13 @@ ZString latin1(const char *text)
     return ZString::fromLatin1(text);
 }
 
-// The characters that make a contains() probe a pattern: those ZRegExp::escape
-// would escape.
+VornEvaluator::VisitReturn result(bool condition)
+{
+    return condition ? VornEvaluator::ReturnTrue : VornEvaluator::ReturnFalse;
+}
+
+// The characters that make a contains() or infile() probe a pattern: those
+// ZRegExp::escape would escape.
 bool hasPatternCharacter(const ProString &probe)
 {
     static const char specials[] = "$()[]{}*+.?\\^|";
@@ -28,6 +37,33 @@ bool hasPatternCharacter(const ProString &probe)
     return false;
 }
 
+// The probe of contains() and infile(): a value matches when the probe, read as a
+// regular expression, matches all of it, or when it equals the probe exactly. The
+// probe is only a pattern when it holds a character special to patterns.
+class ProbeMatcher
+{
+public:
+    explicit ProbeMatcher(const ProString &probe)
+        : m_probe(probe), m_usePattern(hasPatternCharacter(probe))
+    {
+        if (m_usePattern)
+            m_pattern.setPattern(probe.toZString());
+    }
+
+    // scratch receives a view of the value for the pattern engine.
+    bool matches(const ProString &value, ZString &scratch) const
+    {
+        if (m_usePattern && m_pattern.exactMatch(value.toZString(scratch)))
+            return true;
+        return value == m_probe;
+    }
+
+private:
+    ProString m_probe;
+    bool m_usePattern;
+    ZRegExp m_pattern;
+};
+
 // The "|"-separated alternatives of contains() and CONFIG(), trimmed, empty ones dropped.
 ZStringList alternativesOf(const ProString &text)
 {
@@ -38,6 +74,11 @@ ZStringList alternativesOf(const ProString &text)
     return result;
 }
 
+bool hasWildcard(const ZStringRef &name)
+{
+    return name.indexOf(ZChar('*')) >= 0 || name.indexOf(ZChar('?')) >= 0;
+}
+
 } // namespace
 
 VornEvaluator::VisitReturn VornEvaluator::evaluateConditionTest(
@@ -46,30 +87,156 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateConditionTest(
     switch (id) {
     case TestRequires:
         return checkRequirements(args) == ReturnError ? ReturnError : ReturnFalse;
+    case TestGreaterThan:
+    case TestLessThan: {
+        if (args.size() != 2) {
+            evalError(latin1("%1(variable, value) requires two arguments.").arg(func.toZString()));
+            return ReturnFalse;
+        }
+        const ZString left
+            = values(mapVariableName(ProKey(args.at(0)))).join(vornEvaluatorStatics.blank);
+        const ZString &right = args.at(1).toZString(scratch1);
+        bool rightOk = false;
+        const int rightNumber = right.toInt(&rightOk, 10);
+        if (rightOk) {
+            bool leftOk = false;
+            const int leftNumber = left.toInt(&leftOk, 10);
+            if (leftOk)
+                return result(
+                    id == TestGreaterThan ? leftNumber > rightNumber : leftNumber < rightNumber);
+        }
+        const int order = left.compare(right);
+        return result(id == TestGreaterThan ? order > 0 : order < 0);
+    }
+    case TestEquals:
+        if (args.size() != 2) {
+            evalError(latin1("%1(variable, value) requires two arguments.").arg(func.toZString()));
+            return ReturnFalse;
+        }
+        return result(args.at(1)
+            == values(mapVariableName(ProKey(args.at(0)))).join(vornEvaluatorStatics.blank));
+    case TestVersionAtLeast:
+    case TestVersionAtMost: {
+        if (args.size() != 2) {
+            evalError(latin1("%1(variable, versionNumber) requires two arguments.")
+                          .arg(func.toZString()));
+            return ReturnFalse;
+        }
+        const ZVersionNumber have
+            = ZVersionNumber::fromString(values(ProKey(args.at(0))).join(vornEvaluatorStatics.dot));
+        const ZVersionNumber wanted = ZVersionNumber::fromString(args.at(1).toZString(scratch1));
+        const int order = ZVersionNumber::compare(have, wanted);
+        return result(id == TestVersionAtLeast ? order >= 0 : order <= 0);
+    }
+    case TestExists: {
+        if (args.size() != 1) {
+            evalError(latin1("exists(file) requires one argument."));
+            return ReturnFalse;
+        }
+        const ZString path = absoluteFilePath(globals->expandEnvVars(args.at(0).toZString()));
+        if (IoUtils::fileType(path) != IoUtils::FileTypeNone)
+            return ReturnTrue;
+        // Only the last part of the path may hold wildcards.
+        const ZStringRef name = IoUtils::fileName(path);
+        if (!hasWildcard(name))
+            return ReturnFalse;
+        // "." and ".." would match "*" in every directory, so they are no match.
+        const ZString dir = IoUtils::pathName(path).toString();
+        const ZStringList filter(name.toString());
+        const ZDir::Filters entries = ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot;
+        return result(!ZDir(dir).entryList(filter, entries).isEmpty());
+    }
     case TestIfConfig: {
         if (args.size() < 1 || args.size() > 2) {
             evalError(latin1("CONFIG(config) requires one or two arguments."));
             return ReturnFalse;
         }
         if (args.size() == 1)
-            return isActiveConfig(ZStringRef(&args.at(0).toZString(scratch1)), false) ? ReturnTrue
-                                                                                      : ReturnFalse;
+            return result(isActiveConfig(ZStringRef(&args.at(0).toZString(scratch1)), false));
         const ZStringList alternatives = alternativesOf(args.at(1));
         const ProStringList &configs = values(vornEvaluatorStatics.configKey);
         for (int i = configs.size() - 1; i >= 0; --i) {
             if (alternatives.contains(configs.at(i).toZString(nextScratch())))
-                return configs.at(i) == args.at(0) ? ReturnTrue : ReturnFalse;
+                return result(configs.at(i) == args.at(0));
         }
+        return ReturnFalse;
+    }
+    case TestDefined: {
+        if (args.size() < 1 || args.size() > 2) {
+            evalError(latin1("defined(function, [\"test\"|\"replace\"|\"var\"]) requires one or "
+                             "two arguments."));
+            return ReturnFalse;
+        }
+        const ProKey name(args.at(0));
+        if (args.size() == 1)
+            return result(userReplaceFunctions.contains(name) || userTestFunctions.contains(name));
+        const ProString &type = args.at(1);
+        if (type == "test")
+            return result(userTestFunctions.contains(name));
+        if (type == "replace")
+            return result(userReplaceFunctions.contains(name));
+        if (type == "var") {
+            ProValueMap::iterator it;
+            return result(findValues(name, &it) != nullptr);
+        }
+        evalError(latin1("defined(function, type): unexpected type [%1].").arg(type.toZString()));
         return ReturnFalse;
     }
     case TestContains:
         return testContains(func, args);
+    case TestInfile: {
+        if (args.size() < 2 || args.size() > 3) {
+            evalError(latin1("infile(file, var, [values]) requires two or three arguments."));
+            return ReturnFalse;
+        }
+        ProValueMap fileValues;
+        const ZString path = absoluteFilePath(globals->expandEnvVars(args.at(0).toZString()));
+        const VisitReturn evaluated = evaluateFileInto(path, &fileValues, LoadProOnly);
+        if (evaluated != ReturnTrue)
+            return evaluated;
+        const ProKey variable = mapVariableName(ProKey(args.at(1)));
+        if (args.size() == 2)
+            return result(fileValues.contains(variable));
+        const ProbeMatcher probe(args.at(2));
+        const ProStringList items = fileValues.value(variable);
+        for (const ProString &value : items) {
+            if (probe.matches(value, nextScratch()))
+                return ReturnTrue;
+        }
+        return ReturnFalse;
+    }
+    case TestCount: {
+        if (args.size() < 2 || args.size() > 3) {
+            evalError(latin1("count(var, count, op=\"equals\") requires two or three arguments."));
+            return ReturnFalse;
+        }
+        const int count = values(mapVariableName(ProKey(args.at(0)))).size();
+        bool ok = false;
+        int wanted = args.at(1).toZString(scratch1).toInt(&ok, 10);
+        if (!ok)
+            wanted = 0;
+        if (args.size() == 2)
+            return result(count == wanted);
+        const ProString &op = args.at(2);
+        if (op == ">" || op == "greaterThan")
+            return result(count > wanted);
+        if (op == ">=")
+            return result(count >= wanted);
+        if (op == "<" || op == "lessThan")
+            return result(count < wanted);
+        if (op == "<=")
+            return result(count <= wanted);
+        if (op == "equals" || op == "isEqual" || op == "=" || op == "==")
+            return result(count == wanted);
+        evalError(latin1("Unexpected modifier to count(%2).").arg(op.toZString()));
+        return ReturnFalse;
+    }
     case TestIsEmpty:
         if (args.size() != 1) {
             evalError(latin1("isEmpty(var) requires one argument."));
             return ReturnFalse;
         }
-        return values(mapVariableName(ProKey(args.at(0)))).isEmpty() ? ReturnTrue : ReturnFalse;
+        return result(values(mapVariableName(ProKey(args.at(0)))).isEmpty());
     case TestIf:
         if (args.size() != 1) {
             evalError(latin1("if(condition) requires one argument."));
@@ -91,20 +258,11 @@ VornEvaluator::VisitReturn VornEvaluator::testContains(
         evalError(latin1("contains(var, val) requires two or three arguments."));
         return ReturnFalse;
     }
-    const ProString &probe = args.at(1);
-    ZRegExp pattern;
-    const bool usePattern = hasPatternCharacter(probe);
-    if (usePattern)
-        pattern.setPattern(probe.toZString());
-    auto matches = [&](const ProString &value) {
-        if (usePattern && pattern.exactMatch(value.toZString(nextScratch())))
-            return true;
-        return value == probe;
-    };
+    const ProbeMatcher probe(args.at(1));
     const ProStringList &items = values(mapVariableName(ProKey(args.at(0))));
     if (args.size() == 2) {
         for (const ProString &value : items) {
-            if (matches(value))
+            if (probe.matches(value, nextScratch()))
                 return ReturnTrue;
         }
         return ReturnFalse;
@@ -112,7 +270,7 @@ VornEvaluator::VisitReturn VornEvaluator::testContains(
     const ZStringList alternatives = alternativesOf(args.at(2));
     for (int i = items.size() - 1; i >= 0; --i) {
         if (alternatives.contains(items.at(i).toZString(nextScratch())))
-            return matches(items.at(i)) ? ReturnTrue : ReturnFalse;
+            return result(probe.matches(items.at(i), nextScratch()));
     }
     return ReturnFalse;
 }

@@ -3,6 +3,8 @@
 #include "vornbuiltins.h"
 
 #include "vornevaluator.h"
+#include "vornevaluator_p.h"
+#include "zregexp.h"
 
 namespace {
 
@@ -11,16 +13,335 @@ ZString latin1(const char *text)
     return ZString::fromLatin1(text);
 }
 
+// The value itself when the text is unchanged, else a new value with its source.
+ProString derivedValue(const ProString &value, const ZString &text)
+{
+    if (value == text)
+        return value;
+    return ProString(text).setSource(value);
+}
+
+bool containsFullStop(const ProString &value)
+{
+    for (int i = 0; i < value.size(); ++i) {
+        if (value.at(i) == ZChar('.'))
+            return true;
+    }
+    return false;
+}
+
+// Numbers are read in 64 bits and used as their low 32 bits, two's complement.
+zint64 low32Bits(zint64 value)
+{
+    return zint64(int(uint(zuint64(value))));
+}
+
+// The position of the last slash or backslash, -1 when there is none.
+int lastPathSeparator(const ProString &value)
+{
+    for (int i = value.size() - 1; i >= 0; --i) {
+        const ushort unit = value.at(i).unicode();
+        if (unit == '/' || unit == '\\')
+            return i;
+    }
+    return -1;
+}
+
+int hexDigitValue(ushort unit)
+{
+    if (unit >= '0' && unit <= '9')
+        return unit - '0';
+    if (unit >= 'a' && unit <= 'f')
+        return unit - 'a' + 10;
+    if (unit >= 'A' && unit <= 'F')
+        return unit - 'A' + 10;
+    return -1;
+}
+
+// A backslash before n, t or r becomes that control character, and so does one
+// before x and the two hexadecimal digits of a control character; a pair of
+// backslashes stays as it is and is skipped as a whole.
+ZString expandEscapes(const ProString &value, bool *changed)
+{
+    ZString text;
+    text.reserve(value.size());
+    *changed = false;
+    const int count = value.size();
+    for (int i = 0; i < count; ++i) {
+        const ZChar c = value.at(i);
+        if (c == ZChar('\\') && i + 1 < count) {
+            const ushort next = value.at(i + 1).unicode();
+            const ushort expanded = next == 'n' ? '\n'
+                : next == 't'                   ? '\t'
+                : next == 'r'                   ? '\r'
+                                                : 0;
+            if (expanded) {
+                text += ZChar(expanded);
+                *changed = true;
+                ++i;
+                continue;
+            }
+            if (next == '\\') {
+                text += c;
+                text += c;
+                ++i;
+                continue;
+            }
+            if (i + 3 < count && next == 'x') {
+                const int high = hexDigitValue(value.at(i + 2).unicode());
+                const int low = hexDigitValue(value.at(i + 3).unicode());
+                if (high >= 0 && low >= 0 && high * 16 + low < 32) {
+                    text += ZChar(ushort(high * 16 + low));
+                    *changed = true;
+                    i += 3;
+                    continue;
+                }
+            }
+        }
+        text += c;
+    }
+    return text;
+}
+
+// Lower case with the first character (a surrogate pair counts as one) in title case.
+ZString titleCase(const ProString &value)
+{
+    ZString text = value.toZString().toLower();
+    if (text.isEmpty())
+        return text;
+    ZChar *units = text.data();
+    if (text.size() > 1 && units[0].isHighSurrogate() && units[1].isLowSurrogate()) {
+        const uint title = ZChar::toTitleCase(ZChar::surrogateToUcs4(units[0], units[1]));
+        if (ZChar::requiresSurrogates(title)) {
+            units[0] = ZChar(ZChar::highSurrogate(title));
+            units[1] = ZChar(ZChar::lowSurrogate(title));
+        }
+        return text;
+    }
+    units[0] = units[0].toTitleCase();
+    return text;
+}
+
 } // namespace
 
 VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
     int id, const ProKey &func, const ProStringList &args, ProStringList &ret)
 {
-    Z_UNUSED(args);
-    Z_UNUSED(ret);
     switch (id) {
+    case ReplaceStrSize:
+        if (args.size() != 1) {
+            evalError(latin1("str_size(str) requires one argument."));
+            return ReturnTrue;
+        }
+        ret.append(ProString(ZString::number(args.at(0).size())));
+        return ReturnTrue;
+    case ReplaceSprintf: {
+        if (args.size() < 1) {
+            evalError(latin1("sprintf(format, ...) requires at least one argument."));
+            return ReturnTrue;
+        }
+        ZString text = args.at(0).toZString();
+        for (int i = 1; i < args.size(); ++i)
+            text = text.arg(args.at(i).toZString(scratch1));
+        ret.append(derivedValue(args.at(0), text));
+        return ReturnTrue;
+    }
+    case ReplaceFormatNumber:
+        return replaceFormatNumber(args, ret);
+    case ReplaceNumAdd:
+        return replaceNumAdd(args, ret);
+    case ReplaceSection: {
+        if (args.size() < 3 || args.size() > 4) {
+            evalError(latin1("section(var, sep, begin, end) requires three or four arguments."));
+            return ReturnTrue;
+        }
+        const ZString separator = args.at(1).toZString();
+        const int begin = ZStringRef(&args.at(2).toZString(scratch1)).toInt();
+        const int end = args.size() > 3 ? ZStringRef(&args.at(3).toZString(scratch1)).toInt() : -1;
+        const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
+        for (const ProString &value : items)
+            ret.append(
+                derivedValue(value, value.toZString(scratch1).section(separator, begin, end)));
+        return ReturnTrue;
+    }
+    case ReplaceBasename:
+    case ReplaceDirname: {
+        if (args.size() != 1) {
+            evalError(latin1("%1(var) requires one argument.").arg(func.toZString()));
+            return ReturnTrue;
+        }
+        // The last field, or all fields but the last, of the value cut at slashes
+        // and backslashes: the text after, or before, the last separator.
+        const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
+        for (const ProString &value : items) {
+            const int separator = lastPathSeparator(value);
+            if (id == ReplaceBasename)
+                ret.append(separator < 0 ? value : value.mid(separator + 1));
+            else
+                ret.append(value.left(separator < 0 ? 0 : separator));
+        }
+        return ReturnTrue;
+    }
+    case ReplaceReplace: {
+        if (args.size() != 3) {
+            evalError(latin1("replace(var, before, after) requires three arguments."));
+            return ReturnTrue;
+        }
+        const ZRegExp pattern(args.at(1).toZString());
+        const ZString replacement = args.at(2).toZString();
+        const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
+        for (const ProString &value : items) {
+            ZString text = value.toZString();
+            text.replaceRegExp(pattern, replacement);
+            ret.append(derivedValue(value, text));
+        }
+        return ReturnTrue;
+    }
+    case ReplaceEscapeExpand:
+        ret.reserve(ret.size() + args.size());
+        for (const ProString &arg : args) {
+            bool changed;
+            const ZString text = expandEscapes(arg, &changed);
+            ret.append(changed ? ProString(text).setSource(arg) : arg);
+        }
+        return ReturnTrue;
+    case ReplaceUpper:
+    case ReplaceLower:
+    case ReplaceTitle:
+    case ReplaceReEscape:
+        ret.reserve(ret.size() + args.size());
+        for (const ProString &arg : args) {
+            const ZString &text = arg.toZString(scratch1);
+            ZString changed;
+            if (id == ReplaceUpper)
+                changed = text.toUpper();
+            else if (id == ReplaceLower)
+                changed = text.toLower();
+            else if (id == ReplaceTitle)
+                changed = titleCase(arg);
+            else
+                changed = ZRegExp::escape(text);
+            ret.append(derivedValue(arg, changed));
+        }
+        return ReturnTrue;
+    case ReplaceValEscape: {
+        if (args.size() != 1) {
+            evalError(latin1("val_escape(var) requires one argument."));
+            return ReturnTrue;
+        }
+        const ProStringList items = values(ProKey(args.at(0)));
+        ret.reserve(ret.size() + items.size());
+        for (const ProString &value : items)
+            ret.append(ProString(quoteValue(value)));
+        return ReturnTrue;
+    }
     default:
         evalError(latin1("Function '%1' is not implemented.").arg(func.toZString()));
         return ReturnTrue;
     }
+}
+
+VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
+    const ProStringList &args, ProStringList &ret)
+{
+    if (args.size() < 1 || args.size() > 2) {
+        evalError(latin1("format_number(number[, options...]) requires one or two arguments."));
+        return ReturnTrue;
+    }
+    int inputBase = 10;
+    int outputBase = 10;
+    int width = 0;
+    bool zeroPad = false;
+    bool leftAlign = false;
+    int signMode = 0;
+    if (args.size() == 2) {
+        const ProStringList options = splitValueList(ZStringRef(&args.at(1).toZString(scratch1)));
+        for (const ProString &option : options) {
+            const ZString &word = option.toZString(scratch2);
+            if (word.startsWith(ZLatin1String("ibase="))) {
+                inputBase = ZStringRef(&word, 6, word.size() - 6).toInt();
+            } else if (word.startsWith(ZLatin1String("obase="))) {
+                outputBase = ZStringRef(&word, 6, word.size() - 6).toInt();
+            } else if (word.startsWith(ZLatin1String("width="))) {
+                width = ZStringRef(&word, 6, word.size() - 6).toInt();
+            } else if (option == "zeropad") {
+                zeroPad = true;
+            } else if (option == "padsign") {
+                signMode = 1;
+            } else if (option == "alwayssign") {
+                signMode = 2;
+            } else if (option == "leftalign") {
+                leftAlign = true;
+            } else {
+                evalError(
+                    latin1("format_number(): invalid format option %1.").arg(option.toZString()));
+                return ReturnTrue;
+            }
+        }
+    }
+    // Digits exist for the bases 2 to 36 only; below 2 the conversion could not end.
+    if (outputBase < 2 || outputBase > 36) {
+        evalError(latin1("format_number(): invalid output base %1.").arg(outputBase));
+        return ReturnTrue;
+    }
+    const ProString &numberText = args.at(0);
+    if (containsFullStop(numberText)) {
+        evalError(latin1("format_number(): floats are currently not supported."));
+        return ReturnTrue;
+    }
+    bool ok;
+    const zint64 number
+        = low32Bits(ZStringRef(&numberText.toZString(scratch1)).toLongLong(&ok, inputBase));
+    if (!ok) {
+        evalError(latin1("format_number(): malformed number %2 for base %1.")
+                      .arg(ZString::number(inputBase), numberText.toZString()));
+        return ReturnTrue;
+    }
+    ZString sign;
+    if (number < 0)
+        sign = latin1("-");
+    else if (signMode == 1)
+        sign = latin1(" ");
+    else if (signMode == 2)
+        sign = latin1("+");
+    const ZString digits = ZString::number(number < 0 ? -number : number, outputBase);
+    const int fill = width - sign.size() - digits.size();
+    ZString text;
+    if (fill <= 0)
+        text = sign + digits;
+    else if (leftAlign)
+        text = sign + digits + ZString(fill, ZChar(' '));
+    else if (zeroPad)
+        text = sign + ZString(fill, ZChar('0')) + digits;
+    else
+        text = ZString(fill, ZChar(' ')) + sign + digits;
+    ret.append(ProString(text));
+    return ReturnTrue;
+}
+
+VornEvaluator::VisitReturn VornEvaluator::replaceNumAdd(
+    const ProStringList &args, ProStringList &ret)
+{
+    if (args.isEmpty() || args.at(0).isEmpty()) {
+        evalError(latin1("num_add(num, ...) requires at least one argument."));
+        return ReturnTrue;
+    }
+    // Each term fits in 32 bits, so no 64-bit sum of them can overflow; a text
+    // beyond the 64-bit range does not read and is reported as malformed.
+    zint64 sum = 0;
+    for (const ProString &arg : args) {
+        if (containsFullStop(arg)) {
+            evalError(latin1("num_add(): floats are currently not supported."));
+            return ReturnTrue;
+        }
+        bool ok;
+        const zint64 number = ZStringRef(&arg.toZString(scratch1)).toLongLong(&ok);
+        if (!ok) {
+            evalError(latin1("num_add(): malformed number %1.").arg(arg.toZString()));
+            return ReturnTrue;
+        }
+        sum += low32Bits(number);
+    }
+    ret.append(ProString(ZString::number(sum)));
+    return ReturnTrue;
 }

@@ -245,6 +245,17 @@ private:
         return scratchPair[tmpToggle];
     }
 
+    // List and string replace functions (vornbuiltins_lists.cpp, vornbuiltins_strings.cpp).
+    // The range of member() and str_member(): false, with a message for a malformed
+    // argument and without one for a range outside the length.
+    bool memberRangeArguments(
+        const ProKey &func, int length, const ProStringList &args, int *start, int *end);
+    VisitReturn replaceJoin(const ProStringList &args, ProStringList &ret);
+    VisitReturn replaceSortDepends(
+        int id, const ProKey &func, const ProStringList &args, ProStringList &ret);
+    VisitReturn replaceFormatNumber(const ProStringList &args, ProStringList &ret);
+    VisitReturn replaceNumAdd(const ProStringList &args, ProStringList &ret);
+
     // Built-in functions that subsystem 7 extends.
     VisitReturn testContains(const ProKey &func, const ProStringList &args);
     VisitReturn testClearOrUnset(int id, const ProKey &func, const ProStringList &args);
@@ -256,6 +267,30 @@ private:
     VisitReturn writeTextFile(const ZString &context, const ZString &path, int openMode,
         int vfsFlags, const ZString &text);
     bool importJson(const ZByteArray &json, const ProString &into, ProValueMap *frame);
+
+    // --- Paths and commands of the built-ins (vornbuiltins_files.cpp). Every family
+    //     that opens a path or runs a command goes through these, so that all of
+    //     them start from the same directory. ---
+    // The directory of the file being evaluated; the process's working directory
+    // when no file is (a generator calling a function through the facade).
+    ZString builtinBaseDirectory() const;
+    // The path made absolute against builtinBaseDirectory() and cleaned; an empty
+    // path stays empty.
+    ZString absoluteFilePath(const ZString &path) const;
+    // The shell text that runs the command in builtinBaseDirectory(), in Latin-1.
+    ZByteArray commandInBaseDirectory(const ZString &command) const;
+    // Runs the command through the shell with its standard output read from a
+    // pipe; the output bytes. exitStatus gets the exit code (0 to 255), or -1 when
+    // the command was ended by a signal, could not be started or not be reaped.
+    ZByteArray captureCommandOutput(const ZString &command, int *exitStatus) const;
+    // Runs the command through the shell with the program's own standard output
+    // and error, and waits for it: the system() test function. Yields the C
+    // library's raw wait status (-1 when no shell could be started).
+    int runCommand(const ZString &command) const;
+    VisitReturn replaceSystem(const ProKey &func, const ProStringList &args, ProStringList &ret);
+    VisitReturn replacePrompt(const ProKey &func, const ProStringList &args, ProStringList &ret);
+    VisitReturn replacePathFunction(
+        int id, const ProKey &func, const ProStringList &args, ProStringList &ret);
 };
 
 #endif // VORNEVALUATOR_H

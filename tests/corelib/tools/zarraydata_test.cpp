@@ -57,6 +57,16 @@ TEST(ZArrayData, ExactAndGrowingCapacities)
     ZArrayData::deallocate(unsharable, 1, 4);
 }
 
+TEST(ZArrayData, GrowingAllocationWithoutReservation)
+{
+    ZArrayData *block = ZArrayData::allocate(2, 4, 3, ZArrayData::Grow);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->alloc, 8u);
+    EXPECT_EQ(block->offset, 16);
+    EXPECT_EQ(block->capacityReserved, 0u);
+    ZArrayData::deallocate(block, 2, 4);
+}
+
 TEST(ZArrayData, ReallocateKeepsContentsAndGrows)
 {
     ZArrayData *d = ZArrayData::allocate(1, 4, 4);

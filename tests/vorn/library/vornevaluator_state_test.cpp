@@ -365,7 +365,10 @@ const QuoteCase quoteCases[] = {
     { "", "\"\"" },
     { "plain", "plain" },
     { "a b", "\"a b\"" },
-    { "q\"s'$#\\", "q\\\"s\\'\\$$${LITERAL_HASH}\\\\" },
+    { "q\"s'$#\\x", "q\\\"s\\'\\$$${LITERAL_HASH}\\\\x" },
+    // A closing backslash would continue the line: the value goes in quotes.
+    { "q\\", "\"q\\\\\"" },
+    { "{a}", "\\{a\\}" },
     { "a\tb", "a$$escape_expand(\\\\t)b" },
     { "\r\n\x01z", "$$escape_expand(\\\\r\\\\n\\\\x01)z" },
     { "end\x1f", "end$$escape_expand(\\\\x1f)" },

@@ -159,9 +159,6 @@ const EvalCase evalCases[] = {
     { "unknown_functions", "nosuch(a, $$f(b)): R = 1\nR = $$nosuch($$other(x))\n", "R", "R=",
         "310@1 'nosuch' is not a recognized test function.\n"
         "310@2 'nosuch' is not a recognized replace function.\n" },
-    { "not_implemented_builtins", "R = $$upper(a)\nexists(x): S = 1\n", "R S", "R=; S=",
-        "310@1 Function 'upper' is not implemented.\n310@2 Function 'exists' is not "
-        "implemented.\n" },
     { "message_warning_error",
         "message(hello $$(VORN_T_ENV))\nwarning(careful)\nerror()\nR = not reached\n", "R",
         "R=", "file100 Project MESSAGE: hello env\nfile200 Project WARNING: careful\n" },

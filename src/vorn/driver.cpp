@@ -1,0 +1,231 @@
+// The driver: the install command, the run's objects, the output location, the
+// property commands and the walk over the project files with its exit codes; and
+// the process-wide cached working directory.
+#include "driver.h"
+
+#include "option.h"
+#include "profilecache.h"
+#include "vornglobals.h"
+#include "vorninstall.h"
+#include "vornparser.h"
+#include "vornproject.h"
+#include "vornproperty.h"
+#include "vornvfs.h"
+#include "zdir.h"
+#include "zfileinfo.h"
+#include "zlibraryinfo.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+// Null until first asked for; refreshed by every change of directory.
+ZString &cachedCurrentDirectory()
+{
+    static ZString directory;
+    return directory;
+}
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+// --- Parts of the run that other components provide ---
+
+// Generation of the output of one read project (or, in project mode, of the
+// empty project); the exit code of the entry, 0 when it succeeded.
+int generateOutput(VornProject *project, const ZString &entry)
+{
+    Z_UNUSED(project);
+    if (Option::runMode == Option::GenerateProject)
+        fprintf(stderr, "Error: project file generation is not built yet\n");
+    else
+        fprintf(stderr, "Error: makefile generation is not built yet (%s)\n",
+            entry.toLatin1().constData());
+    return 5;
+}
+
+// --- The install command ---
+
+int installCommand(int argc, char **argv)
+{
+    if (argc == 2) {
+        fprintf(stderr, "Error: -install requires further arguments\n");
+        return 3;
+    }
+    if (strcmp(argv[2], "zinstall") != 0) {
+        fprintf(stderr, "Error: unrecognized -install subcommand '%s'\n", argv[2]);
+        return 3;
+    }
+    if (argc == 5)
+        return installPath(ZString::fromLatin1(argv[3]), ZString::fromLatin1(argv[4]));
+    if (argc == 6 && strcmp(argv[3], "-exe") == 0)
+        return installFile(ZString::fromLatin1(argv[4]), ZString::fromLatin1(argv[5]), true);
+    fprintf(stderr, "Error: usage: [-exe] source target\n");
+    return 3;
+}
+
+// --- The output location ---
+
+// With "-o" naming a directory, or a file in an existing directory, that
+// directory becomes the output directory; a relative one is taken below the
+// starting directory and leaves only the last segment as the output name.
+void settleOutputLocation(const ZString &startDir)
+{
+    const ZString outputName = Option::outputFile.fileName();
+    if (outputName == ZLatin1String("-"))
+        return;
+    const ZFileInfo info(outputName);
+    ZString candidate;
+    if (info.isDir()) {
+        candidate = outputName;
+    } else {
+        const ZString dirPart = info.path();
+        if (!dirPart.isEmpty() && ZFileInfo(dirPart).exists())
+            candidate = dirPart;
+    }
+    if (!candidate.isNull() && candidate != ZLatin1String("."))
+        Option::outputDir = candidate;
+    if (ZDir::isRelativePath(Option::outputDir)) {
+        Option::outputFile.setFileName(info.fileName());
+        Option::outputDir.prepend(startDir + ZChar('/'));
+    }
+    Option::outputDir = ZDir::cleanPath(Option::outputDir);
+}
+
+// --- The walk over the project files ---
+
+// Reads one project file in its own directory; the entry's exit code (0, 2 or 3).
+// The project stays in the facade for generation when the result is 0.
+int readProjectFile(VornProject *project, const ZString &entry, const ZString &startDir)
+{
+    ZString fileName = Option::fixPathString(entry,
+        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators);
+
+    debugMessage(1, "Resetting dir to: %s", startDir.toLatin1().constData());
+    setCurrentDirectory(startDir);
+
+    if (!ZFile::exists(fileName)) {
+        fprintf(stderr, "Cannot find file: %s.\n", fileName.toLatin1().constData());
+        return 2;
+    }
+    const int slash = fileName.lastIndexOf(ZChar('/'));
+    if (slash >= 0) {
+        // A file directly in the root has an empty directory part: the root.
+        ZString dir = fileName.left(slash);
+        if (dir.isEmpty())
+            dir = ZDir::rootPath();
+        debugMessage(1, "Changing dir to: %s", dir.toLatin1().constData());
+        if (!setCurrentDirectory(dir)) {
+            // Reading the bare name here would read a file of the starting
+            // directory instead: skip the entry.
+            fprintf(stderr, "Cannot find directory: %s\n", dir.toLatin1().constData());
+            return 2;
+        }
+        fileName = fileName.mid(slash + 1);
+    }
+    Option::prepareProjectDir(fileName);
+    if (!project->read(fileName, VornEvaluator::LoadAll)) {
+        fprintf(stderr, "Error processing project file: %s\n", entry.toLatin1().constData());
+        return 3;
+    }
+    return 0;
+}
+
+int walkProjectFiles(VornProject *project, const ZString &startDir)
+{
+    const bool readsFiles = Option::runMode != Option::GenerateProject;
+    ZStringList files;
+    if (readsFiles)
+        files = Option::projectFiles;
+    else
+        files.append(latin1("(*hack*)"));
+
+    int exitCode = 0;
+    for (const ZString &entry : files) {
+        if (readsFiles) {
+            const int readResult = readProjectFile(project, entry, startDir);
+            if (readResult != 0) {
+                exitCode = readResult;
+                continue;
+            }
+            if (Option::preprocessOnly) {
+                project->dump();
+                continue;
+            }
+        }
+        const int generated = generateOutput(project, entry);
+        if (generated != 0)
+            exitCode = generated;
+    }
+    return exitCode;
+}
+
+} // namespace
+
+ZString currentDirectory()
+{
+    ZString &directory = cachedCurrentDirectory();
+    if (directory.isNull())
+        directory = ZDir::currentPath();
+    return directory;
+}
+
+bool setCurrentDirectory(const ZString &path)
+{
+    if (!ZDir::setCurrent(path))
+        return false;
+    cachedCurrentDirectory() = ZDir::currentPath();
+    return true;
+}
+
+int runDriver(int argc, char **argv)
+{
+    setvbuf(stdout, nullptr, _IONBF, 0);
+
+    if (argc >= 2 && strcmp(argv[1], "-install") == 0)
+        return installCommand(argc, argv);
+
+    VornVfs vfs;
+    Option::vfs = &vfs;
+    VornGlobals globals;
+    Option::globals = &globals;
+    ZLibraryInfo::setConfigFileLocator(configFileLocation);
+
+    int exitCode = 0;
+    const int initResult = Option::init(argc, argv);
+    if (initResult != Option::CmdlineOk) {
+        exitCode = (initResult & Option::CmdlineError) ? 1 : 0;
+    } else {
+        const ZString startDir = currentDirectory();
+        Option::outputDir = startDir;
+        settleOutputLocation(startDir);
+
+        // Destroyed before the globals, which only point at it; pending settings
+        // reach the disk then.
+        VornProperty properties;
+        if (Option::runMode == Option::SetProperty || Option::runMode == Option::UnsetProperty
+            || Option::runMode == Option::QueryProperty) {
+            exitCode = properties.exec() ? 0 : 101;
+        } else {
+            globals.property = &properties;
+            ProFileCache cache;
+            VornParser parser(&cache, &vfs, &Option::evalHandler);
+            Option::parser = &parser;
+            {
+                VornProject project;
+                exitCode = walkProjectFiles(&project, startDir);
+                clearCaches();
+            }
+            Option::parser = nullptr;
+            globals.property = nullptr;
+        }
+    }
+
+    ZLibraryInfo::setConfigFileLocator(nullptr);
+    Option::globals = nullptr;
+    Option::vfs = nullptr;
+    return exitCode;
+}

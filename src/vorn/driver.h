@@ -1,0 +1,19 @@
+// The driver: one run of the program from its command line. It handles the
+// install command at once; otherwise it creates the run's objects (file layer,
+// globals, properties, parser and project facade), has the options parsed,
+// settles where output goes and then runs a property command or walks the
+// project files, reading each in its own directory and handing it on for
+// generation. Every project file is processed even after a failure.
+//
+// The objects live on runDriver's stack and are published through Option for
+// the rest of the run. The cached working directory that goes with the walk is
+// declared in option.h (currentDirectory, setCurrentDirectory).
+#ifndef DRIVER_H
+#define DRIVER_H
+
+// The process exit code: 0 success; 1 command-line error or no project file;
+// 2 a project file missing; 3 a project not read or set up, or the install
+// command failed; 5 output not generated; 101 a property command failed.
+int runDriver(int argc, char **argv);
+
+#endif // DRIVER_H

@@ -1,0 +1,20 @@
+#include "generators/sourcefilerecord.h"
+
+#include <stdlib.h>
+
+SourceFileChildren::~SourceFileChildren()
+{
+    free(items);
+}
+
+void SourceFileChildren::append(SourceFileRecord *record)
+{
+    if (used == capacity) {
+        const int grown = capacity + GrowBy;
+        void *moved = realloc(items, sizeof(SourceFileRecord *) * size_t(grown));
+        Z_CHECK_PTR(moved);
+        items = static_cast<SourceFileRecord **>(moved);
+        capacity = grown;
+    }
+    items[used++] = record;
+}

@@ -1,0 +1,495 @@
+#include "generators/vornsourcefileinfo.h"
+
+#include "generators/sourcefiletable.h"
+#include "generators/vornsourcelexer.h"
+#include "option.h"
+#include "prostringlist.h"
+
+#include "zbytearray.h"
+#include "zdir.h"
+#include "zfile.h"
+#include "zset.h"
+#include "zvarlengtharray.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+typedef ZVarLengthArray<char, 256> KeyBuffer;
+
+// The Latin-1 bytes of the text, units above 255 as "?", appended to the key.
+void appendLatin1(KeyBuffer *key, const ZString &text)
+{
+    const int start = key->size();
+    const int size = text.size();
+    key->resize(start + size);
+    const ZChar *units = text.constData();
+    char *out = key->data() + start;
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = units[i].unicode();
+        out[i] = unit > 0xff ? '?' : char(unit);
+    }
+}
+
+// Prints the marker comments of the reflection scan at debug level 2.
+class MarkerReporter : public VornSourceLexer::ReflcListener
+{
+public:
+    explicit MarkerReporter(const ZByteArray &fileName) : fileName(fileName) { }
+    void markerFound(int keyword, int line) override
+    {
+        debugMessage(2, "Reflcgen: %s:%d Found \"vorn ignore %s\"", fileName.constData(), line,
+            VornSourceLexer::reflcKeyword(keyword));
+    }
+
+private:
+    const ZByteArray &fileName;
+};
+
+struct WalkFrame
+{
+    SourceFileRecord *record;
+    int next;
+};
+
+} // namespace
+
+// Resolves and records the includes of one file while its text is scanned.
+//
+// A resolution is remembered in includeLookup only under a key whose every
+// directive must resolve alike: an absolute name under its text; an angle-bracket
+// name found in the search directories under its text; any other name (a quoted
+// one, or one found through findDependencyFile) under its text and the includer's
+// directory, since the search beside the includer and the generator's heuristics
+// depend on that directory. Failures are remembered too, as entries without a
+// record. So a "config.h" in one directory never stands for another directory's.
+class VornSourceFileInfo::IncludeResolver : public VornSourceLexer::IncludeListener
+{
+public:
+    IncludeResolver(
+        VornSourceFileInfo *scanner, SourceFileRecord *includer, const DepFileName &openName)
+        : scanner(scanner), includer(includer), openName(openName)
+    { }
+
+    void includeFound(const char *name, int size, bool beside, int line) override
+    {
+        SourceFileRecord *found = resolve(name, size, beside);
+        if (!found || found == includer)
+            return;
+        if (found->includedCount < 255)
+            ++found->includedCount;
+        if (!(found->flags & SourceFileFlag::Exists))
+            return;
+        if (Option::debugLevel >= 5)
+            debugMessage(5, "%s:%d Found dependency to %s",
+                includer->file.givenName().toLatin1().constData(), line,
+                found->file.local().toLatin1().constData());
+        includer->children->append(found);
+    }
+
+private:
+    enum KeyKind : char {
+        AbsoluteName = 'a',
+        SearchedName = '<',
+        QuotedInDir = 'q',
+        AngleInDir = 'b'
+    };
+
+    void makeKey(KeyKind kind, const char *name, int size)
+    {
+        key.clear();
+        key.append(char(kind));
+        if (kind == QuotedInDir || kind == AngleInDir) {
+            includerDirectory();
+            key.append(directoryKey.data(), directoryKey.size());
+            key.append('\0');
+        }
+        key.append(name, size);
+    }
+
+    SourceFileRecord *remembered(KeyKind kind, const char *name, int size, bool *found)
+    {
+        makeKey(kind, name, size);
+        return scanner->includeLookup->lookup(key.data(), key.size(), found);
+    }
+
+    SourceFileRecord *remember(KeyKind kind, const char *name, int size, SourceFileRecord *record)
+    {
+        makeKey(kind, name, size);
+        scanner->includeLookup->insert(key.data(), key.size(), record, false);
+        return record;
+    }
+
+    const ZDir &includerDirectory()
+    {
+        if (!haveDirectory) {
+            directory = scanner->scannedFileInfo(openName).dir();
+            appendLatin1(&directoryKey, directory.absolutePath());
+            haveDirectory = true;
+        }
+        return directory;
+    }
+
+    SourceFileRecord *resolve(const char *name, int size, bool beside)
+    {
+        if (!scanner->includeLookup)
+            scanner->includeLookup = new SourceFileTable;
+        const int unquoted = (size >= 2 && name[0] == '"' && name[size - 1] == '"') ? 1 : 0;
+        const bool absolute = size > unquoted && name[unquoted] == '/';
+        const KeyKind dirKind = beside ? QuotedInDir : AngleInDir;
+
+        bool found = false;
+        SourceFileRecord *record = nullptr;
+        if (absolute)
+            record = remembered(AbsoluteName, name, size, &found);
+        else if (!beside)
+            record = remembered(SearchedName, name, size, &found);
+        if (!found && !absolute)
+            record = remembered(dirKind, name, size, &found);
+        if (found)
+            return record;
+
+        // Include names are bytes like every other text at the program's edge:
+        // Latin-1, so that the name opens the very file the directive names.
+        const ZString text = ZString::fromLatin1(name, size);
+        DepFileName include(text);
+        KeyKind kind = absolute ? AbsoluteName : dirKind;
+        bool located;
+        if (!absolute) {
+            DepFileName hit;
+            if (beside) {
+                DepFileName candidate(includerDirectory().absoluteFilePath(include.local()));
+                if (scanner->scannedFileInfo(candidate).exists())
+                    hit = candidate;
+            }
+            for (int i = 0; hit.isNull() && i < scanner->searchDirs.size(); ++i) {
+                DepFileName candidate(scanner->searchDirs.at(i).givenName() + Option::dirSeparator
+                    + include.givenName());
+                const ZFileInfo info = scanner->scannedFileInfo(candidate);
+                if (info.exists() && !info.isDir()) {
+                    hit = candidate;
+                    if (!beside)
+                        kind = SearchedName;
+                }
+            }
+            if (hit.isNull()) {
+                hit = scanner->findDependencyFile(include, includer->file);
+                if (hit.isNull())
+                    return remember(kind, name, size, nullptr);
+            }
+            include = scanner->fixScannedPath(hit, false);
+            located = true;
+        } else {
+            located = ZFile::exists(include.givenName());
+        }
+
+        if (scanner->inSystemIncludeDir(include.givenName()))
+            return remember(kind, name, size, nullptr);
+
+        KeyBuffer localKey;
+        appendLatin1(&localKey, include.local());
+        record = scanner->knownFiles->lookup(localKey.data(), localKey.size());
+        if (!record) {
+            record = new SourceFileRecord(include);
+            record->type = TypeC;
+            scanner->knownFiles->insert(localKey.data(), localKey.size(), record, true);
+        }
+        if (located)
+            record->flags |= SourceFileFlag::Exists;
+        else
+            record->flags &= zuint8(~SourceFileFlag::Exists);
+        return remember(kind, name, size, record);
+    }
+
+    VornSourceFileInfo *scanner;
+    SourceFileRecord *includer;
+    const DepFileName &openName;
+    bool haveDirectory = false;
+    ZDir directory;
+    KeyBuffer directoryKey; // the directory's absolute path
+    KeyBuffer key;
+};
+
+VornSourceFileInfo::VornSourceFileInfo(const ZString &cacheFile)
+    : knownFiles(nullptr),
+      includeLookup(nullptr),
+      scanBuffer(nullptr),
+      scanBufferSize(0),
+      cacheFileName(cacheFile),
+      recursionMode(ScanRecursive)
+{ }
+
+VornSourceFileInfo::~VornSourceFileInfo()
+{
+    free(scanBuffer);
+    delete knownFiles;
+    delete includeLookup;
+}
+
+DepFileName VornSourceFileInfo::fixScannedPath(const DepFileName &name, bool)
+{
+    return name;
+}
+
+DepFileName VornSourceFileInfo::findDependencyFile(const DepFileName &, const DepFileName &)
+{
+    return DepFileName();
+}
+
+ZFileInfo VornSourceFileInfo::scannedFileInfo(const DepFileName &name)
+{
+    return ZFileInfo(name.givenName());
+}
+
+ZMap<ZString, ZStringList> VornSourceFileInfo::defaultValueMap() const
+{
+    return ZMap<ZString, ZStringList>();
+}
+
+bool VornSourceFileInfo::isDefaultValueMap(const ZMap<ZString, ZStringList> &map) const
+{
+    return map == defaultValueMap();
+}
+
+void VornSourceFileInfo::addSourceFiles(
+    const ProStringList &files, zuint8 seek, SourceFileType type)
+{
+    for (int i = 0; i < files.size(); ++i)
+        addSourceFile(files.at(i).toZString(), seek, type);
+}
+
+void VornSourceFileInfo::addSourceFile(const ZString &file, zuint8 seek, SourceFileType type)
+{
+    if (!knownFiles)
+        knownFiles = new SourceFileTable;
+    const DepFileName name(file);
+    KeyBuffer key;
+    appendLatin1(&key, name.local());
+    SourceFileRecord *record = knownFiles->lookup(key.data(), key.size());
+    if (record) {
+        if (type != TypeUnknown && record->type != TypeUnknown && record->type != type)
+            warnMessage(WarnLogic, "%s is marked as %d, then %d!", file.toLatin1().constData(),
+                record->type, int(type));
+    } else {
+        record = new SourceFileRecord(name);
+        record->flags = SourceFileFlag::Exists;
+        knownFiles->insert(key.data(), key.size(), record, true);
+    }
+    if (type != TypeUnknown)
+        record->type = type;
+
+    if ((seek & SeekReflc) && !(record->flags & SourceFileFlag::ReflcScanned))
+        findReflcs(record);
+    if ((seek & SeekIncludes) && !(record->flags & SourceFileFlag::IncludesScanned))
+        scanDependencies(record);
+}
+
+SourceFileRecord *VornSourceFileInfo::knownRecord(const ZString &file) const
+{
+    if (!knownFiles)
+        return nullptr;
+    KeyBuffer key;
+    appendLatin1(&key, DepFileName(file).local());
+    return knownFiles->lookup(key.data(), key.size());
+}
+
+bool VornSourceFileInfo::hasSourceFile(const ZString &file, SourceFileType type) const
+{
+    const SourceFileRecord *record = knownRecord(file);
+    return record && (record->type == type || type == TypeUnknown || record->type == TypeUnknown);
+}
+
+int VornSourceFileInfo::includedCount(const ZString &file) const
+{
+    const SourceFileRecord *record = knownRecord(file);
+    return record ? record->includedCount : 0;
+}
+
+bool VornSourceFileInfo::isReflcable(const ZString &file) const
+{
+    const SourceFileRecord *record = knownRecord(file);
+    return record && (record->flags & SourceFileFlag::Reflcable);
+}
+
+ZStringList VornSourceFileInfo::dependencies(const ZString &file) const
+{
+    ZStringList result;
+    SourceFileRecord *start = knownRecord(file);
+    if (!start || !start->children)
+        return result;
+
+    // Depth first, each file before the files it includes; the start itself is not
+    // marked, so an include cycle lists it too.
+    SourceFileChildren taken;
+    ZVarLengthArray<WalkFrame, 256> stack;
+    stack.append({ start, 0 });
+    while (!stack.isEmpty()) {
+        WalkFrame &top = stack.last();
+        const SourceFileChildren *children = top.record->children;
+        if (!children || top.next >= children->used) {
+            stack.removeLast();
+            continue;
+        }
+        SourceFileRecord *child = children->items[top.next++];
+        if (!(child->flags & SourceFileFlag::Exists) || (child->flags & SourceFileFlag::Visited))
+            continue;
+        taken.append(child);
+        child->flags |= SourceFileFlag::Visited;
+        stack.append({ child, 0 });
+    }
+
+    result.reserve(taken.used);
+    for (int i = 0; i < taken.used; ++i) {
+        taken.items[i]->flags &= zuint8(~SourceFileFlag::Visited);
+        result.append(taken.items[i]->file.givenName());
+    }
+    return result;
+}
+
+void VornSourceFileInfo::removeDuplicateFileNames(const ZList<DepFileName> &dirs)
+{
+    ZList<DepFileName> kept;
+    ZSet<ZString> seen;
+    for (int i = 0; i < dirs.size(); ++i) {
+        const DepFileName &dir = dirs.at(i);
+        if (seen.contains(dir.givenName()))
+            continue;
+        seen.insert(dir.givenName());
+        kept.append(dir);
+    }
+    searchDirs = kept;
+}
+
+bool VornSourceFileInfo::inSystemIncludeDir(const ZString &path) const
+{
+    if (ZDir::isRelativePath(path))
+        return false;
+    for (int i = 0; i < systemDirs.size(); ++i) {
+        const ZString &dir = systemDirs.at(i);
+        const ZString relative = ZDir(dir).relativeFilePath(path);
+        // ".." alone is the system directory's parent, which lies outside it.
+        if (ZDir::isRelativePath(relative) && relative != ZLatin1String("..")
+            && !relative.startsWith(ZLatin1String("../"))) {
+            if (Option::debugLevel >= 5)
+                debugMessage(5, "File/dir %s is in system dir %s, skipping",
+                    path.toLatin1().constData(), dir.toLatin1().constData());
+            return true;
+        }
+    }
+    return false;
+}
+
+int VornSourceFileInfo::readFile(const SourceFileRecord *record, DepFileName *openName)
+{
+    *openName = fixScannedPath(record->file, true);
+    const ZByteArray path = openName->local().toLatin1();
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || zint64(info.st_size) > INT_MAX) {
+        ::close(fd);
+        return -1;
+    }
+    const int size = int(info.st_size);
+    if (size > 0 && (!scanBuffer || scanBufferSize < size)) {
+        // The old contents need not survive: no copy.
+        free(scanBuffer);
+        scanBuffer = static_cast<char *>(malloc(size_t(size)));
+        Z_CHECK_PTR(scanBuffer);
+        scanBufferSize = size;
+    }
+    int length = 0;
+    while (length < size) {
+        const ssize_t got = ::read(fd, scanBuffer + length, size_t(size - length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        length += int(got);
+    }
+    ::close(fd);
+    return length;
+}
+
+VornSourceFileInfo::ScanOutcome VornSourceFileInfo::scanFileIncludes(SourceFileRecord *record)
+{
+    if ((record->flags & SourceFileFlag::IncludesScanned) || record->type == TypeUnknown)
+        return ScanSkipped;
+    // Marked before reading, so a file that cannot be read is never tried again.
+    record->flags |= SourceFileFlag::IncludesScanned;
+    DepFileName openName;
+    const int length = readFile(record, &openName);
+    if (length < 0 || !scanBuffer)
+        return ScanFailed;
+    if (!record->children)
+        record->children = new SourceFileChildren;
+
+    IncludeResolver resolver(this, record, openName);
+    const int start = VornSourceLexer::scanStart(scanBuffer, length);
+    if (record->type == TypeC)
+        VornSourceLexer::scanCIncludes(scanBuffer, length, start, &resolver);
+    else if (record->type == TypeForm)
+        VornSourceLexer::scanFormIncludes(scanBuffer, length, start, &resolver);
+    return ScanDone;
+}
+
+bool VornSourceFileInfo::scanDependencies(SourceFileRecord *record)
+{
+    const ScanOutcome outcome = scanFileIncludes(record);
+    if (outcome == ScanFailed)
+        return false;
+    if (outcome == ScanSkipped || recursionMode != ScanRecursive)
+        return true;
+
+    // Depth first over files never read, each file fully scanned before any of its
+    // includes is read (they all share scanBuffer). The stack keeps deep include
+    // chains off the call stack.
+    ZVarLengthArray<WalkFrame, 256> stack;
+    stack.append({ record, 0 });
+    while (!stack.isEmpty()) {
+        WalkFrame &top = stack.last();
+        const SourceFileChildren *children = top.record->children;
+        if (top.next >= children->used) {
+            stack.removeLast();
+            continue;
+        }
+        SourceFileRecord *child = children->items[top.next++];
+        if (!child->children && scanFileIncludes(child) == ScanDone)
+            stack.append({ child, 0 });
+    }
+    return true;
+}
+
+bool VornSourceFileInfo::findReflcs(SourceFileRecord *record)
+{
+    if (record->flags & SourceFileFlag::ReflcScanned)
+        return true;
+    record->flags |= SourceFileFlag::ReflcScanned;
+    DepFileName openName;
+    const int length = readFile(record, &openName);
+    if (length < 0)
+        return false;
+
+    const bool debug = Option::debugLevel >= 2;
+    const ZByteArray givenName = debug ? record->file.givenName().toLatin1() : ZByteArray();
+    if (debug)
+        debugMessage(2, "findReflcs: %s", record->file.local().toLatin1().constData());
+    MarkerReporter reporter(givenName);
+    const VornSourceLexer::ReflcMatch match
+        = VornSourceLexer::findReflcKeyword(scanBuffer, length, debug ? &reporter : nullptr);
+    if (match.keyword < 0)
+        return true;
+    if (debug) {
+        const ZByteArray keyword(scanBuffer + match.position, match.size);
+        debugMessage(2, "Reflcgen: %s:%d Found REFLC symbol %s", givenName.constData(), match.line,
+            keyword.constData());
+    }
+    record->flags |= SourceFileFlag::Reflcable;
+    return true;
+}

@@ -1,0 +1,6 @@
+#include "vclibrariantool.h"
+
+bool VCLibrarianTool::parseOption(const char *)
+{
+    return false;
+}

@@ -1,0 +1,7 @@
+#include "vclinkertool.h"
+
+bool VCLinkerTool::parseOption(const char *option)
+{
+    AdditionalOptions.append(ZString::fromLatin1(option));
+    return true;
+}

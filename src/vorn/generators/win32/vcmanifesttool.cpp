@@ -1,0 +1,6 @@
+#include "vcmanifesttool.h"
+
+bool VCManifestTool::parseOption(const char *)
+{
+    return false;
+}

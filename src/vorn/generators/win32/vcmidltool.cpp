@@ -1,0 +1,6 @@
+#include "vcmidltool.h"
+
+bool VCMIDLTool::parseOption(const char *)
+{
+    return true;
+}

@@ -1,0 +1,10 @@
+#include "vcresourcecompilertool.h"
+
+VCResourceCompilerTool::VCResourceCompilerTool()
+    : PreprocessorDefinitions(ZStringList() << ZStringLiteral("NDEBUG"))
+{ }
+
+bool VCResourceCompilerTool::parseOption(const char *)
+{
+    return false;
+}

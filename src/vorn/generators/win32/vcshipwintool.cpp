@@ -1,0 +1,6 @@
+#include "vcshipwintool.h"
+
+bool VCShipWinTool::parseOption(const char *)
+{
+    return false;
+}

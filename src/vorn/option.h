@@ -1,0 +1,164 @@
+// Option: the run-wide option state, filled once from the program's name, VORNFLAGS
+// and the command line, and refreshed from each project as it is set up; every part
+// of the tool reads it. Beside it live the services that the whole tool shares:
+// path fixing with its run-wide cache, the cache registry, the debug and warning
+// output and the process-wide cached working directory.
+//
+// Option has static members only; nothing owns it. The pointers to the run's file
+// layer, globals and parser are set by the driver and stay valid until it returns.
+#ifndef OPTION_H
+#define OPTION_H
+
+#include "evalhandler.h"
+#include "zfile.h"
+#include "zstring.h"
+#include "zstringlist.h"
+
+class VornGlobals;
+class VornParser;
+class VornProject;
+class VornVfs;
+struct VornCmdLineState;
+
+#ifndef VORN_PRINTF_FORMAT
+#if defined(__GNUC__)
+#define VORN_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define VORN_PRINTF_FORMAT(fmt, args)
+#endif
+#endif
+
+// Warning kinds: the bits of Option::warningMask and the kind given to warnMessage.
+enum VornWarningKind {
+    WarnNone = 0,
+    WarnParser = 1,
+    WarnLogic = 2,
+    WarnDeprecated = 4,
+    WarnAll = 0xff
+};
+
+class Option
+{
+public:
+    // Values of runMode.
+    enum RunMode {
+        ModeUnset = 0,
+        GenerateProject = 1,
+        GenerateMakefile = 2,
+        GeneratePrl = 3,
+        SetProperty = 4,
+        UnsetProperty = 5,
+        QueryProperty = 6
+    };
+
+    // Result flags of init and parseCommandLine; 0 means go on.
+    enum CmdlineResult { CmdlineOk = 0, CmdlineShowUsage = 1, CmdlineBail = 2, CmdlineError = 4 };
+
+    // Steps of fixPathString; at most one of the three separator flags at a time.
+    enum FixPathFlag : uchar {
+        FixPathExpandEnvVars = 1,
+        FixPathClean = 2,
+        FixPathToLocalSeparators = 4,
+        FixPathToTargetSeparators = 8,
+        FixPathToNormalSeparators = 16
+    };
+
+    // Reads the program's name, VORNFLAGS and the command line into the state;
+    // prints the usage text where a result asks for it.
+    static int init(int argc, char **argv);
+    // Handles the words the globals decline; removes what it consumes from args.
+    static int parseCommandLine(ZStringList &args, VornCmdLineState &state);
+    static void printUsage(const char *programName);
+    // Hands the project file's directory and the output directory to the globals.
+    static void prepareProjectDir(const ZString &projectFile);
+    // Copies the file-extension settings and the target's separator from the
+    // evaluated project; always true.
+    static bool applyProjectSettings(VornProject *project);
+
+    // The text with the steps the flags ask for, then one pair of enclosing quotes
+    // removed; answers are remembered per text, flags and working directory until
+    // clearCaches.
+    static ZString fixPathString(ZString text, uchar flags);
+
+    // --- Run-wide state ---
+    static int runMode;
+    static int warningMask;
+    static int debugLevel;
+    static ZFile outputFile; // only its name is used: "-" means standard output
+    static ZString outputDir;
+    static int outputDirDepth;
+    static bool recursive;
+    static bool doDependencies;
+    static bool doDependencyHeuristics;
+    static bool doStubMakefile;
+    static bool preprocessOnly;
+    static bool doPwd;
+    static ZStringList propertyNames;
+    static ZStringList projectDirs;
+    static ZStringList projectFiles;
+    static ZString proExtension;
+    static char fieldSeparator;
+    static ZString dirSeparator; // the target's separator, from the last project set up
+
+    // --- File extensions, from the last project set up ---
+    static ZStringList cppExtensions;
+    static ZStringList hExtensions;
+    static ZStringList cExtensions;
+    static ZString objcExtension;
+    static ZString objcxxExtension;
+    static ZString resExtension;
+    static ZString pkgconfigExtension;
+    static ZString libtoolExtension;
+    static ZString prlExtension;
+    static ZString uiExtension;
+    static ZString cppReflcExtension;
+    static ZString lexExtension;
+    static ZString yaccExtension;
+    static ZString objExtension;
+    static ZString hReflcModifier;
+    static ZString lexModifier;
+
+    // --- The run's objects, published by the driver ---
+    static VornGlobals *globals;
+    static VornVfs *vfs;
+    static VornParser *parser;
+    static EvalHandler evalHandler;
+
+    Option() = delete;
+};
+
+// The words of VORNFLAGS: split at blanks outside double or single quotes, the
+// quotes dropped; a word that received no character is no word.
+ZStringList splitVornFlags(const ZByteArray &bytes);
+// The run mode a program name stands for; name is cut to its last path segment.
+int defaultModeFromProgramName(ZString &name);
+// The project file of a directory: the one named after it, else the only one
+// there; null when neither exists.
+ZString findProjectFileInDir(const ZString &dir);
+// The wildcard patterns of every file kind project mode knows, joined by "; ".
+ZString builtinFilePatterns();
+
+// "DEBUG <level>: " and the text on standard error when the debug level reaches it.
+void debugMessage(int level, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
+// "WARNING: " and the text on standard error when the kind is in the warning mask.
+void warnMessage(int kind, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
+
+// The cache registry: each owner registers the address of its own pointer to a
+// cache with a function that destroys such a cache. clearCaches destroys every
+// registered cache, sets the owners' pointers to null and empties the registry;
+// owners create and register a new cache when they next need one.
+typedef void (*VornCacheClearFunction)(void *cache);
+void addCacheClearer(VornCacheClearFunction clear, void **cachePointer);
+void clearCaches();
+
+// Where the install-path lookup finds "zu.conf": the file given with -zuconf, else
+// the one beside the program; null when neither is known.
+ZString configFileLocation();
+
+// The process's working directory as last set through setCurrentDirectory (or
+// asked once from the system). Every change of directory goes through
+// setCurrentDirectory, which refreshes the cache with the system's canonical form.
+ZString currentDirectory();
+bool setCurrentDirectory(const ZString &path);
+
+#endif // OPTION_H

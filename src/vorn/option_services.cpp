@@ -1,0 +1,177 @@
+// The option services: path fixing with its run-wide cache, the cache registry,
+// the debug and warning output and the location of "zu.conf".
+#include "option.h"
+
+#include "vornglobals.h"
+#include "zdir.h"
+#include "zfileinfo.h"
+#include "zhash.h"
+#include "zlist.h"
+#include "zregexp.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+namespace {
+
+// One remembered answer of fixPathString: the same text with the same flags may
+// fix differently in another working directory.
+struct FixPathCacheKey
+{
+    FixPathCacheKey(const ZString &text, const ZString &workingDir, uchar flags)
+        : hash(zHash(text, 0) ^ flags), text(text), workingDir(workingDir), flags(flags)
+    { }
+
+    uint hash;
+    ZString text;
+    ZString workingDir;
+    uchar flags;
+};
+
+bool operator==(const FixPathCacheKey &a, const FixPathCacheKey &b)
+{
+    return a.hash == b.hash && a.flags == b.flags && a.text == b.text
+        && a.workingDir == b.workingDir;
+}
+
+uint zHash(const FixPathCacheKey &key, uint seed = 0)
+{
+    return key.hash ^ seed;
+}
+
+typedef ZHash<FixPathCacheKey, ZString> FixPathCache;
+
+FixPathCache *fixPathCache = nullptr;
+
+void deleteFixPathCache(void *cache)
+{
+    delete static_cast<FixPathCache *>(cache);
+}
+
+struct CacheClearer
+{
+    VornCacheClearFunction clear;
+    void **cachePointer;
+};
+
+ZList<CacheClearer> &cacheClearers()
+{
+    static ZList<CacheClearer> registry;
+    return registry;
+}
+
+// "$(NAME)" references replaced by the variables' values, an unset one by nothing.
+// The search goes on after each inserted value, so a value that names itself (or
+// any other reference) is inserted as it stands and never loops.
+ZString expandEnvironmentReferences(ZString text)
+{
+    static const ZRegExp reference = [] {
+        ZRegExp rx(ZString(ZLatin1String("\\$\\(.*\\)")), Zu::CaseSensitive, ZRegExp::RegExp);
+        rx.setMinimal(true);
+        return rx;
+    }();
+    int from = 0;
+    for (;;) {
+        const int at = reference.indexIn(text, from);
+        if (at < 0)
+            break;
+        const int length = reference.matchedLength();
+        const ZString name = text.mid(at + 2, length - 3);
+        const ZString value = ZString::fromLatin1(zGetEnv(name.toLatin1().constData()));
+        text.replace(at, length, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+} // namespace
+
+ZString Option::fixPathString(ZString text, uchar flags)
+{
+    if (!fixPathCache) {
+        fixPathCache = new FixPathCache;
+        addCacheClearer(deleteFixPathCache, reinterpret_cast<void **>(&fixPathCache));
+    }
+    const FixPathCacheKey key(text, currentDirectory(), flags);
+    const auto cached = fixPathCache->constFind(key);
+    if (cached != fixPathCache->constEnd())
+        return cached.value();
+
+    if (flags & FixPathExpandEnvVars)
+        text = expandEnvironmentReferences(text);
+    if (flags & FixPathClean)
+        text = ZDir::cleanPath(text);
+
+    if (((flags & FixPathToLocalSeparators) != 0) + ((flags & FixPathToTargetSeparators) != 0)
+            + ((flags & FixPathToNormalSeparators) != 0)
+        > 1) {
+        zAssertFailure("((flags & Option::FixPathToLocalSeparators) != 0) + ((flags & "
+                       "Option::FixPathToTargetSeparators) != 0) + ((flags & "
+                       "Option::FixPathToNormalSeparators) != 0) <= 1",
+            __FILE__, __LINE__);
+    }
+    if (flags & (FixPathToLocalSeparators | FixPathToNormalSeparators)) {
+        text.replace(ZChar('\\'), ZChar('/'));
+    } else if (flags & FixPathToTargetSeparators) {
+        text.replace(ZChar('/'), dirSeparator);
+        text.replace(ZChar('\\'), dirSeparator);
+    }
+
+    if ((text.startsWith(ZChar('"')) && text.endsWith(ZChar('"')))
+        || (text.startsWith(ZChar('\'')) && text.endsWith(ZChar('\''))))
+        text = text.mid(1, text.size() - 2);
+
+    fixPathCache->insert(key, text);
+    return text;
+}
+
+void addCacheClearer(VornCacheClearFunction clear, void **cachePointer)
+{
+    cacheClearers().append(CacheClearer { clear, cachePointer });
+}
+
+void clearCaches()
+{
+    ZList<CacheClearer> &registry = cacheClearers();
+    for (const CacheClearer &record : registry) {
+        record.clear(*record.cachePointer);
+        *record.cachePointer = nullptr;
+    }
+    registry.clear();
+}
+
+void debugMessage(int level, const char *format, ...)
+{
+    if (Option::debugLevel < level)
+        return;
+    fprintf(stderr, "DEBUG %d: ", level);
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    fputc('\n', stderr);
+}
+
+void warnMessage(int kind, const char *format, ...)
+{
+    if (!(kind & Option::warningMask))
+        return;
+    fputs("WARNING: ", stderr);
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    fputc('\n', stderr);
+}
+
+ZString configFileLocation()
+{
+    const VornGlobals *globals = Option::globals;
+    if (!globals)
+        return ZString();
+    if (!globals->zuConfFile.isEmpty())
+        return globals->zuConfFile;
+    if (!globals->vornPath.isEmpty())
+        return ZDir(ZFileInfo(globals->vornPath).absolutePath()).filePath(ZLatin1String("zu.conf"));
+    return ZString();
+}

@@ -1,0 +1,244 @@
+// VornProperty: built-in and stored properties, and the property commands.
+#include "vornproperty.h"
+
+#include "option.h"
+#include "zlibraryinfo.h"
+#include "zsettings.h"
+#include "zvariant.h"
+
+#include <stdio.h>
+
+namespace {
+
+// One built-in location. A raw row publishes the group-0 path as it is (no
+// sysroot, so no "/raw" and no "/dev" forms); a singular row has no "/get" and
+// "/src" forms either.
+struct BuiltinRow
+{
+    const char *name;
+    ZLibraryInfo::PathKey key;
+    bool raw;
+    bool singular;
+};
+
+const BuiltinRow builtinRows[] = {
+    { "ZU_SYSROOT", ZLibraryInfo::Sysroot, true, true },
+    { "ZU_INSTALL_PREFIX", ZLibraryInfo::Prefix, false, false },
+    { "ZU_INSTALL_ARCHDATA", ZLibraryInfo::ArchData, false, false },
+    { "ZU_INSTALL_DATA", ZLibraryInfo::Data, false, false },
+    { "ZU_INSTALL_DOCS", ZLibraryInfo::Documentation, false, false },
+    { "ZU_INSTALL_HEADERS", ZLibraryInfo::Headers, false, false },
+    { "ZU_INSTALL_LIBS", ZLibraryInfo::Libraries, false, false },
+    { "ZU_INSTALL_LIBEXECS", ZLibraryInfo::LibraryExecutables, false, false },
+    { "ZU_INSTALL_BINS", ZLibraryInfo::Binaries, false, false },
+    { "ZU_INSTALL_TESTS", ZLibraryInfo::Tests, false, false },
+    { "ZU_INSTALL_PLUGINS", ZLibraryInfo::Plugins, false, false },
+    { "ZU_INSTALL_IMPORTS", ZLibraryInfo::Imports, false, false },
+    { "ZU_INSTALL_ZML", ZLibraryInfo::Zml2Imports, false, false },
+    { "ZU_INSTALL_TRANSLATIONS", ZLibraryInfo::Translations, false, false },
+    { "ZU_INSTALL_CONFIGURATION", ZLibraryInfo::Settings, false, false },
+    { "ZU_INSTALL_EXAMPLES", ZLibraryInfo::Examples, false, false },
+    { "ZU_INSTALL_DEMOS", ZLibraryInfo::Examples, false, false },
+    { "ZU_HOST_PREFIX", ZLibraryInfo::HostPrefix, true, false },
+    { "ZU_HOST_DATA", ZLibraryInfo::HostData, true, false },
+    { "ZU_HOST_BINS", ZLibraryInfo::HostBinaries, true, false },
+    { "ZU_HOST_LIBS", ZLibraryInfo::HostLibraries, true, false },
+    { "VORN_SPEC", ZLibraryInfo::HostSpec, true, true },
+    { "VORN_XSPEC", ZLibraryInfo::TargetSpec, true, true },
+};
+
+const char *const versionNames[] = { "VORN_VERSION", "ZU_VERSION" };
+
+ProKey suffixed(const char *name, const char *suffix)
+{
+    return ProKey(ZString::fromLatin1(name) + ZString::fromLatin1(suffix));
+}
+
+bool isNull(const ProString &value)
+{
+    return value.toZString().isNull();
+}
+
+void printText(const ZString &text)
+{
+    fputs(text.toLatin1().constData(), stdout);
+}
+
+// "NAME" + suffix + ":" + value, one line.
+void printEntry(const char *name, const char *suffix, const ProString &value)
+{
+    printText(ZString::fromLatin1(name) + ZString::fromLatin1(suffix) + ZChar(u':')
+        + value.toZString() + ZChar(u'\n'));
+}
+
+} // namespace
+
+VornProperty::VornProperty() : settings(nullptr)
+{
+    reload();
+}
+
+VornProperty::~VornProperty()
+{
+    delete settings;
+}
+
+void VornProperty::initSettings()
+{
+    if (settings)
+        return;
+    settings = new ZSettings(
+        ZSettings::UserScope, ZString::fromLatin1("RaDovered"), ZString::fromLatin1("Vorn"));
+    settings->setFallbacksEnabled(false);
+}
+
+void VornProperty::reload()
+{
+    ZLibraryInfo::reload();
+    for (const BuiltinRow &row : builtinRows) {
+        if (!row.singular) {
+            builtinValues.insert(suffixed(row.name, "/src"),
+                ZLibraryInfo::rawPath(row.key, ZLibraryInfo::GroupEffectiveSourcePaths));
+            builtinValues.insert(suffixed(row.name, "/get"),
+                ZLibraryInfo::rawPath(row.key, ZLibraryInfo::GroupEffectivePaths));
+        }
+        const ZString groupZero = ZLibraryInfo::rawPath(row.key, ZLibraryInfo::GroupPaths);
+        if (row.raw) {
+            builtinValues.insert(ProKey(row.name), groupZero);
+            continue;
+        }
+        builtinValues.insert(suffixed(row.name, "/dev"),
+            ZLibraryInfo::rawPath(row.key, ZLibraryInfo::GroupDevicePaths));
+        builtinValues.insert(ProKey(row.name), ZLibraryInfo::path(row.key));
+        builtinValues.insert(suffixed(row.name, "/raw"), groupZero);
+    }
+    builtinValues.insert(ProKey("VORN_VERSION"), ProString("3.1"));
+    builtinValues.insert(ProKey("ZU_VERSION"), ProString("5.11.1"));
+}
+
+ProString VornProperty::value(const ProKey &name)
+{
+    const ZHash<ProKey, ProString>::const_iterator it = builtinValues.constFind(name);
+    if (it != builtinValues.constEnd() && !isNull(it.value()))
+        return it.value();
+    // No setting has an empty name, and asking the settings for one only warns.
+    if (name.isEmpty())
+        return ProString();
+    initSettings();
+    return ProString(settings->value(name.toZString()).toString());
+}
+
+bool VornProperty::exec()
+{
+    return exec(Option::runMode, Option::propertyNames);
+}
+
+bool VornProperty::exec(int runMode, const ZStringList &names)
+{
+    switch (runMode) {
+    case Option::SetProperty:
+        return setProperties(names);
+    case Option::UnsetProperty:
+        return unsetProperties(names);
+    case Option::QueryProperty:
+        if (names.isEmpty()) {
+            listProperties();
+            return true;
+        }
+        return queryProperties(names);
+    default:
+        return true;
+    }
+}
+
+// Names and values in pairs. A name without a value ends the command as a
+// failure, with the pairs before it stored. Names beginning with "." are skipped
+// with their values. An empty name is refused: it is no property, and the
+// settings would only warn about it.
+bool VornProperty::setProperties(const ZStringList &names)
+{
+    bool ok = true;
+    for (int i = 0; i < names.size(); i += 2) {
+        if (i + 1 >= names.size())
+            return false;
+        const ZString &name = names.at(i);
+        if (name.isEmpty()) {
+            fputs("Cannot set a property without a name.\n", stderr);
+            ok = false;
+            continue;
+        }
+        if (name.startsWith(ZChar(u'.')))
+            continue;
+        initSettings();
+        settings->setValue(name, ZVariant(names.at(i + 1)));
+    }
+    return ok;
+}
+
+// Removing a name that is not stored succeeds. An empty name is refused: removed
+// at the top level it would name the whole file.
+bool VornProperty::unsetProperties(const ZStringList &names)
+{
+    bool ok = true;
+    for (const ZString &name : names) {
+        if (name.isEmpty()) {
+            fputs("Cannot unset a property without a name.\n", stderr);
+            ok = false;
+            continue;
+        }
+        if (name.startsWith(ZChar(u'.')))
+            continue;
+        initSettings();
+        settings->remove(name);
+    }
+    return ok;
+}
+
+bool VornProperty::queryProperties(const ZStringList &names)
+{
+    bool ok = true;
+    for (const ZString &name : names) {
+        if (names.size() > 1)
+            printText(name + ZChar(u':'));
+        const ProString found = value(ProKey(name));
+        if (isNull(found)) {
+            fputs("**Unknown**\n", stdout);
+            ok = false;
+        } else {
+            printText(found.toZString() + ZChar(u'\n'));
+        }
+    }
+    return ok;
+}
+
+// The stored keys of the top level first, then every built-in name with those of
+// its variants that say something new: "/raw" where a sysroot moved the path,
+// "/get" where the effective path differs, and so on.
+void VornProperty::listProperties()
+{
+    initSettings();
+    const ZStringList keys = settings->childKeys();
+    for (const ZString &key : keys)
+        printText(key + ZChar(u':') + settings->value(key).toString() + ZChar(u'\n'));
+
+    const auto listName = [this](const char *name) {
+        const ProString plain = value(ProKey(name));
+        const ProString raw = value(suffixed(name, "/raw"));
+        const ProString get = value(suffixed(name, "/get"));
+        const ProString src = value(suffixed(name, "/src"));
+        const ProString dev = value(suffixed(name, "/dev"));
+        printEntry(name, "", plain);
+        if (!raw.isEmpty() && raw != plain)
+            printEntry(name, "/raw", raw);
+        if (!get.isEmpty() && get != (raw.isEmpty() ? plain : raw))
+            printEntry(name, "/get", get);
+        if (!src.isEmpty() && src != get)
+            printEntry(name, "/src", src);
+        if (!dev.isEmpty() && dev != raw)
+            printEntry(name, "/dev", dev);
+    };
+    for (const BuiltinRow &row : builtinRows)
+        listName(row.name);
+    for (const char *name : versionNames)
+        listName(name);
+}

@@ -1,0 +1,350 @@
+// The program from its command line: version and usage texts, command-line
+// errors, the mode taken from the program's name, the install command's shape,
+// the walk over project files with its exit codes, the output location and the
+// "-E" dump. Every case runs the real program in a fresh sandbox.
+#include "vornprogram.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string dataDir = VORN_TEST_DATA_DIR "/vorn/driver";
+const std::string specOption = dataDir + "/mkspecs/testspec";
+
+std::string replaceAll(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The usage text for the program name as given.
+std::string usageText(const std::string &program, const std::string &projectDefault,
+    const std::string &makefileDefault)
+{
+    std::ifstream file(dataDir + "/usage.txt", std::ios::binary);
+    std::ostringstream golden;
+    golden << file.rdbuf();
+    std::string text = golden.str();
+    text = replaceAll(text, "@1@", program);
+    text = replaceAll(text, "@2@", projectDefault);
+    // No project has been read while the usage is printed: only the fixed
+    // patterns and one "*" for each empty single extension.
+    text = replaceAll(text, "@3@", "*; *; *; *.ts; *.xlf; *.zrc");
+    return replaceAll(text, "@4@", makefileDefault);
+}
+
+// The lines of an "-E" dump that belong to the given variables, in output order.
+std::string dumpLines(const std::string &dump, const std::vector<std::string> &names)
+{
+    std::istringstream lines(dump);
+    std::string line;
+    std::string out;
+    while (std::getline(lines, line)) {
+        for (const std::string &name : names) {
+            if (line.compare(0, name.size() + 2, name + " =") == 0) {
+                out += line + "\n";
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(Driver, VersionText)
+{
+    VornSandbox sandbox;
+    for (const char *option : { "-v", "-version", "--version" }) {
+        const VornRun run = sandbox.run({ option });
+        EXPECT_EQ(run.exitCode, 0) << option;
+        EXPECT_EQ(run.err, "");
+        const std::string head = "Vorn version 3.1\nUsing Zu version 5.11.1 in ";
+        ASSERT_EQ(run.out.compare(0, head.size(), head), 0) << run.out;
+        EXPECT_EQ(run.out.find('\n', head.size()), run.out.size() - 1);
+        EXPECT_EQ(run.out.find("/lib\n", head.size()), run.out.size() - 5) << run.out;
+    }
+}
+
+TEST(Driver, UsageOnRequest)
+{
+    VornSandbox sandbox;
+    for (const char *option : { "-h", "-help", "--help" }) {
+        const VornRun run = sandbox.run({ option });
+        EXPECT_EQ(run.exitCode, 0) << option;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, usageText(VORN_PROGRAM, "", " (default)")) << option;
+    }
+}
+
+TEST(Driver, CommandLineErrors)
+{
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "");
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string err;
+    } const cases[] = {
+        { { "-o" }, "***Option -o requires a parameter\n" },
+        { { "p.pro", "-output" }, "***Option -output requires a parameter\n" },
+        { { "-spec" }, "***Option -spec requires a parameter\n" },
+        { { "-bogus" }, "***Unknown option -bogus\n" },
+        // A lone "-" is an option word, not a project file.
+        { { "-" }, "***Unknown option -\n" },
+        // "-install" is the install command only as the first argument.
+        { { "p.pro", "-install" }, "***Unknown option -install\n" },
+        // A mode switch counts only as the first argument.
+        { { "-nr", "-project" }, "***Unknown option -project\n" },
+        { { "-nopwd" }, "***Unknown option -nopwd\n" },
+        // The parse stops at the first problem.
+        { { "-bogus", "-o" }, "***Unknown option -bogus\n" },
+    };
+    for (const Case &c : cases) {
+        const VornRun run = sandbox.run(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args.front();
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, usageText(VORN_PROGRAM, "", " (default)")) << c.args.front();
+    }
+}
+
+TEST(Driver, NoProjectFileShowsUsage)
+{
+    VornSandbox sandbox;
+    const VornRun run = sandbox.run({});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, usageText(VORN_PROGRAM, "", " (default)"));
+}
+
+TEST(Driver, ModeFromProgramName)
+{
+    VornSandbox sandbox;
+    sandbox.makeDirs("bin");
+    const std::string vorngen = sandbox.dir + "/bin/vorngen";
+    const std::string zuConfig = sandbox.dir + "/bin/zu-config";
+    ASSERT_EQ(symlink(VORN_PROGRAM, vorngen.c_str()), 0);
+    ASSERT_EQ(symlink(VORN_PROGRAM, zuConfig.c_str()), 0);
+
+    // Project mode takes "-nopwd" and needs no project file.
+    VornRun run = sandbox.run({ "-nopwd" }, {}, "", vorngen);
+    EXPECT_EQ(run.err.find("Unknown option"), std::string::npos) << run.err;
+    EXPECT_NE(run.exitCode, 1);
+    run = sandbox.run({ "-h" }, {}, "", vorngen);
+    EXPECT_EQ(run.out, usageText(vorngen, " (default)", ""));
+
+    // Query mode takes any option silently and every other word as a name.
+    ASSERT_EQ(sandbox.run({ "-set", "VORN_T_NAME", "stored value" }).exitCode, 0);
+    run = sandbox.run({ "-bogus", "VORN_T_NAME" }, {}, "", zuConfig);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "stored value\n");
+    EXPECT_EQ(run.exitCode, 0);
+    run = sandbox.run({ "-h" }, {}, "", zuConfig);
+    EXPECT_EQ(run.out, usageText(zuConfig, "", ""));
+}
+
+TEST(Driver, PropertyCommands)
+{
+    VornSandbox sandbox;
+    EXPECT_EQ(sandbox.run({ "-set", "A", "1", "B" }).exitCode, 101);
+    // The pair before the incomplete one was stored.
+    VornRun run = sandbox.run({ "-query", "A" });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "1\n");
+    EXPECT_EQ(sandbox.run({ "-unset", "A" }).exitCode, 0);
+    run = sandbox.run({ "-query", "A" });
+    EXPECT_EQ(run.out, "**Unknown**\n");
+}
+
+TEST(Driver, ZuConfOptionNamesTheInstallPathFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("my.conf", "[Paths]\nPrefix=/opt/elsewhere\n");
+    const VornRun run = sandbox.run({ "-zuconf", "my.conf", "-v" });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Vorn version 3.1\nUsing Zu version 5.11.1 in /opt/elsewhere/lib\n");
+}
+
+TEST(Driver, VornFlagsAreParsedInTheModeOfTheProgramName)
+{
+    VornSandbox sandbox;
+    // Reported, but the run goes on in project mode.
+    const VornRun run = sandbox.run({ "-project" }, { { "VORNFLAGS", "-nopwd" } });
+    EXPECT_EQ(run.err.find("***Unknown option -nopwd\n"), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.exitCode, 1);
+}
+
+TEST(Driver, VornFlagsAssignmentsReachTheProject)
+{
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "");
+    const VornRun run = sandbox.run(
+        { "-E", "-spec", specOption, "p.pro" }, { { "VORNFLAGS", "\"FROM_FLAGS=a b\" -d" } });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dumpLines(run.out, { "FROM_FLAGS" }), "FROM_FLAGS = a b\n");
+    EXPECT_NE(run.err.find("DEBUG 1: "), std::string::npos);
+}
+
+TEST(Driver, InstallCommandShape)
+{
+    VornSandbox sandbox;
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string err;
+    } const cases[] = {
+        { { "-install" }, "Error: -install requires further arguments\n" },
+        { { "-install", "copy", "a", "b" }, "Error: unrecognized -install subcommand 'copy'\n" },
+        { { "-install", "zinstall" }, "Error: usage: [-exe] source target\n" },
+        { { "-install", "zinstall", "a" }, "Error: usage: [-exe] source target\n" },
+        { { "-install", "zinstall", "a", "b", "c" }, "Error: usage: [-exe] source target\n" },
+        { { "-install", "zinstall", "-exe", "a", "b", "c" },
+            "Error: usage: [-exe] source target\n" },
+    };
+    for (const Case &c : cases) {
+        const VornRun run = sandbox.run(c.args);
+        EXPECT_EQ(run.exitCode, 3) << c.args.size();
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+
+    // A good shape runs the copy, whose result is the exit code.
+    sandbox.write("from.txt", "text\n");
+    EXPECT_EQ(sandbox.run({ "-install", "zinstall", "from.txt", "to/copy.txt" }).exitCode, 0);
+    EXPECT_EQ(sandbox.read("to/copy.txt"), "text\n");
+    EXPECT_EQ(sandbox.run({ "-install", "zinstall", "-exe", "from.txt", "to/tool" }).exitCode, 0);
+    struct stat info;
+    ASSERT_EQ(stat((sandbox.dir + "/to/tool").c_str(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXOTH);
+    const VornRun failed = sandbox.run({ "-install", "zinstall", "missing.txt", "to/x" });
+    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_EQ(failed.err.compare(0, 14, "Error copying "), 0) << failed.err;
+}
+
+TEST(Driver, WalkExitCodes)
+{
+    VornSandbox sandbox;
+    sandbox.write("good.pro", "GOOD = yes\n");
+    sandbox.write("bad.pro", "BAD = $$first(\n");
+    struct Case
+    {
+        std::vector<std::string> files;
+        int exitCode;
+    } const cases[] = {
+        { { "good.pro" }, 0 },
+        { { "missing.pro", "good.pro" }, 2 },
+        { { "bad.pro", "missing.pro" }, 2 },
+        { { "good.pro", "bad.pro" }, 3 },
+        { { "missing.pro", "bad.pro", "good.pro" }, 3 },
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = { "-E", "-spec", specOption };
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const VornRun run = sandbox.run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.files.front() << " " << c.files.back();
+    }
+
+    const VornRun run = sandbox.run({ "-E", "-spec", specOption, "missing.pro", "bad.pro" });
+    EXPECT_NE(run.err.find("Cannot find file: missing.pro.\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Error processing project file: bad.pro\n"), std::string::npos);
+}
+
+TEST(Driver, EachProjectIsFoundFromTheStartingDirectory)
+{
+    VornSandbox sandbox;
+    sandbox.write("a/a.pro", "WHO = a\n");
+    sandbox.write("b/b.pro", "WHO = b\n");
+    sandbox.write("c/c.pro", "WHO = c\n");
+    const VornRun run = sandbox.run(
+        { "-E", "-spec", specOption, "a/a.pro", "b/b.pro", "c/x/../c.pro", sandbox.dir + "/c" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dumpLines(run.out, { "WHO" }), "WHO = a\nWHO = b\nWHO = c\nWHO = c\n");
+    // Each project is read in its own directory.
+    EXPECT_NE(run.out.find("_PRO_FILE_PWD_ = " + sandbox.dir + "/b\n"), std::string::npos)
+        << run.out;
+}
+
+TEST(Driver, ProjectDirectlyInTheRootIsReadThere)
+{
+    VornSandbox sandbox;
+    // "/proc" exists (as a directory) and sits directly in the root: its
+    // directory part is empty, which means the root, not a failed change of
+    // directory and a read relative to the starting directory.
+    sandbox.write("proc", "WRONG = read relative to the start\n");
+    const VornRun run = sandbox.run({ "-E", "-spec", specOption, "/proc" });
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.err.find("Cannot find directory"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Error processing project file: /proc\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("WRONG"), std::string::npos);
+}
+
+TEST(Driver, OutputLocation)
+{
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "");
+    sandbox.makeDirs("sub");
+    sandbox.makeDirs("out");
+    sandbox.makeDirs("abs/dir");
+    const std::string start = sandbox.dir;
+    struct Case
+    {
+        std::string output;
+        std::string outPwd;
+    } const cases[] = {
+        { "sub/Makefile", start + "/sub" },
+        { start + "/abs/dir/Makefile", start + "/abs/dir" },
+        { "Makefile", start },
+        { "out", start + "/out" },
+        { "nosuch/Makefile", start },
+        { "-", start },
+        { "sub/../out/Makefile", start + "/out" },
+    };
+    for (const Case &c : cases) {
+        const VornRun run = sandbox.run({ "-E", "-spec", specOption, "-o", c.output, "p.pro" });
+        EXPECT_EQ(run.exitCode, 0) << c.output << run.err;
+        EXPECT_EQ(dumpLines(run.out, { "OUT_PWD" }), "OUT_PWD = " + c.outPwd + "\n") << c.output;
+    }
+}
+
+TEST(Driver, PreprocessDump)
+{
+    VornSandbox sandbox;
+    sandbox.write("p.pro",
+        "VAR = a \"b c\"\n"
+        "EMPTY =\n"
+        "V = x\\\\y \"it's\" \\\"\n"
+        "TAB = \"1\t2\"\n"
+        "CTRL = a\x01z\n"
+        ".HIDDEN = invisible\n");
+    const VornRun run = sandbox.run({ "-E", "-spec", specOption, "p.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dumpLines(run.out, { "CTRL", "EMPTY", "TAB", "V", "VAR" }),
+        "CTRL = a\\x01z\n"
+        "EMPTY =\n"
+        "TAB = 1\\t2\n"
+        "V = x\\\\y it\\'s \\\"\n"
+        "VAR = a \"b c\"\n");
+    EXPECT_EQ(run.out.find(".HIDDEN"), std::string::npos);
+    // The whole dump is sorted by line.
+    std::istringstream lines(run.out);
+    std::string line;
+    std::string previous;
+    while (std::getline(lines, line)) {
+        EXPECT_LT(previous, line);
+        EXPECT_NE(line[0], '.');
+        previous = line;
+    }
+}
+
+TEST(Driver, ErrorInProjectEndsTheRun)
+{
+    VornSandbox sandbox;
+    sandbox.write("stop.pro", "error(stopped here)\n");
+    sandbox.write("good.pro", "GOOD = yes\n");
+    const VornRun run = sandbox.run({ "-E", "-spec", specOption, "stop.pro", "good.pro" });
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "Project ERROR: stopped here\n");
+    EXPECT_EQ(run.out, "");
+}
+
+} // namespace

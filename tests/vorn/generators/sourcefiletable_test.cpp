@@ -1,0 +1,67 @@
+#include "generators/sourcefiletable.h"
+
+#include "generators/sourcefilerecord.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+namespace {
+
+TEST(SourceFileTable, HashOfKeyBytes)
+{
+    struct Case
+    {
+        const char *key;
+        zuint32 hash;
+    };
+    // Long keys fold their top bits back with a shift of 23.
+    const Case cases[] = {
+        { "", 0 },
+        { "a", 97 },
+        { "a.h", 25672 },
+        { "src/vornsourcefileinfo.cpp", 115863984 },
+        { "/usr/include/stdio.h", 206105800 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SourceFileTable::hash(c.key, int(strlen(c.key))), c.hash) << c.key;
+    const char high[] = { char(0xe9), char(0xff) }; // bytes count as unsigned
+    EXPECT_EQ(SourceFileTable::hash(high, 2), zuint32(0xe9 * 16 + 0xff));
+}
+
+TEST(SourceFileTable, LookupFindsTheNewestExactKey)
+{
+    SourceFileTable table;
+    SourceFileRecord *first = new SourceFileRecord(DepFileName());
+    SourceFileRecord *second = new SourceFileRecord(DepFileName());
+    table.insert("a.h", 3, first, true);
+    EXPECT_EQ(table.lookup("a.h", 3), first);
+    table.insert("a.h", 3, second, true); // both owned, both freed with the table
+    EXPECT_EQ(table.lookup("a.h", 3), second);
+    EXPECT_EQ(table.lookup("A.h", 3), nullptr);
+    EXPECT_EQ(table.lookup("a.h\0", 4), nullptr);
+    EXPECT_EQ(table.lookup("a.", 2), nullptr);
+
+    // A key with a zero byte inside, and a node that holds no record.
+    table.insert("q\0dir", 5, first, false);
+    EXPECT_EQ(table.lookup("q\0dir", 5), first);
+    bool found = true;
+    EXPECT_EQ(table.lookup("gone", 4, &found), nullptr);
+    EXPECT_FALSE(found);
+    table.insert("gone", 4, nullptr, false);
+    EXPECT_EQ(table.lookup("gone", 4, &found), nullptr);
+    EXPECT_TRUE(found);
+}
+
+TEST(SourceFileChildren, GrowsByTwoHundred)
+{
+    SourceFileChildren children;
+    SourceFileRecord record { DepFileName() };
+    for (int i = 0; i < 201; ++i)
+        children.append(&record);
+    EXPECT_EQ(children.used, 201);
+    EXPECT_EQ(children.capacity, 400);
+    EXPECT_EQ(children.items[200], &record);
+}
+
+} // namespace

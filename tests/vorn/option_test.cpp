@@ -1,0 +1,342 @@
+// The option services in the test process: path fixing and its cache, the cache
+// registry, the warning and debug output, the VORNFLAGS splitter, program names,
+// the project file of a directory and the location of "zu.conf".
+#include "option.h"
+
+#include "outputcapture.h"
+#include "profilecache.h"
+#include "vornglobals.h"
+#include "vornparser.h"
+#include "vornprogram.h"
+#include "vornproject.h"
+#include "vornvfs.h"
+#include "zdir.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+namespace {
+
+std::string toStd(const ZString &text)
+{
+    const ZByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+ZString fromStd(const std::string &text)
+{
+    return ZString::fromLatin1(text.c_str(), int(text.size()));
+}
+
+// Puts back the statics a test changes, and starts each test with no cached
+// answers.
+class OptionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedMask = Option::warningMask;
+        savedDebug = Option::debugLevel;
+        savedSeparator = Option::dirSeparator;
+        clearCaches();
+    }
+    void TearDown() override
+    {
+        Option::warningMask = savedMask;
+        Option::debugLevel = savedDebug;
+        Option::dirSeparator = savedSeparator;
+        clearCaches();
+    }
+
+    int savedMask = 0;
+    int savedDebug = 0;
+    ZString savedSeparator;
+};
+
+std::string fix(const std::string &text, uchar flags)
+{
+    return toStd(Option::fixPathString(fromStd(text), flags));
+}
+
+TEST_F(OptionTest, FixPathStringSteps)
+{
+    setenv("VORN_T_HOME", "/home/u", 1);
+    setenv("VORN_T_UP", "x/..", 1);
+    unsetenv("VORN_T_NOSUCH");
+    Option::dirSeparator = ZString(ZLatin1String("\\"));
+    struct Case
+    {
+        const char *text;
+        uchar flags;
+        const char *expected;
+    } const cases[] = {
+        { "$(VORN_T_HOME)/a/../b", 3, "/home/u/b" },
+        { "x$(VORN_T_NOSUCH)y", 1, "xy" },
+        { "$(VORN_T_HOME):$(VORN_T_NOSUCH)-$(VORN_T_HOME)", 1, "/home/u:-/home/u" },
+        // The value goes in before cleaning, so its ".." folds away too.
+        { "a/$(VORN_T_UP)/b", 3, "a/b" },
+        // Without the flag references stay, and cleaning alone leaves them alone.
+        { "$(VORN_T_HOME)/./c", 2, "$(VORN_T_HOME)/c" },
+        { "$(unterminated", 1, "$(unterminated" },
+        { "\"a b\"", 0, "a b" },
+        { "'a b'", 0, "a b" },
+        { "\"'x'\"", 0, "'x'" },
+        { "\"only-left", 0, "\"only-left" },
+        { "a\\b/c", 16, "a/b/c" },
+        { "a\\b/c", 4, "a/b/c" },
+        { "a/b\\c", 8, "a\\b\\c" },
+        // Quotes are taken off after the separators were changed.
+        { "\"a\\b\"", 19, "a/b" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fix(c.text, c.flags), c.expected) << c.text << " flags " << int(c.flags);
+
+    // The separator is not part of the cache key.
+    clearCaches();
+    Option::dirSeparator = ZString();
+    EXPECT_EQ(fix("a/b\\c", 8), "abc");
+}
+
+TEST_F(OptionTest, SelfReferencingEnvironmentValueIsInsertedOnce)
+{
+    setenv("VORN_T_SELF", "<$(VORN_T_SELF)>", 1);
+    setenv("VORN_T_OTHER", "$(VORN_T_SELF)", 1);
+    EXPECT_EQ(fix("a$(VORN_T_SELF)b", 1), "a<$(VORN_T_SELF)>b");
+    EXPECT_EQ(fix("$(VORN_T_OTHER)$(VORN_T_OTHER)", 1), "$(VORN_T_SELF)$(VORN_T_SELF)");
+}
+
+TEST_F(OptionTest, FixPathCacheHoldsAnswersUntilCleared)
+{
+    setenv("VORN_T_CHANGING", "one", 1);
+    EXPECT_EQ(fix("$(VORN_T_CHANGING)", 1), "one");
+    setenv("VORN_T_CHANGING", "two", 1);
+    EXPECT_EQ(fix("$(VORN_T_CHANGING)", 1), "one");
+    // Another flag set is another question.
+    EXPECT_EQ(fix("$(VORN_T_CHANGING)", 3), "two");
+    clearCaches();
+    EXPECT_EQ(fix("$(VORN_T_CHANGING)", 1), "two");
+}
+
+TEST_F(OptionTest, FixPathCacheIsKeptPerWorkingDirectory)
+{
+    VornSandbox sandbox;
+    sandbox.makeDirs("other");
+    const ZString start = currentDirectory();
+    setenv("VORN_T_WHERE", "here", 1);
+    EXPECT_EQ(fix("$(VORN_T_WHERE)", 1), "here");
+    setenv("VORN_T_WHERE", "there", 1);
+    ASSERT_TRUE(setCurrentDirectory(fromStd(sandbox.dir + "/other")));
+    EXPECT_EQ(toStd(currentDirectory()), sandbox.dir + "/other");
+    EXPECT_EQ(fix("$(VORN_T_WHERE)", 1), "there");
+    ASSERT_TRUE(setCurrentDirectory(start));
+    EXPECT_EQ(fix("$(VORN_T_WHERE)", 1), "here");
+}
+
+TEST_F(OptionTest, SetCurrentDirectoryRefreshesOnlyOnSuccess)
+{
+    VornSandbox sandbox;
+    const ZString start = currentDirectory();
+    // The cache takes the system's canonical form, not the text given.
+    ASSERT_TRUE(setCurrentDirectory(fromStd(sandbox.dir + "/../work/.")));
+    EXPECT_EQ(toStd(currentDirectory()), sandbox.dir);
+    EXPECT_FALSE(setCurrentDirectory(fromStd(sandbox.dir + "/missing")));
+    EXPECT_EQ(toStd(currentDirectory()), sandbox.dir);
+    ASSERT_TRUE(setCurrentDirectory(start));
+}
+
+TEST_F(OptionTest, TwoSeparatorFlagsAreAnInternalError)
+{
+    EXPECT_DEATH(Option::fixPathString(ZString(ZLatin1String("a")), 4 | 8),
+        "ASSERT: \"\\(\\(flags & Option::FixPathToLocalSeparators\\) != 0\\) \\+ .* <= 1\" in "
+        "file .*option_services.cpp, line [0-9]+");
+}
+
+int clearedCount = 0;
+void countingClear(void *cache)
+{
+    ++clearedCount;
+    delete static_cast<int *>(cache);
+}
+
+TEST_F(OptionTest, ClearCachesDropsEveryRegisteredCacheOnce)
+{
+    int *first = new int(1);
+    int *second = new int(2);
+    clearedCount = 0;
+    addCacheClearer(countingClear, reinterpret_cast<void **>(&first));
+    addCacheClearer(countingClear, reinterpret_cast<void **>(&second));
+    clearCaches();
+    EXPECT_EQ(clearedCount, 2);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    clearCaches();
+    EXPECT_EQ(clearedCount, 2);
+}
+
+TEST_F(OptionTest, WarningAndDebugOutputFollowTheirLevels)
+{
+    Option::warningMask = WarnLogic | WarnDeprecated;
+    Option::debugLevel = 1;
+    const std::string text = capturedStderr([] {
+        warnMessage(WarnLogic, "logic %d", 1);
+        warnMessage(WarnParser, "parser %d", 2);
+        warnMessage(WarnDeprecated, "deprecated %s", "x");
+        debugMessage(1, "level %s", "one");
+        debugMessage(2, "level two");
+    });
+    EXPECT_EQ(text, "WARNING: logic 1\nWARNING: deprecated x\nDEBUG 1: level one\n");
+
+    Option::warningMask = WarnNone;
+    EXPECT_EQ(capturedStderr([] { warnMessage(WarnLogic, "hidden"); }), "");
+}
+
+TEST(OptionFlags, VornFlagsWords)
+{
+    struct Case
+    {
+        const char *text;
+        std::vector<std::string> words;
+    } const cases[] = {
+        { "-d \"A=x y\"", { "-d", "A=x y" } },
+        { "  -d   -d  ", { "-d", "-d" } },
+        { "\"\"", {} },
+        { "a\"\"b", { "ab" } },
+        { "'it\"s' \"don't\"", { "it\"s", "don't" } },
+        { "x'a b", { "xa b" } },
+        { "", {} },
+        // Only the blank separates words.
+        { "a\tb", { "a\tb" } },
+    };
+    for (const Case &c : cases) {
+        const ZStringList words = splitVornFlags(ZByteArray(c.text));
+        std::vector<std::string> got;
+        for (const ZString &word : words)
+            got.push_back(toStd(word));
+        EXPECT_EQ(got, c.words) << c.text;
+    }
+}
+
+TEST(OptionFlags, ModeFromProgramName)
+{
+    struct Case
+    {
+        const char *name;
+        int mode;
+        const char *cut;
+    } const cases[] = {
+        { "vorngen", Option::GenerateProject, "vorngen" },
+        { "/usr/bin/vorngen", Option::GenerateProject, "vorngen" },
+        { "VORNGEN", Option::GenerateMakefile, "VORNGEN" },
+        { "zu-config", Option::QueryProperty, "zu-config" },
+        { "./bin/vorn", Option::GenerateMakefile, "vorn" },
+        { "vorngen/", Option::GenerateMakefile, "" },
+    };
+    for (const Case &c : cases) {
+        ZString name = fromStd(c.name);
+        EXPECT_EQ(defaultModeFromProgramName(name), c.mode) << c.name;
+        EXPECT_EQ(toStd(name), c.cut);
+    }
+}
+
+TEST(OptionFlags, ProjectFileOfADirectory)
+{
+    VornSandbox sandbox;
+    const ZString savedExtension = Option::proExtension;
+    Option::proExtension = ZString(ZLatin1String(".pro"));
+    sandbox.write("named/named.pro", "");
+    sandbox.write("named/other.pro", "");
+    sandbox.write("single/app.pro", "");
+    sandbox.write("single/notes.txt", "");
+    sandbox.write("two/a.pro", "");
+    sandbox.write("two/b.pro", "");
+    sandbox.makeDirs("none");
+    const std::string base = sandbox.dir + "/";
+    EXPECT_EQ(toStd(findProjectFileInDir(fromStd(base + "named"))), base + "named/named.pro");
+    EXPECT_EQ(toStd(findProjectFileInDir(fromStd(base + "single"))), base + "single/app.pro");
+    EXPECT_TRUE(findProjectFileInDir(fromStd(base + "two")).isNull());
+    EXPECT_TRUE(findProjectFileInDir(fromStd(base + "none")).isNull());
+    Option::proExtension = savedExtension;
+}
+
+TEST(OptionFlags, ConfigFileLocation)
+{
+    VornGlobals globals;
+    VornGlobals *saved = Option::globals;
+    Option::globals = &globals;
+    EXPECT_TRUE(configFileLocation().isNull());
+    globals.vornPath = ZString(ZLatin1String("/opt/x/bin/vorn"));
+    EXPECT_EQ(toStd(configFileLocation()), "/opt/x/bin/zu.conf");
+    globals.zuConfFile = ZString(ZLatin1String("/etc/my-zu.conf"));
+    EXPECT_EQ(toStd(configFileLocation()), "/etc/my-zu.conf");
+    Option::globals = saved;
+}
+
+// A project as the driver would have read it, to hand its settings over.
+class ProjectSettingsTest : public ::testing::Test
+{
+protected:
+    ProjectSettingsTest() : parser(&cache, &vfs, &Option::evalHandler)
+    {
+        Option::vfs = &vfs;
+        Option::globals = &globals;
+        Option::parser = &parser;
+        savedOutputDir = Option::outputDir;
+        savedDepth = Option::outputDirDepth;
+        savedSeparator = Option::dirSeparator;
+    }
+    ~ProjectSettingsTest() override
+    {
+        Option::outputDir = savedOutputDir;
+        Option::outputDirDepth = savedDepth;
+        Option::dirSeparator = savedSeparator;
+        Option::vfs = nullptr;
+        Option::globals = nullptr;
+        Option::parser = nullptr;
+    }
+
+    VornSandbox sandbox;
+    VornVfs vfs;
+    VornGlobals globals;
+    ProFileCache cache;
+    VornParser parser;
+    ZString savedOutputDir;
+    int savedDepth = -1;
+    ZString savedSeparator;
+};
+
+TEST_F(ProjectSettingsTest, ExtensionsSeparatorAndOutputDepth)
+{
+    sandbox.write("p.pro",
+        "VORN_EXT_CPP = .cpp .cc\n"
+        "VORN_EXT_H = .h\n"
+        "VORN_EXT_OBJ = .o .obj\n"
+        "VORN_MOD_LEX = _lex\n"
+        "VORN_DIR_SEP = \\\\\n");
+    VornProject project;
+    ASSERT_TRUE(project.read(fromStd(sandbox.dir + "/p.pro"), VornEvaluator::LoadProOnly));
+    project.projectBuildRoot = ZString(ZLatin1String("/build"));
+
+    Option::outputDir = ZString(ZLatin1String("/build/a/b"));
+    EXPECT_TRUE(Option::applyProjectSettings(&project));
+    EXPECT_EQ(toStd(Option::cppExtensions.join(ZChar(' '))), ".cpp .cc");
+    EXPECT_EQ(toStd(Option::hExtensions.join(ZChar(' '))), ".h");
+    EXPECT_TRUE(Option::cExtensions.isEmpty());
+    EXPECT_EQ(toStd(Option::objExtension), ".o");
+    EXPECT_EQ(toStd(Option::lexModifier), "_lex");
+    EXPECT_TRUE(Option::yaccExtension.isEmpty());
+    EXPECT_EQ(toStd(Option::dirSeparator), "\\");
+    EXPECT_EQ(Option::outputDirDepth, 2);
+    // An unset list is left as an empty entry of the project.
+    EXPECT_TRUE(project.variables().contains(ProKey("VORN_EXT_C")));
+
+    Option::outputDir = ZString(ZLatin1String("/build"));
+    Option::applyProjectSettings(&project);
+    EXPECT_EQ(Option::outputDirDepth, 0);
+    // Outside the build root the depth stays what it was.
+    Option::outputDir = ZString(ZLatin1String("/elsewhere/x"));
+    Option::applyProjectSettings(&project);
+    EXPECT_EQ(Option::outputDirDepth, 0);
+}
+
+} // namespace

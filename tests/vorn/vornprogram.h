@@ -1,0 +1,182 @@
+// Runs the real vorn program as a child process in a fresh temporary directory:
+// VORNPATH, VORNFEATURES, VORNSPEC, XVORNSPEC and VORNFLAGS are removed from its
+// environment and XDG_CONFIG_HOME points into the sandbox, so neither the
+// user's settings nor the caller's environment reach it. Standard output and
+// standard error are captured separately.
+#ifndef VORNPROGRAM_H
+#define VORNPROGRAM_H
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+struct VornRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class VornSandbox
+{
+public:
+    VornSandbox()
+    {
+        const char *tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-test-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()))
+            root = buffer.data();
+        // Resolved, so that paths compare equal to what the program reports.
+        char resolved[4096];
+        if (realpath(root.c_str(), resolved))
+            root = resolved;
+        dir = root + "/work";
+        ::mkdir(dir.c_str(), 0755);
+        ::mkdir((root + "/config").c_str(), 0755);
+    }
+    ~VornSandbox()
+    {
+        if (!root.empty())
+            removeTree(root);
+    }
+    VornSandbox(const VornSandbox &) = delete;
+    VornSandbox &operator=(const VornSandbox &) = delete;
+
+    // Writes a file below the working directory, making its directories.
+    void write(const std::string &relative, const std::string &contents) const
+    {
+        makeDirs(
+            relative.substr(0, relative.rfind('/') == std::string::npos ? 0 : relative.rfind('/')));
+        std::ofstream file(dir + "/" + relative, std::ios::binary);
+        file << contents;
+    }
+    void makeDirs(const std::string &relative) const
+    {
+        std::string path = dir;
+        std::istringstream parts(relative);
+        std::string part;
+        while (std::getline(parts, part, '/')) {
+            if (part.empty())
+                continue;
+            path += "/" + part;
+            ::mkdir(path.c_str(), 0755);
+        }
+    }
+    std::string read(const std::string &relative) const
+    {
+        std::ifstream file(dir + "/" + relative, std::ios::binary);
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        return contents.str();
+    }
+    bool exists(const std::string &relative) const
+    {
+        struct stat info;
+        return ::lstat((dir + "/" + relative).c_str(), &info) == 0;
+    }
+
+    // Runs the program (or the given path to it, such as a link with another
+    // name) with the arguments in the directory below the sandbox.
+    VornRun run(const std::vector<std::string> &args,
+        const std::map<std::string, std::string> &env = {}, const std::string &cwd = "",
+        const std::string &program = VORN_PROGRAM) const
+    {
+        VornRun result;
+        const std::string outFile = root + "/stdout";
+        const std::string errFile = root + "/stderr";
+        std::vector<std::string> argv;
+        std::istringstream launcher(VORN_PROGRAM_LAUNCHER);
+        std::string item;
+        while (std::getline(launcher, item, '|')) {
+            if (!item.empty())
+                argv.push_back(item);
+        }
+        argv.push_back(program);
+        argv.insert(argv.end(), args.begin(), args.end());
+
+        std::vector<std::string> envStrings;
+        static const char *const removed[] = { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC",
+            "VORNFLAGS", "XDG_CONFIG_HOME" };
+        for (char **entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('='));
+            bool drop = env.count(name) != 0;
+            for (const char *gone : removed)
+                drop = drop || name == gone;
+            if (!drop)
+                envStrings.push_back(text);
+        }
+        envStrings.push_back("XDG_CONFIG_HOME=" + root + "/config");
+        for (const auto &entry : env)
+            envStrings.push_back(entry.first + "=" + entry.second);
+
+        const std::string workDir = cwd.empty() ? dir : dir + "/" + cwd;
+        fflush(stdout);
+        fflush(stderr);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<char *> argPointers;
+            for (std::string &arg : argv)
+                argPointers.push_back(&arg[0]);
+            argPointers.push_back(nullptr);
+            std::vector<char *> envPointers;
+            for (std::string &entry : envStrings)
+                envPointers.push_back(&entry[0]);
+            envPointers.push_back(nullptr);
+            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int in = ::open("/dev/null", O_RDONLY);
+            if (out < 0 || err < 0 || in < 0 || chdir(workDir.c_str()) != 0)
+                _exit(126);
+            dup2(out, 1);
+            dup2(err, 2);
+            dup2(in, 0);
+            environ = envPointers.data();
+            execvp(argPointers[0], argPointers.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+            result.exitCode = WEXITSTATUS(status);
+        result.out = slurp(outFile);
+        result.err = slurp(errFile);
+        return result;
+    }
+
+    std::string root;
+    std::string dir;
+
+private:
+    static std::string slurp(const std::string &path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        return contents.str();
+    }
+    static int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+    {
+        return ::remove(path);
+    }
+    static void removeTree(const std::string &path)
+    {
+        nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+};
+
+#endif // VORNPROGRAM_H

@@ -1,0 +1,380 @@
+// VornProperty: the built-in properties from "zu.conf", the stored ones in the
+// user's settings file, and the -set, -unset and -query commands with their
+// output. The settings directories and the install-path record are fixed on
+// first use in a process, so every case runs in a child with its own
+// XDG_CONFIG_HOME and "zu.conf": a forked child for the class, the real program
+// for the commands of the command line and for property references of projects.
+#include "../corelib/io/fstestutil.h"
+#include "childprocess.h"
+#include "vornprogram.h"
+#include "vornproperty.h"
+#include "zlibraryinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using fstest::str;
+using fstest::text;
+
+enum { SetMode = 4, UnsetMode = 5, QueryMode = 6 };
+
+std::string zuConfPath;
+
+ZString testLocator()
+{
+    return text(zuConfPath);
+}
+
+// Every path group, a sysroot that is put in front, and the specs.
+const char fullZuConf[] = "[Paths]\n"
+                          "Prefix=/p\n"
+                          "Sysroot=/sys\n"
+                          "SysrootifyPrefix=true\n"
+                          "HostSpec=hostspec\n"
+                          "TargetSpec=targetspec\n"
+                          "[EffectivePaths]\n"
+                          "Prefix=/eff\n"
+                          "[EffectiveSourcePaths]\n"
+                          "Prefix=/esrc\n"
+                          "[DevicePaths]\n"
+                          "Prefix=/device\n";
+
+// A temporary configuration home and a "zu.conf" beside it; run() forks a child
+// that points the settings and the install-path lookup at them.
+class PropertyRun
+{
+public:
+    explicit PropertyRun(const char *zuConf)
+    {
+        zuConfPath = dir / "zu.conf";
+        std::ofstream(zuConfPath, std::ios::binary) << zuConf;
+    }
+
+    childtest::Outcome run(const std::function<int()> &body) const
+    {
+        const std::string home = dir / "config";
+        return childtest::runInChild([&]() {
+            setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+            ZLibraryInfo::setConfigFileLocator(testLocator);
+            return body();
+        });
+    }
+
+    std::string settingsFile() const
+    {
+        return fstest::commandOutput("cat " + fstest::quoted(dir / "config/RaDovered/Vorn.conf"));
+    }
+
+    fstest::TempDir dir;
+};
+
+ZStringList words(std::initializer_list<const char *> items)
+{
+    ZStringList list;
+    for (const char *item : items)
+        list.append(text(item));
+    return list;
+}
+
+std::string show(const ProString &value)
+{
+    return value.toZString().isNull() ? "(null)" : str(value.toZString());
+}
+
+// The listing of the built-in names for fullZuConf.
+std::string fullListing()
+{
+    std::string expected = "ZU_SYSROOT:/sys\n";
+    const struct
+    {
+        const char *name;
+        const char *dir; // below each prefix
+    } installRows[] = {
+        { "PREFIX", "" },
+        { "ARCHDATA", "" },
+        { "DATA", "" },
+        { "DOCS", "/doc" },
+        { "HEADERS", "/include" },
+        { "LIBS", "/lib" },
+        { "LIBEXECS", "/libexec" },
+        { "BINS", "/bin" },
+        { "TESTS", "/tests" },
+        { "PLUGINS", "/plugins" },
+        { "IMPORTS", "/imports" },
+        { "ZML", "/zml" },
+        { "TRANSLATIONS", "/translations" },
+        { "CONFIGURATION", "" },
+        { "EXAMPLES", "/examples" },
+        { "DEMOS", "/examples" },
+    };
+    for (const auto &row : installRows) {
+        const std::string name = std::string("ZU_INSTALL_") + row.name;
+        expected += name + ":/sys/p" + row.dir + "\n";
+        expected += name + "/raw:/p" + row.dir + "\n";
+        expected += name + "/get:/eff" + row.dir + "\n";
+        expected += name + "/src:/esrc" + row.dir + "\n";
+        expected += name + "/dev:/device" + row.dir + "\n";
+    }
+    const struct
+    {
+        const char *name;
+        const char *dir;
+    } hostRows[] = { { "PREFIX", "" }, { "DATA", "" }, { "BINS", "/bin" }, { "LIBS", "/lib" } };
+    for (const auto &row : hostRows) {
+        const std::string name = std::string("ZU_HOST_") + row.name;
+        expected += name + ":/p" + row.dir + "\n";
+        expected += name + "/get:/eff" + row.dir + "\n";
+        expected += name + "/src:/esrc" + row.dir + "\n";
+    }
+    expected += "VORN_SPEC:hostspec\nVORN_XSPEC:targetspec\nVORN_VERSION:3.1\nZU_VERSION:5.11.1\n";
+    return expected;
+}
+
+TEST(VornProperty, BuiltinNamesAndTheirVariants)
+{
+    const PropertyRun run(fullZuConf);
+    const char *const names[] = {
+        "ZU_INSTALL_LIBS",
+        "ZU_INSTALL_LIBS/raw",
+        "ZU_INSTALL_LIBS/get",
+        "ZU_INSTALL_LIBS/src",
+        "ZU_INSTALL_LIBS/dev",
+        "ZU_INSTALL_CONFIGURATION",
+        "ZU_INSTALL_DEMOS",
+        "ZU_HOST_DATA",
+        "ZU_HOST_DATA/get",
+        "ZU_HOST_DATA/src",
+        "ZU_HOST_DATA/raw",
+        "ZU_HOST_DATA/dev",
+        "ZU_HOST_BINS",
+        "ZU_SYSROOT",
+        "ZU_SYSROOT/get",
+        "VORN_SPEC",
+        "VORN_SPEC/src",
+        "VORN_XSPEC",
+        "VORN_VERSION",
+        "ZU_VERSION",
+        "NO_SUCH_PROPERTY",
+    };
+    const childtest::Outcome outcome = run.run([&]() {
+        VornProperty properties;
+        for (const char *name : names)
+            printf("%s=%s\n", name, show(properties.value(ProKey(name))).c_str());
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out,
+        "ZU_INSTALL_LIBS=/sys/p/lib\n"
+        "ZU_INSTALL_LIBS/raw=/p/lib\n"
+        "ZU_INSTALL_LIBS/get=/eff/lib\n"
+        "ZU_INSTALL_LIBS/src=/esrc/lib\n"
+        "ZU_INSTALL_LIBS/dev=/device/lib\n"
+        "ZU_INSTALL_CONFIGURATION=/sys/p\n"
+        "ZU_INSTALL_DEMOS=/sys/p/examples\n"
+        "ZU_HOST_DATA=/p\n"
+        "ZU_HOST_DATA/get=/eff\n"
+        "ZU_HOST_DATA/src=/esrc\n"
+        "ZU_HOST_DATA/raw=(null)\n"
+        "ZU_HOST_DATA/dev=(null)\n"
+        "ZU_HOST_BINS=/p/bin\n"
+        "ZU_SYSROOT=/sys\n"
+        "ZU_SYSROOT/get=(null)\n"
+        "VORN_SPEC=hostspec\n"
+        "VORN_SPEC/src=(null)\n"
+        "VORN_XSPEC=targetspec\n"
+        "VORN_VERSION=3.1\n"
+        "ZU_VERSION=5.11.1\n"
+        "NO_SUCH_PROPERTY=(null)\n");
+}
+
+TEST(VornProperty, ReloadReadsTheInstallPathFileAgain)
+{
+    const PropertyRun run("[Paths]\nPrefix=/first\n");
+    const childtest::Outcome outcome = run.run([&]() {
+        VornProperty properties;
+        printf("%s\n", show(properties.value(ProKey("ZU_INSTALL_BINS"))).c_str());
+        std::ofstream(zuConfPath, std::ios::binary) << "[Paths]\nPrefix=/second/one\n";
+        properties.reload();
+        printf("%s\n", show(properties.value(ProKey("ZU_INSTALL_BINS"))).c_str());
+        return 0;
+    });
+    EXPECT_EQ(outcome.out, "/first/bin\n/second/one/bin\n");
+}
+
+// One store through a sequence of commands; the transcript shows each command,
+// its standard output and error, and its result.
+TEST(VornProperty, CommandsChangeAndAnswerTheStoredProperties)
+{
+    struct Step
+    {
+        int mode;
+        std::initializer_list<const char *> words;
+    };
+    const Step steps[] = {
+        { QueryMode, { "ZU_VERSION" } },
+        { QueryMode, { "VORN_VERSION", "ZU_VERSION" } },
+        { QueryMode, { "FOO" } },
+        { QueryMode, { "FOO", "ZU_VERSION" } },
+        { SetMode, { "FOO" } },
+        { QueryMode, { "FOO" } },
+        { SetMode, { "FOO", "1", "BAR" } },
+        { QueryMode, { "FOO", "BAR" } },
+        { SetMode, { ".FOO", "1", "EMPTY", "" } },
+        { QueryMode, { ".FOO", "EMPTY" } },
+        { SetMode, { "ZU_INSTALL_PREFIX", "/mine" } },
+        { QueryMode, { "ZU_INSTALL_PREFIX" } },
+        { SetMode, { "", "x", "LATER", "y" } },
+        { UnsetMode, { "" } },
+        { UnsetMode, { "FOO", "NEVER_SET", ".LATER" } },
+        { QueryMode, { "FOO", "LATER" } },
+        { 2, { "FOO", "ignored" } },
+    };
+    const PropertyRun run("[Paths]\nPrefix=/p\n");
+    const childtest::Outcome outcome = run.run([&]() {
+        VornProperty properties;
+        for (const Step &step : steps) {
+            printf(">%d", step.mode);
+            for (const char *word : step.words)
+                printf(" [%s]", word);
+            printf("\n");
+            fflush(stdout);
+            // Standard error joins standard output, so the transcript keeps the order.
+            dup2(1, 2);
+            const bool ok = properties.exec(step.mode, words(step.words));
+            printf("= %s\n", ok ? "true" : "false");
+        }
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out,
+        ">6 [ZU_VERSION]\n5.11.1\n= true\n"
+        ">6 [VORN_VERSION] [ZU_VERSION]\nVORN_VERSION:3.1\nZU_VERSION:5.11.1\n= true\n"
+        ">6 [FOO]\n**Unknown**\n= false\n"
+        ">6 [FOO] [ZU_VERSION]\nFOO:**Unknown**\nZU_VERSION:5.11.1\n= false\n"
+        ">4 [FOO]\n= false\n"
+        ">6 [FOO]\n**Unknown**\n= false\n"
+        ">4 [FOO] [1] [BAR]\n= false\n"
+        ">6 [FOO] [BAR]\nFOO:1\nBAR:**Unknown**\n= false\n"
+        ">4 [.FOO] [1] [EMPTY] []\n= true\n"
+        ">6 [.FOO] [EMPTY]\n.FOO:**Unknown**\nEMPTY:\n= false\n"
+        ">4 [ZU_INSTALL_PREFIX] [/mine]\n= true\n"
+        ">6 [ZU_INSTALL_PREFIX]\n/p\n= true\n"
+        ">4 [] [x] [LATER] [y]\nCannot set a property without a name.\n= false\n"
+        ">5 []\nCannot unset a property without a name.\n= false\n"
+        ">5 [FOO] [NEVER_SET] [.LATER]\n= true\n"
+        ">6 [FOO] [LATER]\nFOO:**Unknown**\nLATER:y\n= false\n"
+        ">2 [FOO] [ignored]\n= true\n");
+    // Every change is on disk; the refused empty name did not empty the file.
+    EXPECT_EQ(run.settingsFile(), "[General]\nEMPTY=\nLATER=y\nZU_INSTALL_PREFIX=/mine");
+}
+
+// The full listing: stored top-level keys first, then the 25 built-in names, each
+// with those variants that differ from what was printed before them.
+TEST(VornProperty, ListingShowsStoredKeysThenBuiltinsWithDifferingVariants)
+{
+    const PropertyRun run(fullZuConf);
+    const childtest::Outcome outcome = run.run([&]() {
+        VornProperty properties;
+        properties.exec(
+            SetMode, words({ "FOO", "1", "ZU_INSTALL_PREFIX", "/mine", "grp/key", "v" }));
+        return properties.exec(QueryMode, ZStringList()) ? 0 : 1;
+    });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.err, "");
+
+    EXPECT_EQ(outcome.out, "FOO:1\nZU_INSTALL_PREFIX:/mine\n" + fullListing());
+}
+
+// Without a sysroot the "/raw" form equals the plain one, and groups missing from
+// the file fall back: no "/raw", no "/src" and no "/dev" lines.
+TEST(VornProperty, ListingLeavesOutVariantsThatRepeat)
+{
+    const PropertyRun run("[Paths]\nPrefix=/p\n[EffectivePaths]\nPrefix=/eff\n");
+    const childtest::Outcome outcome = run.run([&]() {
+        VornProperty properties;
+        return properties.exec(QueryMode, ZStringList()) ? 0 : 1;
+    });
+    EXPECT_EQ(outcome.exitCode, 0);
+    std::istringstream lines(outcome.out);
+    std::string line;
+    std::string chosen;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        if (line.rfind("ZU_INSTALL_LIBS", 0) == 0 || line.rfind("ZU_HOST_BINS", 0) == 0)
+            chosen += line + "\n";
+    }
+    EXPECT_EQ(chosen,
+        "ZU_INSTALL_LIBS:/p/lib\nZU_INSTALL_LIBS/get:/eff/lib\n"
+        "ZU_HOST_BINS:/p/bin\nZU_HOST_BINS/get:/eff/bin\n");
+    // 25 names, each with its "/get" line except the three singular rows and the
+    // two versions.
+    EXPECT_EQ(count, 25 + 20);
+}
+
+TEST(VornPropertyProgram, CommandsKeepThePropertiesInTheUsersSettingsFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("zu.conf", fullZuConf);
+    const std::string zuConf = sandbox.dir + "/zu.conf";
+    const std::string settingsFile = sandbox.root + "/config/RaDovered/Vorn.conf";
+    struct Step
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out;
+    } const steps[] = {
+        { { "-query", "ZU_VERSION" }, 0, "5.11.1\n" },
+        { { "-set", "FOO", "1", "BAR" }, 101, "" },
+        { { "-query", "FOO" }, 0, "1\n" },
+        { { "-query", "-zuconf", zuConf }, 0, "FOO:1\n" + fullListing() },
+        { { "-unset", "FOO" }, 0, "" },
+        { { "-query", "FOO" }, 101, "**Unknown**\n" },
+        { { "-unset", "" }, 101, "" },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.args.front() + " " + step.args.back());
+        const VornRun run = sandbox.run(step.args);
+        EXPECT_EQ(run.exitCode, step.exitCode) << run.err;
+        EXPECT_EQ(run.out, step.out);
+        if (step.args.front() == "-set") {
+            // Another INI reader finds the stored property.
+            EXPECT_EQ(fstest::commandOutput("python3 -c 'import configparser, sys; "
+                                            "c = configparser.RawConfigParser(); "
+                                            "c.optionxform = str; c.read(sys.argv[1]); "
+                                            "print(c.get(\"General\", \"FOO\"))' "
+                          + fstest::quoted(settingsFile)),
+                "1");
+        }
+    }
+}
+
+// A project's property references and its spec come from the same store: the
+// stored FOO, and the spec named by VORN_XSPEC below ZU_HOST_DATA/get.
+TEST(VornPropertyProgram, ProjectsReadPropertiesAndFindTheirSpecThroughThem)
+{
+    const std::string installRoot = VORN_TEST_DATA_DIR "/vorn/driver";
+    VornSandbox sandbox;
+    sandbox.write(
+        "zu.conf", "[Paths]\nPrefix=" + installRoot + "\nHostSpec=testspec\nTargetSpec=testspec\n");
+    sandbox.write("p.pro", "X = $$[FOO]\nV = $$[VORN_VERSION]\n");
+    ASSERT_EQ(sandbox.run({ "-set", "FOO", "bar" }).exitCode, 0);
+    const VornRun run = sandbox.run({ "-E", "-zuconf", sandbox.dir + "/zu.conf", "p.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::string chosen;
+    while (std::getline(lines, line)) {
+        for (const char *name : { "X =", "V =", "VORNSPEC =" })
+            if (line.rfind(name, 0) == 0)
+                chosen += line + "\n";
+    }
+    EXPECT_EQ(chosen, "V = 3.1\nVORNSPEC = " + installRoot + "/mkspecs/testspec\nX = bar\n");
+}
+
+} // namespace
