@@ -5,8 +5,8 @@
 // dependency list, as a generator does; its counters give the files read (each
 // header once), the dependencies listed, the scanner's heap at the end of the scan
 // and the process's peak memory. BM_GccMM runs "g++ -MM" over the same sources for
-// comparison. The tree lives in /tmp and is removed at exit.
-// Run by hand: build-host/bench/vornsourcefileinfo_bench
+// comparison, with the processor time of the compiler processes as a counter. The tree lives in
+// /tmp and is removed at exit. Run by hand: build-host/bench/vornsourcefileinfo_bench
 #include "generators/vornsourcefileinfo.h"
 #include "option.h"
 
@@ -116,7 +116,7 @@ void ensureTree()
         mkdir((root + "/include/d" + std::to_string(d)).c_str(), 0755);
     for (int n = 0; n < HeaderCount; ++n) {
         std::string text = "#pragma once\n";
-        for (int i = nextRandom() % 4; i > 0; --i)
+        for (int i = int(nextRandom() % 4); i > 0; --i)
             text += "#include <" + headerName(int(nextRandom() % HeaderCount)) + ">\n";
         writeFile(root + "/include/" + headerName(n), text + filler(80));
     }
@@ -184,7 +184,7 @@ void BM_Scan(benchmark::State &state)
     getrusage(RUSAGE_SELF, &usage);
     state.counters["files_read"] = double(reads);
     state.counters["deps_listed"] = double(listed);
-    state.counters["scanner_heap_kb"] = double(heap / 1024);
+    state.counters["scanner_heap_kb"] = double(heap) / 1024;
     state.counters["peak_rss_kb"] = double(usage.ru_maxrss);
 }
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
@@ -194,10 +194,19 @@ void BM_GccMM(benchmark::State &state)
     ensureTree();
     const std::string command
         = "cd '" + treeRoot() + "' && find src -name '*.cpp' | xargs g++ -MM -Iinclude > /dev/null";
+    struct rusage before;
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         if (system(command.c_str()) != 0)
             state.SkipWithError("g++ -MM failed");
     }
+    // The compiler's own processor time: the wall time suffers on a busy machine.
+    struct rusage after;
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto millis
+        = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    state.counters["children_cpu_ms"] = millis(after.ru_utime) + millis(after.ru_stime)
+        - millis(before.ru_utime) - millis(before.ru_stime);
 }
 BENCHMARK(BM_GccMM)->Unit(benchmark::kMillisecond)->Iterations(1);
 

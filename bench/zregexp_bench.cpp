@@ -56,7 +56,7 @@ const ZString &zSubject()
 
 void BM_ZRegExp(benchmark::State &state)
 {
-    const ZRegExp rx(ZString(patterns[state.range(0)]));
+    const ZRegExp rx { ZString(patterns[state.range(0)]) };
     const ZString &subject = zSubject();
     long matches = 0;
     for (auto _ : state) {

@@ -11,7 +11,8 @@ void SourceFileChildren::append(SourceFileRecord *record)
 {
     if (used == capacity) {
         const int grown = capacity + GrowBy;
-        void *moved = realloc(items, sizeof(SourceFileRecord *) * size_t(grown));
+        // An array of object pointers, all of the size of an untyped one.
+        void *moved = realloc(items, sizeof(void *) * size_t(grown));
         Z_CHECK_PTR(moved);
         items = static_cast<SourceFileRecord **>(moved);
         capacity = grown;

@@ -7,7 +7,7 @@
 #include <string.h>
 
 SourceFileTable::SourceFileTable()
-    : buckets(static_cast<Node **>(calloc(BucketCount, sizeof(Node *))))
+    : buckets(static_cast<Node **>(calloc(BucketCount, sizeof(void *)))) // node pointers
 {
     Z_CHECK_PTR(buckets);
 }

@@ -296,21 +296,70 @@ void VornEvaluator::applyExtraConfigs()
 
 // --- include() and load() ---
 
+// The optional flag arguments of include() and load(): "true" in any case, or a
+// decimal number other than 0.
+static bool isTrueFlag(const ProString &value)
+{
+    const ZString text = value.toZString();
+    if (!text.compare(latin1("true"), Zu::CaseInsensitive))
+        return true;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok && number;
+}
+
+static bool startsWith(const ProKey &name, const ZString &prefix)
+{
+    return name.size() >= prefix.size()
+        && !ZString::compare(name.constData(), prefix.size(), prefix.constData(), prefix.size());
+}
+
 VornEvaluator::VisitReturn VornEvaluator::testInclude(const ProStringList &args)
 {
-    if (args.size() != 1) {
-        evalError(latin1("include(file) requires one argument."));
+    if (args.size() < 1 || args.size() > 3) {
+        evalError(latin1("include(file, [into, [silent]]) requires one, two or three arguments."));
         return ReturnFalse;
     }
-    const ZString name = IoUtils::resolvePath(currentDirectory(), args.at(0).toZString());
-    return evaluateFileChecked(name, EvalIncludeFile, LoadProOnly);
+    ZString prefix;
+    if (args.size() >= 2 && !args.at(1).isEmpty())
+        prefix = args.at(1).toZString() + ZChar('.');
+    const bool silent = args.size() == 3 && isTrueFlag(args.at(2));
+    const LoadFlags flags = silent ? LoadSilent : LoadProOnly;
+    const ZString name = absoluteFilePath(globals->expandEnvVars(args.at(0).toZString()));
+
+    VisitReturn result;
+    if (prefix.isEmpty()) {
+        result = evaluateFileChecked(name, EvalIncludeFile, flags);
+    } else {
+        ProValueMap included;
+        result = evaluateFileInto(name, &included, flags | LoadAll);
+        if (result == ReturnTrue) {
+            // The file's variables replace everything under the prefix; its
+            // private ones (a leading ".") stay behind.
+            ProValueMap rebuilt;
+            const ProValueMap &top = frames.top();
+            for (auto it = top.constBegin(); it != top.constEnd(); ++it) {
+                if (!startsWith(it.key(), prefix))
+                    rebuilt.insert(it.key(), it.value());
+            }
+            for (auto it = included.constBegin(); it != included.constEnd(); ++it) {
+                if (!it.key().size() || it.key().at(0) != ZChar('.'))
+                    rebuilt.insert(ProKey(prefix + it.key().toZString()), it.value());
+            }
+            frames.top() = rebuilt;
+        }
+    }
+    return result == ReturnFalse && silent ? ReturnTrue : result;
 }
 
 VornEvaluator::VisitReturn VornEvaluator::testLoad(const ProStringList &args)
 {
-    if (args.size() != 1) {
-        evalError(latin1("load(feature) requires one argument."));
+    if (args.size() < 1 || args.size() > 2) {
+        evalError(latin1("load(feature) requires one or two arguments."));
         return ReturnFalse;
     }
-    return evaluateFeatureFile(args.at(0).toZString());
+    const bool ignoreFailure = args.size() == 2 && isTrueFlag(args.at(1));
+    const VisitReturn result
+        = evaluateFeatureFile(globals->expandEnvVars(args.at(0).toZString()), ignoreFailure);
+    return result == ReturnFalse && ignoreFailure ? ReturnTrue : result;
 }

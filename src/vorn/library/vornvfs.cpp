@@ -3,9 +3,15 @@
 #include "ioutils.h"
 #include "zdir.h"
 #include "zfile.h"
+#include "zfileinfo.h"
 #include "zhash.h"
+#include "zsystemerror.h"
+#include "ztemporaryfile.h"
 
+#include <errno.h>
+#include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,31 +75,42 @@ VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr
 namespace {
 
 const ZFile::Permissions executeBits = ZFile::ExeUser | ZFile::ExeGroup | ZFile::ExeOther;
+// The mode bits of owner, group and others; the current user's bits only say what
+// this process may do.
+const ZFile::Permissions modeBits = 0x7077;
+const ZFile::Permissions modeExecuteBits = ZFile::ExeOwner | ZFile::ExeGroup | ZFile::ExeOther;
 
-} // namespace
-
-bool VornVfs::writeFile(
-    int id, ZIODevice::OpenMode mode, int flags, const ZString &contents, ZString *errStr)
+// The permissions a file created by open() gets: 0666 less the umask.
+ZFile::Permissions newFilePermissions()
 {
-    const ZString fileName = fileNameForId(id);
-    const ZString directory = IoUtils::pathName(fileName).toString();
-    if (!directory.isEmpty() && !ZDir().mkpath(directory)) {
-        *errStr = ZStringLiteral("Cannot create parent directory");
-        return false;
+    const mode_t mask = umask(0);
+    umask(mask);
+    const struct
+    {
+        mode_t bit;
+        ZFile::Permissions permission;
+    } bits[] = {
+        { S_IRUSR, ZFile::ReadOwner },
+        { S_IWUSR, ZFile::WriteOwner },
+        { S_IRGRP, ZFile::ReadGroup },
+        { S_IWGRP, ZFile::WriteGroup },
+        { S_IROTH, ZFile::ReadOther },
+        { S_IWOTH, ZFile::WriteOther },
+    };
+    ZFile::Permissions permissions = 0;
+    for (const auto &bit : bits) {
+        if (!(mask & bit.bit))
+            permissions |= bit.permission;
     }
-    const ZByteArray bytes = contents.toLatin1();
+    return permissions;
+}
+
+// The fallback for a file in a directory closed to new files: the file is
+// rewritten where it is.
+bool writeInPlace(const ZString &fileName, const ZByteArray &bytes, ZString *errStr)
+{
     ZFile file(fileName);
-    if (!(mode & ZIODevice::Append) && file.open(ZIODevice::ReadOnly | ZIODevice::Text)) {
-        const bool unchanged = file.readAll() == bytes;
-        file.close();
-        if (unchanged) {
-            const ZFile::Permissions permissions = file.permissions();
-            file.setPermissions((flags & VfsExecutable) ? (permissions | executeBits)
-                                                        : (permissions & ~executeBits));
-            return true;
-        }
-    }
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text | mode)) {
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Truncate)) {
         *errStr = file.errorString();
         return false;
     }
@@ -103,7 +120,81 @@ bool VornVfs::writeFile(
         *errStr = file.errorString();
         return false;
     }
-    if (flags & VfsExecutable)
-        file.setPermissions(file.permissions() | executeBits);
     return true;
+}
+
+// Puts the bytes in place of the file at once: they go to a new file beside it,
+// which is then renamed over it, so that the file never holds a part of them.
+bool replaceFile(const ZString &fileName, const ZByteArray &bytes, ZFile::Permissions permissions,
+    ZString *errStr)
+{
+    // The explicit placeholder leaves any run of 'X' in the name itself alone.
+    ZTemporaryFile temporary(fileName + ZStringLiteral(".XXXXXX"));
+    if (!temporary.open(ZIODevice::WriteOnly)) {
+        const ZFileInfo directory(IoUtils::pathName(fileName).toString());
+        if (ZFileInfo(fileName).isFile() && !directory.isWritable())
+            return writeInPlace(fileName, bytes, errStr);
+        *errStr = temporary.errorString();
+        return false;
+    }
+    if (temporary.write(bytes) != bytes.size() || !temporary.setPermissions(permissions)) {
+        *errStr = temporary.errorString();
+        return false;
+    }
+    const ZString temporaryName = temporary.fileName();
+    temporary.close();
+    if (temporary.error() != ZFileDevice::NoError) {
+        *errStr = temporary.errorString();
+        return false;
+    }
+    if (::rename(temporaryName.toLatin1().constData(), fileName.toLatin1().constData()) != 0) {
+        *errStr = zErrorString(errno);
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+bool VornVfs::writeFile(
+    int id, ZIODevice::OpenMode mode, int flags, const ZString &contents, ZString *errStr)
+{
+    ZString fileName = fileNameForId(id);
+    if (fileName.isEmpty()) {
+        *errStr = ZStringLiteral("No file name specified");
+        return false;
+    }
+    const ZString directory = IoUtils::pathName(fileName).toString();
+    if (!directory.isEmpty() && !ZDir().mkpath(directory)) {
+        *errStr = ZStringLiteral("Cannot create parent directory");
+        return false;
+    }
+    // Through a symbolic link to the file it leads to, so that the link stays.
+    const ZFileInfo info(fileName);
+    if (info.isSymLink() && info.exists())
+        fileName = info.canonicalFilePath();
+
+    ZByteArray bytes = contents.toLatin1();
+    ZFile file(fileName);
+    ZFile::Permissions permissions = newFilePermissions();
+    if (file.open(ZIODevice::ReadOnly)) {
+        const ZByteArray old = file.readAll();
+        file.close();
+        permissions = file.permissions() & modeBits;
+        if (!(mode & ZIODevice::Append) && old == bytes) {
+            file.setPermissions((flags & VfsExecutable) ? (file.permissions() | executeBits)
+                                                        : (file.permissions() & ~executeBits));
+            return true;
+        }
+        if (mode & ZIODevice::Append)
+            bytes = old + bytes;
+    } else if (file.exists() && (mode & ZIODevice::Append)) {
+        // Appending needs the old bytes; without them the file stays as it is.
+        *errStr = file.errorString();
+        return false;
+    }
+    if (flags & VfsExecutable)
+        permissions |= modeExecuteBits;
+    return replaceFile(fileName, bytes, permissions, errStr);
 }

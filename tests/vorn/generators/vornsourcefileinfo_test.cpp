@@ -1,6 +1,7 @@
 #include "generators/vornsourcefileinfo.h"
 
 #include "option.h"
+#include "prostringlist.h"
 
 #include "zbytearray.h"
 
@@ -338,7 +339,8 @@ TEST_F(ScanTree, KindsOfFiles)
     scanner.addSourceFile(file("empty.c"), VornSourceFileInfo::SeekIncludes, TypeC);
     scanner.addSourceFile(file("form.ui"), VornSourceFileInfo::SeekIncludes, TypeForm);
     scanner.addSourceFile(file("other.txt"), VornSourceFileInfo::SeekIncludes, TypeUnknown);
-    scanner.addSourceFile(file("bom.c"), VornSourceFileInfo::SeekIncludes, TypeC);
+    scanner.addSourceFiles(
+        ProStringList(ZStringList() << file("bom.c")), VornSourceFileInfo::SeekIncludes, TypeC);
     EXPECT_EQ(deps(scanner, "form.ui"), (List { "@/a.h", "@/w.h" }));
     EXPECT_TRUE(deps(scanner, "other.txt").empty());
     EXPECT_TRUE(deps(scanner, "empty.c").empty());
@@ -511,8 +513,9 @@ TEST_F(CompilerComparison, HeaderSetsEqualThoseOfGcc)
     searchIn(&scanner, { "inc", "src" });
     for (const std::string &source : sources) {
         scanner.addSourceFile(file(source), VornSourceFileInfo::SeekIncludes, TypeC);
-        std::vector<std::string> ours;
         const ZStringList list = scanner.dependencies(file(source));
+        std::vector<std::string> ours;
+        ours.reserve(size_t(list.size()));
         for (int i = 0; i < list.size(); ++i)
             ours.push_back(text(list.at(i)));
 

@@ -1,13 +1,18 @@
 #include "vornvfs.h"
 
 #include "zbytearray.h"
+#include "zdir.h"
+#include "zstringlist.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -45,6 +50,21 @@ protected:
         ASSERT_NE(f, nullptr);
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
+    }
+    std::string contents(const std::string &name)
+    {
+        ZString text, error;
+        EXPECT_EQ(vfs.readFile(id(name), &text, &error), VornVfs::ReadOk) << name;
+        return ::text(text);
+    }
+    // The names in the directory, hidden ones included, sorted by name.
+    std::string listing()
+    {
+        const ZStringList names = ZDir(ZString::fromLatin1(root.c_str()))
+                                      .entryList(ZDir::AllEntries | ZDir::Hidden | ZDir::System
+                                              | ZDir::NoDot | ZDir::NoDotDot,
+                                          ZDir::Name);
+        return text(names.join(ZChar(' ')));
     }
     struct stat info(const std::string &name)
     {
@@ -144,6 +164,73 @@ TEST_F(VfsFiles, WritingCreatesParentsAndKeepsUnchangedFiles)
     EXPECT_EQ(text(contents), "new\nmore\n");
 }
 
+TEST_F(VfsFiles, WritesReplaceTheWholeFile)
+{
+    const mode_t oldMask = umask(022);
+    ZString error;
+    // A new file gets the mode open() would give it.
+    ASSERT_TRUE(
+        vfs.writeFile(id("new.txt"), ZIODevice::Truncate, 0, ZString::fromLatin1("n\n"), &error))
+        << text(error);
+    EXPECT_EQ(info("new.txt").st_mode & 0777, 0644u);
+    umask(oldMask);
+
+    // An existing file keeps its mode; nothing is left beside it.
+    put("kept.txt", "old\n");
+    ASSERT_EQ(chmod((root + "/kept.txt").c_str(), 0640), 0);
+    ASSERT_TRUE(vfs.writeFile(
+        id("kept.txt"), ZIODevice::Truncate, 0, ZString::fromLatin1("new\n"), &error));
+    EXPECT_EQ(contents("kept.txt"), "new\n");
+    EXPECT_EQ(info("kept.txt").st_mode & 0777, 0640u);
+    ASSERT_TRUE(vfs.writeFile(id("kept.txt"), ZIODevice::Append, VornVfs::VfsExecutable,
+        ZString::fromLatin1("more\n"), &error));
+    EXPECT_EQ(contents("kept.txt"), "new\nmore\n");
+    EXPECT_EQ(info("kept.txt").st_mode & 0777, 0751u);
+
+    // Bytes are compared exactly: a carriage return is a difference.
+    put("crlf.txt", "a\r\n");
+    ASSERT_TRUE(
+        vfs.writeFile(id("crlf.txt"), ZIODevice::Truncate, 0, ZString::fromLatin1("a\n"), &error));
+    EXPECT_EQ(contents("crlf.txt"), "a\n");
+
+    // Through a symbolic link: the link stays, the file it leads to changes.
+    put("target.txt", "t\n");
+    ASSERT_EQ(symlink("target.txt", (root + "/link.txt").c_str()), 0);
+    ASSERT_TRUE(vfs.writeFile(
+        id("link.txt"), ZIODevice::Truncate, 0, ZString::fromLatin1("via\n"), &error));
+    struct stat st;
+    ASSERT_EQ(lstat((root + "/link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(contents("target.txt"), "via\n");
+    EXPECT_EQ(listing(), "crlf.txt kept.txt link.txt new.txt target.txt");
+}
+
+// A write cut short (here by the file-size limit, in a child process) leaves the
+// old file as it was and no temporary file behind.
+TEST_F(VfsFiles, FailedWritesLeaveTheOldFile)
+{
+    put("big.txt", "old contents\n");
+    const int file = id("big.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = { 64, 64 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ZString error;
+        const ZString large = ZString(100, ZChar('x'));
+        const bool truncated = vfs.writeFile(file, ZIODevice::Truncate, 0, large, &error);
+        const bool appended = vfs.writeFile(file, ZIODevice::Append, 0, large, &error);
+        _exit(truncated || appended || error.isEmpty() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(contents("big.txt"), "old contents\n");
+    EXPECT_EQ(listing(), "big.txt");
+}
+
 TEST_F(VfsFiles, WriteFailuresGiveReasons)
 {
     put("plain", "x");
@@ -155,6 +242,9 @@ TEST_F(VfsFiles, WriteFailuresGiveReasons)
     EXPECT_FALSE(
         vfs.writeFile(id("adir"), ZIODevice::NotOpen, 0, ZString::fromLatin1("x"), &error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(vfs.writeFile(
+        vfs.idForFileName(ZString::fromLatin1("")), ZIODevice::NotOpen, 0, ZString(), &error));
+    EXPECT_EQ(text(error), "No file name specified");
 }
 
 } // namespace

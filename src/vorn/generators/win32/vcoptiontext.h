@@ -40,12 +40,9 @@ constexpr unsigned int elfHash(const char *name)
 class VCOptionText
 {
 public:
-    explicit VCOptionText(const char *option) : text(option), length(int(strlen(option)))
-    {
-        nameLength = 0;
-        while (nameLength < length && !isNameEnd(text[nameLength]))
-            ++nameLength;
-    }
+    explicit VCOptionText(const char *option)
+        : text(option), length(int(strlen(option))), nameLength(nameEnd(option, length))
+    { }
 
     char at(int position) const { return position < length ? text[position] : '\0'; }
     // Whether `word` stands at `position`.
@@ -85,7 +82,16 @@ public:
 
     const char *const text;
     const int length;
-    int nameLength;
+    const int nameLength;
+
+private:
+    static int nameEnd(const char *text, int length)
+    {
+        int end = 0;
+        while (end < length && !isNameEnd(text[end]))
+            ++end;
+        return end;
+    }
 };
 
 #endif // VCOPTIONTEXT_H

@@ -18,6 +18,8 @@
 #include "zstringlist.h"
 
 class VCCLCompilerTool;
+class VCLinkerTool;
+class VCMIDLTool;
 
 // A string: None when empty (the null string included).
 XmlItem xmlAttribute(const char *name, const ZString &value);
@@ -42,6 +44,8 @@ public:
 
     // One empty "Tool" element for each tool.
     virtual void write(XmlOutput &xml, const VCCLCompilerTool &tool);
+    virtual void write(XmlOutput &xml, const VCLinkerTool &tool);
+    virtual void write(XmlOutput &xml, const VCMIDLTool &tool);
 };
 
 #endif // VCPROJECTWRITER_H

@@ -99,3 +99,102 @@ void VCProjectWriter::write(XmlOutput &xml, const VCCLCompilerTool &tool)
 
     xml << XmlItem::close("Tool");
 }
+
+void VCProjectWriter::write(XmlOutput &xml, const VCLinkerTool &tool)
+{
+    xml << XmlItem::openTag("Tool") << XmlItem::attribute("Name", "VCLinkerTool");
+    xml << xmlAttribute("AdditionalDependencies", tool.AdditionalDependencies, " ");
+    xml << xmlAttribute("AdditionalLibraryDirectories", tool.AdditionalLibraryDirectories, ",");
+    xml << xmlAttribute("AdditionalOptions", tool.AdditionalOptions, " ");
+    xml << xmlAttribute("AddModuleNamesToAssembly", tool.AddModuleNamesToAssembly, ",");
+    xml << xmlAttribute("BaseAddress", tool.BaseAddress);
+    xml << xmlAttribute("DataExecutionPrevention", tool.DataExecutionPrevention);
+    xml << xmlAttribute("DelayLoadDLLs", tool.DelayLoadDLLs, ",");
+    xml << xmlAttribute("EnableCOMDATFolding", tool.EnableCOMDATFolding, 0);
+    xml << xmlAttribute("EntryPointSymbol", tool.EntryPointSymbol);
+    xml << xmlAttribute("ForceSymbolReferences", tool.ForceSymbolReferences, ",");
+    xml << xmlAttribute("FunctionOrder", tool.FunctionOrder);
+    xml << xmlAttribute("GenerateDebugInformation", tool.GenerateDebugInformation);
+    xml << xmlAttribute("GenerateMapFile", tool.GenerateMapFile);
+    xml << xmlAttribute("HeapCommitSize", tool.HeapCommitSize, zint64(-1));
+    xml << xmlAttribute("HeapReserveSize", tool.HeapReserveSize, zint64(-1));
+    xml << xmlAttribute("IgnoreAllDefaultLibraries", tool.IgnoreAllDefaultLibraries);
+    xml << xmlAttribute("IgnoreDefaultLibraryNames", tool.IgnoreDefaultLibraryNames, ",");
+    xml << xmlAttribute("IgnoreEmbeddedIDL", tool.IgnoreEmbeddedIDL);
+    xml << xmlAttribute("IgnoreImportLibrary", tool.IgnoreImportLibrary);
+    xml << xmlAttribute("ImportLibrary", tool.ImportLibrary);
+    xml << xmlAttribute("LargeAddressAware", tool.LargeAddressAware, 0);
+    xml << xmlAttribute("LinkDLL", tool.LinkDLL);
+    xml << xmlAttribute("LinkIncremental", tool.LinkIncremental, 0);
+    xml << xmlAttribute("LinkTimeCodeGeneration", tool.LinkTimeCodeGeneration);
+    xml << xmlAttribute("LinkToManagedResourceFile", tool.LinkToManagedResourceFile);
+    xml << xmlAttribute("MapExports", tool.MapExports);
+    xml << xmlAttribute("MapFileName", tool.MapFileName);
+    xml << xmlAttribute("MapLines ", tool.MapLines);
+    xml << xmlAttribute("MergedIDLBaseFileName", tool.MergedIDLBaseFileName);
+    xml << xmlAttribute("MergeSections", tool.MergeSections);
+    xml << xmlAttribute("MidlCommandFile", tool.MidlCommandFile);
+    xml << xmlAttribute("ModuleDefinitionFile", tool.ModuleDefinitionFile);
+    xml << xmlAttribute("OptimizeForWindows98", tool.OptimizeForWindows98, 0);
+    xml << xmlAttribute("OptimizeReferences", tool.OptimizeReferences, 0);
+    xml << xmlAttribute("OutputFile", tool.OutputFile);
+    xml << XmlItem::attribute("ProgramDatabaseFile", tool.ProgramDatabaseFile);
+    xml << xmlAttribute("RandomizedBaseAddress", tool.RandomizedBaseAddress);
+    xml << xmlAttribute("RegisterOutput", tool.RegisterOutput);
+    xml << xmlAttribute("ResourceOnlyDLL", tool.ResourceOnlyDLL);
+    xml << xmlAttribute("SetChecksum", tool.SetChecksum);
+    xml << xmlAttribute("ShowProgress", tool.ShowProgress, 0);
+    xml << xmlAttribute("StackCommitSize", tool.StackCommitSize, zint64(-1));
+    xml << xmlAttribute("StackReserveSize", tool.StackReserveSize, zint64(-1));
+    xml << xmlAttribute("StripPrivateSymbols", tool.StripPrivateSymbols);
+    xml << xmlAttribute("SubSystem", tool.SubSystem);
+    xml << xmlAttribute("SupportUnloadOfDelayLoadedDLL", tool.SupportUnloadOfDelayLoadedDLL);
+    xml << xmlAttribute("SuppressStartupBanner", tool.SuppressStartupBanner);
+    xml << xmlAttribute("SwapRunFromCD", tool.SwapRunFromCD);
+    xml << xmlAttribute("SwapRunFromNet", tool.SwapRunFromNet);
+    xml << xmlAttribute("TargetMachine", tool.TargetMachine, 0);
+    xml << xmlAttribute("TerminalServerAware", tool.TerminalServerAware, 0);
+    xml << xmlAttribute("TurnOffAssemblyGeneration", tool.TurnOffAssemblyGeneration);
+    xml << xmlAttribute("TypeLibraryFile", tool.TypeLibraryFile);
+    xml << xmlAttribute("TypeLibraryResourceID", tool.TypeLibraryResourceID, zint64(0));
+    xml << xmlAttribute("Version", tool.Version);
+    xml << xmlAttribute("GenerateManifest", tool.GenerateManifest);
+    xml << XmlItem::close("Tool");
+}
+
+void VCProjectWriter::write(XmlOutput &xml, const VCMIDLTool &tool)
+{
+    xml << XmlItem::openTag("Tool") << XmlItem::attribute("Name", "VCMIDLTool");
+    xml << xmlAttribute("AdditionalIncludeDirectories", tool.AdditionalIncludeDirectories, ",");
+    xml << xmlAttribute("AdditionalOptions", tool.AdditionalOptions, " ");
+    xml << xmlAttribute("CPreprocessOptions", tool.CPreprocessOptions, ",");
+    xml << xmlAttribute("DefaultCharType", tool.DefaultCharType);
+    xml << xmlAttribute("DLLDataFileName", tool.DLLDataFileName);
+    xml << xmlAttribute("EnableErrorChecks", tool.EnableErrorChecks);
+    xml << xmlAttribute("ErrorCheckAllocations", tool.ErrorCheckAllocations);
+    xml << xmlAttribute("ErrorCheckBounds", tool.ErrorCheckBounds);
+    xml << xmlAttribute("ErrorCheckEnumRange", tool.ErrorCheckEnumRange);
+    xml << xmlAttribute("ErrorCheckRefPointers", tool.ErrorCheckRefPointers);
+    xml << xmlAttribute("ErrorCheckStubData", tool.ErrorCheckStubData);
+    xml << xmlAttribute("FullIncludePath", tool.FullIncludePath, ",");
+    xml << xmlAttribute("GenerateStublessProxies", tool.GenerateStublessProxies);
+    xml << xmlAttribute("GenerateTypeLibrary", tool.GenerateTypeLibrary);
+    xml << xmlAttribute("HeaderFileName", tool.HeaderFileName);
+    xml << xmlAttribute("IgnoreStandardIncludePath", tool.IgnoreStandardIncludePath);
+    xml << xmlAttribute("InterfaceIdentifierFileName", tool.InterfaceIdentifierFileName);
+    xml << xmlAttribute("MkTypLibCompatible", tool.MkTypLibCompatible);
+    xml << xmlAttribute("OutputDirectory", tool.OutputDirectory);
+    xml << xmlAttribute("PreprocessorDefinitions", tool.PreprocessorDefinitions, ",");
+    xml << xmlAttribute("ProxyFileName", tool.ProxyFileName);
+    xml << xmlAttribute("RedirectOutputAndErrors", tool.RedirectOutputAndErrors);
+    xml << xmlAttribute("StructMemberAlignment", tool.StructMemberAlignment, 0);
+    xml << xmlAttribute("SuppressStartupBanner", tool.SuppressStartupBanner);
+    xml << xmlAttribute("TargetEnvironment", tool.TargetEnvironment, 0);
+    xml << xmlAttribute("TypeLibraryName", tool.TypeLibraryName);
+    xml << xmlAttribute(
+        "UndefinePreprocessorDefinitions", tool.UndefinePreprocessorDefinitions, ",");
+    xml << xmlAttribute("ValidateParameters", tool.ValidateParameters);
+    xml << xmlAttribute("WarnAsError", tool.WarnAsError);
+    xml << xmlAttribute("WarningLevel", tool.WarningLevel);
+    xml << XmlItem::close("Tool");
+}

@@ -1,44 +1,12 @@
 #include "generators/win32/vcconfiguration.h"
 
+#include "vctooltesttools.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace {
-
-std::string latin1(const ZString &text)
-{
-    const ZByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-void describeList(
-    const char *name, const ZStringList &value, const ZStringList &fresh, std::string &out)
-{
-    if (value == fresh)
-        return;
-    out += std::string(" ") + name + "=[" + latin1(value.join(ZLatin1String("|"))) + "]";
-}
-
-void describeText(const char *name, const ZString &value, const ZString &fresh, std::string &out)
-{
-    if (value == fresh && value.isNull() == fresh.isNull())
-        return;
-    out += std::string(" ") + name + "=" + (value.isNull() ? "null" : "'" + latin1(value) + "'");
-}
-
-void describeSwitch(const char *name, TriState value, TriState fresh, std::string &out)
-{
-    if (value != fresh)
-        out += std::string(" ") + name + "=" + std::to_string(int(value));
-}
-
-void describeNumber(const char *name, int value, int fresh, std::string &out)
-{
-    if (value != fresh)
-        out += std::string(" ") + name + "=" + std::to_string(value);
-}
 
 // Every field that differs from a fresh tool, in declared order.
 std::string changedFields(const VCCLCompilerTool &tool)
@@ -128,23 +96,7 @@ std::string changedFields(const VCCLCompilerTool &tool)
     FIELD(Text, PreprocessOutputPath);
     // clang-format on
 #undef FIELD
-    return out.empty() ? out : out.substr(1);
-}
-
-std::string stderrOf(const std::function<void()> &run)
-{
-    testing::internal::CaptureStderr();
-    run();
-    return testing::internal::GetCapturedStderr();
-}
-
-const char hint[]
-    = "WARNING: You can suppress these warnings with CONFIG+=suppress_vcproj_warnings.\n";
-
-std::string couldNotParse(const char *option)
-{
-    return std::string("WARNING: Could not parse Compiler option '") + option
-        + "'; added to AdditionalOptions.\n" + hint;
+    return changes(out);
 }
 
 struct Translation
@@ -408,7 +360,8 @@ TEST(VCCLCompilerTool, OptionTranslation)
         const std::string messages = stderrOf([&] { result = tool.parseOption(c.option); });
         EXPECT_TRUE(result) << c.option;
         EXPECT_EQ(changedFields(tool), c.fields) << c.option << " " << c.version;
-        EXPECT_EQ(messages, c.messages + (c.unplaced ? couldNotParse(c.option) : std::string()))
+        EXPECT_EQ(messages,
+            c.messages + (c.unplaced ? couldNotParse("Compiler", c.option) : std::string()))
             << c.option << " " << c.version;
     }
 }
@@ -448,7 +401,7 @@ TEST(VCCLCompilerTool, UnplacedOptionWarningsAndTheirOneHint)
     });
     EXPECT_EQ(messages,
         "WARNING: Could not parse Compiler option '/Gq'; added to AdditionalOptions.\n"
-            + std::string(hint)
+            + std::string(unplacedHint)
             + "WARNING: Could not parse Compiler option '/Zq'; added to AdditionalOptions.\n");
 }
 

@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <string.h>
+
 #include <functional>
 #include <string>
 
@@ -212,7 +214,140 @@ TEST(VCProjectWriter, CompilerSettingsByVersion)
     }
 }
 
-TEST(VCProjectWriter, EveryCompilerElementIsWellFormed)
+TEST(VCProjectWriter, SixtyFourBitNumbersAsPrintfWritesThem)
+{
+    const long long values[] = { 0, 1, -2, 4096, 1048576, 1LL << 40, -(1LL << 40),
+        9223372036854775807LL, -9223372036854775807LL - 1 };
+    for (long long value : values) {
+        char expected[32];
+        snprintf(expected, sizeof expected, "%lld", value);
+        const XmlItem item = xmlAttribute("Size", zint64(value), zint64(-1));
+        EXPECT_EQ(item.kind, XmlItem::Attribute) << expected;
+        EXPECT_EQ(latin1(item.value), expected);
+    }
+    EXPECT_EQ(xmlAttribute("Size", zint64(-1), zint64(-1)).kind, XmlItem::None);
+    EXPECT_EQ(xmlAttribute("Size", zint64(0), zint64(0)).kind, XmlItem::None);
+}
+
+std::string linkerElement(const VCLinkerTool &tool)
+{
+    VCProjectWriter writer;
+    return document([&](XmlOutput &xml) { writer.write(xml, tool); });
+}
+
+TEST(VCProjectWriter, FreshLinkerWritesFourAttributes)
+{
+    VCConfiguration configuration;
+    EXPECT_EQ(linkerElement(configuration.linker),
+        "\n<Tool\n"
+        "\tName=\"VCLinkerTool\"\n"
+        "\tIgnoreImportLibrary=\"true\"\n"
+        "\tLinkTimeCodeGeneration=\"0\"\n"
+        "\tProgramDatabaseFile=\"\"\n"
+        "\tSubSystem=\"0\" />");
+}
+
+TEST(VCProjectWriter, LinkerSettings)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(VCLinkerTool &)> set;
+        const char *attributes; // besides the four that a fresh linker writes
+    };
+    const Case cases[] = {
+        { "dependencies by blank, directories by comma",
+            [](VCLinkerTool &t) {
+                t.AdditionalDependencies << ZStringLiteral("a.lib") << ZStringLiteral("b.lib");
+                t.AdditionalLibraryDirectories << ZStringLiteral("C:\\x")
+                                               << ZStringLiteral("C:\\y");
+            },
+            "\n\tAdditionalDependencies=\"a.lib b.lib\""
+            "\n\tAdditionalLibraryDirectories=\"C:\\x,C:\\y\"" },
+        { "reserve without commit", [](VCLinkerTool &t) { t.HeapReserveSize = 1048576; },
+            "\n\tHeapReserveSize=\"1048576\"" },
+        { "a commit of 0 is written", [](VCLinkerTool &t) { t.HeapCommitSize = 0; },
+            "\n\tHeapCommitSize=\"0\"" },
+        { "type library 0 is unset", [](VCLinkerTool &t) { t.TypeLibraryResourceID = 0; }, "" },
+        { "type library 1", [](VCLinkerTool &t) { t.TypeLibraryResourceID = 1; },
+            "\n\tTypeLibraryResourceID=\"1\"" },
+        { "negative stack", [](VCLinkerTool &t) { t.StackReserveSize = -2; },
+            "\n\tStackReserveSize=\"-2\"" },
+        { "map lines", [](VCLinkerTool &t) { t.MapLines = TriState::Yes; },
+            "\n\tMapLines =\"true\"" },
+        { "a switch at 0 and a number",
+            [](VCLinkerTool &t) {
+                t.GenerateDebugInformation = TriState::No;
+                t.EnableCOMDATFolding = 2;
+            },
+            "\n\tEnableCOMDATFolding=\"2\"\n\tGenerateDebugInformation=\"false\"" },
+        { "machine", [](VCLinkerTool &t) { t.TargetMachine = 17; }, "\n\tTargetMachine=\"17\"" },
+        { "an empty base address is left out",
+            [](VCLinkerTool &t) { t.BaseAddress = ZString::fromLatin1("", 0); }, "" },
+        { "settings only the MSBuild writer writes",
+            [](VCLinkerTool &t) {
+                t.DebugFastLink = true;
+                t.TreatLinkerWarningAsErrors = TriState::Yes;
+                t.SectionAlignment = 4096;
+                t.UACExecutionLevel = ZStringLiteral("AsInvoker");
+                t.PreventDllBinding = TriState::Yes;
+            },
+            "" },
+    };
+    VCConfiguration fresh;
+    const std::string freshAttributes = attributesOf(linkerElement(fresh.linker));
+    for (const Case &c : cases) {
+        VCConfiguration configuration;
+        c.set(configuration.linker);
+        std::string attributes = attributesOf(linkerElement(configuration.linker));
+        // Take out the four attributes of a fresh linker, wherever they stand.
+        for (const char *line :
+            { "\n\tIgnoreImportLibrary=\"true\"", "\n\tLinkTimeCodeGeneration=\"0\"",
+                "\n\tProgramDatabaseFile=\"\"", "\n\tSubSystem=\"0\"" }) {
+            const size_t at = attributes.find(line);
+            ASSERT_NE(at, std::string::npos) << c.name << ": " << line;
+            attributes.erase(at, strlen(line));
+        }
+        EXPECT_EQ(attributes, c.attributes) << c.name;
+    }
+    // SubSystem is always written, ProgramDatabaseFile also when null.
+    fresh.linker.SubSystem = 2;
+    fresh.linker.ProgramDatabaseFile = ZString();
+    EXPECT_NE(
+        linkerElement(fresh.linker).find("\n\tProgramDatabaseFile=\"\"\n"), std::string::npos);
+    EXPECT_NE(linkerElement(fresh.linker).find("\n\tSubSystem=\"2\" />"), std::string::npos);
+}
+
+std::string midlElement(const VCMIDLTool &tool)
+{
+    VCProjectWriter writer;
+    return document([&](XmlOutput &xml) { writer.write(xml, tool); });
+}
+
+TEST(VCProjectWriter, MidlElement)
+{
+    VCConfiguration configuration;
+    EXPECT_EQ(midlElement(configuration.idl),
+        "\n<Tool\n"
+        "\tName=\"VCMIDLTool\"\n"
+        "\tDefaultCharType=\"0\"\n"
+        "\tEnableErrorChecks=\"1\"\n"
+        "\tWarningLevel=\"0\" />");
+
+    configuration.CompilerVersion = MsvcVersion10_0;
+    for (const char *option : { "/notlb", "/env win64", "/D A", "/D B", "/Zp 8", "/newtlb" })
+        configuration.idl.parseOption(option);
+    EXPECT_EQ(attributesOf(midlElement(configuration.idl)),
+        "\n\tDefaultCharType=\"0\""
+        "\n\tEnableErrorChecks=\"1\""
+        "\n\tGenerateTypeLibrary=\"false\""
+        "\n\tPreprocessorDefinitions=\"A,B\""
+        "\n\tStructMemberAlignment=\"4\""
+        "\n\tTargetEnvironment=\"2\""
+        "\n\tWarningLevel=\"0\"");
+}
+
+TEST(VCProjectWriter, EveryToolElementIsWellFormed)
 {
     if (system("command -v xmllint >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs xmllint (libxml2-utils)";
@@ -223,9 +358,16 @@ TEST(VCProjectWriter, EveryCompilerElementIsWellFormed)
     const char *const options[] = { "/I\"a<b>\"", "/DX='&'", "/Fo\tobj", "/Fd", "/EHsc", "/Ycx.h",
         "/RTC1", "/clr", "/GL", "/Zc:wchar_t-", "/Qunknown", "/Ob1", "/Gz", "/fp:fast", "/W4",
         "/FAcs", "/FR\x01\x62" };
+    const char *const linkerOptions[] = { "/OUT:\"a&b<c>\".exe", "/LIBPATH:x\ty", "/HEAP:1,2",
+        "/MAP:'m'", "/SUBSYSTEM:WINDOWS", "/DEF:\x02x" };
+    const char *const midlOptions[] = { "/D A=\"<x>\"", "/h \n.h", "/out '&'", "/notlb" };
     testing::internal::CaptureStderr();
     for (const char *option : options)
         tool.parseOption(option);
+    for (const char *option : linkerOptions)
+        configuration.linker.parseOption(option);
+    for (const char *option : midlOptions)
+        configuration.idl.parseOption(option);
     testing::internal::GetCapturedStderr();
     VCProjectWriter writer;
     const std::string written = document([&](XmlOutput &xml) {
@@ -234,6 +376,8 @@ TEST(VCProjectWriter, EveryCompilerElementIsWellFormed)
         configuration.CompilerVersion = MsvcVersion14_0;
         writer.write(xml, tool);
         writer.write(xml, VCCLCompilerTool(tool));
+        writer.write(xml, configuration.linker);
+        writer.write(xml, configuration.idl);
     });
     char path[] = "/tmp/vcprojectwriter-XXXXXX";
     const int fd = mkstemp(path);

@@ -1,0 +1,252 @@
+// The file-writing test functions: write_file with its modes and flags, unchanged
+// files keeping their time, re-reading a rewritten file, mkpath, touch, and
+// parseJson checked against Python's json module.
+#include "diskevaltools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FileWritingBuiltins, WriteFileContentsModesAndFlags)
+{
+    TempTree tree;
+    DiskRun run(tree);
+    int result = -1;
+    VornEvaluator *project = run.runFile("w/w.pro",
+        "V = a b\nEMPTY =\n"
+        "write_file(empty.txt): R += empty\n"
+        "write_file(two.txt, V): R += two\n"
+        "write_file(app.txt, V)\nwrite_file(app.txt, V, append): R += appended\n"
+        "write_file(exe.sh, V, exe append exe): R += exe\n"
+        "write_file(bogus.txt, V, append bogus): R += bogus\n"
+        "write_file(a, b, c, d): R += four\n"
+        "write_file(): R += nothing\n"
+        "write_file(none.txt, EMPTY): R += none\n"
+        "write_file(sub/dir/deep.txt, NOSUCH): R += deep\n",
+        &result);
+    EXPECT_EQ(result, VornEvaluator::ReturnTrue);
+    EXPECT_EQ(valuesOf(project, "R"), "empty|two|appended|exe|none|deep");
+    EXPECT_EQ(run.handler.summary(),
+        "310@8 write_file(): invalid flag bogus.\n"
+        "310@9 write_file(name, [content var, [append] [exe]]) requires one to three "
+        "arguments.\n"
+        "310@10 Cannot write file : No file name specified\n");
+    EXPECT_EQ(tree.read("w/empty.txt"), "");
+    EXPECT_EQ(tree.read("w/two.txt"), "a\nb\n");
+    EXPECT_EQ(tree.read("w/app.txt"), "a\nb\na\nb\n");
+    EXPECT_EQ(tree.read("w/exe.sh"), "a\nb\n");
+    EXPECT_EQ(tree.info("w/exe.sh").st_mode & 0111, 0111u);
+    EXPECT_FALSE(tree.exists("w/bogus.txt"));
+    EXPECT_EQ(tree.read("w/none.txt"), "");
+    EXPECT_EQ(tree.read("w/sub/dir/deep.txt"), "");
+}
+
+TEST(FileWritingBuiltins, UnchangedContentLeavesTheFileAndItsTime)
+{
+    TempTree tree;
+    DiskRun run(tree);
+    tree.write("w/same.txt", "a\nb\n");
+    tree.write("w/exe.sh", "a\nb\n");
+    ASSERT_EQ(chmod(tree.path("w/exe.sh").c_str(), 0755), 0);
+    tree.age("w/same.txt");
+    tree.age("w/exe.sh");
+    const struct stat before = tree.info("w/same.txt");
+    int result = -1;
+    run.runFile("w/w.pro",
+        "V = a b\nwrite_file(same.txt, V): R += same\nwrite_file(exe.sh, V): R += exe\n"
+        "W = c\nwrite_file(changed.txt, W)\n",
+        &result);
+    EXPECT_EQ(result, VornEvaluator::ReturnTrue);
+    const struct stat after = tree.info("w/same.txt");
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    // Kept as it was, but without the group's and others' execute bits.
+    EXPECT_EQ(tree.info("w/exe.sh").st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(tree.info("w/exe.sh").st_mode & 0011, 0u);
+
+    // New content is written, the time moves on.
+    run.runFile("w/w2.pro", "V = a\nwrite_file(same.txt, V)\n", &result);
+    EXPECT_EQ(tree.read("w/same.txt"), "a\n");
+    EXPECT_NE(tree.info("w/same.txt").st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(run.handler.summary(), "");
+}
+
+TEST(FileWritingBuiltins, RewrittenFileIsReadAgain)
+{
+    TempTree tree;
+    DiskRun run(tree);
+    int result = -1;
+    VornEvaluator *project = run.runFile("r/r.pro",
+        "L = A=1\nwrite_file(inc.pri, L)\ninclude(inc.pri)\nFIRST = $$A\n"
+        "L = A=2\nwrite_file(inc.pri, L)\ninclude(inc.pri)\nSECOND = $$A\n",
+        &result);
+    EXPECT_EQ(result, VornEvaluator::ReturnTrue);
+    EXPECT_EQ(valuesOf(project, "FIRST"), "1");
+    EXPECT_EQ(valuesOf(project, "SECOND"), "2");
+    EXPECT_EQ(run.handler.summary(), "");
+}
+
+TEST(FileWritingBuiltins, MkpathAndTouch)
+{
+    TempTree tree;
+    DiskRun run(tree);
+    tree.write("m/ref.txt", "r");
+    tree.write("m/t.txt", "t");
+    tree.write("m/blocker", "b");
+    tree.age("m/ref.txt");
+    int result = -1;
+    VornEvaluator *project = run.runFile("m/m.pro",
+        "mkpath(d1/d2): R += made\nmkpath(d1/d2): R += again\nmkpath(): R += empty\n"
+        "mkpath(blocker/x): R += blocked\nmkpath(a, b): R += two\n"
+        "touch(t.txt, ref.txt): R += touched\ntouch(t.txt, missing): R += noref\n"
+        "touch(missing, ref.txt): R += notarget\ntouch(t.txt): R += one\n",
+        &result);
+    EXPECT_EQ(result, VornEvaluator::ReturnTrue);
+    EXPECT_EQ(valuesOf(project, "R"), "made|again|touched");
+    EXPECT_TRUE(S_ISDIR(tree.info("m/d1/d2").st_mode));
+    EXPECT_EQ(tree.info("m/t.txt").st_mtim.tv_sec, tree.info("m/ref.txt").st_mtim.tv_sec);
+    EXPECT_EQ(run.handler.summary(),
+        "310@3 Cannot create directory .\n"
+        "310@4 Cannot create directory "
+            + tree.path("m/blocker/x")
+            + ".\n"
+              "310@5 mkpath(file) requires one argument.\n"
+              "310@7 Cannot stat() reference file "
+            + tree.path("m/missing")
+            + ": No such file or directory.\n"
+              "310@8 Cannot touch "
+            + tree.path("m/missing")
+            + ": No such file or directory.\n"
+              "310@9 touch(file, reffile) requires two arguments.\n");
+}
+
+// The variables parseJson() made under the prefix, one line each, sorted: the name,
+// "#" and the number of values, "=" and the values joined with "|".
+std::string importedVariables(const EvalHarness &harness, const std::string &prefix)
+{
+    std::vector<std::string> lines;
+    const ProValueMap &frame = harness.evaluator->frames.bottom();
+    for (auto it = frame.constBegin(); it != frame.constEnd(); ++it) {
+        const std::string name = toStd(it.key().toZString());
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string line = name + "#" + std::to_string(it.value().size()) + "=";
+        for (int i = 0; i < it.value().size(); ++i)
+            line += (i ? "|" : "") + toStd(it.value().at(i).toZString());
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string &line : lines)
+        out += line + "\n";
+    return out;
+}
+
+// The same lines made by Python from its own parse of the document. Numbers are
+// written in the general format with six significant digits, the exponent without
+// leading zeros.
+const char pythonFlattener[] = R"(
+import json, re, sys
+out = {}
+def number(v):
+    return re.sub(r'e([+-])0*(\d)', r'e\1\2', '%g' % v)
+def value(v, name):
+    if isinstance(v, bool): out[name] = ['true' if v else 'false']
+    elif isinstance(v, (int, float)): out[name] = [number(v)]
+    elif isinstance(v, str): out[name] = [v]
+    elif isinstance(v, list): array(v, name + '.')
+    elif isinstance(v, dict): obj(v, name + '.')
+def array(a, prefix):
+    for i, e in enumerate(a): value(e, prefix + str(i))
+    out[prefix + '_KEYS_'] = [str(i) for i in range(len(a))]
+def obj(o, prefix):
+    keys = sorted(o)
+    for k in keys: value(o[k], prefix + k)
+    out[prefix + '_KEYS_'] = keys
+doc = json.load(open(sys.argv[1], encoding='latin-1'))
+array(doc, sys.argv[2] + '.') if isinstance(doc, list) else obj(doc, sys.argv[2] + '.')
+lines = sorted('%s#%d=%s' % (k, len(v), '|'.join(v)) for k, v in out.items())
+sys.stdout.buffer.write(''.join(l + '\n' for l in lines).encode('latin-1'))
+)";
+
+std::string pythonVariables(const TempTree &tree, const std::string &json, const std::string &into)
+{
+    tree.write("doc.json", json);
+    tree.write("flatten.py", pythonFlattener);
+    const std::string command = "python3 '" + tree.path("flatten.py") + "' '"
+        + tree.path("doc.json") + "' '" + into + "'";
+    FILE *pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    size_t got;
+    while (pipe && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, got);
+    EXPECT_EQ(pipe ? pclose(pipe) : -1, 0) << command;
+    return out;
+}
+
+TEST(FileWritingBuiltins, ParseJsonMatchesPython)
+{
+    const char *documents[] = {
+        R"({"b": 1, "a": [true, null, "x"]})",
+        R"({"z": {"y": "", "n": null, "x": [], "w": {}}, "dup": 1, "num": [2, 0.5, 1234567,
+            -1.5e-7, 1e300, 0.1, 100000, 1e6, 123456.7], "dup": "last", "s": "with blank"})",
+        R"([1, [2, [3, []]], {"k": "caf\u00e9", "e": "a\"b\\c"}, false, "t\tab"])",
+        "[]",
+    };
+    TempTree tree;
+    for (const char *json : documents) {
+        SCOPED_TRACE(json);
+        EvalHarness harness;
+        harness.run("");
+        harness.evaluator->valuesRef(ProKey("V")) = ProStringList(ProString(fromStd(json)));
+        harness.run("parseJson(V, J): R = ok\n");
+        EXPECT_EQ(harness.dump("R"), "R=ok");
+        EXPECT_EQ(harness.messages(), "");
+        EXPECT_EQ(importedVariables(harness, "J."), pythonVariables(tree, json, "J"));
+    }
+
+    // The values of the variable are joined with blanks; an empty prefix makes
+    // names that begin with ".".
+    EvalHarness harness;
+    harness.run("V = [1, \\\"x\\\"]\nparseJson(V, ): R = ok\n");
+    EXPECT_EQ(harness.dump("R"), "R=ok");
+    EXPECT_EQ(importedVariables(harness, "."), ".0#1=1\n.1#1=x\n._KEYS_#2=0|1\n");
+}
+
+TEST(FileWritingBuiltins, ParseJsonErrorsNameLineAndColumn)
+{
+    struct Case
+    {
+        const char *json;
+        const char *message; // empty: no message
+    };
+    const Case cases[] = {
+        { "{\n  \"a\": x\n}", "Error parsing JSON at 2:7: illegal number" },
+        { "[1,\n\t\t\"a\" \"b\"]", "Error parsing JSON at 2:21: missing value separator" },
+        { "{\n\t\"k\":\r\n\t tru}", "Error parsing JSON at 3:10: illegal value" },
+        { "5", "Error parsing JSON at 1:1: illegal value" },
+        { "", "Error parsing JSON at 1:1: illegal value" },
+        { "[1] x", "Error parsing JSON at 1:4: garbage at the end of the document" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        EvalHarness harness;
+        harness.run("");
+        harness.evaluator->valuesRef(ProKey("V")) = ProStringList(ProString(fromStd(c.json)));
+        harness.run("J.old = kept\nparseJson(V, J): R = ok\n");
+        EXPECT_EQ(harness.dump("R J.old"), "R=; J.old=kept");
+        EXPECT_EQ(harness.messages(), std::string("310@2 ") + c.message + "\n");
+    }
+
+    EvalHarness harness;
+    harness.run("parseJson(V): R = ok\n");
+    EXPECT_EQ(harness.messages(), "310@1 parseJson(variable, into) requires two arguments.\n");
+}
+
+} // namespace
