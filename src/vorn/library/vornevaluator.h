@@ -196,6 +196,12 @@ public:
     int tmpToggle;
     bool valuesInitialised;
     bool forHost;
+    // Restricted evaluation, for files nobody vouches for (the meta files found
+    // in library directories): the built-ins that run commands, write or touch
+    // files or prompt are refused at the call with a warning at the file and
+    // line; a refused replace function yields nothing, a refused test is false.
+    // Evaluators nested for include() into a variable inherit it.
+    bool restrictedEvaluation;
     ZString specDir;
     ZString specName;
     ZString superCachePath;

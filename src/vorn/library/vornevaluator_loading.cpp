@@ -258,6 +258,7 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileInto(
     VornEvaluator visitor(globals, parser, fileLayer, handler);
     visitor.callerEvaluator = this;
     visitor.outputDirectory = outputDirectory;
+    visitor.restrictedEvaluation = restrictedEvaluation;
     visitor.setFeatureSearch(featureSearch);
     const VisitReturn result = visitor.evaluateFileChecked(fileName, EvalAuxFile, flags);
     if (result != ReturnTrue)
