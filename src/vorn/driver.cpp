@@ -32,10 +32,12 @@ ZString latin1(const char *text)
     return ZString::fromLatin1(text);
 }
 
-// --- Parts of the run that other components provide ---
+// --- Generation ---
 
-// Generation of the output of one read project (or, in project mode, of the
-// empty project); the exit code of the entry, 0 when it succeeded.
+// Writes the output of one read project (in project mode, of the empty
+// project); the entry's exit code: 0, 3 when the set-up failed, 5 when writing
+// failed. There is no generator to hand the project to yet, so every project
+// ends here as not generated.
 int generateOutput(VornProject *project, const ZString &entry)
 {
     Z_UNUSED(project);

@@ -155,6 +155,22 @@ TEST(Driver, PropertyCommands)
     EXPECT_EQ(run.out, "**Unknown**\n");
 }
 
+// The evaluator asks the run's real property store: stored properties answer
+// property references, and the install-path file chosen with "-zuconf" gives
+// the spec and the directory it is searched in.
+TEST(Driver, ProjectsReadTheRunsProperties)
+{
+    VornSandbox sandbox;
+    sandbox.write(
+        "zu.conf", "[Paths]\nHostData=" + dataDir + "\nTargetSpec=testspec\nHostSpec=testspec\n");
+    sandbox.write("p.pro", "FROM_PROPERTY = $$[VORN_T_STORED]\n");
+    ASSERT_EQ(sandbox.run({ "-set", "VORN_T_STORED", "kept" }).exitCode, 0);
+    const VornRun run = sandbox.run({ "-zuconf", "zu.conf", "-E", "p.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dumpLines(run.out, { "FROM_PROPERTY", "VORNSPEC" }),
+        "FROM_PROPERTY = kept\nVORNSPEC = " + dataDir + "/mkspecs/testspec\n");
+}
+
 TEST(Driver, ZuConfOptionNamesTheInstallPathFile)
 {
     VornSandbox sandbox;
