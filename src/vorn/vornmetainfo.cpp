@@ -1,5 +1,6 @@
 #include "vornmetainfo.h"
 
+#include "ioutils.h"
 #include "option.h"
 #include "prostringlist.h"
 #include "vornproject.h"
@@ -17,7 +18,7 @@ struct CachedMetaFile
     ZString type;
 };
 
-// Every meta file read successfully in this run, by the name as it was given.
+// Every meta file read successfully in this run, by its absolute clean path.
 // Filled as libraries are read and never cleared: a file is evaluated once.
 ZHash<ZString, CachedMetaFile> metaFileCache;
 
@@ -61,7 +62,16 @@ ProStringList blankSeparated(const ProString &text)
     return ProStringList(text.toZString().split(ZChar(' ')));
 }
 
-// A libtool file evaluated as a project: commands, file writes and prompts off.
+// The file a name stands for. Generators pass names relative to the project's
+// directory, which changes from project to project in one run: the same
+// relative name can mean two files, and one file can have several names.
+ZString cacheKey(const ZString &metaFile)
+{
+    return IoUtils::resolvePath(
+        currentDirectory(), Option::fixPathString(metaFile, MetaFilePathFlags));
+}
+
+// A meta file evaluated as a project: commands, file writes and prompts off.
 bool readRestricted(VornProject &project, const ZString &fileName)
 {
     project.restrictedEvaluation = true;
@@ -96,7 +106,10 @@ ZString VornMetaInfo::findLibraryInfoFile(const ZString &library)
 
 bool VornMetaInfo::readLibrary(const ZString &metaFile)
 {
-    const auto cached = metaFileCache.constFind(metaFile);
+    if (metaFile.isNull())
+        return false;
+    const ZString key = cacheKey(metaFile);
+    const auto cached = metaFileCache.constFind(key);
     if (cached != metaFileCache.constEnd()) {
         // The kind comes back with the variables, so that CONFIG no_read_prl_<kind>
         // holds for every read of the file, not only the first.
@@ -104,8 +117,6 @@ bool VornMetaInfo::readLibrary(const ZString &metaFile)
         m_type = cached.value().type;
         return true;
     }
-    if (metaFile.isNull())
-        return false;
 
     if (hasExtension(metaFile, Option::pkgconfigExtension))
         return readPkgConfigFile(metaFile);
@@ -128,7 +139,7 @@ bool VornMetaInfo::readLibrary(const ZString &metaFile)
     CachedMetaFile entry;
     entry.variables = m_variables;
     entry.type = m_type;
-    metaFileCache.insert(metaFile, entry);
+    metaFileCache.insert(key, entry);
     return true;
 }
 

@@ -5,7 +5,8 @@
 // file, "libtool" for a libtool file).
 //
 // Every meta file is read at most once successfully per run: a process-wide cache
-// keeps, by the name as given, the variables and the kind of each file read.
+// keeps, by the file's absolute clean path, the variables and the kind of each
+// file read.
 // Meta files are input nobody vouches for, so they are evaluated with commands,
 // file writes and prompts switched off (restricted evaluation).
 #ifndef VORNMETAINFO_H

@@ -3,8 +3,8 @@
 // written in its format), the failures, and a planted meta file that tries to
 // run commands and write files.
 //
-// The cache lives for the test process: every test reads names of its own (the
-// sandbox paths differ; relative names are chosen per test).
+// The cache lives for the test process; it goes by the absolute path, so the
+// sandboxes of the tests keep their entries apart.
 #include "vornmetainfo.h"
 
 #include "option.h"
@@ -172,25 +172,32 @@ TEST_F(MetaInfoTest, PrlFileIsReadOnceAndKeepsItsKind)
     EXPECT_EQ(valuesOf(second.variables(), "VORN_PRL_LIBS"), "-L/opt/dep/lib|-ldep|-framework Dep");
 }
 
-// The cache answers without evaluating the file again; it goes by the name as
-// given, so another spelling of the same file is evaluated anew. (The file takes
-// its target from the environment, which changes between the reads.)
-TEST_F(MetaInfoTest, CacheIsByNameAsGiven)
+// The cache answers without evaluating the file again. It goes by the file: two
+// spellings of one file are one entry, and one relative name seen from two
+// working directories is two files. (The files take their target from the
+// environment, which changes between the reads.)
+TEST_F(MetaInfoTest, CacheIsByFile)
 {
-    sandbox.write("env/libenv.prl", "VORN_PRL_TARGET = $$getenv(VORN_METAINFO_TEST_TARGET)\n");
-    const ZString name = fromStd(path("env/libenv.prl"));
+    const std::string text = "VORN_PRL_TARGET = $$getenv(VORN_METAINFO_TEST_TARGET)\n";
+    sandbox.write("one/lib/libsame.prl", text);
+    sandbox.write("two/lib/libsame.prl", text);
     setenv("VORN_METAINFO_TEST_TARGET", "libfirst.so", 1);
     VornMetaInfo first(nullptr);
-    ASSERT_TRUE(first.readLibrary(name));
+    ASSERT_TRUE(first.readLibrary(fromStd(path("one/lib/libsame.prl"))));
     setenv("VORN_METAINFO_TEST_TARGET", "libsecond.so", 1);
     VornMetaInfo again(nullptr);
-    ASSERT_TRUE(again.readLibrary(name));
-    VornMetaInfo respelled(nullptr);
-    ASSERT_TRUE(respelled.readLibrary(fromStd(path("env/../env/libenv.prl"))));
+    ASSERT_TRUE(again.readLibrary(fromStd(path("one/lib/../lib/libsame.prl"))));
+    VornMetaInfo relative(nullptr);
+    ASSERT_TRUE(setCurrentDirectory(fromStd(path("one"))));
+    ASSERT_TRUE(relative.readLibrary(fromStd("lib/libsame.prl")));
+    VornMetaInfo elsewhere(nullptr);
+    ASSERT_TRUE(setCurrentDirectory(fromStd(path("two"))));
+    ASSERT_TRUE(elsewhere.readLibrary(fromStd("lib/libsame.prl")));
     unsetenv("VORN_METAINFO_TEST_TARGET");
     EXPECT_EQ(valuesOf(first.variables(), "VORN_PRL_TARGET"), "libfirst.so");
     EXPECT_EQ(valuesOf(again.variables(), "VORN_PRL_TARGET"), "libfirst.so");
-    EXPECT_EQ(valuesOf(respelled.variables(), "VORN_PRL_TARGET"), "libsecond.so");
+    EXPECT_EQ(valuesOf(relative.variables(), "VORN_PRL_TARGET"), "libfirst.so");
+    EXPECT_EQ(valuesOf(elsewhere.variables(), "VORN_PRL_TARGET"), "libsecond.so");
 }
 
 TEST_F(MetaInfoTest, FailedReads)
@@ -323,6 +330,7 @@ TEST_F(MetaInfoTest, LibtoolDependencyLibs)
     const std::string libs = " -L/x -lfoo -R/opt/lib -lfoo";
     sandbox.write("deps/libdeps.la", libtoolText("libdir='/nonexistent/lib'", libs));
     sandbox.write("deps/libmore.la", libtoolText("libdir='/nonexistent/lib'", "-lfoo -lbar"));
+    sandbox.write("deps/libkept.la", libtoolText("libdir='/nonexistent/lib'", libs));
     sandbox.write("deps/libnolibs.la", "dlname='libnolibs.so'\n");
 
     VornProject withRpath;
@@ -336,12 +344,12 @@ TEST_F(MetaInfoTest, LibtoolDependencyLibs)
     EXPECT_EQ(
         valuesOf(rewritten.variables(), "VORN_PRL_LIBS"), "-L/x|-Wl,-rpath,/opt/lib|-lfoo|-lbar");
 
-    // Without an rpath flag the -R flag stays. The file is read again here: the
-    // cache keeps what the first reader had, so use another spelling of the name.
+    // Without an rpath flag the -R flag stays (another file: the cache keeps what
+    // the first reader made of libdeps.la).
     VornProject withoutRpath;
     readAsker(withoutRpath, "norpath.pro", "VORN_LFLAGS_RPATH =\n");
     VornMetaInfo kept(&withoutRpath);
-    ASSERT_TRUE(kept.readLibrary(fromStd(path("deps/./libdeps.la"))));
+    ASSERT_TRUE(kept.readLibrary(fromStd(path("deps/libkept.la"))));
     EXPECT_EQ(valuesOf(kept.variables(), "VORN_PRL_LIBS"), "-L/x|-R/opt/lib|-lfoo");
 
     VornMetaInfo none(nullptr);
