@@ -395,6 +395,9 @@ TEST(VornBuiltins, RestrictedEvaluationRefusesCommandsWritesAndPrompts)
         "U = $$upper(pure) $$size(B)\n"
         "exists(meta.pri): U += exists\n");
     tree.write("m/inc.pri", "system(touch ran-nested)\nV = $$system(echo nested)\nW = set\n");
+    // Found beside the file, this would be evaluated unrestricted if the nested
+    // evaluator loaded the spec and cache files.
+    tree.write("m/.vorn.cache", "system(touch ran-cache)\n");
     tree.write("m/stamped.txt", "");
     tree.age("m/stamped.txt");
 
@@ -424,9 +427,10 @@ TEST(VornBuiltins, RestrictedEvaluationRefusesCommandsWritesAndPrompts)
     const std::vector<std::string> files = { meta, meta, meta, meta, meta, meta, meta, inc, inc };
     EXPECT_EQ(run.handler.files, files);
     for (const char *made : { "m/ran-test", "m/ran-replace", "m/written.txt", "m/newdir",
-             "m/.vorn.cache", "m/ran-nested" })
+             "m/ran-nested", "m/ran-cache" })
         EXPECT_FALSE(tree.exists(made)) << made;
     EXPECT_EQ(tree.info("m/stamped.txt").st_mtime, 1000000000);
+    EXPECT_EQ(tree.read("m/.vorn.cache"), "system(touch ran-cache)\n");
 
     // The switch is what stops them: unrestricted, the same calls run.
     run.handler.lines.clear();
