@@ -23,6 +23,10 @@
 #ifndef VORN_HOST_SPEC
 #define VORN_HOST_SPEC "linux-g++"
 #endif
+// The host's data (the spec and feature folder "mkspecs"), relative to the host prefix.
+#ifndef VORN_HOST_DATA
+#define VORN_HOST_DATA "."
+#endif
 
 namespace {
 
@@ -98,7 +102,7 @@ const char *const builtinDefaults[] = {
     "false",
     "bin",
     "lib",
-    ".",
+    VORN_HOST_DATA,
     VORN_TARGET_SPEC,
     VORN_HOST_SPEC,
 };

@@ -24,11 +24,9 @@ bool ZFileSystemIterator::advance(ZFileSystemEntry &fileEntry, ZFileSystemMetaDa
 {
     if (!m_dir)
         return false;
-    // readdir reports an error only through errno, so clear it first. The
-    // large-file reader: on 32-bit targets the plain one fails with EOVERFLOW on
-    // file systems whose directory offsets are 64-bit hashes (ext4).
+    // readdir reports an error only through errno, so clear it first.
     errno = 0;
-    m_dirEntry = readdir64(m_dir);
+    m_dirEntry = readdir(m_dir);
     if (!m_dirEntry) {
         m_lastError = errno;
         return false;

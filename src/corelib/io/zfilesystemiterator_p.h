@@ -32,7 +32,7 @@ private:
 
     ZByteArray m_nativePath; // ends with "/" once the directory is open
     DIR *m_dir;
-    struct dirent64 *m_dirEntry;
+    struct dirent *m_dirEntry;
     int m_lastError;
 };
 

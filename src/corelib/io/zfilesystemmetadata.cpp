@@ -77,7 +77,7 @@ void ZFileSystemMetaData::fillFromStatBuf(const struct stat &statBuffer)
     groupId_ = uint(statBuffer.st_gid);
 }
 
-void ZFileSystemMetaData::fillFromDirEnt(const struct dirent64 &entry)
+void ZFileSystemMetaData::fillFromDirEnt(const struct dirent &entry)
 {
     // What a type byte settles: the link, file, directory and sequential types
     // and existence.

@@ -14,6 +14,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+// The whole tree is built with 64-bit file offsets (_FILE_OFFSET_BITS=64), so that
+// stat, open and readdir are their large-file forms on the 32-bit targets too:
+// the plain ones fail with EOVERFLOW on files over 2 GiB, on inode numbers above
+// 32 bits and on 64-bit directory offsets, and such entries would read as missing.
+static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 class ZFileSystemMetaData
 {
 public:
@@ -92,9 +98,8 @@ public:
     // Adds the facts of a stat record to entryFlags and sets size, times and ids;
     // the known mask is the caller's business.
     void fillFromStatBuf(const struct stat &statBuffer);
-    // Both masks from the type byte of a directory entry (the large-file form,
-    // which 32-bit processes need to read directories with 64-bit offsets).
-    void fillFromDirEnt(const struct dirent64 &entry);
+    // Both masks from the type byte of a directory entry.
+    void fillFromDirEnt(const struct dirent &entry);
 
     MetaDataFlags knownFlagsMask = 0;
     MetaDataFlags entryFlags = 0;

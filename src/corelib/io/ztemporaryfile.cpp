@@ -162,8 +162,7 @@ bool ZTemporaryFileEngine::isUnnamedFile() const
 bool ZTemporaryFileEngine::createUnnamedFile(const ZTemporaryFileName &name, ZSystemError &error)
 {
     const ZByteArray directory = directoryOf(name.path);
-    const int fd = openRetrying(
-        directory.constData(), O_TMPFILE | O_RDWR | O_LARGEFILE | O_CLOEXEC, fileMode);
+    const int fd = openRetrying(directory.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, fileMode);
     if (fd == -1) {
         error = ZSystemError(errno, ZSystemError::StandardLibraryError);
         return false;
@@ -179,8 +178,8 @@ bool ZTemporaryFileEngine::createNamedFile(ZTemporaryFileName &name, ZSystemErro
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const ZByteArray path = name.generateNext();
-        const int fd = openRetrying(
-            path.constData(), O_CREAT | O_EXCL | O_RDWR | O_LARGEFILE | O_CLOEXEC, fileMode);
+        const int fd
+            = openRetrying(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, fileMode);
         if (fd != -1) {
             ZFSFileEnginePrivate *d = d_func();
             d->fd = fd;

@@ -73,7 +73,15 @@ TEST(ZLibraryInfo, BuiltInDefaultsWithoutAFile)
     ZuConf conf(nullptr);
     EXPECT_EQ(raw(ZLibraryInfo::Prefix), "/usr/local");
     EXPECT_EQ(raw(ZLibraryInfo::Prefix, ZLibraryInfo::GroupDevicePaths), "/usr/local");
-    EXPECT_EQ(raw(ZLibraryInfo::HostPrefix), "/usr/local");
+    // The build gives the host side relative defaults: the prefix is the parent
+    // of the directory that would hold "zu.conf" (the program's own directory),
+    // and the data lie in share/vorn below it.
+    const std::string hostPrefix = conf.dir().substr(0, conf.dir().rfind('/'));
+    EXPECT_EQ(raw(ZLibraryInfo::HostPrefix), hostPrefix);
+    EXPECT_EQ(raw(ZLibraryInfo::HostBinaries), hostPrefix + "/bin");
+    EXPECT_EQ(raw(ZLibraryInfo::HostData), hostPrefix + "/share/vorn");
+    EXPECT_EQ(
+        raw(ZLibraryInfo::HostData, ZLibraryInfo::GroupEffectivePaths), hostPrefix + "/share/vorn");
     const struct
     {
         ZLibraryInfo::PathKey key;
@@ -84,7 +92,6 @@ TEST(ZLibraryInfo, BuiltInDefaultsWithoutAFile)
         { ZLibraryInfo::Libraries, "/usr/local/lib" },
         { ZLibraryInfo::Zml2Imports, "/usr/local/zml" },
         { ZLibraryInfo::Data, "/usr/local" },
-        { ZLibraryInfo::HostBinaries, "/usr/local/bin" },
         { ZLibraryInfo::Settings, "/usr/local/etc/xdg" },
         { ZLibraryInfo::Sysroot, "" },
         { ZLibraryInfo::SysrootifyPrefix, "false" },

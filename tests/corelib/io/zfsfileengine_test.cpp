@@ -225,12 +225,11 @@ TEST(ZFSFileEngineIO, SeeksBeyondTheSigned32BitOffsetAreRefused)
     ASSERT_EQ(ftruncate64(fd, threeGiB), 0); // sparse: no blocks are used
     ::close(fd);
 
+    // Every target opens the file (64-bit offsets in the system calls); only the
+    // offsets handed to the C library are capped.
     ZFSFileEngine engine(text(path));
-    if (!engine.open(ZIODevice::ReadOnly | U)) {
-        // 32-bit targets cannot open such a file without large-file support.
-        ASSERT_EQ(str(engine.errorString()), errnoText(EOVERFLOW));
-        GTEST_SKIP() << "no large-file open on this target";
-    }
+    ASSERT_TRUE(engine.open(ZIODevice::ReadOnly | U)) << str(engine.errorString());
+    EXPECT_EQ(engine.size(), threeGiB);
     const zint64 refused[] = { -1, zint64(2147483648LL), threeGiB - 1 };
     for (zint64 target : refused) {
         SCOPED_TRACE(target);

@@ -226,7 +226,10 @@ TEST(VornBuiltins, WrongReplaceCalls)
     }
 }
 
-const WrongCall wrongConditionCalls[] = {
+// Every test function with a usage message, called with a count it does not
+// accept: the message as an evaluator error, a false condition, and the file
+// goes on.
+const WrongCall wrongTestCalls[] = {
     { "greaterThan(a)", "greaterThan(variable, value) requires two arguments." },
     { "lessThan(a, 1, 2)", "lessThan(variable, value) requires two arguments." },
     { "equals(a)", "equals(variable, value) requires two arguments." },
@@ -244,11 +247,33 @@ const WrongCall wrongConditionCalls[] = {
     { "CONFIG(a, b, c)", "CONFIG(config) requires one or two arguments." },
     { "isActiveConfig(a, b, c)", "CONFIG(config) requires one or two arguments." },
     { "if(a, b)", "if(condition) requires one argument." },
+    { "export(a, b)", "export(variable) requires one argument." },
+    { "clear(a, b)", "clear(variable) requires one argument." },
+    { "unset(a, b)", "unset(variable) requires one argument." },
+    { "system(a, b)", "system(exec) requires one argument." },
+    { "discard_from()", "discard_from(file) requires one argument." },
+    { "include(a, b, c, d)",
+        "include(file, [into, [silent]]) requires one, two or three arguments." },
+    { "load(a, b, c)", "load(feature) requires one or two arguments." },
+    { "debug(1)", "debug(level, message) requires two arguments." },
+    { "log(a, b)", "log(message) requires one argument." },
+    { "message(a, b)", "message(message) requires one argument." },
+    { "warning(a, b)", "warning(message) requires one argument." },
+    // A wrong call of error() is false like any other, not the end of the file.
+    { "error(a, b)", "error(message) requires one argument." },
+    { "mkpath(a, b)", "mkpath(file) requires one argument." },
+    { "write_file(a, b, c, d)",
+        "write_file(name, [content var, [append] [exe]]) requires one to three arguments." },
+    { "touch(a)", "touch(file, reffile) requires two arguments." },
+    { "parseJson(a)", "parseJson(variable, into) requires two arguments." },
+    { "cache(a, b, c, d)",
+        "cache(var, [set|add|sub] [transient] [super|stash], [srcvar]) requires one to three "
+        "arguments." },
 };
 
-TEST(VornBuiltins, WrongConditionCalls)
+TEST(VornBuiltins, WrongTestCalls)
 {
-    for (const WrongCall &c : wrongConditionCalls) {
+    for (const WrongCall &c : wrongTestCalls) {
         EvalHarness harness;
         // A wrong call is false, so the negated one takes its branch.
         const std::string text

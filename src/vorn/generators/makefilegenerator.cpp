@@ -1,0 +1,138 @@
+// The generator frame: construction, binding, the base answers of the virtual
+// operations that need nothing of the output side, and the small operations every
+// generator calls.
+#include "generators/makefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+
+MakefileGenerator::MakefileGenerator()
+    : VornSourceFileInfo(ZString()), noIo(false), targetMode(TargetOther), project(nullptr)
+{ }
+
+MakefileGenerator::~MakefileGenerator() { }
+
+void MakefileGenerator::bindProject(VornProject *newProject)
+{
+    if (project)
+        return;
+    project = newProject;
+
+    if (configActive("win32"))
+        targetMode = TargetWindows;
+    else if (configActive("mac"))
+        targetMode = TargetMac;
+    else
+        targetMode = TargetOther;
+
+    init();
+
+    const bool linkMetaFiles
+        = Option::runMode == Option::GenerateMakefile && configActive("link_prl");
+    const bool mergeFlags
+        = !configActive("no_smart_library_merge") && !configActive("no_lflags_merge");
+    resolveLibraries(linkMetaFiles, mergeFlags);
+}
+
+bool MakefileGenerator::configActive(const char *value)
+{
+    const ZString word = ZString::fromLatin1(value);
+    return project->isActiveConfig(ZStringRef(&word));
+}
+
+// --- Base answers of the virtual operations ---
+
+ZString MakefileGenerator::escapeFilePath(const ZString &path) const
+{
+    return path;
+}
+
+ZString MakefileGenerator::escapeDependencyPath(const ZString &path) const
+{
+    return escapeFilePath(path);
+}
+
+bool MakefileGenerator::wantsDependencies()
+{
+    return Option::doDependencies;
+}
+
+ZString MakefileGenerator::defaultInstallCommands(const ZString &)
+{
+    return ZString();
+}
+
+ZString MakefileGenerator::installRoot() const
+{
+    return ZString(ZLatin1String("$(INSTALL_ROOT)"));
+}
+
+bool MakefileGenerator::resolveLibraries(bool, bool)
+{
+    return true;
+}
+
+bool MakefileGenerator::handlesBuildPasses() const
+{
+    return true;
+}
+
+bool MakefileGenerator::canMergeBuilds() const
+{
+    return false;
+}
+
+bool MakefileGenerator::mergeBuildPass(MakefileGenerator *)
+{
+    return false;
+}
+
+// --- Common operations ---
+
+bool MakefileGenerator::fileExists(const ZString &path)
+{
+    return cachedFileInfo(path).exists();
+}
+
+bool MakefileGenerator::ensureDirectory(const ZString &path)
+{
+    const ZString directory = Option::fixPathString(path,
+        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators);
+    // Asked of the file system itself: a directory removed during the run must be
+    // made again even when the cache still remembers it.
+    if (ZFileInfo::exists(directory))
+        return true;
+    return ZDir().mkpath(directory);
+}
+
+ZString MakefileGenerator::makeDirCommand(const ZString &directory, bool escape) const
+{
+    ZString dir = directory;
+    if (escape)
+        dir = escapeFilePath(Option::fixPathString(dir, Option::FixPathToTargetSeparators));
+    return ZString(ZLatin1String("@")) + makeDirTemplate.arg(dir, 0, ZChar(' '));
+}
+
+bool MakefileGenerator::commandFileExists(const ZStringList &commandLine, int *index)
+{
+    for (int i = 0; i < commandLine.size(); ++i) {
+        if (commandLine.at(i).indexOf(ZChar('=')) >= 0)
+            continue;
+        if (index)
+            *index = i;
+        return fileExists(Option::fixPathString(commandLine.at(i),
+            Option::FixPathExpandEnvVars | Option::FixPathClean
+                | Option::FixPathToNormalSeparators));
+    }
+    if (index)
+        *index = -1;
+    return false;
+}
+
+ZString MakefileGenerator::replaceCompilerPlaceholders(
+    const ZString &text, const ZString &input, const ZString &output, PlaceholderQuoting quoting)
+{
+    return replaceCompilerPlaceholders(text, ZStringList(input), ZStringList(output), quoting);
+}

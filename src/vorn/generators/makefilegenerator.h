@@ -1,0 +1,300 @@
+// MakefileGenerator: the base of every generator (Unix, MinGW, NMake, Xcode, Visual
+// Studio, project mode). It binds once to an evaluated project, fits the
+// dependency scanner it inherits to the project's two directories (the project's
+// own, where the program runs, and the output directory, where the build file
+// lives), prepares the project's variables for the writers, and holds the table
+// of virtual operations that the generators override.
+//
+// Invariants: the bound project changes from null to a project once and never
+// again; every operation but construction, setNoIo and bindProject needs it. The
+// project is not owned. The caches live as long as the generator, except the
+// file-information cache behind cachedFileInfo, which is process-wide and goes
+// with clearCaches.
+//
+// The virtual operations are declared in their slot order (0 to 6 come from the
+// scanner); subclasses append their own after openOutputFile. The writers of the
+// output side are declared in separate blocks below, one per concern; each block
+// is implemented in its own makefilegenerator_*.cpp.
+#ifndef MAKEFILEGENERATOR_H
+#define MAKEFILEGENERATOR_H
+
+#include "generators/depfilename.h"
+#include "generators/replacementcachekey.h"
+#include "generators/vornsourcefileinfo.h"
+
+#include "prostring.h"
+#include "prostringlist.h"
+#include "zfileinfo.h"
+#include "zhash.h"
+#include "zlist.h"
+#include "zstring.h"
+#include "zstringlist.h"
+
+class VornProject;
+class ZFile;
+class ZTextStream;
+struct SubTarget;
+
+// What classifyLibFlag makes of one entry of a link line.
+enum class LibraryFlagKind { Library = 0, SearchPath = 1, File = 2, Other = 3 };
+
+// One project variable whose values are inputs of a compiler, as initialisation
+// collects them; type is a SourceFileType of the scanner.
+struct SourceVariable
+{
+    enum Flag : uint {
+        BuiltIn = 1, // OBJECTS, SOURCES or PRECOMPILED_HEADER
+        NoDependencyScan = 2, // not handed to the dependency scanner
+        DropMissingFiles = 4, // the VPATH search drops what it cannot find
+        InputsAsMakefileDeps = 8, // the values are dependencies of the build file too
+    };
+
+    ZString name;
+    uint flags;
+    uint type;
+};
+
+class MakefileGenerator : protected VornSourceFileInfo
+{
+public:
+    enum TargetMode { TargetOther = 0, TargetMac = 1, TargetWindows = 2 };
+
+    // Flags of fixifyPath. By default a path is read relative to the project's
+    // directory and made relative to the output directory.
+    enum FixifyFlag {
+        FixifyDefault = 0,
+        FixifyFromBuildDir = 1, // the path is relative to the output directory
+        FixifyToSourceDir = 2, // the result is relative to the project's directory
+        FixifyAbsolute = 4, // the result is absolute
+        FixifyRelative = 8, // rebase even under CONFIG no_fixpath
+    };
+
+    // Flags of searchVpath.
+    enum VpathFlag {
+        VpathWarnMissing = 1, // warn about a name that matches nothing...
+        VpathRemoveMissing = 2, // ...or drop it silently (this flag wins)
+        VpathNoFixify = 4, // take names, directories and results as they are
+    };
+
+    // How replaceCompilerPlaceholders writes the file names it puts into a text.
+    enum PlaceholderQuoting {
+        QuotingNone = 0, // as they are
+        QuotingShell = 1, // cleaned, local separators, quoted for a POSIX shell
+        QuotingMakefile = 2, // cleaned, target separators, through escapeFilePath
+    };
+
+    // Flags of writeSubTargetRules.
+    enum SubTargetFlag { SubTargetInstalls = 1, SubTargetOrdered = 2 };
+
+    MakefileGenerator();
+    ~MakefileGenerator() override; // slots 3 and 4
+
+    // The generator must not touch the file system (no directories made, no VPATH
+    // search, no dependency scan); set before bindProject.
+    void setNoIo(bool on) { noIo = on; }
+    // Binds the project once and initialises the generator from it; a second call
+    // does nothing.
+    void bindProject(VornProject *project);
+    VornProject *boundProject() const { return project; }
+
+    // --- The scanner's hooks (slots 0 to 2) ---
+    DepFileName fixScannedPath(const DepFileName &name, bool forOpen) override;
+    DepFileName findDependencyFile(
+        const DepFileName &include, const DepFileName &includer) override;
+    ZFileInfo scannedFileInfo(const DepFileName &name) override;
+
+    // --- Virtual operations from slot 7 on, in slot order ---
+    virtual bool writeStub(ZTextStream &t); // 7
+    virtual bool writeMakefileBody(ZTextStream &t); // 8
+    virtual void writeToolVariables(ZTextStream &t); // 9
+    // One line: the prefix, "$(MAKE)" and the arguments.
+    virtual void makeCallText(ZTextStream &t, const ZString &prefix, const ZString &args); // 10
+    virtual void writeSubTargetRules(
+        ZTextStream &t, const ZList<SubTarget *> &targets, int flags); // 11
+    // The template with its ${...} placeholders expanded for the inputs and
+    // outputs; remembered in replacementCache. A subclass that overrides it adds
+    // "using MakefileGenerator::replaceCompilerPlaceholders;" for the one-input form.
+    virtual ZString replaceCompilerPlaceholders(const ZString &text, const ZStringList &inputs,
+        const ZStringList &outputs, PlaceholderQuoting quoting); // 12
+    // A subclass that overrides one of these two adds "using
+    // MakefileGenerator::escapeFilePath;" (or escapeDependencyPath), so that the
+    // ProString forms below stay visible.
+    virtual ZString escapeFilePath(const ZString &path) const; // 13
+    virtual ZString escapeDependencyPath(const ZString &path) const; // 14
+    virtual void init(); // 15
+    // The source's dependencies, computed once and kept for the generator's life;
+    // changes through the reference are seen by later calls.
+    virtual ZStringList &sourceDependencies(const ZString &file); // 16
+    virtual bool wantsDependencies(); // 17
+    virtual ZString defaultInstallCommands(const ZString &installSet); // 18
+    virtual ZString installRoot() const; // 19
+    virtual void writePrlContent(ZTextStream &t); // 20
+    virtual bool resolveLibraries(bool linkMetaFiles, bool mergeFlags); // 21
+    // The variable's values joined by single blanks.
+    virtual ZString variableLine(const ProKey &name); // 22
+    virtual LibraryFlagKind classifyLibFlag(const ProString &flag, ProString *argument); // 23
+    // Must be overridden by every generator that writes link lines: the base ends
+    // the program.
+    virtual ProString fixLibFlag(const ProString &flag); // 24
+    virtual bool writeOutput(); // 25
+    virtual bool writeBuildsMakefile(); // 26
+    virtual bool handlesBuildPasses() const; // 27
+    virtual bool canMergeBuilds() const; // 28
+    virtual bool mergeBuildPass(MakefileGenerator *other); // 29
+    virtual bool openOutputFile(ZFile &file, const ZString &buildName); // 30
+
+    // --- Common operations (makefilegenerator.cpp) ---
+    // Whether the path exists, through the process-wide cache.
+    static bool fileExists(const ZString &path);
+    // Creates the directory and its missing parents unless something of that name
+    // exists; false when that fails.
+    static bool ensureDirectory(const ZString &path);
+    // "@" and makeDirTemplate for the directory; with escape, the directory in
+    // target separators through escapeFilePath first.
+    ZString makeDirCommand(const ZString &directory, bool escape) const;
+    // Whether the program of the command line (its first word that is no
+    // NAME=value) is an existing file; *index gets its position, -1 for none.
+    static bool commandFileExists(const ZStringList &commandLine, int *index);
+    // replaceCompilerPlaceholders for one input and one output (either may be null).
+    ZString replaceCompilerPlaceholders(const ZString &text, const ZString &input,
+        const ZString &output, PlaceholderQuoting quoting);
+
+    // --- Path fixing and cached file information (makefilegenerator_paths.cpp) ---
+    // The path rewritten between the project's directory and the output directory
+    // (FixifyFlag), in target separators, cleaned when clean is set. An empty path
+    // stays empty; a path that names the destination directory itself becomes ".".
+    ZString fixifyPath(const ZString &path, int flags = FixifyDefault, bool clean = true);
+    // The information of the path; existing paths are remembered until
+    // clearCaches, missing ones are asked again each time.
+    static ZFileInfo cachedFileInfo(const ZString &path);
+    // The path with its $(NAME) environment references expanded, nothing else.
+    static ZString fixedPathString(const ZString &path);
+
+    // --- Output directories and VPATH (makefilegenerator_vpath.cpp) ---
+    // Each name that exists stays as written; a relative one that does not is
+    // looked up in the search path (the variable searchVariable, VPATH,
+    // VORN_ABSOLUTE_SOURCE_PATH and the output directory), and what is still
+    // missing is expanded as a wildcard (VpathFlag for what matches nothing).
+    ProStringList searchVpath(ProStringList files, int flags, const ZString &searchVariable);
+    // searchVpath of the variable's values, once per variable and generator.
+    void resolveThroughVpath(const SourceVariable &variable);
+
+    // --- Object lists (makefilegenerator_objects.cpp) ---
+    // One object path per source, in order: the object directory (parallel to the
+    // source with CONFIG object_parallel_to_source), the source's complete base
+    // name and the object extension.
+    ProStringList objectsForSources(const ProStringList &sources);
+
+    // --- Escape forms over text values and lists (makefilegenerator_glue.cpp) ---
+    ProString escapeFilePath(const ProString &path) const;
+    ProString escapeDependencyPath(const ProString &path) const;
+    ZStringList escapeFilePaths(const ZStringList &paths) const;
+    ProStringList escapeFilePaths(const ProStringList &paths) const;
+    ZStringList escapeDependencyPaths(const ZStringList &paths) const;
+    ProStringList escapeDependencyPaths(const ProStringList &paths) const;
+
+    // --- Value gluing (makefilegenerator_glue.cpp) ---
+    // The non-empty elements between before and after, separated by glue; an
+    // empty text when there is none.
+    static ZString glueValues(const ProStringList &values, const ZString &before,
+        const ZString &glue, const ZString &after);
+    static ZString glueStrings(const ZStringList &values, const ZString &before,
+        const ZString &glue, const ZString &after);
+    static ZString valueLine(const ProStringList &values);
+    static ZString valueBlock(const ProStringList &values);
+    static ZString stringBlock(const ZStringList &values);
+    ZString variableGlue(
+        const ProKey &name, const ZString &before, const ZString &glue, const ZString &after);
+    ZString escapedVariableLine(const ProKey &name);
+    ZString escapedVariableBlock(const ProKey &name);
+    ZString escapedVariableGlue(
+        const ProKey &name, const ZString &before, const ZString &glue, const ZString &after);
+    ZString dependencyVariableLine(const ProKey &name);
+    ZString fixedVariableGlue(
+        const ProKey &name, const ZString &before, const ZString &glue, const ZString &after);
+    ZStringList fixifyPaths(const ZStringList &paths, int flags, bool clean);
+
+    // --- Makefile output frame (makefilegenerator_output.cpp) ---
+    void writeHeaderBlock(ZTextStream &t);
+    bool writeFailedRequirementsMakefile(ZTextStream &t);
+
+    // --- Object rules of the built-in compilers (makefilegenerator_objectrules.cpp) ---
+    void writeObjectRules(ZTextStream &t, const char *sourcesVariable);
+
+    // --- Install rules (makefilegenerator_install.cpp) ---
+    void writeInstallRules(ZTextStream &t, bool noBuild);
+    static ZString installRootPath(const ZString &root, const ZString &path);
+    ZString installMetaFileCommand(
+        const ProKey &replaceRules, const ZString &source, const ZString &destination);
+
+    // --- Extra compilers (makefilegenerator_extracompilers.cpp) ---
+    // Drops the VORN_EXTRA_COMPILERS entries that cannot make rules and turns an
+    // .output_function into an .output.
+    void validateExtraCompilers();
+    // Whether the extra compiler makes output for the input (empty for a combined
+    // compiler); false for every input under noIo.
+    bool extraCompilerAccepts(const ProString &compiler, const ZString &input);
+    void writeExtraCompilerRules(ZTextStream &t);
+    void writeCompilerVariables(ZTextStream &t);
+
+    // --- Extra targets and custom variables (makefilegenerator_extratargets.cpp) ---
+    void writeExtraTargetRules(ZTextStream &t);
+    void writeCustomVariables(ZTextStream &t);
+
+    // --- Regeneration rules and the re-run command (makefilegenerator_regenerate.cpp) ---
+    void writeRegenerateRules(ZTextStream &t, bool noDummyAll);
+    ZString rerunArguments();
+    ZString shellQuoteArgs(bool withExtra);
+    static ZString shellQuote(const ZString &argument);
+
+    // --- Sub-targets, subdirs and build-pass makefiles (makefilegenerator_subtargets.cpp) ---
+    // The caller owns the records.
+    ZList<SubTarget *> collectSubTargets();
+    void writeSubdirsMakefile(ZTextStream &t);
+    void writeSubMakeCall(ZTextStream &t, const ZString &inDirectory, const ZString &projectFile,
+        const ZString &outDirectory, const ZString &outMakefile, const ZString &changeDirPrefix,
+        const ZString &makeArguments);
+
+    // --- Library meta files written (makefilegenerator_prl.cpp, makefilegenerator_pkgconfig.cpp)
+    // ---
+    void writePrlFileIfWanted();
+    ZString prlFilePath(bool fixify);
+    void writePkgConfig();
+    ZString pkgConfigFilePath(bool fixify);
+    ZString pkgConfigPrefixDir();
+    ZString withPrefixVariable(const ZString &path);
+
+    // --- Library meta files read and library flags (makefilegenerator_libraries.cpp) ---
+    // Merges the prl or libtool file of the library into the project; the file
+    // name part of library may be replaced by the library's real file name.
+    bool readLibraryPrl(ZString &library);
+    ProStringList fixLibFlags(const ProKey &variable);
+    // The project's spec directory, fixed once.
+    ZString specDir();
+
+protected:
+    // --- Initialisation steps (makefilegenerator_init.cpp, _vpath.cpp, _substitutes.cpp) ---
+    void setUpOutputDirs();
+    void processSubstitutes();
+    // Removes from the variable the sources another scanned file includes.
+    void dropIncludedSources(const ProKey &variable);
+
+    // The plain CONFIG test for one Latin-1 word.
+    bool configActive(const char *value);
+
+    ZString specDirCache;
+    bool noIo;
+    ZHash<ZString, bool> initialisedInputs;
+    ZString makeDirTemplate;
+    ZString checkExistsTemplate;
+    ZHash<ZString, DepFileName> dependencyLookupCache;
+    ZHash<ZString, ZStringList> dependencyCache;
+    ZHash<ReplacementCacheKey, ZString> replacementCache;
+    int targetMode;
+    VornProject *project;
+
+private:
+    Z_DISABLE_COPY(MakefileGenerator)
+};
+
+#endif // MAKEFILEGENERATOR_H

@@ -1,0 +1,145 @@
+// The generator's answers to the dependency scanner: names moved between the
+// project's directory (where files are opened) and the output directory (where
+// the build file names them), existence through the run-wide cache, the last
+// resort for includes the scan could not find, and each source's dependency list.
+#include "generators/makefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zregexp.h"
+
+namespace {
+
+// The part after the last separator; the whole text when there is none.
+ZString lastPart(const ZString &path, const ZString &separator)
+{
+    const int at = separator.isEmpty() ? -1 : path.lastIndexOf(separator);
+    return at < 0 ? path : path.mid(at + separator.size());
+}
+
+const uchar targetForm
+    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
+
+} // namespace
+
+DepFileName MakefileGenerator::fixScannedPath(const DepFileName &name, bool forOpen)
+{
+    return DepFileName(fixifyPath(
+        name.givenName(), forOpen ? FixifyFromBuildDir | FixifyToSourceDir : FixifyDefault, true));
+}
+
+ZFileInfo MakefileGenerator::scannedFileInfo(const DepFileName &name)
+{
+    return cachedFileInfo(name.local());
+}
+
+DepFileName MakefileGenerator::findDependencyFile(
+    const DepFileName &include, const DepFileName &includer)
+{
+    const ProKey skipKey("SKIP_DEPENDS");
+    if (!project->isEmpty(skipKey)) {
+        const ProStringList patterns = project->values(skipKey);
+        for (const ProString &pattern : patterns) {
+            const ZRegExp rx(pattern.toZString(), Zu::CaseSensitive, ZRegExp::RegExp);
+            if (rx.indexIn(include.local()) != -1)
+                return DepFileName();
+        }
+    }
+
+    DepFileName found = VornSourceFileInfo::findDependencyFile(include, includer);
+    if (!found.isNull())
+        return found;
+    if (!Option::doDependencyHeuristics)
+        return DepFileName();
+
+    const ZString &given = include.givenName();
+    const auto cached = dependencyLookupCache.constFind(given);
+    if (cached != dependencyLookupCache.constEnd())
+        return cached.value();
+
+    const ZString &separator = Option::dirSeparator;
+    const ZString pwd = currentDirectory();
+
+    // The includer's directory and the search directories, taken relative to the
+    // current directory where they lie below it.
+    if (pwd != Option::outputDir && ZDir::isRelativePath(given)) {
+        ZList<DepFileName> directories;
+        directories.append(DepFileName(cachedFileInfo(includer.givenName()).absoluteDir().path()));
+        directories += dependencySearchDirs();
+        ZString pwdPrefix = pwd;
+        if (!pwdPrefix.endsWith(ZChar('/')))
+            pwdPrefix += ZChar('/');
+        for (int i = 0; i < directories.size() && found.isNull(); ++i) {
+            ZString candidate = directories.at(i).givenName();
+            if (!ZDir::isRelativePath(candidate) && candidate.startsWith(pwdPrefix))
+                candidate = candidate.mid(pwdPrefix.size());
+            if (!ZDir::isRelativePath(candidate))
+                continue;
+            if (!candidate.endsWith(separator))
+                candidate += separator;
+            candidate += include.local();
+            candidate = fixifyPath(candidate, FixifyFromBuildDir | FixifyToSourceDir, true);
+            if (fileExists(candidate))
+                found = DepFileName(candidate);
+        }
+    }
+
+    // Files the build itself makes: extra targets and the outputs of extra
+    // compilers, matched by name even before they exist.
+    const ZString baseName = lastPart(include.local(), ZString(ZLatin1String("/")));
+    if (found.isNull()) {
+        const ProStringList targets = project->values(ProKey("VORN_EXTRA_TARGETS"));
+        for (const ProString &target : targets) {
+            ZString file = variableLine(ProKey(target.toZString() + ZLatin1String(".target")));
+            if (file.isEmpty())
+                file = target.toZString();
+            file = Option::fixPathString(file, targetForm);
+            if (file == given || lastPart(file, separator) == baseName) {
+                found = DepFileName(file);
+                break;
+            }
+        }
+    }
+    if (found.isNull()) {
+        const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+        for (int c = 0; c < compilers.size() && found.isNull(); ++c) {
+            const ZString compiler = compilers.at(c).toZString();
+            const ZString output
+                = project->first(ProKey(compiler + ZLatin1String(".output"))).toZString();
+            if (output.isEmpty())
+                continue;
+            const ProStringList inputVariables
+                = project->values(ProKey(compiler + ZLatin1String(".input")));
+            for (int v = 0; v < inputVariables.size() && found.isNull(); ++v) {
+                const ProStringList inputs = project->values(ProKey(inputVariables.at(v)));
+                for (const ProString &input : inputs) {
+                    ZString file = replaceCompilerPlaceholders(
+                        output, input.toZString(), ZString(), QuotingNone);
+                    file = Option::fixPathString(file, targetForm);
+                    if (file == given || lastPart(file, separator) == baseName) {
+                        found = DepFileName(
+                            fixifyPath(file, FixifyFromBuildDir | FixifyToSourceDir, true));
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    dependencyLookupCache.insert(given, found);
+    return found;
+}
+
+ZStringList &MakefileGenerator::sourceDependencies(const ZString &file)
+{
+    const ZString key = fixifyPath(file, FixifyDefault, true);
+    const auto cached = dependencyCache.find(key);
+    if (cached != dependencyCache.end())
+        return cached.value();
+    ZStringList list = dependencies(file);
+    if (file != key)
+        list += dependencies(key);
+    return dependencyCache.insert(key, list).value();
+}

@@ -1,0 +1,184 @@
+// Path fixing between the project's directory and the output directory, and the
+// process-wide cache of information about existing paths.
+#include "generators/makefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+
+#include <algorithm>
+
+namespace {
+
+// The key of the file-information cache: a relative path is only the same entry
+// when it was asked for in the same working directory.
+struct FileInfoCacheKey
+{
+    explicit FileInfoCacheKey(const ZString &path)
+        : hash(zHash(path, 0)),
+          path(path),
+          workingDir(isAbsolute(path) ? ZString() : currentDirectory())
+    { }
+
+    // "/..." and "\..." are absolute, and so is a drive letter followed by ":".
+    static bool isAbsolute(const ZString &path)
+    {
+        if (path.isEmpty())
+            return false;
+        const ZChar first = path.at(0);
+        if (first == ZChar('/') || first == ZChar('\\'))
+            return true;
+        return path.size() > 1 && path.at(1) == ZChar(':') && first.isLetter();
+    }
+
+    uint hash;
+    ZString path;
+    ZString workingDir;
+};
+
+bool operator==(const FileInfoCacheKey &a, const FileInfoCacheKey &b)
+{
+    return a.hash == b.hash && a.path == b.path && a.workingDir == b.workingDir;
+}
+
+uint zHash(const FileInfoCacheKey &key, uint seed = 0)
+{
+    return key.hash ^ seed;
+}
+
+typedef ZHash<FileInfoCacheKey, ZFileInfo> FileInfoCache;
+
+FileInfoCache *fileInfoCache = nullptr;
+
+void deleteFileInfoCache(void *cache)
+{
+    delete static_cast<FileInfoCache *>(cache);
+}
+
+const uchar normalForm
+    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
+
+// The directory with links, "." and ".." resolved when it exists.
+ZString canonicalDirectory(const ZString &dir)
+{
+    const ZFileInfo info = MakefileGenerator::cachedFileInfo(dir);
+    return info.exists() ? info.canonicalFilePath() : dir;
+}
+
+} // namespace
+
+ZFileInfo MakefileGenerator::cachedFileInfo(const ZString &path)
+{
+    if (!fileInfoCache) {
+        fileInfoCache = new FileInfoCache;
+        addCacheClearer(deleteFileInfoCache, reinterpret_cast<void **>(&fileInfoCache));
+    }
+    const FileInfoCacheKey key(path);
+    const auto cached = fileInfoCache->constFind(key);
+    if (cached != fileInfoCache->constEnd())
+        return cached.value();
+    const ZFileInfo info(path);
+    // Only what exists is kept, so a file made later in the run is still seen.
+    if (info.exists())
+        fileInfoCache->insert(key, info);
+    return info;
+}
+
+ZString MakefileGenerator::fixedPathString(const ZString &path)
+{
+    return Option::fixPathString(path, Option::FixPathExpandEnvVars);
+}
+
+ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean)
+{
+    if (path.isEmpty())
+        return path;
+
+    ZString result = path;
+    if (result.startsWith(ZChar('~'))) {
+        if (result.startsWith(ZLatin1String("~/")))
+            result.replace(0, 1, ZDir::homePath());
+        else
+            warnMessage(WarnLogic, "Unable to expand ~ in %s", path.toLatin1().constData());
+    }
+
+    const uchar targetForm = clean ? uchar(Option::FixPathClean | Option::FixPathToTargetSeparators)
+                                   : uchar(Option::FixPathToTargetSeparators);
+    const bool absoluteRoute
+        = (flags & FixifyAbsolute) || (!(flags & FixifyRelative) && configActive("no_fixpath"));
+
+    if (absoluteRoute) {
+        if ((flags & FixifyAbsolute) && ZDir::isRelativePath(result)) {
+            ZString base = (flags & FixifyFromBuildDir) ? Option::outputDir : project->projectDir();
+            base = canonicalDirectory(base);
+            if (!base.endsWith(ZChar('/')))
+                base += ZChar('/');
+            result.prepend(base);
+        }
+        result = Option::fixPathString(result, targetForm);
+    } else {
+        const ZString projectDir = project->projectDir();
+        const ZString destination
+            = canonicalDirectory((flags & FixifyToSourceDir) ? projectDir : Option::outputDir);
+        const ZString origin
+            = canonicalDirectory((flags & FixifyFromBuildDir) ? Option::outputDir : projectDir);
+        const ZString normalised = Option::fixPathString(result, normalForm);
+        const bool relative = ZDir::isRelativePath(normalised);
+
+        if (destination == origin && relative) {
+            // Between identical directories a relative path keeps its shape.
+            result = Option::fixPathString(result, targetForm);
+        } else {
+            if (relative)
+                result = origin + ZChar('/') + normalised;
+            result = Option::fixPathString(result, targetForm);
+            ZString match = Option::fixPathString(destination, targetForm);
+            const ZString &separator = Option::dirSeparator;
+            if (result == match) {
+                result = ZString();
+            } else if (result.startsWith(match + separator)) {
+                result = result.mid(match.size() + separator.size());
+            } else {
+                int depth = 4;
+                if (Option::runMode == Option::GenerateMakefile
+                    || Option::runMode == Option::GeneratePrl) {
+                    const ProKey depthKey("VORN_PROJECT_DEPTH");
+                    if (!project->isEmpty(depthKey))
+                        depth = project->first(depthKey).toZString().toInt();
+                    else if (Option::outputDirDepth != -1)
+                        depth = Option::outputDirDepth;
+                }
+                // Climb from the destination towards the root until an ancestor
+                // holds the path; the root itself never counts.
+                ZString prefix;
+                for (int level = 1; level <= depth; ++level) {
+                    const int cut = separator.isEmpty() ? -1 : match.lastIndexOf(separator);
+                    if (cut == -1)
+                        break;
+                    match = match.left(cut);
+                    if (match.isEmpty())
+                        break;
+                    if (result.startsWith(match + separator)) {
+                        result = result.right(std::max(0, result.size() - match.size() - 1));
+                        for (int i = 0; i < level; ++i) {
+                            prefix += ZLatin1String("..");
+                            prefix += separator;
+                        }
+                        break;
+                    }
+                }
+                result.prepend(prefix);
+            }
+        }
+    }
+
+    if (result.isEmpty())
+        result = ZString(ZLatin1String("."));
+    if (Option::debugLevel) {
+        debugMessage(3, "Fixed[%d,%d] %s :: to :: %s [%s::%s]", flags, clean ? 1 : 0,
+            path.toLatin1().constData(), result.toLatin1().constData(),
+            currentDirectory().toLatin1().constData(), Option::outputDir.toLatin1().constData());
+    }
+    return result;
+}
