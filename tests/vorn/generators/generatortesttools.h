@@ -195,7 +195,7 @@ public:
     {
         const std::string file
             = name.empty() ? "p" + std::to_string(projects.size() + 1) + ".pro" : name;
-        const std::string full = toStd(currentDirectory()) + "/" + file;
+        const std::string full = file[0] == '/' ? file : toStd(currentDirectory()) + "/" + file;
         writeFile(full, text);
         projects.emplace_back(new VornProject);
         VornProject *project = projects.back().get();
