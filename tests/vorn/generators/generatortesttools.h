@@ -206,7 +206,11 @@ public:
     // Reads the project and binds a new generator of type G to it.
     template <typename G = TestGenerator> G *bind(const std::string &text, bool noIo = false)
     {
-        VornProject *project = read(text);
+        return bindTo<G>(read(text), noIo);
+    }
+
+    template <typename G = TestGenerator> G *bindTo(VornProject *project, bool noIo = false)
+    {
         G *generator = new G;
         generators.emplace_back(generator);
         generator->setNoIo(noIo);
