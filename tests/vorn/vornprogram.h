@@ -131,10 +131,12 @@ public:
         const pid_t child = fork();
         if (child == 0) {
             std::vector<char *> argPointers;
+            argPointers.reserve(argv.size() + 1);
             for (std::string &arg : argv)
                 argPointers.push_back(&arg[0]);
             argPointers.push_back(nullptr);
             std::vector<char *> envPointers;
+            envPointers.reserve(envStrings.size() + 1);
             for (std::string &entry : envStrings)
                 envPointers.push_back(&entry[0]);
             envPointers.push_back(nullptr);
