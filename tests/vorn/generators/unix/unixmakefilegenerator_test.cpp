@@ -3,6 +3,7 @@
 // sources.
 #include "../generatortesttools.h"
 
+#include "generators/metamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
 
 #include <stdlib.h>
@@ -30,6 +31,23 @@ protected:
     // The variable of a project bound to a new Unix generator.
     std::string unixVar(const std::string &text, const char *name) { return var(unix(text), name); }
 };
+
+// The factory's choice for UNIX, in a child: the factory takes the project's
+// settings into the run-wide options.
+TEST_F(UnixSetUpTest, FactoryMakesAUnixGenerator)
+{
+    VornProject *project = read("MAKEFILE_GENERATOR = UNIX\nTARGET = t\n");
+    EXPECT_EXIT(
+        {
+            MakefileGenerator *generator = MetaMakefileGenerator::createGenerator(project, true);
+            const bool bound = dynamic_cast<UnixMakefileGenerator *>(generator)
+                && generator->boundProject() == project
+                && project->first(ProKey("VORN_ORIG_TARGET")) == "t";
+            delete generator;
+            exit(bound ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(UnixSetUpTest, VersionParts)
 {
