@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,6 +247,10 @@ TEST(Mkspecs, NamedInTheSourceTree)
 // share its install manifest.
 TEST(Mkspecs, FoundFromAnInstalledCopy)
 {
+    // cmake --install writes its manifest into the build directory, which a user
+    // other than the builder (the suite's run as nobody) may not write.
+    if (access(buildDirectory().c_str(), W_OK) != 0)
+        GTEST_SKIP() << "cmake --install cannot write into " << buildDirectory();
     VornSandbox sandbox;
     const std::string prefix = sandbox.root + "/prefix";
     ASSERT_EQ(

@@ -1,6 +1,7 @@
 // ZLibraryInfo: install locations from the build's defaults and from "zu.conf".
 // The file's location is given through the locator hook; every case writes its
 // own file and reloads.
+#include "../../freshprocess.h"
 #include "../io/fstestutil.h"
 #include "zlibraryinfo.h"
 
@@ -8,6 +9,7 @@
 
 #include <fstream>
 #include <stdlib.h>
+#include <sys/auxv.h>
 
 namespace {
 
@@ -54,9 +56,10 @@ std::string path(ZLibraryInfo::PathKey key)
     return str(ZLibraryInfo::path(key));
 }
 
-// Runs first: the record does not exist yet, so reload reads nothing.
+// In a fresh process the record does not exist yet, so reload reads nothing.
 TEST(ZLibraryInfo, ReloadBeforeAnyLookupReadsNothing)
 {
+    VORN_FRESH_PROCESS_TEST();
     EXPECT_EXIT(
         {
             ZLibraryInfo::setConfigFileLocator(testLocator);
@@ -191,10 +194,14 @@ TEST(ZLibraryInfo, SysrootIsPutInFront)
 TEST(ZLibraryInfo, DefaultLocationIsBesideTheProgram)
 {
     const ZString location = ZLibraryInfo::defaultConfigFileLocation();
-    char program[4096];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    ASSERT_GT(length, 0);
-    std::string expected(program, size_t(length));
+    // The program's file as it was started (the name given to exec, which the
+    // kernel passes on), resolved: not the link in /proc that the library reads.
+    const char *started = reinterpret_cast<const char *>(getauxval(AT_EXECFN));
+    ASSERT_NE(started, nullptr);
+    char *program = realpath(started, nullptr);
+    ASSERT_NE(program, nullptr) << started;
+    std::string expected = program;
+    free(program);
     expected = expected.substr(0, expected.rfind('/')) + "/zu.conf";
     EXPECT_EQ(str(location), expected);
     ZLibraryInfo::setConfigFileLocator(nullptr);

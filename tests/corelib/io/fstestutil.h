@@ -1,6 +1,7 @@
 // Helpers of the file-system tests: a temporary directory removed with all its
-// contents, Latin-1 conversions, and the output of a shell command (GNU stat and
-// realpath are the references the tests compare with).
+// contents, a working directory for one test, Latin-1 conversions, and the output
+// of a shell command (GNU stat and realpath are the references the tests compare
+// with).
 #ifndef FSTESTUTIL_H
 #define FSTESTUTIL_H
 
@@ -83,6 +84,34 @@ private:
         return 0;
     }
     std::string m_path;
+};
+
+// Makes a directory the working directory for the life of the object and returns
+// to the old one at its end, so that a failed assertion leaves no test elsewhere.
+class WorkingDirectory
+{
+public:
+    explicit WorkingDirectory(const std::string &path)
+    {
+        if (char *old = getcwd(nullptr, 0)) {
+            m_old = old;
+            free(old);
+            m_entered = chdir(path.c_str()) == 0;
+        }
+    }
+    ~WorkingDirectory()
+    {
+        if (m_entered && chdir(m_old.c_str()) != 0)
+            perror(m_old.c_str());
+    }
+    WorkingDirectory(const WorkingDirectory &) = delete;
+    WorkingDirectory &operator=(const WorkingDirectory &) = delete;
+
+    bool entered() const { return m_entered; }
+
+private:
+    std::string m_old;
+    bool m_entered = false;
 };
 
 } // namespace fstest

@@ -9,6 +9,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,7 +251,8 @@ protected:
     void SetUp() override
     {
         char name[] = "/dev/shm/vorn-fs-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
+        if (!mkdtemp(name))
+            GTEST_SKIP() << "no directory can be made in /dev/shm here: " << strerror(errno);
         memoryDir = name;
         struct stat memory, disk;
         ASSERT_EQ(stat(memoryDir.c_str(), &memory), 0);

@@ -260,6 +260,10 @@ TEST_F(FileSystemChanges, Permissions)
         { 0, 0 },
         { 0x7777, 0777 },
     };
+    // The descriptor is opened while the file is readable: modes such as 0013 and
+    // 0000 would refuse the open to anybody but root.
+    const int fd = open("f", O_RDONLY);
+    ASSERT_GE(fd, 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.permissions);
         EXPECT_EQ(ZFileSystemEngine::toMode(c.permissions), uint(c.mode));
@@ -272,13 +276,11 @@ TEST_F(FileSystemChanges, Permissions)
         EXPECT_TRUE(data.hasFlags(ZFileSystemMetaData::Permissions));
         EXPECT_EQ(data.permissions(), c.permissions);
 
-        const int fd = open("f", O_RDONLY);
-        ASSERT_GE(fd, 0);
         ASSERT_TRUE(ZFileSystemEngine::setPermissions(fd, ZFile::ReadOwner, error));
         ASSERT_EQ(fstat(fd, &statBuffer), 0);
         EXPECT_EQ(statBuffer.st_mode & 07777, mode_t(0400));
-        close(fd);
     }
+    close(fd);
     ZSystemError error;
     ZFileSystemMetaData untouched;
     EXPECT_FALSE(

@@ -129,11 +129,42 @@ TEST_F(FileSystemTree, MetadataMatchesStat)
     }
 }
 
+// Sets the time zone for one test and puts the old one back at its end. Without
+// the zone's data file the C library silently falls back to UTC.
+class TimeZoneForTest
+{
+public:
+    explicit TimeZoneForTest(const char *name)
+    {
+        const char *old = getenv("TZ");
+        m_hadZone = old != nullptr;
+        if (old)
+            m_oldZone = old;
+        setenv("TZ", name, 1);
+        tzset();
+    }
+    ~TimeZoneForTest()
+    {
+        if (m_hadZone)
+            setenv("TZ", m_oldZone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    TimeZoneForTest(const TimeZoneForTest &) = delete;
+    TimeZoneForTest &operator=(const TimeZoneForTest &) = delete;
+
+private:
+    bool m_hadZone;
+    std::string m_oldZone;
+};
+
 TEST_F(FileSystemTree, FileTimesAreLocalDateTimes)
 {
     // Berlin is an hour ahead of UTC in February: the local fields show it.
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    ASSERT_EQ(access("/usr/share/zoneinfo/Europe/Berlin", R_OK), 0)
+        << "/usr/share/zoneinfo/Europe/Berlin is missing (the tzdata package)";
+    const TimeZoneForTest berlin("Europe/Berlin");
     const std::string path = dir / "f";
     ASSERT_EQ(system(("touch -m -d '2001-02-03 04:05:06.789 UTC' " + quoted(path)).c_str()), 0);
     ZFileSystemMetaData data;

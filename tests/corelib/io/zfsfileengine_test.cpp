@@ -158,19 +158,22 @@ TEST(ZFSFileEngineOpen, NoNameAndBufferedMode)
         "buffered mode; upper layer must buffer\"");
 }
 
-// The permission check needs somebody who is not root: a child process drops to
-// an unprivileged user and reports through its exit code.
+// The permission check needs a file its reader may not read. root may read
+// anything, so as root a child drops to an unprivileged user over a file of mode
+// 0600; anybody else meets a file of mode 0000. The child reports through its
+// exit code.
 TEST(ZFSFileEngineOpen, PermissionDeniedAsAnotherUser)
 {
     fstest::TempDir dir;
     const std::string path = dir / "secret";
     writeFile(path, "x");
-    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    const bool isRoot = geteuid() == 0;
+    ASSERT_EQ(chmod(path.c_str(), isRoot ? 0600 : 0), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
+        if (isRoot && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(2);
         ZFSFileEngine engine(text(path));
         const bool ok = !engine.open(ZIODevice::ReadOnly | U)

@@ -408,10 +408,10 @@ TEST(ZSettingsIni, LineReaderPositions)
 }
 
 // The writer's file as Python's configparser (RawConfigParser) read it: the
-// table was produced once from the committed file and is checked in as data.
+// table is made from the committed file by make-configparser-table.py beside it.
 TEST(ZSettingsIni, ConfigParserReadsTheWrittenFile)
 {
-    const std::string dataDir = VORN_SOURCE_DIR "/tests/data/settings/";
+    const std::string dataDir = VORN_TEST_DATA_DIR "/settings/";
     std::ifstream table(dataDir + "configparser_table.txt");
     ASSERT_TRUE(table.good());
 

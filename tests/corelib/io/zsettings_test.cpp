@@ -7,14 +7,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <functional>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
-#include <sstream>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -28,6 +34,30 @@ const std::string &configHome()
     static const bool set = setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1) == 0;
     EXPECT_TRUE(set);
     return dir.path();
+}
+
+int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return ::remove(path) == 0 ? 0 : -1;
+}
+
+// Empties the configuration directory, so that a test sees none of the files that
+// an earlier test (or an earlier round of the same test) left there.
+void emptyConfigHome()
+{
+    const std::string &home = configHome();
+    DIR *dir = opendir(home.c_str());
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> names;
+    while (const dirent *entry = readdir(dir)) {
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+            names.push_back(home + "/" + entry->d_name);
+    }
+    closedir(dir);
+    for (const std::string &name : names) {
+        chmod(name.c_str(), 0755); // a directory a test closed
+        ASSERT_EQ(nftw(name.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS), 0) << name;
+    }
 }
 
 std::string readFile(const std::string &path)
@@ -68,6 +98,7 @@ std::string joined(const ZStringList &list)
 
 TEST(ZSettings, KeysAndGroups)
 {
+    emptyConfigHome();
     const std::string path = configHome() + "/keys.ini";
     ZSettings settings(text(path), ZSettings::IniFormat);
     EXPECT_EQ(str(settings.fileName()), path);
@@ -126,6 +157,7 @@ TEST(ZSettings, KeysAndGroups)
 
 TEST(ZSettings, UserFileLifecycle)
 {
+    emptyConfigHome();
     const std::string dir = configHome() + "/Lifecycle Org";
     const std::string path = dir + "/App.conf";
     {
@@ -160,6 +192,7 @@ TEST(ZSettings, UserFileLifecycle)
 
 TEST(ZSettings, NewFilePermissionsByScope)
 {
+    emptyConfigHome();
     const std::string dir = configHome() + "/perm";
     const mode_t oldMask = umask(077);
     EXPECT_TRUE(zSettingsWriteFile(text(dir + "-user.conf"), ZByteArray("a=1\n"), false, true));
@@ -181,6 +214,7 @@ TEST(ZSettings, NewFilePermissionsByScope)
 // directory closed to new files is rewritten in place, keeping its inode.
 TEST(ZSettings, ReplacingThroughLinksAndClosedDirectories)
 {
+    emptyConfigHome();
     const std::string dir = configHome() + "/replace";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     writeFile(dir + "/real.conf", "a=1\n");
@@ -191,16 +225,42 @@ TEST(ZSettings, ReplacingThroughLinksAndClosedDirectories)
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(readFile(dir + "/real.conf"), "a=2\n");
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     ASSERT_EQ(stat((dir + "/real.conf").c_str(), &info), 0);
     const ino_t inode = info.st_ino;
-    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-    EXPECT_TRUE(zSettingsCanWrite(text(dir + "/real.conf")));
-    EXPECT_FALSE(zSettingsCanWrite(text(dir + "/missing.conf")));
-    EXPECT_TRUE(zSettingsWriteFile(text(dir + "/real.conf"), ZByteArray("a=3\n"), true, true));
-    EXPECT_FALSE(zSettingsWriteFile(text(dir + "/missing.conf"), ZByteArray("a=1\n"), false, true));
-    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const auto inClosedDirectory = [&dir] {
+        ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+        EXPECT_TRUE(zSettingsCanWrite(text(dir + "/real.conf")));
+        EXPECT_FALSE(zSettingsCanWrite(text(dir + "/missing.conf")));
+        EXPECT_TRUE(zSettingsWriteFile(text(dir + "/real.conf"), ZByteArray("a=3\n"), true, true));
+        EXPECT_FALSE(
+            zSettingsWriteFile(text(dir + "/missing.conf"), ZByteArray("a=1\n"), false, true));
+        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    };
+    if (geteuid() != 0) {
+        inClosedDirectory();
+    } else {
+        // Permissions do not bind root: a child drops to an unprivileged user that
+        // owns the directory and the file, and reports its failures through its
+        // exit code.
+        ASSERT_EQ(chmod(configHome().c_str(), 0755), 0);
+        ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((dir + "/real.conf").c_str(), 65534, 65534), 0);
+        fflush(stdout);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(2);
+            inClosedDirectory();
+            fflush(stdout);
+            _exit(testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2) << "cannot drop to an unprivileged user here";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+    }
     EXPECT_EQ(readFile(dir + "/real.conf"), "a=3\n");
     ASSERT_EQ(stat((dir + "/real.conf").c_str(), &info), 0);
     EXPECT_EQ(info.st_ino, inode);
@@ -209,6 +269,7 @@ TEST(ZSettings, ReplacingThroughLinksAndClosedDirectories)
 
 TEST(ZSettings, TwoObjectsShareOneRecord)
 {
+    emptyConfigHome();
     const std::string path = configHome() + "/Shared/App.conf";
     ZSettings first(ZSettings::UserScope, ZString("Shared"), ZString("App"));
     ZSettings second(ZSettings::UserScope, ZString("Shared"), ZString("App"));
@@ -227,6 +288,7 @@ TEST(ZSettings, TwoObjectsShareOneRecord)
 
 TEST(ZSettings, ExternalRewriteIsMerged)
 {
+    emptyConfigHome();
     const std::string path = configHome() + "/external.ini";
     ZSettings settings(text(path), ZSettings::IniFormat);
     settings.setValue(ZString("mine"), ZString("1"));
@@ -244,6 +306,7 @@ TEST(ZSettings, ExternalRewriteIsMerged)
 
 TEST(ZSettings, FallbacksAndChildListings)
 {
+    emptyConfigHome();
     const std::string org = configHome() + "/Fallback";
     ASSERT_EQ(mkdir(org.c_str(), 0755), 0);
     writeFile(org + "/App.conf", "[General]\nboth=app\nonlyApp=1\n[g]\nx=1\n");
@@ -266,6 +329,7 @@ TEST(ZSettings, FallbacksAndChildListings)
 
 TEST(ZSettings, NestedSectionHeadersOfHandWrittenFiles)
 {
+    emptyConfigHome();
     const std::string path = configHome() + "/nested.ini";
     writeFile(path, "[a]\nx=1\nb\\y=top\n[a\\b]\ny=deep\nz=2\n");
     {
@@ -283,10 +347,42 @@ TEST(ZSettings, NestedSectionHeadersOfHandWrittenFiles)
     }
 }
 
+// True when the process holds a file under dir open for writing, that is, when it
+// is in the middle of writing a new version of a file there.
+bool writingUnder(pid_t pid, const std::string &dir)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR *listing = opendir(fds.c_str());
+    if (!listing)
+        return false;
+    bool writing = false;
+    while (const dirent *entry = readdir(listing)) {
+        char target[4096];
+        const ssize_t length
+            = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (length <= 0
+            || std::string(target, size_t(length)).compare(0, dir.size() + 1, dir + "/"))
+            continue;
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry->d_name);
+        std::string field;
+        int flags = 0;
+        while (info >> field)
+            if (field == "flags:")
+                info >> std::oct >> flags;
+        writing |= (flags & O_ACCMODE) != O_RDONLY;
+    }
+    closedir(listing);
+    return writing;
+}
+
 // A child writes ever larger values until it is killed; the file it leaves is
-// always one complete version.
+// always one complete version. The child is stopped before the kill to see whether
+// it was writing at that moment: some kills must come in the middle of a write, or
+// the test would show nothing (under an emulator or a sanitizer the child may
+// still be starting after a short delay).
 TEST(ZSettings, KilledWriterLeavesACompleteFile)
 {
+    emptyConfigHome();
     const std::string path = configHome() + "/killed.ini";
     {
         ZSettings settings(text(path), ZSettings::IniFormat);
@@ -294,7 +390,9 @@ TEST(ZSettings, KilledWriterLeavesACompleteFile)
         settings.setValue(ZString("round"), 0);
     }
     const int delaysMicroseconds[] = { 2000, 7000, 15000, 30000 };
-    for (int delay : delaysMicroseconds) {
+    int killsMidWrite = 0;
+    for (int attempt = 0; attempt < 40 && (attempt < 4 || killsMidWrite < 2); ++attempt) {
+        const int delay = delaysMicroseconds[attempt % 4] * (1 + attempt / 4);
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -306,8 +404,12 @@ TEST(ZSettings, KilledWriterLeavesACompleteFile)
             }
         }
         usleep(useconds_t(delay));
-        kill(child, SIGKILL);
         int status = 0;
+        kill(child, SIGSTOP);
+        ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the writer ended by itself";
+        killsMidWrite += writingUnder(child, configHome());
+        kill(child, SIGKILL);
         waitpid(child, &status, 0);
 
         // A fresh process reads the file: no record of it in this one survives
@@ -327,12 +429,14 @@ TEST(ZSettings, KilledWriterLeavesACompleteFile)
         EXPECT_TRUE(blobLength == expected || blobLength == next)
             << "delay " << delay << " round " << round << " blob " << blobLength;
     }
+    EXPECT_GE(killsMidWrite, 2) << "too few kills came while the writer was writing";
 }
 
 // A write that the file system refuses (here: the file-size limit) leaves the
 // old file as it was and keeps the change pending.
 TEST(ZSettings, RefusedWriteLeavesTheOldFile)
 {
+    emptyConfigHome();
     const std::string path = configHome() + "/limited.ini";
     {
         ZSettings settings(text(path), ZSettings::IniFormat);

@@ -1,5 +1,6 @@
 #include "ztemporaryfile.h"
 
+#include "../../freshprocess.h"
 #include "fstestutil.h"
 #include "ztemporaryfile_p.h"
 
@@ -193,8 +194,8 @@ TEST(ZTemporaryFileDeathTest, EngineIsNotOpenedTwice)
 }
 
 // Without /proc the unnamed way is never tried: a child process in its own mount
-// namespace hides /proc and creates the file under its name at once. The child
-// is a fresh run of the test program, so the /proc probe is made anew there.
+// namespace hides /proc and creates the file under its name at once. The /proc
+// probe is made once per process, so the child must be the first to make it.
 void namedWithoutProc(const std::string &directory)
 {
     if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
@@ -220,6 +221,7 @@ void namedWithoutProc(const std::string &directory)
 
 TEST(ZTemporaryFileDeathTest, NamedAtOnceWithoutProc)
 {
+    VORN_FRESH_PROCESS_TEST();
     const pid_t probe = fork();
     ASSERT_NE(probe, -1);
     if (probe == 0)
@@ -230,8 +232,7 @@ TEST(ZTemporaryFileDeathTest, NamedAtOnceWithoutProc)
         GTEST_SKIP() << "no mount namespaces here";
 
     fstest::TempDir dir;
-    // The /proc probe is made once per process: ctest runs this test in a process of
-    // its own, so the forked child makes the first probe.
+    // In a fresh process the forked child makes the first probe.
     EXPECT_EXIT(namedWithoutProc(dir.path()), testing::ExitedWithCode(0), "");
 }
 

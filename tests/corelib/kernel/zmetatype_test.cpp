@@ -12,6 +12,8 @@
 #include "zuuid.h"
 #include "zvariant.h"
 
+#include "../../freshprocess.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -46,9 +48,11 @@ int registerCounted(const char *name, int size = int(sizeof(Counted)), uint flag
 
 const std::string pointerSize = std::to_string(sizeof(void *));
 
-// Runs first in this program: nothing has been registered yet.
+// In a fresh process, where nothing has been registered yet (1024, the first
+// user id, is free).
 TEST(ZMetaTypeTest, BuiltinTable)
 {
+    VORN_FRESH_PROCESS_TEST();
     struct Row
     {
         int id;
@@ -104,6 +108,7 @@ TEST(ZMetaTypeTest, BuiltinTable)
 
 TEST(ZMetaTypeTest, IsRegisteredByIdRange)
 {
+    VORN_FRESH_PROCESS_TEST();
     for (int id : { 1, 17, 42, 50, 51, 64, 86, 121 })
         EXPECT_TRUE(ZMetaType::isRegistered(id)) << id;
     for (int id : { 0, 52, 63, 87, 120, 122, 1023, 1024, -1 })

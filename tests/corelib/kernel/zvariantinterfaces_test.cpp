@@ -4,6 +4,8 @@
 #include "zmetatype.h"
 #include "zvariant.h"
 
+#include "../../freshprocess.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,9 +30,11 @@ int registeredCount()
     return id - ZMetaType::User;
 }
 
-// Runs first in this program: the first canConvert registers the pair machinery.
+// In a fresh process, where nothing is registered yet, the first canConvert
+// registers the pair machinery.
 TEST(ZVariantInterfacesTest, FirstConvertibilityTestRegistersThePairOnce)
 {
+    VORN_FRESH_PROCESS_TEST();
     EXPECT_EQ(registeredCount(), 0);
     EXPECT_TRUE(ZVariant(ZString::fromLatin1("1")).canConvert(ZMetaType::Int));
     const int pairId = registeredId("ZPair<ZVariant,ZVariant>");

@@ -28,6 +28,14 @@ ZString str(const char *latin1)
     return ZString::fromLatin1(latin1);
 }
 
+// The system's wall clock in whole milliseconds since the epoch.
+zint64 wallClockMSecs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return zint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 // Without the zone's data file the C library silently falls back to UTC.
 void useZone(const char *name)
 {
@@ -169,9 +177,14 @@ TEST_F(ZDateTimeTest, MillisecondsSinceTheEpoch)
     EXPECT_EQ(utc.date(), ZDate(1969, 12, 31));
     EXPECT_EQ(utc.time(), ZTime(23, 59, 59, 999));
 
+    // The current time lies between two readings of the system clock taken around
+    // it (both cut to whole milliseconds, as the current time is).
+    const zint64 before = wallClockMSecs();
     const ZDateTime now = ZDateTime::currentDateTime();
+    const zint64 after = wallClockMSecs();
     EXPECT_TRUE(now.isValid());
-    EXPECT_LE(llabs(now.toMSecsSinceEpoch() / 1000 - zint64(::time(nullptr))), 2);
+    EXPECT_LE(before, now.toMSecsSinceEpoch());
+    EXPECT_LE(now.toMSecsSinceEpoch(), after);
 
     const ZDateTime later(december19, ZTime(13, 23, 3), Zu::UTC);
     const ZDateTime base(december19, noonish, Zu::UTC);

@@ -1,5 +1,7 @@
 #include "zdebug.h"
 
+#include "../../freshprocess.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -186,8 +188,9 @@ TEST(ZDebug, CopiesShareOneMessage)
 
 TEST(ZDebugDeathTest, StreamWarningsObeyFatalWarnings)
 {
-    // The countdown is read once per process, on the first warning: ctest runs each
-    // test in a process of its own, so the forked child is the first to read it.
+    // The countdown is read once per process, on the first warning: in a fresh
+    // process the forked child is the first to read it.
+    VORN_FRESH_PROCESS_TEST();
     EXPECT_EXIT(
         {
             setenv("ZU_FATAL_WARNINGS", "1", 1);

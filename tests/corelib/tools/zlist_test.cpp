@@ -14,11 +14,9 @@ namespace {
 const int header = ZListData::DataHeaderSize;
 const int slot = int(sizeof(void *));
 
-// Slots of the block that the growth rule gives for `count` slots.
-int grownSlots(int count)
-{
-    return zCalculateGrowingBlockSize(size_t(count), size_t(slot), size_t(header)).elementCount;
-}
+// A block grown for 13 slots: 16 + 13 slots round up to 128 bytes, 28 slots on
+// 32-bit targets and 14 on 64-bit ones.
+const int grownFor13 = Z_POINTER_IS_64BIT ? 14 : 28;
 
 ZList<int> iota(int n, int alloc)
 {
@@ -86,7 +84,7 @@ TEST(ZList, AppendToAFullBlockSlidesToTheFrontOnlyPastTwoThirds)
             EXPECT_EQ(list.data_ptr()->alloc, 12);
             EXPECT_EQ(list.data_ptr()->begin, 0);
         } else {
-            EXPECT_EQ(list.data_ptr()->alloc, grownSlots(13));
+            EXPECT_EQ(list.data_ptr()->alloc, grownFor13);
             EXPECT_EQ(list.data_ptr()->begin, c.removedAtFront);
         }
         EXPECT_EQ(values(list), range(c.removedAtFront, 13));
@@ -104,12 +102,12 @@ TEST(ZList, PrependPlacesTheRunByItsShareOfTheBlock)
     EXPECT_EQ(values(small), range(-1, 3));
 
     // A third or more: grow first, then the run moves to the end of the new block
-    // or, when it is now under a third, leaves room behind it.
+    // or, when it is now under a third, leaves room behind it: 4 of 28 slots leave
+    // room (the run starts at 28 - 8), 4 of 14 do not (it starts at 14 - 4).
     ZList<int> large = iota(4, 12);
     large.prepend(-1);
-    const int alloc = grownSlots(13);
-    EXPECT_EQ(large.data_ptr()->alloc, alloc);
-    const int begin = 4 < alloc / 3 ? alloc - 8 : alloc - 4;
+    EXPECT_EQ(large.data_ptr()->alloc, grownFor13);
+    const int begin = Z_POINTER_IS_64BIT ? 10 : 20;
     EXPECT_EQ(large.data_ptr()->begin, begin - 1);
     EXPECT_EQ(large.data_ptr()->end, begin + 4);
     EXPECT_EQ(values(large), range(-1, 4));

@@ -581,7 +581,7 @@ TEST(ZLocaleData, RoundTrip)
         ZLocaleNumberText dtext;
         D::c()->doubleToText(dtext, d, -128, D::DFSignificantDigits, -1, 0);
         EXPECT_EQ(D::c()->stringToDouble(dtext.data(), dtext.size(), &ok, 0), d) << narrow(dtext);
-        EXPECT_TRUE(ok || d == 0);
+        EXPECT_TRUE(ok);
     }
 }
 

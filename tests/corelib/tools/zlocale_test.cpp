@@ -1,5 +1,6 @@
 #include "zlocale.h"
 
+#include "../../freshprocess.h"
 #include "fatalreport.h"
 #include "zdate.h"
 #include "zdatetime.h"
@@ -215,8 +216,9 @@ void useDefaultLocaleAtExit()
 
 TEST(ZLocaleDeathTest, DefaultLocaleAfterItsSlotIsDestroyed)
 {
-    // ctest runs each test in a process of its own, so the slot is made in the child.
-    // Registered before the slot's destructor, so it runs after it.
+    // In a fresh process the slot is made in the forked child. Registered before
+    // the slot's destructor, so it runs after it.
+    VORN_FRESH_PROCESS_TEST();
     EXPECT_EXIT(
         {
             atexit(useDefaultLocaleAtExit);

@@ -1,5 +1,7 @@
 #include "zstring.h"
 
+#include "../../freshprocess.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -138,8 +140,9 @@ TEST(ZStringArg, MissingMarkersWarnAndKeepTheTemplate)
 
 TEST(ZStringArgDeathTest, MissingMarkerIsFatalUnderFatalWarnings)
 {
-    // The countdown is read once per process, on the first warning: ctest runs each
-    // test in a process of its own, so the forked child is the first to read it.
+    // The countdown is read once per process, on the first warning: in a fresh
+    // process the forked child is the first to read it.
+    VORN_FRESH_PROCESS_TEST();
     EXPECT_EXIT(
         {
             setenv("ZU_FATAL_WARNINGS", "1", 1);

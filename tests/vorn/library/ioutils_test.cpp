@@ -1,5 +1,7 @@
 #include "ioutils.h"
 
+#include "../../corelib/io/fstestutil.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -114,9 +116,9 @@ TEST(IoUtilsQuoting, UnixQuotingRoundTripsThroughSh)
 
 TEST(IoUtilsFiles, TypesTouchAndLinks)
 {
-    char dirTemplate[] = "/tmp/ioutils_test.XXXXXX";
-    ASSERT_TRUE(mkdtemp(dirTemplate));
-    const std::string dir = dirTemplate;
+    const fstest::TempDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string dir = temp.path();
     const std::string file = dir + "/file", fifo = dir + "/fifo", link = dir + "/link";
     close(open(file.c_str(), O_CREAT | O_WRONLY, 0600));
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -159,12 +161,6 @@ TEST(IoUtilsFiles, TypesTouchAndLinks)
     EXPECT_EQ(st.st_mtim.tv_sec, 2000);
     EXPECT_FALSE(IoUtils::touchFile(z(dir + "/no/such"), z(ref), &error));
     EXPECT_EQ(s(error), "Cannot touch " + dir + "/no/such: No such file or directory.");
-
-    unlink(link.c_str());
-    unlink(fifo.c_str());
-    unlink(file.c_str());
-    unlink(ref.c_str());
-    rmdir(dirTemplate);
 }
 
 TEST(IoUtilsFilesDeathTest, RelativePathIsAProgrammingError)

@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include "../../corelib/io/fstestutil.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -20,10 +22,10 @@ ZString realDir(const char *path)
 
 TEST(ProFile, DirectoryOfTheName)
 {
-    char dirTemplate[] = "/tmp/profile_test.XXXXXX";
-    ASSERT_TRUE(mkdtemp(dirTemplate));
-    const ZString dir = latin1(dirTemplate);
-    const ZString canonicalDir = realDir(dirTemplate);
+    const fstest::TempDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const ZString dir = latin1(temp.path().c_str());
+    const ZString canonicalDir = realDir(temp.path().c_str());
 
     ProFile *pseudo = new ProFile(0, latin1("(command line)"));
     EXPECT_TRUE(pseudo->directoryName().isEmpty());
@@ -38,8 +40,8 @@ TEST(ProFile, DirectoryOfTheName)
     inDir->deref();
 
     // A relative name without a slash stands for its own directory part.
-    char *cwd = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(dirTemplate), 0);
+    const fstest::WorkingDirectory inTemp(temp.path());
+    ASSERT_TRUE(inTemp.entered());
     ASSERT_EQ(mkdir("sub", 0700), 0);
     ProFile *bare = new ProFile(2, latin1("sub"));
     EXPECT_EQ(bare->directoryName(), canonicalDir + latin1("/sub"));
@@ -47,10 +49,6 @@ TEST(ProFile, DirectoryOfTheName)
     ProFile *missing = new ProFile(3, latin1("nothere.pro"));
     EXPECT_TRUE(missing->directoryName().isEmpty());
     missing->deref();
-    rmdir("sub");
-    ASSERT_EQ(chdir(cwd), 0);
-    free(cwd);
-    rmdir(dirTemplate);
 }
 
 TEST(ProFile, ReadsLiteralsAndKeysAsSlices)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 ProKey key(const char *name)
@@ -319,21 +321,24 @@ TEST(BuiltinTablesTest, NamesAndIdentifiers)
     EXPECT_EQ(s.testFunctionIds.size(), 35);
     EXPECT_EQ(s.deprecatedNames.size(), 21);
     EXPECT_EQ(s.replaceFunctionIds.value(key("member")), ReplaceMember);
-    EXPECT_EQ(s.replaceFunctionIds.value(key("shadowed")), 39);
-    EXPECT_EQ(s.replaceFunctionIds.value(key("getenv")), 47);
-    EXPECT_EQ(s.replaceFunctionIds.value(key("system")), 22);
-    EXPECT_EQ(s.testFunctionIds.value(key("system")), 13);
-    EXPECT_EQ(s.testFunctionIds.value(key("equals")), 4);
-    EXPECT_EQ(s.testFunctionIds.value(key("isEqual")), 4);
-    EXPECT_EQ(s.testFunctionIds.value(key("CONFIG")), 12);
-    EXPECT_EQ(s.testFunctionIds.value(key("isActiveConfig")), 12);
-    EXPECT_EQ(s.testFunctionIds.value(key("reload_properties")), 33);
+    EXPECT_EQ(s.replaceFunctionIds.value(key("shadowed")), ReplaceShadowed);
+    EXPECT_EQ(s.replaceFunctionIds.value(key("getenv")), ReplaceGetenv);
+    EXPECT_EQ(s.replaceFunctionIds.value(key("system")), ReplaceSystem);
+    EXPECT_EQ(s.testFunctionIds.value(key("system")), TestSystem);
+    EXPECT_EQ(s.testFunctionIds.value(key("equals")), TestEquals);
+    EXPECT_EQ(s.testFunctionIds.value(key("isEqual")), TestEquals);
+    EXPECT_EQ(s.testFunctionIds.value(key("CONFIG")), TestIfConfig);
+    EXPECT_EQ(s.testFunctionIds.value(key("isActiveConfig")), TestIfConfig);
+    EXPECT_EQ(s.testFunctionIds.value(key("reload_properties")), TestReloadProperties);
     EXPECT_EQ(s.testFunctionIds.value(key("nosuch")), 0);
 
-    int idSum = 0;
-    for (auto it = s.replaceFunctionIds.constBegin(); it != s.replaceFunctionIds.constEnd(); ++it)
-        idSum += it.value();
-    EXPECT_EQ(idSum, 47 * 48 / 2);
+    // Every replace name has a function of its own.
+    std::set<int> replaceIds;
+    for (auto it = s.replaceFunctionIds.constBegin(); it != s.replaceFunctionIds.constEnd(); ++it) {
+        EXPECT_NE(it.value(), 0);
+        replaceIds.insert(it.value());
+    }
+    EXPECT_EQ(replaceIds.size(), 47u);
 }
 
 TEST(BuiltinDispatchTest, UnknownIdentifiers)

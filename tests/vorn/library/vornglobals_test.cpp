@@ -1,5 +1,7 @@
 #include "vornglobals.h"
 
+#include "../../corelib/io/fstestutil.h"
+
 #include "zstringlist.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +50,9 @@ TEST(VornBaseKeyTest, FlagAndTextsMakeTheKey)
     EXPECT_FALSE(target == host);
     EXPECT_TRUE(target == VornBaseKey(root, stash, false));
     EXPECT_FALSE(target == VornBaseKey(root, ZString::fromLatin1("/other"), false));
-    EXPECT_EQ(zHash(host), zHash(root) ^ zHash(stash) ^ 1u);
-    EXPECT_EQ(zHash(target), zHash(root) ^ zHash(stash));
+    // Equal keys hash alike; the host flag alone gives another hash.
+    EXPECT_EQ(zHash(target), zHash(VornBaseKey(ZString::fromLatin1("/build"), stash, false)));
+    EXPECT_NE(zHash(host), zHash(target));
 
     ZHash<VornBaseKey, int> table;
     table.insert(target, 1);
@@ -177,9 +180,9 @@ TEST(VornGlobalsTest, OptionsSetTheirFields)
 
 TEST(VornGlobalsTest, SpecPathBecomesAbsoluteWhenItExists)
 {
-    char dirTemplate[] = "/tmp/vornglobalsXXXXXX";
-    ASSERT_TRUE(mkdtemp(dirTemplate));
-    const std::string base = dirTemplate;
+    const fstest::TempDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string base = temp.path();
     ASSERT_EQ(mkdir((base + "/sub").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((base + "/sub/spec").c_str(), 0700), 0);
 
@@ -193,10 +196,6 @@ TEST(VornGlobalsTest, SpecPathBecomesAbsoluteWhenItExists)
     EXPECT_EQ(toStd(args.at(1)), base + "/sub/spec");
     EXPECT_EQ(toStd(globals.xspec), "sub/none");
     EXPECT_EQ(toStd(VornGlobals::cleanSpec(state, ZString::fromLatin1("name"))), "name");
-
-    rmdir((base + "/sub/spec").c_str());
-    rmdir((base + "/sub").c_str());
-    rmdir(base.c_str());
 }
 
 TEST(VornGlobalsTest, SpecFromCommandLineWinsOverEnvironment)

@@ -355,15 +355,19 @@ TEST(VornParserFiles, CacheReadsEachFileOnce)
 
 TEST(VornVfsIds, IdentifiersAreGivenOnceAndNeverReused)
 {
+    // The identifier maps are process-wide: names of their own in every run of
+    // this test, so that a repeated run meets none of them.
+    static int round = 0;
+    const std::string ids = "/ids" + std::to_string(++round);
     MemoryVfs vfs;
-    const int a = vfs.idForFileName(fromStd("/ids/a"));
-    const int b = vfs.idForFileName(fromStd("/ids/b"));
+    const int a = vfs.idForFileName(fromStd(ids + "/a"));
+    const int b = vfs.idForFileName(fromStd(ids + "/b"));
     EXPECT_GT(a, 0);
     EXPECT_EQ(b, a + 1);
-    EXPECT_EQ(vfs.idForFileName(fromStd("/ids/a")), a);
-    EXPECT_EQ(vfs.idForFileName(fromStd("/ids/./a"), VornVfs::VfsAccessedOnly), 0);
-    EXPECT_EQ(vfs.idForFileName(fromStd("/ids/./a")), b + 1);
-    EXPECT_EQ(vfs.fileNameForId(b), fromStd("/ids/b"));
+    EXPECT_EQ(vfs.idForFileName(fromStd(ids + "/a")), a);
+    EXPECT_EQ(vfs.idForFileName(fromStd(ids + "/./a"), VornVfs::VfsAccessedOnly), 0);
+    EXPECT_EQ(vfs.idForFileName(fromStd(ids + "/./a")), b + 1);
+    EXPECT_EQ(vfs.fileNameForId(b), fromStd(ids + "/b"));
     EXPECT_TRUE(vfs.fileNameForId(99999).isEmpty());
 }
 

@@ -1,0 +1,74 @@
+// UnixMakefileGenerator: the generator of Unix makefiles, and the base of the Xcode
+// generator. Its set-up turns a bound project into the variables the makefile
+// writer prints (target and version names, link flags, compile commands,
+// precompiled headers, bundles, sub-libraries); it resolves the libraries a
+// project links, escapes paths for make and produces the target's install and
+// uninstall commands.
+//
+// Everything here works on the bound project's variables; the generator keeps one
+// flag of its own, compilerWritesDeps, set by init and read by the writers. A
+// subclass that changes a virtual operation (the Xcode generator answers false to
+// usesPrecompiledHeaders) changes what the set-up does, since the set-up calls the
+// virtual forms throughout.
+#ifndef UNIXMAKEFILEGENERATOR_H
+#define UNIXMAKEFILEGENERATOR_H
+
+#include "generators/makefilegenerator.h"
+
+class UnixMakefileGenerator : public MakefileGenerator
+{
+public:
+    UnixMakefileGenerator();
+    ~UnixMakefileGenerator() override;
+
+    // --- Set-up, escaping and precompiled-header dependencies
+    //     (unixmakefilegenerator.cpp) ---
+    void init() override;
+    using MakefileGenerator::escapeFilePath;
+    // A backslash before every blank and every tab; nothing else is touched.
+    ZString escapeFilePath(const ZString &path) const override;
+    // The base list, plus the precompiled-header outputs the source is compiled
+    // with; what is added stays in the cached list.
+    ZStringList &sourceDependencies(const ZString &file) override;
+    // Whether sources are compiled with the project's precompiled header (CONFIG
+    // precompile_header). First virtual operation of this class.
+    virtual bool usesPrecompiledHeaders();
+
+    // --- Library resolution (unixmakefilegenerator_libraries.cpp) ---
+    bool resolveLibraries(bool linkMetaFiles, bool mergeFlags) override;
+    // The flag through escapeFilePath.
+    ProString fixLibFlag(const ProString &flag) override;
+
+    // --- Install commands of the built target (unixmakefilegenerator_install.cpp) ---
+    ZString defaultInstallCommands(const ZString &installSet) override;
+
+    // --- Target names (unixmakefilegenerator_targetnames.cpp) ---
+    // The target's file names and link flags from what init prepared; init calls
+    // it once, after the bundle names are known.
+    void setUpTargetNames();
+
+protected:
+    // --- The steps of init, in the order it runs them (unixmakefilegenerator.cpp) ---
+    // VER_MAJ, VER_MIN and VER_PAT from VERSION (by default 1.0 and the patch).
+    void setUpVersion();
+    // The project's included files below its root join DISTFILES.
+    void collectIncludedFilesForDistribution();
+    // "-L" and (on mac) "-F" flags in front of VORN_LIBS.
+    void setUpLinkPaths();
+    // Run-path and link-time run-path flags in VORN_LFLAGS.
+    void setUpRunPaths();
+    // VORN_RUN_<compiler> and VORN_RUN_<compiler>_IMP for every built-in compiler.
+    void setUpCompileCommands();
+    // The compiler's precompile flags with their placeholders filled in.
+    ZString precompileFlagsFor(const ProString &compiler);
+    // VORN_BUNDLE and its location, extension and files.
+    void setUpBundle();
+    // The names of the temporary archives a long object list is split into.
+    void setUpSubLibraries();
+
+    // The compiler writes the dependency files (CONFIG GNUmake with
+    // VORN_CFLAGS_DEPS); set by init.
+    bool compilerWritesDeps;
+};
+
+#endif // UNIXMAKEFILEGENERATOR_H
