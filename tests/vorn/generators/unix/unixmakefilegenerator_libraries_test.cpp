@@ -319,10 +319,14 @@ TEST_F(UnixLibrariesTest, EveryCandidateIsStatedOnce)
         sandbox.write("libdirs/d17/libname" + std::to_string(l) + ".so", "");
     sandbox.makeDirs("libdirs/d0");
     const std::string log = path("strace.log");
-    const std::string command = "VORN_T_STAT_PROBE='" + sandbox.dir + "' strace -f -qq -o '" + log
+    // The child runs the probe once, whatever repetition this run asked for; the
+    // leak checker of a sanitizer build cannot work under strace.
+    const std::string command = "VORN_T_STAT_PROBE='" + sandbox.dir
+        + "' ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o '" + log
         + "' -e trace=stat,lstat,statx,newfstatat,access,faccessat,faccessat2 /proc/"
         + std::to_string(getpid())
-        + "/exe --gtest_filter=UnixLibrariesTest.EveryCandidateIsStatedOnce" + " >/dev/null 2>&1";
+        + "/exe --gtest_filter=UnixLibrariesTest.EveryCandidateIsStatedOnce --gtest_repeat=1"
+        + " >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0);
 
     std::map<std::string, int> counts;
