@@ -69,6 +69,8 @@ void orderCompilerChains(ProValueMap &vars)
 
 void MakefileGenerator::init()
 {
+    // The value map is looked up afresh at each use: a project function that a
+    // step runs can move the evaluator's frames, and with them the map.
 
     // 1. Entries that cannot make rules are dropped before anything reads them.
     validateExtraCompilers();
