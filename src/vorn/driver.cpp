@@ -3,6 +3,7 @@
 // the process-wide cached working directory.
 #include "driver.h"
 
+#include "generators/metamakefilegenerator.h"
 #include "option.h"
 #include "profilecache.h"
 #include "vornglobals.h"
@@ -34,19 +35,25 @@ ZString latin1(const char *text)
 
 // --- Generation ---
 
-// Writes the output of one read project (in project mode, of the empty
-// project); the entry's exit code: 0, 3 when the set-up failed, 5 when writing
-// failed. There is no generator to hand the project to yet, so every project
-// ends here as not generated.
+// Has the meta generator set up and write the output of one read project (or, in
+// project mode, of the empty project); the entry's exit code, 0 on success.
 int generateOutput(VornProject *project, const ZString &entry)
 {
-    Z_UNUSED(project);
-    if (Option::runMode == Option::GenerateProject)
-        fprintf(stderr, "Error: project file generation is not built yet\n");
-    else
-        fprintf(stderr, "Error: makefile generation is not built yet (%s)\n",
-            entry.toLatin1().constData());
-    return 5;
+    int exitCode = 0;
+    bool setUp = true;
+    MetaMakefileGenerator *meta
+        = MetaMakefileGenerator::createMetaGenerator(project, ZString(), false, &setUp);
+    if (!setUp)
+        exitCode = 3;
+    if (!meta->write()) {
+        if (Option::runMode == Option::GenerateProject)
+            fprintf(stderr, "Unable to generate project file.\n");
+        else
+            fprintf(stderr, "Unable to generate makefile for: %s\n", entry.toLatin1().constData());
+        exitCode = 5;
+    }
+    delete meta;
+    return exitCode;
 }
 
 // --- The install command ---

@@ -112,6 +112,35 @@ ZString latin1(const char *text)
     return ZString::fromLatin1(text);
 }
 
+// The built-ins that reach outside the evaluation: they run commands, write or
+// touch files, or read the terminal. Restricted evaluation refuses these.
+bool replaceHasSideEffects(int id)
+{
+    return id == ReplaceSystem || id == ReplacePrompt;
+}
+
+bool testHasSideEffects(int id)
+{
+    switch (id) {
+    case TestSystem:
+    case TestWriteFile:
+    case TestTouch:
+    case TestMkpath:
+    case TestCache:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void reportRefused(const VornEvaluator &evaluator, const char *prefix, const ProKey &func)
+{
+    evaluator.message(VornHandler::EvalWarnRefused,
+        latin1("%1%2() refused: running commands, writing files and prompting are "
+               "switched off for this file.")
+            .arg(latin1(prefix), func.toZString()));
+}
+
 } // namespace
 
 void initBuiltinFunctionTables()
@@ -210,6 +239,10 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinReplace(
         traceMessage("calling built-in $$%s(%s)", func.toLatin1().constData(),
             formatValueList(args, true).toLatin1().constData());
     }
+    if (restrictedEvaluation && replaceHasSideEffects(id)) {
+        reportRefused(*this, "$$", func);
+        return ReturnTrue;
+    }
     switch (id) {
     case ReplaceMember:
     case ReplaceStrMember:
@@ -273,6 +306,10 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinTest(
     if (traceLevel) {
         traceMessage("calling built-in %s(%s)", func.toLatin1().constData(),
             formatValueList(args, true).toLatin1().constData());
+    }
+    if (restrictedEvaluation && testHasSideEffects(id)) {
+        reportRefused(*this, "", func);
+        return ReturnFalse;
     }
     switch (id) {
     case TestRequires:

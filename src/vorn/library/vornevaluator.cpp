@@ -78,6 +78,7 @@ VornEvaluator::VornEvaluator(
       tmpToggle(0),
       valuesInitialised(false),
       forHost(false),
+      restrictedEvaluation(false),
       featureSearch(nullptr),
       globals(globals),
       parser(parser),

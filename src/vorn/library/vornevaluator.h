@@ -196,6 +196,15 @@ public:
     int tmpToggle;
     bool valuesInitialised;
     bool forHost;
+    // Restricted evaluation, for files nobody vouches for (the meta files found
+    // in library directories): the built-ins that run commands, write or touch
+    // files or prompt are refused at the call with a warning at the file and
+    // line; a refused replace function yields nothing, a refused test is false.
+    // Evaluators nested for include() into a variable inherit it and read that
+    // file alone. Only the evaluator's own files are restricted: read them with
+    // LoadProOnly, since the spec and cache files of LoadPreFiles are evaluated
+    // by the shared base environments, unrestricted.
+    bool restrictedEvaluation;
     ZString specDir;
     ZString specName;
     ZString superCachePath;

@@ -258,6 +258,7 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileInto(
     VornEvaluator visitor(globals, parser, fileLayer, handler);
     visitor.callerEvaluator = this;
     visitor.outputDirectory = outputDirectory;
+    visitor.restrictedEvaluation = restrictedEvaluation;
     visitor.setFeatureSearch(featureSearch);
     const VisitReturn result = visitor.evaluateFileChecked(fileName, EvalAuxFile, flags);
     if (result != ReturnTrue)
@@ -332,7 +333,10 @@ VornEvaluator::VisitReturn VornEvaluator::testInclude(const ProStringList &args)
         result = evaluateFileChecked(name, EvalIncludeFile, flags);
     } else {
         ProValueMap included;
-        result = evaluateFileInto(name, &included, flags | LoadAll);
+        // A restricted evaluation reads the file alone: the spec and the cache
+        // files found from its directory would be evaluated unrestricted, into a
+        // base environment that later projects share.
+        result = evaluateFileInto(name, &included, restrictedEvaluation ? flags : flags | LoadAll);
         if (result == ReturnTrue) {
             // The file's variables replace everything under the prefix; its
             // private ones (a leading ".") stay behind.

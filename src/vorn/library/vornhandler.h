@@ -56,6 +56,10 @@ public:
 
         EvalWarnFeature = WarningMessage | SourceEvaluator, // 0x210
         EvalWarnDeprecated = WarningMessage | SourceEvaluator | WarningMessageDeprecated, // 0x211
+        // A built-in that restricted evaluation refused: a kind of its own, so that
+        // handlers show it whatever the warning options (the file asked for
+        // something that did not happen).
+        EvalWarnRefused = WarningMessage | SourceEvaluator | 2, // 0x212
         EvalError = ErrorMessage | SourceEvaluator // 0x310
     };
 

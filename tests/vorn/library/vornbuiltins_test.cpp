@@ -3,6 +3,7 @@
 // wrong call.
 #include "vornbuiltins.h"
 
+#include "diskevaltools.h"
 #include "evaltesttools.h"
 #include "vornevaluator_p.h"
 
@@ -372,3 +373,73 @@ TEST(VornBuiltins, TraceComesBeforeTheUsageMessage)
 }
 
 } // namespace
+
+// Restricted evaluation: every built-in that runs a command, writes or touches a
+// file or prompts is refused where it is called, with a warning of its own kind
+// at the file and line, also in a file included into a variable (a nested
+// evaluator); everything else evaluates as usual. Without the switch the same
+// calls do run.
+TEST(VornBuiltins, RestrictedEvaluationRefusesCommandsWritesAndPrompts)
+{
+    TempTree tree;
+    DiskRun run(tree);
+    tree.write("m/meta.pri",
+        "system(touch ran-test): A = ran\n"
+        "B = $$system(touch ran-replace; echo out)\n"
+        "write_file(written.txt, B): C = written\n"
+        "touch(stamped.txt, meta.pri): D = touched\n"
+        "mkpath(newdir): E = made\n"
+        "cache(VORN_SOMETHING, set, B)\n"
+        "P = $$prompt(Question?)\n"
+        "include(inc.pri, INC)\n"
+        "U = $$upper(pure) $$size(B)\n"
+        "exists(meta.pri): U += exists\n");
+    tree.write("m/inc.pri", "system(touch ran-nested)\nV = $$system(echo nested)\nW = set\n");
+    // Found beside the file, this would be evaluated unrestricted if the nested
+    // evaluator loaded the spec and cache files.
+    tree.write("m/.vorn.cache", "system(touch ran-cache)\n");
+    tree.write("m/stamped.txt", "");
+    tree.age("m/stamped.txt");
+
+    VornEvaluator *evaluator = run.newEvaluator();
+    evaluator->restrictedEvaluation = true;
+    evaluator->outputDirectory = fromStd(tree.path("m"));
+    EXPECT_EQ(evaluator->evaluateFile(
+                  fromStd(tree.path("m/meta.pri")), EvalProjectFile, VornEvaluator::LoadProOnly),
+        VornEvaluator::ReturnTrue);
+    EXPECT_EQ(valuesOf(evaluator, "A") + ";" + valuesOf(evaluator, "B") + ";"
+            + valuesOf(evaluator, "C") + ";" + valuesOf(evaluator, "D") + ";"
+            + valuesOf(evaluator, "E") + ";" + valuesOf(evaluator, "P"),
+        ";;;;;");
+    EXPECT_EQ(valuesOf(evaluator, "U"), "PURE|0|exists");
+    EXPECT_EQ(valuesOf(evaluator, "INC.V") + ";" + valuesOf(evaluator, "INC.W"), ";set");
+
+    const std::string refusal
+        = " refused: running commands, writing files and prompting are switched off for "
+          "this file.\n";
+    EXPECT_EQ(run.handler.summary(),
+        "212@1 system()" + refusal + "212@2 $$system()" + refusal + "212@3 write_file()" + refusal
+            + "212@4 touch()" + refusal + "212@5 mkpath()" + refusal + "212@6 cache()" + refusal
+            + "212@7 $$prompt()" + refusal + "212@1 system()" + refusal + "212@2 $$system()"
+            + refusal);
+    const std::string meta = tree.path("m/meta.pri");
+    const std::string inc = tree.path("m/inc.pri");
+    const std::vector<std::string> files = { meta, meta, meta, meta, meta, meta, meta, inc, inc };
+    EXPECT_EQ(run.handler.files, files);
+    for (const char *made : { "m/ran-test", "m/ran-replace", "m/written.txt", "m/newdir",
+             "m/ran-nested", "m/ran-cache" })
+        EXPECT_FALSE(tree.exists(made)) << made;
+    EXPECT_EQ(tree.info("m/stamped.txt").st_mtime, 1000000000);
+    EXPECT_EQ(tree.read("m/.vorn.cache"), "system(touch ran-cache)\n");
+
+    // The switch is what stops them: unrestricted, the same calls run.
+    run.handler.lines.clear();
+    tree.write("m/plain.pri", "system(touch ran-test): A = ran\nB = $$system(echo out)\n");
+    VornEvaluator *plain = run.newEvaluator();
+    EXPECT_EQ(plain->evaluateFile(
+                  fromStd(tree.path("m/plain.pri")), EvalProjectFile, VornEvaluator::LoadProOnly),
+        VornEvaluator::ReturnTrue);
+    EXPECT_EQ(valuesOf(plain, "A") + ";" + valuesOf(plain, "B"), "ran;out");
+    EXPECT_EQ(run.handler.summary(), "");
+    EXPECT_TRUE(tree.exists("m/ran-test"));
+}

@@ -18,8 +18,14 @@
 #include "zstringlist.h"
 
 class VCCLCompilerTool;
+class VCConfiguration;
+class VCDeploymentTool;
+class VCEventTool;
+class VCFilter;
+class VCLibrarianTool;
 class VCLinkerTool;
 class VCMIDLTool;
+class VCResourceCompilerTool;
 
 // A string: None when empty (the null string included).
 XmlItem xmlAttribute(const char *name, const ZString &value);
@@ -46,6 +52,17 @@ public:
     virtual void write(XmlOutput &xml, const VCCLCompilerTool &tool);
     virtual void write(XmlOutput &xml, const VCLinkerTool &tool);
     virtual void write(XmlOutput &xml, const VCMIDLTool &tool);
+
+    // Records whose ".vcproj" form this writer does not produce yet: nothing is
+    // written for them. They are declared here, in the writer's order, so that
+    // derived writers can override them.
+    virtual void write(XmlOutput &, const VCLibrarianTool &) { }
+    virtual void write(XmlOutput &, const VCResourceCompilerTool &) { }
+    virtual void write(XmlOutput &, const VCEventTool &) { }
+    virtual void write(XmlOutput &, const VCDeploymentTool &) { }
+    virtual void write(XmlOutput &, const VCConfiguration &) { }
+    // Writing a filter fills its per-file tools, so it takes the filter to change.
+    virtual void write(XmlOutput &, VCFilter &) { }
 };
 
 #endif // VCPROJECTWRITER_H

@@ -1,0 +1,185 @@
+#include "generators/buildsmetamakefilegenerator.h"
+
+#include "generators/makefilegenerator.h"
+#include "option.h"
+#include "vornproject.h"
+
+#include <stdio.h>
+
+BuildsMetaMakefileGenerator::BuildsMetaMakefileGenerator(
+    VornProject *project, const ZString &name, bool ownsProject)
+    : MetaMakefileGenerator(project, name, ownsProject)
+{ }
+
+BuildsMetaMakefileGenerator::~BuildsMetaMakefileGenerator()
+{
+    clearBuilds();
+}
+
+void BuildsMetaMakefileGenerator::deleteGenerator(MakefileGenerator *generator)
+{
+    if (!generator)
+        return;
+    VornProject *passProject = generator->boundProject();
+    if (passProject != project)
+        delete passProject;
+    delete generator;
+}
+
+void BuildsMetaMakefileGenerator::clearBuilds()
+{
+    for (BuildRecord *record : records) {
+        deleteGenerator(record->generator);
+        delete record;
+    }
+    records.clear();
+}
+
+bool BuildsMetaMakefileGenerator::init()
+{
+    if (initDone)
+        return false;
+    initDone = true;
+
+    const ProStringList builds = project->values(ProKey("BUILDS"));
+    bool singleBuild = builds.isEmpty();
+    if (builds.size() > 1 && Option::outputFile.fileName() == ZLatin1String("-")) {
+        warnMessage(WarnLogic, "Cannot direct to stdout when using multiple BUILDS.");
+        singleBuild = true;
+    }
+    if (!singleBuild) {
+        for (const ProString &build : builds) {
+            MakefileGenerator *generator = parseBuildPass(build);
+            if (!generator)
+                return false;
+            if (!generator->handlesBuildPasses()) {
+                warnMessage(WarnLogic, "VORNSPEC does not support multiple BUILDS.");
+                deleteGenerator(generator);
+                clearBuilds();
+                singleBuild = true;
+                break;
+            }
+            const ZString passName = builds.size() > 1 ? build.toZString() : ZString();
+            records.append(new BuildRecord(name, passName, generator));
+        }
+    }
+    if (singleBuild) {
+        // A record without a generator stays in the list, so that write reports
+        // the project as not generated.
+        MakefileGenerator *generator = createGenerator(project, false);
+        records.append(new BuildRecord(name, ZString(), generator));
+        if (!generator)
+            return false;
+    }
+    return true;
+}
+
+MakefileGenerator *BuildsMetaMakefileGenerator::parseBuildPass(const ProString &build)
+{
+    if (!project)
+        return nullptr;
+    const ZString fileName = project->projectFile();
+    debugMessage(1, "Meta Generator: Parsing '%s' for build [%s].", fileName.toLatin1().constData(),
+        build.toLatin1().constData());
+
+    ProStringList configs = project->values(ProKey(build.toZString() + ZLatin1String(".CONFIG")));
+    configs.append(build);
+    configs.append(ProString("build_pass"));
+
+    ProValueMap variables;
+    variables[ProKey("BUILD_PASS")] = ProStringList(build);
+    const ProStringList buildName
+        = project->values(ProKey(build.toZString() + ZLatin1String(".name")));
+    variables[ProKey("BUILD_NAME")] = buildName.isEmpty() ? ProStringList(build) : buildName;
+
+    VornProject *passProject = new VornProject;
+    passProject->callerVariables = variables;
+    passProject->callerConfigs = configs;
+    if (!passProject->read(fileName, VornEvaluator::LoadAll)) {
+        delete passProject;
+        return nullptr;
+    }
+    MakefileGenerator *generator = createGenerator(passProject, false);
+    if (!generator)
+        delete passProject;
+    return generator;
+}
+
+bool BuildsMetaMakefileGenerator::write()
+{
+    // The top-file generator: only for two or more passes.
+    BuildRecord *top = nullptr;
+    if (!records.isEmpty() && !records.first()->build.isNull()) {
+        top = new BuildRecord(name, ZString(), createGenerator(project, true));
+        records.append(top);
+    }
+    const bool topMerges = top && top->generator && top->generator->canMergeBuilds();
+    const bool opensOutputs
+        = Option::runMode == Option::GenerateProject || Option::runMode == Option::GenerateMakefile;
+
+    const ZString outputName = Option::outputFile.fileName();
+    for (BuildRecord *record : records) {
+        setOutputFileName(outputName);
+        MakefileGenerator *generator = record->generator;
+        if (!generator)
+            return false;
+
+        // Generators whose passes merge into the top file write no file of their own.
+        bool openedHere = false;
+        bool toStandardOutput = false;
+        const bool opensOutput
+            = opensOutputs && (!generator->canMergeBuilds() || !top || record == top);
+        if (opensOutput && !Option::outputFile.isOpen()) {
+            if (outputName == ZLatin1String("-")) {
+                Option::outputFile.setFileName(ZString());
+                Option::outputDir = currentDirectory();
+                if (!Option::outputFile.open(stdout, ZIODevice::WriteOnly | ZIODevice::Text)) {
+                    fprintf(stderr, "Failure to open file: (stdout)\n");
+                    return false;
+                }
+                toStandardOutput = true;
+            } else {
+                if (outputName.isEmpty() && Option::runMode == Option::GenerateMakefile)
+                    Option::outputFile.setFileName(
+                        project->first(ProKey("VORN_MAKEFILE")).toZString());
+                ZString buildName = record->name;
+                if (!record->build.isEmpty()) {
+                    if (!buildName.isEmpty())
+                        buildName += ZChar('.');
+                    buildName += record->build;
+                }
+                if (!generator->openOutputFile(Option::outputFile, buildName)) {
+                    const ZString failed = Option::outputFile.fileName();
+                    fprintf(stderr, "Failure to open file: %s\n",
+                        failed.isEmpty() ? "(stdout)" : failed.toLatin1().constData());
+                    return false;
+                }
+                openedHere = true;
+            }
+        }
+
+        bool written;
+        if (record == top) {
+            written = generator->writeBuildsMakefile();
+        } else {
+            written = generator->writeOutput();
+            if (topMerges)
+                written = top->generator->mergeBuildPass(generator);
+        }
+
+        if (openedHere) {
+            Option::outputFile.close();
+            if (!written) {
+                Option::outputFile.remove();
+                return false;
+            }
+        } else if (toStandardOutput) {
+            // Standard output stays adopted for what follows; what is written so far
+            // goes out now.
+            Option::outputFile.flush();
+        }
+        if (!written)
+            return false;
+    }
+    return true;
+}

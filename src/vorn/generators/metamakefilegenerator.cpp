@@ -1,0 +1,150 @@
+#include "generators/metamakefilegenerator.h"
+
+#include "generators/buildsmetamakefilegenerator.h"
+#include "generators/makefilegenerator.h"
+#include "generators/subdirsmetamakefilegenerator.h"
+#include "option.h"
+#include "vornproject.h"
+
+#include <stdio.h>
+
+namespace {
+
+// Which TEMPLATE values a row of the generator table applies to.
+enum TemplateRule { AnyTemplate, VcTemplate, OtherTemplate };
+
+// One row of the generator table. A row whose generator is not part of this
+// build has no maker: the factory says so and creates nothing.
+struct GeneratorRow
+{
+    const char *generatorName;
+    TemplateRule templates;
+    const char *description;
+    MakefileGenerator *(*make)();
+};
+
+// Rows are tried in order; only the first value of MAKEFILE_GENERATOR and of
+// TEMPLATE count, and both comparisons are case-sensitive.
+const GeneratorRow generatorTable[] = {
+    { "UNIX", AnyTemplate, "Unix makefile", nullptr },
+    { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
+    { "PROJECTBUILDER", AnyTemplate, "Xcode project", nullptr },
+    { "XCODE", AnyTemplate, "Xcode project", nullptr },
+    { "MSVC.NET", VcTemplate, "Visual Studio project", nullptr },
+    { "MSVC.NET", OtherTemplate, "NMake makefile", nullptr },
+    { "MSBUILD", VcTemplate, "MSBuild project", nullptr },
+    { "MSBUILD", OtherTemplate, "NMake makefile", nullptr },
+};
+
+bool rowMatches(const GeneratorRow &row, const ProString &generatorName, bool vcTemplate)
+{
+    if (generatorName != ZLatin1String(row.generatorName))
+        return false;
+    switch (row.templates) {
+    case VcTemplate:
+        return vcTemplate;
+    case OtherTemplate:
+        return !vcTemplate;
+    case AnyTemplate:
+        break;
+    }
+    return true;
+}
+
+// The generator named by the project's MAKEFILE_GENERATOR, unbound; null after a
+// message when there is none.
+MakefileGenerator *makeNamedGenerator(VornProject *project)
+{
+    const ProString generatorName = project->first(ProKey("MAKEFILE_GENERATOR"));
+    if (generatorName.isEmpty()) {
+        fprintf(stderr,
+            "MAKEFILE_GENERATOR variable not set as a result of parsing : %s. Possibly vorn was "
+            "not able to find files included using \"include(..)\" - enable vorn debugging to "
+            "investigate more.\n",
+            project->projectFile().toLatin1().constData());
+        return nullptr;
+    }
+    if (MetaMakefileGenerator::extraGeneratorMaker) {
+        if (MakefileGenerator *generator
+            = MetaMakefileGenerator::extraGeneratorMaker(generatorName))
+            return generator;
+    }
+    const bool vcTemplate
+        = project->first(ProKey("TEMPLATE")).toZString().startsWith(ZLatin1String("vc"));
+    for (const GeneratorRow &row : generatorTable) {
+        if (!rowMatches(row, generatorName, vcTemplate))
+            continue;
+        if (!row.make) {
+            fprintf(stderr, "Generator %s (%s) is not available in this build.\n",
+                row.generatorName, row.description);
+            return nullptr;
+        }
+        return row.make();
+    }
+    fprintf(stderr, "Unknown generator specified: %s\n",
+        generatorName.toZString().toLatin1().constData());
+    return nullptr;
+}
+
+} // namespace
+
+MetaMakefileGenerator::GeneratorMaker MetaMakefileGenerator::extraGeneratorMaker = nullptr;
+
+MetaMakefileGenerator::MetaMakefileGenerator(
+    VornProject *project, const ZString &name, bool ownsProject)
+    : project(project), ownsProject(ownsProject), name(name), initDone(false)
+{ }
+
+MetaMakefileGenerator::~MetaMakefileGenerator()
+{
+    if (ownsProject)
+        delete project;
+}
+
+void MetaMakefileGenerator::setOutputFileName(const ZString &fileName)
+{
+    if (Option::outputFile.isOpen()) {
+        if (Option::outputFile.fileName() == fileName)
+            return;
+        Option::outputFile.close();
+    }
+    Option::outputFile.setFileName(fileName);
+}
+
+MetaMakefileGenerator *MetaMakefileGenerator::createMetaGenerator(
+    VornProject *project, const ZString &name, bool ownsProject, bool *success)
+{
+    Option::applyProjectSettings(project);
+
+    MetaMakefileGenerator *meta;
+    const bool readsSubdirs
+        = Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl;
+    if (readsSubdirs
+        && project->first(ProKey("TEMPLATE")).toZString().endsWith(ZLatin1String("subdirs")))
+        meta = new SubdirsMetaMakefileGenerator(project, name, ownsProject);
+    else
+        meta = new BuildsMetaMakefileGenerator(project, name, ownsProject);
+
+    const bool initialised = meta->init();
+    if (success)
+        *success = initialised;
+    return meta;
+}
+
+MakefileGenerator *MetaMakefileGenerator::createGenerator(VornProject *project, bool noIo)
+{
+    Option::applyProjectSettings(project);
+
+    // Project mode writes a starting project file whatever the project says.
+    if (Option::runMode == Option::GenerateProject) {
+        fprintf(stderr, "Project mode is not available in this build.\n");
+        return nullptr;
+    }
+
+    MakefileGenerator *generator = makeNamedGenerator(project);
+    if (!generator)
+        return nullptr;
+    generator->setNoIo(noIo);
+    generator->bindProject(project);
+    return generator;
+}

@@ -1,0 +1,223 @@
+#include "generators/subdirsmetamakefilegenerator.h"
+
+#include "generators/buildsmetamakefilegenerator.h"
+#include "option.h"
+#include "vornproject.h"
+#include "zdir.h"
+#include "zfileinfo.h"
+
+#include <stdio.h>
+
+namespace {
+
+// The depth of the sub-projects being read: 0 for those of the project on the
+// command line, one more for each level below.
+int recursionDepth = -1;
+
+// The projects whose sub-projects are being read, outermost first, as canonical
+// paths: a SUBDIRS entry that names one of them closes a cycle.
+ZStringList &projectsBeingRead()
+{
+    static ZStringList projects;
+    return projects;
+}
+
+ZString canonicalPath(const ZString &fileName)
+{
+    const ZFileInfo info(fileName);
+    const ZString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? ZDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// "a -> b -> a": the projects from the one the entry leads back to, then it again.
+ZString cycleText(const ZStringList &projects, const ZString &again)
+{
+    ZStringList chain = projects.mid(projects.indexOf(again));
+    chain.append(again);
+    return chain.join(ZLatin1String(" -> "));
+}
+
+} // namespace
+
+SubdirsMetaMakefileGenerator::SubdirsMetaMakefileGenerator(
+    VornProject *project, const ZString &name, bool ownsProject)
+    : MetaMakefileGenerator(project, name, ownsProject)
+{ }
+
+SubdirsMetaMakefileGenerator::~SubdirsMetaMakefileGenerator()
+{
+    for (SubdirRecord *record : records)
+        delete record;
+    records.clear();
+}
+
+bool SubdirsMetaMakefileGenerator::recursionOn()
+{
+    const ZString dontRecurse = ZString::fromLatin1("dont_recurse");
+    return Option::recursive && !project->isActiveConfig(ZStringRef(&dontRecurse));
+}
+
+bool SubdirsMetaMakefileGenerator::init()
+{
+    if (initDone)
+        return false;
+    initDone = true;
+    bool result = true;
+
+    const bool recurse = recursionOn();
+    if (recurse) {
+        const ZString savedOutputDir = Option::outputDir;
+        const ZString savedOutputName = Option::outputFile.fileName();
+        const ZString savedCurrentDir = currentDirectory();
+        ZString basePrefix = savedCurrentDir;
+        if (!basePrefix.endsWith(ZChar('/')))
+            basePrefix += ZChar('/');
+
+        const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
+        ++recursionDepth;
+        ZStringList &beingRead = projectsBeingRead();
+        beingRead.append(canonicalPath(project->projectFile()));
+        for (const ProString &entry : subdirs) {
+            if (!processSubproject(entry, basePrefix, savedOutputDir, savedCurrentDir))
+                result = false;
+        }
+        beingRead.removeLast();
+        --recursionDepth;
+
+        setOutputFileName(savedOutputName);
+        Option::outputDir = savedOutputDir;
+        setCurrentDirectory(savedCurrentDir);
+    }
+
+    // The own record: the project's own build file, written by write().
+    SubdirRecord *own = new SubdirRecord;
+    own->inputDir = currentDirectory();
+    own->outputDir = Option::outputDir;
+    own->outputFile = Option::outputFile.fileName();
+    if (recurse
+        && (own->outputFile.endsWith(Option::dirSeparator) || ZFileInfo(own->outputFile).isDir()))
+        own->outputFile = ZString();
+    own->metaGenerator = new BuildsMetaMakefileGenerator(project, name, false);
+    own->metaGenerator->init();
+    records.append(own);
+    return result;
+}
+
+bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
+    const ZString &basePrefix, const ZString &savedOutputDir, const ZString &savedCurrentDir)
+{
+    // Where the sub-project is: the entry itself, or its .file, or its .subdir.
+    ZString location = entry.toZString();
+    const ProString file = project->first(ProKey(entry.toZString() + ZLatin1String(".file")));
+    const ProString subdir = project->first(ProKey(entry.toZString() + ZLatin1String(".subdir")));
+    if (!file.isEmpty())
+        location = file.toZString();
+    else if (!subdir.isEmpty())
+        location = subdir.toZString();
+
+    // A directory holds a project file named after itself; a file is the project
+    // file, and its base name keeps its build files apart from its neighbours'.
+    const ZFileInfo locationInfo(location);
+    ZString subprojectFile;
+    ZString subprojectName;
+    if (locationInfo.isDir()) {
+        const ZString dirName
+            = ZFileInfo(ZDir::cleanPath(locationInfo.absoluteFilePath())).fileName();
+        subprojectFile = location;
+        if (!subprojectFile.endsWith(ZChar('/')))
+            subprojectFile += ZChar('/');
+        subprojectFile += dirName + Option::proExtension;
+    } else {
+        subprojectFile = location;
+        subprojectName = locationInfo.baseName();
+    }
+    if (!ZDir::isRelativePath(subprojectFile) && subprojectFile.startsWith(basePrefix))
+        subprojectFile = subprojectFile.mid(basePrefix.size());
+
+    const ZFileInfo subprojectInfo(subprojectFile);
+    const ZString absoluteFile = subprojectInfo.absoluteFilePath();
+    const ZStringList &beingRead = projectsBeingRead();
+    const ZString canonicalFile = canonicalPath(subprojectFile);
+    if (beingRead.contains(canonicalFile)) {
+        fprintf(stderr, "Project file(%s) not recursed because of a SUBDIRS cycle: %s\n",
+            subprojectFile.toLatin1().constData(),
+            cycleText(beingRead, canonicalFile).toLatin1().constData());
+        return false;
+    }
+
+    SubdirRecord *record = new SubdirRecord;
+    record->indent = recursionDepth;
+    VornProject *subproject = new VornProject;
+    for (int i = 0; i < record->indent; ++i)
+        fputc(' ', stdout);
+
+    record->inputDir = subprojectInfo.absolutePath();
+    const bool shadowBuild = savedOutputDir != savedCurrentDir;
+    if (ZDir::isRelativePath(subprojectFile) && shadowBuild) {
+        record->outputDir = savedOutputDir;
+        const ZString dirPart = subprojectInfo.path();
+        if (dirPart != ZLatin1String("."))
+            record->outputDir += ZChar('/') + dirPart;
+        fprintf(stdout, "Reading %s [%s]\n", absoluteFile.toLatin1().constData(),
+            record->outputDir.toLatin1().constData());
+    } else {
+        record->outputDir = record->inputDir;
+        fprintf(stdout, "Reading %s\n", absoluteFile.toLatin1().constData());
+    }
+
+    // Reading the bare file name anywhere else would read another project.
+    if (!setCurrentDirectory(record->inputDir)) {
+        fprintf(stderr, "Cannot find directory: %s\n", record->inputDir.toLatin1().constData());
+        delete subproject;
+        delete record;
+        return false;
+    }
+    Option::outputDir = record->outputDir;
+
+    const bool readOk = subproject->read(subprojectInfo.fileName(), VornEvaluator::LoadAll);
+
+    const ProStringList failedRequirements = subproject->values(ProKey("VORN_FAILED_REQUIREMENTS"));
+    if (!failedRequirements.isEmpty()) {
+        fprintf(stderr, "Project file(%s) not recursed because all requirements not met:\n\t%s\n",
+            subprojectFile.toLatin1().constData(),
+            failedRequirements.join(ZChar(' ')).toLatin1().constData());
+        delete record;
+        delete subproject;
+        Option::outputDir = savedOutputDir;
+        setCurrentDirectory(savedCurrentDir);
+        return true;
+    }
+
+    // The sub-project's build files take default names: the output name given to
+    // the run is the top project's, and a sub-project's set-up already reads it.
+    const ZString outputName = Option::outputFile.fileName();
+    setOutputFileName(record->outputFile);
+    // A sub-project with a "subdirs" template recurses the same way inside here.
+    // Its set-up counts like the read: a failure deeper in the tree (a project not
+    // read, a cycle) fails the run as it would at the top.
+    bool setUp = true;
+    record->metaGenerator = createMetaGenerator(subproject, subprojectName, true, &setUp);
+    const bool writeOk = record->metaGenerator->write();
+    delete record;
+    clearCaches();
+    setOutputFileName(outputName);
+    Option::outputDir = savedOutputDir;
+    setCurrentDirectory(savedCurrentDir);
+    return readOk && setUp && writeOk;
+}
+
+bool SubdirsMetaMakefileGenerator::write()
+{
+    const ZString savedCurrentDir = currentDirectory();
+    const ZString savedOutputName = Option::outputFile.fileName();
+    for (SubdirRecord *record : records) {
+        setCurrentDirectory(record->inputDir);
+        Option::outputDir = ZFileInfo(record->outputDir).absoluteFilePath();
+        setOutputFileName(record->outputFile);
+        if (!record->metaGenerator->write())
+            return false;
+        setCurrentDirectory(savedCurrentDir);
+        setOutputFileName(savedOutputName);
+    }
+    return true;
+}

@@ -1,0 +1,61 @@
+// UnixMakefileGenerator: the generator of Unix makefiles, and the base of the Xcode
+// generator. Its set-up turns a bound project into the variables the makefile
+// writer prints (target and version names, link flags, compile commands,
+// precompiled headers, bundles, sub-libraries); it resolves the libraries a
+// project links, escapes paths for make and produces the target's install and
+// uninstall commands.
+//
+// Everything here works on the bound project's variables; the generator keeps one
+// flag of its own, compilerWritesDeps, set by init and read by the writers. A
+// subclass that changes a virtual operation (the Xcode generator answers false to
+// usesPrecompiledHeaders) changes what the set-up does, since the set-up calls the
+// virtual forms throughout.
+#ifndef UNIXMAKEFILEGENERATOR_H
+#define UNIXMAKEFILEGENERATOR_H
+
+#include "generators/makefilegenerator.h"
+
+class UnixMakefileGenerator : public MakefileGenerator
+{
+public:
+    UnixMakefileGenerator();
+    ~UnixMakefileGenerator() override;
+
+    // --- Set-up, escaping and precompiled-header dependencies
+    //     (unixmakefilegenerator.cpp) ---
+    void init() override;
+    using MakefileGenerator::escapeFilePath;
+    // A backslash before every blank and every tab; nothing else is touched.
+    ZString escapeFilePath(const ZString &path) const override;
+    // The base list, plus the precompiled-header outputs the source is compiled
+    // with; what is added stays in the cached list.
+    ZStringList &sourceDependencies(const ZString &file) override;
+    // Whether sources are compiled with the project's precompiled header (CONFIG
+    // precompile_header). First virtual operation of this class.
+    virtual bool usesPrecompiledHeaders();
+
+    // --- Library resolution (unixmakefilegenerator_libraries.cpp) ---
+    bool resolveLibraries(bool linkMetaFiles, bool mergeFlags) override;
+    // The flag through escapeFilePath.
+    ProString fixLibFlag(const ProString &flag) override;
+
+    // --- Install commands of the built target (unixmakefilegenerator_install.cpp) ---
+    ZString defaultInstallCommands(const ZString &installSet) override;
+
+    // --- Target names (unixmakefilegenerator_targetnames.cpp) ---
+    // The target's file names and link flags from what init prepared; init calls
+    // it once, after the bundle names are known.
+    void setUpTargetNames();
+
+protected:
+    // The set-up steps after the base set-up (unixmakefilegenerator.cpp).
+    void setUpCompileCommands();
+    void setUpBundle();
+    void setUpSubLibraries();
+
+    // The compiler writes the dependency files (CONFIG GNUmake with
+    // VORN_CFLAGS_DEPS); set by init.
+    bool compilerWritesDeps;
+};
+
+#endif // UNIXMAKEFILEGENERATOR_H

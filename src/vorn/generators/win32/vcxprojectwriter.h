@@ -1,0 +1,75 @@
+// VCXProjectWriter: writes the Visual Studio project model as an MSBuild
+// ".vcxproj" document through an XmlOutput. It overrides the ".vcproj" writer's
+// operations with the MSBuild form of each record: every tool becomes one element
+// holding one child element per setting that has a value. Like its base it holds no
+// data, keeps no state between calls and never changes the records it is given.
+//
+// Also here: the element builders the MSBuild elements are made of. Each turns one
+// setting into one XmlItem, or into a None item (which XmlOutput ignores) when the
+// setting has no value, so that a group can stream every setting unconditionally.
+#ifndef VCXPROJECTWRITER_H
+#define VCXPROJECTWRITER_H
+
+#include "vcprojectwriter.h"
+
+#include "zglobal.h"
+#include "zstring.h"
+#include "zstringlist.h"
+
+// A list: None when it has no entries, otherwise the element with the entries and
+// the inherited value "%(name)" joined with the separator.
+XmlItem listElement(const char *name, const ZStringList &values, const char *separator);
+// A text: None when it is empty (the null string included).
+XmlItem textElement(const char *name, const ZString &value);
+// A switch: None when unset, "true" for Yes and "false" for any other value.
+XmlItem boolElement(const char *name, TriState value);
+// A number in decimal: None when it equals the default.
+XmlItem numberElement(const char *name, zint64 value, zint64 defaultValue);
+// An enumerated setting: the text that `texts` holds at the value's index, as a
+// textElement; None for a value outside the table or at a null entry.
+XmlItem enumElement(const char *name, int value, const char *const *texts, int count);
+template <int N>
+inline XmlItem enumElement(const char *name, int value, const char *const (&texts)[N])
+{
+    return enumElement(name, value, texts, N);
+}
+// The text of the innermost open element, which it closes: None when unset,
+// "true" for Yes and "false" for any other value.
+XmlItem boolValue(TriState value);
+// The condition that selects the configuration, for a Condition attribute:
+// '$(Configuration)|$(Platform)'=='Debug|Win32'.
+ZString configCondition(const VCConfiguration &config);
+// The ToolsVersion attribute of the "Project" element, which only project files of
+// the versions before 12.0 carry; None from 12.0 on.
+XmlItem toolsVersionAttr(const VCConfiguration &config);
+// What joins the command lines of build steps and events: a line break, the line
+// "if errorlevel 1 goto VCEnd" and a line break, written as character references so
+// that the lines survive as one element text.
+const ZString &commandSeparator();
+
+class VCXProjectWriter : public VCProjectWriter
+{
+public:
+    using VCProjectWriter::write;
+
+    // "ClCompile": the compiler settings of one configuration.
+    void write(XmlOutput &xml, const VCCLCompilerTool &tool) override;
+    // "Link": the linker settings of one configuration.
+    void write(XmlOutput &xml, const VCLinkerTool &tool) override;
+    // "Midl": the interface-compiler settings.
+    void write(XmlOutput &xml, const VCMIDLTool &tool) override;
+    // "Lib": the librarian settings of a static library.
+    void write(XmlOutput &xml, const VCLibrarianTool &tool) override;
+    // "ResourceCompile": the resource-compiler settings.
+    void write(XmlOutput &xml, const VCResourceCompilerTool &tool) override;
+    // One build event, named after it, with its commands and message.
+    void write(XmlOutput &xml, const VCEventTool &tool) override;
+    // Writes nothing: project files carry no remote deployment step.
+    void write(XmlOutput &xml, const VCDeploymentTool &tool) override;
+    // The "Configuration" property group of one configuration.
+    void write(XmlOutput &xml, const VCConfiguration &config) override;
+    // Writes nothing: the document writes its file groups itself.
+    void write(XmlOutput &xml, VCFilter &filter) override;
+};
+
+#endif // VCXPROJECTWRITER_H

@@ -1,0 +1,97 @@
+// The generator factory and the choice of meta generator: which MAKEFILE_GENERATOR
+// and TEMPLATE values reach which generator, the messages for a missing, unknown
+// or unavailable generator (each a failed run, exit code 5, with no build file),
+// and which templates and modes get the sub-directory driver.
+#include "markergenerator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MetaMakefileGenerator, GeneratorChoice)
+{
+    // Rows whose generator is not part of the program name the generator they
+    // would pick; only the first value of either variable counts.
+    const std::string notSet
+        = "MAKEFILE_GENERATOR variable not set as a result of parsing : p.pro. Possibly vorn "
+          "was not able to find files included using \"include(..)\" - enable vorn debugging "
+          "to investigate more.\n";
+    struct Case
+    {
+        std::string project;
+        std::string message; // empty: the marker generator writes the build file
+    } const cases[] = {
+        { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
+        { "MAKEFILE_GENERATOR =\n", notSet },
+        { "unset(MAKEFILE_GENERATOR)\n", notSet },
+        { "MAKEFILE_GENERATOR = unix\n", "Unknown generator specified: unix\n" },
+        { "MAKEFILE_GENERATOR = UNIX MARKER\n",
+            "Generator UNIX (Unix makefile) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MINGW\n",
+            "Generator MINGW (MinGW makefile) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = XCODE\n",
+            "Generator XCODE (Xcode project) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = PROJECTBUILDER\n",
+            "Generator PROJECTBUILDER (Xcode project) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\n",
+            "Generator MSVC.NET (Visual Studio project) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n",
+            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = VCAPP\n",
+            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n",
+            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\n",
+            "Generator MSBUILD (MSBuild project) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n",
+            "Generator MSBUILD (NMake makefile) is not available in this build.\n" },
+    };
+    for (const Case &c : cases) {
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.project);
+        const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
+        if (c.message.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << c.project << run.err;
+            EXPECT_EQ(run.err, "") << c.project;
+            EXPECT_TRUE(sandbox.exists("Makefile")) << c.project;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 5) << c.project;
+        EXPECT_EQ(run.err, c.message + "Unable to generate makefile for: p.pro\n") << c.project;
+        EXPECT_FALSE(sandbox.exists("Makefile")) << c.project;
+    }
+}
+
+TEST(MetaMakefileGenerator, SubdirsTemplatesGetTheSubdirectoryDriver)
+{
+    // With recursion on, only the sub-directory driver reads the SUBDIRS project.
+    struct Case
+    {
+        std::string mode;
+        std::string templateName;
+        bool recurses;
+    } const cases[] = {
+        { "", "subdirs", true },
+        { "", "vcsubdirs", true },
+        { "", "mysubdirs", true },
+        { "", "subdirs2", false },
+        { "", "Subdirs", false },
+        { "", "", false },
+        { "-prl", "subdirs", true },
+    };
+    for (const Case &c : cases) {
+        VornSandbox sandbox;
+        sandbox.write("p.pro", "TEMPLATE = " + c.templateName + "\nSUBDIRS = a\n");
+        sandbox.write("a/a.pro", "");
+        std::vector<std::string> args;
+        if (!c.mode.empty())
+            args.push_back(c.mode);
+        args.insert(args.end(), { "-r", "p.pro" });
+        const childtest::Outcome run = runWithMarker(sandbox, args);
+        EXPECT_EQ(run.exitCode, 0) << c.templateName << run.err;
+        const std::string reading = "Reading " + sandbox.dir + "/a/a.pro\n";
+        EXPECT_EQ(run.out, c.recurses ? reading : "") << c.mode << " " << c.templateName;
+    }
+}
+
+} // namespace

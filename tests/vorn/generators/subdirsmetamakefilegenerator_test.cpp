@@ -1,0 +1,193 @@
+// The sub-directory driver: recursion only with "-r" and without dont_recurse,
+// depth-first reading and writing of a SUBDIRS tree with its indented progress
+// lines, .file and .subdir entries, shadow builds mirroring the tree, skipped
+// sub-projects with failed requirements, SUBDIRS cycles, and failures of
+// sub-projects and of the own build file.
+#include "markergenerator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string marker(int sequence)
+{
+    return "marker " + std::to_string(sequence) + "\nBUILD_PASS =\nBUILD_NAME =\nCONFIG =\n";
+}
+
+// top: a (subdirs: c), b. The tree of most cases below.
+void writeTree(const VornSandbox &sandbox, const std::string &topExtra = "")
+{
+    sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS = a b\n" + topExtra);
+    sandbox.write("a/a.pro", "TEMPLATE = subdirs\nSUBDIRS = c\n");
+    sandbox.write("a/c/c.pro", "");
+    sandbox.write("b/b.pro", "");
+}
+
+TEST(SubdirsMetaMakefileGenerator, RecursesDepthFirstWithIndentedProgress)
+{
+    VornSandbox sandbox;
+    writeTree(sandbox);
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "top.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+        "Reading " + sandbox.dir + "/a/a.pro\n" + " Reading " + sandbox.dir + "/a/c/c.pro\n"
+            + "Reading " + sandbox.dir + "/b/b.pro\n");
+    // Written in the order read, each sub-project's own file after its children.
+    EXPECT_EQ(sandbox.read("a/c/Makefile"), marker(1));
+    EXPECT_EQ(sandbox.read("a/Makefile"), marker(2));
+    EXPECT_EQ(sandbox.read("b/Makefile"), marker(3));
+    EXPECT_EQ(sandbox.read("Makefile"), marker(4));
+}
+
+TEST(SubdirsMetaMakefileGenerator, NoRecursionWritesOnlyTheOwnFile)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::string topExtra;
+    } const cases[] = {
+        { {}, "" },
+        { { "-r", "-nr" }, "" },
+        { { "-r" }, "CONFIG += dont_recurse\n" },
+    };
+    for (const Case &c : cases) {
+        VornSandbox sandbox;
+        writeTree(sandbox, c.topExtra);
+        std::vector<std::string> args = c.options;
+        args.push_back("top.pro");
+        const childtest::Outcome run = runWithMarker(sandbox, args);
+        EXPECT_EQ(run.exitCode, 0) << c.topExtra << run.err;
+        EXPECT_EQ(run.out, "") << c.topExtra;
+        EXPECT_EQ(sandbox.read("Makefile").substr(0, 9), "marker 1\n") << c.topExtra;
+        EXPECT_FALSE(sandbox.exists("a/Makefile")) << c.topExtra;
+        EXPECT_FALSE(sandbox.exists("b/Makefile")) << c.topExtra;
+    }
+}
+
+TEST(SubdirsMetaMakefileGenerator, FileAndSubdirEntries)
+{
+    // A project named by its file keeps its base name in the build file's name.
+    VornSandbox sandbox;
+    sandbox.write("top.pro",
+        "TEMPLATE = subdirs\nSUBDIRS = x y z\n"
+        "x.file = some/other.pro\ny.subdir = deep/y\nz.file = $$PWD/abs/z.pro\n");
+    sandbox.write("some/other.pro", "");
+    sandbox.write("deep/y/y.pro", "");
+    sandbox.write("abs/z.pro", "");
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "top.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "Reading " + sandbox.dir + "/some/other.pro\n" + "Reading " + sandbox.dir
+            + "/deep/y/y.pro\n" + "Reading " + sandbox.dir + "/abs/z.pro\n");
+    EXPECT_EQ(sandbox.read("some/Makefile.other"), marker(1));
+    EXPECT_EQ(sandbox.read("deep/y/Makefile"), marker(2));
+    EXPECT_EQ(sandbox.read("abs/Makefile.z"), marker(3));
+}
+
+TEST(SubdirsMetaMakefileGenerator, ShadowBuildMirrorsTheTree)
+{
+    VornSandbox sandbox;
+    writeTree(sandbox);
+    sandbox.makeDirs("build");
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "-o", "build", "top.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string build = sandbox.dir + "/build";
+    EXPECT_EQ(run.out,
+        "Reading " + sandbox.dir + "/a/a.pro [" + build + "/a]\n" + " Reading " + sandbox.dir
+            + "/a/c/c.pro [" + build + "/a/c]\n" + "Reading " + sandbox.dir + "/b/b.pro [" + build
+            + "/b]\n");
+    EXPECT_EQ(sandbox.read("build/a/c/Makefile"), marker(1));
+    EXPECT_EQ(sandbox.read("build/a/Makefile"), marker(2));
+    EXPECT_EQ(sandbox.read("build/b/Makefile"), marker(3));
+    // The own build file takes the default name in the output directory.
+    EXPECT_EQ(sandbox.read("build/Makefile"), marker(4));
+    EXPECT_FALSE(sandbox.exists("Makefile"));
+    EXPECT_FALSE(sandbox.exists("a/Makefile"));
+}
+
+TEST(SubdirsMetaMakefileGenerator, OutputNameIsTheTopProjectsOnly)
+{
+    VornSandbox sandbox;
+    writeTree(sandbox);
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "-o", "top.mk", "top.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sandbox.read("a/c/Makefile"), marker(1));
+    EXPECT_EQ(sandbox.read("a/Makefile"), marker(2));
+    EXPECT_EQ(sandbox.read("b/Makefile"), marker(3));
+    EXPECT_EQ(sandbox.read("top.mk"), marker(4));
+    EXPECT_FALSE(sandbox.exists("a/top.mk"));
+}
+
+TEST(SubdirsMetaMakefileGenerator, FailedRequirementsSkipTheSubproject)
+{
+    VornSandbox sandbox;
+    writeTree(sandbox);
+    sandbox.write("b/b.pro", "requires(nothere)\n");
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "top.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err,
+        "Project file(b/b.pro) not recursed because all requirements not met:\n\tnothere\n");
+    EXPECT_FALSE(sandbox.exists("b/Makefile"));
+    EXPECT_EQ(sandbox.read("Makefile"), marker(3));
+}
+
+TEST(SubdirsMetaMakefileGenerator, CycleEndsWithAnError)
+{
+    // work.pro is the project of the sandbox directory "work"; a leads back to it,
+    // and c names itself.
+    VornSandbox sandbox;
+    sandbox.write("work.pro", "TEMPLATE = subdirs\nSUBDIRS = a\n");
+    sandbox.write("a/a.pro", "TEMPLATE = subdirs\nSUBDIRS = .. c\n");
+    sandbox.write("a/c/c.pro", "TEMPLATE = subdirs\nSUBDIRS = c.pro\n");
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "work.pro" });
+    EXPECT_EQ(run.exitCode, 3);
+    const std::string top = sandbox.dir + "/work.pro";
+    const std::string a = sandbox.dir + "/a/a.pro";
+    const std::string c = sandbox.dir + "/a/c/c.pro";
+    EXPECT_EQ(run.err,
+        "Project file(../work.pro) not recursed because of a SUBDIRS cycle: " + top + " -> " + a
+            + " -> " + top + "\n" + "Project file(c.pro) not recursed because of a SUBDIRS cycle: "
+            + c + " -> " + c + "\n");
+    EXPECT_EQ(run.out, "Reading " + a + "\n Reading " + c + "\n");
+    // Everything outside the cycle is still written.
+    EXPECT_EQ(sandbox.read("a/c/Makefile"), marker(1));
+    EXPECT_EQ(sandbox.read("a/Makefile"), marker(2));
+    EXPECT_EQ(sandbox.read("Makefile"), marker(3));
+}
+
+TEST(SubdirsMetaMakefileGenerator, FailuresAreReported)
+{
+    {
+        // A sub-project that cannot be read, and one without a generator: the tree
+        // is not set up (3), and the rest is still written.
+        VornSandbox sandbox;
+        writeTree(sandbox, "SUBDIRS += missing\n");
+        sandbox.write("b/b.pro", "MAKEFILE_GENERATOR = NONE\n");
+        const childtest::Outcome run = runWithMarker(sandbox, { "-r", "top.pro" });
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_NE(run.err.find("Unknown generator specified: NONE\n"), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
+        EXPECT_FALSE(sandbox.exists("b/Makefile"));
+        EXPECT_EQ(sandbox.read("a/c/Makefile"), marker(1));
+        EXPECT_EQ(sandbox.read("a/Makefile"), marker(2));
+        EXPECT_EQ(sandbox.read("Makefile"), marker(3));
+    }
+    {
+        // The own project names no generator: no build file, and the run fails.
+        VornSandbox sandbox;
+        writeTree(sandbox, "unset(MAKEFILE_GENERATOR)\n");
+        const childtest::Outcome run = runWithMarker(sandbox, { "-r", "top.pro" });
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_NE(run.err.find("MAKEFILE_GENERATOR variable not set as a result of parsing : "
+                               "top.pro."),
+            std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("Unable to generate makefile for: top.pro\n"), std::string::npos);
+        EXPECT_EQ(sandbox.read("b/Makefile"), marker(3));
+        EXPECT_FALSE(sandbox.exists("Makefile"));
+    }
+}
+
+} // namespace
