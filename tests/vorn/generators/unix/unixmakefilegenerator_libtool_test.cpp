@@ -203,4 +203,63 @@ TEST_F(LibtoolFileTest, ShellAndLibtoolReadTheFile)
     EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), "42\n") << output;
 }
 
+// "vorn -prl" on a library asking for all three meta files writes them, with the
+// names the Unix set-up gives; pkg-config accepts the pkg-config file, dash reads
+// the libtool file, and GNU libtool links a program against the library it names.
+TEST_F(LibtoolFileTest, ProgramWritesTheThreeMetaFiles)
+{
+    const std::string lib = path("lib");
+    sandbox.write("foo.pro",
+        "TEMPLATE = lib\n"
+        "TARGET = foo\n"
+        "VERSION = 1.2.3\n"
+        "CONFIG += create_prl create_pc create_libtool\n"
+        "SOURCES = foo.c\n"
+        "PRL_EXPORT_DEFINES = FOO_SHARED\n"
+        "VORN_LIBS += -lm\n"
+        "VORN_PKGCONFIG_PREFIX = /opt/foo\n"
+        "target.path = "
+            + lib + "\n");
+    sandbox.write("foo.c", "int foo(void) { return 42; }\n");
+    const VornRun run = sandbox.run({ "-prl", "-nocache", "foo.pro" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    expectGolden(sandbox.read("libfoo.prl"), "unix/libtool/program/libfoo.prl");
+    expectGolden(sandbox.read("libfoo.la"), "unix/libtool/program/libfoo.la");
+    expectGolden(sandbox.read("foo.pc"), "unix/libtool/program/foo.pc");
+    EXPECT_FALSE(sandbox.exists("Makefile"));
+
+    std::string output;
+    if (haveProgram("pkg-config")) {
+        const std::string pkgConfig = "PKG_CONFIG_PATH=" + shellQuoted(sandbox.dir)
+            + " PKG_CONFIG_LIBDIR=/nonexistent pkg-config ";
+        EXPECT_TRUE(commandOutput(pkgConfig + "--validate foo 2>&1", &output)) << output;
+        EXPECT_EQ(output, "");
+        EXPECT_TRUE(commandOutput(pkgConfig + "--libs --cflags foo 2>&1", &output)) << output;
+        EXPECT_EQ(output, "-DFOO_SHARED -I/opt/foo/include -L/opt/foo/lib -lfoo \n");
+    }
+    if (haveProgram("dash")) {
+        EXPECT_TRUE(commandOutput("cd " + shellQuoted(sandbox.dir)
+                + " && dash -c '. ./libfoo.la && printf \"%s|%s|%s|%s|%s\\n\" \"$dlname\" "
+                  "\"$library_names\" \"$current\" \"$revision\" \"$libdir\"' 2>&1",
+            &output))
+            << output;
+        EXPECT_EQ(output, "libfoo.so.1|libfoo.so.1.2.3 libfoo.so.1 libfoo.so|12|3|" + lib + "\n");
+    }
+
+    if (!haveProgram("libtool") || !haveProgram("cc"))
+        GTEST_SKIP() << "GNU libtool or a C compiler is not installed";
+    sandbox.makeDirs("lib");
+    sandbox.write("main.c",
+        "#include <stdio.h>\nint foo(void);\nint main(void) { printf(\"%d\\n\", foo()); return 0; "
+        "}\n");
+    const std::string build = "cd " + shellQuoted(sandbox.dir)
+        + " && cc -shared -fPIC -Wl,-soname,libfoo.so.1 -o lib/libfoo.so.1.2.3 foo.c"
+          " && ln -s libfoo.so.1.2.3 lib/libfoo.so.1 && ln -s libfoo.so.1.2.3 lib/libfoo.so"
+          " && libtool --mode=link --tag=CC cc -o hello main.c libfoo.la"
+          " && LD_LIBRARY_PATH=lib ./hello 2>&1";
+    ASSERT_TRUE(commandOutput(build, &output)) << output;
+    EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), "42\n") << output;
+}
+
 } // namespace
