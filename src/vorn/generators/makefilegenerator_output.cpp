@@ -154,6 +154,7 @@ bool MakefileGenerator::writeMakefileBody(ZTextStream &t)
     writeObjectRules(t, "SOURCES");
     writeObjectRules(t, "GENERATED_SOURCES");
     t << "####### Install\n\n";
+    writeInstallRules(t, false);
     t << "FORCE:\n\n";
     return true;
 }

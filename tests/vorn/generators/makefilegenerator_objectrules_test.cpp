@@ -42,10 +42,11 @@ std::string objectRules(MakefileGenerator *generator, const char *variable = "SO
 
 using ObjectRulesTest = MakefileFixture;
 
-// Sources of both languages, one with a blank in its name, one with an
-// extension no compiler has, scanned dependencies, an objects directory and
-// generated sources.
-TEST_F(ObjectRulesTest, CompileSectionGolden)
+// The base body: the compile section (sources of both languages, one with a
+// blank in its name, one with an extension no compiler has, scanned
+// dependencies, an objects directory and generated sources), then the install
+// section.
+TEST_F(ObjectRulesTest, BaseBodyGolden)
 {
     sandbox.write("main.cpp", "#include \"main.h\"\n#include \"util.h\"\nint main() { }\n");
     sandbox.write("main.h", "#include \"util.h\"\n");
@@ -57,8 +58,9 @@ TEST_F(ObjectRulesTest, CompileSectionGolden)
     MakefileGenerator *generator = bind<UnixMakefileGenerator>(
         "TEMPLATE = app\nTARGET = hello\nOBJECTS_DIR = obj\n"
         "SOURCES = main.cpp util.c \"odd name.cpp\" data.xyz upper.C\n"
-        "HEADERS = main.h util.h\nGENERATED_SOURCES = gen.cpp\n");
-    expectGolden(baseBody(generator), "objectrules/compile_section.mk");
+        "HEADERS = main.h util.h\nGENERATED_SOURCES = gen.cpp\n"
+        "docs.files = main.h\ndocs.path = /usr/share/doc/hello\nINSTALLS += docs\n");
+    expectGolden(baseBody(generator), "objectrules/base_body.mk");
 }
 
 TEST_F(ObjectRulesTest, EmptyListsWriteNothing)
@@ -67,7 +69,9 @@ TEST_F(ObjectRulesTest, EmptyListsWriteNothing)
         = bind<UnixMakefileGenerator>("TEMPLATE = app\nTARGET = hello\nSOURCES =\n");
     EXPECT_EQ(objectRules(generator), "");
     EXPECT_EQ(objectRules(generator, "GENERATED_SOURCES"), "");
-    EXPECT_EQ(baseBody(generator), "####### Compile\n\n####### Install\n\nFORCE:\n\n");
+    EXPECT_EQ(baseBody(generator),
+        "####### Compile\n\n####### Install\n\ninstall:  FORCE\n\nuninstall:  FORCE\n\n"
+        "FORCE:\n\n");
 }
 
 // An empty source value is skipped with its object; the next source keeps its

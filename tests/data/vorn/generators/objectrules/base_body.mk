@@ -21,5 +21,18 @@ obj/gen.o: gen.cpp
 
 ####### Install
 
+install_docs: first FORCE
+	@test -d $(INSTALL_ROOT)/usr/share/doc/hello || mkdir -p $(INSTALL_ROOT)/usr/share/doc/hello
+	-$(ZINSTALL) @TMP@/main.h $(INSTALL_ROOT)/usr/share/doc/hello/main.h
+
+uninstall_docs: FORCE
+	-$(DEL_FILE) -r $(INSTALL_ROOT)/usr/share/doc/hello/main.h
+	-$(DEL_DIR) $(INSTALL_ROOT)/usr/share/doc/hello/ 
+
+
+install: install_docs  FORCE
+
+uninstall: uninstall_docs  FORCE
+
 FORCE:
 
