@@ -226,7 +226,9 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
         const bool last = a == archives.size() - 1;
         const int left = objects.size() - cursor;
         const int count = last || perArchive > left ? left : perArchive;
-        const ProStringList group = objects.mid(cursor, count);
+        ProStringList group;
+        for (int i = cursor; i < cursor + count; ++i)
+            group.append(objects.at(i));
         cursor += count;
 
         const ZString library = destDirEscaped + escapeFilePath(archive);
