@@ -130,8 +130,3 @@ bool MakefileGenerator::writeStub(ZTextStream &)
 {
     return false;
 }
-
-bool MakefileGenerator::writeBuildsMakefile()
-{
-    return false;
-}
