@@ -1,12 +1,127 @@
-// Joining project values into makefile text and escaping paths for it.
+// Joining project values into makefile text and escaping paths for it. The two
+// joins skip empty values, so a list never yields doubled or dangling glue; every
+// other member is a lookup, a per-value transformation and one of the joins.
 #include "generators/makefilegenerator.h"
 
+#include "option.h"
 #include "vornproject.h"
+
+namespace {
+
+// Between values on one continued makefile line each: blank, backslash, line
+// break, two tabs.
+const char blockGlue[] = " \\\n\t\t";
+
+ZString lineGlueText()
+{
+    return ZString(ZChar(' '));
+}
+
+ZString blockGlueText()
+{
+    return ZString::fromLatin1(blockGlue);
+}
+
+} // namespace
+
+// --- Joining ---
+
+ZString MakefileGenerator::glueValues(
+    const ProStringList &values, const ZString &before, const ZString &glue, const ZString &after)
+{
+    ZString text;
+    for (const ProString &value : values) {
+        if (value.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += glue;
+        text.append(value.constData(), value.size());
+    }
+    if (text.isEmpty())
+        return text;
+    return before + text + after;
+}
+
+ZString MakefileGenerator::glueStrings(
+    const ZStringList &values, const ZString &before, const ZString &glue, const ZString &after)
+{
+    ZString text;
+    for (const ZString &value : values) {
+        if (value.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += glue;
+        text += value;
+    }
+    if (text.isEmpty())
+        return text;
+    return before + text + after;
+}
+
+ZString MakefileGenerator::valueLine(const ProStringList &values)
+{
+    return glueValues(values, ZString(), lineGlueText(), ZString());
+}
+
+ZString MakefileGenerator::valueBlock(const ProStringList &values)
+{
+    return glueValues(values, ZString(), blockGlueText(), ZString());
+}
+
+ZString MakefileGenerator::stringBlock(const ZStringList &values)
+{
+    return glueStrings(values, ZString(), blockGlueText(), ZString());
+}
+
+// --- Variables ---
 
 ZString MakefileGenerator::variableLine(const ProKey &name)
 {
-    return project->valuesRef(name).join(ZChar(' '));
+    return valueLine(project->valuesRef(name));
 }
+
+ZString MakefileGenerator::variableGlue(
+    const ProKey &name, const ZString &before, const ZString &glue, const ZString &after)
+{
+    return glueValues(project->valuesRef(name), before, glue, after);
+}
+
+ZString MakefileGenerator::escapedVariableLine(const ProKey &name)
+{
+    return valueLine(escapeFilePaths(project->valuesRef(name)));
+}
+
+ZString MakefileGenerator::escapedVariableBlock(const ProKey &name)
+{
+    return valueBlock(escapeFilePaths(project->valuesRef(name)));
+}
+
+ZString MakefileGenerator::escapedVariableGlue(
+    const ProKey &name, const ZString &before, const ZString &glue, const ZString &after)
+{
+    return glueValues(escapeFilePaths(project->valuesRef(name)), before, glue, after);
+}
+
+ZString MakefileGenerator::dependencyVariableLine(const ProKey &name)
+{
+    return valueLine(escapeDependencyPaths(project->valuesRef(name)));
+}
+
+ZString MakefileGenerator::fixedVariableGlue(
+    const ProKey &name, const ZString &before, const ZString &glue, const ZString &after)
+{
+    const ProStringList &values = project->valuesRef(name);
+    ProStringList fixed;
+    fixed.reserve(values.size());
+    for (const ProString &value : values) {
+        fixed.append(ProString(escapeFilePath(Option::fixPathString(value.toZString(),
+            Option::FixPathExpandEnvVars | Option::FixPathClean
+                | Option::FixPathToTargetSeparators))));
+    }
+    return glueValues(fixed, before, glue, after);
+}
+
+// --- Escaped and fixed lists ---
 
 ProString MakefileGenerator::escapeFilePath(const ProString &path) const
 {
@@ -52,4 +167,17 @@ ProStringList MakefileGenerator::escapeDependencyPaths(const ProStringList &path
     for (const ProString &path : paths)
         escaped.append(escapeDependencyPath(path));
     return escaped;
+}
+
+ZStringList MakefileGenerator::fixifyPaths(const ZStringList &paths, int flags, bool clean)
+{
+    if (paths.isEmpty())
+        return paths;
+    ZStringList fixed;
+    fixed.reserve(paths.size());
+    for (const ZString &path : paths) {
+        if (!path.isEmpty())
+            fixed.append(fixifyPath(path, flags, clean));
+    }
+    return fixed;
 }

@@ -3,6 +3,7 @@
 #include "generators/buildsmetamakefilegenerator.h"
 #include "generators/makefilegenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
+#include "generators/unix/unixmakefilegenerator.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -23,10 +24,15 @@ struct GeneratorRow
     MakefileGenerator *(*make)();
 };
 
+MakefileGenerator *makeUnixGenerator()
+{
+    return new UnixMakefileGenerator;
+}
+
 // Rows are tried in order; only the first value of MAKEFILE_GENERATOR and of
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
-    { "UNIX", AnyTemplate, "Unix makefile", nullptr },
+    { "UNIX", AnyTemplate, "Unix makefile", makeUnixGenerator },
     { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
     { "PROJECTBUILDER", AnyTemplate, "Xcode project", nullptr },
     { "XCODE", AnyTemplate, "Xcode project", nullptr },

@@ -48,9 +48,22 @@ public:
     void setUpTargetNames();
 
 protected:
-    // The set-up steps after the base set-up (unixmakefilegenerator.cpp).
+    // --- The steps of init, in the order it runs them (unixmakefilegenerator.cpp) ---
+    // VER_MAJ, VER_MIN and VER_PAT from VERSION (by default 1.0 and the patch).
+    void setUpVersion();
+    // The project's included files below its root join DISTFILES.
+    void collectIncludedFilesForDistribution();
+    // "-L" and (on mac) "-F" flags in front of VORN_LIBS.
+    void setUpLinkPaths();
+    // Run-path and link-time run-path flags in VORN_LFLAGS.
+    void setUpRunPaths();
+    // VORN_RUN_<compiler> and VORN_RUN_<compiler>_IMP for every built-in compiler.
     void setUpCompileCommands();
+    // The compiler's precompile flags with their placeholders filled in.
+    ZString precompileFlagsFor(const ProString &compiler);
+    // VORN_BUNDLE and its location, extension and files.
     void setUpBundle();
+    // The names of the temporary archives a long object list is split into.
     void setUpSubLibraries();
 
     // The compiler writes the dependency files (CONFIG GNUmake with

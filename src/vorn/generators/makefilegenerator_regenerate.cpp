@@ -1,0 +1,103 @@
+// The rules with which a generated makefile regenerates itself: it depends on the
+// project file and on every file the evaluation read, and re-runs the tool with
+// the same output name, project file and command-line arguments. The same re-run
+// command goes into the header's command line; the quoted arguments are also
+// passed on to the prl-file rule and to sub-directory makefiles.
+#include "generators/makefilegenerator.h"
+
+#include "ioutils.h"
+#include "option.h"
+#include "vornglobals.h"
+#include "vornproject.h"
+
+#include "ztextstream.h"
+
+void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
+{
+    const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
+
+    // The prl file is rewritten by the tool in meta-file mode.
+    const ProKey prlFileKey("VORN_INTERNAL_PRL_FILE");
+    if (project->isEmpty(ProKey("VORN_FAILED_REQUIREMENTS")) && !project->isEmpty(prlFileKey)) {
+        const ZStringList projectFiles
+            = escapeFilePaths(fixifyPaths(Option::projectFiles, FixifyDefault, true));
+        t << escapeDependencyPath(project->first(prlFileKey).toZString()) << ": \n\t"
+          << "@$(VORN) -prl " << projectFiles.join(ZChar(' ')) << " " << shellQuoteArgs(true)
+          << endl;
+    }
+
+    const ZString rerun = rerunArguments();
+
+    if (!makefile.isEmpty() && !configActive("no_autovorn")) {
+        t << escapeDependencyPath(makefile) << ": "
+          << escapeDependencyPath(fixifyPath(project->projectFile(), FixifyDefault, true)) << " ";
+        if (Option::globals->useCacheFiles) {
+            const ZString configFiles[] = { project->confPath, project->cachePath };
+            for (const ZString &file : configFiles) {
+                if (!file.isEmpty())
+                    t << escapeDependencyPath(fixifyPath(file, FixifyDefault, true)) << " ";
+            }
+        }
+        const ZString spec = specDir();
+        if (!spec.isEmpty()
+            && fileExists(Option::fixPathString(spec + ZLatin1String("/vorn.conf"),
+                Option::FixPathExpandEnvVars | Option::FixPathClean
+                    | Option::FixPathToNormalSeparators))) {
+            t << escapeDependencyPath(spec + Option::dirSeparator + ZLatin1String("vorn.conf"))
+              << " ";
+        }
+        const ProStringList included
+            = escapeDependencyPaths(project->values(ProKey("VORN_INTERNAL_INCLUDED_FILES")));
+        t << valueBlock(included) << "\n\t" << rerun << endl;
+        // Each included file is also a target of its own without commands, so that
+        // a file that disappears does not stop make.
+        for (const ProString &file : included) {
+            if (!file.isEmpty())
+                t << file << ":\n";
+        }
+    }
+
+    if (project->first(ProKey("VORN_ORIG_TARGET")) != "vorn") {
+        t << "vorn: FORCE\n\t@" << rerun << endl << endl;
+        if (!noDummyAll)
+            t << "vorn_all: FORCE\n\n";
+    }
+}
+
+ZString MakefileGenerator::rerunArguments()
+{
+    ZString command = ZString::fromLatin1("$(VORN)");
+    const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
+    if (!makefile.isEmpty() && project->first(ProKey("VORN_MAKEFILE")) != makefile) {
+        command += ZLatin1String(" -o ");
+        command += escapeFilePath(makefile);
+    }
+    command += ZChar(' ');
+    command += escapeFilePath(fixifyPath(project->projectFile(), FixifyDefault, true));
+    command += shellQuoteArgs(true);
+    return command;
+}
+
+ZString MakefileGenerator::shellQuoteArgs(bool withExtra)
+{
+    ZString quoted;
+    for (const ZString &argument : Option::globals->vornArgs) {
+        quoted += ZChar(' ');
+        quoted += shellQuote(argument);
+    }
+    if (withExtra && !Option::globals->extraArgs.isEmpty()) {
+        quoted += ZLatin1String(" --");
+        for (const ZString &argument : Option::globals->extraArgs) {
+            quoted += ZChar(' ');
+            quoted += shellQuote(argument);
+        }
+    }
+    return quoted;
+}
+
+ZString MakefileGenerator::shellQuote(const ZString &argument)
+{
+    if (Option::dirSeparator == ZLatin1String("\\"))
+        return IoUtils::shellQuoteWin(argument);
+    return IoUtils::shellQuoteUnix(argument);
+}

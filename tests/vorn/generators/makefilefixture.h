@@ -1,0 +1,481 @@
+// Golden-file fixture for the makefile writers. Each test gets a fresh sandbox
+// directory (the working and output directory), a project evaluated from a tiny
+// ".pro" with the shipped linux-g++ spec and its features, exactly as the driver
+// reads one with "-nocache", and a generator of the test's choice bound to it.
+// What the generator writes is compared byte for byte with a golden file under
+// tests/data/vorn/generators/, after the sandbox, the shipped mkspecs folder and
+// the program's path are replaced by "@TMP@", "@MKSPECS@" and "@VORN@"; a
+// mismatch is shown as a line diff in which tabs read "^I" and every line ends in
+// "$", so that tabs and trailing blanks are visible.
+//
+// With VORN_UPDATE_GOLDENS=1 in the environment a mismatching golden is rewritten
+// instead (review the change with git diff).
+//
+// The run-wide Option state is global: the fixture saves every field of Option,
+// the environment variables the evaluator reads and the working directory when
+// the test starts and puts them back when it ends, and clears the run's caches
+// both times, so no test leaks into the next (they pass under --gtest_shuffle).
+#ifndef MAKEFILEFIXTURE_H
+#define MAKEFILEFIXTURE_H
+
+#include "generators/makefilegenerator.h"
+
+#include "../vornprogram.h"
+#include "option.h"
+#include "profilecache.h"
+#include "vornglobals.h"
+#include "vornparser.h"
+#include "vornproject.h"
+#include "vornvfs.h"
+
+#include "zfile.h"
+#include "ztextstream.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace makefilefixture {
+
+inline std::string toStd(const ZString &text)
+{
+    const ZByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+inline ZString fromStd(const std::string &text)
+{
+    return ZString::fromLatin1(text.c_str(), int(text.size()));
+}
+
+inline void replaceAll(std::string &text, const std::string &from, const std::string &to)
+{
+    if (from.empty())
+        return;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// One line as cat -A shows it: a tab as "^I", the end as "$".
+inline std::string visibleLine(const std::string &line)
+{
+    std::string shown;
+    for (char c : line) {
+        if (c == '\t')
+            shown += "^I";
+        else
+            shown += c;
+    }
+    return shown + "$";
+}
+
+inline std::vector<std::string> splitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t end = text.find('\n', from);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(from) + " [no line feed at the end]");
+            break;
+        }
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// A line diff from expected to actual ("-" expected only, "+" actual only) by the
+// longest common subsequence; goldens are short, so quadratic is fine.
+inline std::string visibleDiff(const std::string &expected, const std::string &actual)
+{
+    const std::vector<std::string> a = splitLines(expected);
+    const std::vector<std::string> b = splitLines(actual);
+    std::vector<std::vector<int>> common(a.size() + 1, std::vector<int>(b.size() + 1, 0));
+    for (size_t i = a.size(); i-- > 0;) {
+        for (size_t j = b.size(); j-- > 0;) {
+            common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
+                                        : std::max(common[i + 1][j], common[i][j + 1]);
+        }
+    }
+    std::string diff;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (i < a.size() && j < b.size() && a[i] == b[j]) {
+            diff += "  " + visibleLine(a[i]) + "\n";
+            ++i;
+            ++j;
+        } else if (j < b.size() && (i == a.size() || common[i][j + 1] >= common[i + 1][j])) {
+            diff += "+ " + visibleLine(b[j]) + "\n";
+            ++j;
+        } else {
+            diff += "- " + visibleLine(a[i]) + "\n";
+            ++i;
+        }
+    }
+    return diff;
+}
+
+inline std::string readWholeFile(const std::string &path, bool *found = nullptr)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (found)
+        *found = bool(file);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+// Writes the file, making its missing directories.
+inline void writeWholeFile(const std::string &path, const std::string &contents)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0755);
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+// Every field of Option, taken when constructed and put back when destroyed.
+class OptionSnapshot
+{
+public:
+    OptionSnapshot()
+        : runMode(Option::runMode),
+          warningMask(Option::warningMask),
+          debugLevel(Option::debugLevel),
+          outputFileName(Option::outputFile.fileName()),
+          outputDir(Option::outputDir),
+          outputDirDepth(Option::outputDirDepth),
+          recursive(Option::recursive),
+          doDependencies(Option::doDependencies),
+          doDependencyHeuristics(Option::doDependencyHeuristics),
+          doStubMakefile(Option::doStubMakefile),
+          preprocessOnly(Option::preprocessOnly),
+          doPwd(Option::doPwd),
+          propertyNames(Option::propertyNames),
+          projectDirs(Option::projectDirs),
+          projectFiles(Option::projectFiles),
+          proExtension(Option::proExtension),
+          fieldSeparator(Option::fieldSeparator),
+          dirSeparator(Option::dirSeparator),
+          cppExtensions(Option::cppExtensions),
+          hExtensions(Option::hExtensions),
+          cExtensions(Option::cExtensions),
+          texts { Option::objcExtension, Option::objcxxExtension, Option::resExtension,
+              Option::pkgconfigExtension, Option::libtoolExtension, Option::prlExtension,
+              Option::uiExtension, Option::cppReflcExtension, Option::lexExtension,
+              Option::yaccExtension, Option::objExtension, Option::hReflcModifier,
+              Option::lexModifier },
+          globals(Option::globals),
+          vfs(Option::vfs),
+          parser(Option::parser)
+    { }
+    ~OptionSnapshot()
+    {
+        if (Option::outputFile.isOpen())
+            Option::outputFile.close();
+        Option::runMode = runMode;
+        Option::warningMask = warningMask;
+        Option::debugLevel = debugLevel;
+        Option::outputFile.setFileName(outputFileName);
+        Option::outputDir = outputDir;
+        Option::outputDirDepth = outputDirDepth;
+        Option::recursive = recursive;
+        Option::doDependencies = doDependencies;
+        Option::doDependencyHeuristics = doDependencyHeuristics;
+        Option::doStubMakefile = doStubMakefile;
+        Option::preprocessOnly = preprocessOnly;
+        Option::doPwd = doPwd;
+        Option::propertyNames = propertyNames;
+        Option::projectDirs = projectDirs;
+        Option::projectFiles = projectFiles;
+        Option::proExtension = proExtension;
+        Option::fieldSeparator = fieldSeparator;
+        Option::dirSeparator = dirSeparator;
+        Option::cppExtensions = cppExtensions;
+        Option::hExtensions = hExtensions;
+        Option::cExtensions = cExtensions;
+        ZString *const targets[] = { &Option::objcExtension, &Option::objcxxExtension,
+            &Option::resExtension, &Option::pkgconfigExtension, &Option::libtoolExtension,
+            &Option::prlExtension, &Option::uiExtension, &Option::cppReflcExtension,
+            &Option::lexExtension, &Option::yaccExtension, &Option::objExtension,
+            &Option::hReflcModifier, &Option::lexModifier };
+        for (size_t i = 0; i < sizeof targets / sizeof targets[0]; ++i)
+            *targets[i] = texts[i];
+        Option::globals = globals;
+        Option::vfs = vfs;
+        Option::parser = parser;
+    }
+    OptionSnapshot(const OptionSnapshot &) = delete;
+    OptionSnapshot &operator=(const OptionSnapshot &) = delete;
+
+private:
+    int runMode;
+    int warningMask;
+    int debugLevel;
+    ZString outputFileName;
+    ZString outputDir;
+    int outputDirDepth;
+    bool recursive;
+    bool doDependencies;
+    bool doDependencyHeuristics;
+    bool doStubMakefile;
+    bool preprocessOnly;
+    bool doPwd;
+    ZStringList propertyNames;
+    ZStringList projectDirs;
+    ZStringList projectFiles;
+    ZString proExtension;
+    char fieldSeparator;
+    ZString dirSeparator;
+    ZStringList cppExtensions;
+    ZStringList hExtensions;
+    ZStringList cExtensions;
+    ZString texts[13];
+    VornGlobals *globals;
+    VornVfs *vfs;
+    VornParser *parser;
+};
+
+// The environment variables that steer the evaluator, removed for the test (and
+// XDG_CONFIG_HOME pointed into the sandbox), restored afterwards.
+class EnvironmentSnapshot
+{
+public:
+    explicit EnvironmentSnapshot(const std::string &configHome)
+    {
+        static const char *const names[] = { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC",
+            "VORNFLAGS", "XDG_CONFIG_HOME" };
+        for (const char *name : names) {
+            const char *value = getenv(name);
+            saved.push_back({ name, value != nullptr, value ? value : "" });
+            unsetenv(name);
+        }
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    }
+    ~EnvironmentSnapshot()
+    {
+        for (const Saved &entry : saved) {
+            if (entry.present)
+                setenv(entry.name.c_str(), entry.value.c_str(), 1);
+            else
+                unsetenv(entry.name.c_str());
+        }
+    }
+    EnvironmentSnapshot(const EnvironmentSnapshot &) = delete;
+    EnvironmentSnapshot &operator=(const EnvironmentSnapshot &) = delete;
+
+private:
+    struct Saved
+    {
+        std::string name;
+        bool present;
+        std::string value;
+    };
+    std::vector<Saved> saved;
+};
+
+} // namespace makefilefixture
+
+class MakefileFixture : public ::testing::Test
+{
+public:
+    MakefileFixture()
+        : environment(sandbox.root + "/config"),
+          startDir(currentDirectory()),
+          parser(&cache, &vfs, &Option::evalHandler)
+    {
+        Option::globals = &globals;
+        Option::vfs = &vfs;
+        Option::parser = &parser;
+        Option::runMode = Option::GenerateMakefile;
+        Option::warningMask = WarnLogic | WarnDeprecated;
+        Option::debugLevel = 0;
+        Option::outputFile.setFileName(ZString());
+        Option::outputDirDepth = -1;
+        Option::doDependencies = true;
+        Option::doDependencyHeuristics = true;
+        Option::doStubMakefile = false;
+        Option::projectFiles = ZStringList();
+        Option::proExtension = ZString(ZLatin1String(".pro"));
+        Option::dirSeparator = ZString(ZLatin1String("/"));
+        clearCaches();
+
+        // As "vorn -nocache" on the command line leaves them.
+        globals.useCacheFiles = false;
+        globals.vornArgs = ZStringList(ZString(ZLatin1String("-nocache")));
+        globals.vornPath = ZString::fromLatin1(VORN_PROGRAM);
+        globals.spec = globals.xspec = makefilefixture::fromStd(mkspecsDir() + "/linux-g++");
+        globals.commitCommandLineArguments(cmdLineState);
+
+        enter("");
+    }
+    ~MakefileFixture() override
+    {
+        if (Option::outputFile.isOpen())
+            Option::outputFile.close();
+        generators.clear();
+        projects.clear();
+        setCurrentDirectory(startDir);
+        clearCaches();
+    }
+
+    // The shipped spec and feature folder.
+    static std::string mkspecsDir() { return VORN_SOURCE_DIR "/mkspecs"; }
+
+    // Makes the directory below the sandbox the working directory and the output
+    // directory (unless outputDir, relative to the sandbox, names another).
+    void enter(const std::string &relative, const std::string &outputDir = std::string())
+    {
+        sandbox.makeDirs(relative);
+        if (!outputDir.empty())
+            sandbox.makeDirs(outputDir);
+        setCurrentDirectory(makefilefixture::fromStd(path(relative)));
+        Option::outputDir
+            = makefilefixture::fromStd(outputDir.empty() ? path(relative) : path(outputDir));
+    }
+
+    // The absolute path of a name below the sandbox's working directory.
+    std::string path(const std::string &relative) const
+    {
+        return relative.empty() ? sandbox.dir : sandbox.dir + "/" + relative;
+    }
+
+    // The command-line arguments the re-run passes on (after "-nocache" unless
+    // replaced) and those after "--".
+    void setArguments(const std::vector<std::string> &args,
+        const std::vector<std::string> &extra = std::vector<std::string>())
+    {
+        globals.vornArgs = ZStringList();
+        for (const std::string &arg : args)
+            globals.vornArgs.append(makefilefixture::fromStd(arg));
+        globals.extraArgs = ZStringList();
+        for (const std::string &arg : extra)
+            globals.extraArgs.append(makefilefixture::fromStd(arg));
+    }
+
+    // Writes the project file below the working directory, reads it with the spec,
+    // the default files and the features, and hands its settings to Option as the
+    // meta generator does. The file is also the command line's project file.
+    VornProject *read(const std::string &text, const std::string &name = "p.pro")
+    {
+        sandbox.write(toRelative(name), text);
+        const ZString fileName = makefilefixture::fromStd(name);
+        if (Option::projectFiles.isEmpty())
+            Option::projectFiles.append(fileName);
+        Option::prepareProjectDir(fileName);
+        projects.emplace_back(new VornProject);
+        VornProject *project = projects.back().get();
+        EXPECT_TRUE(project->read(fileName, VornEvaluator::LoadAll)) << text;
+        Option::applyProjectSettings(project);
+        return project;
+    }
+
+    // Reads the project and binds a new generator of type G to it.
+    template <typename G> G *bind(const std::string &text, const std::string &name = "p.pro")
+    {
+        VornProject *project = read(text, name);
+        G *generator = new G;
+        generators.emplace_back(generator);
+        generator->bindProject(project);
+        return generator;
+    }
+
+    // Opens the output file as the meta generator does (the name given, or the
+    // first value of VORN_MAKEFILE for none) and has write fill it; the file's
+    // contents afterwards.
+    std::string writeFile(MakefileGenerator *generator,
+        const std::function<void(ZTextStream &)> &write, const std::string &outputName = "",
+        const std::string &buildName = "")
+    {
+        ZString name = makefilefixture::fromStd(outputName);
+        if (name.isEmpty())
+            name = generator->boundProject()->first(ProKey("VORN_MAKEFILE")).toZString();
+        Option::outputFile.setFileName(name);
+        const bool opened
+            = generator->openOutputFile(Option::outputFile, makefilefixture::fromStd(buildName));
+        EXPECT_TRUE(opened) << makefilefixture::toStd(Option::outputFile.fileName());
+        if (!opened)
+            return std::string();
+        {
+            ZTextStream t(&Option::outputFile);
+            write(t);
+        }
+        Option::outputFile.close();
+        return makefilefixture::readWholeFile(
+            makefilefixture::toStd(Option::outputFile.fileName()));
+    }
+
+    // What write puts into a text stream over a string.
+    static std::string writeText(const std::function<void(ZTextStream &)> &write)
+    {
+        ZString text;
+        {
+            ZTextStream t(&text, ZIODevice::WriteOnly);
+            write(t);
+        }
+        return makefilefixture::toStd(text);
+    }
+
+    // The text with the run's variable paths replaced by fixed markers.
+    std::string normalised(std::string text) const
+    {
+        makefilefixture::replaceAll(text, VORN_PROGRAM, "@VORN@");
+        makefilefixture::replaceAll(text, mkspecsDir(), "@MKSPECS@");
+        makefilefixture::replaceAll(text, sandbox.dir, "@TMP@");
+        return text;
+    }
+
+    // Compares the normalised text with the golden file (relative to
+    // tests/data/vorn/generators).
+    void expectGolden(const std::string &text, const std::string &golden) const
+    {
+        const std::string actual = normalised(text);
+        const std::string goldenPath
+            = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/" + golden;
+        bool found = false;
+        const std::string expected = makefilefixture::readWholeFile(goldenPath, &found);
+        if (found && expected == actual)
+            return;
+        const char *update = getenv("VORN_UPDATE_GOLDENS");
+        if (update && *update && std::string(update) != "0") {
+            makefilefixture::writeWholeFile(goldenPath, actual);
+            return;
+        }
+        if (!found) {
+            ADD_FAILURE() << "missing golden " << goldenPath << "; the text was:\n"
+                          << makefilefixture::visibleDiff(std::string(), actual);
+            return;
+        }
+        ADD_FAILURE() << "output differs from " << goldenPath << " (- golden, + output):\n"
+                      << makefilefixture::visibleDiff(expected, actual);
+    }
+
+    VornSandbox sandbox;
+    makefilefixture::OptionSnapshot options;
+    makefilefixture::EnvironmentSnapshot environment;
+    ZString startDir;
+    VornVfs vfs;
+    VornGlobals globals;
+    VornCmdLineState cmdLineState;
+    ProFileCache cache;
+    VornParser parser;
+    std::vector<std::unique_ptr<VornProject>> projects;
+    std::vector<std::unique_ptr<MakefileGenerator>> generators;
+
+private:
+    // A project name relative to the sandbox's working directory.
+    std::string toRelative(const std::string &name) const
+    {
+        const std::string cwd = makefilefixture::toStd(currentDirectory());
+        std::string relative
+            = cwd.size() > sandbox.dir.size() ? cwd.substr(sandbox.dir.size() + 1) : "";
+        return relative.empty() ? name : relative + "/" + name;
+    }
+};
+
+#endif // MAKEFILEFIXTURE_H
