@@ -274,12 +274,22 @@ public:
 
     // --- Library meta files written (makefilegenerator_prl.cpp, makefilegenerator_pkgconfig.cpp)
     // ---
-    void writePrlFileIfWanted();
+    // The writers return false, after a message naming the file, when a meta file
+    // they should write cannot be written.
+    bool writePrlFileIfWanted();
+    // The prl file's name (in its bundle); with fixify, the path that is opened,
+    // relative to the project's directory.
     ZString prlFilePath(bool fixify);
-    void writePkgConfig();
+    bool writePkgConfig();
     ZString pkgConfigFilePath(bool fixify);
+    // VORN_PKGCONFIG_PREFIX, else the ZU_INSTALL_PREFIX property.
     ZString pkgConfigPrefixDir();
+    // The path with the prefix written as "${prefix}" when it begins with it; an
+    // empty prefix leaves every path as it is.
     ZString withPrefixVariable(const ZString &path);
+    // Opens a meta file for writing; on failure reports it on standard error, sets
+    // metaFileFailed and returns false.
+    bool openMetaFile(ZFile &file);
 
     // --- Library meta files read and library flags (makefilegenerator_libraries.cpp) ---
     // Merges the prl or libtool file of the library into the project; the file
@@ -320,6 +330,9 @@ protected:
     ZHash<ReplacementCacheKey, ZString> replacementCache;
     int targetMode;
     VornProject *project;
+    // A meta file could not be written while the prl file was (the generator's
+    // prl content may write the libtool and pkg-config files too).
+    bool metaFileFailed = false;
 
 private:
     Z_DISABLE_COPY(MakefileGenerator)
