@@ -170,7 +170,7 @@ public:
     // The path with its $(NAME) environment references expanded, nothing else.
     static ZString fixedPathString(const ZString &path);
 
-    // --- Output directories and VPATH (makefilegenerator_vpath.cpp) ---
+    // --- VPATH search (makefilegenerator_vpath.cpp) ---
     // Each name that exists stays as written; a relative one that does not is
     // looked up in the search path (the variable searchVariable, VPATH,
     // VORN_ABSOLUTE_SOURCE_PATH and the output directory), and what is still
@@ -311,7 +311,7 @@ protected:
     ZStringList extraCompilerCommandDependencies(
         const ExtraCompiler &compiler, const ZString &input, const ZString &output);
 
-    // --- Initialisation steps (makefilegenerator_init.cpp, _vpath.cpp, _substitutes.cpp) ---
+    // --- Initialisation steps (makefilegenerator_init.cpp, _outputdirs.cpp, _substitutes.cpp) ---
     void setUpOutputDirs();
     void processSubstitutes();
     // Removes from the variable the sources another scanned file includes.

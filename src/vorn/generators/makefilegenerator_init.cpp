@@ -70,6 +70,9 @@ void MakefileGenerator::init()
     // 1. Entries that cannot make rules are dropped before anything reads them.
     validateExtraCompilers();
 
+    // 2. Before anything reads the directory variables.
+    setUpOutputDirs();
+
     // 3. Built-in compilers and their languages, whatever the spec said.
     vars[ProKey("VORN_BUILTIN_COMPILERS")] = ProStringList { ProString("C"), ProString("CXX") };
     vars[ProKey("VORN_LANGUAGE_C")] = ProStringList(ProString("c"));
@@ -132,4 +135,8 @@ void MakefileGenerator::init()
 
     // 10. Producers before their consumers.
     orderCompilerChains(vars);
+
+    // 11. Templates turned into files before any build file is written.
+    if (!project->isEmpty(ProKey("VORN_SUBSTITUTES")))
+        processSubstitutes();
 }

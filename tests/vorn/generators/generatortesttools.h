@@ -195,7 +195,7 @@ public:
     {
         const std::string file
             = name.empty() ? "p" + std::to_string(projects.size() + 1) + ".pro" : name;
-        const std::string full = toStd(currentDirectory()) + "/" + file;
+        const std::string full = file[0] == '/' ? file : toStd(currentDirectory()) + "/" + file;
         writeFile(full, text);
         projects.emplace_back(new VornProject);
         VornProject *project = projects.back().get();
@@ -206,7 +206,11 @@ public:
     // Reads the project and binds a new generator of type G to it.
     template <typename G = TestGenerator> G *bind(const std::string &text, bool noIo = false)
     {
-        VornProject *project = read(text);
+        return bindTo<G>(read(text), noIo);
+    }
+
+    template <typename G = TestGenerator> G *bindTo(VornProject *project, bool noIo = false)
+    {
         G *generator = new G;
         generators.emplace_back(generator);
         generator->setNoIo(noIo);

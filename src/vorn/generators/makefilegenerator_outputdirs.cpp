@@ -1,0 +1,127 @@
+// The output directories: the shadow-build source path, the object, destination
+// and precompiled-header directories in the form the build file uses (relative
+// to the output directory, ending in the separator), made on disk, and the
+// directories extra compilers write into.
+#include "generators/makefilegenerator.h"
+
+#include "option.h"
+#include "vornglobals.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+
+namespace {
+
+const uchar normalForm
+    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
+
+} // namespace
+
+void MakefileGenerator::setUpOutputDirs()
+{
+    ProValueMap &vars = project->variables();
+    const ProKey sourcePathKey("VORN_ABSOLUTE_SOURCE_PATH");
+    const ProKey sourceRootKey("VORN_ABSOLUTE_SOURCE_ROOT");
+
+    // 1. Below a cache file in the top build directory, the output directory of a
+    // sub-project maps to the same place below the source root.
+    if (!vars.contains(sourcePathKey) && project->globals->useCacheFiles
+        && !project->cachePath.isEmpty() && vars.contains(sourceRootKey)) {
+        const ZString root = project->first(sourceRootKey).toZString();
+        const ZFileInfo cacheInfo = cachedFileInfo(project->cachePath);
+        if (!root.isEmpty() && !cacheInfo.isRelative()) {
+            const ZString cacheDir = cacheInfo.path();
+            const ZString &outputDir = Option::outputDir;
+            if (outputDir.startsWith(cacheDir) && !outputDir.startsWith(root)) {
+                const ZString candidate = root + outputDir.mid(cacheDir.size());
+                if (fileExists(candidate))
+                    vars[sourcePathKey] = ProStringList(ProString(candidate));
+            }
+        }
+    }
+
+    // 2. A source path equal to the build path means no shadow build.
+    {
+        ProStringList &sourcePath = vars[sourcePathKey];
+        if (!sourcePath.isEmpty()
+            && (sourcePath.first().isEmpty() || sourcePath.first() == Option::outputDir))
+            sourcePath.clear();
+    }
+
+    // 3.
+    if (project->isEmpty(ProKey("PRECOMPILED_DIR")) && !project->isEmpty(ProKey("OBJECTS_DIR")))
+        vars[ProKey("PRECOMPILED_DIR")] = vars.value(ProKey("OBJECTS_DIR"));
+
+    // 4. Only the first value is the directory; the others stay as written.
+    const bool makeDirectories
+        = !noIo && project->first(ProKey("TEMPLATE")) != ZLatin1String("subdirs");
+    static const char *const directoryVariables[]
+        = { "OBJECTS_DIR", "DESTDIR", "SUBLIBS_DIR", "DLLDESTDIR", "PRECOMPILED_DIR" };
+    for (const char *name : directoryVariables) {
+        const ProKey key(name);
+        if (vars[key].isEmpty())
+            continue;
+        const ZString original = vars.value(key).first().toZString();
+        ZString fixed = fixifyPath(original, FixifyFromBuildDir, true);
+        if (!fixed.endsWith(Option::dirSeparator))
+            fixed += Option::dirSeparator;
+        vars[key][0] = ProString(fixed);
+        if (!makeDirectories)
+            continue;
+        const ZString directory = fixifyPath(fixed, FixifyFromBuildDir | FixifyToSourceDir, true);
+        if (Option::debugLevel) {
+            debugMessage(3, "Fixed output_dir %s (%s) into %s", name,
+                original.toLatin1().constData(), directory.toLatin1().constData());
+        }
+        if (!ensureDirectory(directory)) {
+            warnMessage(WarnLogic, "%s: Cannot access directory '%s'", name,
+                directory.toLatin1().constData());
+        }
+    }
+
+    // 5. Extra-compiler inputs are relative to the output directory from now on;
+    // the directories their outputs go to are made (not under noIo, which
+    // touches no file system).
+    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    for (const ProString &compiler : compilers) {
+        const ZString compilerName = compiler.toZString();
+        const ZString output
+            = project->first(ProKey(compilerName + ZLatin1String(".output"))).toZString();
+        if (output.isEmpty())
+            continue;
+        const ProStringList inputVariables
+            = project->values(ProKey(compilerName + ZLatin1String(".input")));
+        for (const ProString &inputVariable : inputVariables) {
+            const ProKey inputKey(inputVariable);
+            for (int i = 0; i < project->valuesRef(inputKey).size(); ++i) {
+                const ZString input = fixifyPath(
+                    project->valuesRef(inputKey).at(i).toZString(), FixifyFromBuildDir, true);
+                project->valuesRef(inputKey)[i] = ProString(input);
+                if (noIo)
+                    continue;
+                const ZString expanded = Option::fixPathString(
+                    replaceCompilerPlaceholders(output, input, ZString(), QuotingNone), normalForm);
+                const int slash = expanded.lastIndexOf(ZChar('/'));
+                if (slash < 0)
+                    continue;
+                const ZString directory = expanded.left(slash);
+                if (directory.indexOf(ZLatin1String("${")) >= 0 || directory == ZLatin1String("."))
+                    continue;
+                if (!ensureDirectory(
+                        fixifyPath(directory, FixifyFromBuildDir | FixifyToSourceDir, true))) {
+                    warnMessage(WarnLogic, "%s: Cannot access directory '%s'",
+                        compiler.toLatin1().constData(), directory.toLatin1().constData());
+                }
+            }
+        }
+    }
+
+    // 6. A DESTDIR that is the output directory itself is no DESTDIR.
+    const ProKey destDirKey("DESTDIR");
+    if (!project->isEmpty(destDirKey)) {
+        const ZString destination = ZDir(project->first(destDirKey).toZString()).absolutePath();
+        if (Option::fixPathString(destination, normalForm)
+            == Option::fixPathString(Option::outputDir, normalForm))
+            vars.remove(destDirKey);
+    }
+}

@@ -1,0 +1,187 @@
+// Substitute files: templates listed in VORN_SUBSTITUTES turned into real files at
+// generation time, each line expanded by the project language and kept or dropped
+// by "!!IF", "!!ELIF", "!!ELSE" and "!!ENDIF" directives. An output whose content
+// would not change is left alone, time stamp and all.
+#include "generators/makefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "zfile.h"
+#include "zvector.h"
+
+#include <stdio.h>
+
+namespace {
+
+// The state of one open "!!IF" block.
+enum BranchState {
+    Active = 0, // the current branch is taken
+    Finished = 1, // a branch was taken, or the whole block lies in one that is not
+    Searching = 2, // no branch taken yet; a later "!!ELIF" or "!!ELSE" may take one
+};
+
+ProKey subKey(const ZString &sub, const char *suffix)
+{
+    return ProKey(sub + ZLatin1String(suffix));
+}
+
+} // namespace
+
+void MakefileGenerator::processSubstitutes()
+{
+    ProValueMap &vars = project->variables();
+    const ProStringList substitutes = project->values(ProKey("VORN_SUBSTITUTES"));
+    for (const ProString &value : substitutes) {
+        const ZString sub = value.toZString();
+        const ProKey inputKey = subKey(sub, ".input");
+        const ProKey outputKey = subKey(sub, ".output");
+
+        // 1. Paths: explicit ones, or the template's name without ".in".
+        ZString inputPath;
+        ZString outputPath;
+        if (vars.contains(inputKey) || vars.contains(outputKey)) {
+            if (!vars.contains(inputKey) || !vars.contains(outputKey)) {
+                warnMessage(WarnLogic, "Substitute '%s' has only one of .input and .output",
+                    sub.toLatin1().constData());
+                continue;
+            }
+            if (vars.value(inputKey).size() != 1) {
+                warnMessage(WarnLogic, "Substitute '%s.input' does not have exactly one value",
+                    sub.toLatin1().constData());
+                continue;
+            }
+            if (vars.value(outputKey).size() != 1) {
+                warnMessage(WarnLogic, "Substitute '%s.output' does not have exactly one value",
+                    sub.toLatin1().constData());
+                continue;
+            }
+            inputPath
+                = fixifyPath(vars.value(inputKey).first().toZString(), FixifyToSourceDir, true);
+            outputPath = fixifyPath(vars.value(outputKey).first().toZString(),
+                FixifyFromBuildDir | FixifyToSourceDir, true);
+        } else {
+            inputPath = fixifyPath(sub, FixifyToSourceDir, true);
+            if (!ZFile::exists(inputPath))
+                inputPath = fixifyPath(sub, FixifyDefault, true);
+            if (!inputPath.endsWith(ZLatin1String(".in"))) {
+                warnMessage(WarnLogic, "Substitute '%s' does not end with '.in'",
+                    inputPath.toLatin1().constData());
+                continue;
+            }
+            outputPath = fixifyPath(
+                inputPath.left(inputPath.size() - 3), FixifyFromBuildDir | FixifyToSourceDir, true);
+        }
+
+        // 2.
+        const bool verbatim = project->values(subKey(sub, ".CONFIG")).contains("verbatim");
+
+        // 3.
+        ZFile input(inputPath);
+        if (!input.open(ZIODevice::ReadOnly)) {
+            warnMessage(WarnLogic, "Cannot open substitute for input '%s'",
+                input.fileName().toLatin1().constData());
+            continue;
+        }
+
+        // 4. The content.
+        ZByteArray content;
+        if (verbatim) {
+            content = input.readAll();
+        } else {
+            ZString text;
+            ZVector<int> branches;
+            int lineNumber = 1;
+            for (; !input.atEnd(); ++lineNumber) {
+                const ZByteArray bytes = input.readLine();
+                const ZString line = ZString::fromUtf8(bytes.constData());
+                // The condition runs to the line end; a last line without one keeps
+                // its last character.
+                auto condition = [&](int directiveLength) {
+                    const int end = line.endsWith(ZChar('\n')) ? line.size() - 1 : line.size();
+                    const ZString conditionText = line.mid(directiveLength, end - directiveLength);
+                    project->currentLocation.clear();
+                    return project->evaluateConditional(
+                               ZStringRef(&conditionText), inputPath, lineNumber)
+                        == VornEvaluator::ReturnTrue;
+                };
+                const bool taking = branches.isEmpty() || branches.last() == Active;
+                if (line.startsWith(ZLatin1String("!!IF "))) {
+                    if (taking)
+                        branches.append(condition(5) ? Active : Searching);
+                    else
+                        branches.append(Finished);
+                } else if (line.startsWith(ZLatin1String("!!ELIF "))) {
+                    if (branches.isEmpty()) {
+                        warnMessage(WarnLogic, "(%s:%d): Unexpected else condition",
+                            input.fileName().toLatin1().constData(), lineNumber);
+                    } else if (branches.last() == Searching) {
+                        if (condition(7))
+                            branches.last() = Active;
+                    } else if (branches.last() == Active) {
+                        branches.last() = Finished;
+                    }
+                } else if (line.startsWith(ZLatin1String("!!ELSE"))) {
+                    if (branches.isEmpty()) {
+                        warnMessage(WarnLogic, "(%s:%d): Unexpected else condition",
+                            input.fileName().toLatin1().constData(), lineNumber);
+                    } else if (branches.last() == Searching) {
+                        branches.last() = Active;
+                    } else if (branches.last() == Active) {
+                        branches.last() = Finished;
+                    }
+                } else if (line.startsWith(ZLatin1String("!!ENDIF"))) {
+                    if (branches.isEmpty()) {
+                        warnMessage(WarnLogic, "(%s:%d): Unexpected endif",
+                            input.fileName().toLatin1().constData(), lineNumber);
+                    } else {
+                        branches.removeLast();
+                    }
+                } else if (taking) {
+                    text += project->expandExpression(line, inputPath, lineNumber).toZString();
+                }
+            }
+            content = text.toUtf8();
+        }
+        input.close();
+
+        // 5. The output, rewritten only when its content changes.
+        const ZFileInfo outputInfo(outputPath);
+        const ZString outputFile = outputInfo.filePath();
+        auto record = [&] {
+            vars[ProKey("VORN_INTERNAL_INCLUDED_FILES")].append(ProString(inputPath));
+            vars[ProKey("VORN_DISTCLEAN")].append(ProString(outputInfo.absoluteFilePath()));
+        };
+        ZFile output(outputFile);
+        if (outputInfo.exists() && output.open(ZIODevice::ReadOnly)) {
+            if (output.readAll() == content) {
+                record();
+                continue;
+            }
+            output.close();
+            if (!output.remove()) {
+                warnMessage(
+                    WarnLogic, "Cannot clear substitute '%s'", outputFile.toLatin1().constData());
+                continue;
+            }
+        }
+        ensureDirectory(outputInfo.absolutePath());
+        // A file that cannot be written is an error, and no half-written file
+        // stays behind to be taken for a good one.
+        if (!output.open(ZIODevice::WriteOnly)) {
+            fprintf(stderr, "Error: Cannot open substitute for output '%s': %s\n",
+                outputFile.toLatin1().constData(), output.errorString().toLatin1().constData());
+            continue;
+        }
+        const bool written = output.write(content) == content.size() && output.flush();
+        const ZString writeError = output.errorString();
+        output.close();
+        if (!written) {
+            fprintf(stderr, "Error: Cannot write substitute for output '%s': %s\n",
+                outputFile.toLatin1().constData(), writeError.toLatin1().constData());
+            ZFile::remove(outputFile);
+            continue;
+        }
+        record();
+    }
+}

@@ -1,0 +1,140 @@
+// The VPATH search: names of files that are not where the project says are looked
+// up in the search path, and what is still missing is matched as a wildcard.
+#include "generators/makefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+
+namespace {
+
+const uchar normalForm
+    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
+
+} // namespace
+
+ProStringList MakefileGenerator::searchVpath(
+    ProStringList files, int flags, const ZString &searchVariable)
+{
+    const bool fixify = !(flags & VpathNoFixify);
+    const ProValueMap &vars = project->variables();
+    const ZString &separator = Option::dirSeparator;
+    // Built when a relative name is first missing; an empty one is built again.
+    ZStringList searchPath;
+
+    int position = 0;
+    while (position < files.size()) {
+        const ZString value = files.at(position).toZString();
+        if (value.isEmpty()) {
+            ++position;
+            continue;
+        }
+        ZString file = Option::fixPathString(value, Option::FixPathExpandEnvVars);
+        if (file.isEmpty()) {
+            ++position;
+            continue;
+        }
+        if (fixify)
+            file = fixifyPath(file, FixifyFromBuildDir | FixifyToSourceDir, true);
+        if (fileExists(file)) {
+            ++position;
+            continue;
+        }
+
+        if (ZDir::isRelativePath(value)) {
+            if (searchPath.isEmpty()) {
+                if (!searchVariable.isEmpty())
+                    searchPath += vars.value(ProKey(searchVariable)).toZStringList();
+                searchPath += vars.value(ProKey("VPATH")).toZStringList();
+                searchPath += vars.value(ProKey("VORN_ABSOLUTE_SOURCE_PATH")).toZStringList();
+                if (Option::outputDir != currentDirectory())
+                    searchPath.append(Option::outputDir);
+            }
+            bool found = false;
+            for (const ZString &entry : searchPath) {
+                if (!fileExists(Option::fixPathString(entry, normalForm) + ZChar('/') + value))
+                    continue;
+                ZString located = entry;
+                if (!located.endsWith(separator))
+                    located += separator;
+                located += value;
+                if (fixify)
+                    located = fixifyPath(located, FixifyDefault, true);
+                if (Option::debugLevel) {
+                    debugMessage(1, "Found file through vpath %s -> %s",
+                        file.toLatin1().constData(), located.toLatin1().constData());
+                }
+                files[position] = ProString(located);
+                found = true;
+                break;
+            }
+            if (found) {
+                ++position;
+                continue;
+            }
+        }
+
+        // Still missing, or absolute: a wildcard pattern in its own directory.
+        const int cut = separator.isEmpty() ? -1 : value.lastIndexOf(separator);
+        ZString directory;
+        ZString pattern = value;
+        if (cut != -1) {
+            directory = value.left(cut + separator.size());
+            pattern = value.mid(cut + separator.size());
+            if (fixify)
+                directory = fixifyPath(directory, FixifyFromBuildDir | FixifyToSourceDir, true)
+                    + ZChar('/');
+        }
+        if (directory.isEmpty() || fileExists(directory)) {
+            const ZStringList matches = ZDir(directory).entryList(ZStringList(pattern),
+                ZDir::Dirs | ZDir::Files | ZDir::Drives | ZDir::NoDot | ZDir::NoDotDot);
+            if (!matches.isEmpty()) {
+                files.remove(position);
+                for (int i = 0; i < matches.size(); ++i) {
+                    ZString match = directory + matches.at(i);
+                    if (fixify)
+                        match = fixifyPath(match, FixifyDefault, true);
+                    files.insert(position + i, ProString(match));
+                }
+                ++position;
+                continue;
+            }
+            if (Option::debugLevel) {
+                debugMessage(1, "%s:%d Failure to find %s in vpath (%s)", __FILE__, __LINE__,
+                    value.toLatin1().constData(),
+                    searchPath.join(ZLatin1String("::")).toLatin1().constData());
+            }
+        } else if (Option::debugLevel) {
+            debugMessage(1, "%s:%d Cannot match %s%s, as %s does not exist.", __FILE__, __LINE__,
+                directory.toLatin1().constData(), pattern.toLatin1().constData(),
+                directory.toLatin1().constData());
+        }
+
+        if (flags & VpathRemoveMissing) {
+            files.remove(position);
+            continue;
+        }
+        if (flags & VpathWarnMissing)
+            warnMessage(WarnLogic, "Failure to find: %s", value.toLatin1().constData());
+        ++position;
+    }
+    return files;
+}
+
+void MakefileGenerator::resolveThroughVpath(const SourceVariable &variable)
+{
+    ProValueMap &vars = project->variables();
+    const ProKey key(variable.name);
+    vars[key];
+    if (initialisedInputs.contains(variable.name))
+        return;
+    initialisedInputs.insert(variable.name, true);
+    if (noIo)
+        return;
+    const int flags = (variable.flags & SourceVariable::DropMissingFiles) ? VpathRemoveMissing
+                                                                          : VpathWarnMissing;
+    const ProStringList resolved
+        = searchVpath(vars.value(key), flags, ZString(ZLatin1String("VPATH_")) + variable.name);
+    vars[key] = resolved;
+}

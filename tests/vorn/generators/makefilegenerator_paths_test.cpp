@@ -1,0 +1,247 @@
+// Path fixing between the project's directory and the output directory, checked
+// on a table of in-source, nested and sibling builds and against Python's
+// os.path.normpath, and the process-wide file-information cache.
+#include "generatortesttools.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace {
+
+// Binds a generator to a project in src/app of the sandbox, the output
+// directory given relative to the sandbox.
+class FixifyTest : public GeneratorTest
+{
+protected:
+    TestGenerator *project(const std::string &outputDir, const std::string &text = "TARGET = t\n")
+    {
+        enter("src/app", outputDir);
+        sandbox.makeDirs(outputDir);
+        return bind<>(text);
+    }
+
+    std::string fix(TestGenerator *generator, const std::string &file, int flags, bool clean = true)
+    {
+        return toStd(generator->fixifyPath(fromStd(file), flags, clean));
+    }
+};
+
+TEST_F(FixifyTest, Table)
+{
+    const int D = MakefileGenerator::FixifyDefault;
+    const int B = MakefileGenerator::FixifyFromBuildDir;
+    const int S = MakefileGenerator::FixifyToSourceDir;
+    const int A = MakefileGenerator::FixifyAbsolute;
+    const struct
+    {
+        const char *outputDir; // relative to the sandbox
+        const char *project; // extra project lines
+        const char *path; // "$S" stands for the sandbox
+        int flags;
+        bool clean;
+        const char *expected;
+    } cases[] = {
+        // In-source: relative paths keep their shape.
+        { "src/app", "", "", D, true, "" },
+        { "src/app", "", "main.cpp", D, true, "main.cpp" },
+        { "src/app", "", ".", D, true, "." },
+        { "src/app", "", "./sub/../main.cpp", D, true, "main.cpp" },
+        { "src/app", "", "./sub/../main.cpp", D, false, "./sub/../main.cpp" },
+        { "src/app", "", "$S/src/app", D, true, "." },
+        { "src/app", "", "$S/src/app/sub/x.cpp", D, true, "sub/x.cpp" },
+        { "src/app", "", "$S/src/lib/y.cpp", D, true, "../lib/y.cpp" },
+        { "src/app", "", "main.cpp", A, true, "$S/src/app/main.cpp" },
+        // A build directory below the project's.
+        { "src/app/build", "", "main.cpp", D, true, "../main.cpp" },
+        { "src/app/build", "", "$S/src/app/build", D, true, "." },
+        { "src/app/build", "", "$S/src/app/build/obj/a.o", D, true, "obj/a.o" },
+        { "src/app/build", "", "obj", B | S, true, "build/obj" },
+        { "src/app/build", "", "../main.cpp", B | S, true, "main.cpp" },
+        { "src/app/build", "", "obj", B, true, "obj" },
+        { "src/app/build", "", "obj", B | A, true, "$S/src/app/build/obj" },
+        // A sibling build directory: found through a common ancestor within the
+        // depth, else absolute.
+        { "build/app", "", "main.cpp", D, true, "../../src/app/main.cpp" },
+        { "build/app", "VORN_PROJECT_DEPTH = 1", "main.cpp", D, true, "$S/src/app/main.cpp" },
+        { "build/app", "VORN_PROJECT_DEPTH = 2", "main.cpp", D, true, "../../src/app/main.cpp" },
+        { "build/app", "VORN_PROJECT_DEPTH = none", "main.cpp", D, true, "$S/src/app/main.cpp" },
+        // Depth 0: nothing outside the output directory is reached.
+        { "src/app/build", "VORN_PROJECT_DEPTH = 0", "main.cpp", D, true, "$S/src/app/main.cpp" },
+        // no_fixpath keeps the shape unless a route is asked for.
+        { "src/app/build", "CONFIG += no_fixpath", "sub/../main.cpp", D, true, "main.cpp" },
+        { "src/app/build", "CONFIG += no_fixpath", "sub/../main.cpp", D, false, "sub/../main.cpp" },
+        { "src/app/build", "CONFIG += no_fixpath", "main.cpp", MakefileGenerator::FixifyRelative,
+            true, "../main.cpp" },
+        { "src/app/build", "CONFIG += no_fixpath", "main.cpp", A, true, "$S/src/app/main.cpp" },
+    };
+    for (const auto &c : cases) {
+        TestGenerator *generator
+            = project(c.outputDir, std::string("TARGET = t\n") + c.project + "\n");
+        std::string file = c.path;
+        if (file.compare(0, 2, "$S") == 0)
+            file = sandbox.dir + file.substr(2);
+        std::string expected = c.expected;
+        if (expected.compare(0, 2, "$S") == 0)
+            expected = sandbox.dir + expected.substr(2);
+        EXPECT_EQ(fix(generator, file, c.flags, c.clean), expected)
+            << c.outputDir << " | " << c.project << " | " << c.path << " | " << c.flags;
+    }
+}
+
+TEST_F(FixifyTest, DepthFromTheOutputDirectoryBelowTheBuildRoot)
+{
+    TestGenerator *generator = project("build/app");
+    Option::outputDirDepth = 1;
+    EXPECT_EQ(fix(generator, "main.cpp", 0), sandbox.dir + "/src/app/main.cpp");
+    // Only makefile and meta-file generation read the depth; other modes climb 4.
+    Option::runMode = Option::GenerateProject;
+    EXPECT_EQ(fix(generator, "main.cpp", 0), "../../src/app/main.cpp");
+}
+
+TEST_F(FixifyTest, TargetSeparators)
+{
+    TestGenerator *generator = project("src/app/build");
+    Option::dirSeparator = fromStd("\\");
+    EXPECT_EQ(fix(generator, "sub/x.cpp", 0), "..\\sub\\x.cpp");
+    EXPECT_EQ(fix(generator, "a\\b/c", MakefileGenerator::FixifyFromBuildDir), "a\\b\\c");
+}
+
+TEST_F(FixifyTest, AbsoluteThroughALinkedProjectDirectory)
+{
+    sandbox.makeDirs("real");
+    ASSERT_EQ(symlink((sandbox.dir + "/real").c_str(), (sandbox.dir + "/link").c_str()), 0);
+    enter("real");
+    VornProject *project = read("TARGET = t\n", sandbox.dir + "/link/p.pro");
+    ASSERT_EQ(toStd(project->projectDir()), sandbox.dir + "/link");
+    TestGenerator generator;
+    generator.bindProject(project);
+    EXPECT_EQ(toStd(generator.fixifyPath(fromStd("main.cpp"), MakefileGenerator::FixifyAbsolute)),
+        sandbox.dir + "/real/main.cpp");
+    // Relative fixing compares the directories with their links resolved: the
+    // project's directory is the output directory.
+    EXPECT_EQ(toStd(generator.fixifyPath(fromStd("sub/x.cpp"))), "sub/x.cpp");
+}
+
+TEST_F(FixifyTest, HomeExpansion)
+{
+    TestGenerator *generator = project("src/app");
+    const char *home = getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("HOME", (sandbox.dir + "/home").c_str(), 1);
+    EXPECT_EQ(
+        fix(generator, "~/x/y.h", MakefileGenerator::FixifyAbsolute), sandbox.dir + "/home/x/y.h");
+    std::string result;
+    const std::string err = capturedStderr([&] { result = fix(generator, "~user/x.h", 0); });
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    EXPECT_EQ(result, "~user/x.h");
+    EXPECT_EQ(err, "WARNING: Unable to expand ~ in ~user/x.h\n");
+}
+
+TEST_F(FixifyTest, Trace)
+{
+    TestGenerator *generator = project("src/app/build");
+    Option::debugLevel = 3;
+    const std::string err = capturedStderr([&] { fix(generator, "main.cpp", 0); });
+    EXPECT_EQ(err,
+        "DEBUG 3: Fixed[0,1] main.cpp :: to :: ../main.cpp [" + sandbox.dir
+            + "/src/app::" + sandbox.dir + "/src/app/build]\n");
+}
+
+// Every fixed path names the same file as its input: joined to the directory it
+// is relative to and normalised by Python, the two agree.
+TEST_F(FixifyTest, FixedPathsNameTheSameFiles)
+{
+    const char *outputDirs[] = { "src/app", "src/app/build", "src/app/a/b/c", "build/app", "src",
+        "elsewhere/deep/down/here" };
+    const char *paths[] = { "main.cpp", "sub/x.cpp", "../lib/y.cpp", "./a/../b.c", "sub//z.h", ".",
+        "..", "a/b/../../c", "../../top.h", "$S/src/app/m.cpp", "$S/src/other/n.cpp",
+        "$S/build/app/gen.h", "$S" };
+    const int flagSets[] = { MakefileGenerator::FixifyDefault,
+        MakefileGenerator::FixifyFromBuildDir | MakefileGenerator::FixifyToSourceDir,
+        MakefileGenerator::FixifyFromBuildDir, MakefileGenerator::FixifyToSourceDir,
+        MakefileGenerator::FixifyAbsolute,
+        MakefileGenerator::FixifyAbsolute | MakefileGenerator::FixifyFromBuildDir };
+
+    std::ostringstream lines;
+    std::vector<std::string> labels;
+    for (const char *outputDir : outputDirs) {
+        TestGenerator *generator = project(outputDir);
+        const std::string projectDir = sandbox.dir + "/src/app";
+        const std::string buildDir = sandbox.dir + "/" + outputDir;
+        for (const char *rawPath : paths) {
+            std::string file = rawPath;
+            if (file.compare(0, 2, "$S") == 0)
+                file = sandbox.dir + file.substr(2);
+            for (int flags : flagSets) {
+                const std::string fixed = fix(generator, file, flags);
+                const std::string from
+                    = (flags & MakefileGenerator::FixifyFromBuildDir) ? buildDir : projectDir;
+                const std::string to
+                    = (flags & MakefileGenerator::FixifyToSourceDir) ? projectDir : buildDir;
+                if (flags & MakefileGenerator::FixifyAbsolute) {
+                    EXPECT_EQ(fixed[0], '/') << file << " " << flags;
+                }
+                lines << from << '\t' << file << '\t' << to << '\t' << fixed << '\n';
+                labels.push_back(std::string(outputDir) + " | " + file + " | "
+                    + std::to_string(flags) + " -> " + fixed);
+            }
+        }
+    }
+    const std::string input = sandbox.root + "/cases.txt";
+    writeFile(input, lines.str());
+    const std::string command = "python3 -c 'import os,sys\n"
+                                "for l in open(sys.argv[1]):\n"
+                                " a,b,c,d=l.rstrip(\"\\n\").split(\"\\t\")\n"
+                                " n=os.path.normpath\n"
+                                " print(int(n(os.path.join(a,b))==n(os.path.join(c,d))))' "
+        + input;
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[16];
+    size_t index = 0;
+    while (fgets(line, sizeof line, pipe)) {
+        ASSERT_LT(index, labels.size());
+        EXPECT_EQ(line[0], '1') << labels[index];
+        ++index;
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(index, labels.size());
+}
+
+TEST_F(GeneratorTest, CachedFileInformation)
+{
+    sandbox.makeDirs("a");
+    sandbox.makeDirs("b");
+    const ZString name = fromStd("f.txt");
+    enter("a");
+    EXPECT_FALSE(MakefileGenerator::fileExists(name));
+    // A miss is not remembered: a file made afterwards is seen.
+    sandbox.write("a/f.txt", "x");
+    EXPECT_TRUE(MakefileGenerator::cachedFileInfo(name).exists());
+    // The same relative name in another directory is another entry.
+    enter("b");
+    EXPECT_FALSE(MakefileGenerator::fileExists(name));
+    // What exists is remembered until the caches are cleared.
+    enter("a");
+    unlink(path("a/f.txt").c_str());
+    EXPECT_TRUE(MakefileGenerator::fileExists(name));
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd(path("a"))));
+    clearCaches();
+    EXPECT_FALSE(MakefileGenerator::fileExists(name));
+}
+
+TEST_F(GeneratorTest, FixedPathStringExpandsEnvironmentReferencesOnly)
+{
+    setenv("VORN_T_GENBASE", "/opt/x", 1);
+    EXPECT_EQ(toStd(MakefileGenerator::fixedPathString(fromStd("$(VORN_T_GENBASE)/a/../b\\c"))),
+        "/opt/x/a/../b\\c");
+    unsetenv("VORN_T_GENBASE");
+}
+
+} // namespace
