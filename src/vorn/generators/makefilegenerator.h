@@ -271,7 +271,6 @@ protected:
         const ZString &extra, const ZString &ruleName, ZString *dependencies);
 
 public:
-
     // --- Library meta files written (makefilegenerator_prl.cpp, makefilegenerator_pkgconfig.cpp)
     // ---
     // The writers return false, after a message naming the file, when a meta file

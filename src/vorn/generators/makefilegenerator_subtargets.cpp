@@ -10,6 +10,8 @@
 #include "vornproject.h"
 
 #include "zdir.h"
+#include "zhash.h"
+#include "zset.h"
 #include "ztextstream.h"
 
 namespace {
@@ -32,8 +34,8 @@ ZString dashed(const ZString &text)
     ZChar *units = result.data();
     for (int i = 0; i < result.size(); ++i) {
         const ushort c = units[i].unicode();
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-            || (c >= '0' && c <= '9') || c == '_';
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_';
         if (!kept)
             units[i] = ZChar('-');
     }
@@ -100,7 +102,8 @@ MakefileGenerator::SubTargetCall MakefileGenerator::subTargetCall(const SubTarge
     if (call.outDirectory.isEmpty())
         call.changeDirPrefix = latin1("\n\t");
     else
-        call.changeDirPrefix = latin1("\n\tcd ") + escapeFilePath(call.outDirectory) + latin1(" && ");
+        call.changeDirPrefix
+            = latin1("\n\tcd ") + escapeFilePath(call.outDirectory) + latin1(" && ");
     call.makeArguments = latin1(" -f ") + escapeFilePath(subTarget.makefile);
 
     if (!subTarget.projectFile.isEmpty()) {
@@ -118,8 +121,8 @@ ZList<SubTarget *> MakefileGenerator::collectSubTargets()
 {
     ZList<SubTarget *> targets;
     const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
-    const uchar normalise = Option::FixPathExpandEnvVars | Option::FixPathClean
-        | Option::FixPathToTargetSeparators;
+    const uchar normalise
+        = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
     for (const ProString &subdir : subdirs) {
         const ZString stem = dashed(subdir.toZString());
         SubTarget *subTarget = new SubTarget;
@@ -170,8 +173,8 @@ ZList<SubTarget *> MakefileGenerator::collectSubTargets()
         if (ZDir::isRelativePath(subTarget->inDirectory))
             subTarget->directory = subTarget->inDirectory;
         else
-            subTarget->directory = fixifyPath(
-                subTarget->inDirectory, FixifyFromBuildDir | FixifyToSourceDir, true);
+            subTarget->directory
+                = fixifyPath(subTarget->inDirectory, FixifyFromBuildDir | FixifyToSourceDir, true);
 
         // Makefile, or Makefile.<name> when the project file is not named after
         // its directory, so that several projects can share one directory.
@@ -199,17 +202,20 @@ ZList<SubTarget *> MakefileGenerator::collectSubTargets()
     }
 
     // A dependency on another entry names that entry's target, found among all
-    // entries (a later one too); any other dependency names a target of the
-    // makefile by its dashed text.
+    // entries (a later one too, the first of equal ones); any other dependency
+    // names a target of the makefile by its dashed text.
+    ZHash<ZString, int> entryIndex;
+    for (int i = targets.size() - 1; i >= 0; --i)
+        entryIndex.insert(targets.at(i)->name, i);
     for (SubTarget *subTarget : targets) {
-        const ProStringList depends
-            = project->values(keyOf(dashed(subTarget->name), ".depends"));
+        const ProStringList depends = project->values(keyOf(dashed(subTarget->name), ".depends"));
         for (const ProString &dependency : depends) {
-            int match = subdirs.indexOf(dependency);
-            if (match != -1)
-                subTarget->depends.append(ProString(targets.at(match)->target));
+            const ZString name = dependency.toZString();
+            const auto match = entryIndex.constFind(name);
+            if (match != entryIndex.constEnd())
+                subTarget->depends.append(ProString(targets.at(match.value())->target));
             else
-                subTarget->depends.append(ProString(dashed(dependency.toZString())));
+                subTarget->depends.append(ProString(dashed(name)));
         }
     }
     return targets;
@@ -243,8 +249,8 @@ void MakefileGenerator::writeSubMakeCall(ZTextStream &t, const ZString &inDirect
             t << "\n\t" << makeDirCommand(outDirectory, true);
         ZString checkExists = checkExistsTemplate;
         checkExists.replace(ZLatin1String("%1"), outMakefile);
-        toolPrefix = latin1("( ") + checkExists + latin1(" $(VORN) -o ") + outMakefile
-            + ZChar(' ') + projectFile + shellQuoteArgs(false) + latin1(" ) && ");
+        toolPrefix = latin1("( ") + checkExists + latin1(" $(VORN) -o ") + outMakefile + ZChar(' ')
+            + projectFile + shellQuoteArgs(false) + latin1(" ) && ");
     }
     makeCallText(t, changeDirPrefix + toolPrefix, makeArguments);
 }
@@ -283,8 +289,8 @@ void MakefileGenerator::writeSubTargetRules(
                 if (previous)
                     t << previous->target << "-vorn_all";
             } else if (!subTarget.depends.isEmpty()) {
-                t << glueValues(subTarget.depends, ZString(), latin1("-vorn_all "),
-                    latin1("-vorn_all"));
+                t << glueValues(
+                    subTarget.depends, ZString(), latin1("-vorn_all "), latin1("-vorn_all"));
             }
             t << " FORCE\n\t";
             if (!call.inDirectory.isEmpty())
@@ -302,8 +308,8 @@ void MakefileGenerator::writeSubTargetRules(
         if (!subTarget.depends.isEmpty())
             t << ' ' << valueBlock(subTarget.depends);
         t << " FORCE";
-        writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory,
-            call.outMakefile, call.changeDirPrefix, call.makeArguments);
+        writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory, call.outMakefile,
+            call.changeDirPrefix, call.makeArguments);
 
         // c. One rule per standard target; in order, each also after the previous
         // sub-target's.
@@ -402,7 +408,7 @@ void MakefileGenerator::writeSubTargetRules(
         if (config.contains("phony"))
             dependencies += latin1(" FORCE");
         t << escapeDependencyPath(Option::fixPathString(
-                 ruleName, Option::FixPathClean | Option::FixPathToTargetSeparators))
+            ruleName, Option::FixPathClean | Option::FixPathToTargetSeparators))
           << ':' << dependencies << "\n";
         if (!command.isEmpty())
             t << '\t' << command << endl;
@@ -418,9 +424,8 @@ void MakefileGenerator::writeSubTargetRules(
     t << "FORCE:\n\n";
 }
 
-void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t,
-    const ZList<SubTarget *> &targets, int flags, const ZString &extra, const ZString &ruleName,
-    ZString *dependencies)
+void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t, const ZList<SubTarget *> &targets,
+    int flags, const ZString &extra, const ZString &ruleName, ZString *dependencies)
 {
     const bool ordered = flags & SubTargetOrdered;
 
@@ -428,11 +433,16 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t,
     // defined at all (it may name none), else every one.
     const ProKey recurseKey = keyOf(extra, ".recurse");
     const bool recurseNamed = project->variables().contains(recurseKey);
-    const ProStringList recurse = project->values(recurseKey);
+    ZSet<ZString> recurse;
+    for (const ProString &name : project->values(recurseKey))
+        recurse.insert(name.toZString());
     ZList<const SubTarget *> chosen;
+    ZSet<ZString> skippedTargets;
     for (const SubTarget *subTarget : targets) {
         if (!recurseNamed || recurse.contains(subTarget->name))
             chosen.append(subTarget);
+        else
+            skippedTargets.insert(subTarget->target);
     }
 
     const ProKey recurseTargetKey = keyOf(extra, ".recurse_target");
@@ -459,14 +469,7 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t,
             // rules that do not exist.
             ProStringList depends;
             for (const ProString &dependency : subTarget.depends) {
-                bool skipped = false;
-                for (const SubTarget *other : targets) {
-                    if (dependency == other->target && !chosen.contains(other)) {
-                        skipped = true;
-                        break;
-                    }
-                }
-                if (!skipped)
+                if (!skippedTargets.contains(dependency.toZString()))
                     depends.append(dependency);
             }
             if (!depends.isEmpty())
@@ -474,9 +477,8 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t,
         }
         *dependencies += ZChar(' ');
         *dependencies += subRule;
-        writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory,
-            call.outMakefile, call.changeDirPrefix,
-            call.makeArguments + ZChar(' ') + makeTarget);
+        writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory, call.outMakefile,
+            call.changeDirPrefix, call.makeArguments + ZChar(' ') + makeTarget);
     }
 }
 
@@ -492,8 +494,8 @@ bool MakefileGenerator::writeBuildsMakefile()
         passes.append(pass);
         pass->name = build.toZString();
         const ProKey targetKey = keyOf(pass->name, ".target");
-        pass->target = project->isEmpty(targetKey) ? pass->name
-                                                   : project->first(targetKey).toZString();
+        pass->target
+            = project->isEmpty(targetKey) ? pass->name : project->first(targetKey).toZString();
         pass->makefile = latin1("$(MAKEFILE).") + pass->name;
     }
 
@@ -519,8 +521,8 @@ bool MakefileGenerator::writeBuildsMakefile()
 
     // Every pass's makefile is regenerated with this one.
     if (!configActive("no_autovorn")) {
-        const ZString makefile = escapeDependencyPath(
-            fixifyPath(Option::outputFile.fileName(), FixifyDefault, true));
+        const ZString makefile
+            = escapeDependencyPath(fixifyPath(Option::outputFile.fileName(), FixifyDefault, true));
         for (const SubTarget *pass : passes)
             t << escapeDependencyPath(pass->makefile) << ": " << makefile << endl;
     }
