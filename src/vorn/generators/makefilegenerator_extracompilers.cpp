@@ -496,8 +496,15 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
     const bool runDependCommand = !compiler.dependCommand.isEmpty() && wantsDependencies();
     const ZStringList depends
         = fixifyPaths(compiler.depends.toZStringList(), FixifyFromBuildDir, true);
-    static const char *const sourceExtensionVariables[]
-        = { "VORN_EXT_C", "VORN_EXT_CPP", "VORN_EXT_H" };
+    // The extensions of the files handed to the scanner, C first, then C++, then
+    // headers.
+    ZStringList sourceExtensions;
+    if (runDependCommand) {
+        static const char *const extensionVariables[]
+            = { "VORN_EXT_C", "VORN_EXT_CPP", "VORN_EXT_H" };
+        for (const char *variable : extensionVariables)
+            sourceExtensions += project->values(ProKey(variable)).toZStringList();
+    }
 
     for (const ZString &input : compiler.inputs) {
         // 1. The input's scanned dependencies and the input itself.
@@ -531,16 +538,11 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
                 if (!ZFile::exists(prerequisite))
                     continue;
                 bool source = false;
-                for (const char *extensionVariable : sourceExtensionVariables) {
-                    const ProStringList extensions = project->values(ProKey(extensionVariable));
-                    for (const ProString &extension : extensions) {
-                        if (prerequisite.endsWith(extension.toZString())) {
-                            source = true;
-                            break;
-                        }
-                    }
-                    if (source)
+                for (const ZString &extension : sourceExtensions) {
+                    if (prerequisite.endsWith(extension)) {
+                        source = true;
                         break;
+                    }
                 }
                 if (!source)
                     continue;

@@ -103,6 +103,9 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
             warnMessage(WarnLogic, "Unable to expand ~ in %s", path.toLatin1().constData());
     }
 
+    // A project that was never read (project mode) lives in the current directory.
+    const ZString projectDir
+        = project->projectDir().isEmpty() ? currentDirectory() : project->projectDir();
     const uchar targetForm = clean ? uchar(Option::FixPathClean | Option::FixPathToTargetSeparators)
                                    : uchar(Option::FixPathToTargetSeparators);
     const bool absoluteRoute
@@ -110,7 +113,7 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
 
     if (absoluteRoute) {
         if ((flags & FixifyAbsolute) && ZDir::isRelativePath(result)) {
-            ZString base = (flags & FixifyFromBuildDir) ? Option::outputDir : project->projectDir();
+            ZString base = (flags & FixifyFromBuildDir) ? Option::outputDir : projectDir;
             base = canonicalDirectory(base);
             if (!base.endsWith(ZChar('/')))
                 base += ZChar('/');
@@ -118,7 +121,6 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
         }
         result = Option::fixPathString(result, targetForm);
     } else {
-        const ZString projectDir = project->projectDir();
         const ZString destination
             = canonicalDirectory((flags & FixifyToSourceDir) ? projectDir : Option::outputDir);
         const ZString origin

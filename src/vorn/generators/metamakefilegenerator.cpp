@@ -2,6 +2,7 @@
 
 #include "generators/buildsmetamakefilegenerator.h"
 #include "generators/makefilegenerator.h"
+#include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
 #include "option.h"
@@ -143,8 +144,9 @@ MakefileGenerator *MetaMakefileGenerator::createGenerator(VornProject *project, 
 
     // Project mode writes a starting project file whatever the project says.
     if (Option::runMode == Option::GenerateProject) {
-        fprintf(stderr, "Project mode is not available in this build.\n");
-        return nullptr;
+        MakefileGenerator *generator = new ProjectGenerator;
+        generator->bindProject(project);
+        return generator;
     }
 
     MakefileGenerator *generator = makeNamedGenerator(project);

@@ -3,12 +3,14 @@
 // ${...} placeholders with its cache, and the rules and variables written for
 // the entries, checked against goldens and run under GNU make.
 #include "generatortesttools.h"
+#include "makefilefixture.h"
+
+#include "generators/unix/unixmakefilegenerator.h"
 
 #include "ztextstream.h"
 
 #include <stdlib.h>
 
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -40,15 +42,6 @@ std::string compilerVariables(MakefileGenerator *generator)
         generator->writeCompilerVariables(t);
     }
     return toStd(text);
-}
-
-std::string golden(const std::string &name)
-{
-    std::ifstream file(std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/extracompilers/" + name,
-        std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
 }
 
 class ExtraCompilerTest : public GeneratorTest
@@ -85,7 +78,11 @@ TEST_F(ExtraCompilerTest, ValidationDropsEntriesThatCannotMakeRules)
                                                       "func.input = IN\n"
                                                       "funcnoinput.output_function = makeName\n"
                                                       "good.output = y.c\ngood.input = IN\n"
-                                                      "nooutput.input = IN\n",
+                                                      "nooutput.input = IN\n"
+                                                      "defineReplace(makeName) {\n"
+                                                      "    return($$1.c)\n}\n"
+                                                      "defineReplace(FILE_IN_makeName) {\n"
+                                                      "    return()\n}\n",
         &warnings);
     // Three invalid entries in a row all go: a removal does not skip the next.
     EXPECT_EQ(var(generator, "VORN_EXTRA_COMPILERS"), "func good funcnoinput");
@@ -323,25 +320,33 @@ TEST(ReplacementCacheKeyTest, OrderOfListsDoesNotMatterButTheRestDoes)
 
 // --- Rules ---
 
-TEST_F(ExtraCompilerTest, PlainEntryGolden)
+// The two worked examples, read with the shipped spec and written by the Unix
+// generator.
+using ExtraCompilerGoldenTest = MakefileFixture;
+
+TEST_F(ExtraCompilerGoldenTest, PlainEntry)
 {
     sandbox.write("a.in", "");
-    TestGenerator *generator = bind<>("TARGET = t\nGENSOURCES = a.in\n"
+    UnixMakefileGenerator *generator
+        = bind<UnixMakefileGenerator>("TEMPLATE = app\nTARGET = t\nGENSOURCES = a.in\n"
                                       "VORN_EXTRA_COMPILERS = gen\ngen.input = GENSOURCES\n"
                                       "gen.output = ${VORN_FILE_IN_BASE}.c\n"
                                       "gen.commands = gen ${VORN_FILE_IN} -o ${VORN_FILE_OUT}\n");
-    EXPECT_EQ(compilerRules(generator), golden("gen.mk"));
+    expectGolden(writeText([&](ZTextStream &t) { generator->writeExtraCompilerRules(t); }),
+        "extracompilers/gen.mk");
 }
 
-TEST_F(ExtraCompilerTest, CombinedEntryGolden)
+TEST_F(ExtraCompilerGoldenTest, CombinedEntry)
 {
     sandbox.write("a.txt", "");
     sandbox.write("b.txt", "");
-    TestGenerator *generator = bind<>("TARGET = t\nTEXTS = a.txt b.txt\n"
+    UnixMakefileGenerator *generator
+        = bind<UnixMakefileGenerator>("TEMPLATE = app\nTARGET = t\nTEXTS = a.txt b.txt\n"
                                       "VORN_EXTRA_COMPILERS = cat\ncat.input = TEXTS\n"
                                       "cat.output = all.txt\ncat.CONFIG = combine\n"
                                       "cat.commands = cat ${VORN_FILE_IN} > ${VORN_FILE_OUT}\n");
-    EXPECT_EQ(compilerRules(generator), golden("cat.mk"));
+    expectGolden(writeText([&](ZTextStream &t) { generator->writeExtraCompilerRules(t); }),
+        "extracompilers/cat.mk");
 }
 
 TEST_F(ExtraCompilerTest, RulesOfSeveralInputs)
