@@ -315,6 +315,10 @@ protected:
     void processSubstitutes();
     // Removes from the variable the sources another scanned file includes.
     void dropIncludedSources(const ProKey &variable);
+    // Appends an extra compiler's output to the variables that consume it.
+    void placeCompilerOutput(const ProString &compiler, const ZString &output);
+    // Warns about sources that compile to one and the same object.
+    void warnAboutSharedObjects(const ProStringList &sources, const ProStringList &objects);
 
     // The plain CONFIG test for one Latin-1 word.
     bool configActive(const char *value);
