@@ -92,8 +92,8 @@ void UnixMakefileGenerator::writeAllRule(ZTextStream &t, const UnixBodyState &st
     const ZString blockGlue = ZString::fromLatin1(" \\\n\t\t");
     t << endl
       << "all: " << state.allPrerequisites
-      << glueValues(escapeDependencyPaths(project->values(key("ALL_DEPS"))), blockGlue,
-             blockGlue, ZString())
+      << glueValues(escapeDependencyPaths(project->values(key("ALL_DEPS"))), blockGlue, blockGlue,
+             ZString())
       << state.allTargets << endl
       << endl;
 }

@@ -43,9 +43,9 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
         // The incremental name: the original target without "lib" and the
         // shared-library extension.
         ZString name = variableLine(key("VORN_ORIG_TARGET"));
-        name.replaceRegExp(ZRegExp(latin1("\\.")
-                                   + project->first(key("VORN_EXTENSION_SHLIB")).toZString(),
-                               Zu::CaseSensitive, ZRegExp::RegExp),
+        name.replaceRegExp(
+            ZRegExp(latin1("\\.") + project->first(key("VORN_EXTENSION_SHLIB")).toZString(),
+                Zu::CaseSensitive, ZRegExp::RegExp),
             ZString());
         name.replaceRegExp(ZRegExp(latin1("^lib"), Zu::CaseSensitive, ZRegExp::RegExp), ZString());
         name += latin1("_incremental");
@@ -183,7 +183,8 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
 
     // The archive of the same objects, built on request ("make staticlib").
     t << "staticlib: $(TARGETA)\n\n";
-    t << "$(TARGETA): " << dependencyVariableLine(key("PRE_TARGETDEPS")) << " $(OBJECTS) $(OBJCOMP)";
+    t << "$(TARGETA): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
+      << " $(OBJECTS) $(OBJCOMP)";
     if (state.incrementalLink)
         t << " $(INCREMENTAL_OBJECTS)";
     t << " " << dependencyVariableLine(key("POST_TARGETDEPS")) << "\n\t";

@@ -79,10 +79,9 @@ void UnixMakefileGenerator::writePrlDependencyRules(ZTextStream &t, UnixBodyStat
         state.prlDependencies += ZChar(' ');
         state.prlDependencies += targetDependency;
         t << targetDependency
-          << (fast ? ":\n\t@echo \"Creating '" : ": FORCE\n\t@echo \"Creating/updating '")
-          << target << "'\"\n\t"
-          << "(cd " << escapeFilePath(library.first(key("VORN_PRL_BUILD_DIR")).toZString())
-          << ";"
+          << (fast ? ":\n\t@echo \"Creating '" : ": FORCE\n\t@echo \"Creating/updating '") << target
+          << "'\"\n\t"
+          << "(cd " << escapeFilePath(library.first(key("VORN_PRL_BUILD_DIR")).toZString()) << ";"
           << "$(MAKE))\n";
     }
 }
@@ -113,8 +112,7 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
         ZString incrementalLinkText;
         if (project->first(key("VORN_INCREMENTAL_STYLE")) == "ld") {
             // The incremental objects are linked into one relocatable object.
-            const ZString file
-                = variableLine(key("OBJECTS_DIR")) + name + Option::objExtension;
+            const ZString file = variableLine(key("OBJECTS_DIR")) + name + Option::objExtension;
             t << escapeDependencyPath(file) << ": $(OBJECTS)\n\t"
               << "ld -r  -o " << escapeFilePath(file) << " $(OBJECTS)\n";
             state.allPrerequisites.prepend(escapeDependencyPath(file) + ZChar(' '));
@@ -123,8 +121,8 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
         } else {
             // The incremental objects are linked into a shared object the
             // application links against.
-            const ZString file = variableLine(key("DESTDIR")) + latin1("lib") + name
-                + ZChar('.') + project->first(key("VORN_EXTENSION_SHLIB")).toZString();
+            const ZString file = variableLine(key("DESTDIR")) + latin1("lib") + name + ZChar('.')
+                + project->first(key("VORN_EXTENSION_SHLIB")).toZString();
             ZString flags = variableLine(key("VORN_LFLAGS_SHLIB")) + ZChar(' ');
             if (configActive("debug"))
                 flags += variableLine(key("VORN_LFLAGS_DEBUG"));
@@ -138,8 +136,8 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
             t << "$(LINK) " << flags << " -o " << escapeFilePath(file)
               << " $(INCREMENTAL_OBJECTS)\n";
             incrementalLinkText = latin1("-L")
-                + escapeFilePath(destDir.isEmpty() ? currentDirectory() : destDir)
-                + latin1("  -l") + escapeFilePath(name);
+                + escapeFilePath(destDir.isEmpty() ? currentDirectory() : destDir) + latin1("  -l")
+                + escapeFilePath(name);
             state.allPrerequisites.prepend(escapeDependencyPath(file) + ZChar(' '));
             incrementalPrerequisite = latin1("$(OBJECTS)");
         }
@@ -191,8 +189,7 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
 
     if (project->isEmpty(key("VORN_AR_SUBLIBS"))) {
         t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
-          << " $(OBJECTS) $(OBJCOMP) " << dependencyVariableLine(key("POST_TARGETDEPS"))
-          << "\n\t";
+          << " $(OBJECTS) $(OBJCOMP) " << dependencyVariableLine(key("POST_TARGETDEPS")) << "\n\t";
         if (!destDirEscaped.isEmpty())
             t << makeDirCommand(destDirEscaped, false) << "\n\t";
         if (!preLink.isEmpty())
@@ -235,9 +232,8 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
         const ZString members = valueLine(escapeFilePaths(group));
         ZString command;
         if (archive == ZLatin1String("$(TARGET)")) {
-            t << destDirDependency << "$(TARGET): "
-              << dependencyVariableLine(key("PRE_TARGETDEPS")) << " "
-              << dependencyVariableLine(key("POST_TARGETDEPS")) << " "
+            t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
+              << " " << dependencyVariableLine(key("POST_TARGETDEPS")) << " "
               << valueBlock(escapeDependencyPaths(group)) << "\n\t";
             command = project->first(key("VORN_AR_CMD")).toZString();
             command.replace(latin1("$(OBJECTS)"), members);
@@ -272,6 +268,6 @@ void UnixMakefileGenerator::writeMetaFileRule(ZTextStream &t)
     if (metaFiles.isEmpty())
         return;
     t << escapeDependencyPaths(metaFiles).join(ZChar(' ')) << ": \n\t"
-      << "@$(VORN) -prl " << escapeFilePath(project->projectFile()) << " "
-      << shellQuoteArgs(true) << endl;
+      << "@$(VORN) -prl " << escapeFilePath(project->projectFile()) << " " << shellQuoteArgs(true)
+      << endl;
 }

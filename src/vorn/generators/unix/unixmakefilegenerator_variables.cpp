@@ -22,8 +22,6 @@ ProKey key(const char *name)
     return ProKey(name);
 }
 
-const char blockGlue[] = " \\\n\t\t";
-
 // Cuts the first of the extensions the source ends with off *stem; false when it
 // ends with none.
 bool stemWithout(const ZString &source, const ZStringList &extensions, ZString *stem)
@@ -105,8 +103,8 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
     t << "DIST          = "
       << stringBlock(
              fixifyPaths(project->values(key("DISTFILES")).toZStringList(), FixifyDefault, true))
-      << " " << escapedVariableBlock(key("HEADERS")) << " "
-      << escapedVariableBlock(key("SOURCES")) << endl;
+      << " " << escapedVariableBlock(key("HEADERS")) << " " << escapedVariableBlock(key("SOURCES"))
+      << endl;
     t << "VORN_TARGET   = " << escapedVariableLine(key("VORN_ORIG_TARGET")) << endl;
     {
         // A trailing backslash would join the next line to this one.
@@ -163,7 +161,7 @@ void UnixMakefileGenerator::writeObjectsVariable(ZTextStream &t, UnixBodyState &
         if (matched)
             incrementalObjects.append(object);
         else
-            t << blockGlue << name;
+            t << "\\\n\t\t" << name;
     }
     if (incrementalObjects.size() == objects.size()) {
         t << valueBlock(escapeFilePaths(incrementalObjects)) << endl;
@@ -233,8 +231,8 @@ void UnixMakefileGenerator::writeDependencyFileRules(ZTextStream &t)
         + variableGlue(key("DEFINES"), latin1("-D"), latin1(" -D"), ZString())
         + variableGlue(key("PRL_EXPORT_DEFINES"), latin1(" -D"), latin1(" -D"), ZString());
     if (!project->isEmpty(key("VORN_ABSOLUTE_SOURCE_PATH")))
-        commandTail += latin1(" -I") + escapedVariableLine(key("VORN_ABSOLUTE_SOURCE_PATH"))
-            + ZChar(' ');
+        commandTail
+            += latin1(" -I") + escapedVariableLine(key("VORN_ABSOLUTE_SOURCE_PATH")) + ZChar(' ');
     commandTail += latin1(" $(INCPATH) ")
         + escapedVariableGlue(key("DEPENDPATH"), latin1("-I"), latin1(" -I"), ZString());
 
