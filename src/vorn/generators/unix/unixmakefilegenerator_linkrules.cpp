@@ -56,7 +56,9 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
         ZString incrementalPrerequisite;
         if (project->first(key("VORN_INCREMENTAL_STYLE")) == "ld") {
             // The incremental objects become one relocatable object that the
-            // library's link command takes in place of them.
+            // library's link command takes in place of them. The blank after
+            // the variable stays, or the next word of the command would run
+            // into the last incremental object.
             const ZString file = variableLine(key("OBJECTS_DIR")) + name + Option::objExtension;
             t << escapeDependencyPath(file) << ": "
               << "$(OBJECTS) "
@@ -66,7 +68,7 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
             ProStringList &command = project->valuesRef(key("VORN_LINK_SHLIB_CMD"));
             if (!command.isEmpty()) {
                 ZString first = command.first().toZString();
-                first.replace(latin1("$(OBJECTS) "), latin1("$(INCREMENTAL_OBJECTS)"));
+                first.replace(latin1("$(OBJECTS) "), latin1("$(INCREMENTAL_OBJECTS) "));
                 command.first() = ProString(first);
             }
             command.append(ProString(escapeFilePath(file)));

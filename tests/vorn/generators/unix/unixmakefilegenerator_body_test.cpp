@@ -466,7 +466,8 @@ TEST_F(UnixBodyTest, LibraryLinkRules)
             "OBJECTS_DIR = obj/\nSOURCES = a.cpp ab.cpp\n",
             { "obj/foo_incremental.o: $(OBJECTS) \n\tld -r  -o obj/foo_incremental.o $(OBJECTS) \n"
               "$(TARGET):  $(INCREMENTAL_OBJECTS) $(SUBLIBS)  ",
-                "\t$(LINK) $(LFLAGS) -o $(TARGET) $(INCREMENTAL_OBJECTS)$(LIBS) $(OBJCOMP) "
+                "\t$(LINK) $(LFLAGS) -o $(TARGET) $(INCREMENTAL_OBJECTS) $(LIBS) "
+                "$(OBJCOMP) "
                 "obj/foo_incremental.o\n",
                 "$(TARGETA):  $(OBJECTS) $(OBJCOMP) $(INCREMENTAL_OBJECTS) \n\t-$(DEL_FILE) "
                 "$(TARGETA) \n\t$(AR) $(TARGETA) $(OBJECTS) $(INCREMENTAL_OBJECTS)\n\n",
