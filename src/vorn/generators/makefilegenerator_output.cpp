@@ -189,8 +189,3 @@ bool MakefileGenerator::writeFailedRequirementsMakefile(ZTextStream &t)
     t << "FORCE:\n\n";
     return true;
 }
-
-bool MakefileGenerator::writeBuildsMakefile()
-{
-    return false;
-}
