@@ -65,9 +65,17 @@ protected:
             if (!item.empty())
                 vorn += item + " ";
         }
+        const bool launched = !vorn.empty();
         vorn += VORN_PROGRAM;
-        return commandOutput("cd " + shellQuoted(path(dir)) + " && make VORN=" + shellQuoted(vorn)
-                + " " + arguments + " 2>&1",
+        std::string variables = "VORN=" + shellQuoted(vorn);
+        // The install tool's variables name the program itself, which a cross
+        // build cannot run without its launcher.
+        if (launched) {
+            variables += " ZINSTALL=" + shellQuoted(vorn + " -install zinstall")
+                + " ZINSTALL_PROGRAM=" + shellQuoted(vorn + " -install zinstall -exe");
+        }
+        return commandOutput(
+            "cd " + shellQuoted(path(dir)) + " && make " + variables + " " + arguments + " 2>&1",
             output);
     }
 
