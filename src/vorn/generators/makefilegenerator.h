@@ -234,7 +234,9 @@ public:
     // Whether the extra compiler makes output for the input (empty for a combined
     // compiler); false for every input under noIo.
     bool extraCompilerAccepts(const ProString &compiler, const ZString &input);
+    // The make_all, clean and build rules of every entry, then compiler_clean.
     void writeExtraCompilerRules(ZTextStream &t);
+    // VORN_COMP_<name> for every name in the entries' .variables.
     void writeCompilerVariables(ZTextStream &t);
 
     // --- Extra targets and custom variables (makefilegenerator_extratargets.cpp) ---
@@ -273,6 +275,17 @@ public:
     ZString specDir();
 
 protected:
+    // --- Extra-compiler rule steps (makefilegenerator_extracompilers.cpp) ---
+    // The values derived from one VORN_EXTRA_COMPILERS entry before its rules.
+    struct ExtraCompiler;
+    void writeExtraCompilerClean(ZTextStream &t, const ExtraCompiler &compiler);
+    void writeExtraCompilerInputRules(ZTextStream &t, const ExtraCompiler &compiler);
+    void writeCombinedCompilerRule(ZTextStream &t, const ExtraCompiler &compiler);
+    // The files the entry's dependency command prints for one input and output,
+    // each resolved against the output directory and DEPENDPATH and fixified.
+    ZStringList extraCompilerCommandDependencies(
+        const ExtraCompiler &compiler, const ZString &input, const ZString &output);
+
     // --- Initialisation steps (makefilegenerator_init.cpp, _outputdirs.cpp, _substitutes.cpp) ---
     void setUpOutputDirs();
     void processSubstitutes();

@@ -1,15 +1,22 @@
 // Extra compilers: the checks of the VORN_EXTRA_COMPILERS entries, whether an
-// entry applies to an input, and the expansion of the ${...} placeholders of
-// their templates.
+// entry applies to an input, the expansion of the ${...} placeholders of their
+// templates, and the makefile rules and variables written for them.
 #include "generators/makefilegenerator.h"
 
 #include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
 
+#include "zdir.h"
+#include "zfile.h"
 #include "zregexp.h"
+#include "ztextstream.h"
 
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +34,15 @@ ProKey entryKey(const ProString &compiler, const char *suffix)
 
 const uchar normalForm
     = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
+
+// Runs the command through the shell; true when it exits with status 0. What the
+// program printed before comes out before the command's own output.
+bool runVerifyCommand(const ZString &command)
+{
+    fflush(stdout);
+    fflush(stderr);
+    return system(command.toLatin1().constData()) == 0;
+}
 
 } // namespace
 
@@ -128,7 +144,7 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
     if (combine) {
         const ZString expanded
             = replaceCompilerPlaceholders(command, ZString(), output, QuotingShell);
-        return system(expanded.toLatin1().constData()) == 0;
+        return runVerifyCommand(expanded);
     }
     for (const ProString &variable : inputVariables) {
         const ProStringList inputs = project->values(ProKey(variable));
@@ -143,7 +159,7 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
                 = replaceCompilerPlaceholders(output, candidateText, ZString(), QuotingNone);
             const ZString expanded
                 = replaceCompilerPlaceholders(command, fixed, outputName, QuotingShell);
-            if (system(expanded.toLatin1().constData()) != 0)
+            if (!runVerifyCommand(expanded))
                 return false;
             break;
         }
@@ -283,4 +299,394 @@ ZString MakefileGenerator::replaceCompilerPlaceholders(const ZString &text,
 
     replacementCache.insert(key, result);
     return result;
+}
+
+// --- Rules ---
+
+namespace {
+
+// File names as a makefile names them: environment references expanded, cleaned,
+// in the target's separators; the clean form leaves the references alone.
+const uchar targetForm
+    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
+const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
+
+const int maxCommandLength = 2048;
+
+// Whether the template still holds a placeholder of the VORN_ family.
+bool hasPlaceholder(const ZString &text)
+{
+    return text.indexOf(ZLatin1String("${VORN_")) >= 0;
+}
+
+// Whether a combined entry's output template depends on its inputs, that is holds
+// a placeholder other than a project variable.
+bool hasVariableOutput(const ZString &output)
+{
+    static const ZRegExp variableOutput(
+        latin1("(^|[^$])\\$\\{VORN_(?!VAR_)"), Zu::CaseSensitive, ZRegExp::RegExp);
+    return variableOutput.indexIn(output) >= 0;
+}
+
+// The deletion entries grouped into command lines that stay below the shell's
+// limit; with CONFIG no_delete_multiple_files one entry per line.
+ZStringList groupDeletions(const ZStringList &entries, bool onePerLine)
+{
+    ZStringList groups;
+    if (onePerLine) {
+        for (const ZString &entry : entries) {
+            if (!entry.isEmpty())
+                groups.append(entry);
+        }
+        return groups;
+    }
+    static const int deleteLength = int(strlen("-$(DEL_FILE)"));
+    ZString running;
+    for (const ZString &entry : entries) {
+        const int length = std::max(
+            entry.size(), Option::fixPathString(entry, Option::FixPathExpandEnvVars).size());
+        if (running.size() + deleteLength + length >= maxCommandLength) {
+            if (!running.isEmpty())
+                groups.append(running);
+            running.clear();
+        }
+        running += entry;
+    }
+    if (!running.isEmpty())
+        groups.append(running);
+    return groups;
+}
+
+} // namespace
+
+struct MakefileGenerator::ExtraCompiler
+{
+    ProString name;
+    ZString output; // the output template, relative to the output directory
+    ZString command;
+    ZString dependCommand;
+    ZString directoryPrefix; // "cd <output directory> && " before the dependency command
+    ProStringList variables;
+    ProStringList depends;
+    ZStringList inputs; // the accepted inputs, as the project writes them
+    bool combine;
+    bool noClean;
+    bool explicitDependencies;
+};
+
+void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
+{
+    ZString cleanList;
+    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    for (const ProString &name : compilers) {
+        ExtraCompiler compiler;
+        compiler.name = name;
+        compiler.output = fixifyPath(
+            project->first(entryKey(name, ".output")).toZString(), FixifyFromBuildDir, true);
+        compiler.command = project->valuesRef(entryKey(name, ".commands")).join(ZChar(' '));
+        // An entry without output or command makes no rule at all; its inputs are
+        // not even checked, so no verify command runs for it.
+        if (compiler.output.isEmpty() || compiler.command.isEmpty())
+            continue;
+
+        compiler.dependCommand
+            = project->valuesRef(entryKey(name, ".depend_command")).join(ZChar(' '));
+        if (!compiler.dependCommand.isEmpty()) {
+            compiler.directoryPrefix = latin1("cd ")
+                + IoUtils::shellQuoteUnix(Option::fixPathString(
+                    Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
+                + latin1(" && ");
+        }
+        compiler.variables = project->valuesRef(entryKey(name, ".variables"));
+        compiler.depends = project->valuesRef(entryKey(name, ".depends"));
+        const ProStringList config = project->valuesRef(entryKey(name, ".CONFIG"));
+        compiler.combine = config.contains("combine");
+        compiler.noClean = config.contains("no_clean");
+        compiler.explicitDependencies = config.contains("explicit_dependencies");
+        const ProStringList inputVariables = project->valuesRef(entryKey(name, ".input"));
+        for (const ProString &variable : inputVariables) {
+            const ProStringList files = project->valuesRef(ProKey(variable));
+            for (const ProString &file : files) {
+                const ZString input = file.toZString();
+                if (extraCompilerAccepts(name, input))
+                    compiler.inputs.append(input);
+            }
+        }
+
+        // The target that builds every output.
+        t << "compiler_" << name << "_make_all:";
+        if (compiler.combine) {
+            const ZString output = replaceCompilerPlaceholders(compiler.output,
+                project->first(entryKey(name, ".output")).toZString(), ZString(), QuotingNone);
+            t << ' ' << escapeDependencyPath(Option::fixPathString(output, targetForm));
+        } else {
+            for (const ZString &input : compiler.inputs) {
+                const ZString output
+                    = replaceCompilerPlaceholders(compiler.output, input, ZString(), QuotingNone);
+                t << ' ' << escapeDependencyPath(Option::fixPathString(output, targetForm));
+            }
+        }
+        t << endl;
+
+        if (!compiler.noClean) {
+            if (!compiler.inputs.isEmpty()) {
+                cleanList += latin1("compiler_") + name.toZString() + latin1("_clean ");
+            }
+            writeExtraCompilerClean(t, compiler);
+        }
+
+        if (compiler.combine)
+            writeCombinedCompilerRule(t, compiler);
+        else
+            writeExtraCompilerInputRules(t, compiler);
+    }
+    t << "compiler_clean: " << cleanList << endl << endl;
+}
+
+void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompiler &compiler)
+{
+    ZStringList cleanFiles = project->valuesRef(entryKey(compiler.name, ".clean")).toZStringList();
+    if (cleanFiles.isEmpty())
+        cleanFiles.append(compiler.output);
+    ZString plainClean;
+    for (const ZString &file : cleanFiles) {
+        plainClean += ZChar(' ');
+        plainClean += escapeFilePath(Option::fixPathString(file, targetForm));
+    }
+    const ZString cleanCommands
+        = project->valuesRef(entryKey(compiler.name, ".clean_commands")).join(ZChar(' '));
+
+    t << "compiler_" << compiler.name << "_clean:";
+    if (!cleanCommands.isEmpty() && !hasPlaceholder(cleanCommands))
+        t << "\n\t" << cleanCommands;
+
+    if (!hasPlaceholder(plainClean)) {
+        t << "\n\t-$(DEL_FILE)" << plainClean;
+    } else {
+        // The files depend on the input: one deletion entry per input and file.
+        ZStringList entries;
+        for (const ZString &input : compiler.inputs) {
+            const ZString output
+                = replaceCompilerPlaceholders(compiler.output, input, ZString(), QuotingNone);
+            for (const ZString &file : cleanFiles) {
+                const ZString expanded
+                    = replaceCompilerPlaceholders(file, input, output, QuotingNone);
+                entries.append(
+                    ZChar(' ') + escapeFilePath(Option::fixPathString(expanded, cleanTargetForm)));
+            }
+        }
+        const bool onePerLine = configActive("no_delete_multiple_files");
+        for (const ZString &group : groupDeletions(entries, onePerLine))
+            t << "\n\t-$(DEL_FILE)" << group;
+    }
+
+    if (hasPlaceholder(cleanCommands)) {
+        for (const ZString &input : compiler.inputs) {
+            const ZString output
+                = replaceCompilerPlaceholders(compiler.output, input, ZString(), QuotingNone);
+            t << "\n\t"
+              << replaceCompilerPlaceholders(cleanCommands, input, output, QuotingMakefile);
+        }
+    }
+    t << endl;
+}
+
+void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const ExtraCompiler &compiler)
+{
+    const bool runDependCommand = !compiler.dependCommand.isEmpty() && wantsDependencies();
+    const ZStringList depends
+        = fixifyPaths(compiler.depends.toZStringList(), FixifyFromBuildDir, true);
+    // The extensions of the files handed to the scanner, C first, then C++, then
+    // headers.
+    ZStringList sourceExtensions;
+    if (runDependCommand) {
+        static const char *const extensionVariables[]
+            = { "VORN_EXT_C", "VORN_EXT_CPP", "VORN_EXT_H" };
+        for (const char *variable : extensionVariables)
+            sourceExtensions += project->values(ProKey(variable)).toZStringList();
+    }
+
+    for (const ZString &input : compiler.inputs) {
+        // 1. The input's scanned dependencies and the input itself.
+        ZStringList prerequisites = sourceDependencies(input);
+        prerequisites.append(Option::fixPathString(input, cleanTargetForm));
+
+        // 2. The output for this input.
+        const ZString output = Option::fixPathString(
+            replaceCompilerPlaceholders(compiler.output, input, ZString(), QuotingNone),
+            targetForm);
+
+        // 3. The entry's further dependencies, expanded for this input.
+        for (const ZString &depend : depends)
+            prerequisites.append(replaceCompilerPlaceholders(depend, input, output, QuotingNone));
+
+        // 4. The command, its variables renamed to the VORN_COMP_ ones.
+        ZString command
+            = replaceCompilerPlaceholders(compiler.command, input, output, QuotingMakefile);
+        for (const ProString &variable : compiler.variables) {
+            const ZString name = variable.toZString();
+            command.replace(
+                latin1("$(") + name + ZChar(')'), latin1("$(VORN_COMP_") + name + ZChar(')'));
+        }
+
+        // 5. What the dependency command prints, and what the source files among
+        //    the prerequisites include.
+        if (runDependCommand) {
+            prerequisites += extraCompilerCommandDependencies(compiler, input, output);
+            ZStringList included;
+            for (const ZString &prerequisite : prerequisites) {
+                if (!ZFile::exists(prerequisite))
+                    continue;
+                bool source = false;
+                for (const ZString &extension : sourceExtensions) {
+                    if (prerequisite.endsWith(extension)) {
+                        source = true;
+                        break;
+                    }
+                }
+                if (!source)
+                    continue;
+                if (!hasSourceFile(prerequisite, TypeC))
+                    addSourceFile(prerequisite, SeekIncludes, TypeC);
+                included += dependencies(prerequisite);
+            }
+            prerequisites += included;
+        }
+
+        // 6. Every prerequisite in the clean target form, the output itself left out.
+        ZStringList cleaned;
+        cleaned.reserve(prerequisites.size());
+        for (const ZString &prerequisite : prerequisites) {
+            const ZString file = Option::fixPathString(prerequisite, cleanTargetForm);
+            if (file != output)
+                cleaned.append(file);
+        }
+
+        // 7.
+        t << escapeDependencyPath(output) << ": " << stringBlock(escapeDependencyPaths(cleaned))
+          << "\n\t" << command << endl
+          << endl;
+    }
+}
+
+void MakefileGenerator::writeCombinedCompilerRule(ZTextStream &t, const ExtraCompiler &compiler)
+{
+    if (hasVariableOutput(compiler.output)) {
+        warnMessage(WarnLogic, "VORN_EXTRA_COMPILERS(%s) with combine has variable output.",
+            compiler.name.toLatin1().constData());
+        return;
+    }
+
+    const bool runDependCommand = !compiler.dependCommand.isEmpty() && wantsDependencies();
+    const ZStringList depends
+        = fixifyPaths(compiler.depends.toZStringList(), FixifyFromBuildDir, true);
+    ZStringList inputs;
+    ZStringList prerequisites = depends;
+    for (const ZString &input : compiler.inputs) {
+        prerequisites += sourceDependencies(input);
+        inputs.append(Option::fixPathString(input, cleanTargetForm));
+        if (runDependCommand)
+            prerequisites += extraCompilerCommandDependencies(compiler, input, compiler.output);
+    }
+    // An output that is also an input is neither its own input nor prerequisite.
+    inputs.removeAll(compiler.output);
+    prerequisites.removeAll(compiler.output);
+    if (inputs.isEmpty())
+        return;
+
+    const ZString output
+        = replaceCompilerPlaceholders(compiler.output, ZString(), ZString(), QuotingNone);
+    const ZString command = replaceCompilerPlaceholders(
+        compiler.command, inputs, ZStringList(output), QuotingMakefile);
+
+    t << escapeDependencyPath(Option::fixPathString(output, targetForm)) << ':';
+    if (!compiler.explicitDependencies) {
+        t << ' ' << stringBlock(escapeDependencyPaths(inputs)) << ' '
+          << stringBlock(escapeDependencyPaths(prerequisites));
+    } else {
+        t << ' ' << stringBlock(escapeDependencyPaths(depends));
+    }
+    t << "\n\t" << command << endl << endl;
+}
+
+ZStringList MakefileGenerator::extraCompilerCommandDependencies(
+    const ExtraCompiler &compiler, const ZString &input, const ZString &output)
+{
+    const ZString command = compiler.directoryPrefix
+        + Option::fixPathString(
+            replaceCompilerPlaceholders(compiler.dependCommand, input, output, QuotingShell),
+            Option::FixPathExpandEnvVars);
+
+    // Whatever the program printed before must come out first.
+    fflush(stdout);
+    fflush(stderr);
+    FILE *pipe = popen(command.toLatin1().constData(), "r");
+    if (!pipe)
+        return ZStringList();
+    // Read whole before decoding, so that no character is split between reads.
+    ZByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const size_t got = fread(buffer, 1, sizeof buffer, pipe);
+        if (!got)
+            break;
+        bytes.append(buffer, int(got));
+    }
+    pclose(pipe);
+
+    ZString text = ZString::fromUtf8(bytes);
+    if (text.isEmpty())
+        return ZStringList();
+    text.replace(ZChar('\n'), ZChar(' '));
+    // A line of blanks names no file (and not the output directory either).
+    const ZStringList printed = text.simplified().split(ZChar(' '), ZString::SkipEmptyParts);
+
+    const ZDir outputDir(Option::outputDir);
+    ZStringList resolved;
+    for (ZString file : printed) {
+        const ZString inOutputDir = outputDir.absoluteFilePath(file);
+        if (fileExists(inOutputDir)) {
+            file = inOutputDir;
+        } else {
+            bool found = false;
+            for (const DepFileName &directory : dependencySearchDirs()) {
+                const ZString candidate
+                    = outputDir.absoluteFilePath(directory.local() + ZChar('/') + file);
+                if (fileExists(candidate)) {
+                    file = candidate;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                if (!fileExists(file))
+                    continue;
+                warnMessage(WarnDeprecated,
+                    ".depend_command for extra compiler %s prints paths relative to source "
+                    "directory",
+                    compiler.name.toLatin1().constData());
+            }
+        }
+        resolved.append(fixifyPath(file, FixifyDefault, true));
+    }
+    return resolved;
+}
+
+void MakefileGenerator::writeCompilerVariables(ZTextStream &t)
+{
+    bool written = false;
+    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    for (const ProString &compiler : compilers) {
+        const ProStringList variables = project->valuesRef(entryKey(compiler, ".variables"));
+        for (const ProString &variable : variables) {
+            if (!written) {
+                t << "\n####### Custom Compiler Variables\n";
+                written = true;
+            }
+            t << "VORN_COMP_" << variable << " = " << valueBlock(project->values(ProKey(variable)))
+              << endl;
+        }
+    }
+    if (written)
+        t << endl;
 }

@@ -65,13 +65,15 @@ void orderCompilerChains(ProValueMap &vars)
 
 void MakefileGenerator::init()
 {
-    ProValueMap &vars = project->variables();
-
     // 1. Entries that cannot make rules are dropped before anything reads them.
     validateExtraCompilers();
 
     // 2. Before anything reads the directory variables.
     setUpOutputDirs();
+
+    // Taken only now: the output directories may call a project function, whose
+    // frame can move the evaluator's frames and with them this map.
+    ProValueMap &vars = project->variables();
 
     // 3. Built-in compilers and their languages, whatever the spec said.
     vars[ProKey("VORN_BUILTIN_COMPILERS")] = ProStringList { ProString("C"), ProString("CXX") };

@@ -35,6 +35,9 @@ public:
     virtual bool usesPrecompiledHeaders();
 
     // --- Library resolution (unixmakefilegenerator_libraries.cpp) ---
+    // VORN_LIBS, then VORN_LIBS_PRIVATE: repeated "-L" options dropped, the
+    // libraries named by linked libraries' meta files inserted behind them (with
+    // linkMetaFiles), repeated options merged in link order (with mergeFlags).
     bool resolveLibraries(bool linkMetaFiles, bool mergeFlags) override;
     // The flag through escapeFilePath.
     ProString fixLibFlag(const ProString &flag) override;
@@ -65,6 +68,28 @@ protected:
     void setUpBundle();
     // The names of the temporary archives a long object list is split into.
     void setUpSubLibraries();
+
+    // --- Library resolution steps (unixmakefilegenerator_libraries.cpp) ---
+    // The directories one resolution searches, shared by both library lists.
+    struct LibrarySearchState
+    {
+        // The project's "-L" directories in their order, then the default ones.
+        ZList<DepFileName> libraryDirs;
+        int libraryInsertion = 0;
+        // The given names of the project's directories.
+        ZHash<ZString, bool> projectDirs;
+        // The project's "-F" directories, then the system's.
+        ZList<DepFileName> frameworkDirs;
+        int frameworkInsertion = 0;
+        // Paths for which no meta file was read.
+        ZHash<ZString, bool> noMetaFile;
+    };
+    void searchLibraries(const ProKey &variable, bool linkMetaFiles, LibrarySearchState &state);
+    // Reads the meta file of the first directory that has the library.
+    void findLibrary(const ZString &name, LibrarySearchState &state);
+    void findFramework(const ZString &text, LibrarySearchState &state);
+    bool readMetaFileOnce(const ZString &path, LibrarySearchState &state);
+    void mergeLibraries(const ProKey &variable);
 
     // The compiler writes the dependency files (CONFIG GNUmake with
     // VORN_CFLAGS_DEPS); set by init.

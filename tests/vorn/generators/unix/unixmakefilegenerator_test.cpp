@@ -403,10 +403,11 @@ TEST_F(UnixSetUpTest, Bundles)
 
 TEST_F(UnixSetUpTest, LibraryTargetAndMetaFileLibraries)
 {
-    UnixGenerator *generator = unix("TARGET = ../bin/tool\nLIB_TARGET = old\n");
+    // Applications, so that the linked file is the target name itself.
+    UnixGenerator *generator = unix("TEMPLATE = app\nTARGET = ../bin/tool\nLIB_TARGET = old\n");
     EXPECT_EQ(var(generator, "LIB_TARGET"), "tool old");
     EXPECT_EQ(var(generator, "VORN_INTERNAL_PRL_LIBS"), "VORN_LIBS");
-    EXPECT_EQ(unixVar("TARGET = plain\n", "LIB_TARGET"), "plain");
+    EXPECT_EQ(unixVar("TEMPLATE = app\nTARGET = plain\n", "LIB_TARGET"), "plain");
 }
 
 TEST_F(UnixSetUpTest, SubLibraries)

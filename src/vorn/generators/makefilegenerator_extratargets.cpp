@@ -1,0 +1,84 @@
+// Text a project adds to its makefile without an extra compiler: the rules of
+// VORN_EXTRA_TARGETS and the EXPORT_ variables named by VORN_EXTRA_VARIABLES.
+#include "generators/makefilegenerator.h"
+
+#include "vornproject.h"
+
+#include "zregexp.h"
+#include "ztextstream.h"
+
+namespace {
+
+ProKey entryKey(const ZString &entry, const char *suffix)
+{
+    ZString name = entry;
+    name += ZLatin1String(suffix);
+    return ProKey(name);
+}
+
+} // namespace
+
+void MakefileGenerator::writeExtraTargetRules(ZTextStream &t)
+{
+    const ProStringList targets = project->values(ProKey("VORN_EXTRA_TARGETS"));
+    for (const ProString &target : targets) {
+        const ZString entry = target.toZString();
+        ZString name = variableLine(entryKey(entry, ".target"));
+        if (name.isEmpty())
+            name = entry;
+        const ZString command = variableLine(entryKey(entry, ".commands"));
+
+        // A prerequisite that is itself an extra target is named by its target.
+        ZString prerequisites;
+        const ProStringList depends = project->valuesRef(entryKey(entry, ".depends"));
+        for (const ProString &depend : depends) {
+            ZString dependName = variableLine(entryKey(depend.toZString(), ".target"));
+            if (dependName.isEmpty())
+                dependName = depend.toZString();
+            prerequisites += ZChar(' ');
+            prerequisites += escapeDependencyPath(dependName);
+        }
+
+        const ProStringList config = project->valuesRef(entryKey(entry, ".CONFIG"));
+        if (config.contains("fix_target"))
+            name = fixifyPath(name, FixifyFromBuildDir, true);
+        if (config.contains("phony"))
+            prerequisites += ZLatin1String(" FORCE");
+
+        t << escapeDependencyPath(name) << ':' << prerequisites;
+        if (!command.isEmpty())
+            t << "\n\t" << command;
+        t << endl << endl;
+    }
+}
+
+void MakefileGenerator::writeCustomVariables(ZTextStream &t)
+{
+    t << endl;
+
+    // Each pattern is compiled once, then matched against every variable name.
+    const ProStringList patterns = project->values(ProKey("VORN_EXTRA_VARIABLES"));
+    ZList<ZRegExp> expressions;
+    expressions.reserve(patterns.size());
+    for (const ProString &pattern : patterns)
+        expressions.append(ZRegExp(pattern.toZString(), Zu::CaseInsensitive, ZRegExp::Wildcard));
+
+    // The variables as evaluated; the order follows the value map, not the names.
+    const ProValueMap variables = project->variables();
+    ZStringList lines;
+    for (const ZRegExp &expression : expressions) {
+        for (auto it = variables.constBegin(); it != variables.constEnd(); ++it) {
+            const ZString name = it.key().toZString();
+            if (!expression.exactMatch(name))
+                continue;
+            ZString line = ZLatin1String("EXPORT_");
+            line += name;
+            line += ZLatin1String(" = ");
+            line += it.value().join(ZChar(' '));
+            lines.append(line);
+        }
+    }
+    if (lines.isEmpty())
+        return;
+    t << "####### Custom Variables\n" << lines.join(ZChar('\n')) << endl << endl;
+}
