@@ -136,6 +136,8 @@ bool ProjectBuilderMakefileGenerator::writeRegenerationPhase(ZTextStream &t)
         writeHeaderBlock(mt);
         mt << "VORN     = " << variableLine(key("VORN_VORN")) << "\n";
         writeRegenerateRules(mt, false);
+        // The "vorn" target depends on FORCE: without a rule for it make stops.
+        mt << "FORCE:\n";
         mt.flush();
         makefile.close();
         writingAuxMakefile = false;
@@ -163,7 +165,9 @@ void ProjectBuilderMakefileGenerator::collectIncludedFiles()
 {
     const ProKey includedKey("VORN_INTERNAL_INCLUDED_FILES");
     ProStringList &included = project->valuesRef(includedKey);
-    included.prepend(ProString(project->projectFile()));
+    // The project file's name is relative to the project's directory, where the
+    // tool runs, not to the output directory the list is read against below.
+    included.prepend(ProString(fixifyPath(project->projectFile(), FixifyAbsolute, true)));
     const ZStringList absolute
         = fixifyPaths(included.toZStringList(), FixifyFromBuildDir | FixifyAbsolute, true);
     ProStringList fixed;

@@ -54,6 +54,11 @@ inline std::string var(VornProject *project, const char *name)
     return joined(project->values(ProKey(name)));
 }
 
+inline std::string var(MakefileGenerator *generator, const char *name)
+{
+    return var(generator->boundProject(), name);
+}
+
 inline bool haveTool(const char *name)
 {
     return system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -104,6 +109,17 @@ inline std::string npmSkipMessage()
 {
     return "needs node and the npm packages xcode and @plist/openstep.parse in " VORN_TEST_NPM_DIR
            "/node_modules (scripts/install-npm-oracles BUILD_DIR installs them)";
+}
+
+// The object of the project file under the key, from its first line to its
+// closing "};" line (both included); empty when there is none.
+inline std::string objectText(const std::string &text, const std::string &key)
+{
+    const size_t start = text.find("\t\t" + key + " = {\n");
+    if (start == std::string::npos)
+        return std::string();
+    const size_t end = text.find("\n\t\t};\n", start);
+    return text.substr(start, end + 6 - start);
 }
 
 // What pbxcheck.js reports on a project file: the objects by key with their
