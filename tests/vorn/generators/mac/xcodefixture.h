@@ -1,13 +1,14 @@
 // Test harness for the Xcode generator: the makefile fixture with the shipped
 // macx-xcode spec, a generator subclass that opens the protected parts, the
 // writing of a whole bundle, and the outside readers that check what was
-// written: two readers of the old-style property-list format (the npm packages
-// "xcode" and "@plist/openstep.parse", run through node by pbxcheck.js), Python's
-// plistlib and xmllint.
+// written: two readers of the old-style property-list format (the npm package
+// "xcode", a project-file parser run through node by pbxcheck.js, and GNUstep's
+// plparse, a syntax-only reader from the Debian package gnustep-base-runtime),
+// Python's plistlib and xmllint.
 //
-// The npm packages are looked for in VORN_TEST_NPM_DIR/node_modules (the build
-// tree's "npm" folder; scripts/install-npm-oracles fills it); tests that need
-// them skip with a message when they are missing.
+// The npm package is looked for in VORN_TEST_NPM_DIR/node_modules (the build
+// tree's "npm" folder; scripts/install-npm-oracles fills it); tests that need a
+// reader skip with a message when it is missing.
 #ifndef XCODEFIXTURE_H
 #define XCODEFIXTURE_H
 
@@ -16,6 +17,7 @@
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -94,22 +96,62 @@ inline std::string shellQuoted(const std::string &text)
     return quoted + "'";
 }
 
-// The folder holding the two npm readers, or empty when either is missing.
+// The folder holding the npm reader, or empty when it (or node) is missing.
 inline std::string npmModules()
 {
     const std::string modules = std::string(VORN_TEST_NPM_DIR) + "/node_modules";
     struct stat info;
-    if (stat((modules + "/xcode/package.json").c_str(), &info) != 0
-        || stat((modules + "/@plist/openstep.parse/package.json").c_str(), &info) != 0)
+    if (stat((modules + "/xcode/package.json").c_str(), &info) != 0)
         return std::string();
     return haveTool("node") ? modules : std::string();
 }
 
 inline std::string npmSkipMessage()
 {
-    return "needs node and the npm packages xcode and @plist/openstep.parse in " VORN_TEST_NPM_DIR
-           "/node_modules (scripts/install-npm-oracles BUILD_DIR installs them)";
+    return "needs node and the npm package xcode in " VORN_TEST_NPM_DIR
+           "/node_modules (scripts/install-npm-oracles BUILD_DIR installs it)";
 }
+
+inline std::string plparseSkipMessage()
+{
+    return "needs GNUstep's plparse (Debian package gnustep-base-runtime)";
+}
+
+// GNUstep's reader: whether the file parses as a property list, and what it says.
+inline bool parsesWithPlparse(const std::string &file, std::string *output)
+{
+    int status = -1;
+    *output = capture("plparse " + shellQuoted(file), &status);
+    return status == 0 && output->find(" - a dictionary") != std::string::npos;
+}
+
+// An environment variable for one test, restored afterwards.
+class EnvOverride
+{
+public:
+    EnvOverride(const char *name, const char *value) : name(name)
+    {
+        const char *old = getenv(name);
+        had = old != nullptr;
+        saved = old ? old : "";
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvOverride()
+    {
+        if (had)
+            setenv(name.c_str(), saved.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+private:
+    std::string name;
+    bool had;
+    std::string saved;
+};
 
 // The object of the project file under the key, from its first line to its
 // closing "};" line (both included); empty when there is none.
@@ -169,6 +211,8 @@ public:
     XcodeFixture()
     {
         globals.spec = globals.xspec = makefilefixture::fromStd(mkspecsDir() + "/macx-xcode");
+        // As option initialisation leaves it.
+        Option::fieldSeparator = ' ';
         setArguments({ "-nocache", "-spec", "macx-xcode" });
     }
 
