@@ -126,7 +126,7 @@ TEST_F(XcodeClosureTest, SchemeTemplateWithoutPlaceholdersIsCopied)
 TEST_F(XcodeClosureTest, NoSpecDirectoryMeansNoScheme)
 {
     TestXcodeGenerator *generator
-        = bindXcode("TEMPLATE = app\nTARGET = app\nVORN_XCODE_SPECDIR =\n", "app.pro");
+        = bindXcode("TEMPLATE = app\nTARGET = app\nunset(VORN_XCODE_SPECDIR)\n", "app.pro");
     testing::internal::CaptureStderr();
     bool written = false;
     const std::string text = writeProject(generator, "", &written);
@@ -164,8 +164,9 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         "formc.output = ui_${VORN_FILE_BASE}.h\nformc.commands = formc ${VORN_FILE_IN}\n"
         "formc.CONFIG += no_link\nidlc.input = IDLS\nidlc.output = ${VORN_FILE_BASE}_idl.cpp\n"
         "idlc.commands = idlc ${VORN_FILE_IN}\n"
-        "VORN_MAC_XCODE_SETTINGS = sign\nsign.name = CODE_SIGN_IDENTITY[sdk=macosx*]\n"
-        "sign.value = -\nINCLUDEPATH += $(SRCROOT)/include\n");
+        "VORN_MAC_XCODE_SETTINGS = sign ldflags\nsign.name = CODE_SIGN_IDENTITY[sdk=macosx*]\n"
+        "sign.value = -\nldflags.name = OTHER_LDFLAGS\nldflags.value = -custom\n"
+        "INCLUDEPATH += $(SRCROOT)/include\n");
     for (const char *config : { "", "CONFIG+=debug", "TEMPLATE=lib" }) {
         std::vector<std::string> args = { "-nocache", "-spec", "macx-xcode", "app.pro" };
         if (*config)
@@ -189,6 +190,23 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         EXPECT_EQ(kinds["PBXAggregateTarget"], 1) << config;
         EXPECT_EQ(kinds["PBXTargetDependency"], 1) << config;
         EXPECT_EQ(kinds["PBXShellScriptBuildPhase"], 1) << config;
+        // Names given twice: a tolerant reader takes the later line.
+        int configurations = 0;
+        for (const auto &object : report.settingsOf) {
+            const std::map<std::string, std::string> &settings = object.second;
+            ++configurations;
+            EXPECT_EQ(settings.at("CODE_SIGN_IDENTITY[sdk=macosx*]"), "-") << config;
+            const bool library = std::string(config) == "TEMPLATE=lib";
+            EXPECT_EQ(settings.at("PRODUCT_NAME"), library ? "libapp" : "app") << config;
+            // The project level has the list after the custom line.
+            const bool projectLevel = settings.count("SYMROOT") != 0;
+            EXPECT_EQ(settings.at("OTHER_LDFLAGS").compare(0, 5, "list:") == 0, projectLevel)
+                << config;
+            if (!projectLevel) {
+                EXPECT_EQ(settings.at("OTHER_LDFLAGS"), "-custom") << config;
+            }
+        }
+        EXPECT_EQ(configurations, 4) << config;
     }
 }
 

@@ -95,6 +95,27 @@ TEST_F(XcodeInfoPlistTest, ApplicationTemplateFilledIn)
     EXPECT_EQ(status, 0);
 }
 
+TEST_F(XcodeInfoPlistTest, ShippedTemplatesHaveNoMarkerLeft)
+{
+    if (!xcodetest::haveTool("python3"))
+        GTEST_SKIP() << "needs python3";
+    int count = 0;
+    for (const char *project : { "TEMPLATE = app\nTARGET = viewer\n",
+             "TEMPLATE = lib\nTARGET = Kit\nCONFIG += lib_bundle\n" }) {
+        enter("");
+        write(project, "s" + std::to_string(++count) + ".pro");
+        EXPECT_EQ(err, "") << project;
+        const std::string plist = sandbox.read("Info.plist");
+        EXPECT_EQ(plist.find('@'), std::string::npos) << plist;
+        int status = 0;
+        const std::string read = readByPlistlib(path("Info.plist"), &status);
+        EXPECT_EQ(status, 0) << read;
+        EXPECT_NE(read.find("CFBundleExecutable=" + std::string(count == 1 ? "viewer" : "Kit")),
+            std::string::npos)
+            << read;
+    }
+}
+
 TEST_F(XcodeInfoPlistTest, FrameworkTemplateFilledIn)
 {
     if (!xcodetest::haveTool("python3"))

@@ -198,12 +198,13 @@ TEST_F(XcodeSourcesTest, FileTypes)
         ASSERT_NE(start, std::string::npos) << c.file;
         const std::string object = text.substr(start, text.find("\t\t};\n", start) - start);
         const size_t typeLine = object.find("lastKnownFileType = ");
-        if (c.type)
+        if (c.type) {
             EXPECT_NE(object.find(std::string("lastKnownFileType = \"") + c.type + "\";"),
                 std::string::npos)
                 << object;
-        else
+        } else {
             EXPECT_EQ(typeLine, std::string::npos) << object;
+        }
         // Every source gets a build file; only compiled ones produce objects.
         EXPECT_NE(text.find("\t\t" + file + ".BUILDABLE = {\n"), std::string::npos) << c.file;
         EXPECT_EQ(objects.find(" " + file + ".BUILDABLE ") != std::string::npos, c.objectCode)

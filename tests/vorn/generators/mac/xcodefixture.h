@@ -171,6 +171,8 @@ struct PbxReport
     int status = -1;
     std::string output;
     std::map<std::string, std::string> isaOf;
+    // Object key to setting name to value, as the reader takes them.
+    std::map<std::string, std::map<std::string, std::string>> settingsOf;
     std::vector<std::string> unresolved;
     std::vector<std::string> problems;
 };
@@ -194,6 +196,11 @@ inline PbxReport checkPbx(const std::string &file, const std::vector<std::string
             std::string key, isa;
             words >> key >> isa;
             report.isaOf[key] = isa;
+        } else if (kind == "setting") {
+            std::string key, name, value;
+            words >> key >> name;
+            std::getline(words, value);
+            report.settingsOf[key][name] = value.empty() ? value : value.substr(1);
         } else if (kind == "unresolved") {
             report.unresolved.push_back(line.substr(11));
         } else if (kind != "ok") {

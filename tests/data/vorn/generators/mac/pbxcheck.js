@@ -1,6 +1,9 @@
 // Reads a project.pbxproj with the npm package "xcode" (a project-file parser)
 // and reports on standard output:
 //   object KEY ISA            every object of the file
+//   setting KEY NAME VALUE    every build setting of a configuration as this
+//                             reader takes it (of a name given twice, the last);
+//                             a list as "list:" and its values joined by "|"
 //   unresolved SETTING VALUE IN-OBJECT
 //                             a key used as a value that names no object
 //   ok COUNT                  the last line when the file parsed
@@ -30,8 +33,13 @@ for (const [key, object] of Object.entries(parsed.objects || {})) {
     if (!key.endsWith('_comment'))
         objects[unquote(key)] = object;
 }
-for (const [key, object] of Object.entries(objects))
+for (const [key, object] of Object.entries(objects)) {
     console.log('object ' + key + ' ' + unquote(object.isa));
+    for (const [name, value] of Object.entries(object.buildSettings || {})) {
+        const text = Array.isArray(value) ? 'list:' + value.map(unquote).join('|') : unquote(value);
+        console.log('setting ' + key + ' ' + unquote(name) + ' ' + text);
+    }
+}
 
 let failed = false;
 const check = (setting, value, where) => {

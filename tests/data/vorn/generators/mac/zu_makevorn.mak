@@ -17,7 +17,7 @@ app.xcodeproj/project.pbxproj: app.pro @MKSPECS@/macx-xcode/vorn.conf @MKSPECS@/
 		@MKSPECS@/features/spec_post.prf \
 		@MKSPECS@/features/default_pre.prf \
 		@MKSPECS@/features/default_post.prf \
-		@TMP@/app.pro
+		app.pro
 	$(VORN) -o app.xcodeproj/project.pbxproj app.pro -nocache -spec macx-xcode
 @MKSPECS@/features/spec_pre.prf:
 @MKSPECS@/common/unix.conf:
@@ -27,7 +27,7 @@ app.xcodeproj/project.pbxproj: app.pro @MKSPECS@/macx-xcode/vorn.conf @MKSPECS@/
 @MKSPECS@/features/spec_post.prf:
 @MKSPECS@/features/default_pre.prf:
 @MKSPECS@/features/default_post.prf:
-@TMP@/app.pro:
+app.pro:
 vorn: FORCE
 	@$(VORN) -o app.xcodeproj/project.pbxproj app.pro -nocache -spec macx-xcode
 
