@@ -303,3 +303,55 @@ TEST(Mkspecs, SpecFailures)
 }
 
 } // namespace
+
+// The Windows specs give what their generators cannot do without: the
+// generator, a backslash separator, the compile commands and the file names.
+TEST(Mkspecs, WindowsSpecs)
+{
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "TEMPLATE = lib\n");
+    const struct
+    {
+        const char *spec;
+        std::vector<Expected> expected;
+    } cases[] = {
+        { "win32-g++",
+            { { "MAKEFILE_GENERATOR", "MINGW" }, { "VORN_PLATFORM", "win32" },
+                { "CONFIG",
+                    "release warn_on link_prl depend_includepath windows win32 gcc shared dll" },
+                { "VORN_DIR_SEP", "\\\\" }, { "VORN_CC", "gcc" }, { "VORN_CXX", "g++" },
+                { "VORN_LINK", "g++" }, { "VORN_LIB", "ar -rc" }, { "VORN_RC", "windres" },
+                { "VORN_RUN_CC", "$(CC) -c $(CFLAGS) $(INCPATH) -o $obj $src" },
+                { "VORN_RUN_CXX_IMP", "$(CXX) -c $(CXXFLAGS) $(INCPATH) -o $@ $<" },
+                { "VORN_EXT_OBJ", ".o" }, { "VORN_EXT_RES", "_res.o" }, { "VORN_PREFIX_SHLIB", "" },
+                { "VORN_PREFIX_STATICLIB", "lib" }, { "VORN_EXTENSION_SHLIB", "dll" },
+                { "VORN_EXTENSION_STATICLIB", "a" }, { "VORN_LFLAGS_SHLIB", "-shared" },
+                { "VORN_LFLAGS_PLUGIN", "-shared" }, { "VORN_CFLAGS_SHLIB", "" },
+                { "VORN_LINK_OBJECT_MAX", "10" }, { "VORN_LINK_OBJECT_SCRIPT", "object_script" },
+                { "VORN_DEL_FILE", "del" }, { "VORN_COPY_DIR", "xcopy /s /q /y /i" },
+                { "VORN_CHK_DIR_EXISTS", "if not exist" }, { "VORN_SHELL_NULL_DEVICE", "NUL" },
+                { "VORN_MKDIR_CMD", nullptr } } },
+        { "win32-msvc",
+            { { "MAKEFILE_GENERATOR", "MSBUILD" }, { "MSVC_VER", "14.0" },
+                { "CONFIG",
+                    "release warn_on link_prl depend_includepath windows embed_manifest_exe "
+                    "embed_manifest_dll win32 msvc shared dll" },
+                { "VCPROJ_EXTENSION", ".vcxproj" }, { "VCSOLUTION_EXTENSION", ".sln" },
+                { "VORN_TARGET.arch", "x86_64" }, { "VORN_DIR_SEP", "\\\\" }, { "VORN_CC", "cl" },
+                { "VORN_LINK", "link" }, { "VORN_LIB", "lib /NOLOGO" }, { "VORN_RC", "rc" },
+                { "VORN_CC_O_FLAG", "-Fo" },
+                { "VORN_RUN_CC", "$(CC) -c $(CFLAGS) $(INCPATH) -Fo$obj $src" },
+                { "VORN_RUN_CXX_IMP_BATCH", "$(CXX) -c $(CXXFLAGS) $(INCPATH) -Fo$@ @<<" },
+                { "VORN_EXT_OBJ", ".obj" }, { "VORN_EXT_RES", ".res" },
+                { "VORN_EXTENSION_SHLIB", "dll" }, { "VORN_EXTENSION_STATICLIB", "lib" },
+                { "VORN_PREFIX_STATICLIB", "" }, { "VORN_LFLAGS_SHLIB", "/DLL" },
+                { "VORN_CFLAGS", "-nologo -Zc:wchar_t -O2 -MD -W3" },
+                { "VORN_LFLAGS", "/NOLOGO /DYNAMICBASE /NXCOMPAT" },
+                { "VORN_LINK_O_FLAG", nullptr } } },
+    };
+    for (const auto &c : cases) {
+        const VornRun run = sandbox.run({ "-E", "-spec", sourceMkspecs + "/" + c.spec, "p.pro" });
+        ASSERT_EQ(run.exitCode, 0) << c.spec << "\n" << run.err;
+        expectValues(dumpValues(run.out), c.expected, c.spec);
+    }
+}

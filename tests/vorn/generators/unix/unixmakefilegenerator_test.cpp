@@ -2,6 +2,7 @@
 // escaping for make, and the precompiled-header outputs among the dependencies of
 // sources.
 #include "../generatortesttools.h"
+#include "../makefilefixture.h"
 
 #include "generators/metamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
@@ -567,6 +568,36 @@ TEST_F(UnixSetUpTest, PrecompiledHeadersFollowConfig)
     EXPECT_FALSE(unix("TARGET = t\nCONFIG = precompile_headers\n")->usesPrecompiledHeaders());
     EXPECT_FALSE(bind<NoPchGenerator>("TARGET = t\nCONFIG = precompile_header\n", true)
                      ->usesPrecompiledHeaders());
+}
+
+// The set-up of a shared library read with the shipped linux-g++ spec, through the
+// factory's steps: binding runs the set-up and the library resolution.
+class UnixSpecSetUpTest : public MakefileFixture
+{ };
+
+TEST_F(UnixSpecSetUpTest, SharedLibraryWithTheShippedSpec)
+{
+    sandbox.write("pch.h", "");
+    sandbox.write("kit.cpp", "");
+    UnixMakefileGenerator *generator = bind<UnixMakefileGenerator>(
+        "TEMPLATE = lib\nTARGET = kit\nVERSION = 2.3.4\nSOURCES = kit.cpp\n"
+        "CONFIG += precompile_header\nPRECOMPILED_HEADER = pch.h\n"
+        "VORN_RPATHDIR = /opt/kit/lib lib\nLIBS = -L/opt/x -lx -L/opt/x -ly -lx\n");
+    const auto value
+        = [&](const char *name) { return joined(generator->boundProject()->values(ProKey(name))); };
+    EXPECT_EQ(value("VER_MAJ") + " " + value("VER_MIN") + " " + value("VER_PAT"), "2 3 4");
+    EXPECT_TRUE(generator->boundProject()->values(ProKey("CONFIG")).contains("dll"));
+    EXPECT_EQ(value("VORN_RUN_CXX"), "$(CXX) -c -include kit $(CXXFLAGS) $(INCPATH) -o $obj $src");
+    EXPECT_EQ(
+        value("VORN_RUN_CC_IMP"), "$(CC) -c -include kit $(CFLAGS) $(INCPATH) -o \"$@\" \"$<\"");
+    // The relative run path is taken from the binary's place.
+    const std::string lflags = value("VORN_LFLAGS");
+    EXPECT_NE(lflags.find("-Wl,-rpath,/opt/kit/lib -Wl,-z,origin -Wl,-rpath,\\$$ORIGIN/lib"),
+        std::string::npos)
+        << lflags;
+    EXPECT_EQ(value("VORN_LIBS"), "-L/opt/x -ly -lx");
+    EXPECT_EQ(joined(generator->sourceDependencies(ZString::fromLatin1("kit.cpp"))).substr(0, 12),
+        "kit.gch/c++");
 }
 
 } // namespace

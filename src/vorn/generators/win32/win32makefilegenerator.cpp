@@ -1,0 +1,167 @@
+// The Windows makefile base: construction, the processing of the project's
+// variables that every Windows generator runs once, the target's extension and
+// name prefixes, path quoting and the manifest name.
+#include "generators/win32/win32makefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+namespace {
+
+ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+// Whether one of the values equals the text exactly.
+bool holds(const ProStringList &values, const char *text)
+{
+    return values.contains(ZLatin1String(text));
+}
+
+} // namespace
+
+Win32MakefileGenerator::Win32MakefileGenerator() { }
+
+Win32MakefileGenerator::~Win32MakefileGenerator() { }
+
+void Win32MakefileGenerator::processVariables()
+{
+    // 1. An aux project builds nothing of its own.
+    const ZString firstTemplate = project->first(key("TEMPLATE")).toZString();
+    if (firstTemplate.endsWith(ZLatin1String("aux")))
+        return;
+
+    // 2, 3. The target as the project named it, and the project's name.
+    project->valuesRef(key("VORN_ORIG_TARGET")) = project->values(key("TARGET"));
+    if (project->isEmpty(key("VORN_PROJECT_NAME"))) {
+        project->valuesRef(key("VORN_PROJECT_NAME")) = project->values(key("VORN_ORIG_TARGET"));
+    } else if (firstTemplate.startsWith(ZLatin1String("vc"))) {
+        project->valuesRef(key("MAKEFILE")) = project->values(key("VORN_PROJECT_NAME"));
+    }
+
+    // 4, 5. The spec's late include and library directories.
+    project->valuesRef(key("VORN_INCDIR")) += project->values(key("VORN_INCDIR_POST"));
+    project->valuesRef(key("VORN_LIBDIR")) += project->values(key("VORN_LIBDIR_POST"));
+    if (!project->isEmpty(key("VORN_INCDIR")))
+        project->valuesRef(key("INCLUDEPATH")) += project->values(key("VORN_INCDIR"));
+
+    // 6. Major and minor version; values the project gave stay first.
+    if (!project->isEmpty(key("VERSION"))) {
+        const ZStringList parts = project->first(key("VERSION")).toZString().split(ZChar('.'));
+        if (!parts.isEmpty())
+            project->valuesRef(key("VER_MAJ")).append(ProString(parts.at(0)));
+        if (parts.size() > 1)
+            project->valuesRef(key("VER_MIN")).append(ProString(parts.at(1)));
+    }
+
+    // 7. The version goes into the file name unless the project says otherwise.
+    if (!configActive("skip_target_version_ext") && project->isEmpty(key("TARGET_VERSION_EXT"))
+        && !project->isEmpty(key("VER_MAJ"))) {
+        project->valuesRef(key("TARGET_VERSION_EXT")).append(project->first(key("VER_MAJ")));
+    }
+
+    // 8, 9.
+    fixTargetExtension();
+    writeDefaultResourceFile();
+
+    // 10. The library directories as "-L" options, in front of the project's own
+    // libraries.
+    ProStringList searchFlags;
+    const ProStringList libraryDirs = project->values(key("VORN_LIBDIR"));
+    for (const ProString &value : libraryDirs) {
+        ZString dir = value.toZString();
+        if (dir.isEmpty())
+            continue;
+        if (dir.endsWith(ZChar('\\')))
+            dir.chop(1);
+        searchFlags.append(ProString(ZString(ZLatin1String("-L")) + dir));
+    }
+    ProStringList &libs = project->valuesRef(key("VORN_LIBS"));
+    libs += searchFlags;
+    libs += project->values(key("LIBS"));
+
+    // 11.
+    project->valuesRef(key("VORN_LIBS_PRIVATE")) += project->values(key("LIBS_PRIVATE"));
+
+    // 12. Compile and link flags by template.
+    const ProStringList templates = project->values(key("TEMPLATE"));
+    if (holds(templates, "app")) {
+        project->valuesRef(key("VORN_CFLAGS")) += project->values(key("VORN_CFLAGS_APP"));
+        project->valuesRef(key("VORN_CXXFLAGS")) += project->values(key("VORN_CXXFLAGS_APP"));
+        project->valuesRef(key("VORN_LFLAGS")) += project->values(key("VORN_LFLAGS_APP"));
+    } else if (holds(templates, "lib") && configActive("dll")) {
+        const bool plugin = configActive("plugin");
+        if (!plugin || !configActive("plugin_no_share_shlib_cflags")) {
+            project->valuesRef(key("VORN_CFLAGS")) += project->values(key("VORN_CFLAGS_SHLIB"));
+            project->valuesRef(key("VORN_CXXFLAGS")) += project->values(key("VORN_CXXFLAGS_SHLIB"));
+        }
+        if (plugin) {
+            project->valuesRef(key("VORN_CFLAGS")) += project->values(key("VORN_CFLAGS_PLUGIN"));
+            project->valuesRef(key("VORN_CXXFLAGS"))
+                += project->values(key("VORN_CXXFLAGS_PLUGIN"));
+            project->valuesRef(key("VORN_LFLAGS")) += project->values(key("VORN_LFLAGS_PLUGIN"));
+        } else {
+            project->valuesRef(key("VORN_LFLAGS")) += project->values(key("VORN_LFLAGS_SHLIB"));
+        }
+    }
+}
+
+void Win32MakefileGenerator::fixTargetExtension()
+{
+    if (!project->isEmpty(key("VORN_APP_FLAG"))) {
+        project->valuesRef(key("TARGET_EXT")).append(ProString(".exe"));
+        return;
+    }
+
+    const ZString target = project->first(key("TARGET")).toZString();
+    const ZString versionExt = project->first(key("TARGET_VERSION_EXT")).toZString();
+    const ZString staticPrefix = project->first(key("VORN_PREFIX_STATICLIB")).toZString();
+    const ZString staticExt = project->first(key("VORN_EXTENSION_STATICLIB")).toZString();
+    // A library without a name keeps none: the base set-up reports the empty
+    // TARGET, and no prefix alone is passed off as a name.
+    const bool named = !project->isEmpty(key("TARGET"));
+
+    // References into the variables are not held across valuesRef calls: a new
+    // variable may move the others.
+    if (configActive("shared")) {
+        // The import library is named before the shared-library prefix goes on.
+        project->valuesRef(key("LIB_TARGET"))
+            .append(ProString(staticPrefix + target + versionExt + ZChar('.') + staticExt));
+        const ZString sharedExt = project->first(key("VORN_EXTENSION_SHLIB")).toZString();
+        project->valuesRef(key("TARGET_EXT"))
+            .append(ProString(versionExt + ZChar('.') + sharedExt));
+        if (named) {
+            const ZString sharedPrefix = project->first(key("VORN_PREFIX_SHLIB")).toZString();
+            project->valuesRef(key("TARGET"))[0] = ProString(sharedPrefix + target);
+        }
+    } else {
+        project->valuesRef(key("TARGET_EXT")).append(ProString(ZChar('.') + staticExt));
+        if (named)
+            project->valuesRef(key("TARGET"))[0] = ProString(staticPrefix + target);
+        const ZString libraryTarget = project->first(key("TARGET")).toZString()
+            + project->first(key("TARGET_EXT")).toZString();
+        project->valuesRef(key("LIB_TARGET")).append(ProString(libraryTarget));
+    }
+}
+
+ZString Win32MakefileGenerator::escapeFilePath(const ZString &path) const
+{
+    if (path.isEmpty())
+        return path;
+    ZString result = path;
+    if (path.indexOf(ZChar(' ')) != -1 || path.indexOf(ZChar('\t')) != -1) {
+        result.prepend(ZChar('"'));
+        result.append(ZChar('"'));
+    }
+    if (Option::debugLevel) {
+        debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
+            result.toLatin1().constData());
+    }
+    return result;
+}
+
+ZString Win32MakefileGenerator::manifestFile() const
+{
+    return ZString();
+}

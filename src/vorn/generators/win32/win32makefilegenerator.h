@@ -1,0 +1,89 @@
+// Win32MakefileGenerator: the common base of the generators that write build files
+// for a Windows tool chain (MinGW and NMake makefiles, Visual Studio projects).
+//
+// It keeps no state of its own: everything it reads and writes lives in the bound
+// project's variables. processVariables, run once from a derived generator's init,
+// settles the target name and extension, the version numbers, the include and
+// library directories, the default version resource script and the template's
+// compile and link flags; the writers of the derived classes read the results.
+//
+// The class adds nine virtual operations after those of MakefileGenerator, in
+// this order: writeCleanRules, writeStandardParts, writeIncludePathPart,
+// writeLibsPart, writeObjectsPart, writeImplicitRulesPart, writeBuildRulesPart,
+// writeRcFilePart, manifestFile. The Visual Studio generators add theirs after
+// these, so the order must stay.
+#ifndef WIN32MAKEFILEGENERATOR_H
+#define WIN32MAKEFILEGENERATOR_H
+
+#include "generators/makefilegenerator.h"
+
+class Win32MakefileGenerator : public MakefileGenerator
+{
+public:
+    Win32MakefileGenerator();
+    ~Win32MakefileGenerator() override;
+
+    // --- Overrides of the base (win32makefilegenerator.cpp) ---
+    using MakefileGenerator::escapeFilePath;
+    // The path in double quotes when it holds a blank or a tab, else unchanged.
+    ZString escapeFilePath(const ZString &path) const override;
+
+    // --- Install commands of the built target (win32makefilegenerator_install.cpp) ---
+    ZString defaultInstallCommands(const ZString &installSet) override;
+
+    // --- Library flags and resolution (win32makefilegenerator_libraries.cpp) ---
+    // Finds "-l" libraries in the directories of the "-L" options, reads their
+    // meta files when asked, and merges repeated options; always true.
+    bool resolveLibraries(bool linkMetaFiles, bool mergeFlags) override;
+    // The base's classification, plus "/LIBPATH:", "/L" and "/l".
+    LibraryFlagKind classifyLibFlag(const ProString &flag, ProString *argument) override;
+    // "-lfoo" as "foo.lib", "-Ldir" as "/LIBPATH:dir", paths cleaned, all escaped.
+    ProString fixLibFlag(const ProString &flag) override;
+
+    // --- Virtual operations of this class, in slot order ---
+    // The "clean" and "distclean" rules (win32makefilegenerator_output.cpp).
+    virtual void writeCleanRules(ZTextStream &t);
+    // The standard body of a Windows makefile, calling the section writers below
+    // at their places (win32makefilegenerator_output.cpp).
+    virtual void writeStandardParts(ZTextStream &t);
+    // The section writers' defaults (win32makefilegenerator_parts.cpp).
+    virtual void writeIncludePathPart(ZTextStream &t);
+    virtual void writeLibsPart(ZTextStream &t);
+    virtual void writeObjectsPart(ZTextStream &t);
+    // Writes nothing here.
+    virtual void writeImplicitRulesPart(ZTextStream &t);
+    // Writes nothing here.
+    virtual void writeBuildRulesPart(ZTextStream &t);
+    virtual void writeRcFilePart(ZTextStream &t);
+    // The manifest the default resource script embeds; empty for none.
+    virtual ZString manifestFile() const;
+
+    // --- Variable processing (win32makefilegenerator.cpp) ---
+    // Run once by a derived generator's init, after it set VORN_APP_FLAG or
+    // VORN_LIB_FLAG from the template. May end the program (status 1) when the
+    // resource files are in conflict or the default script cannot be written.
+    void processVariables();
+
+protected:
+    // The target's extension, its name prefix and LIB_TARGET, the file clients
+    // link against.
+    void fixTargetExtension();
+    // The generated version resource script of an application or shared library,
+    // and the compiled resource's name for any script in RC_FILE
+    // (win32makefilegenerator_resource.cpp).
+    void writeDefaultResourceFile();
+
+private:
+    // The library file of a "-l" option: the first directory whose meta file
+    // reads (with linkMetaFiles), else the first that holds the name with one of
+    // the extensions; flag itself when none does.
+    ProString findLibrary(const ZList<DepFileName> &dirs, const ZString &name,
+        const ProStringList &extensions, bool linkMetaFiles, const ProString &flag);
+};
+
+// The text as a C string literal of a resource script or a command line: every
+// backslash doubled, then a backslash before every double quote, and the whole in
+// double quotes.
+ZString escapeCString(const ZString &text);
+
+#endif // WIN32MAKEFILEGENERATOR_H

@@ -1,0 +1,214 @@
+// The default version resource script of a Windows application or shared library,
+// and the name of the compiled resource of whatever script RC_FILE holds.
+#include "generators/win32/win32makefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zfile.h"
+#include "zfileinfo.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace {
+
+ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+// The first value of the variable read as an integer, its base taken from the
+// text as in C ("0x" hexadecimal, a leading "0" octal); the default when the
+// variable is empty. Language and code page are 16-bit numbers in a resource
+// script: any other text ends the program, naming the variable.
+int resourceNumber(VornProject *project, const char *variable, int defaultValue)
+{
+    const ZString text = project->first(key(variable)).toZString();
+    if (text.isEmpty())
+        return defaultValue;
+    bool ok = false;
+    const int value = text.toInt(&ok, 0);
+    if (!ok || value < 0 || value > 0xffff) {
+        fprintf(stderr, "%s must be a number from 0 to 0xffff, not \"%s\".\n", variable,
+            text.toLatin1().constData());
+        exit(1);
+    }
+    return value;
+}
+
+// At least four lower-case hexadecimal digits.
+ZString hex4(int value)
+{
+    return ZString::number(value, 16).rightJustified(4, ZChar('0'));
+}
+
+// The first value of VERSION as four or more numbers joined by "."; empty parts
+// are dropped and missing ones are "0".
+ZString versionText(VornProject *project)
+{
+    ZStringList parts
+        = project->first(key("VERSION")).toZString().split(ZChar('.'), ZString::SkipEmptyParts);
+    while (parts.size() < 4)
+        parts.append(latin1("0"));
+    return parts.join(ZChar('.'));
+}
+
+} // namespace
+
+ZString escapeCString(const ZString &text)
+{
+    ZString escaped = text;
+    escaped.replace(ZChar('\\'), latin1("\\\\"));
+    escaped.replace(ZChar('"'), latin1("\\\""));
+    escaped.prepend(ZChar('"'));
+    escaped.append(ZChar('"'));
+    return escaped;
+}
+
+void Win32MakefileGenerator::writeDefaultResourceFile()
+{
+    if (Option::runMode == Option::ModeUnset)
+        return;
+
+    const ZString manifest = manifestFile();
+    const bool forced = !project->isEmpty(key("VORN_WRITE_DEFAULT_RC"));
+    const bool wanted = forced
+        || ((!project->isEmpty(key("VERSION")) || !project->isEmpty(key("RC_ICONS"))
+                || !manifest.isEmpty())
+            && project->isEmpty(key("RC_FILE")) && project->isEmpty(key("RES_FILE"))
+            && !configActive("no_generated_target_info")
+            && (configActive("shared") || !project->isEmpty(key("VORN_APP_FLAG"))));
+
+    if (wanted) {
+        const ZString target = project->first(key("TARGET")).toZString();
+        const ZString scriptName = ZDir::cleanPath(project->first(key("OUT_PWD")).toZString()
+            + ZChar('/') + target + latin1("_resource.rc"));
+
+        const ZString version = versionText(project);
+        ZString commaVersion = version;
+        commaVersion.replace(ZChar('.'), ZChar(','));
+        ZString product = project->values(key("VORN_TARGET_PRODUCT")).join(ZChar(' '));
+        if (project->isEmpty(key("VORN_TARGET_PRODUCT")))
+            product = target;
+        const int language = resourceNumber(project, "RC_LANG", 0x0409);
+        const int codePage = resourceNumber(project, "RC_CODEPAGE", 1200);
+
+        ZString rc;
+        rc += latin1("#include <windows.h>\n\n");
+        const ProStringList icons = project->values(key("RC_ICONS"));
+        for (int i = 0; i < icons.size(); ++i) {
+            const ZString icon = fixifyPath(icons.at(i).toZString(), FixifyAbsolute, true);
+            rc += latin1("IDI_ICON") + ZString::number(i + 1) + latin1("\tICON\tDISCARDABLE\t")
+                + escapeCString(icon) + ZChar('\n');
+        }
+        if (!icons.isEmpty())
+            rc += ZChar('\n');
+        if (!manifest.isEmpty()) {
+            rc += project->first(key("TEMPLATE")) == "lib"
+                ? latin1("ISOLATIONAWARE_MANIFEST_RESOURCE_ID")
+                : latin1("CREATEPROCESS_MANIFEST_RESOURCE_ID");
+            rc += latin1(" RT_MANIFEST \"") + manifest + latin1("\"\n");
+        }
+        rc += latin1("VS_VERSION_INFO VERSIONINFO\n");
+        rc += latin1("\tFILEVERSION ") + commaVersion + ZChar('\n');
+        rc += latin1("\tPRODUCTVERSION ") + commaVersion + ZChar('\n');
+        rc += latin1("\tFILEFLAGSMASK 0x3fL\n"
+                     "#ifdef _DEBUG\n"
+                     "\tFILEFLAGS VS_FF_DEBUG\n"
+                     "#else\n"
+                     "\tFILEFLAGS 0x0L\n"
+                     "#endif\n"
+                     "\tFILEOS VOS__WINDOWS32\n");
+        rc += configActive("shared") ? latin1("\tFILETYPE VFT_DLL\n")
+                                     : latin1("\tFILETYPE VFT_APP\n");
+        rc += latin1("\tFILESUBTYPE 0x0L\n"
+                     "\tBEGIN\n"
+                     "\t\tBLOCK \"StringFileInfo\"\n"
+                     "\t\tBEGIN\n");
+        rc += latin1("\t\t\tBLOCK \"") + hex4(language) + hex4(codePage) + latin1("\"\n");
+        rc += latin1("\t\t\tBEGIN\n");
+        const struct
+        {
+            const char *name;
+            ZString value;
+        } strings[] = {
+            { "CompanyName", project->values(key("VORN_TARGET_COMPANY")).join(ZChar(' ')) },
+            { "FileDescription", project->values(key("VORN_TARGET_DESCRIPTION")).join(ZChar(' ')) },
+            { "FileVersion", version },
+            { "LegalCopyright", project->values(key("VORN_TARGET_COPYRIGHT")).join(ZChar(' ')) },
+            { "OriginalFilename", target + project->first(key("TARGET_EXT")).toZString() },
+            { "ProductName", product },
+            { "ProductVersion", version },
+        };
+        for (const auto &entry : strings) {
+            rc += latin1("\t\t\t\tVALUE \"") + latin1(entry.name) + latin1("\", \"") + entry.value
+                + latin1("\\0\"\n");
+        }
+        rc += latin1("\t\t\tEND\n"
+                     "\t\tEND\n"
+                     "\t\tBLOCK \"VarFileInfo\"\n"
+                     "\t\tBEGIN\n");
+        rc += latin1("\t\t\tVALUE \"Translation\", 0x") + hex4(language) + latin1(", ")
+            + ZString::number(codePage).rightJustified(4, ZChar(' ')) + ZChar('\n');
+        rc += latin1("\t\tEND\n"
+                     "\tEND\n"
+                     "/* End of Version info */\n"
+                     "\n");
+
+        // An unchanged script is left alone, so that its time stamp does not make
+        // the resource compile again.
+        const ZByteArray bytes = rc.toLatin1();
+        ZFile file(scriptName);
+        bool same = false;
+        if (file.exists() && file.open(ZIODevice::ReadOnly)) {
+            same = file.readAll() == bytes;
+            file.close();
+        }
+        if (!same) {
+            if (!file.open(ZIODevice::WriteOnly)) {
+                ZDir().mkpath(ZFileInfo(scriptName).path());
+                if (!file.open(ZIODevice::WriteOnly)) {
+                    fprintf(
+                        stderr, "Cannot open for writing: %s", scriptName.toLatin1().constData());
+                    exit(1);
+                }
+            }
+            file.write(bytes);
+            file.close();
+        }
+        if (!forced)
+            project->valuesRef(key("RC_FILE")).prepend(ProString(scriptName));
+    }
+
+    // The compiled resource of the script.
+    if (project->isEmpty(key("RC_FILE")))
+        return;
+    if (!project->isEmpty(key("RES_FILE"))) {
+        fprintf(stderr, "Both rc and res file specified.\n");
+        fprintf(stderr, "Please specify one of them, not both.");
+        exit(1);
+    }
+    ZString name = project->first(key("RC_FILE")).toZString();
+    if (currentDirectory() != Option::outputDir)
+        project->valuesRef(key("RC_FILE"))[0] = ProString(ZFileInfo(name).absoluteFilePath());
+    name.replace(latin1(".rc"), Option::resExtension);
+    project->valuesRef(key("RES_FILE")).append(ProString(cachedFileInfo(name).fileName()));
+    const ZString resourceDir = configActive("staticlib")
+        ? project->first(key("DESTDIR")).toZString()
+        : project->first(key("OBJECTS_DIR")).toZString();
+    ZString resource = project->first(key("RES_FILE")).toZString();
+    if (!resourceDir.isEmpty())
+        resource.prepend(resourceDir + Option::dirSeparator);
+    project->valuesRef(key("RES_FILE"))[0] = ProString(
+        Option::fixPathString(resource, Option::FixPathClean | Option::FixPathToTargetSeparators));
+    const ProStringList resources = project->values(key("RES_FILE"));
+    project->valuesRef(key("POST_TARGETDEPS")) += resources;
+    project->valuesRef(key("CLEAN_FILES")) += resources;
+}
