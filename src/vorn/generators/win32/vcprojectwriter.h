@@ -95,22 +95,20 @@ public:
     // project, its files as a folder tree or, when the first configuration asks for
     // flat files, as one list sorted by file name. Nothing when no configuration
     // has a file in the group. The project must hold a configuration.
-    virtual void writeFilter(XmlOutput &xml, const VCProject &project, const ZString &groupName);
+    virtual void writeFilter(const VCProject &project, XmlOutput &xml, const ZString &groupName);
     // One File element with a FileConfiguration for each configuration that needs
     // one.
-    virtual void writeFileEntry(XmlOutput &xml, const VCProject &project,
-        const VCFilterFile &file, const ZString &groupName);
+    virtual void writeFileEntry(const VCProject &project, XmlOutput &xml, const VCFilterFile &file,
+        const ZString &groupName);
     // The FileConfiguration of the file in the group's configuration, or nothing
-    // when the file is built there without settings of its own. It resets and then
-    // fills the group's per-file tools, so callers pass a copy.
-    virtual void writeFileConfiguration(XmlOutput &xml, VCFilter &filter, const ZString &path);
+    // when the file is built there without settings of its own (or the group
+    // belongs to no configuration). It resets and then fills the group's per-file
+    // tools, so callers pass a copy.
+    virtual void writeFileConfiguration(VCFilter &filter, XmlOutput &xml, const ZString &path);
 
 private:
-    // Opens VisualStudioProject with the project's texts and writes Platforms.
-    void writeProjectStart(XmlOutput &xml, const VCProject &project);
-    // The Files section: the fixed groups, the extra compilers' groups and the root
-    // files, then the empty Globals element.
-    void writeFilesAndGlobals(XmlOutput &xml, const VCProject &project);
+    // The document of a merged project with at least one configuration.
+    void writeDocument(XmlOutput &xml, const VCProject &project);
 };
 
 #endif // VCPROJECTWRITER_H
