@@ -5,6 +5,8 @@
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
+#include "generators/win32/vcprojgenerator.h"
+#include "generators/win32/vcxprojgenerator.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -30,6 +32,16 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
+MakefileGenerator *makeVcprojGenerator()
+{
+    return new VcprojGenerator;
+}
+
+MakefileGenerator *makeVcxprojGenerator()
+{
+    return new VcxprojGenerator;
+}
+
 // Rows are tried in order; only the first value of MAKEFILE_GENERATOR and of
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
@@ -37,9 +49,9 @@ const GeneratorRow generatorTable[] = {
     { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
     { "PROJECTBUILDER", AnyTemplate, "Xcode project", nullptr },
     { "XCODE", AnyTemplate, "Xcode project", nullptr },
-    { "MSVC.NET", VcTemplate, "Visual Studio project", nullptr },
+    { "MSVC.NET", VcTemplate, "Visual Studio project", makeVcprojGenerator },
     { "MSVC.NET", OtherTemplate, "NMake makefile", nullptr },
-    { "MSBUILD", VcTemplate, "MSBuild project", nullptr },
+    { "MSBUILD", VcTemplate, "MSBuild project", makeVcxprojGenerator },
     { "MSBUILD", OtherTemplate, "NMake makefile", nullptr },
 };
 
