@@ -259,12 +259,22 @@ public:
 
     // --- Library meta files written (makefilegenerator_prl.cpp, makefilegenerator_pkgconfig.cpp)
     // ---
-    void writePrlFileIfWanted();
+    // The writers return false, after a message naming the file, when a meta file
+    // they should write cannot be written.
+    bool writePrlFileIfWanted();
+    // The prl file's name (in its bundle); with fixify, the path that is opened,
+    // relative to the project's directory.
     ZString prlFilePath(bool fixify);
-    void writePkgConfig();
+    bool writePkgConfig();
     ZString pkgConfigFilePath(bool fixify);
+    // VORN_PKGCONFIG_PREFIX, else the ZU_INSTALL_PREFIX property.
     ZString pkgConfigPrefixDir();
+    // The path with the prefix written as "${prefix}" when it begins with it; an
+    // empty prefix leaves every path as it is.
     ZString withPrefixVariable(const ZString &path);
+    // Opens a meta file for writing; on failure reports it on standard error, sets
+    // metaFileFailed and returns false.
+    bool openMetaFile(ZFile &file);
 
     // --- Library meta files read and library flags (makefilegenerator_libraries.cpp) ---
     // Merges the prl or libtool file of the library into the project; the file
@@ -291,6 +301,10 @@ protected:
     void processSubstitutes();
     // Removes from the variable the sources another scanned file includes.
     void dropIncludedSources(const ProKey &variable);
+    // Appends an extra compiler's output to the variables that consume it.
+    void placeCompilerOutput(const ProString &compiler, const ZString &output);
+    // Warns about sources that compile to one and the same object.
+    void warnAboutSharedObjects(const ProStringList &sources, const ProStringList &objects);
 
     // The plain CONFIG test for one Latin-1 word.
     bool configActive(const char *value);
@@ -305,6 +319,9 @@ protected:
     ZHash<ReplacementCacheKey, ZString> replacementCache;
     int targetMode;
     VornProject *project;
+    // A meta file could not be written while the prl file was (the generator's
+    // prl content may write the libtool and pkg-config files too).
+    bool metaFileFailed = false;
 
 private:
     Z_DISABLE_COPY(MakefileGenerator)

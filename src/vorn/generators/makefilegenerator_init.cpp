@@ -3,7 +3,11 @@
 #include "generators/makefilegenerator.h"
 
 #include "option.h"
+#include "vornglobals.h"
 #include "vornproject.h"
+
+#include "zdir.h"
+#include "zvector.h"
 
 namespace {
 
@@ -65,22 +69,23 @@ void orderCompilerChains(ProValueMap &vars)
 
 void MakefileGenerator::init()
 {
+    // The value map is looked up afresh at each use: a project function that a
+    // step runs can move the evaluator's frames, and with them the map.
+
     // 1. Entries that cannot make rules are dropped before anything reads them.
     validateExtraCompilers();
 
     // 2. Before anything reads the directory variables.
     setUpOutputDirs();
 
-    // Taken only now: the output directories may call a project function, whose
-    // frame can move the evaluator's frames and with them this map.
-    ProValueMap &vars = project->variables();
-
     // 3. Built-in compilers and their languages, whatever the spec said.
-    vars[ProKey("VORN_BUILTIN_COMPILERS")] = ProStringList { ProString("C"), ProString("CXX") };
-    vars[ProKey("VORN_LANGUAGE_C")] = ProStringList(ProString("c"));
-    vars[ProKey("VORN_LANGUAGE_CXX")] = ProStringList(ProString("c++"));
-    vars[ProKey("VORN_LANGUAGE_OBJC")] = ProStringList(ProString("objective-c"));
-    vars[ProKey("VORN_LANGUAGE_OBJCXX")] = ProStringList(ProString("objective-c++"));
+    project->variables()[ProKey("VORN_BUILTIN_COMPILERS")]
+        = ProStringList { ProString("C"), ProString("CXX") };
+    project->variables()[ProKey("VORN_LANGUAGE_C")] = ProStringList(ProString("c"));
+    project->variables()[ProKey("VORN_LANGUAGE_CXX")] = ProStringList(ProString("c++"));
+    project->variables()[ProKey("VORN_LANGUAGE_OBJC")] = ProStringList(ProString("objective-c"));
+    project->variables()[ProKey("VORN_LANGUAGE_OBJCXX")]
+        = ProStringList(ProString("objective-c++"));
 
     // 4.
     if (project->isEmpty(ProKey("TARGET")))
@@ -103,7 +108,7 @@ void MakefileGenerator::init()
     // 6. Output flags.
     static const char *const outputFlags[] = { "VORN_CC_O_FLAG", "VORN_LINK_O_FLAG" };
     for (const char *flag : outputFlags) {
-        ProStringList &values = vars[ProKey(flag)];
+        ProStringList &values = project->variables()[ProKey(flag)];
         if (values.isEmpty())
             values.append(ProString("-o "));
     }
@@ -115,7 +120,7 @@ void MakefileGenerator::init()
     {
         const bool includePwd = !configActive("no_include_pwd");
         const ZString pwd = currentDirectory();
-        ProStringList &includes = vars[ProKey("INCLUDEPATH")];
+        ProStringList &includes = project->variables()[ProKey("INCLUDEPATH")];
         if (includePwd) {
             if (Option::outputDir != pwd)
                 includes.append(ProString(Option::outputDir));
@@ -132,13 +137,294 @@ void MakefileGenerator::init()
             continue;
         const ZFileInfo info = cachedFileInfo(file);
         if (info.path() == Option::outputDir)
-            vars[ProKey("VORN_DISTCLEAN")].append(ProString(info.fileName()));
+            project->variables()[ProKey("VORN_DISTCLEAN")].append(ProString(info.fileName()));
     }
 
     // 10. Producers before their consumers.
-    orderCompilerChains(vars);
+    orderCompilerChains(project->variables());
 
     // 11. Templates turned into files before any build file is written.
     if (!project->isEmpty(ProKey("VORN_SUBSTITUTES")))
         processSubstitutes();
+
+    // 12. The variables that hold compiler inputs.
+    ZVector<SourceVariable> sources;
+    sources.append(SourceVariable {
+        latin1("OBJECTS"), SourceVariable::BuiltIn | SourceVariable::NoDependencyScan, TypeC });
+    sources.append(SourceVariable { latin1("SOURCES"), SourceVariable::BuiltIn, TypeC });
+    sources.append(SourceVariable { latin1("PRECOMPILED_HEADER"), SourceVariable::BuiltIn, TypeC });
+    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    for (const ProString &compiler : compilers) {
+        const ProStringList config = project->values(entryKey(compiler, ".CONFIG"));
+        uint flags = 0;
+        if (config.contains("ignore_no_exist"))
+            flags |= SourceVariable::DropMissingFiles;
+        if (config.contains("no_dependencies"))
+            flags |= SourceVariable::NoDependencyScan;
+        if (config.contains("add_inputs_as_makefile_deps"))
+            flags |= SourceVariable::InputsAsMakefileDeps;
+        const ProKey typeKey = entryKey(compiler, ".dependency_type");
+        const ProString dependencyType
+            = project->isEmpty(typeKey) ? ProString() : project->first(typeKey);
+        const uint type = dependencyType.isEmpty() ? TypeUnknown
+            : dependencyType == "TYPE_UI"          ? TypeForm
+                                                   : TypeC;
+        const ProStringList inputs = project->values(entryKey(compiler, ".input"));
+        for (const ProString &input : inputs)
+            sources.append(SourceVariable { input.toZString(), flags, type });
+    }
+
+    // 13. Existing files named relative to the output directory.
+    {
+        ZStringList names;
+        for (const SourceVariable &source : sources) {
+            if (!names.contains(source.name))
+                names.append(source.name);
+        }
+        names.append(latin1("INCLUDEPATH"));
+        names.append(latin1("VORN_INTERNAL_INCLUDED_FILES"));
+        names.append(latin1("PRECOMPILED_HEADER"));
+        for (const ZString &name : names) {
+            ProStringList &values = project->variables()[ProKey(name)];
+            for (ProString &value : values) {
+                const ZString file = value.toZString();
+                if (!file.isEmpty() && fileExists(file))
+                    value = ProString(fixifyPath(file, FixifyDefault, true));
+            }
+        }
+    }
+
+    // 14.
+    if (noIo || !wantsDependencies() || configActive("GNUmake"))
+        setRecursionMode(ScanNonRecursive);
+
+    // 15.
+    for (const SourceVariable &source : sources)
+        resolveThroughVpath(source);
+
+    // 16. The outputs of the extra compilers join the variables that consume them.
+    for (const ProString &compiler : compilers) {
+        const ZString output = project->first(entryKey(compiler, ".output")).toZString();
+        if (output.isEmpty())
+            continue;
+        const ProStringList config = project->values(entryKey(compiler, ".CONFIG"));
+        const ProKey inputKey = entryKey(compiler, ".input");
+        if (config.contains("combine")) {
+            if (project->isEmpty(inputKey) || project->isEmpty(ProKey(project->first(inputKey)))
+                || output.indexOf(ZChar('$')) >= 0 || !extraCompilerAccepts(compiler, ZString()))
+                continue;
+            placeCompilerOutput(compiler, fixifyPath(output, FixifyFromBuildDir, true));
+            continue;
+        }
+        const ProStringList inputVariables = project->values(inputKey);
+        for (const ProString &inputVariable : inputVariables) {
+            const ProStringList inputs = project->values(ProKey(inputVariable));
+            for (const ProString &input : inputs) {
+                const ZString file = input.toZString();
+                if (file.isEmpty() || !extraCompilerAccepts(compiler, file))
+                    continue;
+                const ZString expanded
+                    = replaceCompilerPlaceholders(output, file, ZString(), QuotingNone);
+                placeCompilerOutput(compiler, fixifyPath(expanded, FixifyFromBuildDir, true));
+            }
+        }
+    }
+
+    // 17.
+    dependencyLookupCache.clear();
+
+    // 18. Dependency scanning: search directories, cache name, the sources.
+    if (!noIo) {
+        ZList<DepFileName> directories;
+        ZStringList directoryNames;
+        const ProStringList dependPath = project->values(ProKey("DEPENDPATH"));
+        const ProStringList sourcePath = project->values(ProKey("VORN_ABSOLUTE_SOURCE_PATH"));
+        for (const ProString &dir : dependPath)
+            directoryNames.append(dir.toZString());
+        for (const ProString &dir : sourcePath)
+            directoryNames.append(dir.toZString());
+        if (configActive("depend_includepath"))
+            directoryNames += project->values(ProKey("INCLUDEPATH")).toZStringList();
+        for (const ZString &name : directoryNames)
+            directories.append(DepFileName(name));
+        removeDuplicateFileNames(directories);
+        if (Option::debugLevel) {
+            debugMessage(1, "Dependency Directories: %s",
+                directoryNames.join(ZLatin1String(" :: ")).toLatin1().constData());
+        }
+
+        if (configActive("vorn_cache")) {
+            const ProKey cacheKey("VORN_INTERNAL_CACHE_FILE");
+            ZString cacheFile;
+            if (!project->isEmpty(cacheKey)) {
+                cacheFile = project->first(cacheKey).toZString();
+            } else {
+                cacheFile = latin1(".vorn.internal.cache");
+                if (configActive("build_pass")) {
+                    cacheFile += ZLatin1String(".BUILD.");
+                    cacheFile += project->first(ProKey("BUILD_PASS")).toZString();
+                }
+            }
+            if (cacheFile.indexOf(ZChar('/')) < 0)
+                cacheFile = Option::outputDir + ZChar('/') + cacheFile;
+            setCacheFile(cacheFile);
+        }
+
+        for (const SourceVariable &source : sources) {
+            if (source.flags & SourceVariable::NoDependencyScan)
+                continue;
+            const ProStringList files = project->values(ProKey(source.name));
+            addSourceFiles(files, SeekIncludes, SourceFileType(source.type));
+            if (source.flags & SourceVariable::InputsAsMakefileDeps) {
+                for (const ProString &file : files) {
+                    ProStringList &included
+                        = project->variables()[ProKey("VORN_INTERNAL_INCLUDED_FILES")];
+                    if (!included.contains(file))
+                        included.append(file);
+                }
+            }
+        }
+    }
+
+    // 19. A source another scanned file includes is not compiled on its own.
+    dropIncludedSources(ProKey("SOURCES"));
+    dropIncludedSources(ProKey("GENERATED_SOURCES"));
+
+    // 20. Objects of the sources.
+    {
+        ProStringList compiled = project->values(ProKey("SOURCES"));
+        compiled += project->values(ProKey("GENERATED_SOURCES"));
+        const ProStringList objects = objectsForSources(compiled);
+        warnAboutSharedObjects(compiled, objects);
+        project->variables()[ProKey("OBJECTS")] += objects;
+    }
+
+    // 21.
+    {
+        ProStringList &translations = project->variables()[ProKey("TRANSLATIONS")];
+        for (ProString &translation : translations) {
+            translation = ProString(Option::fixPathString(translation.toZString(),
+                Option::FixPathExpandEnvVars | Option::FixPathClean
+                    | Option::FixPathToTargetSeparators));
+        }
+    }
+
+    // 22.
+    static const char *const targetDependencies[] = { "PRE_TARGETDEPS", "POST_TARGETDEPS" };
+    for (const char *name : targetDependencies) {
+        ProStringList &values = project->variables()[ProKey(name)];
+        for (ProString &value : values) {
+            if (!value.isEmpty()) {
+                value = ProString(
+                    Option::fixPathString(value.toZString(), Option::FixPathToTargetSeparators));
+            }
+        }
+    }
+
+    // 23. Extra dependencies of single files, named or found by pattern.
+    const ProStringList depends = project->values(ProKey("DEPENDS"));
+    for (const ProString &entry : depends) {
+        ProStringList files = project->values(entryKey(entry, ".file"));
+        files += project->values(entryKey(entry, ".files"));
+        const ProStringList extra = project->values(entryKey(entry, ".depends"));
+        for (const ProString &file : files) {
+            const ZString fileName = file.toZString();
+            ZStringList &dependencyList = sourceDependencies(fileName);
+            for (const ProString &dependency : extra) {
+                const ZString name = dependency.toZString();
+                if (fileExists(name)) {
+                    dependencyList.append(name);
+                    continue;
+                }
+                const ZString pattern = Option::fixPathString(name,
+                    Option::FixPathExpandEnvVars | Option::FixPathClean
+                        | Option::FixPathToNormalSeparators);
+                const int slash = pattern.lastIndexOf(ZChar('/'));
+                const ZString directory = slash < 0 ? ZString() : pattern.left(slash + 1);
+                const ZStringList matches
+                    = ZDir(directory).entryList(ZStringList(pattern.mid(slash + 1)));
+                for (const ZString &match : matches)
+                    dependencyList.append(directory + match);
+                if (matches.isEmpty()) {
+                    warnMessage(WarnLogic, "Dependency for [%s]: Not found %s",
+                        fileName.toLatin1().constData(), name.toLatin1().constData());
+                }
+            }
+        }
+    }
+
+    // 24. The tool's own path, as the build file calls it.
+    project->variables()[ProKey("VORN_VORN")]
+        = ProStringList(ProString(escapeFilePath(Option::fixPathString(project->globals->vornPath,
+            Option::FixPathClean | Option::FixPathToTargetSeparators))));
+}
+
+void MakefileGenerator::placeCompilerOutput(const ProString &compiler, const ZString &output)
+{
+    const ProString value(output);
+    auto appendOnce = [&](const ZString &variable) {
+        ProStringList &values = project->variables()[ProKey(variable)];
+        if (!values.contains(value))
+            values.append(value);
+    };
+    const ProStringList config = project->values(entryKey(compiler, ".CONFIG"));
+    bool preDependency = config.contains("target_predeps");
+    const ProKey outputVariablesKey = entryKey(compiler, ".variable_out");
+    if (project->variables().contains(outputVariablesKey)) {
+        const ProStringList outputVariables = project->variables().value(outputVariablesKey);
+        for (const ProString &outputVariable : outputVariables) {
+            ZString name = outputVariable.toZString();
+            if (name == ZLatin1String("SOURCES"))
+                name = latin1("GENERATED_SOURCES");
+            else if (name == ZLatin1String("OBJECTS"))
+                preDependency = false;
+            appendOnce(name);
+        }
+    } else if (!config.contains("no_link")) {
+        appendOnce(latin1("OBJECTS"));
+        preDependency = false;
+    } else {
+        appendOnce(latin1("UNUSED_SOURCES"));
+    }
+    if (preDependency)
+        appendOnce(latin1("PRE_TARGETDEPS"));
+}
+
+void MakefileGenerator::dropIncludedSources(const ProKey &variable)
+{
+    ProStringList &values = project->variables()[variable];
+    int kept = 0;
+    for (int i = 0; i < values.size(); ++i) {
+        if (includedCount(values.at(i).toZString()) > 0)
+            continue;
+        if (kept != i)
+            values[kept] = values.at(i);
+        ++kept;
+    }
+    if (kept < values.size())
+        values.erase(values.begin() + kept, values.end());
+}
+
+void MakefileGenerator::warnAboutSharedObjects(
+    const ProStringList &sources, const ProStringList &objects)
+{
+    // Two sources of one name in different directories make the same object, and
+    // the build keeps only one of them.
+    ZHash<ZString, int> firstSource;
+    for (int i = 0; i < objects.size() && i < sources.size(); ++i) {
+        const ZString object = objects.at(i).toZString();
+        const auto seen = firstSource.constFind(object);
+        if (seen == firstSource.constEnd()) {
+            firstSource.insert(object, i);
+            continue;
+        }
+        const ProString &earlier = sources.at(seen.value());
+        if (earlier == sources.at(i))
+            continue;
+        warnMessage(WarnLogic,
+            "Sources %s and %s both compile to the object %s; only one of them is built "
+            "(CONFIG object_parallel_to_source keeps them apart)",
+            earlier.toLatin1().constData(), sources.at(i).toLatin1().constData(),
+            object.toLatin1().constData());
+    }
 }

@@ -22,6 +22,10 @@ bool MakefileGenerator::writeOutput()
 {
     if (!project)
         return false;
+    // The library's meta files come first (and alone in meta-file mode), so the
+    // body sees them among the files it depends on and cleans.
+    if (!writePrlFileIfWanted())
+        return false;
     if (Option::runMode != Option::GenerateProject && Option::runMode != Option::GenerateMakefile)
         return true;
 

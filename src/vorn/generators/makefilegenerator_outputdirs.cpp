@@ -19,14 +19,13 @@ const uchar normalForm
 
 void MakefileGenerator::setUpOutputDirs()
 {
-    ProValueMap &vars = project->variables();
     const ProKey sourcePathKey("VORN_ABSOLUTE_SOURCE_PATH");
     const ProKey sourceRootKey("VORN_ABSOLUTE_SOURCE_ROOT");
 
     // 1. Below a cache file in the top build directory, the output directory of a
     // sub-project maps to the same place below the source root.
-    if (!vars.contains(sourcePathKey) && project->globals->useCacheFiles
-        && !project->cachePath.isEmpty() && vars.contains(sourceRootKey)) {
+    if (!project->variables().contains(sourcePathKey) && project->globals->useCacheFiles
+        && !project->cachePath.isEmpty() && project->variables().contains(sourceRootKey)) {
         const ZString root = project->first(sourceRootKey).toZString();
         const ZFileInfo cacheInfo = cachedFileInfo(project->cachePath);
         if (!root.isEmpty() && !cacheInfo.isRelative()) {
@@ -35,14 +34,14 @@ void MakefileGenerator::setUpOutputDirs()
             if (outputDir.startsWith(cacheDir) && !outputDir.startsWith(root)) {
                 const ZString candidate = root + outputDir.mid(cacheDir.size());
                 if (fileExists(candidate))
-                    vars[sourcePathKey] = ProStringList(ProString(candidate));
+                    project->variables()[sourcePathKey] = ProStringList(ProString(candidate));
             }
         }
     }
 
     // 2. A source path equal to the build path means no shadow build.
     {
-        ProStringList &sourcePath = vars[sourcePathKey];
+        ProStringList &sourcePath = project->variables()[sourcePathKey];
         if (!sourcePath.isEmpty()
             && (sourcePath.first().isEmpty() || sourcePath.first() == Option::outputDir))
             sourcePath.clear();
@@ -50,7 +49,8 @@ void MakefileGenerator::setUpOutputDirs()
 
     // 3.
     if (project->isEmpty(ProKey("PRECOMPILED_DIR")) && !project->isEmpty(ProKey("OBJECTS_DIR")))
-        vars[ProKey("PRECOMPILED_DIR")] = vars.value(ProKey("OBJECTS_DIR"));
+        project->variables()[ProKey("PRECOMPILED_DIR")]
+            = project->variables().value(ProKey("OBJECTS_DIR"));
 
     // 4. Only the first value is the directory; the others stay as written.
     const bool makeDirectories
@@ -59,13 +59,13 @@ void MakefileGenerator::setUpOutputDirs()
         = { "OBJECTS_DIR", "DESTDIR", "SUBLIBS_DIR", "DLLDESTDIR", "PRECOMPILED_DIR" };
     for (const char *name : directoryVariables) {
         const ProKey key(name);
-        if (vars[key].isEmpty())
+        if (project->variables()[key].isEmpty())
             continue;
-        const ZString original = vars.value(key).first().toZString();
+        const ZString original = project->variables().value(key).first().toZString();
         ZString fixed = fixifyPath(original, FixifyFromBuildDir, true);
         if (!fixed.endsWith(Option::dirSeparator))
             fixed += Option::dirSeparator;
-        vars[key][0] = ProString(fixed);
+        project->variables()[key][0] = ProString(fixed);
         if (!makeDirectories)
             continue;
         const ZString directory = fixifyPath(fixed, FixifyFromBuildDir | FixifyToSourceDir, true);
@@ -122,6 +122,6 @@ void MakefileGenerator::setUpOutputDirs()
         const ZString destination = ZDir(project->first(destDirKey).toZString()).absolutePath();
         if (Option::fixPathString(destination, normalForm)
             == Option::fixPathString(Option::outputDir, normalForm))
-            vars.remove(destDirKey);
+            project->variables().remove(destDirKey);
     }
 }

@@ -1,6 +1,166 @@
-// The prl file: the library meta file written beside a built library.
+// The prl file: the library meta file written beside a built library. It is a
+// fragment of the project language (one assignment per line) that a project
+// linking the library evaluates to learn the library's target file, exported
+// defines and flags, configuration and, for static libraries, the libraries it
+// needs in turn.
 #include "generators/makefilegenerator.h"
 
-// The keys of the file are written by the meta-file writer; the base has none of
-// its own yet.
-void MakefileGenerator::writePrlContent(ZTextStream &) { }
+#include "option.h"
+#include "vornbuiltins.h"
+#include "vornproject.h"
+
+#include "zfile.h"
+#include "ztextstream.h"
+
+#include <stdio.h>
+
+namespace {
+
+// One blank and the value as project text, for each value.
+ZString quotedValues(const ProStringList &values)
+{
+    ZString text;
+    for (const ProString &value : values) {
+        text += ZChar(' ');
+        text += quoteValue(value);
+    }
+    return text;
+}
+
+} // namespace
+
+bool MakefileGenerator::writePrlFileIfWanted()
+{
+    if (Option::runMode != Option::GenerateMakefile && Option::runMode != Option::GeneratePrl)
+        return true;
+    if (!project->isEmpty(ProKey("VORN_FAILED_REQUIREMENTS")))
+        return true;
+    if (!configActive("create_prl"))
+        return true;
+    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    if (templateName != "lib" && templateName != "vclib")
+        return true;
+    // A plugin is loaded, not linked: it gets a prl file only when built static.
+    if (configActive("plugin") && !configActive("static"))
+        return true;
+
+    const ZString path = prlFilePath(true);
+    const ZString local = fixifyPath(path, FixifyDefault, true);
+    ensureDirectory(cachedFileInfo(path).path());
+
+    metaFileFailed = false;
+    ZFile file(path);
+    if (!openMetaFile(file))
+        return false;
+    project->valuesRef(ProKey("ALL_DEPS")).append(ProString(local));
+    project->valuesRef(ProKey("VORN_INTERNAL_PRL_FILE")).append(ProString(local));
+    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(ProString(local));
+    {
+        ZTextStream t(&file);
+        writePrlContent(t);
+    }
+    file.close();
+    // The content writer of a generator may write further meta files, which
+    // report their own failures.
+    return !metaFileFailed;
+}
+
+ZString MakefileGenerator::prlFilePath(bool fixify)
+{
+    const ZString &separator = Option::dirSeparator;
+    ZString name = project->first(ProKey("TARGET_PRL")).toZString();
+    if (name.isEmpty())
+        name = project->first(ProKey("TARGET")).toZString();
+
+    // The target's directory goes; the separator before the name stays, so that
+    // the name lands inside DESTDIR or the bundle.
+    bool directoryDropped = false;
+    const int cut = separator.isEmpty() ? -1 : name.lastIndexOf(separator);
+    if (cut != -1) {
+        name.remove(0, cut);
+        directoryDropped = true;
+    }
+    if (!name.endsWith(Option::prlExtension)) {
+        const int dot = name.indexOf(ZChar('.'));
+        if (dot != -1)
+            name.truncate(dot);
+        name += Option::prlExtension;
+    }
+    const ProKey bundleKey("VORN_BUNDLE");
+    if (!project->isEmpty(bundleKey))
+        name.prepend(project->first(bundleKey).toZString() + separator);
+
+    if (fixify) {
+        const ProKey destDirKey("DESTDIR");
+        if (!project->isEmpty(destDirKey))
+            name.prepend(project->first(destDirKey).toZString());
+        else if (directoryDropped && name.startsWith(separator))
+            // With nothing in front the kept separator would put the file at the
+            // root of the file system: the file goes beside the build instead.
+            name.remove(0, separator.size());
+        name = fixifyPath(name, FixifyFromBuildDir | FixifyToSourceDir, true);
+    }
+    return name;
+}
+
+void MakefileGenerator::writePrlContent(ZTextStream &t)
+{
+    const ZString buildDir = Option::outputDir.isEmpty() ? currentDirectory() : Option::outputDir;
+    t << "VORN_PRL_BUILD_DIR =" << quotedValues(ProStringList(ProString(buildDir))) << endl;
+
+    ZString input = project->projectFile();
+    const int slash = input.lastIndexOf(ZChar('/'));
+    if (slash != -1)
+        input = input.mid(slash + 1);
+    t << "VORN_PRO_INPUT =" << quotedValues(ProStringList(ProString(input))) << endl;
+
+    const ProKey sourcePathKey("VORN_ABSOLUTE_SOURCE_PATH");
+    if (!project->isEmpty(sourcePathKey)) {
+        t << "VORN_PRL_SOURCE_DIR =" << quotedValues(ProStringList(project->first(sourcePathKey)))
+          << endl;
+    }
+    t << "VORN_PRL_TARGET =" << quotedValues(ProStringList(project->first(ProKey("LIB_TARGET"))))
+      << endl;
+
+    static const char *const exported[][2] = {
+        { "PRL_EXPORT_DEFINES", "VORN_PRL_DEFINES =" },
+        { "PRL_EXPORT_CFLAGS", "VORN_PRL_CFLAGS =" },
+        { "PRL_EXPORT_CXXFLAGS", "VORN_PRL_CXXFLAGS =" },
+        { "CONFIG", "VORN_PRL_CONFIG =" },
+    };
+    for (const auto &entry : exported) {
+        const ProKey key(entry[0]);
+        if (!project->isEmpty(key))
+            t << entry[1] << quotedValues(project->values(key)) << endl;
+    }
+
+    const ProKey versionExtKey("TARGET_VERSION_EXT");
+    const ProKey versionKey("VERSION");
+    if (!project->isEmpty(versionExtKey))
+        t << "VORN_PRL_VERSION = " << project->first(versionExtKey) << endl;
+    else if (!project->isEmpty(versionKey))
+        t << "VORN_PRL_VERSION = " << project->first(versionKey) << endl;
+
+    const bool staticLib = configActive("staticlib");
+    if (staticLib || configActive("explicitlib")) {
+        ProStringList libraryVariables = project->values(ProKey("VORN_INTERNAL_PRL_LIBS"));
+        if (libraryVariables.isEmpty())
+            libraryVariables.append(ProString("VORN_LIBS"));
+        if (staticLib)
+            libraryVariables.append(ProString("VORN_LIBS_PRIVATE"));
+        t << "VORN_PRL_LIBS =";
+        for (const ProString &variable : libraryVariables)
+            t << quotedValues(project->values(ProKey(variable)));
+        t << endl;
+    }
+}
+
+bool MakefileGenerator::openMetaFile(ZFile &file)
+{
+    if (file.open(ZIODevice::WriteOnly | ZIODevice::Truncate))
+        return true;
+    fprintf(stderr, "Cannot write library meta file %s: %s\n",
+        file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());
+    metaFileFailed = true;
+    return false;
+}

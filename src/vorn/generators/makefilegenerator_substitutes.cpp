@@ -30,7 +30,6 @@ ProKey subKey(const ZString &sub, const char *suffix)
 
 void MakefileGenerator::processSubstitutes()
 {
-    ProValueMap &vars = project->variables();
     const ProStringList substitutes = project->values(ProKey("VORN_SUBSTITUTES"));
     for (const ProString &value : substitutes) {
         const ZString sub = value.toZString();
@@ -40,25 +39,26 @@ void MakefileGenerator::processSubstitutes()
         // 1. Paths: explicit ones, or the template's name without ".in".
         ZString inputPath;
         ZString outputPath;
-        if (vars.contains(inputKey) || vars.contains(outputKey)) {
-            if (!vars.contains(inputKey) || !vars.contains(outputKey)) {
+        if (project->variables().contains(inputKey) || project->variables().contains(outputKey)) {
+            if (!project->variables().contains(inputKey)
+                || !project->variables().contains(outputKey)) {
                 warnMessage(WarnLogic, "Substitute '%s' has only one of .input and .output",
                     sub.toLatin1().constData());
                 continue;
             }
-            if (vars.value(inputKey).size() != 1) {
+            if (project->variables().value(inputKey).size() != 1) {
                 warnMessage(WarnLogic, "Substitute '%s.input' does not have exactly one value",
                     sub.toLatin1().constData());
                 continue;
             }
-            if (vars.value(outputKey).size() != 1) {
+            if (project->variables().value(outputKey).size() != 1) {
                 warnMessage(WarnLogic, "Substitute '%s.output' does not have exactly one value",
                     sub.toLatin1().constData());
                 continue;
             }
-            inputPath
-                = fixifyPath(vars.value(inputKey).first().toZString(), FixifyToSourceDir, true);
-            outputPath = fixifyPath(vars.value(outputKey).first().toZString(),
+            inputPath = fixifyPath(
+                project->variables().value(inputKey).first().toZString(), FixifyToSourceDir, true);
+            outputPath = fixifyPath(project->variables().value(outputKey).first().toZString(),
                 FixifyFromBuildDir | FixifyToSourceDir, true);
         } else {
             inputPath = fixifyPath(sub, FixifyToSourceDir, true);
@@ -149,8 +149,10 @@ void MakefileGenerator::processSubstitutes()
         const ZFileInfo outputInfo(outputPath);
         const ZString outputFile = outputInfo.filePath();
         auto record = [&] {
-            vars[ProKey("VORN_INTERNAL_INCLUDED_FILES")].append(ProString(inputPath));
-            vars[ProKey("VORN_DISTCLEAN")].append(ProString(outputInfo.absoluteFilePath()));
+            project->variables()[ProKey("VORN_INTERNAL_INCLUDED_FILES")].append(
+                ProString(inputPath));
+            project->variables()[ProKey("VORN_DISTCLEAN")].append(
+                ProString(outputInfo.absoluteFilePath()));
         };
         ZFile output(outputFile);
         if (outputInfo.exists() && output.open(ZIODevice::ReadOnly)) {

@@ -18,7 +18,6 @@ ProStringList MakefileGenerator::searchVpath(
     ProStringList files, int flags, const ZString &searchVariable)
 {
     const bool fixify = !(flags & VpathNoFixify);
-    const ProValueMap &vars = project->variables();
     const ZString &separator = Option::dirSeparator;
     // Built when a relative name is first missing; an empty one is built again.
     ZStringList searchPath;
@@ -45,9 +44,12 @@ ProStringList MakefileGenerator::searchVpath(
         if (ZDir::isRelativePath(value)) {
             if (searchPath.isEmpty()) {
                 if (!searchVariable.isEmpty())
-                    searchPath += vars.value(ProKey(searchVariable)).toZStringList();
-                searchPath += vars.value(ProKey("VPATH")).toZStringList();
-                searchPath += vars.value(ProKey("VORN_ABSOLUTE_SOURCE_PATH")).toZStringList();
+                    searchPath
+                        += project->variables().value(ProKey(searchVariable)).toZStringList();
+                searchPath += project->variables().value(ProKey("VPATH")).toZStringList();
+                searchPath += project->variables()
+                                  .value(ProKey("VORN_ABSOLUTE_SOURCE_PATH"))
+                                  .toZStringList();
                 if (Option::outputDir != currentDirectory())
                     searchPath.append(Option::outputDir);
             }
@@ -124,9 +126,8 @@ ProStringList MakefileGenerator::searchVpath(
 
 void MakefileGenerator::resolveThroughVpath(const SourceVariable &variable)
 {
-    ProValueMap &vars = project->variables();
     const ProKey key(variable.name);
-    vars[key];
+    project->variables()[key];
     if (initialisedInputs.contains(variable.name))
         return;
     initialisedInputs.insert(variable.name, true);
@@ -134,7 +135,7 @@ void MakefileGenerator::resolveThroughVpath(const SourceVariable &variable)
         return;
     const int flags = (variable.flags & SourceVariable::DropMissingFiles) ? VpathRemoveMissing
                                                                           : VpathWarnMissing;
-    const ProStringList resolved
-        = searchVpath(vars.value(key), flags, ZString(ZLatin1String("VPATH_")) + variable.name);
-    vars[key] = resolved;
+    const ProStringList resolved = searchVpath(
+        project->variables().value(key), flags, ZString(ZLatin1String("VPATH_")) + variable.name);
+    project->variables()[key] = resolved;
 }

@@ -48,6 +48,7 @@ public:
 
     // Only kept: the scanner reads and writes no cache file.
     void setCacheFile(const ZString &fileName) { cacheFileName = fileName; }
+    const ZString &cacheFile() const { return cacheFileName; }
 
     // Makes the files known with the type (TypeUnknown keeps a known file's type)
     // and runs the scans the seek flags ask for, each at most once per file.

@@ -73,6 +73,8 @@ public:
     using MakefileGenerator::replacementCache;
     using MakefileGenerator::setUpOutputDirs;
     using MakefileGenerator::targetMode;
+    using VornSourceFileInfo::addSourceFile;
+    using VornSourceFileInfo::cacheFile;
     using VornSourceFileInfo::dependencies;
     using VornSourceFileInfo::dependencySearchDirs;
     using VornSourceFileInfo::includedCount;

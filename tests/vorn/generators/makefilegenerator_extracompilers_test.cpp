@@ -69,6 +69,7 @@ protected:
 
 TEST_F(ExtraCompilerTest, ValidationDropsEntriesThatCannotMakeRules)
 {
+    sandbox.write("a.in", "");
     std::string warnings;
     ExtraCompilerGenerator *generator = bindCapturing("TARGET = t\nIN = a.in\n"
                                                       "VORN_EXTRA_COMPILERS = noinput nooutput "

@@ -131,6 +131,8 @@ TEST_F(GeneratorTest, ExtraCompilerInputsAndOutputDirectories)
 {
     enter("src", "build");
     sandbox.makeDirs("build");
+    sandbox.write("src/a.y", "");
+    sandbox.write("build/b.y", "");
     TestGenerator *generator
         = bind<>("TARGET = t\n"
                  "VORN_EXTRA_COMPILERS = gen flat vars\n"
@@ -250,9 +252,10 @@ TEST_F(GeneratorTest, IncludePathAdditions)
     sandbox.makeDirs("src");
     sandbox.makeDirs("build");
     enter("src");
-    EXPECT_EQ(includes("TARGET = t\nINCLUDEPATH = /inc\n"), "/inc " + path("src") + " " + spec);
+    // Existing directories end up relative to the output directory.
+    EXPECT_EQ(includes("TARGET = t\nINCLUDEPATH = /inc\n"), "/inc . " + spec);
     enter("src", "build");
-    EXPECT_EQ(includes("TARGET = t\n"), path("build") + " " + path("src") + " " + spec);
+    EXPECT_EQ(includes("TARGET = t\n"), ". ../src " + spec);
     EXPECT_EQ(includes("TARGET = t\nCONFIG += no_include_pwd\n"), spec);
 }
 
@@ -291,6 +294,7 @@ TEST_F(GeneratorTest, ExtraCompilerChainOrder)
                                "a.output = a.o\nb.output = b.o\nc.output = c.o\nx.output = x.o\n"
                                "y.output = y.o\na.input = IN\nx.input = IN\ny.input = IN\n"
                                "c.input += IN\nb.input += IN\n";
+    sandbox.write("x", "");
     for (const auto &c : cases) {
         TestGenerator *generator = bind<>(common + c.project);
         EXPECT_EQ(var(generator, "VORN_EXTRA_COMPILERS"), c.order) << c.project;
@@ -299,11 +303,191 @@ TEST_F(GeneratorTest, ExtraCompilerChainOrder)
 
 TEST_F(GeneratorTest, ExtraCompilerCycleEnds)
 {
-    TestGenerator *generator = bind<>("TARGET = t\nVORN_EXTRA_COMPILERS = a b\n"
-                                      "a.output = a.o\na.input = B_OUT\na.variable_out = A_OUT\n"
-                                      "b.output = b.o\nb.input = A_OUT\nb.variable_out = B_OUT\n");
+    TestGenerator *generator = nullptr;
+    capturedStderr([&] {
+        generator = bind<>("TARGET = t\nVORN_EXTRA_COMPILERS = a b\n"
+                           "a.output = a.o\na.input = B_OUT\na.variable_out = A_OUT\n"
+                           "b.output = b.o\nb.input = A_OUT\nb.variable_out = B_OUT\n");
+    });
     const std::string order = var(generator, "VORN_EXTRA_COMPILERS");
     EXPECT_TRUE(order == "a b" || order == "b a") << order;
 }
 
 } // namespace
+
+// --- Compiler inputs, dependency set-up and objects ---
+
+// The fixture tree tests/data/vorn/generators/inputs, copied into the sandbox.
+class InputsTest : public GeneratorTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string copy
+            = "cp -R '" VORN_TEST_DATA_DIR "/vorn/generators/inputs' '" + path("inputs") + "'";
+        ASSERT_EQ(system(copy.c_str()), 0);
+        enter("inputs");
+    }
+
+    template <typename G = TestGenerator>
+    G *bindFixture(const std::string &extra = std::string(), bool noIo = false)
+    {
+        std::string text = sandbox.read("inputs/app.pro") + extra;
+        return bind<G>(text, noIo);
+    }
+};
+
+TEST_F(InputsTest, CompilerOutputsObjectsAndDependencies)
+{
+    TestGenerator *generator = nullptr;
+    const std::string err = capturedStderr([&] { generator = bindFixture(); });
+    EXPECT_EQ(var(generator, "SOURCES"), "main.cpp util/helper.cpp other/helper.cpp");
+    EXPECT_EQ(var(generator, "GENERATED_SOURCES"), "gen_table.cpp");
+    EXPECT_EQ(var(generator, "HEADERS"), "ui_form.h");
+    EXPECT_EQ(var(generator, "UNUSED_SOURCES"), "doc/readme.html all.txt");
+    EXPECT_EQ(var(generator, "PRE_TARGETDEPS"), "ui_form.h doc/readme.html");
+    EXPECT_EQ(
+        var(generator, "OBJECTS"), "data.o obj/main.o obj/helper.o obj/helper.o obj/gen_table.o");
+    // The form compiler's header does not exist, yet it is a dependency; the
+    // include under skipped/ is not, and DEPENDS adds the headers of gen/.
+    EXPECT_EQ(joined(generator->sourceDependencies(fromStd("main.cpp"))),
+        "ui_form.h inc.cpp gen/a.h gen/b.h");
+    EXPECT_EQ(err,
+        "WARNING: Sources util/helper.cpp and other/helper.cpp both compile to the object "
+        "obj/helper.o; only one of them is built (CONFIG object_parallel_to_source keeps them "
+        "apart)\n"
+        "WARNING: Dependency for [main.cpp]: Not found none/*.h\n");
+}
+
+TEST_F(InputsTest, ObjectsParallelToTheSources)
+{
+    TestGenerator *generator = nullptr;
+    const std::string err
+        = capturedStderr([&] { generator = bindFixture("CONFIG += object_parallel_to_source\n"); });
+    EXPECT_EQ(var(generator, "OBJECTS"),
+        "data.o obj/main.o obj/util/helper.o obj/other/helper.o obj/gen_table.o");
+    EXPECT_EQ(err.find("both compile to"), std::string::npos) << err;
+    EXPECT_TRUE(isDirectory(path("inputs/obj/util")));
+    EXPECT_TRUE(isDirectory(path("inputs/obj/other")));
+}
+
+TEST_F(InputsTest, WithoutHeuristicsTheGeneratedHeaderIsNoDependency)
+{
+    Option::doDependencyHeuristics = false;
+    TestGenerator *generator = nullptr;
+    capturedStderr([&] { generator = bindFixture(); });
+    EXPECT_EQ(
+        joined(generator->sourceDependencies(fromStd("main.cpp"))), "inc.cpp gen/a.h gen/b.h");
+}
+
+TEST_F(InputsTest, WithoutFileSystemAccessNothingIsScannedOrMade)
+{
+    TestGenerator *generator = nullptr;
+    capturedStderr([&] { generator = bindFixture(std::string(), true); });
+    EXPECT_EQ(var(generator, "SOURCES"), "main.cpp util/helper.cpp other/helper.cpp inc.cpp");
+    EXPECT_EQ(var(generator, "HEADERS"), "");
+    EXPECT_EQ(var(generator, "UNUSED_SOURCES"), "");
+    EXPECT_EQ(var(generator, "PRE_TARGETDEPS"), "");
+    EXPECT_EQ(var(generator, "OBJECTS"), "obj/main.o obj/helper.o obj/helper.o obj/inc.o");
+}
+
+TEST_F(InputsTest, ToolPathIsEscaped)
+{
+    globals.vornPath = fromStd("/opt/my tools/./bin/vorn");
+    EscapingGenerator *generator = nullptr;
+    capturedStderr([&] { generator = bindFixture<EscapingGenerator>("VORN_VORN = old\n"); });
+    EXPECT_EQ(joined(generator->boundProject()->values(ProKey("VORN_VORN")), "|"),
+        "/opt/my\\ tools/bin/vorn");
+}
+
+TEST_F(GeneratorTest, SourceRecordsAndScanning)
+{
+    sandbox.write("a.cpp", "#include \"a.h\"\n");
+    sandbox.write("a.h", "#include \"b.h\"\n");
+    sandbox.write("b.h", "\n");
+    sandbox.write("x.in", "#include \"b.h\"\n");
+    sandbox.write("y.in", "\n");
+    const std::string project = "TARGET = t\nSOURCES = a.cpp\nXIN = x.in\nYIN = y.in\n"
+                                "VORN_EXTRA_COMPILERS = x y\n"
+                                "x.input = XIN\nx.output = x.out\nx.CONFIG = no_link\n"
+                                "x.dependency_type = TYPE_C\n"
+                                "y.input = YIN\ny.output = y.out\ny.CONFIG = no_link "
+                                "add_inputs_as_makefile_deps\n";
+    // Recursive by default: the header's own include is followed.
+    TestGenerator *recursive = bind<>(project);
+    EXPECT_EQ(joined(recursive->sourceDependencies(fromStd("a.cpp"))), "a.h b.h");
+    // An extra compiler's inputs of a known type are scanned too.
+    EXPECT_EQ(joined(recursive->sourceDependencies(fromStd("x.in"))), "b.h");
+    EXPECT_NE(var(recursive, "VORN_INTERNAL_INCLUDED_FILES").find("y.in"), std::string::npos);
+
+    // Without dependencies wanted, or with GNUmake, included files are not read.
+    VornProject *flatProject = read(project);
+    TestGenerator *flat = new TestGenerator;
+    generators.emplace_back(flat);
+    flat->dependenciesWanted = false;
+    flat->bindProject(flatProject);
+    EXPECT_EQ(joined(flat->sourceDependencies(fromStd("a.cpp"))), "a.h");
+    TestGenerator *gnumake = bind<>(project + "CONFIG += GNUmake\n");
+    EXPECT_EQ(joined(gnumake->sourceDependencies(fromStd("a.cpp"))), "a.h");
+
+    // no_dependencies wins over add_inputs_as_makefile_deps.
+    TestGenerator *neither = bind<>(project + "y.CONFIG += no_dependencies\n");
+    EXPECT_EQ(var(neither, "VORN_INTERNAL_INCLUDED_FILES").find("y.in"), std::string::npos);
+}
+
+TEST_F(GeneratorTest, DependencySearchDirectoriesAndCacheName)
+{
+    sandbox.makeDirs("inc");
+    Option::debugLevel = 1;
+    TestGenerator *generator = nullptr;
+    const std::string err = capturedStderr([&] {
+        generator
+            = bind<>("TARGET = t\nDEPENDPATH = /d1 /d2 /d1\nINCLUDEPATH = /d2 /d3\n"
+                     "VORN_ABSOLUTE_SOURCE_PATH = /src\n"
+                     "CONFIG += depend_includepath vorn_cache build_pass\nBUILD_PASS = debug\n");
+    });
+    std::string dirs;
+    for (const DepFileName &dir : generator->dependencySearchDirs())
+        dirs += toStd(dir.givenName()) + " ";
+    EXPECT_EQ(dirs.substr(0, 17), "/d1 /d2 /src /d3 ") << dirs;
+    EXPECT_NE(err.find("DEBUG 1: Dependency Directories: /d1 :: /d2 :: /d1 :: /src :: /d2 :: /d3"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(toStd(generator->cacheFile()), sandbox.dir + "/.vorn.internal.cache.BUILD.debug");
+
+    Option::debugLevel = 0;
+    TestGenerator *named
+        = bind<>("TARGET = t\nCONFIG += vorn_cache\nVORN_INTERNAL_CACHE_FILE = sub/deps\n");
+    EXPECT_EQ(toStd(named->cacheFile()), "sub/deps");
+    TestGenerator *bare
+        = bind<>("TARGET = t\nCONFIG += vorn_cache\nVORN_INTERNAL_CACHE_FILE = deps\n");
+    EXPECT_EQ(toStd(bare->cacheFile()), sandbox.dir + "/deps");
+}
+
+TEST_F(GeneratorTest, TranslationsAndTargetDependencies)
+{
+    setenv("VORN_T_TS", "tr", 1);
+    Option::dirSeparator = fromStd("\\");
+    TestGenerator *generator = bind<>("TARGET = t\nTRANSLATIONS = $(VORN_T_TS)/x/../a.ts b/c.ts\n"
+                                      "PRE_TARGETDEPS = a/b.h a/../c\nPOST_TARGETDEPS = d/e\n");
+    unsetenv("VORN_T_TS");
+    EXPECT_EQ(var(generator, "TRANSLATIONS"), "tr\\a.ts b\\c.ts");
+    EXPECT_EQ(var(generator, "PRE_TARGETDEPS"), "a\\b.h a\\..\\c");
+    EXPECT_EQ(var(generator, "POST_TARGETDEPS"), "d\\e");
+}
+
+TEST_F(GeneratorTest, ShadowBuildInputsAreFixed)
+{
+    sandbox.write("src/main.cpp", "\n");
+    sandbox.write("src/inc/x.h", "\n");
+    sandbox.makeDirs("build");
+    enter("src", "build");
+    TestGenerator *generator = nullptr;
+    const std::string err = capturedStderr([&] {
+        generator = bind<>("TARGET = t\nSOURCES = main.cpp missing.cpp\nINCLUDEPATH = inc\n");
+    });
+    EXPECT_EQ(var(generator, "SOURCES"), "../src/main.cpp missing.cpp");
+    EXPECT_EQ(var(generator, "OBJECTS"), "main.o missing.o");
+    EXPECT_EQ(var(generator, "INCLUDEPATH").substr(0, 11), "../src/inc ");
+    EXPECT_EQ(err, "WARNING: Failure to find: missing.cpp\n");
+}

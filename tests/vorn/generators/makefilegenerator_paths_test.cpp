@@ -104,7 +104,10 @@ TEST_F(FixifyTest, DepthFromTheOutputDirectoryBelowTheBuildRoot)
 TEST_F(FixifyTest, TargetSeparators)
 {
     TestGenerator *generator = project("src/app/build");
+    // The separator comes with a project, and the path cache goes with the project
+    // before it: both change together.
     Option::dirSeparator = fromStd("\\");
+    clearCaches();
     EXPECT_EQ(fix(generator, "sub/x.cpp", 0), "..\\sub\\x.cpp");
     EXPECT_EQ(fix(generator, "a\\b/c", MakefileGenerator::FixifyFromBuildDir), "a\\b\\c");
 }

@@ -242,8 +242,8 @@ TEST_F(RegenerateTest, NamesAreEscaped)
         generator, [](ZTextStream &) {}, "My Makefile");
     const std::string text = normalised(regenerateRules(generator));
     EXPECT_EQ(text.rfind("My\\ Makefile: my\\ project.pro @MKSPECS@", 0), 0u) << text;
-    EXPECT_NE(text.find(" \\\n\t\t@TMP@/part\\ one.pri \\\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\n@TMP@/part\\ one.pri:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" \\\n\t\tpart\\ one.pri \\\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\npart\\ one.pri:\n"), std::string::npos) << text;
     EXPECT_NE(
         text.find("\n\t$(VORN) -o My\\ Makefile my\\ project.pro -nocache\n"), std::string::npos)
         << text;

@@ -45,6 +45,17 @@ public:
     // --- Install commands of the built target (unixmakefilegenerator_install.cpp) ---
     ZString defaultInstallCommands(const ZString &installSet) override;
 
+    // --- Library meta files: the prl hook and the libtool file
+    //     (unixmakefilegenerator_libtool.cpp) ---
+    // The prl content, then the libtool and pkg-config files of a library that
+    // asks for them.
+    void writePrlContent(ZTextStream &t) override;
+    // False, after a message naming the file, when it cannot be written.
+    bool writeLibtoolFile();
+    // The libtool file's name; with fixify, the path that is opened, relative to
+    // the project's directory.
+    ZString libtoolFilePath(bool fixify);
+
     // --- Target names (unixmakefilegenerator_targetnames.cpp) ---
     // The target's file names and link flags from what init prepared; init calls
     // it once, after the bundle names are known.

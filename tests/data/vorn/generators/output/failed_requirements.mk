@@ -10,7 +10,7 @@ Makefile: p.pro @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
 		@MKSPECS@/features/spec_post.prf \
 		@MKSPECS@/features/default_pre.prf \
 		@MKSPECS@/features/default_post.prf \
-		@TMP@/p.pro
+		p.pro
 	$(VORN) -o Makefile p.pro -nocache
 @MKSPECS@/features/spec_pre.prf:
 @MKSPECS@/common/unix.conf:
@@ -19,7 +19,7 @@ Makefile: p.pro @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
 @MKSPECS@/features/spec_post.prf:
 @MKSPECS@/features/default_pre.prf:
 @MKSPECS@/features/default_post.prf:
-@TMP@/p.pro:
+p.pro:
 vorn: FORCE
 	@$(VORN) -o Makefile p.pro -nocache
 

@@ -6,9 +6,9 @@ Makefile: p.pro @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
 		@MKSPECS@/linux-g++/vorn.conf \
 		@MKSPECS@/features/spec_post.prf \
 		@MKSPECS@/features/default_pre.prf \
-		@TMP@/extra.pri \
+		extra.pri \
 		@MKSPECS@/features/default_post.prf \
-		@TMP@/p.pro
+		p.pro
 	$(VORN) -o Makefile p.pro -nocache CONFIG+=debug 'DEFINES=A B' -- 'x y' -z
 @MKSPECS@/features/spec_pre.prf:
 @MKSPECS@/common/unix.conf:
@@ -16,9 +16,9 @@ Makefile: p.pro @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
 @MKSPECS@/linux-g++/vorn.conf:
 @MKSPECS@/features/spec_post.prf:
 @MKSPECS@/features/default_pre.prf:
-@TMP@/extra.pri:
+extra.pri:
 @MKSPECS@/features/default_post.prf:
-@TMP@/p.pro:
+p.pro:
 vorn: FORCE
 	@$(VORN) -o Makefile p.pro -nocache CONFIG+=debug 'DEFINES=A B' -- 'x y' -z
 

@@ -1,0 +1,337 @@
+// Install rules: "install_<set>" and "uninstall_<set>" for every value of
+// INSTALLS, the aggregate "install" and "uninstall" targets, and the command that
+// installs one library meta file, rewriting its build paths with sed on the way.
+//
+// Every path a command writes to lies below the generator's install root, so that
+// "make install INSTALL_ROOT=<dir>" stages the tree and "make uninstall" with the
+// same root removes exactly what was staged.
+#include "generators/makefilegenerator.h"
+
+#include "ioutils.h"
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zset.h"
+#include "ztextstream.h"
+
+namespace {
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+ProKey setKey(const ProString &set, const char *suffix)
+{
+    ZString name = set.toZString();
+    name += ZLatin1String(suffix);
+    return ProKey(name);
+}
+
+bool windowsSeparator()
+{
+    return Option::dirSeparator == ZLatin1String("\\");
+}
+
+// sed takes a backslash as the escape of the next one, and the Windows shell
+// passes the pair through: "/" becomes four backslashes, which match one in the
+// file.
+ZString sedEscape(const ZString &text)
+{
+    ZString escaped = text;
+    escaped.replace(ZChar('/'), latin1("\\\\\\\\"));
+    return escaped;
+}
+
+ZString quoteForShell(const ZString &argument)
+{
+    return windowsSeparator() ? IoUtils::shellQuoteWin(argument)
+                              : IoUtils::shellQuoteUnix(argument);
+}
+
+} // namespace
+
+ZString MakefileGenerator::installRootPath(const ZString &root, const ZString &path)
+{
+    ZString rooted = path;
+    if (rooted.size() > 2 && rooted.at(1) == ZChar(':'))
+        rooted.insert(2, root);
+    else
+        rooted.prepend(root);
+    while (rooted.endsWith(ZChar('\\')))
+        rooted.chop(1);
+    return rooted;
+}
+
+void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
+{
+    const ZString &separator = Option::dirSeparator;
+    const ZString removeContents = latin1(windowsSeparator() ? "-$(DEL_FILE)" : "-$(DEL_FILE) -r");
+    const bool buildAll = configActive("build_all");
+    const bool strippable = !configActive("debug_info") && !configActive("nostrip");
+    const ProKey stripKey("VORN_STRIP");
+
+    ZString allInstalls;
+    ZString allUninstalls;
+    // Both sets are shared by all install sets: a directory is made and removed
+    // once per makefile. Both go by the full destination directory, so two sets
+    // with the same sub-directory below different destinations each get theirs.
+    ZSet<ZString> createdDirectories;
+    ZSet<ZString> removedDirectories;
+
+    const ProStringList installs = project->values(ProKey("INSTALLS"));
+    for (const ProString &set : installs) {
+        const ZString setName = set.toZString();
+        const ProStringList &flags = project->valuesRef(setKey(set, ".CONFIG"));
+        const bool noPath = flags.contains(ProString("no_path"));
+        const bool dummyInstall = flags.contains(ProString("dummy_install"));
+        const ProStringList &paths = project->valuesRef(setKey(set, ".path"));
+
+        if (!noPath && !dummyInstall && paths.isEmpty()) {
+            warnMessage(WarnLogic, "%s is not defined: install target not created\n",
+                (setName + latin1(".path")).toLatin1().constData());
+            continue;
+        }
+
+        const ZString root = installRoot();
+        ZString destination;
+        if (!noPath && !dummyInstall) {
+            destination = fixifyPath(paths.first().toZString(), FixifyAbsolute, false);
+            if (!destination.endsWith(separator))
+                destination += separator;
+        }
+        // Where a path below the destination lies, before the root goes in front.
+        // Without a destination the files go straight below the root; the path is
+        // never made absolute against the project's directory, where it would name
+        // the project's own files (which uninstall and strip would then touch).
+        auto located = [&](const ZString &below) -> ZString {
+            if (!destination.isEmpty())
+                return fixifyPath(below, FixifyAbsolute, false);
+            return below.startsWith(separator) ? below : separator + below;
+        };
+        auto rooted = [&](const ZString &path) { return installRootPath(root, path); };
+
+        ZStringList installCommands;
+        ZStringList uninstallCommands;
+
+        ProStringList commands = project->valuesRef(setKey(set, ".extra"));
+        if (commands.isEmpty())
+            commands = project->valuesRef(setKey(set, ".commands"));
+        const bool hasCommands = !commands.isEmpty();
+        if (hasCommands)
+            installCommands.append(commands.join(ZChar(' ')));
+
+        const ZStringList files = fixifyPaths(
+            searchVpath(project->valuesRef(setKey(set, ".files")), VpathNoFixify, ZString())
+                .toZStringList(),
+            FixifyAbsolute, true);
+
+        ZString installText;
+        if (files.isEmpty()) {
+            installText = hasCommands ? installCommands.join(latin1("\n\t"))
+                                      : defaultInstallCommands(setName);
+        } else {
+            ZString base = project->first(setKey(set, ".base")).toZString();
+            if (!base.isEmpty()) {
+                base = Option::fixPathString(
+                    base, Option::FixPathClean | Option::FixPathToTargetSeparators);
+                if (!base.endsWith(separator))
+                    base += separator;
+            }
+            const ZString targetPath = fixifyPath(variableLine(ProKey("TARGET")), FixifyAbsolute);
+
+            // The strip command of an installed executable file.
+            auto addStrip = [&](const ZFileInfo &info, const ZString &installed) {
+                if (strippable && !info.isDir() && info.isExecutable()
+                    && !project->isEmpty(stripKey)) {
+                    installCommands.append(ZChar('-') + variableLine(stripKey) + ZChar(' ')
+                        + escapeFilePath(rooted(located(installed))));
+                }
+            };
+
+            for (const ZString &file : files) {
+                const ZString wild = Option::fixPathString(file, Option::FixPathToTargetSeparators);
+                ZString directory = currentDirectory();
+                ZString fileName = wild;
+                const int cut = separator.isEmpty() ? -1 : wild.lastIndexOf(separator);
+                if (cut != -1) {
+                    directory = wild.left(cut + separator.size());
+                    fileName = wild.mid(cut + separator.size());
+                }
+                if (!directory.endsWith(separator))
+                    directory += separator;
+
+                ZString destinationDir = destination;
+                if (!base.isEmpty()) {
+                    if (directory.startsWith(base)) {
+                        const ZString sub = directory.mid(base.size());
+                        destinationDir += sub;
+                        if (!sub.isEmpty()) {
+                            if (!createdDirectories.contains(destinationDir)) {
+                                createdDirectories.insert(destinationDir);
+                                ZString made = located(destinationDir);
+                                made.chop(1);
+                                installCommands.append(makeDirCommand(rooted(made), true));
+                            }
+                            // Shallowest first, so the reversed uninstall rule
+                            // removes the deepest directory first.
+                            const ZChar separatorChar = separator.at(0);
+                            for (int i = destination.size(); i < destinationDir.size(); ++i) {
+                                if (destinationDir.at(i) != separatorChar)
+                                    continue;
+                                const ZString prefix = destinationDir.left(i);
+                                if (removedDirectories.contains(prefix))
+                                    continue;
+                                removedDirectories.insert(prefix);
+                                uninstallCommands.append(latin1("-$(DEL_DIR) ")
+                                    + escapeFilePath(rooted(located(prefix))));
+                            }
+                        }
+                    } else {
+                        warnMessage(WarnLogic,
+                            "File %s in install rule %s does not start with base %s",
+                            wild.toLatin1().constData(), setName.toLatin1().constData(),
+                            base.toLatin1().constData());
+                    }
+                }
+
+                // The rooted directory an installed name is put in.
+                auto installDir = [&](bool absolute) {
+                    ZString dir;
+                    if (destination.isEmpty())
+                        dir = rooted(located(destinationDir));
+                    else
+                        dir = rooted(absolute ? fixifyPath(destinationDir, FixifyAbsolute, false)
+                                              : destinationDir);
+                    if (!dir.endsWith(separator))
+                        dir += separator;
+                    return dir;
+                };
+
+                const bool isTarget = wild == targetPath;
+                if (isTarget || fileExists(wild)) {
+                    const ZFileInfo info = cachedFileInfo(wild);
+                    const ZString installed = installDir(false) + info.fileName();
+                    const bool program = isTarget || (!info.isDir() && info.isExecutable());
+                    installCommands.append(
+                        latin1(program ? "-$(ZINSTALL_PROGRAM) " : "-$(ZINSTALL) ")
+                        + escapeFilePath(wild) + ZChar(' ') + escapeFilePath(installed));
+                    addStrip(info, destinationDir + fileName);
+                    uninstallCommands.append(removeContents + ZChar(' ')
+                        + escapeFilePath(rooted(located(destinationDir + fileName))));
+                    continue;
+                }
+
+                const ZStringList entries
+                    = ZDir(Option::fixPathString(directory,
+                               Option::FixPathExpandEnvVars | Option::FixPathClean
+                                   | Option::FixPathToNormalSeparators))
+                          .entryList(ZStringList(fileName),
+                              ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot);
+                if (entries.isEmpty() && flags.contains(ProString("no_check_exist"))) {
+                    const ZString installed = installDir(false) + fileName;
+                    installCommands.append(
+                        latin1(flags.contains(ProString("executable")) ? "-$(ZINSTALL_PROGRAM) "
+                                                                       : "-$(ZINSTALL) ")
+                        + escapeFilePath(wild) + ZChar(' ') + escapeFilePath(installed));
+                    uninstallCommands.append(removeContents + ZChar(' ')
+                        + escapeFilePath(rooted(located(destinationDir + fileName))));
+                }
+                for (const ZString &entry : entries) {
+                    uninstallCommands.append(removeContents + ZChar(' ')
+                        + escapeFilePath(rooted(located(destinationDir + entry))));
+                    const ZFileInfo info = cachedFileInfo(directory + entry);
+                    const ZString installed = installDir(true) + info.fileName();
+                    // A match is copied as it is, whatever its mode.
+                    installCommands.append(latin1("-$(ZINSTALL) ")
+                        + escapeFilePath(directory + entry) + ZChar(' ')
+                        + escapeFilePath(installed));
+                    addStrip(info, destinationDir + entry);
+                }
+            }
+            installText = installCommands.join(latin1("\n\t"));
+        }
+
+        const ZString uninstallExtra
+            = project->valuesRef(setKey(set, ".uninstall")).join(ZChar(' '));
+        if (!uninstallExtra.isEmpty())
+            uninstallCommands.append(uninstallExtra);
+
+        if (installText.isEmpty() && !dummyInstall) {
+            if (Option::debugLevel >= 1) {
+                debugMessage(1, "no definition for install %s: install target not created",
+                    setName.toLatin1().constData());
+            }
+            continue;
+        }
+
+        // The rule head, its dependencies and the directories it makes.
+        t << "install_" << setName << ':';
+        if (!noBuild && !flags.contains(ProString("no_build")))
+            t << (buildAll ? " all" : " first");
+        const ProStringList &depends = project->valuesRef(setKey(set, ".depends"));
+        for (const ProString &dependency : depends) {
+            ZString target = variableLine(setKey(dependency, ".target"));
+            if (target.isEmpty())
+                target = dependency.toZString();
+            t << ' ' << escapeDependencyPath(target);
+        }
+        t << " FORCE\n\t";
+        for (const ProString &path : paths) {
+            t << makeDirCommand(rooted(fixifyPath(path.toZString(), FixifyAbsolute, false)), true)
+              << "\n\t";
+        }
+        t << installText << endl << endl;
+
+        if (!uninstallCommands.isEmpty()) {
+            t << "uninstall_" << setName << ": FORCE";
+            for (int i = uninstallCommands.size() - 1; i >= 0; --i)
+                t << "\n\t" << uninstallCommands.at(i);
+            t << "\n\t-$(DEL_DIR) " << escapeFilePath(rooted(destination)) << " \n\n";
+        }
+        t << endl;
+
+        if (!flags.contains(ProString("no_default_install"))) {
+            allInstalls += latin1("install_") + setName + ZChar(' ');
+            if (!uninstallCommands.isEmpty())
+                allUninstalls += latin1("uninstall_") + setName + ZChar(' ');
+        }
+    }
+
+    t << "install:" << dependencyVariableLine(ProKey("INSTALLDEPS")) << ' ' << allInstalls
+      << " FORCE\n\nuninstall: " << allUninstalls << dependencyVariableLine(ProKey("UNINSTALLDEPS"))
+      << " FORCE\n\n";
+}
+
+ZString MakefileGenerator::installMetaFileCommand(
+    const ProKey &replaceRules, const ZString &source, const ZString &destination)
+{
+    const ZString copy = latin1("-$(INSTALL_FILE) ") + escapeFilePath(source) + ZChar(' ')
+        + escapeFilePath(destination);
+    if (project->isEmpty(replaceRules) || configActive("no_sed_meta_install"))
+        return copy;
+
+    ZString expressions;
+    const ProStringList &rules = project->valuesRef(replaceRules);
+    for (const ProString &rule : rules) {
+        const ZString match = project->first(setKey(rule, ".match")).toZString();
+        if (match.isEmpty())
+            continue;
+        const ZString replace = project->first(setKey(rule, ".replace")).toZString();
+        expressions += latin1(" -e ")
+            + quoteForShell(latin1("s,") + match + ZChar(',') + replace + latin1(",g"));
+        if (windowsSeparator()
+            && project->first(setKey(rule, ".CONFIG")).toZString().indexOf(latin1("path")) != -1) {
+            expressions += latin1(" -e ")
+                + quoteForShell(latin1("s,") + sedEscape(match) + ZChar(',') + sedEscape(replace)
+                    + latin1(",gi"));
+        }
+    }
+    // Rules that all match nothing leave nothing to rewrite: a plain copy, rather
+    // than a sed run without an expression (which would take the source for one).
+    if (expressions.isEmpty())
+        return copy;
+    return latin1("-$(SED)") + expressions + ZChar(' ') + escapeFilePath(source) + latin1(" > ")
+        + escapeFilePath(destination);
+}

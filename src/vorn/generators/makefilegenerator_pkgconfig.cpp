@@ -1,0 +1,219 @@
+// The pkg-config file of a library: where its headers and libraries lie below the
+// install prefix, its name, description and version, and the flags a user of the
+// library needs. Paths below the prefix are written through the file's own
+// "${prefix}" variable, so the installed tree can be moved as a whole.
+#include "generators/makefilegenerator.h"
+
+#include "ioutils.h"
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zfile.h"
+#include "ztextstream.h"
+
+namespace {
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+ProKey groupKey(const ProString &group, const char *suffix)
+{
+    ZString name = group.toZString();
+    name += ZLatin1String(suffix);
+    return ProKey(name);
+}
+
+// The first character upper case, the rest lower case.
+ZString capitalised(const ZString &name)
+{
+    ZString text = name.toLower();
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
+} // namespace
+
+ZString MakefileGenerator::pkgConfigFilePath(bool fixify)
+{
+    const ZString &separator = Option::dirSeparator;
+    ZString name = project->first(ProKey("VORN_PKGCONFIG_FILE")).toZString();
+    if (name.isEmpty()) {
+        name = project->first(ProKey("TARGET")).toZString();
+        const int cut = separator.isEmpty() ? -1 : name.lastIndexOf(separator);
+        if (cut != -1)
+            name.remove(0, cut + separator.size());
+        if (name.startsWith(ZLatin1String("lib")))
+            name.remove(0, 3);
+        const int dot = name.indexOf(ZChar('.'));
+        if (dot != -1)
+            name.truncate(dot);
+    }
+    name += Option::pkgconfigExtension;
+
+    const ZString subDir = project->first(ProKey("VORN_PKGCONFIG_DESTDIR")).toZString();
+    if (!subDir.isEmpty()) {
+        if (!subDir.endsWith(separator))
+            name.prepend(separator);
+        name.prepend(subDir);
+    }
+
+    if (fixify) {
+        const ProKey destDirKey("DESTDIR");
+        if (ZDir::isRelativePath(name) && !project->isEmpty(destDirKey))
+            name.prepend(project->first(destDirKey).toZString());
+        name = fixifyPath(name, FixifyFromBuildDir | FixifyToSourceDir, true);
+    }
+    return name;
+}
+
+ZString MakefileGenerator::pkgConfigPrefixDir()
+{
+    const ProKey prefixKey("VORN_PKGCONFIG_PREFIX");
+    if (!project->isEmpty(prefixKey))
+        return project->first(prefixKey).toZString();
+    return project->propertyValue(ProKey("ZU_INSTALL_PREFIX")).toZString();
+}
+
+ZString MakefileGenerator::withPrefixVariable(const ZString &path)
+{
+    const ZString prefix = pkgConfigPrefixDir();
+    // Every path "begins with" an empty prefix; writing "${prefix}" in front of
+    // each would not name a different place, only obscure the real one.
+    if (prefix.isEmpty() || !path.startsWith(prefix))
+        return path;
+    ZString rewritten = path;
+    rewritten.replace(prefix, latin1("${prefix}"));
+    return rewritten;
+}
+
+bool MakefileGenerator::writePkgConfig()
+{
+    const ZString path = pkgConfigFilePath(true);
+    ensureDirectory(cachedFileInfo(path).path());
+    ZFile file(path);
+    if (!openMetaFile(file))
+        return false;
+    const ProString local(fixifyPath(path, FixifyDefault, true));
+    project->valuesRef(ProKey("ALL_DEPS")).append(local);
+    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(local);
+
+    ZTextStream t(&file);
+    const ZString prefix = pkgConfigPrefixDir();
+    ZString libDir = project->first(ProKey("VORN_PKGCONFIG_LIBDIR")).toZString();
+    if (libDir.isEmpty())
+        libDir = prefix + latin1("/lib");
+    ZString includeDir = project->first(ProKey("VORN_PKGCONFIG_INCDIR")).toZString();
+    if (includeDir.isEmpty())
+        includeDir = prefix + latin1("/include");
+
+    t << "prefix=" << prefix << endl;
+    t << "exec_prefix=${prefix}" << endl;
+    t << "libdir=" << withPrefixVariable(libDir) << endl;
+    t << "includedir=" << withPrefixVariable(includeDir) << endl;
+    t << endl;
+
+    // Extra variables: a group's own value, else the values of the variables it
+    // names, each written through the prefix.
+    const ProStringList groups = project->values(ProKey("VORN_PKGCONFIG_VARIABLES"));
+    for (const ProString &group : groups) {
+        const ZString name = project->first(groupKey(group, ".name")).toZString();
+        ZString value = project->values(groupKey(group, ".value")).join(ZChar(' '));
+        if (value.isEmpty()) {
+            const ProStringList sources = project->values(groupKey(group, ".variable"));
+            for (const ProString &source : sources) {
+                const ProStringList values = project->values(ProKey(source));
+                for (const ProString &entry : values) {
+                    if (!value.isEmpty())
+                        value += ZChar(' ');
+                    value += withPrefixVariable(entry.toZString());
+                }
+            }
+        }
+        if (name.isEmpty() || value.isEmpty())
+            continue;
+        t << name << '=' << value << endl;
+    }
+    t << endl;
+
+    const ZString origTarget = project->first(ProKey("VORN_ORIG_TARGET")).toZString();
+    ZString name = project->first(ProKey("VORN_PKGCONFIG_NAME")).toZString();
+    if (name.isEmpty())
+        name = capitalised(origTarget);
+    t << "Name: " << name << endl;
+
+    ZString description = project->values(ProKey("VORN_PKGCONFIG_DESCRIPTION")).join(ZChar(' '));
+    if (description.isEmpty()) {
+        description = name.isEmpty() ? capitalised(origTarget) : name;
+        const ProString templateName = project->first(ProKey("TEMPLATE"));
+        if (templateName == "lib")
+            description += latin1(configActive("plugin") ? " Plugin" : " Library");
+        else if (templateName == "app")
+            description += latin1(" Application");
+    }
+    t << "Description: " << description << endl;
+
+    ZString version = project->first(ProKey("VORN_PKGCONFIG_VERSION")).toZString();
+    if (version.isEmpty())
+        version = project->first(ProKey("VERSION")).toZString();
+    if (!version.isEmpty())
+        t << "Version: " << version << endl;
+
+    t << "Libs: ";
+    ZString libraryOption;
+    if (targetMode == TargetMac && configActive("lib_bundle")) {
+        if (libDir != ZLatin1String("/System/Library/Frameworks")
+            && libDir != ZLatin1String("/Library/Frameworks"))
+            t << "-F${libdir} ";
+        t << "-framework ";
+        libraryOption = project->first(ProKey("VORN_FRAMEWORK_BUNDLE_NAME")).toZString();
+        if (libraryOption.isEmpty()) {
+            libraryOption = project->first(ProKey("TARGET")).toZString();
+            const int bundle = libraryOption.lastIndexOf(latin1(".framework"));
+            if (bundle != -1)
+                libraryOption.truncate(bundle);
+        }
+    } else {
+        if (!project->values(ProKey("VORN_DEFAULT_LIBDIRS")).contains(libDir))
+            t << "-L${libdir} ";
+        libraryOption = latin1("-l") + origTarget;
+        if (configActive("shared"))
+            libraryOption += project->first(ProKey("TARGET_VERSION_EXT")).toZString();
+    }
+    t << (Option::dirSeparator == ZLatin1String("\\") ? IoUtils::shellQuoteWin(libraryOption)
+                                                      : IoUtils::shellQuoteUnix(libraryOption))
+      << ' ' << endl;
+
+    if (configActive("staticlib")) {
+        ProStringList libraryVariables = project->values(ProKey("VORN_INTERNAL_PRL_LIBS"));
+        if (libraryVariables.isEmpty())
+            libraryVariables.append(ProString("VORN_LIBS"));
+        libraryVariables.append(ProString("VORN_LIBS_PRIVATE"));
+        libraryVariables.append(ProString("VORN_LFLAGS_THREAD"));
+        t << "Libs.private:";
+        for (const ProString &variable : libraryVariables)
+            t << ' ' << fixLibFlags(ProKey(variable)).join(ZChar(' '));
+        t << endl;
+    }
+
+    const ProKey definesKey("PRL_EXPORT_DEFINES");
+    t << "Cflags: "
+      << glueValues(project->values(definesKey), latin1("-D"), latin1(" -D"), latin1(" "))
+      << glueValues(
+             project->values(ProKey("PRL_EXPORT_CXXFLAGS")), ZString(), latin1(" "), latin1(" "))
+      << glueValues(
+             project->values(ProKey("VORN_PKGCONFIG_CFLAGS")), ZString(), latin1(" "), latin1(" "));
+    if (!project->values(ProKey("VORN_DEFAULT_INCDIRS")).contains(includeDir))
+        t << "-I${includedir}";
+    t << endl;
+
+    const ZString requiredPackages
+        = project->values(ProKey("VORN_PKGCONFIG_REQUIRES")).join(ZChar(' '));
+    if (!requiredPackages.isEmpty())
+        t << "Requires: " << requiredPackages << endl;
+    t << endl;
+    return true;
+}

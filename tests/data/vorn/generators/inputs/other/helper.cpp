@@ -1,0 +1,1 @@
+int helper2() { return 3; }
