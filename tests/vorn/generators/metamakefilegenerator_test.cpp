@@ -19,7 +19,8 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
     struct Case
     {
         std::string project;
-        std::string message; // empty: the marker generator writes the build file
+        std::string message; // empty: the chosen generator writes the build file
+        std::string file = "Makefile"; // the build file it writes
     } const cases[] = {
         { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
         { "MAKEFILE_GENERATOR =\n", notSet },
@@ -33,16 +34,18 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
             "Generator XCODE (Xcode project) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = PROJECTBUILDER\n",
             "Generator PROJECTBUILDER (Xcode project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\n",
-            "Generator MSVC.NET (Visual Studio project) is not available in this build.\n" },
+        // The Visual Studio generators name their file after the target.
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\nTARGET = p\n"
+          "VCPROJ_EXTENSION = .vcproj\nMSVC_VER = 9.0\n",
+            "", "p.vcproj" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n",
             "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = VCAPP\n",
             "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n",
             "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\n",
-            "Generator MSBUILD (MSBuild project) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\nTARGET = q\nMSVC_VER = 14.0\n", "",
+            "q" },
         { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n",
             "Generator MSBUILD (NMake makefile) is not available in this build.\n" },
     };
@@ -53,7 +56,7 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         if (c.message.empty()) {
             EXPECT_EQ(run.exitCode, 0) << c.project << run.err;
             EXPECT_EQ(run.err, "") << c.project;
-            EXPECT_TRUE(sandbox.exists("Makefile")) << c.project;
+            EXPECT_TRUE(sandbox.exists(c.file)) << c.project;
             continue;
         }
         EXPECT_EQ(run.exitCode, 5) << c.project;

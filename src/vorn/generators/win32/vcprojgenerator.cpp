@@ -72,7 +72,8 @@ bool VcprojGenerator::writeMakefileBody(ZTextStream &t)
 
     if (templateIs("vcsubdirs")) {
         if (inBuildPass()) {
-            debugMessage(1, "Generator: MSVC.NET: Not writing solution file for build_pass configs");
+            debugMessage(
+                1, "Generator: MSVC.NET: Not writing solution file for build_pass configs");
             return true;
         }
         // Solution files are not written by this generator yet: the project is
@@ -113,8 +114,8 @@ bool VcprojGenerator::writeBuildsMakefile()
         return false;
 
     if (mergedPasses.isEmpty()) {
-        warnMessage(
-            WarnLogic, "Generator: MSVC.NET: no single configuration created, cannot output project!");
+        warnMessage(WarnLogic,
+            "Generator: MSVC.NET: no single configuration created, cannot output project!");
         return false;
     }
     debugMessage(1, "Generator: MSVC.NET: Writing project file");
@@ -130,7 +131,8 @@ bool VcprojGenerator::writeBuildsMakefile()
 
     // The first pass's prl file is written once more after all passes.
     const VcprojGenerator *first = mergedPasses.first();
-    if (mergedPasses.size() > 1 && first->singleProject.Name == mergedPasses.at(1)->singleProject.Name)
+    if (mergedPasses.size() > 1
+        && first->singleProject.Name == mergedPasses.at(1)->singleProject.Name)
         mergedPasses.first()->writePrlFileIfWanted();
 
     merged.Name = project->first(ProKey("VORN_PROJECT_NAME")).toZString();
@@ -188,8 +190,8 @@ bool VcprojGenerator::openOutputFile(ZFile &file, const ZString &)
     return MakefileGenerator::openOutputFile(file, ZString());
 }
 
-ZString VcprojGenerator::replaceCompilerPlaceholders(const ZString &text,
-    const ZStringList &inputs, const ZStringList &outputs, PlaceholderQuoting quoting)
+ZString VcprojGenerator::replaceCompilerPlaceholders(const ZString &text, const ZStringList &inputs,
+    const ZStringList &outputs, PlaceholderQuoting quoting)
 {
     ZString result = MakefileGenerator::replaceCompilerPlaceholders(text, inputs, outputs, quoting);
 
@@ -268,15 +270,16 @@ void VcprojGenerator::initProject()
     }
     if (!versionText) {
         versionText = "7.00";
-        warnMessage(
-            WarnLogic, "Generator: MSVC.NET: Unknown version (%d) of MSVC detected for .vcproj", version);
+        warnMessage(WarnLogic,
+            "Generator: MSVC.NET: Unknown version (%d) of MSVC detected for .vcproj", version);
     }
 
     singleProject.Name = project->first(ProKey("VORN_ORIG_TARGET")).toZString();
     singleProject.Version = ZString::fromLatin1(versionText);
     singleProject.Keyword = project->first(ProKey("VCPROJ_KEYWORD")).toZString();
     if (project->isEmpty(ProKey("VCPROJ_ARCH")))
-        singleProject.PlatformName = targetIs64Bit ? ZStringLiteral("x64") : ZStringLiteral("Win32");
+        singleProject.PlatformName
+            = targetIs64Bit ? ZStringLiteral("x64") : ZStringLiteral("Win32");
     else
         singleProject.PlatformName = project->first(ProKey("VCPROJ_ARCH")).toZString();
     singleProject.SdkVersion = project->first(ProKey("WINSDK_VER")).toZString();
@@ -313,11 +316,14 @@ void VcprojGenerator::initConfiguration()
 
     ZString configurationName = project->values(ProKey("BUILD_NAME")).join(ZChar(u' '));
     if (configurationName.isEmpty())
-        configurationName = configActive("debug") ? ZStringLiteral("Debug") : ZStringLiteral("Release");
+        configurationName
+            = configActive("debug") ? ZStringLiteral("Debug") : ZStringLiteral("Release");
     config.ConfigurationName = configurationName;
     if (project->isEmpty(ProKey("VCPROJ_ARCH")))
-        config.Name = configurationName + (targetIs64Bit ? ZStringLiteral("|x64") : ZStringLiteral("|Win32"));
+        config.Name = configurationName
+            + (targetIs64Bit ? ZStringLiteral("|x64") : ZStringLiteral("|Win32"));
     else
-        config.Name = configurationName + ZChar(u'|') + project->first(ProKey("VCPROJ_ARCH")).toZString();
+        config.Name
+            = configurationName + ZChar(u'|') + project->first(ProKey("VCPROJ_ARCH")).toZString();
     config.IntermediateDirectory = project->first(ProKey("OBJECTS_DIR")).toZString();
 }
