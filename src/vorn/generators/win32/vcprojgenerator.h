@@ -30,8 +30,9 @@ public:
     ~VcprojGenerator() override;
 
     // --- Overrides of the bases (vcprojgenerator.cpp) ---
-    // The single-configuration project, or nothing in a build pass (the
-    // collecting generator writes the passes).
+    // The single-configuration project, or nothing in one pass of several builds
+    // (the collecting generator writes those). Solutions are not written yet: a
+    // "vcsubdirs" project outside a build pass reports that it was not generated.
     bool writeMakefileBody(ZTextStream &t) override;
     using MakefileGenerator::replaceCompilerPlaceholders;
     // The base expansion, then "$(DEFINES)" and "$(INCPATH)" replaced by the
@@ -49,9 +50,10 @@ public:
     // Collects the generator of one pass: only a Visual Studio project generator
     // of the same MAKEFILE_GENERATOR; false with a warning for anything else.
     bool mergeBuildPass(MakefileGenerator *other) override;
-    // The project file: a name given by the command line as it is, else TARGET
-    // (or MAKEFILE) with the project or solution extension, in the directory
-    // given (the build name is not used).
+    // The project file: a file name given by the command line as it is; for a
+    // directory or no name, TARGET (or MAKEFILE) with the project or solution
+    // extension in that directory. A relative name is looked up below the output
+    // directory, where it is opened. The build name is not used.
     bool openOutputFile(ZFile &file, const ZString &buildName) override;
 
     // --- Virtual operations of this class, in slot order ---

@@ -172,6 +172,7 @@ TEST_F(VCFilterCustomBuild, TwoCompilersAndADependCommand)
     VCProjectWriter writer;
     const std::string element
         = vcprojtest::writtenBy([&](XmlOutput &xml) { writer.write(xml, step); });
+    EXPECT_TRUE(vcprojtest::wellFormed(element));
     EXPECT_EQ(element,
         "\n<Tool\n\tName=\"VCCustomBuildTool\""
         "\n\tAdditionalDependencies=\"src\\a.in;common.h;x.h;sub\\y.h z.h\""

@@ -95,6 +95,7 @@ TEST(VCProjectWriterDocument, EmptyProjectSkeleton)
           "\t</Globals>\n"
           "</VisualStudioProject>";
     EXPECT_EQ(written(namedProject("Debug")), expected);
+    EXPECT_TRUE(wellFormed(expected));
 
     // The merged project of that one configuration reads the same.
     VCProject merged;
@@ -121,6 +122,7 @@ TEST(VCProjectWriterDocument, StaticLibraryTakesTheLibrarian)
         config.CompilerVersion = MsvcVersion9_0;
         config.ConfigurationType = c.type;
         const std::string element = written(config);
+        EXPECT_TRUE(wellFormed(element));
         EXPECT_EQ(element.find("\"VCLibrarianTool\"") != std::string::npos, c.librarian) << c.type;
         EXPECT_EQ(element.find("\"VCLinkerTool\"") != std::string::npos, !c.librarian) << c.type;
     }
@@ -170,6 +172,7 @@ TEST(VCProjectWriterDocument, ConfigurationAttributes)
     config.deployment.AdditionalFiles = ZStringLiteral("app.dll|$(TargetDir)|.|0");
     config.shipwin.CommandLine = ZStringLiteral("shipwin");
     const std::string withDeployment = written(config);
+    EXPECT_TRUE(wellFormed(withDeployment));
     const size_t deployment = withDeployment.find("\n\t<DeploymentTool");
     ASSERT_NE(deployment, std::string::npos);
     EXPECT_EQ(withDeployment.substr(deployment),
@@ -205,6 +208,7 @@ TEST(VCProjectWriterDocument, MergedProjectTakesItsOwnTextsAndEveryConfiguration
     merged.SingleProjects.append(namedProject("Debug"));
     merged.SingleProjects.append(namedProject("Release"));
     const std::string document = written(merged);
+    EXPECT_TRUE(wellFormed(document));
     EXPECT_NE(document.find("<VisualStudioProject\n"
                             "\tProjectType=\"Visual C++\"\n"
                             "\tVersion=\"8,00\"\n"

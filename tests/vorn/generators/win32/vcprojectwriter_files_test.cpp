@@ -64,9 +64,11 @@ protected:
     static std::string sourceFilter(const VCProject &project)
     {
         VCProjectWriter writer;
-        return writtenBy([&](XmlOutput &xml) {
+        const std::string filter = writtenBy([&](XmlOutput &xml) {
             writer.writeFilter(project, xml, ZStringLiteral("Source Files"));
         });
+        EXPECT_TRUE(wellFormed(filter));
+        return filter;
     }
 
     ZString savedSeparator;
@@ -246,6 +248,7 @@ TEST_F(VCProjectWriterFiles, GroupsOfTheDocumentInOrder)
     }
 
     const std::string document = written(single);
+    EXPECT_TRUE(wellFormed(document));
     const char *const expectedOrder[]
         = { "Name=\"Source Files\"", "Name=\"Header Files\"", "Name=\"Generated Files\"",
               "Name=\"Lex / Yacc Files\"", "Name=\"Translation Files\"", "Name=\"Form Files\"",

@@ -13,22 +13,30 @@ using namespace vcprojtest;
 
 namespace {
 
+// Every element written here is also checked by xmllint.
+template <typename Tool> std::string checked(const Tool &tool)
+{
+    const std::string element = written(tool);
+    EXPECT_TRUE(wellFormed(element));
+    return element;
+}
+
 const char separator[] = "&#x000D;&#x000A;if errorlevel 1 goto VCReportError&#x000D;&#x000A;";
 
 TEST(VCProjectWriterTools, FreshConfigurationTools)
 {
     VCConfiguration configuration;
-    EXPECT_EQ(written(configuration.manifestTool), "\n<Tool\n\tName=\"VCManifestTool\" />");
-    EXPECT_EQ(written(configuration.librarian),
+    EXPECT_EQ(checked(configuration.manifestTool), "\n<Tool\n\tName=\"VCManifestTool\" />");
+    EXPECT_EQ(checked(configuration.librarian),
         "\n<Tool\n\tName=\"VCLibrarianTool\"\n\tSuppressStartupBanner=\"true\" />");
-    EXPECT_EQ(written(configuration.resource),
+    EXPECT_EQ(checked(configuration.resource),
         "\n<Tool\n\tName=\"VCResourceCompilerTool\"\n\tPreprocessorDefinitions=\"NDEBUG\" />");
-    EXPECT_EQ(written(configuration.preBuild), "\n<Tool\n\tName=\"VCPreBuildEventTool\" />");
-    EXPECT_EQ(written(configuration.preLink), "\n<Tool\n\tName=\"VCPreLinkEventTool\" />");
-    EXPECT_EQ(written(configuration.postBuild), "\n<Tool\n\tName=\"VCPostBuildEventTool\" />");
-    EXPECT_EQ(written(configuration.deployment), "");
-    EXPECT_EQ(written(configuration.shipwin), "");
-    EXPECT_EQ(written(VCCustomBuildTool()), "\n<Tool\n\tName=\"VCCustomBuildTool\" />");
+    EXPECT_EQ(checked(configuration.preBuild), "\n<Tool\n\tName=\"VCPreBuildEventTool\" />");
+    EXPECT_EQ(checked(configuration.preLink), "\n<Tool\n\tName=\"VCPreLinkEventTool\" />");
+    EXPECT_EQ(checked(configuration.postBuild), "\n<Tool\n\tName=\"VCPostBuildEventTool\" />");
+    EXPECT_EQ(checked(configuration.deployment), "");
+    EXPECT_EQ(checked(configuration.shipwin), "");
+    EXPECT_EQ(checked(VCCustomBuildTool()), "\n<Tool\n\tName=\"VCCustomBuildTool\" />");
 }
 
 TEST(VCProjectWriterTools, EverySettingInItsPlace)
@@ -44,7 +52,7 @@ TEST(VCProjectWriterTools, EverySettingInItsPlace)
     librarian.ModuleDefinitionFile = ZStringLiteral("m.def");
     librarian.OutputFile = ZStringLiteral("out.lib");
     librarian.SuppressStartupBanner = TriState::No;
-    EXPECT_EQ(written(librarian),
+    EXPECT_EQ(checked(librarian),
         "\n<Tool\n\tName=\"VCLibrarianTool\""
         "\n\tAdditionalDependencies=\"a.lib,b.lib\""
         "\n\tAdditionalLibraryDirectories=\"d1,d2\""
@@ -68,7 +76,7 @@ TEST(VCProjectWriterTools, EverySettingInItsPlace)
     resource.ResourceOutputFileName = ZStringLiteral("r.res");
     resource.ShowProgress = 2;
     resource.SuppressStartupBanner = TriState::Yes; // an MSBuild setting: not written
-    EXPECT_EQ(written(resource),
+    EXPECT_EQ(checked(resource),
         "\n<Tool\n\tName=\"VCResourceCompilerTool\""
         "\n\tPath=\"bin\""
         "\n\tAdditionalIncludeDirectories=\"i1,i2\""
@@ -87,7 +95,7 @@ TEST(VCProjectWriterTools, EverySettingInItsPlace)
     step.Description = ZStringLiteral("Generating");
     step.Outputs = ZStringList { "x.h", "y.h" };
     step.ToolPath = ZStringLiteral("tools");
-    EXPECT_EQ(written(step),
+    EXPECT_EQ(checked(step),
         std::string("\n<Tool\n\tName=\"Step\""
                     "\n\tAdditionalDependencies=\"in.txt;gen.py\""
                     "\n\tCommandLine=\"gen a")
@@ -102,7 +110,7 @@ TEST(VCProjectWriterTools, EverySettingInItsPlace)
     event.Description = ZStringLiteral("Copying");
     event.ExcludedFromBuild = TriState::Yes;
     event.ToolPath = ZStringLiteral("p");
-    EXPECT_EQ(written(event),
+    EXPECT_EQ(checked(event),
         "\n<Tool\n\tName=\"VCPostBuildEventTool\""
         "\n\tPath=\"p\""
         "\n\tCommandLine=\"copy a b\""
@@ -130,8 +138,8 @@ TEST(VCProjectWriterTools, CommandLinesAreJoinedBetweenLinesOnly)
         step.CommandLine = c.lines;
         const std::string expected
             = c.attribute.empty() ? "" : "\n\tCommandLine=\"" + c.attribute + "\"";
-        EXPECT_EQ(written(event), "\n<Tool\n\tName=\"VCPreBuildEventTool\"" + expected + " />");
-        EXPECT_EQ(written(step), "\n<Tool\n\tName=\"VCCustomBuildTool\"" + expected + " />");
+        EXPECT_EQ(checked(event), "\n<Tool\n\tName=\"VCPreBuildEventTool\"" + expected + " />");
+        EXPECT_EQ(checked(step), "\n<Tool\n\tName=\"VCCustomBuildTool\"" + expected + " />");
     }
 }
 
@@ -139,18 +147,18 @@ TEST(VCProjectWriterTools, DeploymentStep)
 {
     VCDeploymentTool tool;
     tool.RemoteDirectory = ZStringLiteral("\\Program Files\\app");
-    EXPECT_EQ(written(tool), "") << "nothing without AdditionalFiles";
+    EXPECT_EQ(checked(tool), "") << "nothing without AdditionalFiles";
 
     tool.RemoteDirectory = ZString::fromLatin1("", 0);
     tool.AdditionalFiles = ZStringLiteral("app.exe|$(TargetDir)|\\app|0");
-    EXPECT_EQ(written(tool),
+    EXPECT_EQ(checked(tool),
         "\n<DeploymentTool\n\tRegisterOutput=\"0\"\n\tAdditionalFiles=\"app.exe|$(TargetDir)|\\app|"
         "0\" />");
 
     tool.DeploymentTag = ZStringLiteral("Deploy");
     tool.RemoteDirectory = ZStringLiteral("%CSIDL_PROGRAM_FILES%\\app");
     tool.RegisterOutput = 1;
-    EXPECT_EQ(written(tool),
+    EXPECT_EQ(checked(tool),
         "\n<Deploy\n\tRemoteDirectory=\"%CSIDL_PROGRAM_FILES%\\app\"\n\tRegisterOutput=\"1\""
         "\n\tAdditionalFiles=\"app.exe|$(TargetDir)|\\app|0\" />");
 }
@@ -159,7 +167,7 @@ TEST(VCProjectWriterTools, TextsAreEscapedButTheSeparatorIsNot)
 {
     VCPostBuildEventTool event;
     event.CommandLine = ZStringList { "if \"a\"==\"b\" echo <x> & y", "z" };
-    EXPECT_EQ(written(event),
+    EXPECT_EQ(checked(event),
         std::string("\n<Tool\n\tName=\"VCPostBuildEventTool\"\n\tCommandLine=\"if "
                     "&quot;a&quot;==&quot;b&quot; echo &lt;x> &amp; y")
             + separator + "z\" />");

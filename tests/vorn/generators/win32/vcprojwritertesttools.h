@@ -102,6 +102,20 @@ inline bool xmllintAccepts(const char *path)
     return system((std::string("xmllint --noout ") + path + " 2>&1").c_str()) == 0;
 }
 
+// Whether xmllint reads the text as well-formed XML: a whole document as it
+// stands, anything else as the content of one root element. Succeeds without
+// checking when xmllint is not installed; the tests that need it skip instead.
+inline testing::AssertionResult wellFormed(const std::string &text)
+{
+    if (text.empty() || !haveTool("xmllint"))
+        return testing::AssertionSuccess();
+    const bool document = text.compare(0, 5, "<?xml") == 0;
+    TextFile file(document ? text : "<Root>" + text + "\n</Root>\n");
+    if (file.isValid() && xmllintAccepts(file.path()))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "not well-formed:\n" << text;
+}
+
 // Python reads the document with xml.etree and prints one line per element
 // below the root: its path of element names from the root, "/"-separated, with
 // the Name attribute in brackets where there is one (Tool[VCCLCompilerTool]).
