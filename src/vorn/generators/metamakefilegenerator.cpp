@@ -1,6 +1,7 @@
 #include "generators/metamakefilegenerator.h"
 
 #include "generators/buildsmetamakefilegenerator.h"
+#include "generators/mac/projectbuildermakefilegenerator.h"
 #include "generators/makefilegenerator.h"
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
@@ -32,6 +33,11 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
+MakefileGenerator *makeXcodeGenerator()
+{
+    return new ProjectBuilderMakefileGenerator;
+}
+
 MakefileGenerator *makeVcprojGenerator()
 {
     return new VcprojGenerator;
@@ -47,8 +53,8 @@ MakefileGenerator *makeVcxprojGenerator()
 const GeneratorRow generatorTable[] = {
     { "UNIX", AnyTemplate, "Unix makefile", makeUnixGenerator },
     { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
-    { "PROJECTBUILDER", AnyTemplate, "Xcode project", nullptr },
-    { "XCODE", AnyTemplate, "Xcode project", nullptr },
+    { "PROJECTBUILDER", AnyTemplate, "Xcode project", makeXcodeGenerator },
+    { "XCODE", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "MSVC.NET", VcTemplate, "Visual Studio project", makeVcprojGenerator },
     { "MSVC.NET", OtherTemplate, "NMake makefile", nullptr },
     { "MSBUILD", VcTemplate, "MSBuild project", makeVcxprojGenerator },
