@@ -5,6 +5,7 @@
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
+#include "generators/win32/mingwmakefilegenerator.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -30,11 +31,16 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
+MakefileGenerator *makeMingwGenerator()
+{
+    return new MingwMakefileGenerator;
+}
+
 // Rows are tried in order; only the first value of MAKEFILE_GENERATOR and of
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
     { "UNIX", AnyTemplate, "Unix makefile", makeUnixGenerator },
-    { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
+    { "MINGW", AnyTemplate, "MinGW makefile", makeMingwGenerator },
     { "PROJECTBUILDER", AnyTemplate, "Xcode project", nullptr },
     { "XCODE", AnyTemplate, "Xcode project", nullptr },
     { "MSVC.NET", VcTemplate, "Visual Studio project", nullptr },

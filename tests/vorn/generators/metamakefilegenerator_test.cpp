@@ -19,16 +19,15 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
     struct Case
     {
         std::string project;
-        std::string message; // empty: the marker generator writes the build file
+        std::string message; // empty: the build file is written...
+        std::string begins = "marker "; // ...and begins so
     } const cases[] = {
         { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
         { "MAKEFILE_GENERATOR =\n", notSet },
         { "unset(MAKEFILE_GENERATOR)\n", notSet },
         { "MAKEFILE_GENERATOR = unix\n", "Unknown generator specified: unix\n" },
-        { "MAKEFILE_GENERATOR = MINGW MARKER\n",
-            "Generator MINGW (MinGW makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MINGW\n",
-            "Generator MINGW (MinGW makefile) is not available in this build.\n" },
+        // The MinGW generator writes the build file in place of the marker.
+        { "MAKEFILE_GENERATOR = MINGW MARKER\n", "", "#####" },
         { "MAKEFILE_GENERATOR = XCODE\n",
             "Generator XCODE (Xcode project) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = PROJECTBUILDER\n",
@@ -53,7 +52,7 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         if (c.message.empty()) {
             EXPECT_EQ(run.exitCode, 0) << c.project << run.err;
             EXPECT_EQ(run.err, "") << c.project;
-            EXPECT_TRUE(sandbox.exists("Makefile")) << c.project;
+            EXPECT_EQ(sandbox.read("Makefile").substr(0, c.begins.size()), c.begins) << c.project;
             continue;
         }
         EXPECT_EQ(run.exitCode, 5) << c.project;
