@@ -291,8 +291,11 @@ bool MingwMakefileGenerator::writeArScript(
     ZStringList lines;
     lines.reserve(objects.size() + 2);
     lines.append(latin1("CREATE ") + archive);
-    for (const ProString &object : objects)
-        lines.append(latin1("ADDMOD ") + object.toZString());
+    // The archiver puts the members of each ADDMOD in front of those it already
+    // has: listed last to first, the archive holds the objects in their order,
+    // as it does when they are given on the command line.
+    for (int i = objects.size() - 1; i >= 0; --i)
+        lines.append(latin1("ADDMOD ") + objects.at(i).toZString());
     lines.append(latin1("SAVE"));
     return writeScriptFile(fileName, lines);
 }
