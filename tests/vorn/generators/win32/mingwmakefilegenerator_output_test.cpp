@@ -413,6 +413,24 @@ TEST_F(MingwOutputTest, UnwritableScriptFailsTheMakefile)
     }
 }
 
+// A library's pkg-config file is written with its makefile; one that cannot be
+// written fails the makefile as well.
+TEST_F(MingwOutputTest, PkgConfigFileOfALibrary)
+{
+    MingwTestGenerator *generator
+        = bindMingw("TEMPLATE = lib\nCONFIG += dll create_pc\nTARGET = foo\n");
+    makefile(generator);
+    EXPECT_NE(sandbox.read("foo.pc").find("\nLibs: "), std::string::npos) << sandbox.read("foo.pc");
+
+    sandbox.makeDirs("bar.pc");
+    generator = bindMingw("TEMPLATE = lib\nCONFIG += dll create_pc\nTARGET = bar\n");
+    bool written = true;
+    const std::string err = capturedStderr(
+        [&] { writeText([&](ZTextStream &t) { written = generator->writeMakefileBody(t); }); });
+    EXPECT_FALSE(written);
+    EXPECT_NE(err.find("Cannot write library meta file bar.pc"), std::string::npos) << err;
+}
+
 // The program: exit code 5, the message naming the script, and no makefile.
 TEST_F(MingwOutputTest, ProgramReportsAnUnwritableScript)
 {
