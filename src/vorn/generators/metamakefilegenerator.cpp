@@ -6,6 +6,7 @@
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
+#include "generators/win32/mingwmakefilegenerator.h"
 #include "generators/win32/vcprojgenerator.h"
 #include "generators/win32/vcxprojgenerator.h"
 #include "option.h"
@@ -33,6 +34,11 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
+MakefileGenerator *makeMingwGenerator()
+{
+    return new MingwMakefileGenerator;
+}
+
 MakefileGenerator *makeXcodeGenerator()
 {
     return new ProjectBuilderMakefileGenerator;
@@ -52,7 +58,7 @@ MakefileGenerator *makeVcxprojGenerator()
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
     { "UNIX", AnyTemplate, "Unix makefile", makeUnixGenerator },
-    { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
+    { "MINGW", AnyTemplate, "MinGW makefile", makeMingwGenerator },
     { "PROJECTBUILDER", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "XCODE", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "MSVC.NET", VcTemplate, "Visual Studio project", makeVcprojGenerator },
