@@ -189,7 +189,9 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         EXPECT_EQ(kinds["PBXNativeTarget"], 1) << config;
         EXPECT_EQ(kinds["PBXAggregateTarget"], 1) << config;
         EXPECT_EQ(kinds["PBXTargetDependency"], 1) << config;
-        EXPECT_EQ(kinds["PBXShellScriptBuildPhase"], 1) << config;
+        EXPECT_EQ(kinds["PBXShellScriptBuildPhase"], 2) << config;
+        EXPECT_EQ(kinds["PBXFrameworksBuildPhase"], 1) << config;
+        EXPECT_EQ(kinds["PBXSourcesBuildPhase"], 1) << config;
         // Names given twice: a tolerant reader takes the later line.
         int configurations = 0;
         for (const auto &object : report.settingsOf) {
