@@ -154,7 +154,7 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
     VornSandbox tree;
     for (const char *file : { "proj/main.cpp", "proj/main.h", "proj/src/gui/window.cpp",
              "proj/src/gui/window.h", "proj/src/gui/dialog.ui", "proj/api.idl", "proj/res/app.icns",
-             "proj/caf\xe9.cpp", "proj/quote\".h" })
+             "proj/caf\xe9.cpp", "proj/quote\".h", "proj/libs/libfoo.a" })
         tree.write(file, "");
     tree.write("proj/app.pro",
         "TARGET = app\nSOURCES = main.cpp src/gui/window.cpp caf\xe9.cpp\n"
@@ -166,7 +166,9 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         "idlc.commands = idlc ${VORN_FILE_IN}\n"
         "VORN_MAC_XCODE_SETTINGS = sign ldflags\nsign.name = CODE_SIGN_IDENTITY[sdk=macosx*]\n"
         "sign.value = -\nldflags.name = OTHER_LDFLAGS\nldflags.value = -custom\n"
-        "INCLUDEPATH += $(SRCROOT)/include\n");
+        "INCLUDEPATH += $(SRCROOT)/include\n"
+        "LIBS += -L$$PWD/libs -lfoo\nSUBLIBS = one\nMAKELIBone = true\n"
+        "VORN_PRE_LINK = echo pre\nVORN_POST_LINK = echo post\n");
     for (const char *config : { "", "CONFIG+=debug", "TEMPLATE=lib" }) {
         std::vector<std::string> args = { "-nocache", "-spec", "macx-xcode", "app.pro" };
         if (*config)
@@ -189,7 +191,8 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         EXPECT_EQ(kinds["PBXNativeTarget"], 1) << config;
         EXPECT_EQ(kinds["PBXAggregateTarget"], 1) << config;
         EXPECT_EQ(kinds["PBXTargetDependency"], 1) << config;
-        EXPECT_EQ(kinds["PBXShellScriptBuildPhase"], 2) << config;
+        // Regeneration, preprocessing, sub-libraries, pre-link and post-link.
+        EXPECT_EQ(kinds["PBXShellScriptBuildPhase"], 5) << config;
         EXPECT_EQ(kinds["PBXFrameworksBuildPhase"], 1) << config;
         EXPECT_EQ(kinds["PBXSourcesBuildPhase"], 1) << config;
         // Names given twice: a tolerant reader takes the later line.
