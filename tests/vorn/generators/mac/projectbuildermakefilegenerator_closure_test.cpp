@@ -147,10 +147,11 @@ TEST_F(XcodeClosureTest, NoSpecDirectoryMeansNoScheme)
 // finds every key used as a value among the objects.
 TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
 {
-    if (xcodetest::npmModules().empty())
-        GTEST_SKIP() << xcodetest::npmSkipMessage();
-    if (!xcodetest::haveTool("plparse"))
-        GTEST_SKIP() << xcodetest::plparseSkipMessage();
+    // Each reader checks what it can when the other is missing.
+    const bool npm = !xcodetest::npmModules().empty();
+    const bool plparse = xcodetest::haveTool("plparse");
+    if (!npm && !plparse)
+        GTEST_SKIP() << xcodetest::npmSkipMessage() << "; " << xcodetest::plparseSkipMessage();
     VornSandbox tree;
     for (const char *file : { "proj/main.cpp", "proj/main.h", "proj/src/gui/window.cpp",
              "proj/src/gui/window.h", "proj/src/gui/dialog.ui", "proj/api.idl", "proj/res/app.icns",
@@ -176,8 +177,12 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         const VornRun run = tree.run(args, {}, "proj");
         ASSERT_EQ(run.exitCode, 0) << config << run.err;
         const std::string file = tree.dir + "/proj/app.xcodeproj/project.pbxproj";
-        std::string plparse;
-        EXPECT_TRUE(xcodetest::parsesWithPlparse(file, &plparse)) << config << "\n" << plparse;
+        if (plparse) {
+            std::string said;
+            EXPECT_TRUE(xcodetest::parsesWithPlparse(file, &said)) << config << "\n" << said;
+        }
+        if (!npm)
+            continue;
         const xcodetest::PbxReport report = xcodetest::checkPbx(file);
         EXPECT_EQ(report.status, 0) << config << "\n" << report.output;
         EXPECT_TRUE(report.unresolved.empty()) << config << "\n" << report.output;
@@ -213,6 +218,8 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         }
         EXPECT_EQ(configurations, 4) << config;
     }
+    if (!npm)
+        GTEST_SKIP() << xcodetest::npmSkipMessage() << " (plparse read the files)";
 }
 
 } // namespace
