@@ -252,8 +252,9 @@ void VCXProjectWriter::writeFileEntry(const VCProject &project, XmlOutput &xml, 
     const int separator = filterName.indexOf(ZChar(u'\\'));
     const ZString groupName = separator == -1 ? filterName : filterName.left(separator);
 
-    // The usual project has a few configurations: their records stay on the stack.
-    ZVarLengthArray<FileConfigData, 8> data(project.SingleProjects.size());
+    // Up to 256 configurations keep their records in this frame; only a larger
+    // project takes a heap block for them.
+    ZVarLengthArray<FileConfigData, 256> data(project.SingleProjects.size());
     bool hasCustomBuild = false;
     int index = 0;
     for (const VCSingleConfigProject &single : project.SingleProjects) {
