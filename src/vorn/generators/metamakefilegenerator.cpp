@@ -5,6 +5,7 @@
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
+#include "generators/win32/nmakemakefilegenerator.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -30,6 +31,11 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
+MakefileGenerator *makeNmakeGenerator()
+{
+    return new NmakeMakefileGenerator;
+}
+
 // Rows are tried in order; only the first value of MAKEFILE_GENERATOR and of
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
@@ -38,9 +44,9 @@ const GeneratorRow generatorTable[] = {
     { "PROJECTBUILDER", AnyTemplate, "Xcode project", nullptr },
     { "XCODE", AnyTemplate, "Xcode project", nullptr },
     { "MSVC.NET", VcTemplate, "Visual Studio project", nullptr },
-    { "MSVC.NET", OtherTemplate, "NMake makefile", nullptr },
+    { "MSVC.NET", OtherTemplate, "NMake makefile", makeNmakeGenerator },
     { "MSBUILD", VcTemplate, "MSBuild project", nullptr },
-    { "MSBUILD", OtherTemplate, "NMake makefile", nullptr },
+    { "MSBUILD", OtherTemplate, "NMake makefile", makeNmakeGenerator },
 };
 
 bool rowMatches(const GeneratorRow &row, const ProString &generatorName, bool vcTemplate)

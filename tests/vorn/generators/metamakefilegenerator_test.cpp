@@ -19,7 +19,8 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
     struct Case
     {
         std::string project;
-        std::string message; // empty: the marker generator writes the build file
+        std::string message; // empty: the build file is written...
+        std::string begins = "marker "; // ...and begins so
     } const cases[] = {
         { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
         { "MAKEFILE_GENERATOR =\n", notSet },
@@ -35,16 +36,12 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
             "Generator PROJECTBUILDER (Xcode project) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\n",
             "Generator MSVC.NET (Visual Studio project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n",
-            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = VCAPP\n",
-            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n",
-            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
+        // The NMake generator writes the build file in place of the marker.
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n", "", "#####" },
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n", "", "#####" },
         { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\n",
             "Generator MSBUILD (MSBuild project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n",
-            "Generator MSBUILD (NMake makefile) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n", "", "#####" },
     };
     for (const Case &c : cases) {
         VornSandbox sandbox;
@@ -53,13 +50,24 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         if (c.message.empty()) {
             EXPECT_EQ(run.exitCode, 0) << c.project << run.err;
             EXPECT_EQ(run.err, "") << c.project;
-            EXPECT_TRUE(sandbox.exists("Makefile")) << c.project;
+            EXPECT_EQ(sandbox.read("Makefile").substr(0, c.begins.size()), c.begins) << c.project;
             continue;
         }
         EXPECT_EQ(run.exitCode, 5) << c.project;
         EXPECT_EQ(run.err, c.message + "Unable to generate makefile for: p.pro\n") << c.project;
         EXPECT_FALSE(sandbox.exists("Makefile")) << c.project;
     }
+
+    // "VCAPP" is no "vc" template: the NMake generator takes it, and as no
+    // template it writes, the output step gives up and removes the file.
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = VCAPP\n");
+    const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("WARNING: Unable to generate output for: "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Makefile [TEMPLATE VCAPP]\n"), std::string::npos) << run.err;
+    EXPECT_FALSE(sandbox.exists("Makefile"));
 }
 
 TEST(MetaMakefileGenerator, SubdirsTemplatesGetTheSubdirectoryDriver)
