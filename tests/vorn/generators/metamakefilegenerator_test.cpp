@@ -16,11 +16,14 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         = "MAKEFILE_GENERATOR variable not set as a result of parsing : p.pro. Possibly vorn "
           "was not able to find files included using \"include(..)\" - enable vorn debugging "
           "to investigate more.\n";
+    // The Xcode generator writes a bundle; with the shipped data files it says nothing.
+    const std::string xcodeData = "VORN_XCODE_SPECDIR = " VORN_SOURCE_DIR "/mkspecs/macx-xcode\n";
     struct Case
     {
         std::string project;
-        std::string message; // empty: the build file is written...
-        std::string begins = "marker "; // ...and begins so
+        std::string message; // empty: the generator writes the build file
+        std::string output = "Makefile";
+        std::string begins = ""; // what the build file begins with, when it matters
     } const cases[] = {
         { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
         { "MAKEFILE_GENERATOR =\n", notSet },
@@ -30,18 +33,17 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
             "Generator MINGW (MinGW makefile) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = MINGW\n",
             "Generator MINGW (MinGW makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = XCODE\n",
-            "Generator XCODE (Xcode project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = PROJECTBUILDER\n",
-            "Generator PROJECTBUILDER (Xcode project) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = XCODE\n" + xcodeData, "", "p.xcodeproj/project.pbxproj" },
+        { "MAKEFILE_GENERATOR = PROJECTBUILDER UNIX\n" + xcodeData, "",
+            "p.xcodeproj/project.pbxproj" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\n",
             "Generator MSVC.NET (Visual Studio project) is not available in this build.\n" },
         // The NMake generator writes the build file in place of the marker.
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n", "", "#####" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n", "", "#####" },
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n", "", "Makefile", "#####" },
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n", "", "Makefile", "#####" },
         { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\n",
             "Generator MSBUILD (MSBuild project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n", "", "#####" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n", "", "Makefile", "#####" },
     };
     for (const Case &c : cases) {
         VornSandbox sandbox;
@@ -50,7 +52,8 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         if (c.message.empty()) {
             EXPECT_EQ(run.exitCode, 0) << c.project << run.err;
             EXPECT_EQ(run.err, "") << c.project;
-            EXPECT_EQ(sandbox.read("Makefile").substr(0, c.begins.size()), c.begins) << c.project;
+            EXPECT_TRUE(sandbox.exists(c.output)) << c.project;
+            EXPECT_EQ(sandbox.read(c.output).substr(0, c.begins.size()), c.begins) << c.project;
             continue;
         }
         EXPECT_EQ(run.exitCode, 5) << c.project;
