@@ -7,6 +7,8 @@
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
 #include "generators/win32/nmakemakefilegenerator.h"
+#include "generators/win32/vcprojgenerator.h"
+#include "generators/win32/vcxprojgenerator.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -42,6 +44,16 @@ MakefileGenerator *makeXcodeGenerator()
     return new ProjectBuilderMakefileGenerator;
 }
 
+MakefileGenerator *makeVcprojGenerator()
+{
+    return new VcprojGenerator;
+}
+
+MakefileGenerator *makeVcxprojGenerator()
+{
+    return new VcxprojGenerator;
+}
+
 // Rows are tried in order; only the first value of MAKEFILE_GENERATOR and of
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
@@ -49,9 +61,9 @@ const GeneratorRow generatorTable[] = {
     { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
     { "PROJECTBUILDER", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "XCODE", AnyTemplate, "Xcode project", makeXcodeGenerator },
-    { "MSVC.NET", VcTemplate, "Visual Studio project", nullptr },
+    { "MSVC.NET", VcTemplate, "Visual Studio project", makeVcprojGenerator },
     { "MSVC.NET", OtherTemplate, "NMake makefile", makeNmakeGenerator },
-    { "MSBUILD", VcTemplate, "MSBuild project", nullptr },
+    { "MSBUILD", VcTemplate, "MSBuild project", makeVcxprojGenerator },
     { "MSBUILD", OtherTemplate, "NMake makefile", makeNmakeGenerator },
 };
 

@@ -21,8 +21,8 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
     struct Case
     {
         std::string project;
-        std::string message; // empty: the generator writes the build file
-        std::string output = "Makefile";
+        std::string message; // empty: the chosen generator writes the build file
+        std::string output = "Makefile"; // the build file it writes
         std::string begins = ""; // what the build file begins with, when it matters
     } const cases[] = {
         { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
@@ -36,13 +36,15 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         { "MAKEFILE_GENERATOR = XCODE\n" + xcodeData, "", "p.xcodeproj/project.pbxproj" },
         { "MAKEFILE_GENERATOR = PROJECTBUILDER UNIX\n" + xcodeData, "",
             "p.xcodeproj/project.pbxproj" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\n",
-            "Generator MSVC.NET (Visual Studio project) is not available in this build.\n" },
+        // The Visual Studio generators name their file after the target.
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\nTARGET = p\n"
+          "VCPROJ_EXTENSION = .vcproj\nMSVC_VER = 9.0\n",
+            "", "p.vcproj" },
         // The NMake generator writes the build file in place of the marker.
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n", "", "Makefile", "#####" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n", "", "Makefile", "#####" },
-        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\n",
-            "Generator MSBUILD (MSBuild project) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\nTARGET = q\nMSVC_VER = 14.0\n", "",
+            "q" },
         { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n", "", "Makefile", "#####" },
     };
     for (const Case &c : cases) {
