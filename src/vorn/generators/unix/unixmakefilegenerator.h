@@ -56,6 +56,10 @@ public:
     // the project's directory.
     ZString libtoolFilePath(bool fixify);
 
+    // --- Sub-target rules: the base rules, then "dist" and "distdir" over every
+    //     sub-project (unixmakefilegenerator_clean.cpp) ---
+    void writeSubTargetRules(ZTextStream &t, const ZList<SubTarget *> &targets, int flags) override;
+
     // --- Target names (unixmakefilegenerator_targetnames.cpp) ---
     // The target's file names and link flags from what init prepared; init calls
     // it once, after the bundle names are known.
@@ -79,6 +83,32 @@ protected:
     void setUpBundle();
     // The names of the temporary archives a long object list is split into.
     void setUpSubLibraries();
+
+    // --- The closing sections of a build makefile, after the build rules ---
+    // The rules of every file of a bundle but the linked one; each file joins
+    // ALL_DEPS and VORN_BUNDLED_FILES (unixmakefilegenerator_bundles.cpp).
+    void writeBundleRules(ZTextStream &t);
+    void writeInfoPlistRules(ZTextStream &t, const ZString &bundleDir, const ZString &typeCode,
+        ZHash<ZString, ZString> &symbolicLinks);
+    void addBundleFile(const ZString &path);
+    // "????", or the first four characters of VORN_PKGINFO_TYPEINFO.
+    ZString bundleTypeCode();
+    // The reverse-domain identifier of the bundle, from VORN_TARGET_BUNDLE_PREFIX
+    // and VORN_BUNDLE.
+    ZString bundleIdentifier();
+    // "dist", "distdir", "incrclean", "clean" and "distclean"
+    // (unixmakefilegenerator_clean.cpp); the two flags are those of the variable
+    // block.
+    void writeCleanRules(ZTextStream &t, bool incrementalLink, bool incrementalObjects);
+    void writeDistcleanRule(ZTextStream &t);
+    // The sub-library archives and the precompiled headers
+    // (unixmakefilegenerator_sublibs.cpp).
+    void writeSubLibraryRules(ZTextStream &t);
+    void writePrecompiledHeaderRules(ZTextStream &t);
+    // The precompiled files "clean" deletes.
+    ZStringList precompiledHeaderFiles();
+    // VORN_PCH_ARCHS, or one empty architecture.
+    ProStringList precompileArchitectures();
 
     // --- Library resolution steps (unixmakefilegenerator_libraries.cpp) ---
     // The directories one resolution searches, shared by both library lists.
