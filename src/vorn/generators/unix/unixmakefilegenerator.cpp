@@ -160,13 +160,8 @@ void UnixMakefileGenerator::setUpVersion()
 
 void UnixMakefileGenerator::collectIncludedFilesForDistribution()
 {
-    ZString root = project->projectSourceRoot.isEmpty() ? project->projectBuildRoot
-                                                        : project->projectSourceRoot;
-    // Without a configuration or cache file there is no root: the project's own
-    // folder stands for it, so that the spec's and the features' files, which
-    // every project includes, stay out of the source distribution.
-    if (root.isEmpty())
-        root = project->projectDir();
+    const ZString root = project->projectSourceRoot.isEmpty() ? project->projectBuildRoot
+                                                              : project->projectSourceRoot;
     const ProStringList included = project->values(key("VORN_INTERNAL_INCLUDED_FILES"));
     ProStringList &distFiles = project->valuesRef(key("DISTFILES"));
     for (const ProString &value : included) {

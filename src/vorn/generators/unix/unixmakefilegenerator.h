@@ -56,6 +56,17 @@ public:
     // the project's directory.
     ZString libtoolFilePath(bool fixify);
 
+    // --- The makefile (unixmakefilegenerator_body.cpp) ---
+    // The header block, then by TEMPLATE: the build makefile of "app", "lib" and
+    // "aux" (or their stub with "-createstub"), the dispatching makefile of
+    // "subdirs"; false for any other template. Unmet requirements win over all.
+    bool writeMakefileBody(ZTextStream &t) override;
+    // The base tools, then TAR, COMPRESS, DISTNAME and DISTDIR; fills in
+    // VORN_DISTNAME and VORN_DISTDIR when the project leaves them empty.
+    void writeToolVariables(ZTextStream &t) override;
+    // Sources are scanned unless "-nodepend" or "-createstub" was given.
+    bool wantsDependencies() override;
+
     // --- Sub-target rules: the base rules, then "dist" and "distdir" over every
     //     sub-project (unixmakefilegenerator_clean.cpp) ---
     void writeSubTargetRules(ZTextStream &t, const ZList<SubTarget *> &targets, int flags) override;
@@ -84,10 +95,49 @@ protected:
     // The names of the temporary archives a long object list is split into.
     void setUpSubLibraries();
 
-    // --- The closing sections of a build makefile, after the build rules ---
+    // --- The body of a build makefile, section by section ---
+    // What one section of the body hands on to later ones.
+    struct UnixBodyState
+    {
+        // Incremental linking is in effect; from the end of the file lists on,
+        // only when an INCREMENTAL_OBJECTS line was written.
+        bool incrementalLink = false;
+        // An INCREMENTAL_OBJECTS line was written.
+        bool incrementalObjects = false;
+        // What "all" depends on before ALL_DEPS: the makefile itself, with the
+        // incremental files in front.
+        ZString allPrerequisites;
+        // What "all" depends on after ALL_DEPS: the linked target or archives.
+        ZString allTargets;
+        // A blank and the target of each rule that rebuilds a library tracked
+        // through its prl file.
+        ZString prlDependencies;
+    };
+    // The sections in their order (unixmakefilegenerator_body.cpp).
+    void writeUnixBody(ZTextStream &t);
+    // Compiler, tools and options; output directory; files; dependency files
+    // (unixmakefilegenerator_variables.cpp).
+    void writeUnixVariables(ZTextStream &t, UnixBodyState &state);
+    void writeObjectsVariable(ZTextStream &t, UnixBodyState &state);
+    void writeTargetNameVariables(ZTextStream &t);
+    void writeDependencyFileRules(ZTextStream &t);
+    // The build rules up to the meta-file rule (unixmakefilegenerator_rules.cpp).
+    void writeBuildRules(ZTextStream &t, UnixBodyState &state);
+    void writePrlDependencyRules(ZTextStream &t, UnixBodyState &state);
+    void writeApplicationRules(ZTextStream &t, UnixBodyState &state);
+    void writeStaticLibraryRules(ZTextStream &t, UnixBodyState &state);
+    void writeMetaFileRule(ZTextStream &t);
+    // Shared libraries, plugins and library bundles with the archive beside them
+    // (unixmakefilegenerator_linkrules.cpp).
+    void writeLibraryLinkRules(ZTextStream &t, UnixBodyState &state);
+    // The "all" rule (unixmakefilegenerator_body.cpp).
+    void writeAllRule(ZTextStream &t, const UnixBodyState &state);
+
+    // --- The closing sections of a build makefile, after the "all" rule's
+    //     prerequisites are known ---
     // The rules of every file of a bundle but the linked one; each file joins
     // ALL_DEPS and VORN_BUNDLED_FILES (unixmakefilegenerator_bundles.cpp).
-    void writeBundleRules(ZTextStream &t);
+    void writeBundleRules(ZTextStream &t, UnixBodyState &state);
     void writeInfoPlistRules(ZTextStream &t, const ZString &bundleDir, const ZString &typeCode,
         ZHash<ZString, ZString> &symbolicLinks);
     void addBundleFile(const ZString &path);
@@ -97,9 +147,9 @@ protected:
     // and VORN_BUNDLE.
     ZString bundleIdentifier();
     // "dist", "distdir", "incrclean", "clean" and "distclean"
-    // (unixmakefilegenerator_clean.cpp); the two flags are those of the variable
-    // block.
-    void writeCleanRules(ZTextStream &t, bool incrementalLink, bool incrementalObjects);
+    // (unixmakefilegenerator_clean.cpp); the incremental flags come from the
+    // variable block.
+    void writeCleanRules(ZTextStream &t, const UnixBodyState &state);
     void writeDistcleanRule(ZTextStream &t);
     // The sub-library archives and the precompiled headers
     // (unixmakefilegenerator_sublibs.cpp).

@@ -100,7 +100,7 @@ ZString UnixMakefileGenerator::bundleIdentifier()
     return identifierText(identifier);
 }
 
-void UnixMakefileGenerator::writeBundleRules(ZTextStream &t)
+void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
 {
     if (project->isEmpty(key("VORN_BUNDLE")))
         return;

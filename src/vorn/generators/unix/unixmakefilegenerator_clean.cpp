@@ -31,8 +31,7 @@ ZString withTrailingSeparator(const ZString &directory)
 
 } // namespace
 
-void UnixMakefileGenerator::writeCleanRules(
-    ZTextStream &t, bool incrementalLink, bool incrementalObjects)
+void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState &state)
 {
     // The archive is packed next to the distribution folder and moved here.
     t << "dist: distdir FORCE\n\t"
@@ -64,7 +63,7 @@ void UnixMakefileGenerator::writeCleanRules(
     const ZString cleanTargets
         = latin1(" compiler_clean ") + dependencyVariableLine(key("CLEAN_DEPS"));
 
-    if (incrementalLink)
+    if (state.incrementalLink)
         t << "incrclean:\n"
           << "\t-$(DEL_FILE) $(INCREMENTAL_OBJECTS)\n"
           << endl;
@@ -75,7 +74,7 @@ void UnixMakefileGenerator::writeCleanRules(
     if (usesPrecompiledHeaders() && !project->isEmpty(key("PRECOMPILED_HEADER")))
         t << "-$(DEL_FILE) " << escapeFilePaths(precompiledHeaderFiles()).join(ZChar(' '))
           << "\n\t";
-    if (incrementalObjects)
+    if (state.incrementalObjects)
         t << "-$(DEL_FILE) $(INCREMENTAL_OBJECTS)\n\t";
     t << escapedVariableGlue(
         key("VORN_CLEAN"), latin1("-$(DEL_FILE) "), latin1(" "), latin1("\n\t"))

@@ -17,7 +17,13 @@ class BundleGenerator : public UnixMakefileGenerator
 {
 public:
     using UnixMakefileGenerator::bundleIdentifier;
+    using UnixMakefileGenerator::UnixBodyState;
     using UnixMakefileGenerator::writeBundleRules;
+    void writeBundleRules(ZTextStream &t)
+    {
+        UnixBodyState state;
+        writeBundleRules(t, state);
+    }
 };
 
 class UnixBundleTest : public MakefileFixture

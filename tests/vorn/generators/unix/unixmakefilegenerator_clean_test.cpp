@@ -13,7 +13,15 @@ namespace {
 class CleanGenerator : public UnixMakefileGenerator
 {
 public:
+    using UnixMakefileGenerator::UnixBodyState;
     using UnixMakefileGenerator::writeCleanRules;
+    void writeCleanRules(ZTextStream &t, bool incrementalLink, bool incrementalObjects)
+    {
+        UnixBodyState state;
+        state.incrementalLink = incrementalLink;
+        state.incrementalObjects = incrementalObjects;
+        writeCleanRules(t, state);
+    }
 };
 
 class UnixCleanTest : public MakefileFixture
@@ -24,8 +32,8 @@ protected:
         return bind<CleanGenerator>(text, "p" + std::to_string(++reads) + ".pro");
     }
     // The rules as the body writes them for the project's makefile "Makefile".
-    std::string rules(const std::string &text, bool incrementalLink = false,
-        bool incrementalObjects = false)
+    std::string rules(
+        const std::string &text, bool incrementalLink = false, bool incrementalObjects = false)
     {
         CleanGenerator *generator = bound(text);
         Option::outputFile.setFileName(makefilefixture::fromStd(path("Makefile")));
@@ -103,8 +111,9 @@ TEST_F(UnixCleanTest, DistcleanByKind)
         { "TEMPLATE = lib\nDESTDIR = \"my lib\"",
             "\t-$(DEL_FILE) my\\ lib/$(TARGET) \n\t-$(DEL_FILE) my\\ lib/$(TARGET0) "
             "my\\ lib/$(TARGET1) my\\ lib/$(TARGET2) $(TARGETA)\n" },
-        { "TEMPLATE = lib", "\t-$(DEL_FILE) $(TARGET) \n\t-$(DEL_FILE) $(TARGET0) $(TARGET1) "
-                            "$(TARGET2) $(TARGETA)\n" },
+        { "TEMPLATE = lib",
+            "\t-$(DEL_FILE) $(TARGET) \n\t-$(DEL_FILE) $(TARGET0) $(TARGET1) "
+            "$(TARGET2) $(TARGETA)\n" },
         { "TEMPLATE = lib\nCONFIG += unversioned_libname\nDESTDIR = lib",
             "\t-$(DEL_FILE) lib/$(TARGET) \n\t-$(DEL_FILE) $(TARGETA)\n" },
         { "TEMPLATE = app\nCONFIG += mac app_bundle\nDESTDIR = bin",
@@ -112,8 +121,8 @@ TEST_F(UnixCleanTest, DistcleanByKind)
     };
     for (const auto &c : cases) {
         const std::string text = rules(std::string(c.project) + "\nTARGET = t\n");
-        EXPECT_EQ(rule(text, "distclean:"), std::string("distclean: clean \n") + c.target
-                + makefileLine)
+        EXPECT_EQ(
+            rule(text, "distclean:"), std::string("distclean: clean \n") + c.target + makefileLine)
             << c.project;
     }
 }
@@ -146,10 +155,15 @@ TEST_F(UnixCleanTest, SubdirsDistWithoutSubTargets)
 {
     CleanGenerator *generator = bound("TEMPLATE = subdirs\n");
     const std::string text = writeText([&](ZTextStream &t) { generator->writeSubdirsMakefile(t); });
-    EXPECT_NE(text.find("distdir: FORCE\n\t@test -d $(DISTDIR) || mkdir -p $(DISTDIR)\n"
-                        "\t$(COPY_FILE) --parents  $(DISTDIR)/\n\n"),
-        std::string::npos)
+    // The rule names no sub-target and still copies the project's own files.
+    const std::string distdir = rule(text, "distdir:");
+    EXPECT_EQ(distdir.rfind("distdir: FORCE\n\t@test -d $(DISTDIR) || mkdir -p $(DISTDIR)\n"
+                            "\t$(COPY_FILE) --parents ",
+                  0),
+        0u)
         << text;
+    EXPECT_NE(distdir.find(" p1.pro $(DISTDIR)/\n\n"), std::string::npos) << distdir;
+    EXPECT_EQ(text.find("-distdir"), std::string::npos) << text;
 }
 
 } // namespace

@@ -142,18 +142,6 @@ TEST_F(UnixSetUpTest, IncludedFilesBelowTheRootAreDistributed)
     second->setNoIo(true);
     second->bindProject(other);
     EXPECT_EQ(var(second, "DISTFILES"), "b.pri");
-
-    // Without either root the project's folder is the root: the spec's files,
-    // which lie elsewhere, are not distributed.
-    VornProject *third = read("TEMPLATE = app\nTARGET = t\n");
-    third->valuesRef(ProKey("VORN_INTERNAL_INCLUDED_FILES"))
-        = ProStringList() << ProString(fromStd(path("mkspecs/unix.conf")))
-                          << ProString(fromStd(root + "/c.pri"));
-    UnixGenerator *last = new UnixGenerator;
-    generators.emplace_back(last);
-    last->setNoIo(true);
-    last->bindProject(third);
-    EXPECT_EQ(var(last, "DISTFILES"), "c.pri");
 }
 
 TEST_F(UnixSetUpTest, TemplateFlagsAndSharedOrStatic)
