@@ -99,8 +99,6 @@ const std::vector<Expected> specValues = {
     { "VORN_TAR", "tar -cf" },
     { "VORN_GZIP", "gzip -9f" },
     { "VORN_PCH_OUTPUT_EXT", ".gch" },
-    { "VORN_LANGUAGE_C", "c" },
-    { "VORN_LANGUAGE_CXX", "c++" },
     { "VORN_CXXFLAGS_PRECOMPILE", "-x c++-header -c ${VORN_PCH_INPUT} -o ${VORN_PCH_OUTPUT}" },
     { "VORN_CXXFLAGS_USE_PRECOMPILE", "-include ${VORN_PCH_OUTPUT_BASE}" },
     // The generators' own defaults are right for this spec; a value here
