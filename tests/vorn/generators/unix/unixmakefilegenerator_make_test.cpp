@@ -54,28 +54,12 @@ protected:
     }
 
     // Runs make in the directory (below the sandbox) with the arguments; the
-    // output, standard error included, in *output. $(VORN) is the program under
-    // test, through its launcher for a cross build.
+    // output, standard error included, in *output. $(VORN) and the install tool
+    // are the program under test, through its launcher for a cross build.
     bool make(const std::string &dir, const std::string &arguments, std::string *output)
     {
-        std::string vorn;
-        std::istringstream launcher(VORN_PROGRAM_LAUNCHER);
-        std::string item;
-        while (std::getline(launcher, item, '|')) {
-            if (!item.empty())
-                vorn += item + " ";
-        }
-        const bool launched = !vorn.empty();
-        vorn += VORN_PROGRAM;
-        std::string variables = "VORN=" + shellQuoted(vorn);
-        // The install tool's variables name the program itself, which a cross
-        // build cannot run without its launcher.
-        if (launched) {
-            variables += " ZINSTALL=" + shellQuoted(vorn + " -install zinstall")
-                + " ZINSTALL_PROGRAM=" + shellQuoted(vorn + " -install zinstall -exe");
-        }
-        return commandOutput(
-            "cd " + shellQuoted(path(dir)) + " && make " + variables + " " + arguments + " 2>&1",
+        return commandOutput("cd " + shellQuoted(path(dir)) + " && make" + makeVornVariables() + " "
+                + arguments + " 2>&1",
             output);
     }
 
