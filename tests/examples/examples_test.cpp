@@ -33,11 +33,17 @@ protected:
 
     std::string path(const std::string &relative) const { return sandbox.dir + "/" + relative; }
 
-    // Runs the command in the folder below the sandbox; its output, standard
-    // error included, in *output.
+    // Runs the command in the folder below the sandbox, without the caller's
+    // vorn settings (make may run vorn again); its output, standard error
+    // included, in *output.
     bool shell(const std::string &dir, const std::string &command, std::string *output)
     {
-        return commandOutput("cd " + shellQuoted(path(dir)) + " && " + command + " 2>&1", output);
+        return commandOutput("cd " + shellQuoted(path(dir))
+                + " && unset VORNPATH VORNFEATURES VORNSPEC XVORNSPEC VORNFLAGS && "
+                  "XDG_CONFIG_HOME="
+                + shellQuoted(sandbox.root + "/config") + " && export XDG_CONFIG_HOME && " + command
+                + " 2>&1",
+            output);
     }
 
     // make in the folder, running the program under test wherever the makefile
