@@ -528,6 +528,23 @@ TEST_F(UnixBodyTest, LibraryBundleRules)
     }
 }
 
+// A plugin bundle is linked as a plugin into its bundle's directory: the
+// plugin recipe wins over the bundle one.
+TEST_F(UnixBodyTest, PluginBundleGetsThePluginRecipe)
+{
+    const std::string text
+        = makefile("TEMPLATE = lib\nTARGET = Foo\nCONFIG += mac plugin plugin_bundle\n");
+    expectLines(text,
+        { "plugin bundle", "",
+            { "Foo.plugin/Contents/MacOS/$(TARGET):  $(OBJECTS) $(SUBLIBS) $(OBJCOMP)  \n\t@test "
+              "-d Foo.plugin/Contents/MacOS/ || mkdir -p "
+              "Foo.plugin/Contents/MacOS/\n\t-$(DEL_FILE) "
+              "$(TARGET)\n\t$(LINK) $(LFLAGS) -o $(TARGET) $(OBJECTS) $(LIBS) "
+              "$(OBJCOMP)\n\t-$(MOVE) "
+              "$(TARGET) Foo.plugin/Contents/MacOS/ \n\n\n\n" },
+            { "Versions/Current", "$(TARGETD)`", "staticlib" } });
+}
+
 // --- Dependency files ---
 
 TEST_F(UnixBodyTest, DependencyFilesAreCleanedAtDistclean)
