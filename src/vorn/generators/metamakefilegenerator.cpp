@@ -6,7 +6,11 @@
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
+<<<<<<< HEAD
 #include "generators/win32/nmakemakefilegenerator.h"
+=======
+#include "generators/win32/mingwmakefilegenerator.h"
+>>>>>>> main
 #include "generators/win32/vcprojgenerator.h"
 #include "generators/win32/vcxprojgenerator.h"
 #include "option.h"
@@ -34,9 +38,15 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
+<<<<<<< HEAD
 MakefileGenerator *makeNmakeGenerator()
 {
     return new NmakeMakefileGenerator;
+=======
+MakefileGenerator *makeMingwGenerator()
+{
+    return new MingwMakefileGenerator;
+>>>>>>> main
 }
 
 MakefileGenerator *makeXcodeGenerator()
@@ -58,7 +68,7 @@ MakefileGenerator *makeVcxprojGenerator()
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
     { "UNIX", AnyTemplate, "Unix makefile", makeUnixGenerator },
-    { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
+    { "MINGW", AnyTemplate, "MinGW makefile", makeMingwGenerator },
     { "PROJECTBUILDER", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "XCODE", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "MSVC.NET", VcTemplate, "Visual Studio project", makeVcprojGenerator },

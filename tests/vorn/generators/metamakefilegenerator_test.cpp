@@ -22,17 +22,15 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
     {
         std::string project;
         std::string message; // empty: the chosen generator writes the build file
-        std::string output = "Makefile"; // the build file it writes
-        std::string begins = ""; // what the build file begins with, when it matters
+        std::string output = "Makefile"; // the build file it writes...
+        std::string begins = ""; // ...which begins so (not checked when empty)
     } const cases[] = {
-        { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
+        { "MAKEFILE_GENERATOR = MARKER MINGW\n", "", "Makefile", "marker " },
         { "MAKEFILE_GENERATOR =\n", notSet },
         { "unset(MAKEFILE_GENERATOR)\n", notSet },
         { "MAKEFILE_GENERATOR = unix\n", "Unknown generator specified: unix\n" },
-        { "MAKEFILE_GENERATOR = MINGW MARKER\n",
-            "Generator MINGW (MinGW makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MINGW\n",
-            "Generator MINGW (MinGW makefile) is not available in this build.\n" },
+        // The MinGW generator writes the build file in place of the marker.
+        { "MAKEFILE_GENERATOR = MINGW MARKER\n", "", "Makefile", "#####" },
         { "MAKEFILE_GENERATOR = XCODE\n" + xcodeData, "", "p.xcodeproj/project.pbxproj" },
         { "MAKEFILE_GENERATOR = PROJECTBUILDER UNIX\n" + xcodeData, "",
             "p.xcodeproj/project.pbxproj" },
