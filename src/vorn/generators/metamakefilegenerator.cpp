@@ -6,11 +6,8 @@
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
-<<<<<<< HEAD
-#include "generators/win32/nmakemakefilegenerator.h"
-=======
 #include "generators/win32/mingwmakefilegenerator.h"
->>>>>>> main
+#include "generators/win32/nmakemakefilegenerator.h"
 #include "generators/win32/vcprojgenerator.h"
 #include "generators/win32/vcxprojgenerator.h"
 #include "option.h"
@@ -38,15 +35,14 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
-<<<<<<< HEAD
 MakefileGenerator *makeNmakeGenerator()
 {
     return new NmakeMakefileGenerator;
-=======
+}
+
 MakefileGenerator *makeMingwGenerator()
 {
     return new MingwMakefileGenerator;
->>>>>>> main
 }
 
 MakefileGenerator *makeXcodeGenerator()
