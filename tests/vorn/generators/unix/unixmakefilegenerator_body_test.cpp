@@ -60,6 +60,13 @@ protected:
         return section(text, "####### Build rules", "Makefile: ");
     }
 
+    // The build rules up to and with the "all" rule, before the housekeeping
+    // rules that name every kind of target file.
+    static std::string rulesToAll(const std::string &text)
+    {
+        return section(text, "####### Build rules", "dist: distdir");
+    }
+
     UnixMakefileGenerator *lastGenerator = nullptr;
 };
 
@@ -376,9 +383,7 @@ TEST_F(UnixBodyTest, ApplicationAndStaticLibraryRules)
     for (const LineCase &c : cases) {
         projects.clear();
         generators.clear();
-        expectLines(section(makefile(std::string("TARGET = t\n") + c.project),
-                        "####### Build rules", "####### Compile"),
-            c);
+        expectLines(rulesToAll(makefile(std::string("TARGET = t\n") + c.project)), c);
     }
 }
 
@@ -485,7 +490,7 @@ TEST_F(UnixBodyTest, LibraryLinkRules)
     for (const LineCase &c : cases) {
         projects.clear();
         generators.clear();
-        expectLines(makefile(base + c.project, { "a.cpp", "ab.cpp" }), c);
+        expectLines(rulesToAll(makefile(base + c.project, { "a.cpp", "ab.cpp" })), c);
     }
 }
 
@@ -514,10 +519,10 @@ TEST_F(UnixBodyTest, LibraryBundleRules)
         generators.clear();
         const std::string text = makefile(base + c.project);
         expectLines(text, c);
-        EXPECT_EQ(toStd(generators.back()
-                            ->boundProject()
-                            ->values(ProKey("VORN_BUNDLED_FILES"))
-                            .join(ZChar(' '))),
+        // The linked file comes first; the bundle rules add the other files.
+        EXPECT_EQ(
+            toStd(
+                generators.back()->boundProject()->first(ProKey("VORN_BUNDLED_FILES")).toZString()),
             "Foo.framework/$(TARGET)")
             << c.what;
     }
