@@ -390,6 +390,9 @@ void VCXProjectWriter::write(XmlOutput &xml, const VCCustomBuildTool &tool)
 
 void VCXProjectWriter::write(XmlOutput &xml, const VCShipWinTool &tool)
 {
+    // A step that was never prepared has no configuration to name its targets.
+    if (!tool.config)
+        return;
     const ZString &name = tool.config->Name;
     const ZString cond = configCondition(*tool.config);
     const ZString shipWinTarget = ZStringLiteral("ShipWin_") + name;
