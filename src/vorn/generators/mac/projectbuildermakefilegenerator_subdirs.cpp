@@ -132,7 +132,7 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
             ? ZString()
             : fixifyPath(
                 currentDirectory(), FixifyFromBuildDir | FixifyToSourceDir | FixifyRelative, true);
-        if (flat || !ZDir::isRelativePath(relative) || !relative.contains(separator)) {
+        if (flat || !ZDir::isRelativePath(relative) || relative.indexOf(separator) < 0) {
             project->valuesRef(groupsKey).append(ProString(projectRef));
         } else {
             const ZStringList parts = relative.split(separator);

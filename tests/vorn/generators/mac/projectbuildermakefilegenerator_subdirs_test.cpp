@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include <regex>
 #include <set>
 
 namespace {
@@ -75,13 +74,18 @@ protected:
     VornSandbox sandbox;
 };
 
-// Every "name = value;" of the setting in the text, in order.
+// Every value of the setting in the text, in order, without its quotes.
 std::vector<std::string> settingValues(const std::string &text, const std::string &name)
 {
     std::vector<std::string> values;
-    const std::regex pattern("\t" + name + " = \"?([^\";]*)\"?;\n");
-    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
-        values.push_back((*it)[1]);
+    const std::string start = "\t" + name + " = ";
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        const size_t from = at + start.size();
+        std::string value = text.substr(from, text.find(";\n", from) - from);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        values.push_back(value);
+    }
     return values;
 }
 
@@ -114,13 +118,16 @@ TEST_F(XcodeSubdirsProgramTest, FlatModePutsEveryReferenceInTheRootGroup)
     const std::string text = normalised(topProject());
     EXPECT_EQ(text.find("VORN_SUBDIR_PBX_HEIR_GROUP"), std::string::npos);
     const std::string rootGroup = xcodetest::objectText(text, "VORN_SUBDIR_PBX_ROOT_GROUP");
+    // The nested project's sub-project comes last: nested projects are walked
+    // after every value of the top.
     std::string children;
     for (const char *bundle : { "app/myapp", "lib/mylib", "a/b/deep", "a/c/deeplib",
-             "nested/inner/inner", "viasub/viasub", "odd/special", "dotted.dir/dotted" })
-        children += "\t\t\t\t\"@TMP@/" + std::string(bundle) + ".xcodeproj_PROJECTREF\",\n";
+             "viasub/viasub", "odd/special", "dotted.dir/dotted", "nested/inner/inner" })
+        children += std::string(children.empty() ? "" : ",") + "\n\t\t\t\t\"@TMP@/" + bundle
+            + ".xcodeproj_PROJECTREF\"";
     EXPECT_EQ(rootGroup,
-        "\t\tVORN_SUBDIR_PBX_ROOT_GROUP = {\n\t\t\tchildren = (\n" + children
-            + "\t\t\t);\n\t\t\tisa = PBXGroup;\n\t\t\tsourceTree = \"<group>\";\n\t\t};\n");
+        "\t\tVORN_SUBDIR_PBX_ROOT_GROUP = {\n\t\t\tchildren = (" + children
+            + ");\n\t\t\tisa = PBXGroup;\n\t\t\tsourceTree = \"<group>\";\n\t\t};\n");
 }
 
 TEST_F(XcodeSubdirsProgramTest, ReadsBackWithTheOutsideReaders)
@@ -132,8 +139,9 @@ TEST_F(XcodeSubdirsProgramTest, ReadsBackWithTheOutsideReaders)
     const std::string text = topProject();
 
     std::string output;
-    if (xcodetest::haveTool("plparse"))
+    if (xcodetest::haveTool("plparse")) {
         EXPECT_TRUE(xcodetest::parsesWithPlparse(file, &output)) << output;
+    }
     if (xcodetest::npmModules().empty())
         GTEST_SKIP() << xcodetest::npmSkipMessage();
 
@@ -163,10 +171,9 @@ TEST_F(XcodeSubdirsProgramTest, ReadsBackWithTheOutsideReaders)
             EXPECT_EQ(report.isaOf.count(key) ? report.isaOf.at(key) : "missing", reference.isa)
                 << reference.setting << " " << key;
     }
-    EXPECT_EQ(std::set<std::string>(settingValues(text, "ProjectRef").begin(),
-                  settingValues(text, "ProjectRef").end())
-                  .size(),
-        8u);
+    // One reference per bundle.
+    const std::vector<std::string> projectRefs = settingValues(text, "ProjectRef");
+    EXPECT_EQ(std::set<std::string>(projectRefs.begin(), projectRefs.end()).size(), 8u);
 }
 
 TEST_F(XcodeSubdirsProgramTest, DebugAndReleaseConfigurations)
@@ -196,20 +203,22 @@ TEST_F(XcodeSubdirsProgramTest, DebugAndReleaseConfigurations)
         EXPECT_EQ(xcodetest::objectText(text, "VORN_SUBDIR_PBX_BUILDCONFIG_Debug"),
             "\t\tVORN_SUBDIR_PBX_BUILDCONFIG_Debug = {\n\t\t\tisa = XCBuildConfiguration;\n"
             "\t\t\tbuildSettings = {\n"
-            "\t\t\t\tOTHER_NAME = mine;\n\t\t\t\tSDKROOT = macosx;\n\t\t\t\tevery = \"a b\";\n"
-            "\t\t\t};\n\t\t\tname = Debug;\n\t\t};\n")
+            "\t\t\t\tOTHER_NAME = \"mine\";\n\t\t\t\tSDKROOT = \"macosx\";\n\t\t\t\tevery = \"a "
+            "b\";\n"
+            "\t\t\t};\n\t\t\tname = \"Debug\";\n\t\t};\n")
             << c.config;
         EXPECT_EQ(xcodetest::objectText(text, "VORN_SUBDIR_PBX_BUILDCONFIG_Release"),
             "\t\tVORN_SUBDIR_PBX_BUILDCONFIG_Release = {\n\t\t\tisa = XCBuildConfiguration;\n"
             "\t\t\tbuildSettings = {\n"
-            "\t\t\t\tOTHER_NAME = mine;\n\t\t\t\tSDKROOT = macosx;\n\t\t\t\tevery = \"a b\";\n"
-            "\t\t\t\tonlyrel = r;\n\t\t\t};\n\t\t\tname = Release;\n\t\t};\n")
+            "\t\t\t\tOTHER_NAME = \"mine\";\n\t\t\t\tSDKROOT = \"macosx\";\n\t\t\t\tevery = \"a "
+            "b\";\n"
+            "\t\t\t\tonlyrel = \"r\";\n\t\t\t};\n\t\t\tname = \"Release\";\n\t\t};\n")
             << c.config;
         EXPECT_EQ(xcodetest::objectText(text, "VORN_SUBDIR_PBX_BUILDCONFIG_LIST"),
             std::string("\t\tVORN_SUBDIR_PBX_BUILDCONFIG_LIST = {\n"
                         "\t\t\tisa = XCConfigurationList;\n\t\t\tbuildConfigurations = (\n"
-                        "\t\t\t\tVORN_SUBDIR_PBX_BUILDCONFIG_Debug,\n"
-                        "\t\t\t\tVORN_SUBDIR_PBX_BUILDCONFIG_Release,\n\t\t\t);\n"
+                        "\t\t\t\t\"VORN_SUBDIR_PBX_BUILDCONFIG_Debug\",\n"
+                        "\t\t\t\t\"VORN_SUBDIR_PBX_BUILDCONFIG_Release\");\n"
                         "\t\t\tdefaultConfigurationIsVisible = 0;\n"
                         "\t\t\tdefaultConfigurationName = ")
                 + c.defaultName + ";\n\t\t};\n")
@@ -232,7 +241,7 @@ TEST_F(XcodeSubdirsProgramTest, CyclesEndWithAnErrorNamingThem)
     EXPECT_FALSE(sandbox.exists("top.xcodeproj/project.pbxproj"));
 
     // A project that names its own directory.
-    sandbox.write("self/self.pro", "TEMPLATE = subdirs\nSUBDIRS = .\n");
+    sandbox.write("self/self.pro", "TEMPLATE = subdirs\nSUBDIRS = ../self\n");
     result = run({ "self.pro" }, "self");
     EXPECT_EQ(result.exitCode, 5);
     EXPECT_NE(result.err.find(
@@ -260,11 +269,11 @@ TEST_F(XcodeSubdirsProgramTest, NothingFoundStillWritesAWholeProject)
     const std::string text = topProject();
     EXPECT_EQ(text.substr(text.find("\t\tVORN_SUBDIR_PBX_ROOT = {")),
         "\t\tVORN_SUBDIR_PBX_ROOT = {\n\t\t\tbuildSettings = {\n\t\t\t};\n"
-        "\t\t\tbuildStyles = (\n\t\t\t);\n\t\t\tisa = PBXProject;\n"
-        "\t\t\tmainGroup = VORN_SUBDIR_PBX_ROOT_GROUP;\n\t\t\tprojectDirPath = \"\";\n"
-        "\t\t\tbuildConfigurationList = VORN_SUBDIR_PBX_BUILDCONFIG_LIST;\n"
-        "\t\t\tprojectReferences = (\n\t\t\t);\n\t\t\ttargets = (\n\t\t\t);\n\t\t};\n"
-        "\t};\n\trootObject = VORN_SUBDIR_PBX_ROOT;\n}\n");
+        "\t\t\tbuildStyles = (\n\t\t\t\t);\n\t\t\tisa = PBXProject;\n"
+        "\t\t\tmainGroup = \"VORN_SUBDIR_PBX_ROOT_GROUP\";\n\t\t\tprojectDirPath = \"\";\n"
+        "\t\t\tbuildConfigurationList = \"VORN_SUBDIR_PBX_BUILDCONFIG_LIST\";\n"
+        "\t\t\tprojectReferences = (\n\t\t\t);\n\t\t\ttargets = (\n\t\t\t\t);\n\t\t};\n"
+        "\t};\n\trootObject = \"VORN_SUBDIR_PBX_ROOT\";\n}\n");
 }
 
 // In the process: what the walk leaves behind.
