@@ -8,6 +8,7 @@
 #include "vornglobals.h"
 #include "zregexp.h"
 
+#include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -330,6 +331,30 @@ void VornEvaluator::message(int type, const ZString &msg) const
     handler->message(
         type, msg, currentLocation.parsedFile->fileName(), line == 0xffff ? -1 : int(line));
 }
+
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+long long VornEvaluator::fuzzingBudget = LLONG_MAX;
+
+bool VornEvaluator::spendFuzzingBudget(long long cost) const
+{
+    if (fuzzingBudget < 0)
+        return true;
+    fuzzingBudget -= cost;
+    if (fuzzingBudget >= 0)
+        return false;
+    evalError(ZString::fromLatin1("Evaluation stopped: the fuzzing work budget is spent."));
+    return true;
+}
+
+// A word costs one, and one more for every 32 units of its text.
+long long VornEvaluator::fuzzingCost(const ProStringList &words)
+{
+    long long cost = words.size();
+    for (const ProString &word : words)
+        cost += word.size() / 32;
+    return cost;
+}
+#endif
 
 void VornEvaluator::debugMessage(int level, const char *fmt, ...) const
 {
