@@ -250,13 +250,27 @@ public:
     static ZString shellQuote(const ZString &argument);
 
     // --- Sub-targets, subdirs and build-pass makefiles (makefilegenerator_subtargets.cpp) ---
-    // The caller owns the records.
+    // One record per SUBDIRS value, in order; the caller owns the records.
     ZList<SubTarget *> collectSubTargets();
+    // "first: make_first" and the sub-target rules of the project's SUBDIRS.
     void writeSubdirsMakefile(ZTextStream &t);
+    // One recursive call: with a project file (the sub-project's escaped absolute
+    // path) the tool first creates the sub-makefile when it is missing.
     void writeSubMakeCall(ZTextStream &t, const ZString &inDirectory, const ZString &projectFile,
         const ZString &outDirectory, const ZString &outMakefile, const ZString &changeDirPrefix,
         const ZString &makeArguments);
 
+protected:
+    struct SubTargetCall;
+    // The directories, cd prefix, make arguments, makefile and project path of the
+    // recursive calls of one sub-target.
+    SubTargetCall subTargetCall(const SubTarget &subTarget);
+    // The per-sub-target rules of an extra target marked "recursive"; their names
+    // are appended to dependencies.
+    void writeRecursiveExtraTarget(ZTextStream &t, const ZList<SubTarget *> &targets, int flags,
+        const ZString &extra, const ZString &ruleName, ZString *dependencies);
+
+public:
     // --- Library meta files written (makefilegenerator_prl.cpp, makefilegenerator_pkgconfig.cpp)
     // ---
     // The writers return false, after a message naming the file, when a meta file

@@ -148,9 +148,15 @@ void MakefileGenerator::writeHeaderBlock(ZTextStream &t)
 
 // --- Base bodies ---
 
-bool MakefileGenerator::writeMakefileBody(ZTextStream &)
+bool MakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
-    return false;
+    t << "####### Compile\n\n";
+    writeObjectRules(t, "SOURCES");
+    writeObjectRules(t, "GENERATED_SOURCES");
+    t << "####### Install\n\n";
+    writeInstallRules(t, false);
+    t << "FORCE:\n\n";
+    return true;
 }
 
 bool MakefileGenerator::writeStub(ZTextStream &t)
@@ -182,9 +188,4 @@ bool MakefileGenerator::writeFailedRequirementsMakefile(ZTextStream &t)
     writeRegenerateRules(t, false);
     t << "FORCE:\n\n";
     return true;
-}
-
-bool MakefileGenerator::writeBuildsMakefile()
-{
-    return false;
 }

@@ -1,13 +1,534 @@
-// Sub-target rules of makefiles that only dispatch to other makefiles.
+// Makefiles that only dispatch to other makefiles: the sub-targets of a "subdirs"
+// project, their rules (re-create the sub-makefile, build, and one rule per
+// standard target, optionally chained into a strict order), and the top makefile
+// of a project with several build passes, which treats every pass as a
+// sub-target whose makefile lies beside it.
 #include "generators/makefilegenerator.h"
+#include "generators/subtarget.h"
 
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zhash.h"
+#include "zset.h"
 #include "ztextstream.h"
+
+namespace {
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+ProKey keyOf(const ZString &stem, const char *suffix)
+{
+    return ProKey(stem + ZLatin1String(suffix));
+}
+
+// Every character that is not an ASCII letter, digit or "_" becomes "-", so that
+// the text can stand in a variable or target name.
+ZString dashed(const ZString &text)
+{
+    ZString result = text;
+    ZChar *units = result.data();
+    for (int i = 0; i < result.size(); ++i) {
+        const ushort c = units[i].unicode();
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_';
+        if (!kept)
+            units[i] = ZChar('-');
+    }
+    return result;
+}
+
+ZString withTrailingSeparator(const ZString &directory)
+{
+    if (directory.isEmpty() || directory.endsWith(Option::dirSeparator))
+        return directory;
+    return directory + Option::dirSeparator;
+}
+
+// The standard targets every sub-target gets a rule for. A subdirs makefile
+// installs through its own install rules, which depend on the aggregates
+// install_subtargets and uninstall_subtargets.
+ZStringList standardSuffixes(bool installs)
+{
+    ZStringList suffixes;
+    for (const char *suffix : { "make_first", "all", "clean", "distclean" })
+        suffixes.append(latin1(suffix));
+    suffixes.append(latin1(installs ? "install_subtargets" : "install"));
+    suffixes.append(latin1(installs ? "uninstall_subtargets" : "uninstall"));
+    return suffixes;
+}
+
+// What the sub-makefile is run with for a standard target: nothing for
+// make_first, so that the sub-makefile's own first target is built.
+ZString makeTargetOf(const ZString &suffix)
+{
+    if (suffix == ZLatin1String("install_subtargets"))
+        return latin1("install");
+    if (suffix == ZLatin1String("uninstall_subtargets"))
+        return latin1("uninstall");
+    if (suffix == ZLatin1String("make_first"))
+        return ZString();
+    return suffix;
+}
+
+} // namespace
+
+// The texts every recursive call of one sub-target is made of.
+struct MakefileGenerator::SubTargetCall
+{
+    ZString inDirectory; // with a trailing separator unless empty
+    ZString outDirectory; // likewise
+    ZString changeDirPrefix; // starts the command line, with a cd when needed
+    ZString makeArguments; // " -f " and the makefile
+    ZString outMakefile; // empty when the tool is not run
+    ZString projectPath; // likewise
+};
+
+MakefileGenerator::SubTargetCall MakefileGenerator::subTargetCall(const SubTarget &subTarget)
+{
+    SubTargetCall call;
+    call.inDirectory = withTrailingSeparator(subTarget.inDirectory);
+    call.outDirectory = withTrailingSeparator(subTarget.directory);
+    // A build directory named below the absolute source path is built below the
+    // output directory instead.
+    const ZString sourcePath = project->first(ProKey("VORN_ABSOLUTE_SOURCE_PATH")).toZString();
+    if (!sourcePath.isEmpty() && call.outDirectory.startsWith(sourcePath))
+        call.outDirectory = Option::outputDir + call.outDirectory.mid(sourcePath.size());
+
+    if (call.outDirectory.isEmpty())
+        call.changeDirPrefix = latin1("\n\t");
+    else
+        call.changeDirPrefix
+            = latin1("\n\tcd ") + escapeFilePath(call.outDirectory) + latin1(" && ");
+    call.makeArguments = latin1(" -f ") + escapeFilePath(subTarget.makefile);
+
+    if (!subTarget.projectFile.isEmpty()) {
+        ZString makefile = subTarget.makefile;
+        if (makefile.startsWith(call.inDirectory))
+            makefile = makefile.mid(call.inDirectory.size());
+        call.outMakefile = escapeFilePath(makefile);
+        call.projectPath = escapeFilePath(
+            fixifyPath(call.inDirectory + subTarget.projectFile, FixifyAbsolute, true));
+    }
+    return call;
+}
+
+ZList<SubTarget *> MakefileGenerator::collectSubTargets()
+{
+    ZList<SubTarget *> targets;
+    const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
+    const uchar normalise
+        = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
+    for (const ProString &subdir : subdirs) {
+        const ZString stem = dashed(subdir.toZString());
+        SubTarget *subTarget = new SubTarget;
+        targets.append(subTarget);
+        subTarget->name = subdir.toZString();
+
+        // The entry names a project file or a directory holding one.
+        const ProKey fileKey = keyOf(stem, ".file");
+        const ProKey subdirKey = keyOf(stem, ".subdir");
+        ZString path;
+        bool namesFile;
+        if (!project->isEmpty(fileKey)) {
+            if (!project->isEmpty(subdirKey)) {
+                warnMessage(WarnLogic, "Cannot assign both file and subdir for subdir %s",
+                    subdir.toLatin1().constData());
+            }
+            path = project->first(fileKey).toZString();
+            namesFile = true;
+        } else if (!project->isEmpty(subdirKey)) {
+            path = project->first(subdirKey).toZString();
+            namesFile = false;
+        } else {
+            path = subdir.toZString();
+            namesFile = path.endsWith(Option::proExtension);
+        }
+        path = Option::fixPathString(path, normalise);
+
+        if (namesFile) {
+            const int separator = path.lastIndexOf(Option::dirSeparator);
+            if (separator == -1) {
+                subTarget->projectFile = path;
+            } else {
+                subTarget->inDirectory = path.left(separator + Option::dirSeparator.size());
+                subTarget->projectFile = path.mid(separator + Option::dirSeparator.size());
+            }
+        } else {
+            // The directory's project file is named after it, unless the tool is
+            // to find the first one there by itself.
+            if (!path.isEmpty() && !configActive("subdir_first_pro"))
+                subTarget->projectFile
+                    = path.section(Option::dirSeparator, -1, -1) + Option::proExtension;
+            subTarget->inDirectory = path;
+        }
+        while (!Option::dirSeparator.isEmpty()
+            && subTarget->inDirectory.endsWith(Option::dirSeparator))
+            subTarget->inDirectory.chop(Option::dirSeparator.size());
+
+        if (ZDir::isRelativePath(subTarget->inDirectory))
+            subTarget->directory = subTarget->inDirectory;
+        else
+            subTarget->directory
+                = fixifyPath(subTarget->inDirectory, FixifyFromBuildDir | FixifyToSourceDir, true);
+
+        // Makefile, or Makefile.<name> when the project file is not named after
+        // its directory, so that several projects can share one directory.
+        const ProKey makefileKey = keyOf(stem, ".makefile");
+        if (!project->isEmpty(makefileKey)) {
+            subTarget->makefile = project->first(makefileKey).toZString();
+        } else {
+            subTarget->makefile = latin1("Makefile");
+            if (!subTarget->projectFile.isEmpty()) {
+                const ZString directoryName
+                    = subTarget->inDirectory.section(Option::dirSeparator, -1, -1);
+                if (subTarget->projectFile != directoryName + Option::proExtension) {
+                    subTarget->makefile += ZChar('.');
+                    subTarget->makefile += subTarget->projectFile.left(
+                        subTarget->projectFile.size() - Option::proExtension.size());
+                }
+            }
+        }
+
+        const ProKey targetKey = keyOf(stem, ".target");
+        if (!project->isEmpty(targetKey))
+            subTarget->target = project->first(targetKey).toZString();
+        else
+            subTarget->target = dashed(latin1("sub-") + path);
+    }
+
+    // A dependency on another entry names that entry's target, found among all
+    // entries (a later one too, the first of equal ones); any other dependency
+    // names a target of the makefile by its dashed text.
+    ZHash<ZString, int> entryIndex;
+    for (int i = targets.size() - 1; i >= 0; --i)
+        entryIndex.insert(targets.at(i)->name, i);
+    for (SubTarget *subTarget : targets) {
+        const ProStringList depends = project->values(keyOf(dashed(subTarget->name), ".depends"));
+        for (const ProString &dependency : depends) {
+            const ZString name = dependency.toZString();
+            const auto match = entryIndex.constFind(name);
+            if (match != entryIndex.constEnd())
+                subTarget->depends.append(ProString(targets.at(match.value())->target));
+            else
+                subTarget->depends.append(ProString(dashed(name)));
+        }
+    }
+    return targets;
+}
+
+void MakefileGenerator::writeSubdirsMakefile(ZTextStream &t)
+{
+    const ZList<SubTarget *> targets = collectSubTargets();
+    t << "first: make_first\n";
+    int flags = SubTargetInstalls;
+    if (configActive("ordered"))
+        flags |= SubTargetOrdered;
+    writeSubTargetRules(t, targets, flags);
+    for (SubTarget *subTarget : targets)
+        delete subTarget;
+}
 
 void MakefileGenerator::makeCallText(ZTextStream &t, const ZString &prefix, const ZString &args)
 {
     t << prefix << "$(MAKE)" << args << endl;
 }
 
-// The rules need the sub-target records, which this generator does not collect
-// yet: nothing is written.
-void MakefileGenerator::writeSubTargetRules(ZTextStream &, const ZList<SubTarget *> &, int) { }
+void MakefileGenerator::writeSubMakeCall(ZTextStream &t, const ZString &inDirectory,
+    const ZString &projectFile, const ZString &outDirectory, const ZString &outMakefile,
+    const ZString &changeDirPrefix, const ZString &makeArguments)
+{
+    // With a project file the sub-makefile is created first when it is missing.
+    ZString toolPrefix;
+    if (!projectFile.isEmpty()) {
+        if (!inDirectory.isEmpty())
+            t << "\n\t" << makeDirCommand(outDirectory, true);
+        ZString checkExists = checkExistsTemplate;
+        checkExists.replace(ZLatin1String("%1"), outMakefile);
+        toolPrefix = latin1("( ") + checkExists + latin1(" $(VORN) -o ") + outMakefile + ZChar(' ')
+            + projectFile + shellQuoteArgs(false) + latin1(" ) && ");
+    }
+    makeCallText(t, changeDirPrefix + toolPrefix, makeArguments);
+}
+
+void MakefileGenerator::writeSubTargetRules(
+    ZTextStream &t, const ZList<SubTarget *> &targets, int flags)
+{
+    const bool installs = flags & SubTargetInstalls;
+    const bool ordered = flags & SubTargetOrdered;
+    const ZStringList suffixes = standardSuffixes(installs);
+
+    // 1. Extra includes.
+    for (const ProString &include : project->values(ProKey("VORN_EXTRA_INCLUDES")))
+        t << "include " << include << "\n";
+
+    // 2. Tools and the list of sub-targets.
+    writeToolVariables(t);
+    t << "SUBTARGETS    = ";
+    for (const SubTarget *subTarget : targets)
+        t << " \\\n\t\t" << subTarget->target;
+    t << endl << endl;
+
+    // 3. The project's own variables.
+    writeCustomVariables(t);
+
+    // 4. The rules of each sub-target.
+    for (int i = 0; i < targets.size(); ++i) {
+        const SubTarget &subTarget = *targets.at(i);
+        const SubTargetCall call = subTargetCall(subTarget);
+        const SubTarget *previous = i > 0 ? targets.at(i - 1) : nullptr;
+
+        // a. Re-create the sub-makefile and have it re-create its own.
+        if (!subTarget.projectFile.isEmpty()) {
+            t << subTarget.target << "-vorn_all: ";
+            if (ordered) {
+                if (previous)
+                    t << previous->target << "-vorn_all";
+            } else if (!subTarget.depends.isEmpty()) {
+                t << glueValues(
+                    subTarget.depends, ZString(), latin1("-vorn_all "), latin1("-vorn_all"));
+            }
+            t << " FORCE\n\t";
+            if (!call.inDirectory.isEmpty())
+                t << makeDirCommand(call.outDirectory, true) << call.changeDirPrefix;
+            t << "$(VORN) -o " << call.outMakefile << ' ' << call.projectPath
+              << shellQuoteArgs(false);
+            if (configActive("dont_recurse"))
+                t << endl;
+            else
+                makeCallText(t, call.changeDirPrefix, call.makeArguments + latin1(" vorn_all"));
+        }
+
+        // b. Build the sub-target.
+        t << subTarget.target << ':';
+        if (!subTarget.depends.isEmpty())
+            t << ' ' << valueBlock(subTarget.depends);
+        t << " FORCE";
+        writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory, call.outMakefile,
+            call.changeDirPrefix, call.makeArguments);
+
+        // c. One rule per standard target; in order, each also after the previous
+        // sub-target's.
+        for (const ZString &suffix : suffixes) {
+            const ZString arguments = call.makeArguments + ZChar(' ') + makeTargetOf(suffix);
+            if (ordered) {
+                t << subTarget.target << '-' << suffix << "-ordered:";
+                if (previous)
+                    t << ' ' << previous->target << '-' << suffix << "-ordered ";
+                t << " FORCE";
+                writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory,
+                    call.outMakefile, call.changeDirPrefix, arguments);
+            }
+            t << subTarget.target << '-' << suffix << ':';
+            if (!subTarget.depends.isEmpty()) {
+                const ZString dashSuffix = ZChar('-') + suffix;
+                t << ' '
+                  << glueValues(subTarget.depends, ZString(), dashSuffix + ZChar(' '), dashSuffix);
+            }
+            t << " FORCE";
+            writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory,
+                call.outMakefile, call.changeDirPrefix, arguments);
+        }
+    }
+
+    // 5 and 6. The makefile's own regeneration, and re-creating every sub-makefile.
+    t << endl;
+    writeRegenerateRules(t, true);
+    t << "vorn_all:";
+    for (const SubTarget *subTarget : targets) {
+        if (!subTarget->projectFile.isEmpty())
+            t << ' ' << subTarget->target << "-vorn_all";
+    }
+    t << " FORCE\n\n";
+
+    // 7. The standard targets over every sub-target.
+    for (const ZString &suffix : suffixes) {
+        const bool installSuffix = suffix.endsWith(ZLatin1String("install"));
+        if (!installs && installSuffix)
+            continue;
+        const bool defaultTarget = suffix == ZLatin1String("make_first");
+        const bool defaultInstall = suffix == ZLatin1String("install_subtargets")
+            || suffix == ZLatin1String("uninstall_subtargets");
+        t << suffix << ':';
+        for (const SubTarget *subTarget : targets) {
+            const ProStringList config = project->values(keyOf(subTarget->name, ".CONFIG"));
+            if (defaultTarget && config.contains("no_default_target"))
+                continue;
+            if (defaultInstall && config.contains("no_default_install"))
+                continue;
+            t << ' ' << subTarget->target << '-' << suffix;
+            if (ordered)
+                t << "-ordered";
+        }
+        if (defaultTarget || suffix == ZLatin1String("all"))
+            t << ' ' << dependencyVariableLine(ProKey("ALL_DEPS"));
+        else if (suffix == ZLatin1String("clean"))
+            t << ' ' << dependencyVariableLine(ProKey("CLEAN_DEPS"));
+        else if (suffix == ZLatin1String("distclean"))
+            t << ' ' << dependencyVariableLine(ProKey("DISTCLEAN_DEPS"));
+        t << " FORCE\n";
+        if (suffix == ZLatin1String("clean")) {
+            t << fixedVariableGlue(ProKey("VORN_CLEAN"), latin1("\t-$(DEL_FILE) "),
+                latin1("\n\t-$(DEL_FILE) "), latin1("\n"));
+        } else if (suffix == ZLatin1String("distclean")) {
+            const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
+            if (!makefile.isEmpty())
+                t << "\t-$(DEL_FILE) " << escapeFilePath(makefile) << endl;
+            t << fixedVariableGlue(
+                ProKey("VORN_DISTCLEAN"), latin1("\t-$(DEL_FILE) "), latin1(" "), latin1("\n"));
+        }
+    }
+
+    // 8. The project's extra targets, recursing into the sub-targets when asked.
+    for (const ProString &extraTarget : project->values(ProKey("VORN_EXTRA_TARGETS"))) {
+        const ZString extra = extraTarget.toZString();
+        const ProStringList config = project->values(keyOf(extra, ".CONFIG"));
+        ZString ruleName = variableLine(keyOf(extra, ".target"));
+        if (ruleName.isEmpty())
+            ruleName = extra;
+        const ZString command = variableLine(keyOf(extra, ".commands"));
+
+        t << endl;
+        ZString dependencies;
+        for (const ProString &dependency : project->values(keyOf(extra, ".depends"))) {
+            ZString name = variableLine(keyOf(dependency.toZString(), ".target"));
+            if (name.isEmpty())
+                name = dependency.toZString();
+            dependencies += ZChar(' ');
+            dependencies += escapeDependencyPath(Option::fixPathString(
+                name, Option::FixPathClean | Option::FixPathToTargetSeparators));
+        }
+
+        if (config.contains("recursive"))
+            writeRecursiveExtraTarget(t, targets, flags, extra, ruleName, &dependencies);
+        if (config.contains("phony"))
+            dependencies += latin1(" FORCE");
+        t << escapeDependencyPath(Option::fixPathString(
+            ruleName, Option::FixPathClean | Option::FixPathToTargetSeparators))
+          << ':' << dependencies << "\n";
+        if (!command.isEmpty())
+            t << '\t' << command << endl;
+    }
+
+    // 9. The project's install sets; none of them needs the project built.
+    if (installs) {
+        project->valuesRef(ProKey("INSTALLDEPS")).append(ProString("install_subtargets"));
+        project->valuesRef(ProKey("UNINSTALLDEPS")).append(ProString("uninstall_subtargets"));
+        writeInstallRules(t, true);
+    }
+
+    t << "FORCE:\n\n";
+}
+
+void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t, const ZList<SubTarget *> &targets,
+    int flags, const ZString &extra, const ZString &ruleName, ZString *dependencies)
+{
+    const bool ordered = flags & SubTargetOrdered;
+
+    // The sub-targets to recurse into: those the .recurse key names when it is
+    // defined at all (it may name none), else every one.
+    const ProKey recurseKey = keyOf(extra, ".recurse");
+    const bool recurseNamed = project->variables().contains(recurseKey);
+    ZSet<ZString> recurse;
+    for (const ProString &name : project->values(recurseKey))
+        recurse.insert(name.toZString());
+    ZList<const SubTarget *> chosen;
+    ZSet<ZString> skippedTargets;
+    for (const SubTarget *subTarget : targets) {
+        if (!recurseNamed || recurse.contains(subTarget->name))
+            chosen.append(subTarget);
+        else
+            skippedTargets.insert(subTarget->target);
+    }
+
+    const ProKey recurseTargetKey = keyOf(extra, ".recurse_target");
+    const ZString makeTarget = project->variables().contains(recurseTargetKey)
+        ? project->first(recurseTargetKey).toZString()
+        : ruleName;
+    const ZString dashExtra = ZChar('-') + extra;
+
+    for (int i = 0; i < chosen.size(); ++i) {
+        const SubTarget &subTarget = *chosen.at(i);
+        const SubTargetCall call = subTargetCall(subTarget);
+        ZString subRule;
+        if (ordered) {
+            // Chained to the sub-target recursed into before this one: only the
+            // chosen ones have such a rule.
+            subRule = subTarget.target + dashExtra + latin1("_ordered");
+            t << subRule << ':';
+            if (i > 0)
+                t << ' ' << chosen.at(i - 1)->target << dashExtra << "_ordered ";
+        } else {
+            subRule = subTarget.target + dashExtra;
+            t << subRule << ':';
+            // Dependencies on sub-targets that are not recursed into would name
+            // rules that do not exist.
+            ProStringList depends;
+            for (const ProString &dependency : subTarget.depends) {
+                if (!skippedTargets.contains(dependency.toZString()))
+                    depends.append(dependency);
+            }
+            if (!depends.isEmpty())
+                t << ' ' << glueValues(depends, ZString(), dashExtra + ZChar(' '), dashExtra);
+        }
+        *dependencies += ZChar(' ');
+        *dependencies += subRule;
+        writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory, call.outMakefile,
+            call.changeDirPrefix, call.makeArguments + ZChar(' ') + makeTarget);
+    }
+}
+
+bool MakefileGenerator::writeBuildsMakefile()
+{
+    ZTextStream t(&Option::outputFile);
+    writeHeaderBlock(t);
+
+    // One sub-target per pass, its makefile beside this one.
+    ZList<SubTarget *> passes;
+    for (const ProString &build : project->values(ProKey("BUILDS"))) {
+        SubTarget *pass = new SubTarget;
+        passes.append(pass);
+        pass->name = build.toZString();
+        const ProKey targetKey = keyOf(pass->name, ".target");
+        pass->target
+            = project->isEmpty(targetKey) ? pass->name : project->first(targetKey).toZString();
+        pass->makefile = latin1("$(MAKEFILE).") + pass->name;
+    }
+
+    // The entry targets: every pass with build_all, else the first one only.
+    if (configActive("build_all")) {
+        t << "first: all\n";
+        t << "install: ";
+        for (const SubTarget *pass : passes)
+            t << pass->target << "-install ";
+        t << endl;
+        t << "uninstall: ";
+        for (const SubTarget *pass : passes)
+            t << pass->target << "-uninstall ";
+        t << endl;
+    } else if (!passes.isEmpty()) {
+        const ZString &first = passes.first()->target;
+        t << "first: " << first << endl;
+        t << "install: " << first << "-install\n";
+        t << "uninstall: " << first << "-uninstall\n";
+    }
+
+    writeSubTargetRules(t, passes, 0);
+
+    // Every pass's makefile is regenerated with this one.
+    if (!configActive("no_autovorn")) {
+        const ZString makefile
+            = escapeDependencyPath(fixifyPath(Option::outputFile.fileName(), FixifyDefault, true));
+        for (const SubTarget *pass : passes)
+            t << escapeDependencyPath(pass->makefile) << ": " << makefile << endl;
+    }
+
+    for (SubTarget *pass : passes)
+        delete pass;
+    t.flush();
+    return true;
+}

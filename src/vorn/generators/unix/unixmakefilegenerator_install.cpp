@@ -1,7 +1,274 @@
-// The install and uninstall commands of the built target of a Unix makefile.
+// The install and uninstall commands of the built target of a Unix makefile: the
+// target file or bundle, extra files of the install set, stripping or re-linking,
+// the link names of a versioned shared library and the library's meta files.
+//
+// Commands are joined by "\n\t", one per recipe line of the caller's rule. The
+// uninstall commands travel as values of the set's ".uninstall" variable, with a
+// value holding "\n\t" alone between two commands.
 #include "generators/unix/unixmakefilegenerator.h"
 
-ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &)
+#include "option.h"
+#include "vornproject.h"
+
+#include "zfileinfo.h"
+
+namespace {
+
+ZString latin1(const char *text)
 {
-    return ZString();
+    return ZString::fromLatin1(text);
+}
+
+ProKey setKey(const ZString &set, const char *suffix)
+{
+    return ProKey(set + ZLatin1String(suffix));
+}
+
+// The shell expression of the directory that holds the path.
+ZString directoryOf(const ZString &path)
+{
+    return latin1("\"`dirname ") + path + latin1("`\"");
+}
+
+} // namespace
+
+ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
+{
+    if (installSet != ZLatin1String("target"))
+        return ZString();
+    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    if (templateName == "subdirs")
+        return ZString();
+
+    const bool aux = templateName == "aux";
+    const bool library = templateName == "lib";
+    const bool staticLibrary = library && configActive("staticlib");
+    const ZString &separator = Option::dirSeparator;
+    const ZString root = installRoot();
+    const ProKey uninstallKey = setKey(installSet, ".uninstall");
+
+    ZString text;
+    // Before a block of commands: a new recipe line unless it is the first.
+    const auto separate = [&text] {
+        if (!text.isEmpty())
+            text += latin1("\n\t");
+    };
+    const auto addUninstall = [&](const ZString &command) {
+        ProStringList &uninstall = project->valuesRef(uninstallKey);
+        if (!uninstall.isEmpty())
+            uninstall.append(ProString("\n\t"));
+        uninstall.append(ProString(command));
+    };
+    // Where a file of the destination directory goes, below the install root.
+    const ZString destinationDir = [&] {
+        ZString dir = fixifyPath(
+            project->first(setKey(installSet, ".path")).toZString(), FixifyAbsolute, true);
+        if (!dir.endsWith(separator))
+            dir += separator;
+        return dir;
+    }();
+    const auto installed = [&](const ZString &file) {
+        return installRootPath(root, fixifyPath(destinationDir + file, FixifyAbsolute, true));
+    };
+    const auto fixed = [](const ZString &path) {
+        return Option::fixPathString(
+            path, Option::FixPathClean | Option::FixPathToTargetSeparators);
+    };
+
+    ZString outputDir = project->first(ProKey("DESTDIR")).toZString();
+    if (!outputDir.isEmpty() && !outputDir.endsWith(separator))
+        outputDir += separator;
+
+    enum BundleKind { NoBundle, SolidBundle, SlicedBundle };
+    BundleKind bundle = NoBundle;
+    if (!project->isEmpty(ProKey("VORN_BUNDLE")))
+        bundle = configActive("sliced_bundle") ? SlicedBundle : SolidBundle;
+
+    ZString target = latin1("$(TARGET)");
+    if (bundle != NoBundle)
+        target = project->first(ProKey("VORN_BUNDLE")).toZString();
+    else if (templateName == "app")
+        target = latin1("$(VORN_TARGET)");
+
+    // A shared library is installed with its link names.
+    ZStringList links;
+    if (library && bundle == NoBundle && !configActive("staticlib") && !configActive("plugin")
+        && !configActive("unversioned_libname")) {
+        links << latin1("$(TARGET0)");
+        if (project->isEmpty(ProKey("VORN_HPUX_SHLIB")))
+            links << latin1("$(TARGET1)") << latin1("$(TARGET2)");
+    }
+
+    // Extra files of the set go into the destination directory by their names.
+    const ProStringList extraFiles = project->valuesRef(setKey(installSet, ".targets"));
+    for (const ProString &value : extraFiles) {
+        const ZString file = value.toZString();
+        const ZString destination
+            = escapeFilePath(installRootPath(root, destinationDir + file.section(ZChar('/'), -1)));
+        separate();
+        text += latin1("-$(ZINSTALL) ") + escapeFilePath(fixed(file)) + ZChar(' ') + destination;
+        addUninstall(latin1("-$(DEL_FILE) ") + destination);
+    }
+
+    ZString source = outputDir.isEmpty() ? target : fixed(outputDir + target);
+    const ZString plainDestination = installed(target);
+    const ZString escapedPlainDestination = escapeFilePath(plainDestination);
+    ZString destination = plainDestination;
+
+    if (bundle != NoBundle) {
+        // The file inside the bundle that is copied, stripped or re-linked.
+        ZString inside;
+        if (!library) {
+            inside = ZChar('/') + project->first(ProKey("VORN_BUNDLE_LOCATION")).toZString()
+                + latin1("/$(VORN_TARGET)");
+        } else {
+            if (!configActive("shallow_bundle"))
+                inside = latin1("/Versions/")
+                    + project->first(ProKey("VORN_FRAMEWORK_VERSION")).toZString();
+            inside += latin1("/$(TARGET)");
+        }
+        destination += inside;
+        if (bundle == SolidBundle) {
+            // The trailing line break leaves an empty recipe line before the copy.
+            separate();
+            text += latin1("$(DEL_FILE) -r ") + escapedPlainDestination + latin1("\n\t");
+        } else {
+            source += inside;
+        }
+    }
+    source = escapeFilePath(source);
+    destination = escapeFilePath(destination);
+
+    ZString copy;
+    if (bundle == SolidBundle) {
+        copy = latin1("-$(ZINSTALL) ") + source + ZChar(' ') + escapedPlainDestination;
+    } else if (staticLibrary) {
+        copy = latin1("-$(ZINSTALL) ") + source + ZChar(' ') + destination;
+    } else if (!aux) {
+        if (bundle == SlicedBundle) {
+            separate();
+            text += makeDirCommand(directoryOf(destination), false);
+        }
+        copy = latin1("-$(ZINSTALL_PROGRAM) ") + source + ZChar(' ') + destination;
+    }
+
+    const bool fixRunPath = library && !configActive("staticlib")
+        && project->valuesRef(setKey(installSet, ".CONFIG")).contains("fix_rpath");
+    if (fixRunPath) {
+        if (!text.isEmpty())
+            text += latin1("\n\t");
+        if (!project->isEmpty(ProKey("VORN_FIX_RPATH"))) {
+            text += copy + latin1("\n\t-") + variableLine(ProKey("VORN_FIX_RPATH")) + ZChar(' ')
+                + destination + ZChar(' ') + destination;
+        } else if (!project->isEmpty(ProKey("VORN_LFLAGS_RPATH"))) {
+            // Linked again with the run path of the destination directory.
+            text += latin1("-$(LINK) $(LFLAGS) ") + variableLine(ProKey("VORN_LFLAGS_RPATH"))
+                + destinationDir + latin1(" -o ") + destination
+                + latin1(" $(OBJECTS) $(LIBS) $(OBJCOMP)");
+        } else {
+            text += copy;
+        }
+    } else if (!copy.isEmpty()) {
+        separate();
+        text += copy;
+    }
+
+    if (!aux) {
+        if (staticLibrary) {
+            if (!project->isEmpty(ProKey("VORN_RANLIB")))
+                text += latin1("\n\t$(RANLIB) ") + destination;
+        } else if (!configActive("debug_info") && !configActive("nostrip")
+            && !project->isEmpty(ProKey("VORN_STRIP"))) {
+            text += latin1("\n\t-$(STRIP)");
+            if (library && !project->isEmpty(ProKey("VORN_STRIPFLAGS_LIB")))
+                text += ZChar(' ') + variableLine(ProKey("VORN_STRIPFLAGS_LIB"));
+            else if (templateName == "app" && !project->isEmpty(ProKey("VORN_STRIPFLAGS_APP")))
+                text += ZChar(' ') + variableLine(ProKey("VORN_STRIPFLAGS_APP"));
+            text += ZChar(' ') + destination;
+        }
+    }
+
+    // The target's own uninstall command; for aux the separator stands alone.
+    {
+        ProStringList &uninstall = project->valuesRef(uninstallKey);
+        if (!uninstall.isEmpty())
+            uninstall.append(ProString("\n\t"));
+        if (bundle == SolidBundle)
+            uninstall.append(ProString(latin1("-$(DEL_FILE) -r ") + escapedPlainDestination));
+        else if (!aux)
+            uninstall.append(ProString(latin1("-$(DEL_FILE) ") + destination));
+    }
+
+    if (bundle == SlicedBundle) {
+        // The files the makefile copied into the bundle, below the bundle's
+        // place in the output directory.
+        const int outputDirLength = project->first(ProKey("DESTDIR")).size();
+        const ProStringList bundled = project->valuesRef(ProKey("VORN_BUNDLED_FILES"));
+        for (const ProString &value : bundled) {
+            const ZString file = value.toZString();
+            const ZString installedFile = escapeFilePath(installed(file.mid(outputDirLength)));
+            separate();
+            text += makeDirCommand(directoryOf(installedFile), false) + latin1("\n\t")
+                + latin1("-$(DEL_FILE) ") + installedFile + latin1("\n\t") + latin1("-$(ZINSTALL) ")
+                + escapeFilePath(file) + ZChar(' ') + installedFile;
+            addUninstall(latin1("-$(DEL_FILE) ") + installedFile);
+        }
+    }
+
+    if (targetMode != TargetWindows) {
+        for (const ZString &link : links) {
+            ZString name = fixed(outputDir + link);
+            const int lastSeparator = name.lastIndexOf(separator);
+            if (lastSeparator != -1)
+                name = name.mid(lastSeparator + separator.size());
+            const ZString installedLink = escapeFilePath(installed(name));
+            text += latin1("\n\t-$(SYMLINK) $(TARGET) ") + installedLink;
+            addUninstall(latin1("-$(DEL_FILE) ") + installedLink);
+        }
+    }
+
+    if (library) {
+        enum MetaKind { Prl, Libtool, PkgConfig };
+        static const struct
+        {
+            MetaKind kind;
+            const char *replaceRules;
+        } metaFiles[] = {
+            { Prl, "VORN_PRL_INSTALL_REPLACE" },
+            { Libtool, "VORN_LIBTOOL_INSTALL_REPLACE" },
+            { PkgConfig, "VORN_PKGCONFIG_INSTALL_REPLACE" },
+        };
+        for (const auto &meta : metaFiles) {
+            ZString name;
+            switch (meta.kind) {
+            case Prl:
+                // Only a prl file that was written is installed.
+                if (configActive("create_prl") && !configActive("no_install_prl")
+                    && !project->isEmpty(ProKey("VORN_INTERNAL_PRL_FILE")))
+                    name = prlFilePath(false);
+                break;
+            case Libtool:
+                if (configActive("create_libtool"))
+                    name = libtoolFilePath(false);
+                break;
+            case PkgConfig:
+                if (configActive("create_pc"))
+                    name = pkgConfigFilePath(false);
+                break;
+            }
+            if (name.isEmpty())
+                continue;
+            const ZString metaSource = outputDir.isEmpty() ? name : fixed(outputDir + name);
+            const ZString metaDestination = installed(name);
+            addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(metaDestination));
+            const ZString metaDir = cachedFileInfo(metaDestination).path();
+            if (!metaDir.isEmpty()) {
+                separate();
+                text += makeDirCommand(metaDir, true);
+            }
+            separate();
+            text += installMetaFileCommand(ProKey(meta.replaceRules), metaSource, metaDestination);
+        }
+    }
+    return text;
 }
