@@ -105,10 +105,9 @@ public:
             landlock_path_beneath_attr beneath = {};
             beneath.allowed_access = rights;
             beneath.parent_fd = fd;
-            const long added
-                = rights ? syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH,
-                      &beneath, 0)
-                         : 0;
+            const long added = rights
+                ? syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0)
+                : 0;
             const int saved = errno;
             close(fd);
             if (added < 0) {
@@ -152,8 +151,8 @@ inline void enter(int argc, char **argv, const std::vector<std::string> &readTre
     const char *setting = getenv("VORN_FUZZ_SANDBOX");
     if (setting && !strcmp(setting, "0"))
         return;
-    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0,
-        LANDLOCK_CREATE_RULESET_VERSION);
+    const long abi
+        = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
     if (abi < 1) {
         fprintf(stderr, "fuzz sandbox: Landlock is not available (%s); running without it\n",
             strerror(errno));

@@ -33,10 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     evaluator.restrictedEvaluation = true;
     VornEvaluator::fuzzingBudget = FuzzRun::workBudget;
     evaluator.evaluateFile(run.projectFile(), EvalProjectFile, VornEvaluator::LoadAll);
-    static int n = 0;
-    if (++n % 20000 == 0) {
-        ZString probe = ZString::fromLatin1("/probe/") + ZString::number(n);
-        fprintf(stderr, "PROBE %d ids %d\n", n, run.vfs.idForFileName(probe));
-    }
     return 0;
 }
