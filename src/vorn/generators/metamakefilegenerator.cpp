@@ -1,6 +1,7 @@
 #include "generators/metamakefilegenerator.h"
 
 #include "generators/buildsmetamakefilegenerator.h"
+#include "generators/mac/projectbuildermakefilegenerator.h"
 #include "generators/makefilegenerator.h"
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
@@ -30,13 +31,18 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
+MakefileGenerator *makeXcodeGenerator()
+{
+    return new ProjectBuilderMakefileGenerator;
+}
+
 // Rows are tried in order; only the first value of MAKEFILE_GENERATOR and of
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
     { "UNIX", AnyTemplate, "Unix makefile", makeUnixGenerator },
     { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
-    { "PROJECTBUILDER", AnyTemplate, "Xcode project", nullptr },
-    { "XCODE", AnyTemplate, "Xcode project", nullptr },
+    { "PROJECTBUILDER", AnyTemplate, "Xcode project", makeXcodeGenerator },
+    { "XCODE", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "MSVC.NET", VcTemplate, "Visual Studio project", nullptr },
     { "MSVC.NET", OtherTemplate, "NMake makefile", nullptr },
     { "MSBUILD", VcTemplate, "MSBuild project", nullptr },

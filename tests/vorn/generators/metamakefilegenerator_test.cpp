@@ -16,10 +16,13 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         = "MAKEFILE_GENERATOR variable not set as a result of parsing : p.pro. Possibly vorn "
           "was not able to find files included using \"include(..)\" - enable vorn debugging "
           "to investigate more.\n";
+    // The Xcode generator writes a bundle; with the shipped data files it says nothing.
+    const std::string xcodeData = "VORN_XCODE_SPECDIR = " VORN_SOURCE_DIR "/mkspecs/macx-xcode\n";
     struct Case
     {
         std::string project;
-        std::string message; // empty: the marker generator writes the build file
+        std::string message; // empty: the generator writes the build file
+        std::string output = "Makefile";
     } const cases[] = {
         { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
         { "MAKEFILE_GENERATOR =\n", notSet },
@@ -29,10 +32,9 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
             "Generator MINGW (MinGW makefile) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = MINGW\n",
             "Generator MINGW (MinGW makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = XCODE\n",
-            "Generator XCODE (Xcode project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = PROJECTBUILDER\n",
-            "Generator PROJECTBUILDER (Xcode project) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = XCODE\n" + xcodeData, "", "p.xcodeproj/project.pbxproj" },
+        { "MAKEFILE_GENERATOR = PROJECTBUILDER UNIX\n" + xcodeData, "",
+            "p.xcodeproj/project.pbxproj" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\n",
             "Generator MSVC.NET (Visual Studio project) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n",
@@ -53,7 +55,7 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         if (c.message.empty()) {
             EXPECT_EQ(run.exitCode, 0) << c.project << run.err;
             EXPECT_EQ(run.err, "") << c.project;
-            EXPECT_TRUE(sandbox.exists("Makefile")) << c.project;
+            EXPECT_TRUE(sandbox.exists(c.output)) << c.project;
             continue;
         }
         EXPECT_EQ(run.exitCode, 5) << c.project;
