@@ -86,9 +86,11 @@ public:
             cache.discardFile(id);
     }
 
-    // The evaluator's work budget for one input: a few seconds at most with the
-    // sanitizers, far more than any real project needs.
-    static const long long workBudget = 500000;
+    // The evaluator's work budget for one input: about a second with the
+    // sanitizers on a busy machine (an input that spends it all must stay well
+    // inside libFuzzer's timeout), and over ten times what the largest seed
+    // project uses.
+    static const long long workBudget = 100000;
 
     VornGlobals globals;
     InputVfs vfs;

@@ -182,7 +182,8 @@ public:
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Fuzzing builds only: the work that the evaluations of the process may still
     // do, counted in words produced (and their text), loop iterations and function
-    // calls; the fuzz targets set it before each input, and it starts unlimited.
+    // and test calls; the fuzz targets set it before each input, and it starts
+    // unlimited.
     // Within the language's own limits a short file can still ask for hours of
     // work or gigabytes of values (endless loops nested in each other, recursion
     // that fans out, values that double at every step), which a fuzzer reports as

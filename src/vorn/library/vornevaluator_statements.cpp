@@ -316,6 +316,8 @@ VornEvaluator::VisitReturn VornEvaluator::visitBypassBlock(const ushort *blockPt
 VornEvaluator::VisitReturn VornEvaluator::evaluateTestCall(
     const ProKey &func, const ushort *&tokPtr)
 {
+    if (fuzzingBudgetSpent(2))
+        return ReturnError;
     const int id = vornEvaluatorStatics.testFunctionIds.value(func);
     if (id) {
         ProStringList args;
