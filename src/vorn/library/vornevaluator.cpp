@@ -217,6 +217,9 @@ bool VornEvaluator::isActiveConfig(const ZStringRef &config, bool regex)
         if (pattern.exactMatch(specName))
             return true;
         const ProStringList configs = values(s.configKey);
+        // Every value costs a match, which a loop repeats.
+        if (fuzzingBudgetSpent(configs))
+            return false;
         for (const ProString &value : configs) {
             if (pattern.exactMatch(value.toZString(nextScratch())))
                 return true;
@@ -226,7 +229,11 @@ bool VornEvaluator::isActiveConfig(const ZStringRef &config, bool regex)
 
     if (config == specName)
         return true;
-    return values(s.configKey).contains(config);
+    const ProStringList configs = values(s.configKey);
+    // A comparison with every value, which a loop repeats (as CONFIG grows).
+    if (fuzzingBudgetSpent(configs.size() / 8))
+        return false;
+    return configs.contains(config);
 }
 
 ProKey VornEvaluator::mapVariableName(const ProKey &name)
@@ -352,6 +359,16 @@ long long VornEvaluator::fuzzingCost(const ProStringList &words)
     long long cost = words.size();
     for (const ProString &word : words)
         cost += word.size() / 32;
+    return cost;
+}
+
+long long VornEvaluator::fuzzingCallCost(const ProStringList &args) const
+{
+    long long cost = 1 + fuzzingCost(args);
+    for (const ProString &arg : args) {
+        if (!arg.isEmpty() && arg.size() < 256)
+            cost += values(ProKey(arg)).size() / 8;
+    }
     return cost;
 }
 #endif

@@ -276,9 +276,21 @@ private:
         return false;
 #endif
     }
+    // A built-in call: its arguments, and the value of every variable one of them
+    // names, which the function may walk.
+    bool fuzzingBudgetSpentOnCall(const ProStringList &args) const
+    {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        return spendFuzzingBudget(fuzzingCallCost(args));
+#else
+        Z_UNUSED(args);
+        return false;
+#endif
+    }
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     bool spendFuzzingBudget(long long cost) const;
     static long long fuzzingCost(const ProStringList &words);
+    long long fuzzingCallCost(const ProStringList &args) const;
 #endif
 
     VisitReturn visitBypassBlock(const ushort *blockPtr);

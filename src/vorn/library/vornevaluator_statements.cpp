@@ -417,9 +417,15 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
     }
     const ZString pattern = literal ? ZRegExp::escape(parts.at(1)) : parts.at(1);
     const ZString &replacement = parts.at(2);
+    // Building the pattern and matching it against every value, which a loop
+    // repeats.
+    if (fuzzingBudgetSpent(1 + pattern.size() / 8))
+        return false;
     const ZRegExp rx(pattern, cs, ZRegExp::RegExp);
 
     ProStringList &items = valuesRef(variable);
+    if (fuzzingBudgetSpent(items) || fuzzingBudgetSpent(items.size() * (pattern.size() / 16)))
+        return false;
     for (int i = 0; i < items.size();) {
         ZString changed = items.at(i).toZString();
         changed.replaceRegExp(rx, replacement);
