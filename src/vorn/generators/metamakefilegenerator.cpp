@@ -6,6 +6,10 @@
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
+#include "generators/win32/mingwmakefilegenerator.h"
+#include "generators/win32/nmakemakefilegenerator.h"
+#include "generators/win32/vcprojgenerator.h"
+#include "generators/win32/vcxprojgenerator.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -31,22 +35,42 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
+MakefileGenerator *makeNmakeGenerator()
+{
+    return new NmakeMakefileGenerator;
+}
+
+MakefileGenerator *makeMingwGenerator()
+{
+    return new MingwMakefileGenerator;
+}
+
 MakefileGenerator *makeXcodeGenerator()
 {
     return new ProjectBuilderMakefileGenerator;
+}
+
+MakefileGenerator *makeVcprojGenerator()
+{
+    return new VcprojGenerator;
+}
+
+MakefileGenerator *makeVcxprojGenerator()
+{
+    return new VcxprojGenerator;
 }
 
 // Rows are tried in order; only the first value of MAKEFILE_GENERATOR and of
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
     { "UNIX", AnyTemplate, "Unix makefile", makeUnixGenerator },
-    { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
+    { "MINGW", AnyTemplate, "MinGW makefile", makeMingwGenerator },
     { "PROJECTBUILDER", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "XCODE", AnyTemplate, "Xcode project", makeXcodeGenerator },
-    { "MSVC.NET", VcTemplate, "Visual Studio project", nullptr },
-    { "MSVC.NET", OtherTemplate, "NMake makefile", nullptr },
-    { "MSBUILD", VcTemplate, "MSBuild project", nullptr },
-    { "MSBUILD", OtherTemplate, "NMake makefile", nullptr },
+    { "MSVC.NET", VcTemplate, "Visual Studio project", makeVcprojGenerator },
+    { "MSVC.NET", OtherTemplate, "NMake makefile", makeNmakeGenerator },
+    { "MSBUILD", VcTemplate, "MSBuild project", makeVcxprojGenerator },
+    { "MSBUILD", OtherTemplate, "NMake makefile", makeNmakeGenerator },
 };
 
 bool rowMatches(const GeneratorRow &row, const ProString &generatorName, bool vcTemplate)

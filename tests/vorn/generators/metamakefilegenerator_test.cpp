@@ -21,32 +21,29 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
     struct Case
     {
         std::string project;
-        std::string message; // empty: the generator writes the build file
-        std::string output = "Makefile";
+        std::string message; // empty: the chosen generator writes the build file
+        std::string output = "Makefile"; // the build file it writes...
+        std::string begins = ""; // ...which begins so (not checked when empty)
     } const cases[] = {
-        { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
+        { "MAKEFILE_GENERATOR = MARKER MINGW\n", "", "Makefile", "marker " },
         { "MAKEFILE_GENERATOR =\n", notSet },
         { "unset(MAKEFILE_GENERATOR)\n", notSet },
         { "MAKEFILE_GENERATOR = unix\n", "Unknown generator specified: unix\n" },
-        { "MAKEFILE_GENERATOR = MINGW MARKER\n",
-            "Generator MINGW (MinGW makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MINGW\n",
-            "Generator MINGW (MinGW makefile) is not available in this build.\n" },
+        // The MinGW generator writes the build file in place of the marker.
+        { "MAKEFILE_GENERATOR = MINGW MARKER\n", "", "Makefile", "#####" },
         { "MAKEFILE_GENERATOR = XCODE\n" + xcodeData, "", "p.xcodeproj/project.pbxproj" },
         { "MAKEFILE_GENERATOR = PROJECTBUILDER UNIX\n" + xcodeData, "",
             "p.xcodeproj/project.pbxproj" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\n",
-            "Generator MSVC.NET (Visual Studio project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n",
-            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = VCAPP\n",
-            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n",
-            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\n",
-            "Generator MSBUILD (MSBuild project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n",
-            "Generator MSBUILD (NMake makefile) is not available in this build.\n" },
+        // The Visual Studio generators name their file after the target.
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\nTARGET = p\n"
+          "VCPROJ_EXTENSION = .vcproj\nMSVC_VER = 9.0\n",
+            "", "p.vcproj" },
+        // The NMake generator writes the build file in place of the marker.
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n", "", "Makefile", "#####" },
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n", "", "Makefile", "#####" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\nTARGET = q\nMSVC_VER = 14.0\n", "",
+            "q" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n", "", "Makefile", "#####" },
     };
     for (const Case &c : cases) {
         VornSandbox sandbox;
@@ -56,12 +53,24 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
             EXPECT_EQ(run.exitCode, 0) << c.project << run.err;
             EXPECT_EQ(run.err, "") << c.project;
             EXPECT_TRUE(sandbox.exists(c.output)) << c.project;
+            EXPECT_EQ(sandbox.read(c.output).substr(0, c.begins.size()), c.begins) << c.project;
             continue;
         }
         EXPECT_EQ(run.exitCode, 5) << c.project;
         EXPECT_EQ(run.err, c.message + "Unable to generate makefile for: p.pro\n") << c.project;
         EXPECT_FALSE(sandbox.exists("Makefile")) << c.project;
     }
+
+    // "VCAPP" is no "vc" template: the NMake generator takes it, and as no
+    // template it writes, the output step gives up and removes the file.
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = VCAPP\n");
+    const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("WARNING: Unable to generate output for: "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Makefile [TEMPLATE VCAPP]\n"), std::string::npos) << run.err;
+    EXPECT_FALSE(sandbox.exists("Makefile"));
 }
 
 TEST(MetaMakefileGenerator, SubdirsTemplatesGetTheSubdirectoryDriver)
