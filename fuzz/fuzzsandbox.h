@@ -9,7 +9,8 @@
 //     write files there), the dictionary and seed files, and the temporary
 //     directory (files of -merge; not listed);
 //   - what the sanitizers need to report: /usr, /lib, /etc and the program itself
-//     (run and read, never listed, so the symbolizer starts), and /proc/self;
+//     (run and read, never listed, so the symbolizer starts), and /proc (the
+//     leak checker lists the process's threads there);
 //   - /dev/null.
 // Everything else is neither readable nor writable, so a target also writes
 // nothing outside those directories whatever path an input gives. Status
@@ -165,9 +166,11 @@ inline void enter(int argc, char **argv, const std::vector<std::string> &readTre
     for (const char *system : { "/usr", "/lib", "/lib64", "/lib32", "/bin", "/sbin", "/etc" })
         rules.grant(system, Execute | ReadFile);
     rules.grant("/proc/self/exe", Execute | ReadFile);
-    char self[64];
-    snprintf(self, sizeof self, "/proc/%d", int(getpid()));
-    rules.grant(self, ReadFile | ReadDir);
+    // The whole of /proc rather than /proc/<pid>: the kernel can make a process's
+    // entries afresh when it reclaims them under memory pressure, and a rule on the
+    // old directory does not cover the new one (the leak checker then fails to
+    // list the threads at exit).
+    rules.grant("/proc", ReadFile | ReadDir);
     rules.grant("/dev/null", ReadFile | WriteFile);
     rules.grant(".", WriteFiles);
     const char *tmp = getenv("TMPDIR");
