@@ -6,6 +6,7 @@
 #include "generators/win32/vcprojgenerator.h"
 
 #include "../generatortesttools.h"
+#include "vcprojwritertesttools.h"
 
 #include "zfile.h"
 
@@ -267,6 +268,44 @@ TEST_F(VcprojGeneratorInit, PlaceholderFiles)
     ::chmod(path("locked").c_str(), 0755);
     if (::geteuid() != 0) {
         EXPECT_EQ(messages, "WARNING: Cannot create '" + path("locked/x.cbt") + "'.\n");
+    }
+}
+
+// The real program with the test spec win32-msvc2008: a DLL with a version, a
+// copy to a directory whose name cmd would otherwise split, and a resource
+// script through an extra compiler.
+TEST(VcprojGeneratorInitProgram, DllProjectFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("lib.pro",
+        "TEMPLATE = vclib\nTARGET = lib\nCONFIG += dll\nVERSION = 2.5.7\n"
+        "DLLDESTDIR = \"R&D\"\nDEFINES = LIB_BUILD\nSOURCES = lib.cpp\n"
+        "RC_INPUTS = lib.rc\nrcgen.input = RC_INPUTS\n"
+        "rcgen.output = ${VORN_FILE_IN_BASE}.res\nrcgen.commands = rcgen ${VORN_FILE_IN}\n"
+        "VORN_EXTRA_COMPILERS += rcgen\n");
+    sandbox.write("lib.cpp", "int f() { return 1; }\n");
+    sandbox.write("lib.rc", "1 VERSIONINFO\n");
+    sandbox.makeDirs("out");
+    const VornRun run = sandbox.run(
+        { "-nocache", "-spec", std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-msvc2008", "-o",
+            sandbox.dir + "/out", "lib.pro" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string document = sandbox.read("out/lib.vcproj");
+    EXPECT_NE(document.find("\tVersion=\"9,00\"\n"), std::string::npos) << document;
+    EXPECT_NE(document.find("ConfigurationType=\"2\""), std::string::npos) << document;
+    EXPECT_NE(document.find("Version=\"2.5\""), std::string::npos) << document;
+    EXPECT_NE(document.find("\"_WINDOWS,LIB_BUILD,NDEBUG\""), std::string::npos) << document;
+    EXPECT_NE(
+        document.find("CommandLine=\"copy &quot;$(TargetPath)&quot; &quot;R&amp;D\\\\&quot;\""),
+        std::string::npos)
+        << document;
+    EXPECT_NE(document.find("Description=\"Copy lib.dll to R&amp;D\\\""), std::string::npos)
+        << document;
+    EXPECT_EQ(sandbox.read("out/lib.res.cbt"), "This is a dummy file needed to create lib.res\n");
+    if (vcprojtest::haveTool("xmllint")) {
+        vcprojtest::TextFile file(document);
+        EXPECT_TRUE(vcprojtest::xmllintAccepts(file.path())) << document;
     }
 }
 
