@@ -271,9 +271,9 @@ TEST_F(VcprojGeneratorInit, PlaceholderFiles)
     }
 }
 
-// The real program with the test spec win32-msvc2008: a DLL with a version, a
-// copy to a directory whose name cmd would otherwise split, and a resource
-// script through an extra compiler.
+// The real program with the test spec win32-msvc2008: a DLL with a version (so
+// its file is lib2.dll), a copy to a directory whose name cmd would otherwise
+// split, and a resource script through an extra compiler.
 TEST(VcprojGeneratorInitProgram, DllProjectFile)
 {
     VornSandbox sandbox;
@@ -300,7 +300,7 @@ TEST(VcprojGeneratorInitProgram, DllProjectFile)
         document.find("CommandLine=\"copy &quot;$(TargetPath)&quot; &quot;R&amp;D\\\\&quot;\""),
         std::string::npos)
         << document;
-    EXPECT_NE(document.find("Description=\"Copy lib.dll to R&amp;D\\\""), std::string::npos)
+    EXPECT_NE(document.find("Description=\"Copy lib2.dll to R&amp;D\\\""), std::string::npos)
         << document;
     EXPECT_EQ(sandbox.read("out/lib.res.cbt"), "This is a dummy file needed to create lib.res\n");
     if (vcprojtest::haveTool("xmllint")) {
