@@ -35,10 +35,13 @@ protected:
         Option::cExtensions = savedC;
     }
 
+    // The project is read alone, so OUT_PWD is given: the version resource that
+    // a versioned target gets is written there.
     VcprojGenerator *generatorFor(const std::string &text)
     {
         VcprojGenerator *generator = nullptr;
-        warnings = capturedStderr([&] { generator = bind<VcprojGenerator>(text); });
+        warnings = capturedStderr(
+            [&] { generator = bind<VcprojGenerator>("OUT_PWD = " + path("") + "\n" + text); });
         return generator;
     }
 
