@@ -51,7 +51,7 @@ ZString withArchitecture(ZString text, const ProString &architecture)
 
 } // namespace
 
-UnixMakefileGenerator::UnixMakefileGenerator() : compilerWritesDeps(false) { }
+UnixMakefileGenerator::UnixMakefileGenerator() : includeDepFiles(false) { }
 
 UnixMakefileGenerator::~UnixMakefileGenerator() { }
 
@@ -116,7 +116,7 @@ void UnixMakefileGenerator::init()
     setUpRunPaths();
 
     if (configActive("GNUmake") && !project->isEmpty(key("VORN_CFLAGS_DEPS")))
-        compilerWritesDeps = true;
+        includeDepFiles = true;
 
     MakefileGenerator::init();
 

@@ -220,7 +220,7 @@ void UnixMakefileGenerator::setUpTargetNames()
     }
 
     // 7. Dependency files written by the compiler while it compiles.
-    if (compilerWritesDeps && configActive("gcc_MD_depends")) {
+    if (includeDepFiles && configActive("gcc_MD_depends")) {
         const ZString flag = latin1(hasValue("VORN_CFLAGS_ISYSTEM") ? "-MMD" : "-MD");
         append("VORN_CFLAGS", flag);
         append("VORN_CXXFLAGS", flag);

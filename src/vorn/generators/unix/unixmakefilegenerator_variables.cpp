@@ -128,7 +128,7 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
 
     t << "first:" << (configActive("no_default_goal_deps") ? "" : " all") << "\n";
 
-    if (compilerWritesDeps)
+    if (includeDepFiles)
         writeDependencyFileRules(t);
 }
 
