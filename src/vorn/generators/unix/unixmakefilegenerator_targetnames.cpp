@@ -7,17 +7,9 @@
 // project set stays first and is the one every later reader takes.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
-
-namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-} // namespace
 
 void UnixMakefileGenerator::setUpTargetNames()
 {
