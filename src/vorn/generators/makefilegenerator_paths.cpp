@@ -84,11 +84,17 @@ ZFileInfo MakefileGenerator::cachedFileInfo(const ZString &path)
         fileInfoCache = new FileInfoCache;
         addCacheClearer(deleteFileInfoCache, reinterpret_cast<void **>(&fileInfoCache));
     }
-    const FileInfoCacheKey key(path);
+    // A Windows target writes its paths with backslashes, which a Windows file
+    // system reads like slashes; this host reads them as parts of a name, so
+    // it is asked with slashes.
+    ZString hostPath = path;
+    if (Option::dirSeparator == ZLatin1String("\\"))
+        hostPath.replace(ZChar('\\'), ZChar('/'));
+    const FileInfoCacheKey key(hostPath);
     const auto cached = fileInfoCache->constFind(key);
     if (cached != fileInfoCache->constEnd())
         return cached.value();
-    const ZFileInfo info(path);
+    const ZFileInfo info(hostPath);
     // Only what exists is kept, so a file made later in the run is still seen.
     if (info.exists())
         fileInfoCache->insert(key, info);
