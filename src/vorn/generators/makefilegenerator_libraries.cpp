@@ -24,7 +24,11 @@ void appendOnce(ProStringList &list, const ProString &value)
 
 bool MakefileGenerator::readLibraryPrl(ZString &library)
 {
-    const ZString fixed = fixifyPath(library, FixifyFromBuildDir | FixifyToSourceDir, true);
+    // The meta file is looked for on this machine: in its own separators, whatever
+    // separator the target uses.
+    const ZString fixed = Option::fixPathString(
+        fixifyPath(library, FixifyFromBuildDir | FixifyToSourceDir, true),
+        Option::FixPathToNormalSeparators);
     // A meta file found for the reference itself means the reference named the
     // library without its real file name ("bare"); one found only after the
     // extension is cut leaves the reference as it is.

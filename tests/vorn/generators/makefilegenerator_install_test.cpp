@@ -347,17 +347,8 @@ protected:
     // standard error) in *output.
     bool make(const std::string &target, std::string *output)
     {
-        std::string vorn;
-        std::istringstream launcher(VORN_PROGRAM_LAUNCHER);
-        std::string item;
-        while (std::getline(launcher, item, '|')) {
-            if (!item.empty())
-                vorn += item + " ";
-        }
-        vorn += VORN_PROGRAM;
         return commandOutput("cd " + shellQuoted(sandbox.dir) + " && umask 022 && make -s " + target
-                + " INSTALL_ROOT=" + shellQuoted(path("root")) + " VORN=" + shellQuoted(vorn)
-                + " 2>&1",
+                + " INSTALL_ROOT=" + shellQuoted(path("root")) + makeVornVariables() + " 2>&1",
             output);
     }
     // Every entry below the directory as "path type mode", sorted.

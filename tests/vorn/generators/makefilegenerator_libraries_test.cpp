@@ -84,6 +84,20 @@ TEST_F(LibraryPrlTest, BareReferenceTakesTheRealFileNameAndMergesOnce)
     EXPECT_EQ(var(generator, "VORN_INTERNAL_INCLUDED_FILES"), included);
 }
 
+TEST_F(LibraryPrlTest, MetaFileFoundUnderABackslashTargetSeparator)
+{
+    // A Windows target writes its paths with backslashes; the meta file beside
+    // the library is still found on this machine.
+    writePrl("lib/libfoo.prl", "VORN_PRL_TARGET = foo.lib\n");
+    TestGenerator *generator = bind<>("");
+    Option::dirSeparator = fromStd("\\");
+    std::string reference = "lib\\libfoo";
+    std::string err;
+    ASSERT_TRUE(readPrl(generator, reference, &err)) << err;
+    EXPECT_EQ(reference, "lib\\foo.lib");
+    EXPECT_EQ(var(generator, "VORN_PRL_INTERNAL_FILES"), "lib\\libfoo.prl");
+}
+
 TEST_F(LibraryPrlTest, WhichReferencesAreReplaced)
 {
     writePrl("usr/libbar.prl", "VORN_PRL_TARGET = libbar.so.2\n");

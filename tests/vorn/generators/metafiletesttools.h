@@ -54,4 +54,31 @@ inline std::string shellQuoted(const std::string &text)
     return quoted + "'";
 }
 
+// The vorn program under test as one shell text: a cross build's launcher (the
+// emulator and its options) comes first, so that make and scripts can run it.
+inline std::string launchedVornProgram()
+{
+    std::string program;
+    const std::string launcher = VORN_PROGRAM_LAUNCHER;
+    size_t start = 0;
+    while (start <= launcher.size()) {
+        size_t end = launcher.find('|', start);
+        if (end == std::string::npos)
+            end = launcher.size();
+        if (end > start)
+            program += launcher.substr(start, end - start) + " ";
+        start = end + 1;
+    }
+    return program + VORN_PROGRAM;
+}
+
+// The make command-line variables that name the vorn program: the generated
+// makefile names it in $(VORN) and in the install tool's variables.
+inline std::string makeVornVariables()
+{
+    const std::string vorn = launchedVornProgram();
+    return " VORN=" + shellQuoted(vorn) + " ZINSTALL=" + shellQuoted(vorn + " -install zinstall")
+        + " ZINSTALL_PROGRAM=" + shellQuoted(vorn + " -install zinstall -exe");
+}
+
 #endif // METAFILETESTTOOLS_H

@@ -74,6 +74,10 @@ protected:
     void writeDefaultResourceFile();
 
 private:
+    // The delete commands of the clean rules for the values of the variable:
+    // as few as a command line of 2047 characters allows, or one per file with
+    // CONFIG no_delete_multiple_files (win32makefilegenerator_output.cpp).
+    void writeDeleteCommands(ZTextStream &t, const ProKey &variable);
     // The library file of a "-l" option: the first directory whose meta file
     // reads (with linkMetaFiles), else the first that holds the name with one of
     // the extensions; flag itself when none does.

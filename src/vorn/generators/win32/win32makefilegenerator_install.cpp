@@ -1,7 +1,121 @@
-// The install and uninstall commands of the built target of a Windows makefile.
+// The install and uninstall commands of the built target of a Windows makefile:
+// a library's prl and pkg-config files and import library, and the built file.
 #include "generators/win32/win32makefilegenerator.h"
 
-ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &)
+#include "option.h"
+#include "vornproject.h"
+
+namespace {
+
+ZString latin1(const char *text)
 {
-    return ZString();
+    return ZString::fromLatin1(text);
+}
+
+ProKey entryKey(const ZString &installSet, const char *suffix)
+{
+    return ProKey(installSet + latin1(suffix));
+}
+
+// Commands of one rule are separated by "\n\t".
+void appendCommand(ZString &commands, const ZString &command)
+{
+    if (!commands.isEmpty())
+        commands += latin1("\n\t");
+    commands += command;
+}
+
+} // namespace
+
+ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet)
+{
+    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    const bool dllTarget = installSet == latin1("dlltarget");
+    if (installSet != latin1("target") && !dllTarget)
+        return ZString();
+    if (dllTarget && (templateName != "lib" || !configActive("shared")))
+        return ZString();
+    if (templateName == "subdirs" || templateName == "aux")
+        return ZString();
+
+    const ZString root = installRoot();
+    ZString targetDir = fixifyPath(
+        project->first(entryKey(installSet, ".path")).toZString(), FixifyAbsolute, true);
+    if (!targetDir.endsWith(Option::dirSeparator))
+        targetDir += Option::dirSeparator;
+
+    const ProKey uninstallKey = entryKey(installSet, ".uninstall");
+    // The uninstall commands travel as values, "\n\t" alone between two.
+    const auto addUninstall = [&](const ZString &command) {
+        ProStringList &uninstall = project->valuesRef(uninstallKey);
+        if (!uninstall.isEmpty())
+            uninstall.append(ProString("\n\t"));
+        uninstall.append(ProString(command));
+    };
+
+    // The destination of a file in the target directory, absolute and cleaned.
+    // The directory is in the target's separators already: seen with "/", so
+    // that a backslash path is not taken for a relative one on this machine.
+    const auto destinationOf = [&](const ZString &file) {
+        const ZString path
+            = Option::fixPathString(targetDir + file, Option::FixPathToNormalSeparators);
+        return escapeFilePath(installRootPath(root, fixifyPath(path, FixifyAbsolute, true)));
+    };
+
+    ZString commands;
+    if (!dllTarget && templateName == "lib") {
+        const ProKey prlKey("VORN_INTERNAL_PRL_FILE");
+        if (configActive("create_prl") && !configActive("no_install_prl")
+            && !project->isEmpty(prlKey)) {
+            const ZString prl = project->first(prlKey).toZString();
+            ZString name = Option::fixPathString(prl,
+                Option::FixPathExpandEnvVars | Option::FixPathClean
+                    | Option::FixPathToTargetSeparators);
+            const int separator = name.lastIndexOf(Option::dirSeparator);
+            if (separator != -1)
+                name = name.mid(separator + Option::dirSeparator.size());
+            const ZString destination = installRootPath(root, targetDir + name);
+            appendCommand(commands,
+                installMetaFileCommand(ProKey("VORN_PRL_INSTALL_REPLACE"), prl, destination));
+            addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(destination));
+        }
+        if (configActive("create_pc")) {
+            const ZString name = pkgConfigFilePath(false);
+            if (!name.isEmpty()) {
+                const ZString destination = installRootPath(root, targetDir + name);
+                // The directory part of a path in the target's separators: seen
+                // with "/", or a backslash path would have none on this machine.
+                const ZString normal
+                    = Option::fixPathString(destination, Option::FixPathToNormalSeparators);
+                const ZString dir = Option::fixPathString(cachedFileInfo(normal).path(),
+                    Option::FixPathClean | Option::FixPathToTargetSeparators);
+                if (!dir.isEmpty())
+                    appendCommand(commands, makeDirCommand(dir, true));
+                appendCommand(commands,
+                    installMetaFileCommand(ProKey("VORN_PKGCONFIG_INSTALL_REPLACE"),
+                        pkgConfigFilePath(true), destination));
+                addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(destination));
+            }
+        }
+        if (configActive("shared") && !configActive("plugin")) {
+            const ZString libraryTarget = project->first(ProKey("LIB_TARGET")).toZString();
+            const ZString sourceDir = project->isEmpty(ProKey("DESTDIR"))
+                ? latin1("$(DESTDIR)")
+                : project->first(ProKey("DESTDIR")).toZString();
+            // The whole source is escaped, like every other installed file.
+            const ZString source = escapeFilePath(sourceDir + libraryTarget);
+            const ZString destination = destinationOf(libraryTarget);
+            appendCommand(
+                commands, latin1("-$(INSTALL_FILE) ") + source + ZChar(' ') + destination);
+            addUninstall(latin1("-$(DEL_FILE) ") + destination);
+        }
+    }
+
+    if (dllTarget
+        || !project->values(entryKey(installSet, ".CONFIG")).contains(ZLatin1String("no_dll"))) {
+        const ZString destination = destinationOf(latin1("$(TARGET)"));
+        appendCommand(commands, latin1("-$(INSTALL_FILE) $(DESTDIR_TARGET) ") + destination);
+        addUninstall(latin1("-$(DEL_FILE) ") + destination);
+    }
+    return commands;
 }

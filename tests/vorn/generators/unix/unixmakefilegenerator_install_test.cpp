@@ -313,17 +313,9 @@ TEST_F(UnixInstallMakeTest, SharedLibraryStagedAndRemoved)
     makefile += "FORCE:\n";
     sandbox.write("Makefile", makefile);
 
-    std::string vorn;
-    std::istringstream launcher(VORN_PROGRAM_LAUNCHER);
-    for (std::string item; std::getline(launcher, item, '|');) {
-        if (!item.empty())
-            vorn += item + " ";
-    }
-    vorn += VORN_PROGRAM;
     const auto make = [&](const std::string &target, std::string *output) {
         return commandOutput("cd " + shellQuoted(sandbox.dir) + " && umask 022 && make -s " + target
-                + " INSTALL_ROOT=" + shellQuoted(path("root")) + " VORN=" + shellQuoted(vorn)
-                + " 2>&1",
+                + " INSTALL_ROOT=" + shellQuoted(path("root")) + makeVornVariables() + " 2>&1",
             output);
     };
     const auto tree = [&] {

@@ -71,6 +71,20 @@ public:
         return generator;
     }
 
+    // expectGolden for text whose paths may be written with backslashes: their
+    // backslash forms get the same markers.
+    void expectWindowsGolden(std::string text, const std::string &golden) const
+    {
+        const std::string paths[][2] = { { VORN_PROGRAM, "@VORN@" }, { mkspecsDir(), "@MKSPECS@" },
+            { sandbox.dir, "@TMP@" } };
+        for (const auto &entry : paths) {
+            std::string backslashed = entry[0];
+            makefilefixture::replaceAll(backslashed, "/", "\\");
+            makefilefixture::replaceAll(text, backslashed, entry[1]);
+        }
+        expectGolden(text, golden);
+    }
+
     // The variable's values, each in brackets: "[a][b]"; "" when it has none, "[]"
     // for one empty value.
     static std::string values(MakefileGenerator *generator, const char *name)

@@ -1,0 +1,274 @@
+// The standard body of Windows makefiles: the golden of a near-empty project,
+// the label lines and their edge cases, the destination directory and
+// DEST_TARGET, the copies to DLLDESTDIR, the dist rule, and the clean rules with
+// their delete commands batched under the command-line limit (checked again by
+// a Python script that recomputes them from the makefile).
+#include "win32fixture.h"
+
+#include "../../childprocess.h"
+
+using makefilefixture::fromStd;
+using makefilefixture::toStd;
+
+namespace {
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The line that begins with the label, without its end; "(none)" when missing.
+std::string line(const std::string &text, const std::string &label)
+{
+    size_t at = text.compare(0, label.size(), label) == 0 ? 0 : text.find("\n" + label);
+    if (at == std::string::npos)
+        return "(none)";
+    if (at != 0)
+        ++at;
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+class Win32OutputTest : public Win32Fixture
+{
+protected:
+    // The generator bound to the project with the base set-up run too.
+    Win32TestGenerator *bindFull(
+        const std::string &text, const std::function<void(VornProject *)> &adjust = nullptr)
+    {
+        return bindWin32(text, adjust, [](Win32TestGenerator *g) { g->baseInit = true; });
+    }
+
+    std::string standardParts(Win32TestGenerator *generator)
+    {
+        return writeText([&](ZTextStream &t) { generator->writeStandardParts(t); });
+    }
+};
+
+TEST_F(Win32OutputTest, StandardPartsOfANearlyEmptyProject)
+{
+    useSpec("win32-msvc");
+    Win32TestGenerator *generator = bindFull("TEMPLATE = app\nTARGET = app\n");
+    const std::string text = writeFile(
+        generator, [&](ZTextStream &t) { generator->writeStandardParts(t); }, "Makefile");
+    expectWindowsGolden(text, "win32/standard_parts.mk");
+    EXPECT_EQ(values(generator, "DEST_TARGET"), "[app.exe]");
+}
+
+TEST_F(Win32OutputTest, LabelLines)
+{
+    const struct
+    {
+        const char *name;
+        const char *project;
+        std::vector<const char *> lines;
+    } cases[] = {
+        { "empty flags", "VORN_CFLAGS =\nVORN_CFLAGS_RELEASE =\nVORN_CFLAGS_WARN_ON =\n",
+            { "CFLAGS        =  $(DEFINES)" } },
+        { "exported and own defines", "PRL_EXPORT_DEFINES = A B\nDEFINES = C\n",
+            { "DEFINES       = -DA -DB -DC" } },
+        { "own defines", "DEFINES = C D\n", { "DEFINES       = -DC -DD" } },
+        { "no defines", "DEFINES =\n", { "DEFINES       = " } },
+        { "default type and interface generators", "",
+            { "TYPGEN        = typgen", "IDL           = midl" } },
+        { "spec's generators", "VORN_TYPGEN = tg -x\nVORN_IDL = myidl\n",
+            { "TYPGEN        = tg -x", "IDL           = myidl" } },
+        { "definition and resource files", "DEF_FILE = defs.def\nRES_FILE = a.res b.res\n",
+            { "DEF_FILE      = defs.def", "RES_FILE      = a.res b.res" } },
+        { "object directory with a backslash", "OBJECTS_DIR = obj\\\\\n",
+            { "OBJECTS_DIR   = obj" } },
+        { "object directory with two backslashes", "OBJECTS_DIR = obj\\\\\\\\\n",
+            { "OBJECTS_DIR   = obj\\" } },
+        { "object directory unset", "", { "OBJECTS_DIR   = . " } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Win32TestGenerator *generator
+            = bindWin32(std::string("TEMPLATE = app\nTARGET = app\n") + c.project);
+        const std::string text = standardParts(generator);
+        for (const char *expected : c.lines) {
+            const std::string label = std::string(expected).substr(0, 16);
+            EXPECT_EQ(line(text, label), expected) << text;
+        }
+    }
+
+    // One empty value counts as set.
+    Win32TestGenerator *generator = bindWin32("TEMPLATE = app\n", [](VornProject *project) {
+        setValues(project, "OBJECTS_DIR", { ZString(ZLatin1String("")) });
+    });
+    EXPECT_TRUE(contains(standardParts(generator), "\nOBJECTS_DIR   = \n"));
+
+    // Paths with blanks are quoted.
+    generator = bindWin32("TEMPLATE = app\n", [](VornProject *project) {
+        setValues(project, "OBJECTS_DIR", { fromStd("my obj\\") });
+        setValues(project, "DEF_FILE", { fromStd("my defs.def") });
+    });
+    const std::string text = standardParts(generator);
+    EXPECT_EQ(line(text, "OBJECTS_DIR   = "), "OBJECTS_DIR   = \"my obj\"");
+    EXPECT_EQ(line(text, "DEF_FILE      = "), "DEF_FILE      = \"my defs.def\"");
+}
+
+TEST_F(Win32OutputTest, DestinationDirectoryAndTarget)
+{
+    useSpec("win32-msvc");
+    Win32TestGenerator *generator = bindWin32("TEMPLATE = app\nTARGET = app\nDESTDIR = out/sub/\n");
+    std::string text = standardParts(generator);
+    EXPECT_TRUE(contains(text,
+        "\nDESTDIR        = out\\sub\\ #avoid trailing-slash linebreak\n"
+        "TARGET         = app.exe\n"
+        "DESTDIR_TARGET = out\\sub\\app.exe\n"))
+        << text;
+    EXPECT_EQ(values(generator, "DEST_TARGET"), "[out\\sub\\app.exe]");
+
+    generator = bindWin32("TEMPLATE = app\n",
+        [](VornProject *project) { setValues(project, "TARGET", { fromStd("my app") }); });
+    text = standardParts(generator);
+    EXPECT_TRUE(contains(text,
+        "\nDESTDIR        =  #avoid trailing-slash linebreak\n"
+        "TARGET         = \"my app.exe\"\n"
+        "DESTDIR_TARGET = \"my app.exe\"\n"))
+        << text;
+}
+
+TEST_F(Win32OutputTest, CopiesToDllDestinationsAndTheResourceRule)
+{
+    const std::string project = "TARGET = foo\nDLLDESTDIR = bin a/../b\nRC_FILE = foo.rc\n";
+    Win32TestGenerator *generator = bindWin32("TEMPLATE = lib\nCONFIG += shared\n" + project);
+    std::string text = standardParts(generator);
+    // The copies continue the (here empty) build rules; then an empty line and
+    // the resource rule.
+    EXPECT_TRUE(contains(text,
+        "####### Build rules\n\n"
+        "\t-$(COPY_FILE) $(DESTDIR_TARGET) bin\n"
+        "\t-$(COPY_FILE) $(DESTDIR_TARGET) b\n"
+        "\nfoo_res.o: foo.rc\n"))
+        << text;
+
+    generator = bindWin32("TEMPLATE = lib\nCONFIG += staticlib\n" + project);
+    text = standardParts(generator);
+    EXPECT_FALSE(contains(text, "$(COPY_FILE)")) << text;
+
+    // aux: nothing between the build rules and the regeneration rules.
+    generator = bindWin32("TEMPLATE = aux\nCONFIG += shared\n" + project);
+    text = standardParts(generator);
+    EXPECT_FALSE(contains(text, "$(COPY_FILE)")) << text;
+    EXPECT_FALSE(contains(text, "foo_res.o: foo.rc")) << text;
+    const size_t rules = text.find("####### Build rules\n\n");
+    ASSERT_NE(rules, std::string::npos);
+    EXPECT_NE(text.substr(rules + 21, 1), "\n") << text.substr(rules, 80);
+}
+
+TEST_F(Win32OutputTest, DistRule)
+{
+    for (const char *file : { "main.cpp", "form.ui", "missing.ui", "form.ui.h", "x.in", "y z.in" })
+        sandbox.write(file, "");
+    Win32TestGenerator *generator
+        = bindFull("TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\nHEADERS = a.h b.h\n"
+                   "FORMS = form.ui missing.ui\nTRANSLATIONS = app_de.ts\n"
+                   "VORN_EXTRA_COMPILERS = gen\ngen.input = GEN_INPUTS\n"
+                   "gen.output = ${VORN_FILE_IN_BASE}.out\ngen.commands = gen ${VORN_FILE_IN}\n",
+            [](VornProject *project) {
+                setValues(project, "GEN_INPUTS", { fromStd("x.in"), fromStd("y z.in") });
+            });
+    const std::string text = standardParts(generator);
+    EXPECT_TRUE(contains(text, "\nDIST          =  a.h \\\n\t\tb.h main.cpp\n")) << text;
+    // The project file, the files it included as they stand, the header of the
+    // form that has one, the translations and the extra compiler's inputs.
+    std::string included;
+    const ProStringList includedFiles
+        = generator->boundProject()->values(ProKey("VORN_INTERNAL_INCLUDED_FILES"));
+    for (const ProString &file : includedFiles)
+        included += " " + toStd(generator->escapeFilePath(file.toZString()));
+    EXPECT_TRUE(contains(text,
+        "dist:\n\t$(ZIP) app.zip $(SOURCES) $(DIST) p.pro" + included
+            + " form.ui.h app_de.ts x.in \"y z.in\" \n\n"))
+        << text;
+}
+
+TEST_F(Win32OutputTest, CleanRules)
+{
+    useSpec("win32-msvc");
+    Win32TestGenerator *generator = bindWin32("TEMPLATE = app\nTARGET = app\n");
+    std::string text = writeText([&](ZTextStream &t) { generator->writeCleanRules(t); });
+    EXPECT_EQ(text,
+        "clean: compiler_clean \n\n"
+        "distclean: clean \n\t-$(DEL_FILE) $(DESTDIR_TARGET)\n\n");
+
+    generator = bindWin32("TEMPLATE = app\nTARGET = app\nCLEAN_DEPS = a b\nDISTCLEAN_DEPS = c\n"
+                          "OBJECTS = o1.obj\nVORN_CLEAN = x/../y.pdb\nVORN_DISTCLEAN = $(HOME)/z\n",
+        [](VornProject *project) { setValues(project, "CLEAN_FILES", { fromStd("a b.res") }); });
+    Option::outputFile.setFileName(fromStd("Makefile.Release"));
+    text = writeText([&](ZTextStream &t) { generator->writeCleanRules(t); });
+    const std::string home = getenv("HOME") ? getenv("HOME") : "";
+    std::string homeFixed = home;
+    makefilefixture::replaceAll(homeFixed, "/", "\\");
+    EXPECT_EQ(text,
+        // One batch per variable.
+        "clean: compiler_clean a b\n\t-$(DEL_FILE) o1.obj\n\t-$(DEL_FILE) y.pdb\n"
+        "\t-$(DEL_FILE) \"a b.res\"\n\n"
+        "distclean: clean c\n\t-$(DEL_FILE) "
+            + homeFixed
+            + "\\z\n"
+              "\t-$(DEL_FILE) $(DESTDIR_TARGET)\n"
+              "\t-$(DEL_FILE) Makefile.Release\n\n");
+}
+
+// 300 objects of 10 characters: 185 fit under the limit, 115 follow.
+TEST_F(Win32OutputTest, DeleteCommandsAreBatchedUnderTheLimit)
+{
+    std::string objects = "OBJECTS =";
+    for (int i = 0; i < 300; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, " o%05d.obj", i);
+        objects += name;
+    }
+    useSpec("win32-msvc");
+    Win32TestGenerator *generator = bindWin32("TEMPLATE = app\nTARGET = app\n" + objects + "\n");
+    const std::string text = writeFile(
+        generator, [&](ZTextStream &t) { generator->writeStandardParts(t); }, "Makefile");
+
+    const size_t clean = text.find("\nclean: compiler_clean \n");
+    ASSERT_NE(clean, std::string::npos);
+    const std::string first = line(text.substr(clean + 24), "\t-$(DEL_FILE)");
+    EXPECT_EQ(first.size(), size_t(1 + 2047)) << first;
+    EXPECT_EQ(first.substr(first.size() - 11), " o00184.obj");
+    const std::string rest = text.substr(clean + 24 + first.size() + 1);
+    const std::string second = line(rest, "\t-$(DEL_FILE)");
+    EXPECT_EQ(second.substr(0, 25), "\t-$(DEL_FILE) o00185.obj ");
+    EXPECT_EQ(second.size(), size_t(1 + 12 + 115 * 11));
+
+    // The Python checker recomputes the commands from the makefile's OBJECTS.
+    const std::string checker
+        = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/check_delete_batches.py";
+    const childtest::Outcome outcome = childtest::runInChild([&] {
+        execlp("python3", "python3", checker.c_str(), path("Makefile").c_str(), (char *)nullptr);
+        return 127;
+    });
+    if (outcome.exitCode == 127)
+        GTEST_SKIP() << "needs python3";
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out, "2047 185\n1277 115\n");
+
+    // One command per file when asked.
+    generator = bindWin32(
+        "TEMPLATE = app\nTARGET = app\nCONFIG += no_delete_multiple_files\n" + objects + "\n");
+    const std::string single = writeText([&](ZTextStream &t) { generator->writeCleanRules(t); });
+    size_t commands = 0;
+    for (size_t at = single.find("\t-$(DEL_FILE) o"); at != std::string::npos;
+         at = single.find("\t-$(DEL_FILE) o", at + 1))
+        ++commands;
+    EXPECT_EQ(commands, size_t(300));
+}
+
+TEST_F(Win32OutputTest, LongNameStandsInACommandOfItsOwn)
+{
+    const std::string longName(2100, 'x');
+    Win32TestGenerator *generator
+        = bindWin32("TEMPLATE = app\nTARGET = app\nOBJECTS = a.o b.o " + longName + " c.o\n");
+    const std::string text = writeText([&](ZTextStream &t) { generator->writeCleanRules(t); });
+    EXPECT_TRUE(contains(text,
+        "clean: compiler_clean \n\t-$(DEL_FILE) a.o b.o\n\t-$(DEL_FILE) " + longName
+            + "\n\t-$(DEL_FILE) c.o\n\n"))
+        << text.substr(0, 200);
+}
+
+} // namespace
