@@ -1,10 +1,14 @@
 #include "generators/metamakefilegenerator.h"
 
 #include "generators/buildsmetamakefilegenerator.h"
+#include "generators/mac/projectbuildermakefilegenerator.h"
 #include "generators/makefilegenerator.h"
 #include "generators/projectgenerator.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
+#include "generators/win32/mingwmakefilegenerator.h"
+#include "generators/win32/vcprojgenerator.h"
+#include "generators/win32/vcxprojgenerator.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -30,16 +34,36 @@ MakefileGenerator *makeUnixGenerator()
     return new UnixMakefileGenerator;
 }
 
+MakefileGenerator *makeMingwGenerator()
+{
+    return new MingwMakefileGenerator;
+}
+
+MakefileGenerator *makeXcodeGenerator()
+{
+    return new ProjectBuilderMakefileGenerator;
+}
+
+MakefileGenerator *makeVcprojGenerator()
+{
+    return new VcprojGenerator;
+}
+
+MakefileGenerator *makeVcxprojGenerator()
+{
+    return new VcxprojGenerator;
+}
+
 // Rows are tried in order; only the first value of MAKEFILE_GENERATOR and of
 // TEMPLATE count, and both comparisons are case-sensitive.
 const GeneratorRow generatorTable[] = {
     { "UNIX", AnyTemplate, "Unix makefile", makeUnixGenerator },
-    { "MINGW", AnyTemplate, "MinGW makefile", nullptr },
-    { "PROJECTBUILDER", AnyTemplate, "Xcode project", nullptr },
-    { "XCODE", AnyTemplate, "Xcode project", nullptr },
-    { "MSVC.NET", VcTemplate, "Visual Studio project", nullptr },
+    { "MINGW", AnyTemplate, "MinGW makefile", makeMingwGenerator },
+    { "PROJECTBUILDER", AnyTemplate, "Xcode project", makeXcodeGenerator },
+    { "XCODE", AnyTemplate, "Xcode project", makeXcodeGenerator },
+    { "MSVC.NET", VcTemplate, "Visual Studio project", makeVcprojGenerator },
     { "MSVC.NET", OtherTemplate, "NMake makefile", nullptr },
-    { "MSBUILD", VcTemplate, "MSBuild project", nullptr },
+    { "MSBUILD", VcTemplate, "MSBuild project", makeVcxprojGenerator },
     { "MSBUILD", OtherTemplate, "NMake makefile", nullptr },
 };
 

@@ -16,33 +16,36 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         = "MAKEFILE_GENERATOR variable not set as a result of parsing : p.pro. Possibly vorn "
           "was not able to find files included using \"include(..)\" - enable vorn debugging "
           "to investigate more.\n";
+    // The Xcode generator writes a bundle; with the shipped data files it says nothing.
+    const std::string xcodeData = "VORN_XCODE_SPECDIR = " VORN_SOURCE_DIR "/mkspecs/macx-xcode\n";
     struct Case
     {
         std::string project;
-        std::string message; // empty: the marker generator writes the build file
+        std::string message; // empty: the chosen generator writes the build file
+        std::string output = "Makefile"; // the build file it writes...
+        std::string begins = ""; // ...which begins so (not checked when empty)
     } const cases[] = {
-        { "MAKEFILE_GENERATOR = MARKER MINGW\n", "" },
+        { "MAKEFILE_GENERATOR = MARKER MINGW\n", "", "Makefile", "marker " },
         { "MAKEFILE_GENERATOR =\n", notSet },
         { "unset(MAKEFILE_GENERATOR)\n", notSet },
         { "MAKEFILE_GENERATOR = unix\n", "Unknown generator specified: unix\n" },
-        { "MAKEFILE_GENERATOR = MINGW MARKER\n",
-            "Generator MINGW (MinGW makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MINGW\n",
-            "Generator MINGW (MinGW makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = XCODE\n",
-            "Generator XCODE (Xcode project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = PROJECTBUILDER\n",
-            "Generator PROJECTBUILDER (Xcode project) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\n",
-            "Generator MSVC.NET (Visual Studio project) is not available in this build.\n" },
+        // The MinGW generator writes the build file in place of the marker.
+        { "MAKEFILE_GENERATOR = MINGW MARKER\n", "", "Makefile", "#####" },
+        { "MAKEFILE_GENERATOR = XCODE\n" + xcodeData, "", "p.xcodeproj/project.pbxproj" },
+        { "MAKEFILE_GENERATOR = PROJECTBUILDER UNIX\n" + xcodeData, "",
+            "p.xcodeproj/project.pbxproj" },
+        // The Visual Studio generators name their file after the target.
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\nTARGET = p\n"
+          "VCPROJ_EXTENSION = .vcproj\nMSVC_VER = 9.0\n",
+            "", "p.vcproj" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n",
             "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = VCAPP\n",
             "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n",
             "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\n",
-            "Generator MSBUILD (MSBuild project) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\nTARGET = q\nMSVC_VER = 14.0\n", "",
+            "q" },
         { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n",
             "Generator MSBUILD (NMake makefile) is not available in this build.\n" },
     };
@@ -53,7 +56,8 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         if (c.message.empty()) {
             EXPECT_EQ(run.exitCode, 0) << c.project << run.err;
             EXPECT_EQ(run.err, "") << c.project;
-            EXPECT_TRUE(sandbox.exists("Makefile")) << c.project;
+            EXPECT_TRUE(sandbox.exists(c.output)) << c.project;
+            EXPECT_EQ(sandbox.read(c.output).substr(0, c.begins.size()), c.begins) << c.project;
             continue;
         }
         EXPECT_EQ(run.exitCode, 5) << c.project;

@@ -56,6 +56,17 @@ public:
     // the project's directory.
     ZString libtoolFilePath(bool fixify);
 
+    // --- The makefile (unixmakefilegenerator_body.cpp) ---
+    // The header block, then by TEMPLATE: the build makefile of "app", "lib" and
+    // "aux" (or their stub with "-createstub"), the dispatching makefile of
+    // "subdirs"; false for any other template. Unmet requirements win over all.
+    bool writeMakefileBody(ZTextStream &t) override;
+    // The base tools, then TAR, COMPRESS, DISTNAME and DISTDIR; fills in
+    // VORN_DISTNAME and VORN_DISTDIR when the project leaves them empty.
+    void writeToolVariables(ZTextStream &t) override;
+    // Sources are scanned unless "-nodepend" or "-createstub" was given.
+    bool wantsDependencies() override;
+
     // --- Target names (unixmakefilegenerator_targetnames.cpp) ---
     // The target's file names and link flags from what init prepared; init calls
     // it once, after the bundle names are known.
@@ -79,6 +90,52 @@ protected:
     void setUpBundle();
     // The names of the temporary archives a long object list is split into.
     void setUpSubLibraries();
+
+    // --- The body of a build makefile, section by section ---
+    // What one section of the body hands on to later ones.
+    struct UnixBodyState
+    {
+        // Incremental linking is in effect; from the end of the file lists on,
+        // only when an INCREMENTAL_OBJECTS line was written.
+        bool incrementalLink = false;
+        // An INCREMENTAL_OBJECTS line was written.
+        bool incrementalObjects = false;
+        // What "all" depends on before ALL_DEPS: the makefile itself, with the
+        // incremental files in front.
+        ZString allPrerequisites;
+        // What "all" depends on after ALL_DEPS: the linked target or archives.
+        ZString allTargets;
+        // A blank and the target of each rule that rebuilds a library tracked
+        // through its prl file.
+        ZString prlDependencies;
+    };
+    // The sections in their order (unixmakefilegenerator_body.cpp).
+    void writeUnixBody(ZTextStream &t);
+    // Compiler, tools and options; output directory; files; dependency files
+    // (unixmakefilegenerator_variables.cpp).
+    void writeUnixVariables(ZTextStream &t, UnixBodyState &state);
+    void writeObjectsVariable(ZTextStream &t, UnixBodyState &state);
+    void writeTargetNameVariables(ZTextStream &t);
+    void writeDependencyFileRules(ZTextStream &t);
+    // The build rules up to the meta-file rule (unixmakefilegenerator_rules.cpp).
+    void writeBuildRules(ZTextStream &t, UnixBodyState &state);
+    void writePrlDependencyRules(ZTextStream &t, UnixBodyState &state);
+    void writeApplicationRules(ZTextStream &t, UnixBodyState &state);
+    void writeStaticLibraryRules(ZTextStream &t, UnixBodyState &state);
+    void writeMetaFileRule(ZTextStream &t);
+    // Shared libraries, plugins and library bundles with the archive beside them
+    // (unixmakefilegenerator_linkrules.cpp).
+    void writeLibraryLinkRules(ZTextStream &t, UnixBodyState &state);
+    // The "all" rule (unixmakefilegenerator_body.cpp).
+    void writeAllRule(ZTextStream &t, const UnixBodyState &state);
+    // Sections whose text is still to come; they write nothing yet
+    // (unixmakefilegenerator_body.cpp): the bundle files, "dist", "distdir",
+    // "incrclean", "clean" and "distclean", the sub-library archives and the
+    // precompiled headers.
+    void writeBundleRules(ZTextStream &t, UnixBodyState &state);
+    void writeCleanRules(ZTextStream &t, const UnixBodyState &state);
+    void writeSubLibraryRules(ZTextStream &t);
+    void writePrecompiledHeaderRules(ZTextStream &t);
 
     // --- Library resolution steps (unixmakefilegenerator_libraries.cpp) ---
     // The directories one resolution searches, shared by both library lists.

@@ -5,7 +5,10 @@
 //
 // A filter is a value: copies copy the file records and both tools. `Project` (the
 // generator that owns the group) and `Config` (the configuration it belongs to) are
-// non-owning and null until the generator sets them.
+// non-owning and null until the generator sets them. The per-file operations ask
+// the generator about the project's extra compilers and precompiled header; a
+// group without a generator has no custom build steps and no precompiled-header
+// stage.
 #ifndef VCFILTER_H
 #define VCFILTER_H
 
@@ -14,7 +17,9 @@
 
 #include "zlist.h"
 #include "zstring.h"
+#include "zstringlist.h"
 
+class ProStringList;
 class VCConfiguration;
 class VcprojGenerator;
 
@@ -33,6 +38,25 @@ struct VCFilterFile
 class VCFilter
 {
 public:
+    // Appends a record (not excluded) for the path; a path already listed is
+    // listed again.
+    void addFile(const ZString &path);
+    void addFiles(const ZStringList &paths);
+    void addFiles(const ProStringList &paths);
+    // The first record of exactly this path, with *found true; an empty record
+    // with *found false when there is none.
+    VCFilterFile findFile(const ZString &path, bool *found) const;
+
+    // Fills CustomBuildTool with the steps of the extra compilers that take the
+    // file and sets useCustomBuildTool; returns whether there is a step. Leaves
+    // everything as it was for a file that no extra compiler takes.
+    bool addCustomBuildForFile(const VCFilterFile &file);
+    // The precompiled-header settings of the path when it is the precompiled
+    // header, its source or a C source, or the custom build step that writes the
+    // generated source of the header; nothing for any other path. Runs after
+    // addCustomBuildForFile and adds to its step.
+    void addPrecompiledHeaderStage(const ZString &path);
+
     ZString Name; // display name; empty for the root files
     ZString Filter; // extension list of the group
     ZString UniqueIdentifier; // the group's GUID text
@@ -45,6 +69,10 @@ public:
     VCCustomBuildTool CustomBuildTool;
     bool useCompilerTool = false; // CompilerTool is written for the current file
     VCCLCompilerTool CompilerTool;
+
+private:
+    // The step that writes the generated precompiled-header source.
+    void addPrecompiledSourceStep();
 };
 
 #endif // VCFILTER_H

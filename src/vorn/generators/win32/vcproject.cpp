@@ -76,3 +76,35 @@ void VCSingleConfigProject::adoptGroups(const VCConfiguration *from)
             adoptGroup(group, from, &Configuration);
     }
 }
+
+const VCFilter &VCSingleConfigProject::filterByName(const ZString &name) const
+{
+    // "LexYacc Files" is the lookup name of the group the generator shows as
+    // "Lex / Yacc Files".
+    const struct
+    {
+        const char *name;
+        const VCFilter *group;
+    } fixedGroups[] = {
+        { "Root Files", &RootFiles },
+        { "Source Files", &SourceFiles },
+        { "Header Files", &HeaderFiles },
+        { "Generated Files", &GeneratedFiles },
+        { "LexYacc Files", &LexYaccFiles },
+        { "Translation Files", &TranslationFiles },
+        { "Form Files", &FormFiles },
+        { "Resource Files", &ResourceFiles },
+        { "Deployment Files", &DeploymentFiles },
+        { "Distribution Files", &DistributionFiles },
+    };
+    for (const auto &entry : fixedGroups) {
+        if (name == ZLatin1String(entry.name))
+            return *entry.group;
+    }
+    for (const VCFilter &group : ExtraCompilersFiles) {
+        if (group.Name == name)
+            return group;
+    }
+    static const VCFilter noGroup;
+    return noGroup;
+}

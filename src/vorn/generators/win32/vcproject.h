@@ -56,6 +56,13 @@ struct VCSingleConfigProjectData
 class VCSingleConfigProject : public VCSingleConfigProjectData
 {
 public:
+    // The group of the name: "Root Files", "Source Files", "Header Files",
+    // "Generated Files", "LexYacc Files", "Translation Files", "Form Files",
+    // "Resource Files", "Deployment Files" or "Distribution Files" (compared
+    // exactly), else the first extra-compiler group of that Name, else one shared
+    // empty group that belongs to no configuration.
+    const VCFilter &filterByName(const ZString &name) const;
+
     VCSingleConfigProject() = default;
     VCSingleConfigProject(const VCSingleConfigProject &other);
     VCSingleConfigProject(VCSingleConfigProject &&other);

@@ -58,3 +58,10 @@ XmlItem xmlAttribute(int exceptionHandling, int versionCode)
     return xmlAttribute(
         "ExceptionHandling", ZString::fromLatin1(exceptionHandling == 1 ? "true" : "false"));
 }
+
+const ZString &vcprojCommandSeparator()
+{
+    static const ZString separator
+        = ZStringLiteral("&#x000D;&#x000A;if errorlevel 1 goto VCReportError&#x000D;&#x000A;");
+    return separator;
+}

@@ -1,5 +1,6 @@
-// The ".vcproj" elements of the tools with option translation: compiler, linker
-// and MIDL compiler.
+// The ".vcproj" elements of the tools: compiler, linker, manifest tool, MIDL
+// compiler, custom build step, librarian, resource compiler, build events and the
+// deployment step.
 #include "vcprojectwriter.h"
 
 #include "vcconfiguration.h"
@@ -198,3 +199,72 @@ void VCProjectWriter::write(XmlOutput &xml, const VCMIDLTool &tool)
     xml << xmlAttribute("WarningLevel", tool.WarningLevel);
     xml << XmlItem::close("Tool");
 }
+
+void VCProjectWriter::write(XmlOutput &xml, const VCManifestTool &tool)
+{
+    xml << XmlItem::openTag("Tool") << XmlItem::attribute("Name", "VCManifestTool")
+        << xmlAttribute("EmbedManifest", tool.EmbedManifest) << XmlItem::close("Tool");
+}
+
+void VCProjectWriter::write(XmlOutput &xml, const VCCustomBuildTool &tool)
+{
+    xml << XmlItem::openTag("Tool") << xmlAttribute("Name", tool.ToolName)
+        << xmlAttribute("AdditionalDependencies", tool.AdditionalDependencies, ";")
+        << xmlAttribute("CommandLine", tool.CommandLine.join(vcprojCommandSeparator()))
+        << xmlAttribute("Description", tool.Description)
+        << xmlAttribute("Outputs", tool.Outputs, ";") << xmlAttribute("Path", tool.ToolPath)
+        << XmlItem::close("Tool");
+}
+
+void VCProjectWriter::write(XmlOutput &xml, const VCLibrarianTool &tool)
+{
+    // The librarian separates its dependencies with "," where the linker uses " ".
+    xml << XmlItem::openTag("Tool") << XmlItem::attribute("Name", "VCLibrarianTool")
+        << xmlAttribute("AdditionalDependencies", tool.AdditionalDependencies, ",")
+        << xmlAttribute("AdditionalLibraryDirectories", tool.AdditionalLibraryDirectories, ",")
+        << xmlAttribute("AdditionalOptions", tool.AdditionalOptions, " ")
+        << xmlAttribute("ExportNamedFunctions", tool.ExportNamedFunctions, ",")
+        << xmlAttribute("ForceSymbolReferences", tool.ForceSymbolReferences, ",")
+        << xmlAttribute("IgnoreAllDefaultLibraries", tool.IgnoreAllDefaultLibraries)
+        << xmlAttribute("IgnoreDefaultLibraryNames", tool.IgnoreDefaultLibraryNames, ",")
+        << xmlAttribute("ModuleDefinitionFile", tool.ModuleDefinitionFile)
+        << xmlAttribute("OutputFile", tool.OutputFile)
+        << xmlAttribute("SuppressStartupBanner", tool.SuppressStartupBanner)
+        << XmlItem::close("Tool");
+}
+
+void VCProjectWriter::write(XmlOutput &xml, const VCResourceCompilerTool &tool)
+{
+    xml << XmlItem::openTag("Tool") << XmlItem::attribute("Name", "VCResourceCompilerTool")
+        << xmlAttribute("Path", tool.ToolPath)
+        << xmlAttribute("AdditionalIncludeDirectories", tool.AdditionalIncludeDirectories, ",")
+        << xmlAttribute("AdditionalOptions", tool.AdditionalOptions, " ")
+        << xmlAttribute("Culture", tool.Culture, 0)
+        << xmlAttribute("FullIncludePath", tool.FullIncludePath, ",")
+        << xmlAttribute("IgnoreStandardIncludePath", tool.IgnoreStandardIncludePath)
+        << xmlAttribute("PreprocessorDefinitions", tool.PreprocessorDefinitions, ",")
+        << xmlAttribute("ResourceOutputFileName", tool.ResourceOutputFileName)
+        << xmlAttribute("ShowProgress", tool.ShowProgress, 0) << XmlItem::close("Tool");
+}
+
+void VCProjectWriter::write(XmlOutput &xml, const VCEventTool &tool)
+{
+    xml << XmlItem::openTag("Tool") << xmlAttribute("Name", tool.ToolName)
+        << xmlAttribute("Path", tool.ToolPath)
+        << xmlAttribute("CommandLine", tool.CommandLine.join(vcprojCommandSeparator()))
+        << xmlAttribute("Description", tool.Description)
+        << xmlAttribute("ExcludedFromBuild", tool.ExcludedFromBuild) << XmlItem::close("Tool");
+}
+
+void VCProjectWriter::write(XmlOutput &xml, const VCDeploymentTool &tool)
+{
+    if (tool.AdditionalFiles.isEmpty())
+        return;
+    xml << XmlItem::openTag(tool.DeploymentTag)
+        << xmlAttribute("RemoteDirectory", tool.RemoteDirectory)
+        << xmlAttribute("RegisterOutput", tool.RegisterOutput)
+        << xmlAttribute("AdditionalFiles", tool.AdditionalFiles)
+        << XmlItem::close(tool.DeploymentTag);
+}
+
+void VCProjectWriter::write(XmlOutput &, const VCShipWinTool &) { }

@@ -1,0 +1,155 @@
+// The Xcode generator's frame: the choice of the bundle, the dispatch to the two
+// project writers, the answers to the questions the base classes ask, and the
+// order in which the application and library writer runs its sections.
+#include "generators/mac/projectbuildermakefilegenerator.h"
+
+#include "ioutils.h"
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zfile.h"
+#include "zfileinfo.h"
+#include "ztextstream.h"
+
+#include <stdio.h>
+
+ProjectBuilderMakefileGenerator::ProjectBuilderMakefileGenerator() : writingAuxMakefile(false) { }
+
+ProjectBuilderMakefileGenerator::~ProjectBuilderMakefileGenerator() { }
+
+bool ProjectBuilderMakefileGenerator::writeMakefileBody(ZTextStream &t)
+{
+    writingAuxMakefile = false;
+
+    const ProKey failedKey("VORN_FAILED_REQUIREMENTS");
+    if (!project->isEmpty(failedKey)) {
+        fprintf(stderr, "Project file not generated because all requirements not met:\n\t%s\n",
+            variableLine(failedKey).toLatin1().constData());
+        return true;
+    }
+
+    project->valuesRef(ProKey("MAKEFILE")) = ProStringList(ProString("Makefile"));
+
+    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    if (templateName == "app" || templateName == "lib") {
+        // The auxiliary makefiles, the scheme and the targets' keys all live in
+        // the bundle: with the project file on standard output there is none.
+        if (bundlePath.isNull()) {
+            fprintf(stderr,
+                "Error: An Xcode project is a bundle of several files and cannot be written "
+                "to standard output; name a directory or a .xcodeproj bundle with -o.\n");
+            return false;
+        }
+        return writeTargetProject(t);
+    }
+    // The sub-directory project has no writer in this build: saying so beats an
+    // empty project file reported as written.
+    return false;
+}
+
+bool ProjectBuilderMakefileGenerator::openOutputFile(ZFile &file, const ZString &buildName)
+{
+    if (ZDir::isRelativePath(file.fileName()))
+        file.setFileName(Option::outputDir + ZChar('/') + file.fileName());
+
+    const ZString name = file.fileName();
+    const ZFileInfo info = cachedFileInfo(name);
+    if (!name.isEmpty() && info.suffix() == ZLatin1String("pbxproj")) {
+        bundlePath = Option::outputDir;
+        return MakefileGenerator::openOutputFile(file, buildName);
+    }
+
+    ZString output = name;
+    const bool existingDirectory = info.isDir();
+    if (existingDirectory)
+        output += ZChar('/');
+    if (output.endsWith(ZLatin1String(".xcodeproj"))) {
+        if (!output.endsWith(ZChar('/')))
+            output += ZChar('/');
+    } else {
+        if (name.isEmpty() || existingDirectory) {
+            const ProString origTarget = project->first(ProKey("VORN_ORIG_TARGET"));
+            if (project->first(ProKey("TEMPLATE")) == "subdirs" || origTarget.isEmpty())
+                output += ZFileInfo(project->projectFile()).baseName();
+            else
+                output += origTarget.toZString();
+        }
+        output += ZLatin1String(".xcodeproj/");
+    }
+    output += ZLatin1String("project.pbxproj");
+    file.setFileName(output);
+
+    const bool opened = MakefileGenerator::openOutputFile(file, buildName);
+    bundlePath = Option::outputDir;
+    Option::outputDir = bundlePath.section(Option::dirSeparator, 0, -2);
+    return opened;
+}
+
+int ProjectBuilderMakefileGenerator::projectFormatVersion() const
+{
+    const ProKey versionKey("VORN_PBUILDER_VERSION");
+    const ProString version = project->first(versionKey);
+    if (version.isEmpty())
+        return 46;
+    return int(version.toZString().toLongLong(nullptr, 10));
+}
+
+bool ProjectBuilderMakefileGenerator::wantsDependencies()
+{
+    return writingAuxMakefile && Option::doDependencies && !Option::doStubMakefile;
+}
+
+bool ProjectBuilderMakefileGenerator::handlesBuildPasses() const
+{
+    return false;
+}
+
+bool ProjectBuilderMakefileGenerator::usesPrecompiledHeaders()
+{
+    return false;
+}
+
+// --- The application and library writer ---
+
+bool ProjectBuilderMakefileGenerator::writeTargetProject(ZTextStream &t)
+{
+    TargetProjectState state;
+    state.configGroups << ProString("PROJECT") << ProString("TARGET");
+
+    writeProjectHeader(t);
+    if (!writeRegenerationPhase(t))
+        return false;
+    collectIncludedFiles();
+    writeSourceGroups(t);
+    writeProductsAndTargets(t);
+    writeBuildConfigurations(t, state);
+    writeProjectClosure(t, state);
+    writeSchemeAndWorkspace();
+    return true;
+}
+
+// --- Helpers shared by the sections ---
+
+void ProjectBuilderMakefileGenerator::writeLine(ZTextStream &t, int tabs, const ZString &setting)
+{
+    for (int i = 0; i < tabs; ++i)
+        t << '\t';
+    t << setting << ";\n";
+}
+
+ZString ProjectBuilderMakefileGenerator::auxMakefileCommand(const ZString &makefilePath)
+{
+    return ZLatin1String("make -C ") + IoUtils::shellQuoteUnix(Option::outputDir)
+        + ZLatin1String(" -f ") + IoUtils::shellQuoteUnix(makefilePath);
+}
+
+bool ProjectBuilderMakefileGenerator::endsWithAny(
+    const ZString &path, const ZStringList &extensions)
+{
+    for (const ZString &extension : extensions) {
+        if (path.endsWith(extension))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,133 @@
+// ProjectBuilderMakefileGenerator: the Xcode generator. Instead of a makefile it
+// writes a ".xcodeproj" bundle: the object graph "project.pbxproj", the auxiliary
+// makefiles through which an Xcode build runs this tool and the extra compilers,
+// the shared scheme and the workspace settings. It runs the whole Unix set-up it
+// inherits and writes its auxiliary makefiles with the inherited makefile writers.
+//
+// Every object of the project file is named by a key hashed from a stable name
+// (objectKey); sections refer to each other's objects by hashing the same name
+// again, and pass lists of keys to one another through project variables whose
+// names begin with VORN_PBX_, so the order of the sections decides the order of
+// every list in the file.
+//
+// Invariants: bundlePath is null until openOutputFile has run (always so when the
+// project file goes to standard output); the key cache only grows, so a name keeps
+// its key for the generator's life; writingAuxMakefile is raised only while an
+// auxiliary makefile is being written.
+#ifndef PROJECTBUILDERMAKEFILEGENERATOR_H
+#define PROJECTBUILDERMAKEFILEGENERATOR_H
+
+#include "generators/unix/unixmakefilegenerator.h"
+
+#include "zhash.h"
+#include "zmap.h"
+#include "zstring.h"
+#include "zvariant.h"
+
+class ZTextStream;
+
+class ProjectBuilderMakefileGenerator : public UnixMakefileGenerator
+{
+public:
+    // How writeSetting renders the values; 0 is one quoted value.
+    enum SettingFlag {
+        List = 1, // a parenthesised list, one value a line
+        Bare = 2, // the values as they stand, unquoted
+    };
+    typedef int SettingFlags;
+
+    ProjectBuilderMakefileGenerator();
+    ~ProjectBuilderMakefileGenerator() override;
+
+    // --- Frame (projectbuildermakefilegenerator.cpp) ---
+    bool writeMakefileBody(ZTextStream &t) override;
+    // True only inside an auxiliary makefile, and then as the command line asks:
+    // the extra compilers' depend commands run for those makefiles alone.
+    bool wantsDependencies() override;
+    // An Xcode project carries its own Debug and Release configurations.
+    bool handlesBuildPasses() const override;
+    // Chooses the bundle: a name ending in "pbxproj" is taken as it is, anything
+    // else names the bundle (or the directory to put it in). Afterwards bundlePath
+    // is the ".xcodeproj" directory and Option::outputDir the one holding it, even
+    // when the open failed.
+    bool openOutputFile(ZFile &file, const ZString &buildName) override;
+    // Xcode handles the prefix header itself (GCC_PREFIX_HEADER).
+    bool usesPrecompiledHeaders() override;
+
+    // The objectVersion of the project file: VORN_PBUILDER_VERSION read as a
+    // decimal number (0 when it is none), 46 when unset or empty.
+    int projectFormatVersion() const;
+    // The ".xcodeproj" directory; null before openOutputFile.
+    ZString bundle() const { return bundlePath; }
+
+    // --- Project-file primitives (projectbuildermakefilegenerator_primitives.cpp) ---
+    // 24 upper-case hex digits of the SHA-1 of the name's UTF-8 form, hashed once
+    // per name; the name itself under CONFIG no_pb_munge_key.
+    ZString objectKey(const ZString &name);
+    // "name = value" without the ";": names of other characters than ASCII
+    // letters, digits and "_" are quoted; a List puts each non-empty value on its
+    // own line at the indent given, a non-list joins the values with blanks.
+    ZString writeSetting(
+        const ZString &name, const ProString &value, SettingFlags flags = 0, int indent = 0);
+    ZString writeSetting(
+        const ZString &name, const ProStringList &values, SettingFlags flags = 0, int indent = 0);
+    ZString writeSetting(const char *name, const char *value, SettingFlags flags = 0);
+    // The text in double quotes with the property-list escapes.
+    static ZString quotedSettingValue(const ZString &text);
+    // Record every "$(NAME)" reference in VORN_PBX_VARS (once per name; each
+    // reference ends at its first ")") and return the input unchanged.
+    ZString collectVarRefs(const ZString &text) const;
+    ProStringList collectVarRefs(const ProStringList &values) const;
+    // The form over a project variable, read through its modifiable list.
+    ProStringList collectVarRefs(const ProKey &variable) const;
+    // The first PATH entry holding the program, else the program as given; an
+    // absolute program is returned as it is.
+    ZString findProgramInPath(const ProString &program) const;
+
+    // --- Development team and Info.plist (projectbuildermakefilegenerator_infoplist.cpp) ---
+    // VORN_DEVELOPMENT_TEAM, else a team of the user's Xcode preferences (paid teams
+    // first); empty when there is none.
+    ZString developmentTeam();
+    // The team of the records keyed by account name: the first paid team, else
+    // the first free one; empty for no records.
+    static ZString preferredTeam(const ZVariantMap &teamsByAccount);
+    // The INFOPLIST_FILE build-setting line of a bundle, and its Info.plist.
+    void writeInfoPlist(ZTextStream &t);
+
+protected:
+    // What the sections of writeTargetProject hand on besides project variables.
+    struct TargetProjectState
+    {
+        ProStringList configGroups; // "PROJECT", "TARGET"
+        ZString defaultConfigName; // "Debug" or "Release", set by the configurations
+    };
+
+    // --- The application and library writer, in the order its sections run ---
+    bool writeTargetProject(ZTextStream &t);
+    // (projectbuildermakefilegenerator_sources.cpp)
+    void writeProjectHeader(ZTextStream &t);
+    bool writeRegenerationPhase(ZTextStream &t);
+    void collectIncludedFiles();
+    void writeSourceGroups(ZTextStream &t);
+    // (projectbuildermakefilegenerator_targets.cpp)
+    void writeProductsAndTargets(ZTextStream &t);
+    // (projectbuildermakefilegenerator_configs.cpp)
+    void writeBuildConfigurations(ZTextStream &t, TargetProjectState &state);
+    // (projectbuildermakefilegenerator_closure.cpp)
+    void writeProjectClosure(ZTextStream &t, const TargetProjectState &state);
+    void writeSchemeAndWorkspace();
+
+    // --- Helpers shared by the sections (projectbuildermakefilegenerator.cpp) ---
+    // One setting line at the tab depth, ended by ";\n".
+    static void writeLine(ZTextStream &t, int tabs, const ZString &setting);
+    // The make command of a shell-script phase for an auxiliary makefile.
+    ZString auxMakefileCommand(const ZString &makefilePath);
+    // Whether the path ends in one of the extensions.
+    static bool endsWithAny(const ZString &path, const ZStringList &extensions);
+
+    bool writingAuxMakefile;
+    ZString bundlePath;
+    ZHash<ZString, ZString> objectKeyCache;
+};
+
+#endif // PROJECTBUILDERMAKEFILEGENERATOR_H

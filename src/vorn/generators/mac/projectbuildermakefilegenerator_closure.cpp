@@ -1,0 +1,128 @@
+// The end of the application and library project file: the two configuration
+// lists, the project object that ties groups, targets and configurations
+// together, and the root line; then the shared scheme made from the spec's
+// template and the workspace settings copied from the spec, both inside the
+// bundle.
+#include "generators/mac/projectbuildermakefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "zfile.h"
+#include "ztextstream.h"
+
+namespace {
+
+ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+} // namespace
+
+void ProjectBuilderMakefileGenerator::writeProjectClosure(
+    ZTextStream &t, const TargetProjectState &state)
+{
+    for (const ProString &group : state.configGroups) {
+        t << "\t\t" << objectKey(ZLatin1String("VORN_PBX_BUILDCONFIG_LIST_") + group.toZString())
+          << " = {\n";
+        writeLine(t, 3, writeSetting("isa", "XCConfigurationList", Bare));
+        writeLine(t, 3,
+            writeSetting(latin1("buildConfigurations"),
+                project->values(
+                    ProKey(ZLatin1String("VORN_PBX_BUILDCONFIGS_") + group.toZString())),
+                List, 4));
+        writeLine(t, 3, writeSetting("defaultConfigurationIsVisible", "0", Bare));
+        writeLine(t, 3,
+            writeSetting(latin1("defaultConfigurationName"), ProString(state.defaultConfigName)));
+        t << "\t\t};\n";
+    }
+
+    const ZString rootKey = objectKey(latin1("VORN_PBX_ROOT"));
+    t << "\t\t" << rootKey << " = {\n";
+    writeLine(t, 3, writeSetting("hasScannedForEncodings", "1", Bare));
+    writeLine(t, 3, writeSetting("compatibilityVersion", "Xcode 3.2"));
+    writeLine(t, 3, writeSetting("isa", "PBXProject", Bare));
+    writeLine(t, 3,
+        writeSetting(latin1("mainGroup"), ProString(objectKey(latin1("VORN_PBX_ROOT_GROUP")))));
+    writeLine(
+        t, 3, writeSetting(latin1("productRefGroup"), ProString(objectKey(latin1("Products")))));
+    writeLine(t, 3,
+        writeSetting(latin1("buildConfigurationList"),
+            ProString(objectKey(latin1("VORN_PBX_BUILDCONFIG_LIST_PROJECT")))));
+    writeLine(t, 3, writeSetting(latin1("projectDirPath"), ProStringList()));
+    writeLine(t, 3, writeSetting("projectRoot", ""));
+    const ProStringList targets = project->values(key("VORN_PBX_TARGETS"));
+    writeLine(t, 3, writeSetting(latin1("targets"), targets, List, 4));
+    t << "\t\t\tattributes = {\n";
+    t << "\t\t\t\tTargetAttributes = {\n";
+    for (const ProString &target : targets) {
+        const ZString attributesVariable
+            = ZLatin1String("VORN_PBX_TARGET_ATTRIBUTES_") + target.toZString();
+        const ProStringList attributes = project->values(ProKey(attributesVariable));
+        if (attributes.isEmpty())
+            continue;
+        t << "\t\t\t\t\t" << target << " = {\n";
+        for (const ProString &attribute : attributes) {
+            const ProKey valueKey(attributesVariable + ZChar('_') + attribute.toZString());
+            writeLine(t, 6, writeSetting(attribute.toZString(), project->first(valueKey)));
+        }
+        t << "\t\t\t\t\t};\n";
+    }
+    t << "\t\t\t\t};\n";
+    t << "\t\t\t};\n";
+    t << "\t\t};\n";
+
+    t << "\t};\n";
+    writeLine(t, 1, writeSetting(latin1("rootObject"), ProString(rootKey)));
+    t << "}\n";
+}
+
+void ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
+{
+    const ZString specDirectory = project->first(key("VORN_XCODE_SPECDIR")).toZString();
+    const ZString schemeDir = bundlePath + ZLatin1String("/xcshareddata/xcschemes");
+
+    const auto written = [&]() {
+        if (!ensureDirectory(schemeDir))
+            return false;
+        const ZString target = project->first(key("VORN_ORIG_TARGET")).toZString();
+        ZFile templateFile(specDirectory + ZLatin1String("/default.xcscheme"));
+        if (!templateFile.open(ZIODevice::ReadOnly))
+            return false;
+        ZFile scheme(schemeDir + Option::dirSeparator + target + ZLatin1String(".xcscheme"));
+        if (!scheme.open(ZIODevice::WriteOnly | ZIODevice::Text))
+            return false;
+        ZString text = ZTextStream(&templateFile).readAll();
+        text.replace(ZLatin1String("@VORN_ORIG_TARGET@"), target);
+        text.replace(ZLatin1String("@TARGET_PBX_KEY@"),
+            objectKey(bundlePath + ZLatin1String("VORN_PBX_TARGET")));
+        text.replace(ZLatin1String("@TEST_BUNDLE_PBX_KEY@"),
+            objectKey(latin1("VORN_TEST_BUNDLE_REFERENCE")));
+        {
+            ZTextStream out(&scheme);
+            out << text;
+        }
+        scheme.close();
+        templateFile.close();
+
+        const ZString workspaceDir
+            = bundlePath + ZLatin1String("/project.xcworkspace/xcshareddata");
+        if (!ensureDirectory(workspaceDir))
+            return false;
+        // An existing copy is kept, and a missing one in the spec is no error.
+        const ZString settingsName = latin1("WorkspaceSettings.xcsettings");
+        ZFile::copy(specDirectory + Option::dirSeparator + settingsName,
+            workspaceDir + Option::dirSeparator + settingsName);
+        return true;
+    };
+    if (!written())
+        warnMessage(WarnLogic,
+            "Failed to generate schemes in '%s', falling back to Xcode auto-generated schemes",
+            schemeDir.toLatin1().constData());
+}

@@ -1,0 +1,109 @@
+// The Unix makefile as a whole: the choice of makefile by TEMPLATE, the Unix
+// tool variables, and the order of the sections of a build makefile, from the
+// variable block to the extra rules; the base body (object rules, install rules,
+// "FORCE:") follows it.
+#include "generators/unix/unixmakefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "ztextstream.h"
+
+namespace {
+
+ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+} // namespace
+
+bool UnixMakefileGenerator::writeMakefileBody(ZTextStream &t)
+{
+    writeHeaderBlock(t);
+    // A project with unmet requirements gets the placeholder makefile only,
+    // whatever its template.
+    if (writeFailedRequirementsMakefile(t))
+        return true;
+
+    const ProString templateName = project->first(key("TEMPLATE"));
+    if (templateName == "app" || templateName == "lib" || templateName == "aux") {
+        if (Option::doStubMakefile) {
+            writeStub(t);
+            return true;
+        }
+        writeUnixBody(t);
+        return MakefileGenerator::writeMakefileBody(t);
+    }
+    if (templateName == "subdirs") {
+        writeSubdirsMakefile(t);
+        return true;
+    }
+    return false;
+}
+
+void UnixMakefileGenerator::writeToolVariables(ZTextStream &t)
+{
+    MakefileGenerator::writeToolVariables(t);
+    t << "TAR           = " << variableLine(key("VORN_TAR")) << endl;
+    t << "COMPRESS      = " << variableLine(key("VORN_GZIP")) << endl;
+
+    if (project->isEmpty(key("VORN_DISTNAME"))) {
+        ZString name = project->first(key("VORN_ORIG_TARGET")).toZString();
+        if (!configActive("no_dist_version"))
+            name += project->first(key("VERSION")).toZString();
+        project->valuesRef(key("VORN_DISTNAME")).append(ProString(name));
+    }
+    t << "DISTNAME      = " << escapedVariableLine(key("VORN_DISTNAME")) << endl;
+
+    if (project->isEmpty(key("VORN_DISTDIR"))) {
+        const ProString name = project->first(key("VORN_DISTNAME"));
+        project->valuesRef(key("VORN_DISTDIR")).append(name);
+    }
+    ZString distDir = project->isEmpty(key("OBJECTS_DIR"))
+        ? ZString::fromLatin1(".tmp/")
+        : project->first(key("OBJECTS_DIR")).toZString();
+    distDir += project->first(key("VORN_DISTDIR")).toZString();
+    t << "DISTDIR = "
+      << escapeFilePath(fixifyPath(distDir, FixifyFromBuildDir | FixifyAbsolute, true)) << endl;
+}
+
+bool UnixMakefileGenerator::wantsDependencies()
+{
+    return Option::doDependencies && !Option::doStubMakefile;
+}
+
+void UnixMakefileGenerator::writeUnixBody(ZTextStream &t)
+{
+    UnixBodyState state;
+    writeUnixVariables(t, state);
+    writeBuildRules(t, state);
+    writeBundleRules(t, state);
+    writeAllRule(t, state);
+    writeCleanRules(t, state);
+    writeSubLibraryRules(t);
+    writePrecompiledHeaderRules(t);
+    writeExtraTargetRules(t);
+    writeExtraCompilerRules(t);
+}
+
+void UnixMakefileGenerator::writeAllRule(ZTextStream &t, const UnixBodyState &state)
+{
+    const ZString blockGlue = ZString::fromLatin1(" \\\n\t\t");
+    t << endl
+      << "all: " << state.allPrerequisites
+      << glueValues(escapeDependencyPaths(project->values(key("ALL_DEPS"))), blockGlue, blockGlue,
+             ZString())
+      << state.allTargets << endl
+      << endl;
+}
+
+// --- Sections still to come: they write nothing yet ---
+
+void UnixMakefileGenerator::writeBundleRules(ZTextStream &, UnixBodyState &) { }
+
+void UnixMakefileGenerator::writeCleanRules(ZTextStream &, const UnixBodyState &) { }
+
+void UnixMakefileGenerator::writeSubLibraryRules(ZTextStream &) { }
+
+void UnixMakefileGenerator::writePrecompiledHeaderRules(ZTextStream &) { }

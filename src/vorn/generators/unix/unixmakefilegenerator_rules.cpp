@@ -1,0 +1,273 @@
+// The build rules of a Unix makefile: the sub-library list, the rules that
+// rebuild libraries tracked through their prl files, the link rules of
+// applications, aux projects and static libraries (shared libraries have theirs
+// in unixmakefilegenerator_linkrules.cpp), the regeneration rules and the rule
+// that rewrites the library's libtool and pkg-config files.
+#include "generators/unix/unixmakefilegenerator.h"
+
+#include "option.h"
+#include "vornmetainfo.h"
+#include "vornproject.h"
+
+#include "ztextstream.h"
+
+namespace {
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+} // namespace
+
+void UnixMakefileGenerator::writeBuildRules(ZTextStream &t, UnixBodyState &state)
+{
+    t << "####### Build rules\n\n";
+
+    if (!project->isEmpty(key("SUBLIBS"))) {
+        const ZString directory = project->isEmpty(key("SUBLIBS_DIR"))
+            ? latin1("tmp/")
+            : project->first(key("SUBLIBS_DIR")).toZString();
+        const ZString prefix = project->first(key("VORN_PREFIX_STATICLIB")).toZString();
+        const ZString extension = project->first(key("VORN_EXTENSION_STATICLIB")).toZString();
+        t << "SUBLIBS       = ";
+        const ProStringList subLibraries = project->values(key("SUBLIBS"));
+        for (const ProString &name : subLibraries) {
+            t << escapeFilePath(directory + prefix + name.toZString() + ZChar('.') + extension)
+              << " ";
+        }
+        t << endl << endl;
+    }
+
+    if ((configActive("depend_prl") || configActive("fast_depend_prl"))
+        && !project->isEmpty(key("VORN_PRL_INTERNAL_FILES")))
+        writePrlDependencyRules(t, state);
+
+    state.allPrerequisites
+        = escapeDependencyPath(fixifyPath(Option::outputFile.fileName(), FixifyDefault, true));
+
+    if (!project->isEmpty(key("VORN_APP_FLAG")) || project->first(key("TEMPLATE")) == "aux")
+        writeApplicationRules(t, state);
+    else if (configActive("staticlib"))
+        writeStaticLibraryRules(t, state);
+    else
+        writeLibraryLinkRules(t, state);
+
+    writeRegenerateRules(t, false);
+    writeMetaFileRule(t);
+}
+
+void UnixMakefileGenerator::writePrlDependencyRules(ZTextStream &t, UnixBodyState &state)
+{
+    const bool fast = configActive("fast_depend_prl");
+    const ProStringList prlFiles = project->values(key("VORN_PRL_INTERNAL_FILES"));
+    for (const ProString &value : prlFiles) {
+        const ZString prlFile = value.toZString();
+        VornMetaInfo library(project);
+        if (!library.readLibrary(prlFile) || library.isEmpty(key("VORN_PRL_BUILD_DIR")))
+            continue;
+        const int separator = prlFile.lastIndexOf(Option::dirSeparator);
+        const ZString directory
+            = separator == -1 ? ZString() : prlFile.left(separator + Option::dirSeparator.size());
+        const ZString target = directory + library.first(key("VORN_PRL_TARGET")).toZString();
+        const ZString targetDependency = escapeDependencyPath(target);
+        state.prlDependencies += ZChar(' ');
+        state.prlDependencies += targetDependency;
+        t << targetDependency
+          << (fast ? ":\n\t@echo \"Creating '" : ": FORCE\n\t@echo \"Creating/updating '") << target
+          << "'\"\n\t"
+          << "(cd " << escapeFilePath(library.first(key("VORN_PRL_BUILD_DIR")).toZString()) << ";"
+          << "$(MAKE))\n";
+    }
+}
+
+void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState &state)
+{
+    // The directory the target is linked into, inside its bundle for a bundle.
+    ZString destDir = project->first(key("DESTDIR")).toZString();
+    if (!project->isEmpty(key("VORN_BUNDLE"))) {
+        ZString location = project->first(key("VORN_BUNDLE_LOCATION")).toZString();
+        if (!location.isEmpty() && !location.startsWith(ZChar('/')))
+            location.prepend(ZChar('/'));
+        if (!location.endsWith(ZChar('/')))
+            location += ZChar('/');
+        destDir += project->first(key("VORN_BUNDLE")).toZString() + location;
+    }
+    const ZString preLink = variableLine(key("VORN_PRE_LINK"));
+    const ZString postLink = variableLine(key("VORN_POST_LINK"));
+    const ZString outputFlag = variableLine(key("VORN_LINK_O_FLAG"));
+
+    if (state.incrementalLink) {
+        ZString name = variableLine(key("TARGET")) + latin1("_incremental");
+        const int separator = name.lastIndexOf(Option::dirSeparator);
+        if (separator != -1)
+            name = name.mid(separator + Option::dirSeparator.size());
+
+        ZString incrementalPrerequisite;
+        ZString incrementalLinkText;
+        if (project->first(key("VORN_INCREMENTAL_STYLE")) == "ld") {
+            // The incremental objects are linked into one relocatable object.
+            const ZString file = variableLine(key("OBJECTS_DIR")) + name + Option::objExtension;
+            t << escapeDependencyPath(file) << ": $(OBJECTS)\n\t"
+              << "ld -r  -o " << escapeFilePath(file) << " $(OBJECTS)\n";
+            state.allPrerequisites.prepend(escapeDependencyPath(file) + ZChar(' '));
+            incrementalPrerequisite = latin1("$(INCREMENTAL_OBJECTS)");
+            incrementalLinkText = escapeFilePath(file);
+        } else {
+            // The incremental objects are linked into a shared object the
+            // application links against.
+            const ZString file = variableLine(key("DESTDIR")) + latin1("lib") + name + ZChar('.')
+                + project->first(key("VORN_EXTENSION_SHLIB")).toZString();
+            ZString flags = variableLine(key("VORN_LFLAGS_SHLIB")) + ZChar(' ');
+            if (configActive("debug"))
+                flags += variableLine(key("VORN_LFLAGS_DEBUG"));
+            else if (configActive("debug_info"))
+                flags += variableLine(key("VORN_LFLAGS_RELEASE_WITH_DEBUGINFO"));
+            else
+                flags += variableLine(key("VORN_LFLAGS_RELEASE"));
+            t << escapeDependencyPath(file) << ": $(INCREMENTAL_OBJECTS)\n\t";
+            if (!destDir.isEmpty())
+                t << "\n\t" << makeDirCommand(destDir, true) << "\n\t";
+            t << "$(LINK) " << flags << " -o " << escapeFilePath(file)
+              << " $(INCREMENTAL_OBJECTS)\n";
+            incrementalLinkText = latin1("-L")
+                + escapeFilePath(destDir.isEmpty() ? currentDirectory() : destDir) + latin1("  -l")
+                + escapeFilePath(name);
+            state.allPrerequisites.prepend(escapeDependencyPath(file) + ZChar(' '));
+            incrementalPrerequisite = latin1("$(OBJECTS)");
+        }
+
+        t << variableLine(key("TARGET")) << ": " << dependencyVariableLine(key("PRE_TARGETDEPS"))
+          << " " << incrementalPrerequisite << " " << state.prlDependencies << " "
+          << dependencyVariableLine(key("POST_TARGETDEPS")) << "\n\t";
+        if (!destDir.isEmpty())
+            t << "\n\t" << makeDirCommand(destDir, true) << "\n\t";
+        if (!preLink.isEmpty())
+            t << preLink << "\n\t";
+        t << "$(LINK) $(LFLAGS) " << outputFlag << "$(TARGET) " << incrementalPrerequisite << " "
+          << incrementalLinkText << " $(OBJCOMP) $(LIBS)";
+        if (!postLink.isEmpty())
+            t << "\n\t" << postLink;
+        t << endl << endl;
+    } else {
+        t << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS")) << " $(OBJECTS) "
+          << state.prlDependencies << " " << dependencyVariableLine(key("POST_TARGETDEPS"))
+          << "\n\t";
+        // An aux project links nothing: its recipe line stays empty.
+        if (project->first(key("TEMPLATE")) != "aux") {
+            if (!destDir.isEmpty())
+                t << makeDirCommand(destDir, true) << "\n\t";
+            if (!preLink.isEmpty())
+                t << preLink << "\n\t";
+            t << "$(LINK) $(LFLAGS) " << outputFlag << "$(TARGET) $(OBJECTS) $(OBJCOMP) $(LIBS)";
+            if (!postLink.isEmpty())
+                t << "\n\t" << postLink;
+        }
+        t << endl << endl;
+    }
+    state.allTargets = latin1(" $(TARGET)");
+}
+
+void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyState &state)
+{
+    const ZString destDir = project->first(key("DESTDIR")).toZString();
+    const ZString destDirDependency = escapeDependencyPath(destDir);
+    const ZString destDirEscaped = escapeFilePath(destDir);
+    const ZString preLink = variableLine(key("VORN_PRE_LINK"));
+    const ZString postLink = variableLine(key("VORN_POST_LINK"));
+    const bool ranlib = !project->isEmpty(key("VORN_RANLIB"));
+
+    state.allTargets = ZChar(' ') + destDirDependency + latin1("$(TARGET)")
+        + variableGlue(key("VORN_AR_SUBLIBS"), ZChar(' ') + destDirDependency,
+            ZChar(' ') + destDirDependency, ZString());
+    t << "staticlib: " << destDirDependency << "$(TARGET)\n\n";
+
+    if (project->isEmpty(key("VORN_AR_SUBLIBS"))) {
+        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
+          << " $(OBJECTS) $(OBJCOMP) " << dependencyVariableLine(key("POST_TARGETDEPS")) << "\n\t";
+        if (!destDirEscaped.isEmpty())
+            t << makeDirCommand(destDirEscaped, false) << "\n\t";
+        if (!preLink.isEmpty())
+            t << preLink << "\n\t";
+        t << "-$(DEL_FILE) " << destDirEscaped << "$(TARGET)\n\t"
+          << variableLine(key("VORN_AR_CMD")) << "\n";
+        if (!postLink.isEmpty())
+            t << "\t" << postLink << "\n";
+        if (ranlib)
+            t << "\t$(RANLIB) " << destDirEscaped << "$(TARGET)\n";
+        t << endl << endl;
+        return;
+    }
+
+    // The objects spread over the archive and its sub-archives, at most
+    // VORN_MAX_FILES_PER_AR in each but the last, which takes whatever is left:
+    // the set-up counts the archives for OBJECTS alone, and no object, OBJCOMP's
+    // included, may be left out of the library.
+    bool valid = false;
+    int perArchive = project->first(key("VORN_MAX_FILES_PER_AR")).toZString().toInt(&valid);
+    if (!valid || perArchive < 0)
+        perArchive = 0;
+    ProStringList objects = project->values(key("OBJECTS"));
+    objects += project->values(key("OBJCOMP"));
+    ZStringList archives(latin1("$(TARGET)"));
+    archives += project->values(key("VORN_AR_SUBLIBS")).toZStringList();
+
+    int cursor = 0;
+    for (int a = 0; a < archives.size(); ++a) {
+        const ZString &archive = archives.at(a);
+        const bool last = a == archives.size() - 1;
+        const int left = objects.size() - cursor;
+        const int count = last || perArchive > left ? left : perArchive;
+        ProStringList group;
+        for (int i = cursor; i < cursor + count; ++i)
+            group.append(objects.at(i));
+        cursor += count;
+
+        const ZString library = destDirEscaped + escapeFilePath(archive);
+        const ZString members = valueLine(escapeFilePaths(group));
+        ZString command;
+        if (archive == ZLatin1String("$(TARGET)")) {
+            t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
+              << " " << dependencyVariableLine(key("POST_TARGETDEPS")) << " "
+              << valueBlock(escapeDependencyPaths(group)) << "\n\t";
+            command = project->first(key("VORN_AR_CMD")).toZString();
+            command.replace(latin1("$(OBJECTS)"), members);
+        } else {
+            t << destDirDependency << escapeDependencyPath(archive) << ": "
+              << valueBlock(escapeDependencyPaths(group)) << "\n\t";
+            command = latin1("$(AR) ") + library + ZChar(' ') + members;
+        }
+        if (!destDirEscaped.isEmpty())
+            t << makeDirCommand(destDirEscaped, false) << "\n\t";
+        if (!preLink.isEmpty())
+            t << preLink << "\n\t";
+        t << "-$(DEL_FILE) " << library << "\n\t" << command << "\n";
+        if (!postLink.isEmpty())
+            t << "\t" << postLink << "\n";
+        if (ranlib)
+            t << "\t$(RANLIB) " << library << "\n";
+    }
+    t << endl << endl;
+}
+
+void UnixMakefileGenerator::writeMetaFileRule(ZTextStream &t)
+{
+    if (!project->isEmpty(key("VORN_FAILED_REQUIREMENTS")) || configActive("no_autovorn"))
+        return;
+    const bool library = project->first(key("TEMPLATE")) == "lib";
+    ZStringList metaFiles;
+    if (library && configActive("create_libtool"))
+        metaFiles.append(libtoolFilePath(true));
+    if (library && configActive("create_pc"))
+        metaFiles.append(pkgConfigFilePath(true));
+    if (metaFiles.isEmpty())
+        return;
+    t << escapeDependencyPaths(metaFiles).join(ZChar(' ')) << ": \n\t"
+      << "@$(VORN) -prl " << escapeFilePath(project->projectFile()) << " " << shellQuoteArgs(true)
+      << endl;
+}

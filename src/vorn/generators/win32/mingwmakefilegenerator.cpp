@@ -1,0 +1,188 @@
+// The MinGW generator's set-up and the small operations that decide how its
+// makefiles name libraries, escape prerequisites, find the install root and make
+// sources depend on the precompiled header.
+#include "generators/win32/mingwmakefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "zfileinfo.h"
+
+namespace {
+
+ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
+
+// Appends the text unless the list already holds it.
+void appendOnce(ZStringList &list, const ZString &text)
+{
+    if (!list.contains(text))
+        list.append(text);
+}
+
+// Whether the name ends with one of the extensions; the first match counts.
+bool hasExtension(const ZString &name, const ZStringList &extensions)
+{
+    for (const ZString &extension : extensions) {
+        if (name.endsWith(extension))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+MingwMakefileGenerator::MingwMakefileGenerator() { }
+
+MingwMakefileGenerator::~MingwMakefileGenerator() { }
+
+void MingwMakefileGenerator::init()
+{
+    // 1. The template flag; a subdirs project needs only the base set-up.
+    const ProString templateName = project->first(key("TEMPLATE"));
+    if (templateName == "app") {
+        project->valuesRef(key("VORN_APP_FLAG")).append(ProString("1"));
+    } else if (templateName == "lib") {
+        project->valuesRef(key("VORN_LIB_FLAG")).append(ProString("1"));
+    } else if (templateName == "subdirs") {
+        MakefileGenerator::init();
+        if (project->values(key("MAKEFILE")).isEmpty())
+            project->valuesRef(key("MAKEFILE")).append(ProString("Makefile"));
+        return;
+    }
+
+    // 2, 3, 4.
+    project->valuesRef(key("TARGET_PRL")).append(project->first(key("TARGET")));
+    processVariables();
+    project->valuesRef(key("VORN_LIBS")) += project->values(key("RES_FILE"));
+
+    // 5. A DLL's import library, written by the linker beside the DLL.
+    if (configActive("dll")) {
+        ZString destDir;
+        const ZString givenDestDir = project->first(key("DESTDIR")).toZString();
+        if (!givenDestDir.isEmpty()) {
+            destDir = Option::fixPathString(
+                givenDestDir + Option::dirSeparator, Option::FixPathToTargetSeparators);
+        }
+        project->valuesRef(key("MINGW_IMPORT_LIB"))
+            .append(ProString(destDir + project->first(key("LIB_TARGET")).toZString()));
+        project->valuesRef(key("VORN_LFLAGS"))
+            .append(ProString(
+                latin1("-Wl,--out-implib,") + escapedVariableLine(key("MINGW_IMPORT_LIB"))));
+    }
+
+    // 6. The module-definition file goes to the linker as an input.
+    if (!project->values(key("DEF_FILE")).isEmpty()) {
+        const ZString defFile
+            = fixifyPath(project->first(key("DEF_FILE")).toZString(), FixifyDefault, true);
+        project->valuesRef(key("VORN_LFLAGS"))
+            .append(ProString(latin1("-Wl,") + escapeFilePath(defFile)));
+    }
+
+    // 7.
+    if (buildsStaticLibrary())
+        project->valuesRef(key("VORN_LFLAGS")).append(ProString("-static"));
+
+    // 8. Among other things, PRECOMPILED_DIR now ends with the separator.
+    MakefileGenerator::init();
+
+    // 9. The precompiled header: a ".gch" directory holding one file per
+    // language, which gcc finds through "-include" of the header's name.
+    const ZString precompiledHeader = project->first(key("PRECOMPILED_HEADER")).toZString();
+    if (!precompiledHeader.isEmpty() && configActive("precompile_header")) {
+        const ZString headerBase
+            = variableLine(key("PRECOMPILED_DIR")) + ZFileInfo(precompiledHeader).fileName();
+        pchOutputDir = headerBase + latin1(".gch");
+        ProStringList &clean = project->valuesRef(key("VORN_CLEAN"));
+        clean.append(ProString(pchOutputDir + Option::dirSeparator + ZChar('c')));
+        clean.append(ProString(pchOutputDir + Option::dirSeparator + latin1("c++")));
+
+        const ZString includedHeader = escapeFilePath(headerBase);
+        const ZString outputFlag = variableLine(key("VORN_CC_O_FLAG"));
+        // The C command of the inference rules has two blanks after "$(CC)".
+        static const char *const commands[][4] = {
+            { "VORN_RUN_CC", "$(CC) -c -include ", " $(CFLAGS) $(INCPATH) ", "$obj $src" },
+            { "VORN_RUN_CC_IMP", "$(CC)  -c -include ", " $(CFLAGS) $(INCPATH) ", "$@ $<" },
+            { "VORN_RUN_CXX", "$(CXX) -c -include ", " $(CXXFLAGS) $(INCPATH) ", "$obj $src" },
+            { "VORN_RUN_CXX_IMP", "$(CXX) -c -include ", " $(CXXFLAGS) $(INCPATH) ", "$@ $<" },
+        };
+        for (const auto &command : commands) {
+            const ZString text = latin1(command[1]) + includedHeader + latin1(command[2])
+                + outputFlag + latin1(command[3]);
+            ProStringList &values = project->valuesRef(key(command[0]));
+            values.clear();
+            values.append(ProString(text));
+        }
+    }
+
+    // 10.
+    if (configActive("dll"))
+        project->valuesRef(key("VORN_CLEAN")).append(project->first(key("MINGW_IMPORT_LIB")));
+}
+
+bool MingwMakefileGenerator::buildsStaticLibrary()
+{
+    return configActive("staticlib") && project->first(key("TEMPLATE")) == "lib";
+}
+
+ZString MingwMakefileGenerator::escapeDependencyPath(const ZString &path) const
+{
+    ZString escaped = path;
+    escaped.replace(ZChar('\\'), ZChar('/'));
+    escaped.replace(ZChar(' '), latin1("\\ "));
+    return escaped;
+}
+
+ZStringList &MingwMakefileGenerator::sourceDependencies(const ZString &file)
+{
+    ZStringList &dependencies = MakefileGenerator::sourceDependencies(file);
+    if (pchOutputDir.isEmpty())
+        return dependencies;
+    // A name that ends with an extension of both lists depends on both outputs.
+    if (hasExtension(file, Option::cExtensions))
+        appendOnce(dependencies, pchOutputDir + Option::dirSeparator + ZChar('c'));
+    if (hasExtension(file, Option::cppExtensions))
+        appendOnce(dependencies, pchOutputDir + Option::dirSeparator + latin1("c++"));
+    return dependencies;
+}
+
+ZString MingwMakefileGenerator::installRoot() const
+{
+    return latin1("$(INSTALL_ROOT:@msyshack@%=%)");
+}
+
+LibraryFlagKind MingwMakefileGenerator::classifyLibFlag(const ProString &flag, ProString *argument)
+{
+    return MakefileGenerator::classifyLibFlag(flag, argument);
+}
+
+ProString MingwMakefileGenerator::fixLibFlag(const ProString &flag)
+{
+    const ZString text = flag.toZString();
+    if (text.startsWith(ZLatin1String("-l")))
+        return ProString(latin1("-l") + escapeFilePath(text.mid(2)));
+    if (text.startsWith(ZLatin1String("-L"))) {
+        return ProString(
+            latin1("-L") + escapeFilePath(Option::fixPathString(text.mid(2), cleanTargetForm)));
+    }
+    // Only a bare name is a library name: "lib/libfoo.a" is a path into the
+    // directory "lib", not the library "/libfoo.a".
+    if (text.startsWith(ZLatin1String("lib")) && text.indexOf(ZChar('/')) == -1
+        && text.indexOf(ZChar('\\')) == -1)
+        return ProString(latin1("-l") + escapeFilePath(text.mid(3)));
+    return ProString(escapeFilePath(Option::fixPathString(text, cleanTargetForm)));
+}
+
+ZString MingwMakefileGenerator::manifestFile() const
+{
+    return project->first(key("VORN_MANIFEST")).toZString();
+}

@@ -1,0 +1,80 @@
+// MingwMakefileGenerator: the generator of makefiles for the MinGW tool chain (the
+// GNU compilers, linker and archiver for Windows, run by a make program). It
+// takes the Windows makefile base's variable processing and standard sections and
+// adds its own library names, dependency-path escaping, import libraries,
+// precompiled-header compile commands, and object scripts that stand in for a
+// long object list on the link or archive command line.
+//
+// One object serves one project and one makefile: pchOutputDir is fixed by init
+// and is empty exactly when no precompiled header is in use; linkObjectsText is
+// set by writeObjectsPart and read by writeBuildRulesPart, which the standard
+// parts always call after it.
+#ifndef MINGWMAKEFILEGENERATOR_H
+#define MINGWMAKEFILEGENERATOR_H
+
+#include "generators/win32/win32makefilegenerator.h"
+
+class MingwMakefileGenerator : public Win32MakefileGenerator
+{
+public:
+    MingwMakefileGenerator();
+    ~MingwMakefileGenerator() override;
+
+    // --- Set-up and flags (mingwmakefilegenerator.cpp) ---
+    void init() override;
+    using MakefileGenerator::escapeDependencyPath;
+    // Backslashes become "/", then every blank gets a backslash in front, as make
+    // reads a prerequisite.
+    ZString escapeDependencyPath(const ZString &path) const override;
+    // The base list, plus the precompiled-header output of the source's language;
+    // what is added stays in the cached list.
+    ZStringList &sourceDependencies(const ZString &file) override;
+    ZString installRoot() const override;
+    // The generic classification: the Windows "/LIBPATH:", "/L" and "/l" forms
+    // are no library options for MinGW.
+    LibraryFlagKind classifyLibFlag(const ProString &flag, ProString *argument) override;
+    // "-l" kept, "-L" with its directory cleaned, a bare "libname" as "-lname",
+    // any other entry cleaned as a path; all escaped.
+    ProString fixLibFlag(const ProString &flag) override;
+    // The first value of VORN_MANIFEST.
+    ZString manifestFile() const override;
+
+    // --- Makefile writing (mingwmakefilegenerator_output.cpp) ---
+    // False when the template has no MinGW makefile, or when a file the makefile
+    // needs (an object script, the pkg-config file) could not be written.
+    bool writeMakefileBody(ZTextStream &t) override;
+    void writeIncludePathPart(ZTextStream &t) override;
+    void writeLibsPart(ZTextStream &t) override;
+    // Writes the object script when the object list reaches VORN_LINK_OBJECT_MAX,
+    // then the objects line.
+    void writeObjectsPart(ZTextStream &t) override;
+    void writeBuildRulesPart(ZTextStream &t) override;
+    void writeRcFilePart(ZTextStream &t) override;
+
+    // The object scripts: a linker script ("INPUT(" ... ");") read by ld as an
+    // input file, and an archiver script ("CREATE" ... "SAVE") read by "ar -M".
+    // False, after a message naming the file, when it cannot be written; no
+    // partial file is left behind.
+    static bool writeLinkerScript(const ZString &fileName, const ProStringList &objects);
+    static bool writeArScript(
+        const ZString &fileName, const ZString &archive, const ProStringList &objects);
+
+protected:
+    // The standard parts, then the rules that build the precompiled headers.
+    void writeMingwSections(ZTextStream &t);
+    // The stub makefile of "-createstub".
+    void writeMingwStub(ZTextStream &t);
+    // Whether VORN_LINK_OBJECT_MAX is set and the object list is that long.
+    bool usesObjectScript();
+    // The object script's name, beside the makefile.
+    ZString objectScriptName();
+    // Whether this is a static library (CONFIG staticlib, TEMPLATE lib).
+    bool buildsStaticLibrary();
+
+    ZString pchOutputDir;
+    ZString linkObjectsText;
+    // An object script could not be written: the makefile is not usable.
+    bool scriptFailed = false;
+};
+
+#endif // MINGWMAKEFILEGENERATOR_H

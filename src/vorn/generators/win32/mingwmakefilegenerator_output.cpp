@@ -1,0 +1,301 @@
+// The MinGW makefile writers: the body for each template, the include, library
+// and object lines, the target rule that links or archives, the resource rule,
+// the precompiled-header rules and the object scripts that carry a long object
+// list to the linker or the archiver.
+#include "generators/win32/mingwmakefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zfile.h"
+#include "zfileinfo.h"
+#include "zregexp.h"
+#include "ztextstream.h"
+
+#include <stdio.h>
+
+namespace {
+
+ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+// Writes the lines, each ended by a new line, to a new file of that name. On
+// failure it reports the file, removes what was written and returns false: a
+// makefile that names a missing or truncated script would fail in the build, far
+// from the cause.
+bool writeScriptFile(const ZString &fileName, const ZStringList &lines)
+{
+    ZFile file(fileName);
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Truncate | ZIODevice::Text)) {
+        fprintf(stderr, "Cannot write object script file %s: %s\n", fileName.toLatin1().constData(),
+            file.errorString().toLatin1().constData());
+        return false;
+    }
+    bool written;
+    {
+        ZTextStream t(&file);
+        for (const ZString &line : lines)
+            t << line << "\n";
+        t.flush();
+        written = t.status() == ZTextStream::StatusOk;
+    }
+    file.close();
+    if (!written || file.error() != ZFileDevice::NoError) {
+        fprintf(stderr, "Cannot write object script file %s: %s\n", fileName.toLatin1().constData(),
+            file.errorString().toLatin1().constData());
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MingwMakefileGenerator::writeMakefileBody(ZTextStream &t)
+{
+    writeHeaderBlock(t);
+    if (writeFailedRequirementsMakefile(t))
+        return true;
+
+    const ProString templateName = project->first(key("TEMPLATE"));
+    if (templateName == "app" || templateName == "lib" || templateName == "aux") {
+        if (templateName == "lib" && configActive("create_pc") && !writePkgConfig())
+            return false;
+        if (Option::doStubMakefile) {
+            writeMingwStub(t);
+            return true;
+        }
+        writeMingwSections(t);
+        if (scriptFailed)
+            return false;
+        return MakefileGenerator::writeMakefileBody(t);
+    }
+    if (templateName == "subdirs") {
+        writeSubdirsMakefile(t);
+        return true;
+    }
+    return false;
+}
+
+void MingwMakefileGenerator::writeMingwStub(ZTextStream &t)
+{
+    t << "VORN     = " << variableLine(key("VORN_VORN")) << endl;
+    const ProStringList extraTargets = project->values(key("VORN_EXTRA_TARGETS"));
+    for (const ProString &target : extraTargets)
+        t << escapeDependencyPath(target) << " ";
+    t << "first all clean install distclean uninstall: vorn" << endl;
+    t << "vorn_all:" << endl;
+    writeRegenerateRules(t, false);
+    t << "FORCE:" << endl << endl;
+}
+
+void MingwMakefileGenerator::writeMingwSections(ZTextStream &t)
+{
+    writeStandardParts(t);
+    if (pchOutputDir.isEmpty())
+        return;
+
+    const ZString header = project->first(key("PRECOMPILED_HEADER")).toZString();
+    const ZString headerDependencies
+        = escapeDependencyPaths(sourceDependencies(header)).join(latin1(" \\\n\t\t"));
+    static const char *const rules[][2] = {
+        { "c", "$(CC) -x c-header -c $(CFLAGS) $(INCPATH) -o " },
+        { "c++", "$(CXX) -x c++-header -c $(CXXFLAGS) $(INCPATH) -o " },
+    };
+    for (const auto &rule : rules) {
+        const ZString output = pchOutputDir + Option::dirSeparator + latin1(rule[0]);
+        t << escapeDependencyPath(output) << ": " << escapeDependencyPath(header) << " "
+          << headerDependencies << "\n\t" << makeDirCommand(pchOutputDir, true) << "\n\t" << rule[1]
+          << escapeFilePath(output) << " " << escapeFilePath(header) << endl
+          << endl;
+    }
+}
+
+void MingwMakefileGenerator::writeIncludePathPart(ZTextStream &t)
+{
+    t << "INCPATH       = ";
+    const ZString systemOption = variableLine(key("VORN_CFLAGS_ISYSTEM"));
+    // One backslash at the end would continue the makefile line.
+    const ZRegExp trailingBackslash(latin1("\\\\$"), Zu::CaseSensitive);
+    const ProStringList includes = project->values(key("INCLUDEPATH"));
+    for (const ProString &include : includes) {
+        ZString dir = include.toZString();
+        dir.replaceRegExp(trailingBackslash, ZString());
+        // An empty directory would leave a bare "-I" that takes the next option
+        // as its directory.
+        if (dir.isEmpty())
+            continue;
+        if (!systemOption.isEmpty() && inSystemIncludeDir(dir))
+            t << systemOption << " ";
+        else
+            t << "-I";
+        t << escapeFilePath(dir) << " ";
+    }
+    t << endl;
+}
+
+void MingwMakefileGenerator::writeLibsPart(ZTextStream &t)
+{
+    if (buildsStaticLibrary()) {
+        t << "LIB        =        " << variableLine(key("VORN_LIB")) << endl;
+        return;
+    }
+    t << "LINKER      =        " << variableLine(key("VORN_LINK")) << endl;
+    t << "LFLAGS        =        " << variableLine(key("VORN_LFLAGS")) << endl;
+    t << "LIBS        =        " << fixLibFlags(key("VORN_LIBS")).join(ZChar(' ')) << " "
+      << fixLibFlags(key("VORN_LIBS_PRIVATE")).join(ZChar(' ')) << endl;
+}
+
+bool MingwMakefileGenerator::usesObjectScript()
+{
+    const ProString threshold = project->first(key("VORN_LINK_OBJECT_MAX"));
+    if (threshold.isEmpty())
+        return false;
+    // A text that is no number counts as 0: every list, even an empty one, then
+    // goes through the script.
+    bool isNumber = false;
+    const int maximum = threshold.toZString().toInt(&isNumber, 10);
+    return project->values(key("OBJECTS")).size() >= (isNumber ? maximum : 0);
+}
+
+ZString MingwMakefileGenerator::objectScriptName()
+{
+    ZString name
+        = variableLine(key("VORN_LINK_OBJECT_SCRIPT")) + ZChar('.') + variableLine(key("TARGET"));
+    static const char *const suffixes[] = { "BUILD_NAME", "MAKEFILE" };
+    for (const char *suffix : suffixes) {
+        const ZString text = variableLine(key(suffix));
+        if (!text.isEmpty())
+            name += ZChar('.') + text;
+    }
+    return name;
+}
+
+void MingwMakefileGenerator::writeObjectsPart(ZTextStream &t)
+{
+    if (usesObjectScript()) {
+        const ZString name = objectScriptName();
+        const ZString path = Option::outputDir + ZChar('/') + name;
+        const ProStringList objects = project->values(key("OBJECTS"));
+        if (buildsStaticLibrary()) {
+            ZString archiver = variableLine(key("VORN_LIB")).section(ZChar(' '), 0, 0);
+            if (archiver.isEmpty())
+                archiver = latin1("ar");
+            // DEST_TARGET got the target's destination path from the standard
+            // parts just before this part.
+            if (!writeArScript(path, variableLine(key("DEST_TARGET")), objects))
+                scriptFailed = true;
+            linkObjectsText = archiver + latin1(" -M < ") + escapeFilePath(name);
+        } else {
+            if (!writeLinkerScript(path, objects))
+                scriptFailed = true;
+            linkObjectsText = escapeFilePath(name);
+        }
+    } else {
+        linkObjectsText = latin1("$(OBJECTS)");
+    }
+    // The objects line is written in every case: the rules name $(OBJECTS).
+    Win32MakefileGenerator::writeObjectsPart(t);
+}
+
+void MingwMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
+{
+    t << "first: all" << endl;
+    const ZString makefile
+        = escapeDependencyPath(fixifyPath(Option::outputFile.fileName(), FixifyDefault, true));
+    t << "all: " << makefile << " " << dependencyVariableLine(key("ALL_DEPS"))
+      << " $(DESTDIR_TARGET)" << endl
+      << endl;
+    t << "$(DESTDIR_TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS")) << " $(OBJECTS) "
+      << dependencyVariableLine(key("POST_TARGETDEPS"));
+    if (project->first(key("TEMPLATE")) == "aux") {
+        t << endl << endl;
+        return;
+    }
+
+    if (!project->isEmpty(key("VORN_PRE_LINK")))
+        t << "\n\t" << variableLine(key("VORN_PRE_LINK"));
+    if (buildsStaticLibrary()) {
+        t << "\n\t-$(DEL_FILE) $(DESTDIR_TARGET) 2>" << variableLine(key("VORN_SHELL_NULL_DEVICE"));
+        // With a script the archiver reads it from its standard input and builds
+        // the archive the script names.
+        if (usesObjectScript())
+            t << "\n\t" << linkObjectsText << " ";
+        else
+            t << "\n\t$(LIB) $(DESTDIR_TARGET) " << linkObjectsText << " ";
+    } else {
+        t << "\n\t$(LINKER) $(LFLAGS) " << variableLine(key("VORN_LINK_O_FLAG"))
+          << "$(DESTDIR_TARGET) " << linkObjectsText << "  $(LIBS)";
+    }
+    if (!project->isEmpty(key("VORN_POST_LINK")))
+        t << "\n\t" << variableLine(key("VORN_POST_LINK"));
+    // Left open: the standard parts may add the DLLDESTDIR copies to this rule.
+    t << endl;
+}
+
+void MingwMakefileGenerator::writeRcFilePart(ZTextStream &t)
+{
+    const ZString source
+        = fixifyPath(project->first(key("RC_FILE")).toZString(), FixifyDefault, true);
+    if (source.isEmpty())
+        return;
+
+    ProStringList includeDirs = project->values(key("RC_INCLUDEPATH"));
+    includeDirs.append(ProString(cachedFileInfo(source).path()));
+    ZString includes;
+    for (const ProString &dir : includeDirs) {
+        if (dir.isEmpty())
+            continue;
+        includes += latin1(" --include-dir=");
+        const ZString text = dir.toZString();
+        if (text != latin1(".") && ZDir::isRelativePath(text))
+            includes += latin1("./");
+        includes += escapeFilePath(text);
+    }
+
+    ZString defines = variableGlue(key("RC_DEFINES"), latin1(" -D"), latin1(" -D"), ZString());
+    if (defines.isEmpty())
+        defines = latin1(" $(DEFINES)");
+
+    t << escapeDependencyPath(variableLine(key("RES_FILE"))) << ": " << escapeDependencyPath(source)
+      << "\n\t" << variableLine(key("VORN_RC")) << " -i " << escapeFilePath(source) << " -o "
+      << escapedVariableLine(key("RES_FILE")) << includes << defines << endl
+      << endl;
+}
+
+bool MingwMakefileGenerator::writeLinkerScript(
+    const ZString &fileName, const ProStringList &objects)
+{
+    ZStringList lines;
+    lines.reserve(objects.size() + 2);
+    lines.append(latin1("INPUT("));
+    for (const ProString &object : objects) {
+        const ZString path = object.toZString();
+        lines.append(ZDir::isRelativePath(path) ? latin1("./") + path : path);
+    }
+    lines.append(latin1(");"));
+    return writeScriptFile(fileName, lines);
+}
+
+bool MingwMakefileGenerator::writeArScript(
+    const ZString &fileName, const ZString &archive, const ProStringList &objects)
+{
+    ZStringList lines;
+    lines.reserve(objects.size() + 2);
+    lines.append(latin1("CREATE ") + archive);
+    // The archiver puts the members of each ADDMOD in front of those it already
+    // has: listed last to first, the archive holds the objects in their order,
+    // as it does when they are given on the command line.
+    for (int i = objects.size() - 1; i >= 0; --i)
+        lines.append(latin1("ADDMOD ") + objects.at(i).toZString());
+    lines.append(latin1("SAVE"));
+    return writeScriptFile(fileName, lines);
+}

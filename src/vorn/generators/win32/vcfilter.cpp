@@ -1,0 +1,299 @@
+// The file list of a group and the per-file stages that the project writers ask
+// for: the custom build step of the extra compilers that take a file, and the
+// precompiled-header settings.
+#include "vcfilter.h"
+
+#include "vcconfiguration.h"
+#include "vcproject.h"
+#include "vcprojgenerator.h"
+
+#include "ioutils.h"
+#include "option.h"
+#include "prostringlist.h"
+#include "vornproject.h"
+
+#include "zfileinfo.h"
+
+#include <stdio.h>
+
+namespace {
+
+const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSeparators;
+const uchar toolPathFlags
+    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
+
+ProKey entryKey(const ZString &compiler, const char *suffix)
+{
+    return ProKey(compiler + ZLatin1String(suffix));
+}
+
+ZString fixedTargetPath(const ZString &path)
+{
+    return Option::fixPathString(path, cleanTargetFlags);
+}
+
+// The text up to its first blank; all of it when it has none.
+ZString firstWord(const ZString &text)
+{
+    const int blank = text.indexOf(ZChar(u' '));
+    return blank == -1 ? text : text.left(blank);
+}
+
+// What the command prints on its standard output, run by the shell from the
+// output directory. Read whole and decoded once, so that no character is split
+// between reads; empty when the pipe does not open.
+ZString commandOutput(const ZString &command)
+{
+    const ZString inOutputDir = ZStringLiteral("cd ")
+        + IoUtils::shellQuoteUnix(Option::fixPathString(
+            Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
+        + ZStringLiteral(" && ") + command;
+    // Whatever the program printed before must come out first.
+    fflush(stdout);
+    fflush(stderr);
+    FILE *pipe = popen(inOutputDir.toLatin1().constData(), "r");
+    if (!pipe)
+        return ZString();
+    ZByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const size_t got = fread(buffer, 1, sizeof buffer, pipe);
+        if (!got)
+            break;
+        bytes.append(buffer, int(got));
+    }
+    pclose(pipe);
+    return ZString::fromUtf8(bytes);
+}
+
+bool endsWithOneOf(const ZString &path, const ZStringList &extensions)
+{
+    for (const ZString &extension : extensions) {
+        if (path.endsWith(extension))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void VCFilter::addFile(const ZString &path)
+{
+    Files.append(VCFilterFile(path));
+}
+
+void VCFilter::addFiles(const ZStringList &paths)
+{
+    for (const ZString &path : paths)
+        addFile(path);
+}
+
+void VCFilter::addFiles(const ProStringList &paths)
+{
+    for (const ProString &path : paths)
+        addFile(path.toZString());
+}
+
+VCFilterFile VCFilter::findFile(const ZString &path, bool *found) const
+{
+    for (const VCFilterFile &file : Files) {
+        if (file.file == path) {
+            *found = true;
+            return file;
+        }
+    }
+    *found = false;
+    return VCFilterFile();
+}
+
+bool VCFilter::addCustomBuildForFile(const VCFilterFile &file)
+{
+    if (!Project)
+        return false;
+    const ZStringList compilers = Project->extraCompilerInputs.value(file.file);
+    if (compilers.isEmpty())
+        return false;
+    VornProject *project = Project->boundProject();
+
+    // A placeholder file stands for the output of an extra compiler whose input
+    // Visual Studio compiles itself: the step reads that input and writes the
+    // placeholder's name without its suffix.
+    ZString input = file.file;
+    const ZString placeholderInput = Project->placeholderInputs.value(input);
+    bool builtIn = false;
+    ZString placeholderOutput;
+    if (!placeholderInput.isEmpty()) {
+        builtIn = VcprojGenerator::hasBuiltinCompiler(placeholderInput);
+        input.chop(Project->placeholderSuffix.size());
+        placeholderOutput = input;
+    }
+
+    CustomBuildTool.AdditionalDependencies.clear();
+    CustomBuildTool.CommandLine.clear();
+    CustomBuildTool.Outputs.clear();
+    CustomBuildTool.Description.clear();
+    CustomBuildTool.ToolPath.clear();
+    CustomBuildTool.ToolName = ZStringLiteral("VCCustomBuildTool");
+
+    for (const ZString &compiler : compilers) {
+        if (!builtIn && !Project->extraCompilerAccepts(ProString(compiler), input))
+            continue;
+
+        const ZString outputPattern = project->first(entryKey(compiler, ".output")).toZString();
+        const ZString commands = project->values(entryKey(compiler, ".commands")).join(ZChar(u' '));
+        const ZString name = project->values(entryKey(compiler, ".name")).join(ZChar(u' '));
+        const ZStringList depends = project->values(entryKey(compiler, ".depends")).toZStringList();
+        const ZString dependCommand
+            = project->values(entryKey(compiler, ".depend_command")).join(ZChar(u' '));
+        const bool combined
+            = project->values(entryKey(compiler, ".CONFIG")).contains(ProString("combine"));
+
+        ZString output = fixedTargetPath(Project->replaceCompilerPlaceholders(
+            outputPattern, input, ZString(), MakefileGenerator::QuotingNone));
+        if (builtIn) {
+            // Every compiler of a placeholder sees the same swap: the real input,
+            // and the placeholder's stem as the output.
+            output = placeholderOutput;
+            input = placeholderInput;
+        }
+
+        ZStringList dependencies = depends;
+        if (!dependCommand.isEmpty()) {
+            const ZString command = Project->replaceCompilerPlaceholders(
+                dependCommand, input, output, MakefileGenerator::QuotingShell);
+            if (MakefileGenerator::commandFileExists(
+                    command.split(ZChar(u' '), ZString::KeepEmptyParts), nullptr)) {
+                const ZString printed = commandOutput(command);
+                if (!printed.isEmpty()) {
+                    for (const ZString &line : printed.split(ZChar(u'\n'))) {
+                        const ZString dependency = line.simplified();
+                        if (!dependency.isEmpty())
+                            dependencies.append(Project->fixifyPath(
+                                dependency, MakefileGenerator::FixifyFromBuildDir));
+                    }
+                }
+            }
+        }
+        for (ZString &dependency : dependencies) {
+            dependency = fixedTargetPath(Project->replaceCompilerPlaceholders(
+                dependency, input, output, MakefileGenerator::QuotingNone));
+        }
+
+        ZString command;
+        if (!combined) {
+            dependencies.prepend(input);
+            command = Project->replaceCompilerPlaceholders(
+                commands, input, output, MakefileGenerator::QuotingMakefile);
+        } else {
+            ZStringList inputs;
+            const ProStringList inputVariables = project->values(entryKey(compiler, ".input"));
+            for (const ProString &variable : inputVariables) {
+                const ProStringList files = project->values(ProKey(variable));
+                for (const ProString &inputFile : files) {
+                    const ZString path = inputFile.toZString();
+                    dependencies += Project->sourceDependencies(path);
+                    inputs.append(fixedTargetPath(path));
+                }
+            }
+            dependencies = inputs + dependencies;
+            command = Project->replaceCompilerPlaceholders(
+                commands, inputs, ZStringList(output), MakefileGenerator::QuotingMakefile);
+        }
+
+        const ZString commandName = name.isEmpty()
+            ? firstWord(command)
+            : Project->replaceCompilerPlaceholders(
+                name, input, output, MakefileGenerator::QuotingNone);
+        for (ZString &dependency : dependencies)
+            dependency = fixedTargetPath(dependency);
+
+        if (!CustomBuildTool.Description.isEmpty())
+            CustomBuildTool.Description += ZStringLiteral(", ");
+        CustomBuildTool.Description += commandName;
+        // A command that expands to nothing adds no command line.
+        const ZString trimmedCommand = command.trimmed();
+        if (!trimmedCommand.isEmpty())
+            CustomBuildTool.CommandLine += splitCommandLines(trimmedCommand);
+        if (CustomBuildTool.ToolPath.isEmpty()) {
+            CustomBuildTool.ToolPath
+                += Option::fixPathString(ZFileInfo(firstWord(command)).path(), toolPathFlags);
+        }
+        CustomBuildTool.Outputs.append(output);
+
+        dependencies += CustomBuildTool.AdditionalDependencies;
+        dependencies.removeAll(ZString());
+        dependencies.removeDuplicates();
+        CustomBuildTool.AdditionalDependencies = dependencies;
+    }
+
+    // A step that depended on its own outputs would run on every build.
+    for (const ZString &output : std::as_const(CustomBuildTool.Outputs))
+        CustomBuildTool.AdditionalDependencies.removeAll(output);
+
+    useCustomBuildTool = !CustomBuildTool.CommandLine.isEmpty();
+    return useCustomBuildTool;
+}
+
+void VCFilter::addPrecompiledHeaderStage(const ZString &path)
+{
+    if (!Project)
+        return;
+    const bool isCSource = endsWithOneOf(path, Option::cExtensions);
+    const bool isHeader = path == Project->pchHeader;
+    const bool isSource = !Project->pchSource.isEmpty() && path == Project->pchSource;
+    if (!isCSource && !isHeader && !isSource)
+        return;
+
+    if (!Project->pchSource.isEmpty() && isHeader) {
+        if (Project->pchSourceGenerated)
+            addPrecompiledSourceStep();
+        return;
+    }
+
+    useCompilerTool = true;
+    // C sources do not take the C++ precompiled header.
+    CompilerTool.UsePrecompiledHeader = isCSource ? 0 : 1;
+    if (isCSource)
+        CompilerTool.PrecompiledHeaderThrough = ZStringLiteral("$(NOINHERIT)");
+    else if (Project->pchSourceGenerated)
+        CompilerTool.PrecompiledHeaderThrough = Project->pchHeaderName;
+    CompilerTool.ForcedIncludeFiles = ZStringList(ZStringLiteral("$(NOINHERIT)"));
+}
+
+void VCFilter::addPrecompiledSourceStep()
+{
+    const ZString &target = Project->pchSource;
+    const char *projectKind
+        = Config && Config->CompilerVersion >= MsvcVersion10_0 ? ".vcxproj" : ".vcproj";
+    const ZString lines[] = {
+        ZStringLiteral("* Precompiled header source file used by Visual Studio.NET to generate"),
+        ZStringLiteral("* the .pch file."),
+        ZStringLiteral("*"),
+        ZStringLiteral("* Due to issues with the dependencies checker within the IDE, it"),
+        ZStringLiteral("* sometimes fails to recompile the PCH file, if we force the IDE to"),
+        ZStringLiteral("* create the PCH file directly from the header file."),
+        ZStringLiteral("*"),
+        ZStringLiteral("* This file is auto-generated by vorn since no PRECOMPILED_SOURCE was"),
+        ZStringLiteral("* specified, and is used as the common stdafx.cpp. The file is only"),
+        ZStringLiteral("* generated when creating ") + ZLatin1String(projectKind)
+            + ZStringLiteral(" project files, and is not used for"),
+        ZStringLiteral("* command line compilations by nmake."),
+        ZStringLiteral("*"),
+        ZStringLiteral("* WARNING: All changes made in this file will be lost."),
+        ZStringLiteral("--------------------------------------------------------------------*/"),
+        ZStringLiteral("#include \"") + Project->pchHeaderName + ZChar(u'"'),
+    };
+
+    useCustomBuildTool = true;
+    CustomBuildTool.Description = ZStringLiteral("Generating precompiled header source file '")
+        + target + ZStringLiteral("' ...");
+    CustomBuildTool.Outputs.append(target);
+    // The first command creates the file, the others append to it.
+    CustomBuildTool.CommandLine.append(
+        ZStringLiteral(
+            "echo /*-------------------------------------------------------------------- >")
+        + target);
+    for (const ZString &line : lines)
+        CustomBuildTool.CommandLine.append(
+            ZStringLiteral("echo ") + line + ZStringLiteral(">>") + target);
+}

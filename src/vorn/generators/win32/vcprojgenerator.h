@@ -1,0 +1,115 @@
+// VcprojGenerator: the generator of Visual Studio ".vcproj" project files, and the
+// base of the MSBuild generator, which only swaps the project writer. Every
+// generator describes one build configuration: its own single-configuration
+// project. With several build passes the generator over the project itself
+// collects the pass generators and writes one project of all their
+// configurations.
+//
+// The file groups of the model keep a pointer to the generator and read its
+// precompiled-header settings and extra-compiler tables while a project file is
+// written; those members are public for them. The generator owns its writer; it
+// does not own the pass generators it collects (their creator does).
+#ifndef VCPROJGENERATOR_H
+#define VCPROJGENERATOR_H
+
+#include "generators/win32/vcproject.h"
+#include "generators/win32/win32makefilegenerator.h"
+
+#include "zhash.h"
+#include "zlist.h"
+#include "zstring.h"
+#include "zstringlist.h"
+#include "zuuid.h"
+
+class VCProjectWriter;
+
+class VcprojGenerator : public Win32MakefileGenerator
+{
+public:
+    VcprojGenerator();
+    ~VcprojGenerator() override;
+
+    // --- Overrides of the bases (vcprojgenerator.cpp) ---
+    // The single-configuration project, or nothing in one pass of several builds
+    // (the collecting generator writes those). Solutions are not written yet: a
+    // "vcsubdirs" project outside a build pass reports that it was not generated.
+    bool writeMakefileBody(ZTextStream &t) override;
+    using MakefileGenerator::replaceCompilerPlaceholders;
+    // The base expansion, then "$(DEFINES)" and "$(INCPATH)" replaced by the
+    // project's defines and include options for extra compilers' commands.
+    ZString replaceCompilerPlaceholders(const ZString &text, const ZStringList &inputs,
+        const ZStringList &outputs, PlaceholderQuoting quoting) override;
+    void init() override;
+    // False: the extra compilers' dependencies are worked out per file when the
+    // project file is written, not as makefile rules.
+    bool wantsDependencies() override;
+    // The project of every merged pass, in one file.
+    bool writeBuildsMakefile() override;
+    bool handlesBuildPasses() const override;
+    bool canMergeBuilds() const override;
+    // Collects the generator of one pass: only a Visual Studio project generator
+    // of the same MAKEFILE_GENERATOR; false with a warning for anything else.
+    bool mergeBuildPass(MakefileGenerator *other) override;
+    // The project file: a file name given by the command line as it is; for a
+    // directory or no name, TARGET (or MAKEFILE) with the project or solution
+    // extension in that directory. A relative name is looked up below the output
+    // directory, where it is opened. The build name is not used.
+    bool openOutputFile(ZFile &file, const ZString &buildName) override;
+
+    // --- Virtual operations of this class, in slot order ---
+    // A new writer of this generator's kind of project file, owned by the caller.
+    virtual VCProjectWriter *createProjectWriter();
+    // Fills singleProject from the project: the configuration, then the texts.
+    virtual void initProject();
+
+    // --- Project identifiers (vcprojgenerator_guid.cpp) ---
+    // The GUID of a project: derived from the path when one is given, else the
+    // project's GUID when it holds a valid one, else derived from VORN_MAKEFILE.
+    // The project's GUID becomes the result, in its stored form.
+    ZUuid projectGuid(const ZString &path);
+    // The GUID text a project file of this project carries: VORN_UUID as written,
+    // else the stored form of projectGuid(""). Project files and solutions take
+    // a project's GUID from here.
+    ZString projectGuidText();
+    // Upper case, with braces.
+    static ZString storedGuidForm(const ZUuid &guid);
+
+    // Whether Visual Studio compiles the file itself: it ends (case-sensitively)
+    // with one of the run's C++ or C source extensions, ".rc" or ".idl".
+    static bool hasBuiltinCompiler(const ZString &file);
+
+    // --- Configuration set-up ---
+    // The configuration of singleProject: the option-warning switch, the version
+    // code, the Windows Store flag, the configuration type, the output directory
+    // and the names.
+    void initConfiguration();
+
+    bool targetIs64Bit = false; // VORN_TARGET.arch is x86_64
+    ZString pchHeader; // PRECOMPILED_HEADER
+    ZString pchHeaderName; // its file-name part
+    ZString pchSource; // the source the precompiled header is made from
+    ZString pchObject; // the object of the precompiled header
+    ZString pchFile; // the precompiled header file
+    bool pchSourceGenerated = false; // pchSource is written by the build
+    // An input file (or placeholder file) to the extra compilers that take it.
+    ZHash<ZString, ZStringList> extraCompilerInputs;
+    // A placeholder file to the input that a tool built into Visual Studio
+    // compiles; the placeholder's name is the extra compiler's output and
+    // placeholderSuffix.
+    ZHash<ZString, ZString> placeholderInputs;
+    const ZString placeholderSuffix;
+    bool pchEnabled = false; // a precompiled header is used
+    VCProjectWriter *writer = nullptr; // owned
+    int targetKind = 0; // 0 application, 1 shared library, 2 static library
+    VCSingleConfigProject singleProject; // this generator's one configuration
+    // The pass generators merged into this one, in merge order; not owned.
+    ZList<VcprojGenerator *> mergedPasses;
+
+protected:
+    // Whether the first value of TEMPLATE is exactly the text.
+    bool templateIs(const char *name) const;
+    // Whether the project is one build pass of several.
+    bool inBuildPass() const;
+};
+
+#endif // VCPROJGENERATOR_H

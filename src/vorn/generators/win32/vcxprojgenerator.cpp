@@ -1,0 +1,8 @@
+#include "vcxprojgenerator.h"
+
+#include "vcxprojectwriter.h"
+
+VCProjectWriter *VcxprojGenerator::createProjectWriter()
+{
+    return new VCXProjectWriter;
+}

@@ -1,0 +1,304 @@
+// Unix makefiles written by the real program and built by GNU make with gcc and
+// g++: an application that builds, runs, stays up to date and rebuilds exactly
+// the objects of a touched header; static libraries split over several
+// archives; versioned shared libraries with their soname and links; plugins;
+// dependency files written by the compiler; an extra compiler, the install rules
+// and the library meta files through a whole makefile.
+#include "../metafiletesttools.h"
+
+#include "../../vornprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::set<std::string> words(const std::string &text)
+{
+    std::istringstream stream(text);
+    std::set<std::string> found;
+    std::string word;
+    while (stream >> word)
+        found.insert(word);
+    return found;
+}
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class UnixMakeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *program : { "make", "gcc", "g++", "ar", "readelf" }) {
+            if (!haveProgram(program))
+                GTEST_SKIP() << program << " is not installed";
+        }
+    }
+
+    // Writes the project and runs the program on it in the directory.
+    void generate(
+        const std::string &dir, const std::string &project, const std::string &name = "p.pro")
+    {
+        sandbox.write(dir + "/" + name, project);
+        const VornRun run = sandbox.run({ "-nocache", name }, {}, dir);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+
+    // Runs make in the directory (below the sandbox) with the arguments; the
+    // output, standard error included, in *output. $(VORN) and the install tool
+    // are the program under test, through its launcher for a cross build.
+    bool make(const std::string &dir, const std::string &arguments, std::string *output)
+    {
+        return commandOutput("cd " + shellQuoted(path(dir)) + " && make" + makeVornVariables() + " "
+                + arguments + " 2>&1",
+            output);
+    }
+
+    bool shell(const std::string &dir, const std::string &command, std::string *output)
+    {
+        return commandOutput("cd " + shellQuoted(path(dir)) + " && " + command + " 2>&1", output);
+    }
+
+    std::string path(const std::string &relative) const { return sandbox.dir + "/" + relative; }
+
+    VornSandbox sandbox;
+};
+
+// --- Applications ---
+
+TEST_F(UnixMakeTest, ApplicationBuildsRunsAndRebuildsWhatATouchedHeaderReaches)
+{
+    sandbox.write("app/util.h", "int answer();\n");
+    sandbox.write("app/util.cpp", "#include \"util.h\"\nint answer() { return BASE + 2; }\n");
+    sandbox.write("app/main.cpp",
+        "#include <cstdio>\n#include \"util.h\"\nint other();\n"
+        "int main() { std::printf(\"%d %d\\n\", answer(), other()); return 0; }\n");
+    sandbox.write("app/other.cpp", "int other() { return 7; }\n");
+    generate("app",
+        "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp util.cpp other.cpp\n"
+        "HEADERS = util.h\nDEFINES += BASE=40\nINCLUDEPATH += include\n");
+
+    std::string output;
+    ASSERT_TRUE(make("app", "", &output)) << output;
+    ASSERT_TRUE(shell("app", "./hello", &output)) << output;
+    EXPECT_EQ(output, "42 7\n");
+
+    ASSERT_TRUE(make("app", "", &output)) << output;
+    EXPECT_TRUE(contains(output, "Nothing to be done")) << output;
+
+    // Every file of the same old time: nothing is out of date until the header
+    // is touched.
+    ASSERT_TRUE(shell("app", "touch -d '2001-01-01 00:00:00' *", &output)) << output;
+    ASSERT_TRUE(make("app", "-q", &output)) << output;
+    ASSERT_TRUE(shell("app", "touch util.h", &output)) << output;
+    ASSERT_TRUE(make("app", "", &output)) << output;
+    EXPECT_TRUE(contains(output, "-o main.o main.cpp")) << output;
+    EXPECT_TRUE(contains(output, "-o util.o util.cpp")) << output;
+    EXPECT_FALSE(contains(output, "other.o other.cpp")) << output;
+    EXPECT_TRUE(contains(output, "-o hello main.o util.o other.o")) << output;
+
+    // What make reads from the variable block.
+    ASSERT_TRUE(make("app", "-p -n", &output)) << output;
+    EXPECT_TRUE(contains(output, "\nDEFINES = -DBASE=40\n")) << output;
+    EXPECT_TRUE(contains(output, "\nINCPATH = -Iinclude -I. -I")) << output;
+    EXPECT_TRUE(contains(output, "\nOBJECTS = main.o util.o other.o\n")) << output;
+    EXPECT_TRUE(contains(output, "\nTARGET = hello\n")) << output;
+}
+
+// With the compiler writing the dependency files, the files it writes are
+// exactly those the makefile includes.
+TEST_F(UnixMakeTest, CompilerWrittenDependencyFilesMatchTheIncludes)
+{
+    sandbox.write("app/a.h", "#define A 1\n");
+    sandbox.write("app/main.cpp",
+        "#include \"a.h\"\nextern \"C\" int f();\nint main() { return f() - A; }\n");
+    sandbox.write("app/f.c", "int f(void) { return 1; }\n");
+    generate("app",
+        "TEMPLATE = app\nTARGET = t\nCONFIG += GNUmake gcc_MD_depends\nOBJECTS_DIR = obj/\n"
+        "SOURCES = main.cpp f.c\n");
+    const std::string makefile = sandbox.read("app/Makefile");
+    EXPECT_TRUE(contains(makefile, "-MMD")) << makefile;
+
+    std::string output;
+    ASSERT_TRUE(make("app", "", &output)) << output;
+    ASSERT_TRUE(shell("app", "./t", &output)) << output;
+
+    std::set<std::string> included;
+    std::istringstream lines(makefile);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("-include ", 0) == 0)
+            included.insert(line.substr(9));
+    }
+    ASSERT_TRUE(shell("app", "find . -name '*.d' | sed 's,^\\./,,' | sort", &output)) << output;
+    EXPECT_EQ(words(output), included) << makefile;
+    EXPECT_EQ(included, (std::set<std::string> { "obj/main.d", "obj/f.d" }));
+    EXPECT_TRUE(contains(sandbox.read("app/obj/main.d"), "a.h"));
+}
+
+// --- Libraries ---
+
+// Twelve sources and one prebuilt object at six per archive: the last archive
+// takes what the count leaves over, so every object is archived.
+TEST_F(UnixMakeTest, SplitStaticLibraryHoldsEveryObject)
+{
+    std::string sources;
+    std::set<std::string> expected;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        sandbox.write("lib/" + name + ".c",
+            "int f" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; }\n");
+        sources += " " + name + ".c";
+        expected.insert(name + ".o");
+    }
+    sandbox.write("lib/extra.c", "int extra(void) { return 0; }\n");
+    std::string output;
+    ASSERT_TRUE(shell("lib", "gcc -c extra.c", &output)) << output;
+    expected.insert("extra.o");
+    generate("lib",
+        "TEMPLATE = lib\nCONFIG += staticlib\nTARGET = bar\nVORN_MAX_FILES_PER_AR = 6\n"
+        "OBJCOMP = extra.o\nSOURCES ="
+            + sources + "\n");
+
+    ASSERT_TRUE(make("lib", "", &output)) << output;
+    ASSERT_TRUE(shell("lib", "ls *.a", &output)) << output;
+    EXPECT_EQ(words(output), (std::set<std::string> { "libbar.a", "libbar-tmp1.a" }));
+    ASSERT_TRUE(shell("lib", "ar t libbar.a && ar t libbar-tmp1.a", &output)) << output;
+    EXPECT_EQ(words(output), expected);
+    std::vector<std::string> listed;
+    std::istringstream members(output);
+    for (std::string member; members >> member;)
+        listed.push_back(member);
+    EXPECT_EQ(listed.size(), expected.size()) << output; // none twice
+
+    ASSERT_TRUE(make("lib", "", &output)) << output;
+    EXPECT_TRUE(contains(output, "Nothing to be done")) << output;
+}
+
+TEST_F(UnixMakeTest, VersionedSharedLibraryWithItsLinksInDestdir)
+{
+    sandbox.write("lib/a.cpp", "int a() { return 1; }\n");
+    sandbox.write("lib/b.c", "int b(void) { return 2; }\n");
+    generate("lib",
+        "TEMPLATE = lib\nTARGET = foo\nVERSION = 1.2.3\nDESTDIR = out\nSOURCES = a.cpp b.c\n");
+
+    std::string output;
+    ASSERT_TRUE(make("lib", "", &output)) << output;
+    ASSERT_TRUE(shell("lib", "readelf -d out/libfoo.so.1.2.3", &output)) << output;
+    EXPECT_TRUE(contains(output, "Library soname: [libfoo.so.1]")) << output;
+    ASSERT_TRUE(shell("lib/out", "find . -mindepth 1 -printf '%P %y %l\\n' | sort", &output));
+    EXPECT_EQ(output,
+        "libfoo.so l libfoo.so.1.2.3\n"
+        "libfoo.so.1 l libfoo.so.1.2.3\n"
+        "libfoo.so.1.2 l libfoo.so.1.2.3\n"
+        "libfoo.so.1.2.3 f \n");
+    // Nothing of the library is left beside the objects.
+    ASSERT_TRUE(shell("lib", "ls", &output)) << output;
+    EXPECT_FALSE(contains(output, "libfoo")) << output;
+
+    ASSERT_TRUE(make("lib", "", &output)) << output;
+    EXPECT_TRUE(contains(output, "Nothing to be done")) << output;
+
+    // The archive of the same objects, on request.
+    ASSERT_TRUE(make("lib", "staticlib", &output)) << output;
+    ASSERT_TRUE(shell("lib", "ar t out/libfoo.a", &output)) << output;
+    EXPECT_EQ(words(output), (std::set<std::string> { "a.o", "b.o" }));
+
+    // An application links against the library through its unversioned name.
+    sandbox.write("app/main.cpp", "int a();\nint main() { return a() - 1; }\n");
+    generate(
+        "app", "TEMPLATE = app\nTARGET = user\nSOURCES = main.cpp\nLIBS += -L../lib/out -lfoo\n");
+    ASSERT_TRUE(make("app", "", &output)) << output;
+    ASSERT_TRUE(shell("app", "LD_LIBRARY_PATH=../lib/out ./user", &output)) << output;
+}
+
+TEST_F(UnixMakeTest, PluginHasNoLinks)
+{
+    sandbox.write("plugin/p.cpp", "extern \"C\" int entry() { return 3; }\n");
+    generate("plugin",
+        "TEMPLATE = lib\nCONFIG += plugin\nTARGET = plug\nVERSION = 1.2.3\nDESTDIR = plugins\n"
+        "SOURCES = p.cpp\n");
+    std::string output;
+    ASSERT_TRUE(make("plugin", "", &output)) << output;
+    ASSERT_TRUE(shell("plugin/plugins", "find . -mindepth 1 -printf '%P %y\\n'", &output));
+    EXPECT_EQ(output, "libplug.so f\n");
+    EXPECT_FALSE(make("plugin", "staticlib", &output)) << output;
+}
+
+// --- Sections of other writers through a whole makefile ---
+
+TEST_F(UnixMakeTest, ExtraCompilerRulesThroughTheMakefile)
+{
+    sandbox.write("app/main.cpp", "int generated();\nint main() { return generated() - 5; }\n");
+    sandbox.write("app/gen.in", "int generated() { return 5; }\n");
+    generate("app",
+        "TEMPLATE = app\nTARGET = t\nSOURCES = main.cpp\nTEMPLATES = gen.in\n"
+        "VORN_EXTRA_COMPILERS = copy\ncopy.input = TEMPLATES\n"
+        "copy.output = ${VORN_FILE_IN_BASE}_out.cpp\n"
+        "copy.commands = cp ${VORN_FILE_IN} ${VORN_FILE_OUT}\ncopy.variable_out = SOURCES\n");
+
+    std::string output;
+    ASSERT_TRUE(make("app", "compiler_copy_make_all", &output)) << output;
+    EXPECT_EQ(sandbox.read("app/gen_out.cpp"), sandbox.read("app/gen.in"));
+    ASSERT_TRUE(make("app", "compiler_clean", &output)) << output;
+    EXPECT_FALSE(sandbox.exists("app/gen_out.cpp"));
+
+    // The application builds the generated source on its way.
+    ASSERT_TRUE(make("app", "", &output)) << output;
+    ASSERT_TRUE(shell("app", "./t", &output)) << output;
+}
+
+TEST_F(UnixMakeTest, InstallStagesTheTargetAndItsFiles)
+{
+    sandbox.write("app/main.cpp", "int main() { return 0; }\n");
+    sandbox.write("app/README", "read me\n");
+    generate("app",
+        "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\nINSTALLS += target docs\n"
+        "target.path = /usr/bin\ndocs.path = /usr/share/doc/hello\ndocs.files = README\n");
+    std::string output;
+    ASSERT_TRUE(make("app", "", &output)) << output;
+    const std::string root = path("root");
+    ASSERT_TRUE(make("app", "install INSTALL_ROOT=" + shellQuoted(root), &output)) << output;
+    ASSERT_TRUE(shell("", "cd root && find . -type f -printf '%P %m\\n' | sort", &output));
+    EXPECT_EQ(output, "usr/bin/hello 755\nusr/share/doc/hello/README 644\n");
+    ASSERT_TRUE(shell("", "root/usr/bin/hello", &output)) << output;
+
+    ASSERT_TRUE(make("app", "uninstall INSTALL_ROOT=" + shellQuoted(root), &output)) << output;
+    ASSERT_TRUE(shell("", "cd root && find . -type f", &output));
+    EXPECT_EQ(output, "");
+}
+
+// The meta files a library writes are prerequisites of "all", and a missing one
+// is written again by the program in meta-file mode.
+TEST_F(UnixMakeTest, MetaFilesArePrerequisitesOfAll)
+{
+    sandbox.write("lib/a.cpp", "int a() { return 1; }\n");
+    generate("lib",
+        "TEMPLATE = lib\nTARGET = foo\nCONFIG += create_prl create_pc create_libtool\n"
+        "SOURCES = a.cpp\n");
+    const std::string makefile = sandbox.read("lib/Makefile");
+    std::string allLine = makefile.substr(makefile.find("\nall: ") + 1);
+    allLine = allLine.substr(0, allLine.find("\n\n"));
+    for (const char *file : { "libfoo.prl", "foo.pc", "libfoo.la" }) {
+        EXPECT_TRUE(contains(allLine, file)) << file << "\n" << allLine;
+        EXPECT_TRUE(sandbox.exists(std::string("lib/") + file)) << file;
+    }
+
+    std::string output;
+    ASSERT_TRUE(make("lib", "", &output)) << output;
+    ASSERT_TRUE(shell("lib", "rm libfoo.la foo.pc libfoo.prl", &output)) << output;
+    ASSERT_TRUE(make("lib", "", &output)) << output;
+    for (const char *file : { "libfoo.prl", "foo.pc", "libfoo.la" })
+        EXPECT_TRUE(sandbox.exists(std::string("lib/") + file)) << file << "\n" << output;
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// MinGW makefiles that vorn writes, built by GNU make. With the test variant of
+// win32-g++ (POSIX tools, "/" as the separator) this machine's gcc builds an
+// application, a long application through the linker script, a long static
+// library through the archiver script and a project with a precompiled header.
+// With the shipped win32-g++ spec and the mingw-w64 cross tool chain the same
+// makefiles build real Windows programs: a DLL with its import library and an
+// application that links against it.
+#include "../../vornprogram.h"
+#include "../metafiletesttools.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string posixSpec = std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix";
+const std::string shippedSpec = std::string(VORN_SOURCE_DIR) + "/mkspecs/win32-g++";
+
+class MingwBuildTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!haveProgram("make") || !haveProgram("gcc") || !haveProgram("g++"))
+            GTEST_SKIP() << "GNU make, gcc or g++ is not installed";
+    }
+
+    // Runs vorn on the project with the spec and the extra arguments
+    // (assignments); the run must succeed without a message.
+    void generate(const std::string &project, const std::string &spec,
+        const std::vector<std::string> &extra = {}, const std::string &makefile = "Makefile")
+    {
+        std::vector<std::string> args = { "-nocache", "-spec", spec, "-o", makefile, project };
+        args.insert(args.end(), extra.begin(), extra.end());
+        const VornRun run = sandbox.run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+    }
+
+    // Runs make on the makefile in the sandbox; its output in *output.
+    bool make(const std::string &makefile, std::string *output)
+    {
+        return commandOutput("cd " + shellQuoted(sandbox.dir) + " && make -f "
+                + shellQuoted(makefile) + makeVornVariables() + " 2>&1",
+            output);
+    }
+
+    // Runs the command in the sandbox; its output, or "exit N" when it fails.
+    std::string inSandbox(const std::string &command)
+    {
+        std::string output;
+        const bool ok = commandOutput("cd " + shellQuoted(sandbox.dir) + " && " + command, &output);
+        return ok ? output : output + "[failed]";
+    }
+
+    // Sources f1.cpp ... fN.cpp, where fI returns I; their names, blank-separated.
+    std::string numberedSources(int count, const std::string &dir = "")
+    {
+        std::string names;
+        for (int i = 1; i <= count; ++i) {
+            const std::string name = dir + "f" + std::to_string(i) + ".cpp";
+            sandbox.write(
+                name, "int f" + std::to_string(i) + "() { return " + std::to_string(i) + "; }\n");
+            names += " " + name;
+        }
+        return names;
+    }
+
+    // A main.cpp whose exit code is the sum of f1 ... fN, printed as well.
+    void summingMain(int count)
+    {
+        std::string declarations;
+        std::string sum = "0";
+        for (int i = 1; i <= count; ++i) {
+            declarations += "int f" + std::to_string(i) + "();\n";
+            sum += " + f" + std::to_string(i) + "()";
+        }
+        sandbox.write("main.cpp",
+            "#include <stdio.h>\n" + declarations + "int main() { printf(\"%d\\n\", " + sum
+                + "); return 0; }\n");
+    }
+
+    VornSandbox sandbox;
+};
+
+TEST_F(MingwBuildTest, Application)
+{
+    numberedSources(2, "src/");
+    summingMain(2);
+    sandbox.write("app.pro",
+        "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp src/f1.cpp src/f2.cpp\n"
+        "OBJECTS_DIR = obj\n");
+    generate("app.pro", posixSpec);
+    std::string output;
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_NE(output.find("-o app.exe obj/main.o obj/f1.o obj/f2.o  \n"), std::string::npos)
+        << output;
+    EXPECT_FALSE(sandbox.exists("object_script.app"));
+    EXPECT_EQ(inSandbox("./app.exe"), "3\n");
+
+    // Nothing left to do: the makefile is not rebuilt and nothing relinks.
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_EQ(output.find("g++"), std::string::npos) << output;
+}
+
+// Twelve objects over the spec's threshold of ten: the link command names only
+// the linker script, and ld links every object it lists.
+TEST_F(MingwBuildTest, LongApplicationLinksThroughTheLinkerScript)
+{
+    const std::string sources = numberedSources(12);
+    summingMain(12);
+    sandbox.write("app.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp" + sources + "\n");
+    generate("app.pro", posixSpec);
+    std::string script = "INPUT(\n./main.o\n";
+    for (int i = 1; i <= 12; ++i)
+        script += "./f" + std::to_string(i) + ".o\n";
+    EXPECT_EQ(sandbox.read("object_script.app"), script + ");\n");
+    std::string output;
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_NE(output.find("g++  -o app.exe object_script.app  \n"), std::string::npos) << output;
+    EXPECT_EQ(inSandbox("./app.exe"), "78\n");
+}
+
+// Twelve objects in a static library: "ar -M" reads the archiver script, the
+// archive holds exactly the objects in their order, and a program links
+// against it.
+TEST_F(MingwBuildTest, LongStaticLibraryThroughTheArchiverScript)
+{
+    const std::string sources = numberedSources(12, "lib/");
+    sandbox.write("st.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib\nTARGET = st\nDESTDIR = out\n"
+        "OBJECTS_DIR = obj\nSOURCES ="
+            + sources + "\n");
+    generate("st.pro", posixSpec, {}, "Makefile.st");
+    std::string output;
+    ASSERT_TRUE(make("Makefile.st", &output)) << output;
+    EXPECT_NE(output.find("\nar -M < object_script.libst \n"), std::string::npos) << output;
+    EXPECT_EQ(inSandbox("ar t out/libst.a"),
+        "f1.o\nf2.o\nf3.o\nf4.o\nf5.o\nf6.o\nf7.o\nf8.o\nf9.o\nf10.o\nf11.o\nf12.o\n");
+
+    // A rebuild replaces the archive instead of adding to it.
+    sandbox.write("lib/f12.cpp", "int f12() { return 100; }\n");
+    ASSERT_TRUE(make("Makefile.st", &output)) << output;
+    EXPECT_EQ(inSandbox("ar t out/libst.a | wc -l"), "12\n");
+
+    summingMain(12);
+    sandbox.write(
+        "app.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\nLIBS += -Lout -lst\n");
+    generate("app.pro", posixSpec);
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_EQ(inSandbox("./app.exe"), "166\n");
+}
+
+// gcc finds the precompiled header through "-include" of the header's name in
+// the output directory, where only the ".gch" directory exists: the sources
+// compile only if gcc takes the precompiled form for their language.
+TEST_F(MingwBuildTest, PrecompiledHeader)
+{
+    sandbox.write("stable.h",
+        "#ifdef __cplusplus\n#include <string>\ninline int fromHeader() { return 7; }\n"
+        "#else\nstatic inline int cFromHeader(void) { return 5; }\n#endif\n");
+    sandbox.write("util.c", "int util(void) { return cFromHeader(); }\n");
+    sandbox.write("main.cpp",
+        "#include <stdio.h>\nextern \"C\" int util();\n"
+        "int main() { std::string s(\"ab\"); printf(\"%d\\n\", fromHeader() + util() + "
+        "int(s.size())); "
+        "return 0; }\n");
+    sandbox.write("app.pro",
+        "TEMPLATE = app\nTARGET = app\nCONFIG += precompile_header\n"
+        "PRECOMPILED_HEADER = stable.h\nSOURCES = main.cpp util.c\n"
+        "OBJECTS_DIR = obj\n");
+    generate("app.pro", posixSpec);
+    std::string output;
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_NE(output.find("g++ -x c++-header -c "), std::string::npos) << output;
+    EXPECT_NE(output.find("gcc -x c-header -c "), std::string::npos) << output;
+    EXPECT_NE(output.find("g++ -c -include obj/stable.h "), std::string::npos) << output;
+    EXPECT_TRUE(sandbox.exists("obj/stable.h.gch/c++"));
+    EXPECT_TRUE(sandbox.exists("obj/stable.h.gch/c"));
+    EXPECT_FALSE(sandbox.exists("obj/stable.h"));
+    EXPECT_EQ(inSandbox("./app.exe"), "14\n");
+
+    // A changed header rebuilds its precompiled forms and the sources using them.
+    sandbox.write("stable.h",
+        "#ifdef __cplusplus\n#include <string>\ninline int fromHeader() { return 70; }\n"
+        "#else\nstatic inline int cFromHeader(void) { return 5; }\n#endif\n");
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_EQ(inSandbox("./app.exe"), "77\n");
+
+    // distclean removes them.
+    ASSERT_TRUE(commandOutput(
+        "cd " + shellQuoted(sandbox.dir) + " && make distclean" + makeVornVariables() + " 2>&1",
+        &output))
+        << output;
+    EXPECT_FALSE(sandbox.exists("obj/stable.h.gch/c++"));
+    EXPECT_FALSE(sandbox.exists("obj/stable.h.gch/c"));
+}
+
+// The shipped spec with the cross tool chain named on vorn's command line: a DLL
+// with its import library, and an application over the object threshold with a
+// resource script that links against it; both are Windows programs.
+TEST_F(MingwBuildTest, WindowsProgramsWithTheCrossToolChain)
+{
+    if (!haveProgram("x86_64-w64-mingw32-g++") || !haveProgram("x86_64-w64-mingw32-windres")
+        || !haveProgram("x86_64-w64-mingw32-objdump") || !haveProgram("file"))
+        GTEST_SKIP() << "the mingw-w64 tool chain or file is not installed";
+    const std::vector<std::string> tools
+        = { "VORN_CC=x86_64-w64-mingw32-gcc", "VORN_CXX=x86_64-w64-mingw32-g++",
+              "VORN_LINK=x86_64-w64-mingw32-g++", "VORN_RC=x86_64-w64-mingw32-windres" };
+
+    sandbox.write("foo.cpp", "__declspec(dllexport) int foo() { return 4; }\n");
+    sandbox.write("foo.pro", "TEMPLATE = lib\nCONFIG += dll\nTARGET = foo\nSOURCES = foo.cpp\n");
+    generate("foo.pro", shippedSpec, tools, "Makefile.foo");
+    std::string output;
+    ASSERT_TRUE(make("Makefile.foo", &output)) << output;
+    EXPECT_NE(output.find("-shared -Wl,--out-implib,libfoo.a -o foo.dll foo.o"), std::string::npos)
+        << output;
+
+    const std::string sources = numberedSources(10);
+    sandbox.write("main.cpp",
+        "__declspec(dllimport) int foo();\nint f10();\nint main() { return foo() + f10(); }\n");
+    sandbox.write("app.rc", "STRINGTABLE { 1, \"hello\" }\n");
+    sandbox.write("app.pro",
+        "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp" + sources
+            + "\nRC_FILE = app.rc\nLIBS += -L. -lfoo\n");
+    generate("app.pro", shippedSpec, tools);
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_NE(output.find("-o app.exe object_script.app  -L. -lfoo app_res.o"), std::string::npos)
+        << output;
+
+    const std::string types = inSandbox("file -b app.exe foo.dll libfoo.a");
+    const std::vector<std::string> lines = [&] {
+        std::vector<std::string> split;
+        size_t from = 0;
+        for (size_t end; (end = types.find('\n', from)) != std::string::npos; from = end + 1)
+            split.push_back(types.substr(from, end - from));
+        return split;
+    }();
+    ASSERT_EQ(lines.size(), 3u) << types;
+    EXPECT_EQ(lines[0].find("PE32+ executable (console) x86-64"), 0u) << types;
+    EXPECT_EQ(lines[1].find("PE32+ executable (DLL)"), 0u) << types;
+    EXPECT_NE(lines[2].find("ar archive"), std::string::npos) << types;
+    const std::string imports = inSandbox("x86_64-w64-mingw32-objdump -p app.exe");
+    EXPECT_NE(imports.find("DLL Name: foo.dll"), std::string::npos) << imports;
+    EXPECT_NE(inSandbox("x86_64-w64-mingw32-objdump -h app.exe").find(".rsrc"), std::string::npos);
+}
+
+} // namespace
