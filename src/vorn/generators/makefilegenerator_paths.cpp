@@ -101,6 +101,16 @@ ZString canonicalDirectory(const ZString &dir)
     return info.exists() ? info.canonicalFilePath() : dir;
 }
 
+// Whether the path is relative for the build file: on a Windows target a drive
+// letter and a colon ("C:/x", "c:\\x") begin an absolute path, although this
+// machine would read it as a relative one.
+bool isRelativeForTarget(const ZString &path, bool windowsTarget)
+{
+    if (windowsTarget && path.size() > 1 && path.at(1) == ZChar(':') && path.at(0).isLetter())
+        return false;
+    return ZDir::isRelativePath(path);
+}
+
 } // namespace
 
 ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
@@ -168,7 +178,7 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
         = (flags & FixifyAbsolute) || (!(flags & FixifyRelative) && configActive("no_fixpath"));
 
     if (absoluteRoute) {
-        if ((flags & FixifyAbsolute) && ZDir::isRelativePath(result)) {
+        if ((flags & FixifyAbsolute) && isRelativeForTarget(result, targetMode == TargetWindows)) {
             ZString base = (flags & FixifyFromBuildDir) ? Option::outputDir : projectDir;
             base = canonicalDirectory(base);
             if (!base.endsWith(ZChar('/')))
@@ -182,7 +192,7 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
         const ZString origin
             = canonicalDirectory((flags & FixifyFromBuildDir) ? Option::outputDir : projectDir);
         const ZString normalised = Option::fixPathString(result, normalForm);
-        const bool relative = ZDir::isRelativePath(normalised);
+        const bool relative = isRelativeForTarget(normalised, targetMode == TargetWindows);
 
         if (destination == origin && relative) {
             // Between identical directories a relative path keeps its shape.

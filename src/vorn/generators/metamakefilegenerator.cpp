@@ -7,6 +7,7 @@
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
 #include "generators/win32/mingwmakefilegenerator.h"
+#include "generators/win32/nmakemakefilegenerator.h"
 #include "generators/win32/vcprojgenerator.h"
 #include "generators/win32/vcxprojgenerator.h"
 #include "option.h"
@@ -32,6 +33,11 @@ struct GeneratorRow
 MakefileGenerator *makeUnixGenerator()
 {
     return new UnixMakefileGenerator;
+}
+
+MakefileGenerator *makeNmakeGenerator()
+{
+    return new NmakeMakefileGenerator;
 }
 
 MakefileGenerator *makeMingwGenerator()
@@ -62,9 +68,9 @@ const GeneratorRow generatorTable[] = {
     { "PROJECTBUILDER", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "XCODE", AnyTemplate, "Xcode project", makeXcodeGenerator },
     { "MSVC.NET", VcTemplate, "Visual Studio project", makeVcprojGenerator },
-    { "MSVC.NET", OtherTemplate, "NMake makefile", nullptr },
+    { "MSVC.NET", OtherTemplate, "NMake makefile", makeNmakeGenerator },
     { "MSBUILD", VcTemplate, "MSBuild project", makeVcxprojGenerator },
-    { "MSBUILD", OtherTemplate, "NMake makefile", nullptr },
+    { "MSBUILD", OtherTemplate, "NMake makefile", makeNmakeGenerator },
 };
 
 bool rowMatches(const GeneratorRow &row, const ProString &generatorName, bool vcTemplate)

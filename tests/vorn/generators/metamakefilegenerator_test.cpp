@@ -38,16 +38,12 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = vcapp\nTARGET = p\n"
           "VCPROJ_EXTENSION = .vcproj\nMSVC_VER = 9.0\n",
             "", "p.vcproj" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n",
-            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = VCAPP\n",
-            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
-        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n",
-            "Generator MSVC.NET (NMake makefile) is not available in this build.\n" },
+        // The NMake generator writes the build file in place of the marker.
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = app vcapp\n", "", "Makefile", "#####" },
+        { "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE =\n", "", "Makefile", "#####" },
         { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = vclib\nTARGET = q\nMSVC_VER = 14.0\n", "",
             "q" },
-        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n",
-            "Generator MSBUILD (NMake makefile) is not available in this build.\n" },
+        { "MAKEFILE_GENERATOR = MSBUILD\nTEMPLATE = lib\n", "", "Makefile", "#####" },
     };
     for (const Case &c : cases) {
         VornSandbox sandbox;
@@ -64,6 +60,17 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
         EXPECT_EQ(run.err, c.message + "Unable to generate makefile for: p.pro\n") << c.project;
         EXPECT_FALSE(sandbox.exists("Makefile")) << c.project;
     }
+
+    // "VCAPP" is no "vc" template: the NMake generator takes it, and as no
+    // template it writes, the output step gives up and removes the file.
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "MAKEFILE_GENERATOR = MSVC.NET\nTEMPLATE = VCAPP\n");
+    const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("WARNING: Unable to generate output for: "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Makefile [TEMPLATE VCAPP]\n"), std::string::npos) << run.err;
+    EXPECT_FALSE(sandbox.exists("Makefile"));
 }
 
 TEST(MetaMakefileGenerator, SubdirsTemplatesGetTheSubdirectoryDriver)

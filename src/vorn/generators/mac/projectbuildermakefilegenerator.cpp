@@ -122,6 +122,16 @@ bool ProjectBuilderMakefileGenerator::writeTargetProject(ZTextStream &t)
         return false;
     collectIncludedFiles();
     writeSourceGroups(t);
+    if (!writePreprocessPhase(t))
+        return false;
+    writeCompileSourcesPhase(t);
+    if (!configActive("staticlib"))
+        writeLibraryReferences(t);
+    if (!writeSublibsPhase(t))
+        return false;
+    writePrelinkPhase(t);
+    writeLinkPhase(t);
+    writePostlinkPhase(t);
     writeProductsAndTargets(t);
     writeBuildConfigurations(t, state);
     writeProjectClosure(t, state);

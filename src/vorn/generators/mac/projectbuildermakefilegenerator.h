@@ -24,6 +24,7 @@
 #include "zstring.h"
 #include "zvariant.h"
 
+class ZFile;
 class ZTextStream;
 
 class ProjectBuilderMakefileGenerator : public UnixMakefileGenerator
@@ -109,6 +110,30 @@ protected:
     bool writeRegenerationPhase(ZTextStream &t);
     void collectIncludedFiles();
     void writeSourceGroups(ZTextStream &t);
+    // (projectbuildermakefilegenerator_phases.cpp)
+    bool writePreprocessPhase(ZTextStream &t);
+    // "compilers:" and the output of every input the extra compilers accept.
+    void writeCompilersTarget(ZTextStream &t);
+    bool writeSublibsPhase(ZTextStream &t);
+    void writePrelinkPhase(ZTextStream &t);
+    void writePostlinkPhase(ZTextStream &t);
+    // (projectbuildermakefilegenerator_libraries.cpp)
+    struct LibrarySearch;
+    void writeCompileSourcesPhase(ZTextStream &t);
+    // Turns the libraries and frameworks the link flags name into references and
+    // takes their flags out of VORN_LIBS and VORN_LIBS_PRIVATE.
+    void writeLibraryReferences(ZTextStream &t);
+    // Looks for the library of "-l" + *name in the search's directories; true when
+    // found, with *library its path (and *name trimmed by the suffix setting).
+    bool findLinkedLibrary(
+        const LibrarySearch &search, const ZString &flag, ZString *library, ZString *name);
+    // Puts the build setting VORN_XCODE_LIBRARY_SUFFIX_SETTING names in place of
+    // the library's suffix, so one reference serves every configuration.
+    void applyLibrarySuffixSetting(ZString *library, ZString *name);
+    // The file reference and build file of a library, once per path.
+    void writeFoundLibrary(ZTextStream &t, LibrarySearch &search, ZString library, ZString name);
+    // The "Frameworks" group (when a library was found) and the link phase.
+    void writeLinkPhase(ZTextStream &t);
     // (projectbuildermakefilegenerator_targets.cpp)
     void writeProductsAndTargets(ZTextStream &t);
     // (projectbuildermakefilegenerator_configs.cpp)
@@ -120,6 +145,15 @@ protected:
     // --- Helpers shared by the sections (projectbuildermakefilegenerator.cpp) ---
     // One setting line at the tab depth, ended by ";\n".
     static void writeLine(ZTextStream &t, int tabs, const ZString &setting);
+    // A PBXShellScriptBuildPhase object; the path lists only when given.
+    void writeShellScriptPhase(ZTextStream &t, const ZString &phaseKey, const ZString &name,
+        const ZString &script, const ProStringList *inputPaths = nullptr,
+        const ProStringList *outputPaths = nullptr);
+    // Opens an auxiliary makefile for writing and raises writingAuxMakefile; an
+    // error naming the file when it cannot be opened.
+    bool openAuxMakefile(ZFile &makefile);
+    // Flushes and closes it and lowers writingAuxMakefile.
+    void closeAuxMakefile(ZFile &makefile, ZTextStream &t);
     // The make command of a shell-script phase for an auxiliary makefile.
     ZString auxMakefileCommand(const ZString &makefilePath);
     // Whether the path ends in one of the extensions.

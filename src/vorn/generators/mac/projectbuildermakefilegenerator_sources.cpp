@@ -15,8 +15,6 @@
 #include "zset.h"
 #include "ztextstream.h"
 
-#include <stdio.h>
-
 namespace {
 
 ProKey key(const char *name)
@@ -125,39 +123,23 @@ bool ProjectBuilderMakefileGenerator::writeRegenerationPhase(ZTextStream &t)
         = bundlePath + Option::dirSeparator + ZLatin1String("zu_makevorn.mak");
     {
         ZFile makefile(makefilePath);
-        if (!makefile.open(ZIODevice::WriteOnly | ZIODevice::Text)) {
-            fprintf(stderr, "Error: Cannot open the auxiliary makefile %s for writing.\n",
-                makefilePath.toLatin1().constData());
+        if (!openAuxMakefile(makefile))
             return false;
-        }
-        writingAuxMakefile = true;
-        debugMessage(1, "pbuilder: Creating file: %s", makefilePath.toLatin1().constData());
         ZTextStream mt(&makefile);
         writeHeaderBlock(mt);
         mt << "VORN     = " << variableLine(key("VORN_VORN")) << "\n";
         writeRegenerateRules(mt, false);
         // The "vorn" target depends on FORCE: without a rule for it make stops.
         mt << "FORCE:\n";
-        mt.flush();
-        makefile.close();
-        writingAuxMakefile = false;
+        closeAuxMakefile(makefile, mt);
     }
 
     const ZString phaseKey = objectKey(ZString::fromLatin1("VORN_PBX_MAKEVORN_BUILDPHASE"));
     const ZString fixedPath = fixifyPath(makefilePath, FixifyDefault, true);
     project->valuesRef(key("VORN_PBX_PRESCRIPT_BUILDPHASES")).append(ProString(phaseKey));
 
-    t << "\t\t" << phaseKey << " = {\n";
-    writeLine(t, 3, writeSetting("buildActionMask", "2147483647", Bare));
-    writeLine(t, 3, writeSetting(ZString::fromLatin1("files"), ProStringList(), List, 4));
-    writeLine(t, 3, writeSetting("isa", "PBXShellScriptBuildPhase", Bare));
-    writeLine(t, 3, writeSetting("runOnlyForDeploymentPostprocessing", "0", Bare));
-    writeLine(t, 3, writeSetting("name", "Zu Vorn"));
-    writeLine(t, 3, writeSetting("shellPath", "/bin/sh"));
-    writeLine(t, 3,
-        writeSetting(ZString::fromLatin1("shellScript"), ProString(auxMakefileCommand(fixedPath))));
-    writeLine(t, 3, writeSetting("showEnvVarsInLog", "0"));
-    t << "\t\t};\n";
+    writeShellScriptPhase(
+        t, phaseKey, ZString::fromLatin1("Zu Vorn"), auxMakefileCommand(fixedPath));
     return true;
 }
 

@@ -67,6 +67,10 @@ public:
     // Sources are scanned unless "-nodepend" or "-createstub" was given.
     bool wantsDependencies() override;
 
+    // --- Sub-target rules: the base rules, then "dist" and "distdir" over every
+    //     sub-project (unixmakefilegenerator_clean.cpp) ---
+    void writeSubTargetRules(ZTextStream &t, const ZList<SubTarget *> &targets, int flags) override;
+
     // --- Target names (unixmakefilegenerator_targetnames.cpp) ---
     // The target's file names and link flags from what init prepared; init calls
     // it once, after the bundle names are known.
@@ -128,14 +132,33 @@ protected:
     void writeLibraryLinkRules(ZTextStream &t, UnixBodyState &state);
     // The "all" rule (unixmakefilegenerator_body.cpp).
     void writeAllRule(ZTextStream &t, const UnixBodyState &state);
-    // Sections whose text is still to come; they write nothing yet
-    // (unixmakefilegenerator_body.cpp): the bundle files, "dist", "distdir",
-    // "incrclean", "clean" and "distclean", the sub-library archives and the
-    // precompiled headers.
+
+    // --- The closing sections of a build makefile, after the "all" rule's
+    //     prerequisites are known ---
+    // The rules of every file of a bundle but the linked one; each file joins
+    // ALL_DEPS and VORN_BUNDLED_FILES (unixmakefilegenerator_bundles.cpp).
     void writeBundleRules(ZTextStream &t, UnixBodyState &state);
+    void writeInfoPlistRules(ZTextStream &t, const ZString &bundleDir, const ZString &typeCode,
+        ZHash<ZString, ZString> &symbolicLinks);
+    void addBundleFile(const ZString &path);
+    // "????", or the first four characters of VORN_PKGINFO_TYPEINFO.
+    ZString bundleTypeCode();
+    // The reverse-domain identifier of the bundle, from VORN_TARGET_BUNDLE_PREFIX
+    // and VORN_BUNDLE.
+    ZString bundleIdentifier();
+    // "dist", "distdir", "incrclean", "clean" and "distclean"
+    // (unixmakefilegenerator_clean.cpp); the incremental flags come from the
+    // variable block.
     void writeCleanRules(ZTextStream &t, const UnixBodyState &state);
+    void writeDistcleanRule(ZTextStream &t);
+    // The sub-library archives and the precompiled headers
+    // (unixmakefilegenerator_sublibs.cpp).
     void writeSubLibraryRules(ZTextStream &t);
     void writePrecompiledHeaderRules(ZTextStream &t);
+    // The precompiled files "clean" deletes.
+    ZStringList precompiledHeaderFiles();
+    // VORN_PCH_ARCHS, or one empty architecture.
+    ProStringList precompileArchitectures();
 
     // --- Library resolution steps (unixmakefilegenerator_libraries.cpp) ---
     // The directories one resolution searches, shared by both library lists.

@@ -97,13 +97,3 @@ void UnixMakefileGenerator::writeAllRule(ZTextStream &t, const UnixBodyState &st
       << state.allTargets << endl
       << endl;
 }
-
-// --- Sections still to come: they write nothing yet ---
-
-void UnixMakefileGenerator::writeBundleRules(ZTextStream &, UnixBodyState &) { }
-
-void UnixMakefileGenerator::writeCleanRules(ZTextStream &, const UnixBodyState &) { }
-
-void UnixMakefileGenerator::writeSubLibraryRules(ZTextStream &) { }
-
-void UnixMakefileGenerator::writePrecompiledHeaderRules(ZTextStream &) { }

@@ -147,14 +147,15 @@ TEST_F(XcodeClosureTest, NoSpecDirectoryMeansNoScheme)
 // finds every key used as a value among the objects.
 TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
 {
-    if (xcodetest::npmModules().empty())
-        GTEST_SKIP() << xcodetest::npmSkipMessage();
-    if (!xcodetest::haveTool("plparse"))
-        GTEST_SKIP() << xcodetest::plparseSkipMessage();
+    // Each reader checks what it can when the other is missing.
+    const bool npm = !xcodetest::npmModules().empty();
+    const bool plparse = xcodetest::haveTool("plparse");
+    if (!npm && !plparse)
+        GTEST_SKIP() << xcodetest::npmSkipMessage() << "; " << xcodetest::plparseSkipMessage();
     VornSandbox tree;
     for (const char *file : { "proj/main.cpp", "proj/main.h", "proj/src/gui/window.cpp",
              "proj/src/gui/window.h", "proj/src/gui/dialog.ui", "proj/api.idl", "proj/res/app.icns",
-             "proj/caf\xe9.cpp", "proj/quote\".h" })
+             "proj/caf\xe9.cpp", "proj/quote\".h", "proj/libs/libfoo.a" })
         tree.write(file, "");
     tree.write("proj/app.pro",
         "TARGET = app\nSOURCES = main.cpp src/gui/window.cpp caf\xe9.cpp\n"
@@ -166,7 +167,9 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         "idlc.commands = idlc ${VORN_FILE_IN}\n"
         "VORN_MAC_XCODE_SETTINGS = sign ldflags\nsign.name = CODE_SIGN_IDENTITY[sdk=macosx*]\n"
         "sign.value = -\nldflags.name = OTHER_LDFLAGS\nldflags.value = -custom\n"
-        "INCLUDEPATH += $(SRCROOT)/include\n");
+        "INCLUDEPATH += $(SRCROOT)/include\n"
+        "LIBS += -L$$PWD/libs -lfoo\nSUBLIBS = one\nMAKELIBone = true\n"
+        "VORN_PRE_LINK = echo pre\nVORN_POST_LINK = echo post\n");
     for (const char *config : { "", "CONFIG+=debug", "TEMPLATE=lib" }) {
         std::vector<std::string> args = { "-nocache", "-spec", "macx-xcode", "app.pro" };
         if (*config)
@@ -174,8 +177,12 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         const VornRun run = tree.run(args, {}, "proj");
         ASSERT_EQ(run.exitCode, 0) << config << run.err;
         const std::string file = tree.dir + "/proj/app.xcodeproj/project.pbxproj";
-        std::string plparse;
-        EXPECT_TRUE(xcodetest::parsesWithPlparse(file, &plparse)) << config << "\n" << plparse;
+        if (plparse) {
+            std::string said;
+            EXPECT_TRUE(xcodetest::parsesWithPlparse(file, &said)) << config << "\n" << said;
+        }
+        if (!npm)
+            continue;
         const xcodetest::PbxReport report = xcodetest::checkPbx(file);
         EXPECT_EQ(report.status, 0) << config << "\n" << report.output;
         EXPECT_TRUE(report.unresolved.empty()) << config << "\n" << report.output;
@@ -189,7 +196,10 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         EXPECT_EQ(kinds["PBXNativeTarget"], 1) << config;
         EXPECT_EQ(kinds["PBXAggregateTarget"], 1) << config;
         EXPECT_EQ(kinds["PBXTargetDependency"], 1) << config;
-        EXPECT_EQ(kinds["PBXShellScriptBuildPhase"], 1) << config;
+        // Regeneration, preprocessing, sub-libraries, pre-link and post-link.
+        EXPECT_EQ(kinds["PBXShellScriptBuildPhase"], 5) << config;
+        EXPECT_EQ(kinds["PBXFrameworksBuildPhase"], 1) << config;
+        EXPECT_EQ(kinds["PBXSourcesBuildPhase"], 1) << config;
         // Names given twice: a tolerant reader takes the later line.
         int configurations = 0;
         for (const auto &object : report.settingsOf) {
@@ -208,6 +218,8 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
         }
         EXPECT_EQ(configurations, 4) << config;
     }
+    if (!npm)
+        GTEST_SKIP() << xcodetest::npmSkipMessage() << " (plparse read the files)";
 }
 
 } // namespace

@@ -191,8 +191,11 @@ TEST_F(XcodeConfigsTest, ProjectLevelOfAnApplication)
                            "\t\t\t\t\t\"-DTWO=2\");\n"),
         std::string::npos)
         << release;
-    EXPECT_NE(release.find("\t\t\t\tFRAMEWORK_SEARCH_PATHS = (\n\t\t\t\t\t\"/fw\");\n"),
-        std::string::npos);
+    // The directory, then once more from its "-F" flag, met by the library search.
+    EXPECT_NE(release.find("\t\t\t\tFRAMEWORK_SEARCH_PATHS = (\n\t\t\t\t\t\"/fw\",\n"
+                           "\t\t\t\t\t\"/fw\");\n"),
+        std::string::npos)
+        << release;
     EXPECT_NE(release.find("\t\t\t\t\t\"/with blank\""), std::string::npos) << release;
     EXPECT_NE(release.find("\t\t\t\tOTHER_LDFLAGS = (\n\t\t\t\t\t\t\"-lz\""), std::string::npos)
         << release;

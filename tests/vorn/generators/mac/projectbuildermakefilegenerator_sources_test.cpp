@@ -135,7 +135,7 @@ TEST_F(XcodeSourcesTest, NoAutoVornWritesNoRegeneration)
         = bindXcode("TARGET = app\nCONFIG += no_autovorn no_pb_munge_key\n", "app.pro");
     const std::string text = writeProject(generator);
     EXPECT_EQ(text.find("Zu Vorn"), std::string::npos);
-    EXPECT_EQ(var(generator, "VORN_PBX_PRESCRIPT_BUILDPHASES"), "");
+    EXPECT_EQ(var(generator, "VORN_PBX_PRESCRIPT_BUILDPHASES"), "VORN_PBX_PREPROCESS_TARGET");
     bool found = true;
     makefilefixture::readWholeFile(bundleFilePath(generator, "zu_makevorn.mak"), &found);
     EXPECT_FALSE(found);

@@ -121,7 +121,8 @@ TEST_F(XcodeTargetsTest, GroupsAndTheTwoTargets)
     EXPECT_EQ(objectText(text, bundle + "VORN_PBX_AGGREGATE_TARGET"),
         "\t\t" + bundle
             + "VORN_PBX_AGGREGATE_TARGET = {\n\t\t\tbuildPhases = (\n"
-              "\t\t\t\t\"VORN_PBX_MAKEVORN_BUILDPHASE\");\n\t\t\tdependencies = (\n\t\t\t\t);\n"
+              "\t\t\t\t\"VORN_PBX_MAKEVORN_BUILDPHASE\",\n"
+              "\t\t\t\t\"VORN_PBX_PREPROCESS_TARGET\");\n\t\t\tdependencies = (\n\t\t\t\t);\n"
               "\t\t\tbuildConfigurationList = VORN_PBX_BUILDCONFIG_LIST_TARGET;\n"
               "\t\t\tisa = PBXAggregateTarget;\n\t\t\tbuildRules = (\n);\n"
               "\t\t\tproductName = \"Zu Preprocess\";\n\t\t\tname = \"Zu Preprocess\";\n\t\t};\n");
@@ -132,7 +133,8 @@ TEST_F(XcodeTargetsTest, GroupsAndTheTwoTargets)
             + bundle + "VORN_PBX_AGGREGATE_TARGET\";\n\t\t};\n");
     EXPECT_EQ(objectText(text, bundle + "VORN_PBX_TARGET"),
         "\t\t" + bundle
-            + "VORN_PBX_TARGET = {\n\t\t\tbuildPhases = (\n\t\t\t\t);\n"
+            + "VORN_PBX_TARGET = {\n\t\t\tbuildPhases = (\n"
+              "\t\t\t\t\"Link Binary With Libraries\");\n"
               "\t\t\tdependencies = (\n\t\t\t\t\""
             + bundle + "VORN_PBX_AGGREGATE_TARGET_DEP\");\n\t\t\tproductReference = \"" + bundle
             + "VORN_PBX_REFERENCE\";\n"
@@ -143,14 +145,15 @@ TEST_F(XcodeTargetsTest, GroupsAndTheTwoTargets)
               "\t\t\tproductInstallPath = \"out/\";\n\t\t};\n");
 }
 
-TEST_F(XcodeTargetsTest, PreprocessingTargetWithoutPhases)
+TEST_F(XcodeTargetsTest, PreprocessingTargetWithoutRegeneration)
 {
     TestXcodeGenerator *generator = bindXcode(
         "TEMPLATE = lib\nTARGET = quiet\nCONFIG += no_pb_munge_key no_autovorn\n", "quiet.pro");
     const std::string text = writeProject(generator);
     const std::string aggregate
         = objectText(text, toStd(generator->bundle()) + "VORN_PBX_AGGREGATE_TARGET");
-    EXPECT_NE(aggregate.find("\t\t\tbuildPhases = (\n\t\t\t\t);\n"), std::string::npos)
+    EXPECT_NE(aggregate.find("\t\t\tbuildPhases = (\n\t\t\t\t\"VORN_PBX_PREPROCESS_TARGET\");\n"),
+        std::string::npos)
         << aggregate;
     // A library's target lists no install path without DESTDIR.
     EXPECT_EQ(text.find("productInstallPath"), std::string::npos);

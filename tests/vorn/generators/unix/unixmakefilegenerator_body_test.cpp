@@ -60,6 +60,13 @@ protected:
         return section(text, "####### Build rules", "Makefile: ");
     }
 
+    // The build rules up to and with the "all" rule, before the housekeeping
+    // rules that name every kind of target file.
+    static std::string rulesToAll(const std::string &text)
+    {
+        return section(text, "####### Build rules", "dist: distdir");
+    }
+
     UnixMakefileGenerator *lastGenerator = nullptr;
 };
 
@@ -376,9 +383,7 @@ TEST_F(UnixBodyTest, ApplicationAndStaticLibraryRules)
     for (const LineCase &c : cases) {
         projects.clear();
         generators.clear();
-        expectLines(section(makefile(std::string("TARGET = t\n") + c.project),
-                        "####### Build rules", "####### Compile"),
-            c);
+        expectLines(rulesToAll(makefile(std::string("TARGET = t\n") + c.project)), c);
     }
 }
 
@@ -485,7 +490,7 @@ TEST_F(UnixBodyTest, LibraryLinkRules)
     for (const LineCase &c : cases) {
         projects.clear();
         generators.clear();
-        expectLines(makefile(base + c.project, { "a.cpp", "ab.cpp" }), c);
+        expectLines(rulesToAll(makefile(base + c.project, { "a.cpp", "ab.cpp" })), c);
     }
 }
 
@@ -514,13 +519,30 @@ TEST_F(UnixBodyTest, LibraryBundleRules)
         generators.clear();
         const std::string text = makefile(base + c.project);
         expectLines(text, c);
-        EXPECT_EQ(toStd(generators.back()
-                            ->boundProject()
-                            ->values(ProKey("VORN_BUNDLED_FILES"))
-                            .join(ZChar(' '))),
+        // The linked file comes first; the bundle rules add the other files.
+        EXPECT_EQ(
+            toStd(
+                generators.back()->boundProject()->first(ProKey("VORN_BUNDLED_FILES")).toZString()),
             "Foo.framework/$(TARGET)")
             << c.what;
     }
+}
+
+// A plugin bundle is linked as a plugin into its bundle's directory: the
+// plugin recipe wins over the bundle one.
+TEST_F(UnixBodyTest, PluginBundleGetsThePluginRecipe)
+{
+    const std::string text
+        = makefile("TEMPLATE = lib\nTARGET = Foo\nCONFIG += mac plugin plugin_bundle\n");
+    expectLines(text,
+        { "plugin bundle", "",
+            { "Foo.plugin/Contents/MacOS/$(TARGET):  $(OBJECTS) $(SUBLIBS) $(OBJCOMP)  \n\t@test "
+              "-d Foo.plugin/Contents/MacOS/ || mkdir -p "
+              "Foo.plugin/Contents/MacOS/\n\t-$(DEL_FILE) "
+              "$(TARGET)\n\t$(LINK) $(LFLAGS) -o $(TARGET) $(OBJECTS) $(LIBS) "
+              "$(OBJCOMP)\n\t-$(MOVE) "
+              "$(TARGET) Foo.plugin/Contents/MacOS/ \n\n\n\n" },
+            { "Versions/Current", "$(TARGETD)`", "staticlib" } });
 }
 
 // --- Dependency files ---

@@ -184,4 +184,34 @@ TEST_F(Win32ProcessingTest, ManifestFileOfTheBaseIsEmpty)
     EXPECT_TRUE(generator.manifestFile().isEmpty());
 }
 
+TEST_F(Win32ProcessingTest, DriveLetterPathsAreAbsoluteOnWindowsTargets)
+{
+    useSpec("win32-msvc");
+    Win32TestGenerator *generator = bindWin32("TEMPLATE = app\nTARGET = app\n"
+                                              "target.path = \"C:/Program Files/app\"\n",
+        nullptr, [](Win32TestGenerator *g) { g->baseInit = true; });
+    const struct
+    {
+        const char *path;
+        int flags;
+        const char *expected;
+    } cases[] = {
+        { "C:/lib/x.lib", MakefileGenerator::FixifyAbsolute, "C:\\lib\\x.lib" },
+        { "c:/lib/../x.lib", MakefileGenerator::FixifyAbsolute, "c:\\x.lib" },
+        { "C:/lib/x.lib", MakefileGenerator::FixifyDefault, "C:\\lib\\x.lib" },
+        { "sub/x.lib", MakefileGenerator::FixifyDefault, "sub\\x.lib" },
+        // A colon elsewhere is no drive.
+        { "ab:/x", MakefileGenerator::FixifyDefault, "ab:\\x" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(toStd(generator->fixifyPath(fromStd(c.path), c.flags, true)), c.expected);
+    }
+    const std::string absolute = toStd(generator->fixifyPath(fromStd("1:/x"), 4, true));
+    EXPECT_EQ(absolute.compare(0, 1, "\\"), 0) << absolute;
+    // The install root goes after the drive letter.
+    EXPECT_EQ(toStd(generator->defaultInstallCommands(fromStd("target"))),
+        "-$(INSTALL_FILE) $(DESTDIR_TARGET) \"C:$(INSTALL_ROOT)\\Program Files\\app\\$(TARGET)\"");
+}
+
 } // namespace

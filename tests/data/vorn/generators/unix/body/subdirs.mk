@@ -119,3 +119,18 @@ uninstall: uninstall_subtargets FORCE
 
 FORCE:
 
+dist: distdir FORCE
+	(cd `dirname $(DISTDIR)` && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) `dirname $(DISTDIR)`/$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)
+
+distdir: sub-one-distdir sub-two-distdir FORCE
+	@test -d $(DISTDIR) || mkdir -p $(DISTDIR)
+	$(COPY_FILE) --parents @MKSPECS@/features/spec_pre.prf @MKSPECS@/common/unix.conf @MKSPECS@/common/gcc-base.conf @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_post.prf @MKSPECS@/features/default_pre.prf @MKSPECS@/features/default_post.prf p.pro $(DISTDIR)/
+
+sub-one-distdir: FORCE
+	@test -d one/ || mkdir -p one/
+	cd one/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/one/one.pro -nocache ) && $(MAKE) -e -f Makefile distdir DISTDIR=$(DISTDIR)/one
+
+sub-two-distdir: FORCE
+	@test -d two/ || mkdir -p two/
+	cd two/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/two/two.pro -nocache ) && $(MAKE) -e -f Makefile distdir DISTDIR=$(DISTDIR)/two
+

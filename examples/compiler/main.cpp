@@ -1,0 +1,9 @@
+#include <cstdio>
+
+const char *motd_message();
+
+int main()
+{
+    std::puts(motd_message());
+    return 0;
+}

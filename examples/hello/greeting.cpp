@@ -1,0 +1,6 @@
+#include "greeting.h"
+
+const char *greeting()
+{
+    return "Hello from vorn";
+}

@@ -1,0 +1,6 @@
+#include "greeter.h"
+
+const char *greeting()
+{
+    return "Hello from a shared library";
+}

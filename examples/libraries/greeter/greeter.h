@@ -1,0 +1,6 @@
+#ifndef GREETER_H
+#define GREETER_H
+
+const char *greeting();
+
+#endif

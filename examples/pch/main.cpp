@@ -1,0 +1,7 @@
+#include "report.h"
+
+int main()
+{
+    std::puts(report().c_str());
+    return 0;
+}

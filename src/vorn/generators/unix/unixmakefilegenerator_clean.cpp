@@ -1,0 +1,173 @@
+// The housekeeping rules of a Unix makefile: "dist" and "distdir", which pack the
+// project's sources into a compressed archive, "incrclean", "clean" and
+// "distclean"; and the dist rules a subdirs makefile adds to its sub-target
+// rules, which have every sub-project copy its own files into the same folder.
+#include "generators/subtarget.h"
+#include "generators/unix/unixmakefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "ztextstream.h"
+
+namespace {
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+ZString withTrailingSeparator(const ZString &directory)
+{
+    if (directory.isEmpty() || directory.endsWith(Option::dirSeparator))
+        return directory;
+    return directory + Option::dirSeparator;
+}
+
+} // namespace
+
+void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState &state)
+{
+    // The archive is packed next to the distribution folder and moved here.
+    t << "dist: distdir FORCE\n\t"
+      << "(cd `dirname $(DISTDIR)` && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) "
+         "$(DISTNAME).tar) && $(MOVE) `dirname $(DISTDIR)`"
+      << Option::dirSeparator << "$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)" << endl
+      << endl;
+
+    t << "distdir: FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
+      << "$(COPY_FILE) --parents $(DIST) $(DISTDIR)" << Option::dirSeparator << endl;
+    // The inputs of the extra compilers are sources too.
+    const ProStringList compilers = project->values(key("VORN_EXTRA_COMPILERS"));
+    for (const ProString &compiler : compilers) {
+        const ProStringList inputVariables
+            = project->values(ProKey(compiler.toZString() + ZLatin1String(".input")));
+        for (const ProString &variable : inputVariables) {
+            const ProStringList inputs = project->values(ProKey(variable.toZString()));
+            if (inputs.isEmpty())
+                continue;
+            t << "\t$(COPY_FILE) --parents " << valueLine(escapeFilePaths(inputs)) << " $(DISTDIR)"
+              << Option::dirSeparator << endl;
+        }
+    }
+    if (!project->isEmpty(key("TRANSLATIONS")))
+        t << "\t$(COPY_FILE) --parents " << escapedVariableLine(key("TRANSLATIONS"))
+          << " $(DISTDIR)" << Option::dirSeparator << endl;
+    t << endl << endl;
+
+    const ZString cleanTargets
+        = latin1(" compiler_clean ") + dependencyVariableLine(key("CLEAN_DEPS"));
+
+    if (state.incrementalLink)
+        t << "incrclean:\n"
+          << "\t-$(DEL_FILE) $(INCREMENTAL_OBJECTS)\n"
+          << endl;
+
+    t << "clean:" << cleanTargets << "\n\t";
+    if (!project->isEmpty(key("OBJECTS")))
+        t << "-$(DEL_FILE) $(OBJECTS)\n\t";
+    if (usesPrecompiledHeaders() && !project->isEmpty(key("PRECOMPILED_HEADER")))
+        t << "-$(DEL_FILE) " << escapeFilePaths(precompiledHeaderFiles()).join(ZChar(' '))
+          << "\n\t";
+    if (state.incrementalObjects)
+        t << "-$(DEL_FILE) $(INCREMENTAL_OBJECTS)\n\t";
+    t << escapedVariableGlue(
+        key("VORN_CLEAN"), latin1("-$(DEL_FILE) "), latin1(" "), latin1("\n\t"))
+      << "-$(DEL_FILE) *~ core *.core\n"
+      << escapedVariableGlue(key("CLEAN_FILES"), latin1("\t-$(DEL_FILE) "), latin1(" "), ZString())
+      << endl
+      << endl;
+
+    writeDistcleanRule(t);
+}
+
+void UnixMakefileGenerator::writeDistcleanRule(ZTextStream &t)
+{
+    const ZString destDir = withTrailingSeparator(project->first(key("DESTDIR")).toZString());
+    t << "distclean: clean " << dependencyVariableLine(key("DISTCLEAN_DEPS")) << '\n';
+
+    const ZString destDirEscaped = escapeFilePath(destDir);
+    if (!project->isEmpty(key("VORN_BUNDLE"))) {
+        // The bundle holds the target and everything made around it.
+        t << "\t-$(DEL_FILE) -r "
+          << escapeFilePath(destDir + project->first(key("VORN_BUNDLE")).toZString()) << endl;
+    } else if (configActive("staticlib") || configActive("plugin")) {
+        t << "\t-$(DEL_FILE) " << destDirEscaped << "$(TARGET) \n";
+    } else if (!project->isEmpty(key("VORN_APP_FLAG"))) {
+        t << "\t-$(DEL_FILE) $(TARGET) \n";
+    } else {
+        // A shared library, with its link names and the archive beside it.
+        t << "\t-$(DEL_FILE) " << destDirEscaped << "$(TARGET) \n";
+        if (configActive("unversioned_libname"))
+            t << "\t-$(DEL_FILE) $(TARGETA)\n";
+        else
+            t << "\t-$(DEL_FILE) " << destDirEscaped << "$(TARGET0) " << destDirEscaped
+              << "$(TARGET1) " << destDirEscaped << "$(TARGET2) $(TARGETA)\n";
+    }
+    t << escapedVariableGlue(
+        key("VORN_DISTCLEAN"), latin1("\t-$(DEL_FILE) "), latin1(" "), latin1("\n"));
+
+    const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
+    if (!makefile.isEmpty())
+        t << "\t-$(DEL_FILE) " << escapeFilePath(makefile) << endl;
+    t << endl << endl;
+}
+
+void UnixMakefileGenerator::writeSubTargetRules(
+    ZTextStream &t, const ZList<SubTarget *> &targets, int flags)
+{
+    MakefileGenerator::writeSubTargetRules(t, targets, flags);
+
+    t << "dist: distdir FORCE" << endl
+      << "\t(cd `dirname $(DISTDIR)` && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) "
+         "$(DISTNAME).tar) && $(MOVE) `dirname $(DISTDIR)`/$(DISTNAME).tar.gz . && $(DEL_FILE) "
+         "-r $(DISTDIR)"
+      << endl
+      << endl;
+
+    t << "distdir:";
+    for (const SubTarget *subTarget : targets)
+        t << " " << subTarget->target << "-distdir";
+    t << " FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
+      << "$(COPY_FILE) --parents " << escapedVariableLine(key("DISTFILES")) << " $(DISTDIR)"
+      << Option::dirSeparator << endl
+      << endl;
+
+    // Each sub-project copies its files into its own folder of the distribution.
+    const ZString sourcePath = project->first(key("VORN_ABSOLUTE_SOURCE_PATH")).toZString();
+    for (const SubTarget *subTarget : targets) {
+        const ZString inDirectory = withTrailingSeparator(subTarget->inDirectory);
+        ZString outDirectory = withTrailingSeparator(subTarget->directory);
+        if (!sourcePath.isEmpty() && outDirectory.startsWith(sourcePath))
+            outDirectory = Option::outputDir + outDirectory.mid(sourcePath.size());
+
+        ZString distDirectory = outDirectory;
+        if (distDirectory.endsWith(Option::dirSeparator))
+            distDirectory.chop(Option::dirSeparator.size());
+        if (!distDirectory.startsWith(Option::dirSeparator))
+            distDirectory.prepend(Option::dirSeparator);
+
+        const ZString changeDirPrefix = outDirectory.isEmpty()
+            ? latin1("\n\t")
+            : latin1("\n\tcd ") + escapeFilePath(outDirectory) + latin1(" && ");
+        const ZString makeArguments = latin1(" -e -f ") + escapeFilePath(subTarget->makefile)
+            + latin1(" distdir DISTDIR=$(DISTDIR)") + escapeFilePath(distDirectory);
+        // Formed even without a project file: the call may have to create the
+        // sub-makefile first.
+        const ZString projectPath = escapeFilePath(
+            fixifyPath(inDirectory + subTarget->projectFile, FixifyAbsolute, true));
+        ZString makefile = subTarget->makefile;
+        if (makefile.startsWith(inDirectory))
+            makefile = makefile.mid(inDirectory.size());
+
+        t << subTarget->target << "-distdir: FORCE";
+        writeSubMakeCall(t, inDirectory, projectPath, outDirectory, escapeFilePath(makefile),
+            changeDirPrefix, makeArguments);
+        t << endl;
+    }
+}

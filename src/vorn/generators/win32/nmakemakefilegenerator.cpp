@@ -1,0 +1,138 @@
+// The NMake generator's construction and set-up: the template flag, the Windows
+// variable processing, the linker options for the definition file, the PE
+// version and the output, the precompiled-header names, the debug-information
+// files, the clean lists and the NDEBUG and _WINDLL defines.
+#include "generators/win32/nmakemakefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+namespace {
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+// Appends the value unless the list holds it already.
+void appendOnce(ProStringList &values, const char *value)
+{
+    if (!values.contains(ZLatin1String(value)))
+        values.append(ProString(value));
+}
+
+} // namespace
+
+NmakeMakefileGenerator::NmakeMakefileGenerator() : usePch(false), usePchC(false) { }
+
+NmakeMakefileGenerator::~NmakeMakefileGenerator() { }
+
+void NmakeMakefileGenerator::init()
+{
+    // 1. The template flag; a subdirs project only needs the base set-up and a
+    // makefile name.
+    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    if (templateName == "app") {
+        project->valuesRef(ProKey("VORN_APP_FLAG")).append(ProString("1"));
+    } else if (templateName == "lib") {
+        project->valuesRef(ProKey("VORN_LIB_FLAG")).append(ProString("1"));
+    } else if (templateName == "subdirs") {
+        MakefileGenerator::init();
+        if (project->values(ProKey("MAKEFILE")).isEmpty())
+            project->valuesRef(ProKey("MAKEFILE")).append(ProString("Makefile"));
+        return;
+    }
+
+    // 2, 3. The compiled resource is linked like a library.
+    processVariables();
+    project->valuesRef(ProKey("VORN_LIBS")) += project->values(ProKey("RES_FILE"));
+
+    // 4. The module-definition file.
+    if (!project->values(ProKey("DEF_FILE")).isEmpty()) {
+        const ZString defFile = escapeFilePath(
+            fixifyPath(project->first(ProKey("DEF_FILE")).toZString(), FixifyDefault, true));
+        project->valuesRef(ProKey("VORN_LFLAGS")).append(ProString(latin1("/DEF:") + defFile));
+    }
+
+    // 5. The PE header's version: major and minor only.
+    ZString peVersion = project->first(ProKey("VERSION_PE_HEADER")).toZString();
+    if (peVersion.isEmpty()) {
+        const ZString version = project->first(ProKey("VERSION")).toZString();
+        const int firstDot = version.indexOf(ZChar('.'));
+        const int secondDot = firstDot == -1 ? -1 : version.indexOf(ZChar('.'), firstDot + 1);
+        peVersion = secondDot == -1 ? version : version.left(secondDot);
+    }
+    if (!peVersion.isEmpty()) {
+        project->valuesRef(ProKey("VORN_LFLAGS"))
+            .append(ProString(latin1("/VERSION:") + peVersion));
+    }
+
+    // 6. The spec may name its own output option.
+    if (project->isEmpty(ProKey("VORN_LINK_O_FLAG")))
+        project->valuesRef(ProKey("VORN_LINK_O_FLAG")).append(ProString("/OUT:"));
+
+    // 7. The base set-up; OBJECTS_DIR and PRECOMPILED_DIR end with the separator
+    // afterwards, which the names below rely on.
+    MakefileGenerator::init();
+
+    // 8.
+    pchHeader = project->first(ProKey("PRECOMPILED_HEADER")).toZString();
+    usePch = !pchHeader.isEmpty() && configActive("precompile_header");
+    usePchC = !pchHeader.isEmpty() && configActive("precompile_header_c");
+
+    // 9, 10. The precompiled headers' objects and files.
+    const ZString target = project->first(ProKey("TARGET")).toZString();
+    if (usePch || usePchC) {
+        const ZString pchDir = variableLine(ProKey("PRECOMPILED_DIR"));
+        if (usePch) {
+            pchObject = pchDir + target + latin1("_pch") + Option::objExtension;
+            pchFile = pchDir + target + latin1("_pch.pch");
+            project->valuesRef(ProKey("OBJECTS")).append(ProString(pchObject));
+            project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(pchFile));
+            project->valuesRef(ProKey("PRECOMPILED_OBJECT")) = ProStringList(ProString(pchObject));
+            project->valuesRef(ProKey("PRECOMPILED_PCH")) = ProStringList(ProString(pchFile));
+        }
+        if (usePchC) {
+            pchObjectC = pchDir + target + latin1("_pch_c") + Option::objExtension;
+            pchFileC = pchDir + target + latin1("_pch_c.pch");
+            project->valuesRef(ProKey("OBJECTS")).append(ProString(pchObjectC));
+            project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(pchFileC));
+            project->valuesRef(ProKey("PRECOMPILED_OBJECT_C"))
+                = ProStringList(ProString(pchObjectC));
+            project->valuesRef(ProKey("PRECOMPILED_PCH_C")) = ProStringList(ProString(pchFileC));
+        }
+    }
+
+    // 11, 12. The files the linker leaves beside a DLL.
+    const ZString targetBase = project->first(ProKey("DESTDIR")).toZString() + target
+        + project->first(ProKey("TARGET_VERSION_EXT")).toZString();
+    if (configActive("shared")) {
+        project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(targetBase + latin1(".exp")));
+        project->valuesRef(ProKey("VORN_DISTCLEAN")).append(ProString(targetBase + latin1(".lib")));
+    }
+
+    // 13. Program databases: the linker's beside the target, the compiler's in
+    // the objects directory (a static library has only the one).
+    if (configActive("debug_info")) {
+        const ZString programDatabase = targetBase + latin1(".pdb");
+        const ZString compilerDatabase = configActive("staticlib")
+            ? programDatabase
+            : variableLine(ProKey("OBJECTS_DIR")) + target + latin1(".vc.pdb");
+        const ProString option(latin1("/Fd") + escapeFilePath(compilerDatabase));
+        project->valuesRef(ProKey("VORN_CFLAGS")).append(option);
+        project->valuesRef(ProKey("VORN_CXXFLAGS")).append(option);
+        project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(compilerDatabase));
+        project->valuesRef(ProKey("VORN_DISTCLEAN")).append(ProString(programDatabase));
+    }
+
+    // 14, 15.
+    if (configActive("debug")) {
+        ProStringList &clean = project->valuesRef(ProKey("VORN_CLEAN"));
+        clean.append(ProString(targetBase + latin1(".ilk")));
+        clean.append(ProString(targetBase + latin1(".idb")));
+    } else {
+        appendOnce(project->valuesRef(ProKey("DEFINES")), "NDEBUG");
+    }
+    if (project->values(ProKey("VORN_APP_FLAG")).isEmpty() && configActive("dll"))
+        appendOnce(project->valuesRef(ProKey("DEFINES")), "_WINDLL");
+}

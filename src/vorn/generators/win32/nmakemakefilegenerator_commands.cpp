@@ -1,0 +1,150 @@
+// The NMake generator's additions to three base operations: the install
+// commands of the program database, the precompiled-header object among the
+// dependencies of every C and C++ source, and the compile commands with the
+// precompiled-header options spliced in.
+#include "generators/win32/nmakemakefilegenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+namespace {
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+bool isBlank(ZChar c)
+{
+    return c == ZChar(' ') || c == ZChar('\t');
+}
+
+// Every "-c" that stands as an option of its own (blanks or the ends of the text
+// on both sides) replaced by the replacement; "-clr" and "a-c" are left alone.
+ZString replaceCompileOption(const ZString &text, const ZString &replacement)
+{
+    ZString result;
+    const int size = text.size();
+    int copied = 0;
+    for (int at = text.indexOf(latin1("-c")); at != -1; at = text.indexOf(latin1("-c"), at + 2)) {
+        const bool startsWord = at == 0 || isBlank(text.at(at - 1));
+        const bool endsWord = at + 2 == size || isBlank(text.at(at + 2));
+        if (!startsWord || !endsWord)
+            continue;
+        result += text.mid(copied, at - copied);
+        result += replacement;
+        copied = at + 2;
+    }
+    result += text.mid(copied);
+    return result;
+}
+
+// Whether the file name ends with one of the extensions (case-sensitive).
+bool hasExtension(const ZString &file, const ZStringList &extensions)
+{
+    for (const ZString &extension : extensions) {
+        if (file.endsWith(extension))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ZString NmakeMakefileGenerator::defaultInstallCommands(const ZString &installSet)
+{
+    // 1. A set without install commands gets no program database either.
+    ZString commands = Win32MakefileGenerator::defaultInstallCommands(installSet);
+    if (commands.isEmpty())
+        return commands;
+
+    // 2 to 4.
+    const ZString root = installRoot();
+    const ProKey uninstallKey(installSet + latin1(".uninstall"));
+    project->valuesRef(uninstallKey);
+    ZString targetDir = fixifyPath(
+        project->first(ProKey(installSet + latin1(".path"))).toZString(), FixifyAbsolute, true);
+    if (!targetDir.endsWith(Option::dirSeparator))
+        targetDir += Option::dirSeparator;
+
+    // 5, 6. A "dlltarget" set installs the database whatever its CONFIG says.
+    if (!configActive("debug_info"))
+        return commands;
+    if (installSet != latin1("dlltarget")
+        && project->values(ProKey(installSet + latin1(".CONFIG"))).indexOf(ProString("no_dll"))
+            != -1)
+        return commands;
+
+    // 7 to 9. The directory is in the target's separators already: it is seen
+    // with "/", so that a backslash path is not taken for a relative one here.
+    const ZString name = project->first(ProKey("TARGET")).toZString()
+        + project->first(ProKey("TARGET_VERSION_EXT")).toZString() + latin1(".pdb");
+    const ZString source = project->isEmpty(ProKey("DESTDIR"))
+        ? latin1("$(DESTDIR)") + name
+        : project->first(ProKey("DESTDIR")).toZString() + name;
+    const ZString normal
+        = Option::fixPathString(targetDir + name, Option::FixPathToNormalSeparators);
+    const ZString destination
+        = escapeFilePath(installRootPath(root, fixifyPath(normal, FixifyAbsolute, true)));
+
+    // 10, 11.
+    commands += latin1("\n\t-$(INSTALL_FILE) ") + escapeFilePath(source) + ZChar(' ') + destination;
+    ProStringList &uninstall = project->valuesRef(uninstallKey);
+    if (!uninstall.isEmpty())
+        uninstall.append(ProString("\n\t"));
+    uninstall.append(ProString(latin1("-$(DEL_FILE) ") + destination));
+    return commands;
+}
+
+ZStringList &NmakeMakefileGenerator::sourceDependencies(const ZString &file)
+{
+    ZStringList &list = MakefileGenerator::sourceDependencies(file);
+    if (!pchObject.isEmpty() && hasExtension(file, Option::cppExtensions)
+        && !list.contains(pchObject))
+        list.append(pchObject);
+    if (!pchObjectC.isEmpty() && hasExtension(file, Option::cExtensions)
+        && !list.contains(pchObjectC))
+        list.append(pchObjectC);
+    return list;
+}
+
+ZString NmakeMakefileGenerator::variableLine(const ProKey &name)
+{
+    if (!usePch && !usePchC)
+        return MakefileGenerator::variableLine(name);
+
+    static const char *const cCommands[]
+        = { "VORN_RUN_CC_IMP_BATCH", "VORN_RUN_CC_IMP", "VORN_RUN_CC" };
+    static const char *const cxxCommands[]
+        = { "VORN_RUN_CXX_IMP_BATCH", "VORN_RUN_CXX_IMP", "VORN_RUN_CXX" };
+    const auto isOneOf = [&name](const char *const(&names)[3]) {
+        for (const char *candidate : names) {
+            if (name == ZLatin1String(candidate))
+                return true;
+        }
+        return false;
+    };
+
+    const ZString gm = latin1("-Gm");
+    const ZString *pchOfGroup = nullptr;
+    if (usePchC && isOneOf(cCommands))
+        pchOfGroup = &pchFileC;
+    else if (usePch && isOneOf(cxxCommands))
+        pchOfGroup = &pchFile;
+
+    if (pchOfGroup) {
+        // Sources compile against the precompiled header: it is forced in
+        // (-FI), used (-Yu) from the group's file (-Fp).
+        const ZString header = escapeFilePath(cachedFileInfo(pchHeader).fileName());
+        const ZString rule
+            = latin1("-c -FI%1 -Yu%2 -Fp%3").arg(header, header, escapeFilePath(*pchOfGroup));
+        ZString text = replaceCompileOption(MakefileGenerator::variableLine(name), rule);
+        text.remove(gm);
+        return text;
+    }
+    ZString text = MakefileGenerator::variableLine(name);
+    // Minimal rebuild does not go with precompiled headers.
+    if (name == ZLatin1String("VORN_CXXFLAGS"))
+        text.remove(gm);
+    return text;
+}

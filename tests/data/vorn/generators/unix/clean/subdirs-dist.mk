@@ -1,0 +1,15 @@
+dist: distdir FORCE
+	(cd `dirname $(DISTDIR)` && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) `dirname $(DISTDIR)`/$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)
+
+distdir: sub-app-distdir sub-tools-gen-pro-distdir FORCE
+	@test -d $(DISTDIR) || mkdir -p $(DISTDIR)
+	$(COPY_FILE) --parents README notes\ 1.txt @MKSPECS@/features/spec_pre.prf @MKSPECS@/common/unix.conf @MKSPECS@/common/gcc-base.conf @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_post.prf @MKSPECS@/features/default_pre.prf @MKSPECS@/features/default_post.prf p1.pro $(DISTDIR)/
+
+sub-app-distdir: FORCE
+	@test -d app/ || mkdir -p app/
+	cd app/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/app/app.pro -nocache ) && $(MAKE) -e -f Makefile distdir DISTDIR=$(DISTDIR)/app
+
+sub-tools-gen-pro-distdir: FORCE
+	@test -d tools/ || mkdir -p tools/
+	cd tools/ && ( test -e Makefile.gen || $(VORN) -o Makefile.gen @TMP@/tools/gen.pro -nocache ) && $(MAKE) -e -f Makefile.gen distdir DISTDIR=$(DISTDIR)/tools
+

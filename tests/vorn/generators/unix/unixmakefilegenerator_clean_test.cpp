@@ -1,0 +1,169 @@
+// The housekeeping rules of a Unix makefile ("dist", "distdir", "incrclean",
+// "clean", "distclean") for each kind of target, and the dist rules a subdirs
+// makefile adds after its sub-target rules.
+#include "../makefilefixture.h"
+
+#include "generators/subtarget.h"
+#include "generators/unix/unixmakefilegenerator.h"
+
+#include <string>
+
+namespace {
+
+class CleanGenerator : public UnixMakefileGenerator
+{
+public:
+    using UnixMakefileGenerator::UnixBodyState;
+    using UnixMakefileGenerator::writeCleanRules;
+    void writeCleanRules(ZTextStream &t, bool incrementalLink, bool incrementalObjects)
+    {
+        UnixBodyState state;
+        state.incrementalLink = incrementalLink;
+        state.incrementalObjects = incrementalObjects;
+        writeCleanRules(t, state);
+    }
+};
+
+class UnixCleanTest : public MakefileFixture
+{
+protected:
+    CleanGenerator *bound(const std::string &text)
+    {
+        return bind<CleanGenerator>(text, "p" + std::to_string(++reads) + ".pro");
+    }
+    // The rules as the body writes them for the project's makefile "Makefile".
+    std::string rules(
+        const std::string &text, bool incrementalLink = false, bool incrementalObjects = false)
+    {
+        CleanGenerator *generator = bound(text);
+        Option::outputFile.setFileName(makefilefixture::fromStd(path("Makefile")));
+        return writeText([&](ZTextStream &t) {
+            generator->writeCleanRules(t, incrementalLink, incrementalObjects);
+        });
+    }
+    // The lines from the one that starts with start up to and with the next
+    // empty line.
+    static std::string rule(const std::string &text, const std::string &start)
+    {
+        size_t from = text.rfind(start, 0) == 0 ? 0 : text.find("\n" + start);
+        if (from == std::string::npos)
+            return "(no " + start + ")";
+        if (from != 0)
+            ++from;
+        return text.substr(from, text.find("\n\n", from) + 2 - from);
+    }
+    int reads = 0;
+};
+
+// An application with an extra compiler, translations, extra clean files and
+// dependencies of clean and distclean.
+TEST_F(UnixCleanTest, ApplicationGolden)
+{
+    const std::string text = rules("TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\n"
+                                   "VORN_EXTRA_COMPILERS = gen\ngen.input = GEN_IN NONE\n"
+                                   "gen.output = ${VORN_FILE_BASE}.h\ngen.commands = cp $< $@\n"
+                                   "GEN_IN = a.in \"b c.in\"\nTRANSLATIONS = app_de.ts\n"
+                                   "CLEAN_DEPS = pre clean\nVORN_CLEAN = x.tmp\n"
+                                   "CLEAN_FILES = y.log z.log\nDISTCLEAN_DEPS = dd\n"
+                                   "VORN_DISTCLEAN = conf.h\n");
+    expectGolden(text, "unix/clean/application.mk");
+}
+
+TEST_F(UnixCleanTest, MinimalRules)
+{
+    const std::string text = rules("TEMPLATE = aux\nTARGET = t\n");
+    // Two copy lines only and two empty lines after them.
+    EXPECT_EQ(rule(text, "distdir:"),
+        "distdir: FORCE\n\t@test -d $(DISTDIR) || mkdir -p $(DISTDIR)\n"
+        "\t$(COPY_FILE) --parents $(DIST) $(DISTDIR)/\n\n");
+    EXPECT_NE(text.find("$(DISTDIR)/\n\n\nclean:"), std::string::npos) << text;
+    // No objects and no extra files: a clean rule of the fixed commands.
+    EXPECT_EQ(rule(text, "clean:"), "clean: compiler_clean \n\t-$(DEL_FILE) *~ core *.core\n\n");
+    EXPECT_EQ(text.find("incrclean"), std::string::npos);
+}
+
+TEST_F(UnixCleanTest, IncrementalObjects)
+{
+    const std::string project = "TEMPLATE = app\nTARGET = t\nSOURCES = a.cpp\n";
+    const std::string linked = rules(project, true, true);
+    EXPECT_EQ(rule(linked, "incrclean:"), "incrclean:\n\t-$(DEL_FILE) $(INCREMENTAL_OBJECTS)\n\n");
+    EXPECT_EQ(rule(linked, "clean:"),
+        "clean: compiler_clean \n\t-$(DEL_FILE) $(OBJECTS)\n\t-$(DEL_FILE) $(INCREMENTAL_OBJECTS)\n"
+        "\t-$(DEL_FILE) *~ core *.core\n\n");
+    // Objects listed apart without the incremental link: clean only.
+    const std::string listed = rules(project, false, true);
+    EXPECT_EQ(listed.find("incrclean"), std::string::npos);
+    EXPECT_NE(listed.find("\t-$(DEL_FILE) $(INCREMENTAL_OBJECTS)\n"), std::string::npos);
+}
+
+// What distclean deletes of the target, by kind.
+TEST_F(UnixCleanTest, DistcleanByKind)
+{
+    const std::string makefileLine = "\t-$(DEL_FILE) Makefile\n\n";
+    const struct
+    {
+        const char *project;
+        const char *target;
+    } cases[] = {
+        { "TEMPLATE = app\nDESTDIR = bin", "\t-$(DEL_FILE) $(TARGET) \n" },
+        { "TEMPLATE = lib\nCONFIG += staticlib\nDESTDIR = lib", "\t-$(DEL_FILE) lib/$(TARGET) \n" },
+        { "TEMPLATE = lib\nCONFIG += plugin\nDESTDIR = lib/", "\t-$(DEL_FILE) lib/$(TARGET) \n" },
+        { "TEMPLATE = lib\nDESTDIR = \"my lib\"",
+            "\t-$(DEL_FILE) my\\ lib/$(TARGET) \n\t-$(DEL_FILE) my\\ lib/$(TARGET0) "
+            "my\\ lib/$(TARGET1) my\\ lib/$(TARGET2) $(TARGETA)\n" },
+        { "TEMPLATE = lib",
+            "\t-$(DEL_FILE) $(TARGET) \n\t-$(DEL_FILE) $(TARGET0) $(TARGET1) "
+            "$(TARGET2) $(TARGETA)\n" },
+        { "TEMPLATE = lib\nCONFIG += unversioned_libname\nDESTDIR = lib",
+            "\t-$(DEL_FILE) lib/$(TARGET) \n\t-$(DEL_FILE) $(TARGETA)\n" },
+        { "TEMPLATE = app\nCONFIG += mac app_bundle\nDESTDIR = bin",
+            "\t-$(DEL_FILE) -r bin/t.app\n" },
+    };
+    for (const auto &c : cases) {
+        const std::string text = rules(std::string(c.project) + "\nTARGET = t\n");
+        EXPECT_EQ(
+            rule(text, "distclean:"), std::string("distclean: clean \n") + c.target + makefileLine)
+            << c.project;
+    }
+}
+
+TEST_F(UnixCleanTest, DistcleanWithoutMakefileName)
+{
+    CleanGenerator *generator = bound("TEMPLATE = app\nTARGET = t\n");
+    Option::outputFile.setFileName(ZString());
+    const std::string text
+        = writeText([&](ZTextStream &t) { generator->writeCleanRules(t, false, false); });
+    EXPECT_EQ(rule(text, "distclean:"), "distclean: clean \n\t-$(DEL_FILE) $(TARGET) \n\n");
+}
+
+// A subdirs makefile: the base rules, then dist over every sub-project, each
+// copying its files into its own folder of the distribution.
+TEST_F(UnixCleanTest, SubdirsDistRules)
+{
+    sandbox.write("app/app.pro", "");
+    sandbox.write("tools/gen.pro", "");
+    CleanGenerator *generator = bound("TEMPLATE = subdirs\nSUBDIRS = app tools/gen.pro\n"
+                                      "DISTFILES = README \"notes 1.txt\"\n");
+    const std::string text = writeText([&](ZTextStream &t) { generator->writeSubdirsMakefile(t); });
+    const size_t from = text.find("dist: distdir FORCE\n");
+    ASSERT_NE(from, std::string::npos) << text;
+    EXPECT_LT(text.find("FORCE:\n"), from) << text;
+    expectGolden(text.substr(from), "unix/clean/subdirs-dist.mk");
+}
+
+TEST_F(UnixCleanTest, SubdirsDistWithoutSubTargets)
+{
+    CleanGenerator *generator = bound("TEMPLATE = subdirs\n");
+    const std::string text = writeText([&](ZTextStream &t) { generator->writeSubdirsMakefile(t); });
+    // The rule names no sub-target and still copies the project's own files.
+    const std::string distdir = rule(text, "distdir:");
+    EXPECT_EQ(distdir.rfind("distdir: FORCE\n\t@test -d $(DISTDIR) || mkdir -p $(DISTDIR)\n"
+                            "\t$(COPY_FILE) --parents ",
+                  0),
+        0u)
+        << text;
+    EXPECT_NE(distdir.find(" p1.pro $(DISTDIR)/\n\n"), std::string::npos) << distdir;
+    EXPECT_EQ(text.find("-distdir"), std::string::npos) << text;
+}
+
+} // namespace

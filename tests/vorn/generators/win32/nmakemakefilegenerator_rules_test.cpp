@@ -1,0 +1,326 @@
+// Complete NMake makefiles as goldens: an application with its install rules,
+// a static library, aux, the manifest embedding by tool-chain version (with and
+// without incremental linking), no_batch with precompiled headers, and clashing
+// source names that turn the batch rules off; the version number table; the
+// response lists, checked by a Python reader of the makefile; and the link and
+// archive commands run through lld-link and llvm-lib on objects that clang-cl
+// compiled.
+#include "../../outputcapture.h"
+#include "msvctools.h"
+#include "nmakefixture.h"
+
+using makefilefixture::fromStd;
+using makefilefixture::toStd;
+
+namespace {
+
+class NmakeRulesTest : public NmakeFixture
+{
+protected:
+    NmakeRulesTest()
+    {
+        sandbox.write("main.cpp", "int main() { return 0; }\n");
+        sandbox.write("util.c", "int util(void) { return 1; }\n");
+        sandbox.write("util.h", "int util(void);\n");
+    }
+
+    std::string makefile(NmakeTestGenerator *generator)
+    {
+        return writeFile(
+            generator, [&](ZTextStream &t) { EXPECT_TRUE(generator->writeMakefileBody(t)); },
+            "Makefile");
+    }
+
+    // The text from the line that begins with the label to the end of the rule
+    // (the next empty line).
+    static std::string rule(const std::string &text, const std::string &label)
+    {
+        const size_t at = text.find("\n" + label);
+        if (at == std::string::npos)
+            return "(none)";
+        return text.substr(at + 1, text.find("\n\n", at + 1) - at - 1);
+    }
+};
+
+const char appProject[] = "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp util.c\n"
+                          "HEADERS = util.h\nLIBS += user32.lib\n";
+
+TEST_F(NmakeRulesTest, ApplicationWithoutEmbedding)
+{
+    NmakeTestGenerator *generator = bindNmake(std::string(appProject)
+        + "CONFIG -= embed_manifest_exe\nCONFIG += debug_info\n"
+          "target.path = /usr/bin\nINSTALLS += target\n");
+    expectWindowsGolden(makefile(generator), "nmake/app.mk");
+}
+
+TEST_F(NmakeRulesTest, StaticLibraryAndAux)
+{
+    sandbox.write("src/a.cpp", "int a;\n");
+    NmakeTestGenerator *generator = bindNmake(
+        "TEMPLATE = lib\nTARGET = s\nCONFIG += staticlib\nSOURCES = src/a.cpp util.c\n"
+        "OBJECTS_DIR = obj\nDESTDIR = lib\nVORN_PRE_LINK = echo pre\nVORN_POST_LINK = echo post\n");
+    expectWindowsGolden(makefile(generator), "nmake/staticlib.mk");
+
+    generator = bindNmake("TEMPLATE = aux\nVORN_POST_LINK = echo post\n");
+    expectWindowsGolden(makefile(generator), "nmake/aux.mk");
+}
+
+TEST_F(NmakeRulesTest, ManifestEmbeddingByVersion)
+{
+    const struct
+    {
+        const char *project;
+        const char *golden;
+    } cases[] = {
+        { "", "nmake/embed_14.mk" },
+        { "MSVC_VER = 11.0\n", "nmake/embed_11.mk" },
+        { "MSVC_VER = 11.0\nVORN_LFLAGS += /INCREMENTAL:NO\n", "nmake/embed_11_noincremental.mk" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden);
+        NmakeTestGenerator *generator = bindNmake(std::string(appProject) + c.project);
+        expectWindowsGolden(makefile(generator), c.golden);
+    }
+}
+
+TEST_F(NmakeRulesTest, ManifestCases)
+{
+    const struct
+    {
+        const char *project;
+        std::vector<const char *> present;
+        std::vector<const char *> absent;
+        const char *clean; // the VORN_CLEAN values afterwards
+    } cases[] = {
+        // A given manifest is left alone from 12.0 on.
+        { "TEMPLATE = app\nVORN_MANIFEST = my.manifest\n", {}, { "/MANIFEST", "mt.exe", "rc.exe" },
+            "" },
+        // Before 12.0 it is compiled in; the linker writes none.
+        { "TEMPLATE = app\nVORN_MANIFEST = my.manifest\nMSVC_VER = 9.0\n",
+            { "\techo 1 /* CREATEPROCESS_MANIFEST_RESOURCE_ID */ 24 /* RT_MANIFEST */ "
+              "\"my.manifest\">t.exe_manifest.rc\n",
+                "\n\trc.exe /fot.exe_manifest.res t.exe_manifest.rc\n\t$(LINKER) $(LFLAGS) "
+                "/OUT:$(DESTDIR_TARGET) @<<\n",
+                "a.obj\n$(LIBS)\nt.exe_manifest.res\n<<" },
+            { "/MANIFEST", "mt.exe", ".bak" }, "[t.exe_manifest.rc][t.exe_manifest.res]" },
+        // An unreadable version counts as 800; lower-case -incremental:no is no match.
+        { "TEMPLATE = app\nMSVC_VER = abc\nVORN_LFLAGS += -incremental:no\n",
+            { "fc /b t.exe.embed.manifest t.exe_manifest.bak" }, { "mt.exe" },
+            "[t.exe.embed.manifest][t.exe_manifest.rc][t.exe_manifest.res][t.exe_manifest.bak]" },
+        { "TEMPLATE = app\nMSVC_VER = 11.0\nVORN_LFLAGS += -INCREMENTAL:NO\n",
+            { "\n\tmt.exe /nologo /manifest t.exe.embed.manifest "
+              "/outputresource:$(DESTDIR_TARGET);1" },
+            { "rc.exe" }, "[t.exe.embed.manifest]" },
+        // Libraries use resource number 2; a plugin may opt out.
+        { "TEMPLATE = lib\nCONFIG += dll plugin\nMSVC_VER = 11.0\nVORN_LFLAGS += /INCREMENTAL:NO\n",
+            { "/outputresource:$(DESTDIR_TARGET);2" }, {}, "[t.dll.embed.manifest]" },
+        { "TEMPLATE = lib\nCONFIG += dll plugin no_plugin_manifest\nMSVC_VER = 11.0\n", {},
+            { "/MANIFEST", "mt.exe", "rc.exe" }, "" },
+        { "TEMPLATE = lib\nCONFIG += dll\nCONFIG -= embed_manifest_dll\n", {}, { "/MANIFEST" },
+            "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.project);
+        NmakeTestGenerator *generator
+            = bindNmake(std::string(c.project) + "TARGET = t\nOBJECTS = a.obj\n");
+        // Only the link rule's additions: the set-up's clean values go first.
+        generator->boundProject()->valuesRef(ProKey("VORN_CLEAN")).clear();
+        const std::string text
+            = writeText([&](ZTextStream &t) { generator->writeStandardParts(t); });
+        // The link rule holds empty lines of its own: up to the dist rule.
+        const size_t at = text.find("\n$(DESTDIR_TARGET):");
+        const std::string link = text.substr(at, text.find("\ndist:") - at);
+        for (const char *part : c.present)
+            EXPECT_NE(link.find(part), std::string::npos) << part << "\n" << link;
+        for (const char *part : c.absent)
+            EXPECT_EQ(link.find(part), std::string::npos) << part << "\n" << link;
+        EXPECT_EQ(values(generator, "VORN_CLEAN"), c.clean);
+    }
+}
+
+TEST_F(NmakeRulesTest, NoBatchWithPrecompiledHeaders)
+{
+    sandbox.write("stable.h", "#define STABLE 1\n");
+    NmakeTestGenerator *generator = bindNmake(std::string(appProject)
+        + "CONFIG += no_batch precompile_header precompile_header_c\n"
+          "PRECOMPILED_HEADER = stable.h\nOBJECTS_DIR = obj\n");
+    expectWindowsGolden(makefile(generator), "nmake/no_batch.mk");
+    // The object rules kept their commands.
+    EXPECT_NE(values(generator, "VORN_RUN_CXX"), "");
+}
+
+TEST_F(NmakeRulesTest, ClashingNamesTurnTheBatchRulesOff)
+{
+    sandbox.write("src/a.cpp", "int a;\n");
+    sandbox.write("lib/a.cpp", "int b;\n");
+    // Names that differ in case do not clash.
+    sandbox.write("src/B.cpp", "int c;\n");
+    sandbox.write("lib/b.cpp", "int d;\n");
+    NmakeTestGenerator *generator = bindNmake(
+        "TEMPLATE = app\nTARGET = app\nSOURCES = src/a.cpp lib/a.cpp src/B.cpp lib/b.cpp\n"
+        "CONFIG -= embed_manifest_exe\n");
+    std::string text;
+    const std::string warnings = capturedOutput(2, [&] { text = makefile(generator); });
+    // The directories are visited in the set's order, which decides who comes first.
+    const std::string srcFirst
+        = "WARNING: " + path("src/a.cpp") + " conflicts with " + path("lib/a.cpp") + "\n";
+    const std::string libFirst
+        = "WARNING: " + path("lib/a.cpp") + " conflicts with " + path("src/a.cpp") + "\n";
+    const std::string turnedOff
+        = "WARNING: Automatically turning off nmake's inference rules. (CONFIG += no_batch)\n";
+    EXPECT_TRUE(warnings == srcFirst + turnedOff || warnings == libFirst + turnedOff) << warnings;
+    expectWindowsGolden(text, "nmake/clash.mk");
+    EXPECT_NE(values(generator, "VORN_RUN_CC"), "");
+}
+
+TEST_F(NmakeRulesTest, BatchRulesPerDirectory)
+{
+    sandbox.write("sub/x.cpp", "int x;\n");
+    sandbox.write("gen/y.c", "int y;\n");
+    NmakeTestGenerator *generator
+        = bindNmake("TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp "
+                    "sub\\\\x.cpp\nGENERATED_SOURCES = gen/y.c\n"
+                    "OBJECTS_DIR = .\nVORN_RUN_CXX_IMP_BATCH = cl -Fo$@ -Fd$@ @<<\n");
+    const std::string text
+        = writeText([&](ZTextStream &t) { generator->writeImplicitRulesPart(t); });
+    // ".\" as the objects directory reads as none; "$@" is replaced everywhere.
+    EXPECT_NE(
+        text.find("{sub}.cpp{}.obj::\n\tcl -Fo.\\ -Fd.\\ @<<\n\t$<\n<<\n\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("{gen}.c{}.obj::\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("{.}.cpp{}.obj::\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("{main"), std::string::npos) << text;
+    EXPECT_EQ(values(generator, "VORN_RUN_CXX") + values(generator, "VORN_RUN_CC"), "");
+}
+
+TEST_F(NmakeRulesTest, MsvcVersionNumbers)
+{
+    // The same on every processor: the text is read to the nearest tenth.
+    const struct
+    {
+        const char *value;
+        int number;
+    } cases[] = {
+        { "11.0", 1100 },
+        { "12.0", 1200 },
+        { "14.0", 1400 },
+        { "14.1", 1410 },
+        { "14.2", 1420 },
+        { "14.29", 1430 },
+        { "15.0", 1500 },
+        { "16.9", 1690 },
+        { "9", 900 },
+        { "abc", 800 },
+        { "", 800 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        NmakeTestGenerator *generator
+            = bindNmake(std::string("TEMPLATE = app\nMSVC_VER = ") + c.value + "\n");
+        EXPECT_EQ(generator->msvcVersionNumber(), c.number);
+    }
+    NmakeTestGenerator *generator = bindNmake("TEMPLATE = app\nunset(MSVC_VER)\n");
+    EXPECT_EQ(generator->msvcVersionNumber(), 800);
+}
+
+TEST_F(NmakeRulesTest, ResponseListsWrapAtAThousandCharacters)
+{
+    // The first line fills up to exactly 1001 characters (980 and a blank are
+    // followed by a name of 20); a quoted name and one longer than a line follow.
+    std::string objects = "OBJECTS = obj/first_000000.obj";
+    for (int i = 0; i < 148; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, " obj/object_%04d.obj", i);
+        objects += name;
+        if (i == 47)
+            objects += " obj/bound_000000.obj";
+    }
+    objects += " \"obj/with blank.obj\" " + std::string(1200, 'x') + ".obj obj/last.obj\n";
+    NmakeTestGenerator *generator
+        = bindNmake("TEMPLATE = app\nTARGET = app\n" + objects + "CONFIG -= embed_manifest_exe\n");
+    const std::string text = makefile(generator);
+
+    const std::string checker
+        = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/nmake/check_response_list.py";
+    const childtest::Outcome outcome = childtest::runInChild([&] {
+        execlp("python3", "python3", checker.c_str(), path("Makefile").c_str(), (char *)nullptr);
+        return 127;
+    });
+    if (outcome.exitCode == 127)
+        GTEST_SKIP() << "needs python3";
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
+    // Lines of the inline file, each line's length, and the names in order.
+    EXPECT_EQ(outcome.out, "lines 6\n1001 999 999 20 1204 12\nnames 153\n") << outcome.out;
+
+    // An empty list is one empty line.
+    const std::string empty
+        = writeText([&](ZTextStream &t) { generator->writeResponseList(t, ProStringList()); });
+    EXPECT_EQ(empty, "\n");
+}
+
+TEST_F(NmakeRulesTest, LinkerAndLibrarianAcceptTheCommands)
+{
+    sandbox.write("one.cpp", "int one() { return 1; }\n");
+    sandbox.write("two.cpp", "int one();\nint main() { return one() - 1; }\n");
+    for (const char *source : { "one.cpp", "two.cpp" }) {
+        const childtest::Outcome compiled = msvctools::clangCl({ "-nologo", "-c", "-Zl", source });
+        if (compiled.exitCode == 127)
+            GTEST_SKIP() << "needs clang";
+        ASSERT_EQ(compiled.exitCode, 0) << compiled.out << compiled.err;
+    }
+
+    // Runs the command of the rule with the make variables filled in and the
+    // inline file written out as a response file.
+    const auto runRule
+        = [&](const std::string &command, const std::string &variables, const std::string &tool,
+              const std::string &fixed, const std::string &target) {
+              const size_t inlineStart = command.find("@<<\n");
+              EXPECT_NE(inlineStart, std::string::npos) << command;
+              std::string head = command.substr(0, inlineStart);
+              std::string body = command.substr(inlineStart + 4);
+              body = body.substr(0, body.rfind("<<"));
+              msvctools::replaceAll(body, "$(LIBS)", "");
+              sandbox.write("response.txt", body);
+              msvctools::replaceAll(head, variables, tool + " " + fixed);
+              msvctools::replaceAll(head, "$(DESTDIR_TARGET)", target);
+              std::vector<std::string> args = msvctools::words(head);
+              args.erase(args.begin());
+              args.push_back("@response.txt");
+              return msvctools::run(tool, args);
+          };
+
+    // Applications: plain and with the manifest embedded by the linker.
+    for (const char *config : { "CONFIG -= embed_manifest_exe\n", "" }) {
+        SCOPED_TRACE(config);
+        NmakeTestGenerator *generator = bindNmake(
+            std::string("TEMPLATE = app\nTARGET = app\nOBJECTS = one.obj two.obj\n") + config);
+        const std::string lflags = line(generator, "VORN_LFLAGS");
+        const std::string command = writeText([&](ZTextStream &t) {
+            generator->writeLinkCommand(t, fromStd(*config ? "" : "/MANIFEST:embed"), ZString());
+        });
+        const childtest::Outcome linked = runRule(command, "$(LINKER) $(LFLAGS)", "lld-link",
+            lflags + " /ENTRY:main /NODEFAULTLIB /SUBSYSTEM:CONSOLE", "app.exe");
+        if (linked.exitCode == 127)
+            GTEST_SKIP() << "needs lld-link";
+        EXPECT_EQ(linked.exitCode, 0) << command << linked.out << linked.err;
+        EXPECT_TRUE(sandbox.exists("app.exe"));
+        ::unlink(path("app.exe").c_str());
+    }
+
+    // A static library through the librarian.
+    NmakeTestGenerator *generator
+        = bindNmake("TEMPLATE = lib\nTARGET = s\nCONFIG += staticlib\nOBJECTS = one.obj two.obj\n");
+    const std::string text = writeText([&](ZTextStream &t) { generator->writeBuildRulesPart(t); });
+    std::string command = rule(text, "$(DESTDIR_TARGET):");
+    command = command.substr(command.find("\n\t") + 2);
+    EXPECT_EQ(
+        command, "$(LIBAPP) $(LIBFLAGS) /OUT:$(DESTDIR_TARGET) @<<\n\t  one.obj two.obj\n<<\n");
+    const childtest::Outcome archived = runRule(command, "$(LIBAPP) $(LIBFLAGS)", "llvm-lib",
+        line(generator, "VORN_LIB").substr(4), "s.lib");
+    if (archived.exitCode == 127)
+        GTEST_SKIP() << "needs llvm-lib";
+    EXPECT_EQ(archived.exitCode, 0) << command << archived.out << archived.err;
+    EXPECT_TRUE(sandbox.exists("s.lib"));
+}
+
+} // namespace
