@@ -111,11 +111,23 @@ bool isRelativeForTarget(const ZString &path, bool windowsTarget)
     return ZDir::isRelativePath(path);
 }
 
+// A Windows target writes its paths with backslashes, which a Windows file
+// system reads like slashes; this host reads them as parts of a name, so it is
+// asked with slashes.
+ZString hostPath(const ZString &path)
+{
+    if (Option::dirSeparator != ZLatin1String("\\"))
+        return path;
+    ZString result = path;
+    result.replace(ZChar('\\'), ZChar('/'));
+    return result;
+}
+
 } // namespace
 
 ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
 {
-    const FileInfoCacheKey key(path);
+    const FileInfoCacheKey key(hostPath(path));
     const auto cached = theFileInfoCache().constFind(key);
     if (cached != fileInfoCache->constEnd())
         return cached.value();
@@ -143,7 +155,7 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
 ZFileInfo MakefileGenerator::cachedFileInfo(const ZString &path)
 {
     bool exists;
-    return lookUpFileInfo(FileInfoCacheKey(path), &exists);
+    return lookUpFileInfo(FileInfoCacheKey(hostPath(path)), &exists);
 }
 
 bool MakefileGenerator::fileExists(const ZString &path)

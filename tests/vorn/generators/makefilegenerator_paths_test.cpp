@@ -293,6 +293,24 @@ TEST_F(GeneratorTest, MissingPathsAskedAgainOnceThisProcessMadeSomething)
     EXPECT_TRUE(MakefileGenerator::cachedFileInfo(fromStd("other.txt")).exists());
 }
 
+// Under a Windows target's separator a path written with backslashes names the
+// file it names on Windows; under "/" a backslash stays part of the name.
+TEST_F(GeneratorTest, FileInformationUnderTheTargetSeparator)
+{
+    sandbox.write("src/a.cpp", "");
+    sandbox.write("odd\\name", "");
+    enter("");
+    const ZString windowsName = fromStd("src\\a.cpp");
+    const ZString oddName = fromStd("odd\\name");
+    EXPECT_FALSE(MakefileGenerator::fileExists(windowsName));
+    EXPECT_TRUE(MakefileGenerator::fileExists(oddName));
+    Option::dirSeparator = fromStd("\\");
+    EXPECT_TRUE(MakefileGenerator::fileExists(windowsName));
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd(path("src") + "\\a.cpp")));
+    EXPECT_FALSE(MakefileGenerator::fileExists(oddName));
+    Option::dirSeparator = fromStd("/");
+}
+
 TEST_F(GeneratorTest, FixedPathStringExpandsEnvironmentReferencesOnly)
 {
     setenv("VORN_T_GENBASE", "/opt/x", 1);
