@@ -7,6 +7,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zregexp.h"
@@ -19,11 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 ProKey entryKey(const ProString &compiler, const char *suffix)
 {
@@ -41,7 +37,10 @@ bool runVerifyCommand(const ZString &command)
 {
     fflush(stdout);
     fflush(stderr);
-    return system(command.toLatin1().constData()) == 0;
+    const int status = system(command.toLatin1().constData());
+    // The command may have made files that were missing before.
+    ZFileInfo::noteCreation();
+    return status == 0;
 }
 
 } // namespace
@@ -633,6 +632,8 @@ ZStringList MakefileGenerator::extraCompilerCommandDependencies(
         bytes.append(buffer, int(got));
     }
     pclose(pipe);
+    // The command may have made files that were missing before.
+    ZFileInfo::noteCreation();
 
     ZString text = ZString::fromUtf8(bytes);
     if (text.isEmpty())

@@ -6,11 +6,13 @@
 #include "vornbuiltins.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
 #include "zdir.h"
 #include "zfile.h"
+#include "zfileinfo.h"
 #include "zhash.h"
 #include "zregexp.h"
 #include "ztextstream.h"
@@ -22,11 +24,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // The output modes of cat() and system(); any other word is the single-line mode.
 enum OutputMode { SingleLine, WordsAndLineFeeds, Blob, Lines };
@@ -215,6 +212,8 @@ ZByteArray VornEvaluator::captureCommandOutput(const ZString &command, int *exit
         output.append(buffer, int(got));
     }
     const int status = pclose(pipe);
+    // The command may have made files that were missing before.
+    ZFileInfo::noteCreation();
     if (status != -1 && WIFEXITED(status))
         *exitStatus = WEXITSTATUS(status);
     return output;
@@ -226,7 +225,10 @@ int VornEvaluator::runCommand(const ZString &command) const
     // wrote before must come out first.
     fflush(stdout);
     fflush(stderr);
-    return system(commandInBaseDirectory(command).constData());
+    const int status = system(commandInBaseDirectory(command).constData());
+    // The command may have made files that were missing before.
+    ZFileInfo::noteCreation();
+    return status;
 }
 
 // --- The replace functions ---
