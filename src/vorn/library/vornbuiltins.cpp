@@ -243,6 +243,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinReplace(
         reportRefused(*this, "$$", func);
         return ReturnTrue;
     }
+    if (fuzzingBudgetSpentOnCall(args))
+        return ReturnError;
     switch (id) {
     case ReplaceMember:
     case ReplaceStrMember:
@@ -311,6 +313,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinTest(
         reportRefused(*this, "", func);
         return ReturnFalse;
     }
+    if (fuzzingBudgetSpentOnCall(args))
+        return ReturnError;
     switch (id) {
     case TestRequires:
     case TestGreaterThan:

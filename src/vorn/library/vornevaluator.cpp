@@ -8,6 +8,7 @@
 #include "vornglobals.h"
 #include "zregexp.h"
 
+#include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -216,6 +217,9 @@ bool VornEvaluator::isActiveConfig(const ZStringRef &config, bool regex)
         if (pattern.exactMatch(specName))
             return true;
         const ProStringList configs = values(s.configKey);
+        // Every value costs a match, which a loop repeats.
+        if (fuzzingBudgetSpent(configs))
+            return false;
         for (const ProString &value : configs) {
             if (pattern.exactMatch(value.toZString(nextScratch())))
                 return true;
@@ -225,7 +229,11 @@ bool VornEvaluator::isActiveConfig(const ZStringRef &config, bool regex)
 
     if (config == specName)
         return true;
-    return values(s.configKey).contains(config);
+    const ProStringList configs = values(s.configKey);
+    // A comparison with every value, which a loop repeats (as CONFIG grows).
+    if (fuzzingBudgetSpent(configs.size() / 8))
+        return false;
+    return configs.contains(config);
 }
 
 ProKey VornEvaluator::mapVariableName(const ProKey &name)
@@ -330,6 +338,40 @@ void VornEvaluator::message(int type, const ZString &msg) const
     handler->message(
         type, msg, currentLocation.parsedFile->fileName(), line == 0xffff ? -1 : int(line));
 }
+
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+long long VornEvaluator::fuzzingBudget = LLONG_MAX;
+
+bool VornEvaluator::spendFuzzingBudget(long long cost) const
+{
+    if (fuzzingBudget < 0)
+        return true;
+    fuzzingBudget -= cost;
+    if (fuzzingBudget >= 0)
+        return false;
+    evalError(ZString::fromLatin1("Evaluation stopped: the fuzzing work budget is spent."));
+    return true;
+}
+
+// A word costs one, and one more for every 32 units of its text.
+long long VornEvaluator::fuzzingCost(const ProStringList &words)
+{
+    long long cost = words.size();
+    for (const ProString &word : words)
+        cost += word.size() / 32;
+    return cost;
+}
+
+long long VornEvaluator::fuzzingCallCost(const ProStringList &args) const
+{
+    long long cost = 1 + fuzzingCost(args);
+    for (const ProString &arg : args) {
+        if (!arg.isEmpty() && arg.size() < 256)
+            cost += values(ProKey(arg)).size() / 8;
+    }
+    return cost;
+}
+#endif
 
 void VornEvaluator::debugMessage(int level, const char *fmt, ...) const
 {

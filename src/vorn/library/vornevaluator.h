@@ -179,6 +179,18 @@ public:
     // Deepest nesting of file visits in one evaluator chain.
     enum { MaxFileNesting = 100 };
 
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Fuzzing builds only: the work that the evaluations of the process may still
+    // do, counted in words produced (and their text), loop iterations and function
+    // and test calls; the fuzz targets set it before each input, and it starts
+    // unlimited.
+    // Within the language's own limits a short file can still ask for hours of
+    // work or gigabytes of values (endless loops nested in each other, recursion
+    // that fans out, values that double at every step), which a fuzzer reports as
+    // a hang or a crash. Once the budget is spent every evaluation fails at once.
+    static long long fuzzingBudget;
+#endif
+
     // The current file's name, or an empty string.
     ZString currentFileName() const;
     // Drops the shared feature search state; the next lookup builds a new one.
@@ -242,6 +254,44 @@ private:
     {
         return currentLocation.line == 0xffff ? -1 : int(currentLocation.line);
     }
+
+    // True once the fuzzing budget (above) is spent, after taking the cost of the
+    // words, an iteration or a call from it; the first time with an error message.
+    // Always false outside fuzzing builds.
+    bool fuzzingBudgetSpent(long long cost) const
+    {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        return spendFuzzingBudget(cost);
+#else
+        Z_UNUSED(cost);
+        return false;
+#endif
+    }
+    bool fuzzingBudgetSpent(const ProStringList &words) const
+    {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        return spendFuzzingBudget(fuzzingCost(words));
+#else
+        Z_UNUSED(words);
+        return false;
+#endif
+    }
+    // A built-in call: its arguments, and the value of every variable one of them
+    // names, which the function may walk.
+    bool fuzzingBudgetSpentOnCall(const ProStringList &args) const
+    {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        return spendFuzzingBudget(fuzzingCallCost(args));
+#else
+        Z_UNUSED(args);
+        return false;
+#endif
+    }
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    bool spendFuzzingBudget(long long cost) const;
+    static long long fuzzingCost(const ProStringList &words);
+    long long fuzzingCallCost(const ProStringList &args) const;
+#endif
 
     VisitReturn visitBypassBlock(const ushort *blockPtr);
     // The ~= operator; false when the expression was refused (and reported).

@@ -99,6 +99,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
             const ProString word = pro->readString(tokPtr);
             if (traceLevel)
                 debugMessage(2, "literal %s", formatValue(word, true).toLatin1().constData());
+            if (fuzzingBudgetSpent(1))
+                return ReturnError;
             words.addWord(word);
             break;
         }
@@ -107,6 +109,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
             if (traceLevel)
                 debugMessage(
                     2, "hashed literal %s", formatValue(word, true).toLatin1().constData());
+            if (fuzzingBudgetSpent(1))
+                return ReturnError;
             words.addWord(word);
             break;
         }
@@ -117,6 +121,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
                 debugMessage(2, "variable %s => %s", name.toLatin1().constData(),
                     formatValueList(items).toLatin1().constData());
             }
+            if (fuzzingBudgetSpent(items))
+                return ReturnError;
             words.addList(items, tok & TokQuoted);
             break;
         }
@@ -145,7 +151,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
             if (traceLevel)
                 debugMessage(2, "function %s", name.toLatin1().constData());
             ProStringList items;
-            if (evaluateReplaceCall(name, tokPtr, &items) == ReturnError)
+            if (evaluateReplaceCall(name, tokPtr, &items) == ReturnError
+                || fuzzingBudgetSpent(items))
                 return ReturnError;
             words.addList(items, tok & TokQuoted);
             break;

@@ -56,6 +56,8 @@ VornEvaluator::VisitReturn VornEvaluator::callUserFunction(
         evalError(latin1("Ran into infinite recursion (depth > 100)."));
         return ReturnFalse;
     }
+    if (fuzzingBudgetSpent(8))
+        return ReturnError;
     frames.push(ProValueMap());
     savedLocations.push(currentLocation);
 

@@ -316,6 +316,8 @@ VornEvaluator::VisitReturn VornEvaluator::visitBypassBlock(const ushort *blockPt
 VornEvaluator::VisitReturn VornEvaluator::evaluateTestCall(
     const ProKey &func, const ushort *&tokPtr)
 {
+    if (fuzzingBudgetSpent(2))
+        return ReturnError;
     const int id = vornEvaluatorStatics.testFunctionIds.value(func);
     if (id) {
         ProStringList args;
@@ -415,9 +417,15 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
     }
     const ZString pattern = literal ? ZRegExp::escape(parts.at(1)) : parts.at(1);
     const ZString &replacement = parts.at(2);
+    // Building the pattern and matching it against every value, which a loop
+    // repeats.
+    if (fuzzingBudgetSpent(1 + pattern.size() / 8))
+        return false;
     const ZRegExp rx(pattern, cs, ZRegExp::RegExp);
 
     ProStringList &items = valuesRef(variable);
+    if (fuzzingBudgetSpent(items) || fuzzingBudgetSpent(items.size() * (pattern.size() / 16)))
+        return false;
     for (int i = 0; i < items.size();) {
         ZString changed = items.at(i).toZString();
         changed.replaceRegExp(rx, replacement);
@@ -497,6 +505,11 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
 
     ProStringList items = values(ProKey(listName));
     bool endless = false;
+    // A range is counted through rather than built as a list: "0..2000000000"
+    // names two billion numbers.
+    bool range = false;
+    int rangeStart = 0;
+    int rangeEnd = 0;
     if (items.isEmpty()) {
         if (listName == s.forever) {
             endless = true;
@@ -506,19 +519,13 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
             if (dots >= 0) {
                 bool startOk = false;
                 bool endOk = false;
-                const int start = text.left(dots).toInt(&startOk, 10);
-                const int end = text.mid(dots + 2).toInt(&endOk, 10);
-                if (startOk && endOk) {
-                    const int step = start <= end ? 1 : -1;
-                    for (int i = start;; i += step) {
-                        items.append(ProString(ZString::number(i)));
-                        if (i == end)
-                            break;
-                    }
-                }
+                rangeStart = text.left(dots).toInt(&startOk, 10);
+                rangeEnd = text.mid(dots + 2).toInt(&endOk, 10);
+                range = startOk && endOk;
             }
         }
     }
+    const int rangeStep = rangeStart <= rangeEnd ? 1 : -1;
 
     VisitReturn ret = ReturnTrue;
     if (endless) {
@@ -529,6 +536,10 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
                 frames.top()[loopVariable] = ProStringList(ProString(ZString::number(index)));
             if (index > 999) {
                 evalError(latin1("Ran into infinite loop (> 1000 iterations)."));
+                break;
+            }
+            if (fuzzingBudgetSpent(4)) {
+                ret = ReturnError;
                 break;
             }
             ++index;
@@ -546,15 +557,39 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
         }
     } else {
         if (traceLevel) {
+            ProStringList shown = items;
+            for (int i = rangeStart; range; i += rangeStep) {
+                shown.append(ProString(ZString::number(i)));
+                if (i == rangeEnd)
+                    break;
+            }
             traceMessage("entering loop for %s over %s", variable.toLatin1().constData(),
-                formatValueList(items).toLatin1().constData());
+                formatValueList(shown).toLatin1().constData());
         }
+        bool rangeDone = !range;
+        int rangeNext = rangeStart;
         for (int index = 0;;) {
-            while (index < items.size() && items.at(index).isEmpty())
-                ++index;
-            if (index >= items.size())
+            ProString item;
+            if (range) {
+                if (rangeDone)
+                    break;
+                item = ProString(ZString::number(rangeNext));
+                // Stepping past the end could overflow at the limits of int.
+                if (rangeNext == rangeEnd)
+                    rangeDone = true;
+                else
+                    rangeNext += rangeStep;
+            } else {
+                while (index < items.size() && items.at(index).isEmpty())
+                    ++index;
+                if (index >= items.size())
+                    break;
+                item = items.at(index++);
+            }
+            if (fuzzingBudgetSpent(4)) {
+                ret = ReturnError;
                 break;
-            const ProString item = items.at(index++);
+            }
             if (traceLevel)
                 traceMessage("loop iteration %s", formatValue(item, true).toLatin1().constData());
             frames.top()[loopVariable] = ProStringList(item);

@@ -48,6 +48,16 @@ const EvalCase evalCases[] = {
         "for(x, 1..3): U += $$x\nfor(x, 3..1): D += $$x\nfor(x, -1..1): N += $$x\n", "U D N",
         "U=1|2|3; D=3|2|1; N=-1|0|1", "" },
     { "range_of_non_numbers", "for(x, a..b): L += $$x\n", "L", "L=", "" },
+    // A huge range is counted through, not built first: breaking out early is
+    // quick, and the limits of int are reached without stepping past them.
+    { "huge_range_counted_lazily",
+        "for(x, 1..2000000000) {\n  contains(x, 4): break()\n  U += $$x\n}\n"
+        "for(x, 0..-2147483647) {\n  contains(x, -2): break()\n  D += $$x\n}\n",
+        "U D", "U=1|2|3; D=0|-1", "" },
+    { "range_at_the_limits_of_int",
+        "for(x, 2147483646..2147483647): H += $$x\nfor(x, -2147483647..-2147483648): L += $$x\n"
+        "for(x, 5..5): S += $$x\n",
+        "H L S", "H=2147483646|2147483647; L=-2147483647|-2147483648; S=5", "" },
     { "variable_wins_over_range", "1..3 = p q\nfor(x, 1..3): L += $$x\n", "L", "L=p|q", "" },
     { "loop_variable_restored",
         "x = before\nV = a $$quote() b\nfor(x, V): L += $$x\nfor(y, V): M += $$y\n", "L x M y",

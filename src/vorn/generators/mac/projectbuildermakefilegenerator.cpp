@@ -43,8 +43,10 @@ bool ProjectBuilderMakefileGenerator::writeMakefileBody(ZTextStream &t)
         }
         return writeTargetProject(t);
     }
-    // The sub-directory project has no writer in this build: saying so beats an
-    // empty project file reported as written.
+    if (templateName == "subdirs")
+        return writeSubdirsProject(t);
+    // Other templates have no Xcode form: saying so beats an empty project file
+    // reported as written.
     return false;
 }
 

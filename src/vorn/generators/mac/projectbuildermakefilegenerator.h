@@ -142,6 +142,15 @@ protected:
     void writeProjectClosure(ZTextStream &t, const TargetProjectState &state);
     void writeSchemeAndWorkspace();
 
+    // --- The sub-directory writer (projectbuildermakefilegenerator_subdirs.cpp) ---
+    // The project file of a "subdirs" project: references to the bundles its
+    // sub-projects (nested ones included) have written already, arranged in groups
+    // by directory (all in the root group under CONFIG flat), and the Debug and
+    // Release configurations. A missing bundle is left out with a warning. False,
+    // with an error naming the chain, when SUBDIRS lead back to a project already
+    // being read; the working and output directories are set back in every case.
+    bool writeSubdirsProject(ZTextStream &t);
+
     // --- Helpers shared by the sections (projectbuildermakefilegenerator.cpp) ---
     // One setting line at the tab depth, ended by ";\n".
     static void writeLine(ZTextStream &t, int tabs, const ZString &setting);

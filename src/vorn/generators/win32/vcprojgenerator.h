@@ -91,11 +91,30 @@ public:
     ProStringList collectSolutionProjects(
         VornProject *subdirsProject, VCSolutionState &state, const ProStringList &inheritedDepends);
 
-    // --- Configuration set-up ---
-    // The configuration of singleProject: the option-warning switch, the version
-    // code, the Windows Store flag, the configuration type, the output directory
-    // and the names.
+    // --- Initialisation (vcprojgenerator_init.cpp) ---
+    // Creates the placeholder file that stands for an extra compiler's output which
+    // a tool built into Visual Studio compiles; an existing file is left alone. A
+    // file that cannot be created is reported and generation goes on.
+    void writePlaceholderFile(const ZString &path, const ZString &outputName);
+
+    // --- Configuration and tool set-up (vcprojgenerator_configuration.cpp) ---
+    // The configuration of singleProject and all its tools, from the project's
+    // variables and flags. Runs once per initProject, on a fresh configuration.
     void initConfiguration();
+    void initCompilerTool();
+    void initLinkerTool();
+    void initLibrarianTool();
+    void initManifestTool();
+    void initResourceTool();
+    void initPostBuildEvent();
+    void initPreLinkEvent();
+    // The environment's PlatformToolset, else the toolset of the version code.
+    ZString platformToolset();
+    // Whether the target suffix is the usual one of the target kind (exe, dll or
+    // lib, compared ignoring case): only an unusual one is written.
+    bool isStandardTargetSuffix(const ZString &suffix);
+    // Each option, as Latin-1, through the tool's option translation.
+    void parseToolOptions(VCToolBase &tool, const ProStringList &options);
 
     bool targetIs64Bit = false; // VORN_TARGET.arch is x86_64
     ZString pchHeader; // PRECOMPILED_HEADER

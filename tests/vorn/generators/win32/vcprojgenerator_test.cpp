@@ -302,7 +302,9 @@ TEST_F(VcprojGeneratorTest, DefinesAndIncludePlaceholders)
         { "DEFINES = B\n", "cc $(DEFINES) $(DEFINES)", "cc  -DB  -DB" },
         { "", "cc [$(DEFINES)]", "cc []" },
         { "VCPROJ_MAKEFILE_INCPATH = -Ia -Ib\n", "cc $(INCPATH)", "cc -Ia -Ib" },
-        { "MSVCPROJ_INCPATH = -Ia -Ib\n", "cc $(INCPATH)", "cc -Ia -Ib" },
+        // The include options init makes: the project's directories, then the
+        // base's (the working directory and this harness's empty spec directory).
+        { "INCLUDEPATH = a b\n", "cc $(INCPATH)", "cc -Ia -Ib -I. -I" },
         { "DEFINES = B\nMSVCPROJ_INCPATH = -Ia\n", "cc $(defines) $(incpath) $(Defines)",
             "cc $(defines) $(incpath) $(Defines)" },
         // The base placeholders are expanded first.

@@ -1,0 +1,379 @@
+// The project file of a "subdirs" project. It builds nothing itself: it
+// references the ".xcodeproj" bundles of its application and library
+// sub-projects (found through SUBDIRS, and the SUBDIRS of nested "subdirs"
+// projects), so that Xcode shows them in one window. Each sub-project is read to
+// learn its TEMPLATE and TARGET while the working directory and the output
+// directory point at it; both are set back after each one. Bundles that do not
+// exist yet are left out with a warning: each sub-project writes its own bundle
+// when the tool runs on it.
+#include "generators/mac/projectbuildermakefilegenerator.h"
+
+#include "ioutils.h"
+#include "option.h"
+#include "vornglobals.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zfileinfo.h"
+#include "zlist.h"
+#include "zmap.h"
+#include "zset.h"
+#include "ztextstream.h"
+
+#include <stdio.h>
+
+namespace {
+
+ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+ProKey suffixedKey(const ProString &name, const char *suffix)
+{
+    return ProKey(name.toZString() + ZLatin1String(suffix));
+}
+
+ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+// One project whose SUBDIRS are walked.
+struct SubProjectEntry
+{
+    VornProject *project;
+    // Prefixed to the project's relative SUBDIRS values; null for the top one.
+    ZString directory;
+    bool owned;
+    // The entry whose SUBDIRS named this one; -1 for the top one. The chain up
+    // to the top is the list of projects being read when this one was found.
+    int parent;
+    // The project file, canonical where it exists, to recognise it when a
+    // SUBDIRS value leads back to it.
+    ZString file;
+};
+
+ZString canonicalFile(const ZString &fileName)
+{
+    const ZFileInfo info(fileName);
+    const ZString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? ZDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The index of the entry in the chain from entry up to the top whose project
+// file is file, or -1.
+int ancestorReading(const ZList<SubProjectEntry *> &entries, int entry, const ZString &file)
+{
+    for (int i = entry; i >= 0; i = entries.at(i)->parent) {
+        if (entries.at(i)->file == file)
+            return i;
+    }
+    return -1;
+}
+
+// "top.pro -> a/a.pro -> top.pro": from the project the value leads back to
+// down to the one naming it, then that project again.
+ZString cycleText(const ZList<SubProjectEntry *> &entries, int entry, int again)
+{
+    ZStringList chain;
+    for (int i = entry; i != again; i = entries.at(i)->parent)
+        chain.prepend(entries.at(i)->file);
+    chain.prepend(entries.at(again)->file);
+    chain.append(entries.at(again)->file);
+    return chain.join(ZLatin1String(" -> "));
+}
+
+} // namespace
+
+bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
+{
+    writeProjectHeader(t);
+
+    const ZString separator = Option::dirSeparator;
+    const ZString savedDirectory = currentDirectory();
+    const ZString savedOutputDir = Option::outputDir;
+    const bool flat = configActive("flat");
+    const ProKey groupsKey("VORN_SUBDIR_PBX_GROUPS");
+    const ProKey subdirsKey("VORN_PBX_SUBDIRS");
+
+    ZMap<ZString, ProStringList> groups;
+    // "group\nchild" for every child group already listed under a group.
+    ZSet<ZString> listedChildGroups;
+    bool cycle = false;
+
+    ZList<SubProjectEntry *> entries;
+    {
+        const ZString ownFile = project->projectFile() == ZLatin1String("-")
+            ? ZString()
+            : canonicalFile(IoUtils::resolvePath(
+                project->projectDir(), ZFileInfo(project->projectFile()).fileName()));
+        entries.append(new SubProjectEntry { project, ZString(), false, -1, ownFile });
+    }
+
+    // The references of one "app" or "lib" sub-project, read in the working
+    // directory of the sub-project.
+    const auto writeBundleReferences = [&](VornProject *subproject) {
+        const ZString target = subproject->first(key("TARGET")).toZString();
+        const bool application = subproject->first(key("TEMPLATE")) == "app";
+        const ZString bundle
+            = currentDirectory() + separator + target + ZLatin1String(".xcodeproj");
+        if (!fileExists(bundle)) {
+            warnMessage(WarnLogic, "Ignored (not found) '%s'", bundle.toLatin1().constData());
+            return;
+        }
+        const ZString projectRef = objectKey(bundle + ZLatin1String("_PROJECTREF"));
+        project->valuesRef(subdirsKey).append(ProString(bundle));
+
+        // The place in the group tree: one group per directory between the top
+        // project's directory and the sub-project's, unless the tree is flat or
+        // the sub-project sits right below the top.
+        const ZString relative = flat
+            ? ZString()
+            : fixifyPath(
+                currentDirectory(), FixifyFromBuildDir | FixifyToSourceDir | FixifyRelative, true);
+        if (flat || !ZDir::isRelativePath(relative) || relative.indexOf(separator) < 0) {
+            project->valuesRef(groupsKey).append(ProString(projectRef));
+        } else {
+            const ZStringList parts = relative.split(separator);
+            ZString groupName = latin1("VORN_SUBDIR_PBX_HEIR_GROUP");
+            for (int i = 0; i < parts.size(); ++i) {
+                const ZString child = groupName + separator + parts.at(i);
+                if (i == 0) {
+                    if (!groups.contains(child))
+                        project->valuesRef(groupsKey).append(ProString(objectKey(child)));
+                } else if (!listedChildGroups.contains(groupName + ZChar('\n') + child)) {
+                    listedChildGroups.insert(groupName + ZChar('\n') + child);
+                    groups[groupName].append(ProString(objectKey(child)));
+                }
+                groupName = child;
+            }
+            groups[groupName].append(ProString(projectRef));
+        }
+
+        const ZString wrapper = objectKey(bundle + ZLatin1String("_WRAPPER"));
+        const ZString wrapperRef = objectKey(bundle + ZLatin1String("_WRAPPERREF"));
+
+        t << "\t\t" << projectRef << " = {\n";
+        writeLine(t, 3, writeSetting("isa", "PBXFileReference", Bare));
+        writeLine(t, 3, writeSetting("lastKnownFileType", "wrapper.pb-project"));
+        writeLine(
+            t, 3, writeSetting(latin1("name"), ProString(target + ZLatin1String(".xcodeproj"))));
+        writeLine(t, 3, writeSetting(latin1("path"), ProString(bundle)));
+        writeLine(t, 3, writeSetting("sourceTree", "<absolute>"));
+        t << "\t\t};\n";
+
+        t << "\t\t" << wrapper << " = {\n";
+        writeLine(t, 3, writeSetting("isa", "PBXReferenceProxy", Bare));
+        writeLine(t, 3,
+            writeSetting(
+                "fileType", application ? "wrapper.application" : "compiled.mach-o.dylib"));
+        writeLine(t, 3,
+            writeSetting(
+                latin1("path"), ProString(target + latin1(application ? ".app" : ".dylib"))));
+        writeLine(t, 3, writeSetting(latin1("remoteRef"), ProString(wrapperRef)));
+        writeLine(t, 3, writeSetting("sourceTree", "BUILT_PRODUCTS_DIR", Bare));
+        t << "\t\t};\n";
+
+        t << "\t\t" << wrapperRef << " = {\n";
+        writeLine(t, 3, writeSetting(latin1("containerPortal"), ProString(projectRef)));
+        writeLine(t, 3, writeSetting("isa", "PBXContainerItemProxy", Bare));
+        writeLine(t, 3, writeSetting("proxyType", "2"));
+        writeLine(t, 3,
+            writeSetting(latin1("remoteGlobalIDString"),
+                ProString(objectKey(bundle + ZLatin1String("VORN_PBX_REFERENCE!!!")))));
+        writeLine(t, 3, writeSetting(latin1("remoteInfo"), ProString(target)));
+        t << "\t\t};\n";
+
+        t << "\t\t" << objectKey(bundle + ZLatin1String("_PRODUCTGROUP")) << " = {\n";
+        writeLine(
+            t, 3, writeSetting(latin1("children"), ProStringList(ProString(wrapper)), List, 4));
+        writeLine(t, 3, writeSetting("isa", "PBXGroup", Bare));
+        writeLine(t, 3, writeSetting("name", "Products"));
+        writeLine(t, 3, writeSetting("sourceTree", "<group>"));
+        t << "\t\t};\n";
+    };
+
+    // --- The walk; nested "subdirs" projects join the list as they are met ---
+    for (int e = 0; e < entries.size() && !cycle; ++e) {
+        const ProStringList subdirs = entries.at(e)->project->values(key("SUBDIRS"));
+        for (const ProString &value : subdirs) {
+            const SubProjectEntry *entry = entries.at(e);
+            ZString path = value.toZString();
+            const ProString file = entry->project->first(suffixedKey(value, ".file"));
+            const ProString subdir = entry->project->first(suffixedKey(value, ".subdir"));
+            if (!file.isEmpty())
+                path = file.toZString();
+            else if (!subdir.isEmpty())
+                path = subdir.toZString();
+            if (!entry->directory.isEmpty() && cachedFileInfo(path).isRelative()) {
+                ZString prefixed = entry->directory;
+                if (!prefixed.endsWith(separator))
+                    prefixed += separator;
+                path = prefixed + path;
+            }
+
+            path = Option::fixPathString(path,
+                Option::FixPathExpandEnvVars | Option::FixPathClean
+                    | Option::FixPathToNormalSeparators);
+            ZFileInfo info = cachedFileInfo(path);
+            if (!info.exists())
+                continue;
+            if (info.isDir()) {
+                ZString projectFile = path;
+                if (!projectFile.endsWith(separator))
+                    projectFile += separator;
+                info = ZFileInfo(projectFile + info.baseName() + Option::proExtension);
+            }
+            const ZString dir = info.path();
+            const ZString name = info.fileName();
+            // Taken before the working directory changes, which would move it.
+            const ZString absoluteDir = ZDir::cleanPath(info.absolutePath());
+            const ZString readFile = canonicalFile(info.absoluteFilePath());
+
+            const int again = ancestorReading(entries, e, readFile);
+            if (again >= 0) {
+                fprintf(stderr, "Error: SUBDIRS lead back to a project already being read: %s\n",
+                    cycleText(entries, e, again).toLatin1().constData());
+                cycle = true;
+                break;
+            }
+
+            // Reading the bare file name anywhere else would read another project.
+            if (!dir.isEmpty() && !setCurrentDirectory(dir)) {
+                fprintf(stderr, "Cannot find directory: %s\n", dir.toLatin1().constData());
+                setCurrentDirectory(savedDirectory);
+                Option::outputDir = savedOutputDir;
+                continue;
+            }
+            Option::outputDir = Option::globals->shadowedPath(absoluteDir);
+
+            VornProject *subproject = new VornProject;
+            if (subproject->read(name, VornEvaluator::LoadAll)) {
+                const ProString templateName = subproject->first(key("TEMPLATE"));
+                if (templateName == "subdirs") {
+                    // The entry keeps the project read here; only its SUBDIRS
+                    // matter from now on.
+                    entries.append(new SubProjectEntry { subproject, dir, true, e, readFile });
+                    subproject = nullptr;
+                } else if (templateName == "app" || templateName == "lib") {
+                    writeBundleReferences(subproject);
+                }
+            }
+            setCurrentDirectory(savedDirectory);
+            Option::outputDir = savedOutputDir;
+            delete subproject;
+        }
+    }
+    for (SubProjectEntry *entry : entries) {
+        if (entry->owned)
+            delete entry->project;
+        delete entry;
+    }
+    entries.clear();
+    if (cycle)
+        return false;
+
+    // --- The nested groups, in the order of their names ---
+    for (auto group = groups.constBegin(); group != groups.constEnd(); ++group) {
+        t << "\t\t" << objectKey(group.key()) << " = {\n";
+        writeLine(t, 3, writeSetting("isa", "PBXGroup", Bare));
+        writeLine(t, 3, writeSetting(latin1("children"), group.value(), List, 4));
+        writeLine(
+            t, 3, writeSetting(latin1("name"), ProString(group.key().section(separator, -1, -1))));
+        writeLine(t, 3, writeSetting("sourceTree", "<group>"));
+        t << "\t\t};\n";
+    }
+
+    // --- The two configurations ---
+    ZString defaultConfigName;
+    const ProKey configsKey("VORN_SUBDIR_PBX_BUILDCONFIGS");
+    static const char *const configurationNames[] = { "Debug", "Release" };
+    for (const char *configurationName : configurationNames) {
+        const ZString configuration = latin1(configurationName);
+        const bool releasePass = configuration == ZLatin1String("Release");
+
+        ZMap<ZString, ZString> settings;
+        if (configActive("sdk") && !project->isEmpty(key("VORN_MAC_SDK")))
+            settings.insert(latin1("SDKROOT"), project->first(key("VORN_MAC_SDK")).toZString());
+        const ProStringList customSettings = project->values(key("VORN_MAC_XCODE_SETTINGS"));
+        for (const ProString &custom : customSettings) {
+            if (!project->isEmpty(suffixedKey(custom, ".build"))
+                && project->first(suffixedKey(custom, ".build")).toZString().toLower()
+                    != configuration.toLower())
+                continue;
+            // A renamed setting keeps the value given under its own name.
+            const ZString value = project->values(suffixedKey(custom, ".value"))
+                                      .join(ZChar(ushort(uchar(Option::fieldSeparator))));
+            const ZString name = project->isEmpty(suffixedKey(custom, ".name"))
+                ? custom.toZString()
+                : project->first(suffixedKey(custom, ".name")).toZString();
+            settings.insert(name, value);
+        }
+
+        if (configActive("debug") != releasePass)
+            defaultConfigName = configuration;
+
+        const ZString configKey
+            = objectKey(ZLatin1String("VORN_SUBDIR_PBX_BUILDCONFIG_") + configuration);
+        project->valuesRef(configsKey).append(ProString(configKey));
+        t << "\t\t" << configKey << " = {\n";
+        writeLine(t, 3, writeSetting("isa", "XCBuildConfiguration", Bare));
+        t << "\t\t\tbuildSettings = {\n";
+        for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting)
+            writeLine(t, 4, writeSetting(setting.key(), ProString(setting.value())));
+        t << "\t\t\t};\n";
+        writeLine(t, 3, writeSetting(latin1("name"), ProString(configuration)));
+        t << "\t\t};\n";
+    }
+
+    const ZString configListKey = objectKey(latin1("VORN_SUBDIR_PBX_BUILDCONFIG_LIST"));
+    t << "\t\t" << configListKey << " = {\n";
+    writeLine(t, 3, writeSetting("isa", "XCConfigurationList", Bare));
+    writeLine(
+        t, 3, writeSetting(latin1("buildConfigurations"), project->values(configsKey), List, 4));
+    writeLine(t, 3, writeSetting("defaultConfigurationIsVisible", "0", Bare));
+    writeLine(
+        t, 3, writeSetting(latin1("defaultConfigurationName"), ProString(defaultConfigName), Bare));
+    t << "\t\t};\n";
+
+    const ZString rootGroupKey = objectKey(latin1("VORN_SUBDIR_PBX_ROOT_GROUP"));
+    t << "\t\t" << rootGroupKey << " = {\n";
+    writeLine(t, 3, writeSetting(latin1("children"), project->values(groupsKey), List, 4));
+    writeLine(t, 3, writeSetting("isa", "PBXGroup", Bare));
+    writeLine(t, 3, writeSetting("sourceTree", "<group>"));
+    t << "\t\t};\n";
+
+    // --- The project object ---
+    const ZString rootKey = objectKey(latin1("VORN_SUBDIR_PBX_ROOT"));
+    t << "\t\t" << rootKey << " = {\n";
+    t << "\t\t\tbuildSettings = {\n";
+    t << "\t\t\t};\n";
+    writeLine(t, 3,
+        writeSetting(
+            latin1("buildStyles"), project->values(key("VORN_SUBDIR_PBX_BUILDSTYLES")), List, 4));
+    writeLine(t, 3, writeSetting("isa", "PBXProject", Bare));
+    writeLine(t, 3, writeSetting(latin1("mainGroup"), ProString(rootGroupKey)));
+    writeLine(t, 3, writeSetting(latin1("projectDirPath"), ProStringList()));
+    writeLine(t, 3, writeSetting(latin1("buildConfigurationList"), ProString(configListKey)));
+    t << "\t\t\tprojectReferences = (\n";
+    const ProStringList bundles = project->values(subdirsKey);
+    for (const ProString &bundle : bundles) {
+        t << "\t\t\t\t{\n";
+        writeLine(t, 5,
+            writeSetting(latin1("ProductGroup"),
+                ProString(objectKey(bundle.toZString() + ZLatin1String("_PRODUCTGROUP")))));
+        writeLine(t, 5,
+            writeSetting(latin1("ProjectRef"),
+                ProString(objectKey(bundle.toZString() + ZLatin1String("_PROJECTREF")))));
+        t << "\t\t\t\t},\n";
+    }
+    t << "\t\t\t);\n";
+    writeLine(t, 3, writeSetting(latin1("targets"), ProStringList(), List, 4));
+    t << "\t\t};\n";
+
+    t << "\t};\n";
+    writeLine(t, 1, writeSetting(latin1("rootObject"), ProString(rootKey)));
+    t << "}\n";
+    return true;
+}

@@ -1,0 +1,222 @@
+// Initialisation of the Visual Studio project generator: the project's variables
+// prepared for Visual Studio when the generator is bound (target, version, include
+// options, DLL copies, precompiled header, extra compilers' inputs and placeholder
+// files), and the project texts filled before every write.
+#include "vcprojgenerator.h"
+
+#include "option.h"
+#include "vornproject.h"
+
+#include "ioutils.h"
+
+#include "zfile.h"
+#include "zfileinfo.h"
+
+namespace {
+
+ProKey entryKey(const ZString &compiler, const char *suffix)
+{
+    return ProKey(compiler + ZLatin1String(suffix));
+}
+
+} // namespace
+
+void VcprojGenerator::init()
+{
+    targetIs64Bit = project->first(ProKey("VORN_TARGET.arch")) == ZLatin1String("x86_64");
+    writer = createProjectWriter();
+    // A solution only reads its sub-projects; it has no target of its own.
+    if (templateIs("vcsubdirs"))
+        return;
+
+    debugMessage(1, "Generator: MSVC.NET: Initializing variables");
+    if (templateIs("vcapp"))
+        project->valuesRef(ProKey("VORN_APP_FLAG")).append(ProString("1"));
+    else if (templateIs("vclib"))
+        project->valuesRef(ProKey("VORN_LIB_FLAG")).append(ProString("1"));
+    processVariables();
+
+    // The linker's image version takes at most major.minor.
+    ZString version = project->first(ProKey("VERSION_PE_HEADER")).toZString();
+    if (version.isEmpty()) {
+        version = project->first(ProKey("VERSION")).toZString();
+        const int firstDot = version.indexOf(ZChar(u'.'));
+        const int secondDot = firstDot < 0 ? -1 : version.indexOf(ZChar(u'.'), firstDot + 1);
+        if (secondDot >= 0)
+            version = version.left(secondDot);
+    }
+    if (!version.isEmpty())
+        project->valuesRef(ProKey("VORN_LFLAGS"))
+            .append(ProString(ZLatin1String("/VERSION:") + version));
+
+    MakefileGenerator::init();
+
+    ProStringList &includeOptions = project->valuesRef(ProKey("MSVCPROJ_INCPATH"));
+    for (const ProString &directory : project->values(ProKey("INCLUDEPATH")))
+        includeOptions.append(
+            ProString(ZLatin1String("-I") + escapeFilePath(directory.toZString())));
+
+    const ZString targetFile = Option::fixPathString(project->first(ProKey("TARGET")).toZString(),
+                                   Option::FixPathExpandEnvVars | Option::FixPathClean
+                                       | Option::FixPathToTargetSeparators)
+        + project->first(ProKey("TARGET_EXT")).toZString();
+    project->valuesRef(ProKey("MSVCPROJ_TARGET")) = ProStringList(ProString(targetFile));
+
+    // The DLL is copied to every DLLDESTDIR after the build. The directories are
+    // quoted for cmd, so that a name with "&", "(", ")" or "^" stays one argument
+    // and cannot end the copy command.
+    const ProStringList &dllDestinations = project->values(ProKey("DLLDESTDIR"));
+    if (configActive("dll") && !dllDestinations.isEmpty()) {
+        ZString copyCommand;
+        ZString description = ZLatin1String("Copy ") + targetFile + ZLatin1String(" to ");
+        for (int i = 0; i < dllDestinations.size(); ++i) {
+            const ZString directory = dllDestinations.at(i).toZString();
+            if (!copyCommand.isEmpty())
+                copyCommand += ZLatin1String(" && ");
+            copyCommand
+                += ZLatin1String("copy \"$(TargetPath)\" ") + IoUtils::shellQuoteWin(directory);
+            if (i)
+                description += ZLatin1String(", ");
+            description += directory;
+        }
+        project->valuesRef(ProKey("MSVCPROJ_COPY_DLL")).append(ProString(copyCommand));
+        project->valuesRef(ProKey("MSVCPROJ_COPY_DLL_DESC")).append(ProString(description));
+    }
+
+    if (templateIs("vcapp")) {
+        targetKind = 0;
+    } else if (templateIs("vclib")) {
+        if (configActive("staticlib")) {
+            project->valuesRef(ProKey("VORN_LIBS")) += project->values(ProKey("RES_FILE"));
+            targetKind = 2;
+        } else {
+            targetKind = 1;
+        }
+    }
+
+    pchHeader = project->first(ProKey("PRECOMPILED_HEADER")).toZString();
+    pchSource = project->first(ProKey("PRECOMPILED_SOURCE")).toZString();
+    pchEnabled = !pchHeader.isEmpty() && configActive("precompile_header");
+    if (pchEnabled) {
+        pchHeaderName = cachedFileInfo(pchHeader).fileName();
+        const ZString origTarget = project->first(ProKey("VORN_ORIG_TARGET")).toZString();
+        pchObject = origTarget + Option::objExtension;
+        pchFile = origTarget + ZLatin1String(".pch");
+
+        ProStringList &headers = project->valuesRef(ProKey("HEADERS"));
+        if (!headers.contains(pchHeader))
+            headers.append(ProString(pchHeader));
+        project->valuesRef(ProKey("PRECOMPILED_OBJECT")) = ProStringList(ProString(pchObject));
+        project->valuesRef(ProKey("PRECOMPILED_PCH")) = ProStringList(ProString(pchFile));
+
+        if (!pchSource.isEmpty()) {
+            pchSourceGenerated = false;
+            project->valuesRef(ProKey("SOURCES")).append(ProString(pchSource));
+        } else {
+            pchSourceGenerated = configActive("autogen_precompile_source");
+            if (pchSourceGenerated) {
+                pchSource = pchHeader
+                    + (Option::cppExtensions.isEmpty() ? ZString(ZLatin1String(".cpp"))
+                                                       : Option::cppExtensions.first());
+                project->valuesRef(ProKey("GENERATED_SOURCES")).append(ProString(pchSource));
+            }
+        }
+    }
+
+    // Inputs of extra compilers: a file Visual Studio has no tool for is handed to
+    // the extra compiler's custom build step directly. A file it compiles itself
+    // (a source, ".rc" or ".idl") keeps its built-in tool; the extra compiler's step
+    // hangs on a placeholder file named after its output instead.
+    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    for (const ProString &compilerValue : compilers) {
+        const ZString compiler = compilerValue.toZString();
+        const ZString outputPattern = project->first(entryKey(compiler, ".output")).toZString();
+        const bool combine = project->values(entryKey(compiler, ".CONFIG")).contains("combine");
+        const ProStringList inputVariables = project->values(entryKey(compiler, ".input"));
+        for (const ProString &variable : inputVariables) {
+            ProStringList files = project->values(ProKey(variable));
+            if (files.isEmpty())
+                continue;
+            if (combine)
+                files = ProStringList(files.first());
+            for (const ProString &fileValue : std::as_const(files)) {
+                const ZString file = fileValue.toZString();
+                if (!extraCompilerAccepts(compilerValue, file))
+                    continue;
+                if (!hasBuiltinCompiler(file)) {
+                    extraCompilerInputs[file].append(compiler);
+                    continue;
+                }
+                const ZString output
+                    = replaceCompilerPlaceholders(outputPattern, file, ZString(), QuotingNone);
+                ZString placeholder = output + placeholderSuffix;
+                writePlaceholderFile(placeholder, output);
+                placeholder = Option::fixPathString(
+                    placeholder, Option::FixPathClean | Option::FixPathToTargetSeparators);
+                extraCompilerInputs[placeholder].append(compiler);
+                placeholderInputs.insert(placeholder, file);
+            }
+        }
+    }
+}
+
+void VcprojGenerator::writePlaceholderFile(const ZString &path, const ZString &outputName)
+{
+    // The fixed path is in the target's separators; the file is made on this host.
+    ZFile file(Option::fixPathString(
+        fixifyPath(path, FixifyFromBuildDir | FixifyAbsolute), Option::FixPathToLocalSeparators));
+    if (file.exists())
+        return;
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text)) {
+        warnMessage(WarnLogic, "Cannot create '%s'.", file.fileName().toLatin1().constData());
+        return;
+    }
+    file.write(ZByteArray("This is a dummy file needed to create ") + outputName.toLatin1()
+        + ZByteArray("\n"));
+    file.close();
+}
+
+void VcprojGenerator::initProject()
+{
+    initConfiguration();
+
+    const int version = singleProject.Configuration.CompilerVersion;
+    const struct
+    {
+        int code;
+        const char *text;
+    } versionTexts[] = {
+        { MsvcVersion7_0, "7.00" },
+        { MsvcVersion7_1, "7.10" },
+        { MsvcVersion8_0, "8,00" },
+        { MsvcVersion9_0, "9,00" },
+        { MsvcVersion10_0, "10.00" },
+        { MsvcVersion11_0, "11.00" },
+        { MsvcVersion12_0, "12.00" },
+        { MsvcVersion14_0, "14.00" },
+        { MsvcVersion15_0, "15.00" },
+    };
+    const char *versionText = nullptr;
+    for (const auto &entry : versionTexts) {
+        if (entry.code == version)
+            versionText = entry.text;
+    }
+    if (!versionText) {
+        versionText = "7.00";
+        warnMessage(WarnLogic,
+            "Generator: MSVC.NET: Unknown version (%d) of MSVC detected for .vcproj", version);
+    }
+
+    singleProject.Name = project->first(ProKey("VORN_ORIG_TARGET")).toZString();
+    singleProject.Version = ZString::fromLatin1(versionText);
+    singleProject.Keyword = project->first(ProKey("VCPROJ_KEYWORD")).toZString();
+    if (project->isEmpty(ProKey("VCPROJ_ARCH")))
+        singleProject.PlatformName
+            = targetIs64Bit ? ZStringLiteral("x64") : ZStringLiteral("Win32");
+    else
+        singleProject.PlatformName = project->first(ProKey("VCPROJ_ARCH")).toZString();
+    singleProject.SdkVersion = project->first(ProKey("WINSDK_VER")).toZString();
+    singleProject.SccProjectName = project->first(ProKey("SCCPROJECTNAME")).toZString();
+    singleProject.SccLocalPath = project->first(ProKey("SCCLOCALPATH")).toZString();
+    singleProject.flatFiles = configActive("flat");
+}
