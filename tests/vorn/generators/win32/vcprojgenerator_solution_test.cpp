@@ -240,4 +240,149 @@ TEST_F(SolutionWalk, RunStateIsGivenBack)
     EXPECT_EQ(solution.find("broken"), std::string::npos) << solution;
 }
 
+// The solution of one sub-project "a" under the project text; stderr in *errors.
+class SolutionShapes : public SolutionWalk
+{
+protected:
+    std::string solutionOf(const std::string &text, std::string *errors = nullptr)
+    {
+        sandbox.write("a/a.pro", "TEMPLATE = vcapp\nTARGET = a\nVORN_UUID = {A}\n");
+        sandbox.write("a/a.vcxproj", "");
+        VcprojGenerator *generator = bind<VcprojGenerator>(
+            "TEMPLATE = vcsubdirs\nSUBDIRS = a\n" + text, "top" + std::to_string(++reads) + ".pro");
+        std::string messages;
+        const std::string solution = writeText([&](ZTextStream &t) {
+            messages = capturedStderr([&] { EXPECT_TRUE(generator->writeMakefileBody(t)); });
+        });
+        if (errors)
+            *errors = messages;
+        return solution;
+    }
+
+    int reads = 0;
+};
+
+TEST_F(SolutionShapes, HeadersPlatformsAndDeployment)
+{
+    struct Case
+    {
+        const char *text;
+        const char *header; // up to the first Project line
+        const char *solutionPlatform; // "Debug|%s = Debug|%s"
+        const char *projectLines; // the entry's configuration lines
+    };
+    const char *const plainLines = "\t\t{A}.Debug|x64.ActiveCfg = Debug|x64\n"
+                                   "\t\t{A}.Debug|x64.Build.0 = Debug|x64\n"
+                                   "\t\t{A}.Release|x64.ActiveCfg = Release|x64\n"
+                                   "\t\t{A}.Release|x64.Build.0 = Release|x64\n";
+    const Case cases[] = {
+        { "MSVC_VER = 7.1\n", "Microsoft Visual Studio Solution File, Format Version 8.00\n", "x64",
+            plainLines },
+        { "MSVC_VER = 8.0\n",
+            "Microsoft Visual Studio Solution File, Format Version 9.00\n# Visual Studio 2005\n",
+            "x64", plainLines },
+        { "MSVC_VER = 15.0\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2017\n",
+            "x64", plainLines },
+        { "VORN_TARGET.arch = i386\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015\n",
+            "Win32",
+            "\t\t{A}.Debug|Win32.ActiveCfg = Debug|Win32\n"
+            "\t\t{A}.Debug|Win32.Build.0 = Debug|Win32\n"
+            "\t\t{A}.Release|Win32.ActiveCfg = Release|Win32\n"
+            "\t\t{A}.Release|Win32.Build.0 = Release|Win32\n" },
+        // A target architecture of its own names both sides, unless the solution
+        // is built for the host, which keeps the machine's platform.
+        { "VCPROJ_ARCH = ARM\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015\n",
+            "ARM",
+            "\t\t{A}.Debug|ARM.ActiveCfg = Debug|ARM\n"
+            "\t\t{A}.Debug|ARM.Build.0 = Debug|ARM\n"
+            "\t\t{A}.Release|ARM.ActiveCfg = Release|ARM\n"
+            "\t\t{A}.Release|ARM.Build.0 = Release|ARM\n" },
+        { "option(host_build)\nVCPROJ_ARCH = ARM\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015\n",
+            "ARM",
+            "\t\t{A}.Debug|ARM.ActiveCfg = Debug|x64\n"
+            "\t\t{A}.Debug|ARM.Build.0 = Debug|x64\n"
+            "\t\t{A}.Release|ARM.ActiveCfg = Release|x64\n"
+            "\t\t{A}.Release|ARM.Build.0 = Release|x64\n" },
+        { "CONFIG += winrt\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015\n",
+            "x64",
+            "\t\t{A}.Debug|x64.ActiveCfg = Debug|x64\n"
+            "\t\t{A}.Debug|x64.Build.0 = Debug|x64\n"
+            "\t\t{A}.Debug|x64.Deploy.0 = Debug|x64\n"
+            "\t\t{A}.Release|x64.ActiveCfg = Release|x64\n"
+            "\t\t{A}.Release|x64.Build.0 = Release|x64\n"
+            "\t\t{A}.Release|x64.Deploy.0 = Release|x64\n" },
+    };
+    for (const Case &c : cases) {
+        const std::string solution = solutionOf(c.text);
+        const size_t project = solution.find("Project(");
+        ASSERT_NE(project, std::string::npos) << c.text << solution;
+        EXPECT_EQ(solution.substr(0, project), c.header) << c.text;
+        const std::string platform = c.solutionPlatform;
+        EXPECT_NE(solution.find("\t\tDebug|" + platform + " = Debug|" + platform + "\n\t\tRelease|"
+                      + platform + " = Release|" + platform + "\n"),
+            std::string::npos)
+            << c.text << solution;
+        EXPECT_NE(
+            solution.find("= postSolution\n" + std::string(c.projectLines) + "\tEndGlobalSection"),
+            std::string::npos)
+            << c.text << solution;
+    }
+
+    // An unknown version writes the oldest header and says so.
+    std::string errors;
+    const std::string solution = solutionOf("MSVC_VER = 13.0\n", &errors);
+    EXPECT_EQ(solution.substr(0, solution.find('\n') + 1),
+        "Microsoft Visual Studio Solution File, Format Version 7.00\n");
+    EXPECT_NE(errors.find("WARNING: Generator: MSVC.NET: Unknown version ("), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(") of MSVC detected for .sln\n"), std::string::npos) << errors;
+
+    // Failed requirements write nothing and still report success.
+    EXPECT_EQ(solutionOf("VORN_FAILED_REQUIREMENTS = need\n", &errors), "");
+    EXPECT_EQ(errors, "Project file not generated because all requirements not met:\n\tneed\n");
+}
+
+TEST_F(SolutionShapes, EntriesFromSubdirsSettings)
+{
+    // lib.core holds lib.pro; ".file" wins over ".subdir" with a warning; a
+    // no_default_target entry is not collected; a GUID the sub-project gives is
+    // the one its project file carries, in the stored form; zaxserver projects
+    // depend on typgen.exe, which only counts when it is a project here.
+    sandbox.write("lib.core/lib.pro",
+        "TEMPLATE = vclib\nCONFIG += shared\nTARGET = core\nMSVCPROJ_TARGET = core.dll\n"
+        "CONFIG += zaxserver\nGUID = 363e99a9-0647-3a81-ba3e-25717850c26c\n");
+    sandbox.write("lib.core/core.vcxproj", "");
+    sandbox.write("gen/gen.pro",
+        "TEMPLATE = vcapp\nTARGET = typgen\nMSVCPROJ_TARGET = typgen.exe\n"
+        "VORN_UUID = {G}\nLIBS += core.lib\n");
+    sandbox.write("gen/typgen.vcxproj", "");
+    sandbox.write("skip/skip.pro", "TEMPLATE = vcapp\nTARGET = skip\n");
+    sandbox.write("skip/skip.vcxproj", "");
+    std::string errors;
+    const std::string solution
+        = solutionOf("SUBDIRS += lib gen skip\nlib.file = lib.core\n"
+                     "lib.subdir = nowhere\nskip.CONFIG = no_default_target\n",
+            &errors);
+    EXPECT_EQ(errors, "WARNING: Cannot assign both file and subdir for subdir lib\n");
+    EXPECT_EQ(solution.find("skip"), std::string::npos) << solution;
+    const std::string core = "{363E99A9-0647-3A81-BA3E-25717850C26C}";
+    EXPECT_NE(solution.find("= \"core\", \"" + path("lib.core") + "\\core.vcxproj\", \"" + core
+                  + "\"\n\tProjectSection(ProjectDependencies) = postProject\n\t\t{G} = {G}\n"
+                    "\tEndProjectSection\nEndProject\n"),
+        std::string::npos)
+        << solution;
+    // typgen links core.lib, the import library of core.dll.
+    EXPECT_NE(solution.find("= \"typgen\", \"" + path("gen")
+                  + "\\typgen.vcxproj\", \"{G}\"\n"
+                    "\tProjectSection(ProjectDependencies) = postProject\n\t\t"
+                  + core + " = " + core + "\n"),
+        std::string::npos)
+        << solution;
+}
+
 } // namespace
