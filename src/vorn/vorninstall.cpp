@@ -57,6 +57,7 @@ int installLink(const ZFileInfo &source, const ZString &target)
         return InstallFailed;
     }
     ZFile::remove(target);
+    ZFileInfo::noteCreation();
     if (symlink(local(linkText).constData(), local(target).constData()) != 0) {
         fprintf(stderr, "Could not create link: %s\n", strerror(errno));
         return InstallFailed;

@@ -7,6 +7,8 @@ namespace {
 
 typedef ZFileSystemMetaData Meta;
 
+uint creationCount = 0;
+
 ZString emptyString()
 {
     return ZString(ZLatin1String(""));
@@ -224,6 +226,16 @@ bool ZFileInfo::isRoot() const
 bool ZFileInfo::exists() const
 {
     return !d->isNull && d->hasAttributes(Meta::ExistsAttribute);
+}
+
+uint ZFileInfo::creationStamp()
+{
+    return creationCount;
+}
+
+void ZFileInfo::noteCreation()
+{
+    ++creationCount;
 }
 
 bool ZFileInfo::exists(const ZString &path)

@@ -63,6 +63,11 @@ public:
     bool exists() const;
     // Asks the file system without keeping anything.
     static bool exists(const ZString &path);
+    // A count that goes up whenever this process may have made a path exist: a
+    // directory, file or link created, a file renamed into place, a command run.
+    // The answer that a path is missing holds while the count stays the same.
+    static uint creationStamp();
+    static void noteCreation();
     bool isFile() const;
     // Follows links.
     bool isDir() const;

@@ -3,6 +3,7 @@
 #include "zabstractfileengine_p.h"
 #include "zdatetime.h"
 #include "zdir.h"
+#include "zfileinfo.h"
 #include "zlogging.h"
 
 #include <algorithm>
@@ -455,6 +456,7 @@ bool ZFileSystemEngine::createDirectory(const ZFileSystemEntry &entry, bool crea
     while (name.size() > 1 && endsWithSlash(name))
         name.chop(1);
     const ZByteArray path = name.toLatin1();
+    ZFileInfo::noteCreation();
     if (::mkdir(path.constData(), 0777) == 0)
         return true;
     if (!createParents)
@@ -488,6 +490,7 @@ bool ZFileSystemEngine::createLink(
 {
     if (refusedEitherEmpty(source, target))
         return false;
+    ZFileInfo::noteCreation();
     if (::symlink(source.nativeFilePath().constData(), target.nativeFilePath().constData()) == 0)
         return true;
     return recordFailure(error);
@@ -505,6 +508,7 @@ bool ZFileSystemEngine::renameFile(
 {
     if (refusedEitherEmpty(source, target))
         return false;
+    ZFileInfo::noteCreation();
     if (::rename(source.nativeFilePath().constData(), target.nativeFilePath().constData()) == 0)
         return true;
     return recordFailure(error);

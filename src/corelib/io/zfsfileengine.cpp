@@ -2,6 +2,7 @@
 // closing, flushing, byte I/O, positions, sizes and the I/O extensions.
 #include "zfsfileengine_p.h"
 
+#include "zfileinfo.h"
 #include "zfilesystemengine_p.h"
 #include "zlogging.h"
 #include "zsystemerror.h"
@@ -100,8 +101,11 @@ bool ZFSFileEnginePrivate::nativeOpen(ZIODevice::OpenMode mode)
 {
     // 1-2. The descriptor.
     const ZByteArray path = fileEntry.nativeFilePath();
+    const int flags = openFlags(mode);
+    if (flags & O_CREAT)
+        ZFileInfo::noteCreation();
     do {
-        fd = ::open(path.constData(), openFlags(mode), 0666);
+        fd = ::open(path.constData(), flags, 0666);
     } while (fd == -1 && errno == EINTR);
     if (fd == -1) {
         setError(

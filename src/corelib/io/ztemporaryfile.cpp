@@ -1,5 +1,6 @@
 #include "ztemporaryfile.h"
 
+#include "zfileinfo.h"
 #include "zfilesystemengine_p.h"
 #include "zrandom.h"
 #include "ztemporaryfile_p.h"
@@ -58,6 +59,8 @@ ZByteArray directoryOf(const ZByteArray &path)
 int openRetrying(const char *path, int flags, uint mode)
 {
     int fd;
+    if (flags & O_CREAT)
+        ZFileInfo::noteCreation();
     do {
         fd = ::open(path, flags, mode_t(mode));
     } while (fd == -1 && errno == EINTR);

@@ -91,11 +91,6 @@ bool MakefileGenerator::mergeBuildPass(MakefileGenerator *)
 
 // --- Common operations ---
 
-bool MakefileGenerator::fileExists(const ZString &path)
-{
-    return cachedFileInfo(path).exists();
-}
-
 bool MakefileGenerator::ensureDirectory(const ZString &path)
 {
     const ZString directory = Option::fixPathString(path,

@@ -167,6 +167,11 @@ public:
     // The information of the path; existing paths are remembered until
     // clearCaches, missing ones are asked again each time.
     static ZFileInfo cachedFileInfo(const ZString &path);
+    // The information of the path when it exists, else the null info (which
+    // answers every question without asking the system). A path found missing is
+    // asked for again only once this process has made something or run a command
+    // since (ZFileInfo::creationStamp).
+    static ZFileInfo existingFileInfo(const ZString &path);
     // The path with its $(NAME) environment references expanded, nothing else.
     static ZString fixedPathString(const ZString &path);
 

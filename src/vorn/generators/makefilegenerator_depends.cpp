@@ -32,7 +32,9 @@ DepFileName MakefileGenerator::fixScannedPath(const DepFileName &name, bool forO
 
 ZFileInfo MakefileGenerator::scannedFileInfo(const DepFileName &name)
 {
-    return cachedFileInfo(name.local());
+    // The scan asks mostly about names that do not exist (every search directory
+    // but one): the null info answers them without asking the system again.
+    return existingFileInfo(name.local());
 }
 
 DepFileName MakefileGenerator::findDependencyFile(

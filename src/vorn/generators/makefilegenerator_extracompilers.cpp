@@ -41,7 +41,10 @@ bool runVerifyCommand(const ZString &command)
 {
     fflush(stdout);
     fflush(stderr);
-    return system(command.toLatin1().constData()) == 0;
+    const int status = system(command.toLatin1().constData());
+    // The command may have made files that were missing before.
+    ZFileInfo::noteCreation();
+    return status == 0;
 }
 
 } // namespace
@@ -633,6 +636,8 @@ ZStringList MakefileGenerator::extraCompilerCommandDependencies(
         bytes.append(buffer, int(got));
     }
     pclose(pipe);
+    // The command may have made files that were missing before.
+    ZFileInfo::noteCreation();
 
     ZString text = ZString::fromUtf8(bytes);
     if (text.isEmpty())

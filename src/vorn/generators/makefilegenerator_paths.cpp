@@ -48,21 +48,56 @@ uint zHash(const FileInfoCacheKey &key, uint seed = 0)
 }
 
 typedef ZHash<FileInfoCacheKey, ZFileInfo> FileInfoCache;
+// Paths found missing, each with ZFileInfo::creationStamp at that moment.
+typedef ZHash<FileInfoCacheKey, uint> MissingPaths;
 
 FileInfoCache *fileInfoCache = nullptr;
+MissingPaths *missingPaths = nullptr;
 
 void deleteFileInfoCache(void *cache)
 {
     delete static_cast<FileInfoCache *>(cache);
 }
 
+void deleteMissingPaths(void *paths)
+{
+    delete static_cast<MissingPaths *>(paths);
+}
+
 const uchar normalForm
     = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
+
+FileInfoCache &theFileInfoCache()
+{
+    if (!fileInfoCache) {
+        fileInfoCache = new FileInfoCache;
+        addCacheClearer(deleteFileInfoCache, reinterpret_cast<void **>(&fileInfoCache));
+    }
+    return *fileInfoCache;
+}
+
+// The information of the path from the cache, or asked for and kept when the
+// path exists; *exists tells which, so that the caller need not ask the info
+// again (a ZFileInfo forgets a failed answer and would ask the system anew).
+ZFileInfo lookUpFileInfo(const FileInfoCacheKey &key, bool *exists)
+{
+    const auto cached = theFileInfoCache().constFind(key);
+    if (cached != fileInfoCache->constEnd()) {
+        *exists = true;
+        return cached.value();
+    }
+    const ZFileInfo info(key.path);
+    // Only what exists is kept, so a file made later in the run is still seen.
+    *exists = info.exists();
+    if (*exists)
+        fileInfoCache->insert(key, info);
+    return info;
+}
 
 // The directory with links, "." and ".." resolved when it exists.
 ZString canonicalDirectory(const ZString &dir)
 {
-    const ZFileInfo info = MakefileGenerator::cachedFileInfo(dir);
+    const ZFileInfo info = MakefileGenerator::existingFileInfo(dir);
     return info.exists() ? info.canonicalFilePath() : dir;
 }
 
@@ -76,23 +111,56 @@ bool isRelativeForTarget(const ZString &path, bool windowsTarget)
     return ZDir::isRelativePath(path);
 }
 
+// A Windows target writes its paths with backslashes, which a Windows file
+// system reads like slashes; this host reads them as parts of a name, so it is
+// asked with slashes.
+ZString hostPath(const ZString &path)
+{
+    if (Option::dirSeparator != ZLatin1String("\\"))
+        return path;
+    ZString result = path;
+    result.replace(ZChar('\\'), ZChar('/'));
+    return result;
+}
+
 } // namespace
+
+ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
+{
+    const FileInfoCacheKey key(hostPath(path));
+    const auto cached = theFileInfoCache().constFind(key);
+    if (cached != fileInfoCache->constEnd())
+        return cached.value();
+    const uint stamp = ZFileInfo::creationStamp();
+    if (missingPaths) {
+        const auto missing = missingPaths->constFind(key);
+        if (missing != missingPaths->constEnd() && missing.value() == stamp)
+            return ZFileInfo();
+    }
+    bool exists;
+    const ZFileInfo info = lookUpFileInfo(key, &exists);
+    if (exists) {
+        if (missingPaths)
+            missingPaths->remove(key);
+        return info;
+    }
+    if (!missingPaths) {
+        missingPaths = new MissingPaths;
+        addCacheClearer(deleteMissingPaths, reinterpret_cast<void **>(&missingPaths));
+    }
+    missingPaths->insert(key, stamp);
+    return ZFileInfo();
+}
 
 ZFileInfo MakefileGenerator::cachedFileInfo(const ZString &path)
 {
-    if (!fileInfoCache) {
-        fileInfoCache = new FileInfoCache;
-        addCacheClearer(deleteFileInfoCache, reinterpret_cast<void **>(&fileInfoCache));
-    }
-    const FileInfoCacheKey key(path);
-    const auto cached = fileInfoCache->constFind(key);
-    if (cached != fileInfoCache->constEnd())
-        return cached.value();
-    const ZFileInfo info(path);
-    // Only what exists is kept, so a file made later in the run is still seen.
-    if (info.exists())
-        fileInfoCache->insert(key, info);
-    return info;
+    bool exists;
+    return lookUpFileInfo(FileInfoCacheKey(hostPath(path)), &exists);
+}
+
+bool MakefileGenerator::fileExists(const ZString &path)
+{
+    return existingFileInfo(path).exists();
 }
 
 ZString MakefileGenerator::fixedPathString(const ZString &path)

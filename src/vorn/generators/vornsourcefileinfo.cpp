@@ -8,14 +8,17 @@
 #include "zbytearray.h"
 #include "zdir.h"
 #include "zfile.h"
+#include "zhash.h"
 #include "zset.h"
 #include "zvarlengtharray.h"
+#include "zvector.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +58,108 @@ struct WalkFrame
 {
     SourceFileRecord *record;
     int next;
+};
+
+// The include directives of the files scanned so far in the run, by scan kind and
+// absolute path, so that a header that many projects include is read once. An
+// entry is used only while stat still tells of the same file: device, inode, size
+// and modification and change times. A file changed in the last seconds before
+// its scan is not kept, since a rewrite within the file system's timestamp
+// granularity could leave all of these unchanged.
+class ScannedIncludes
+{
+public:
+    struct Directive
+    {
+        int offset; // of the name in names
+        int size;
+        int line;
+        bool beside;
+    };
+
+    struct Entry
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        struct timespec modified = {};
+        struct timespec changed = {};
+        int length = 0; // the bytes read
+        ZByteArray names;
+        ZVector<Directive> directives;
+
+        bool describes(const struct stat &info) const
+        {
+            return device == info.st_dev && inode == info.st_ino && size == info.st_size
+                && sameTime(modified, info.st_mtim) && sameTime(changed, info.st_ctim);
+        }
+    };
+
+    // Records the directives a lexer finds while passing them on.
+    class Recorder : public VornSourceLexer::IncludeListener
+    {
+    public:
+        Recorder(Entry *entry, VornSourceLexer::IncludeListener *target)
+            : entry(entry), target(target)
+        { }
+
+        void includeFound(const char *name, int size, bool beside, int line) override
+        {
+            entry->directives.append({ entry->names.size(), size, line, beside });
+            entry->names.append(name, size);
+            target->includeFound(name, size, beside, line);
+        }
+
+    private:
+        Entry *entry;
+        VornSourceLexer::IncludeListener *target;
+    };
+
+    static ZHash<ZByteArray, Entry> &entries()
+    {
+        static ZHash<ZByteArray, Entry> table;
+        return table;
+    }
+
+    // The kind of scan followed by the absolute path, cleaned so that the names
+    // by which the projects of different directories open a file meet. A name
+    // that meets another file's (through a symbolic link and "..") is only a
+    // miss: the entry must still describe the file that is opened.
+    static ZByteArray key(int type, const ZString &path)
+    {
+        ZByteArray result;
+        result.append(char('0' + type));
+        if (ZDir::isRelativePath(path))
+            result.append(ZDir::cleanPath(currentDirectory() + ZChar('/') + path).toLatin1());
+        else
+            result.append(ZDir::cleanPath(path).toLatin1());
+        return result;
+    }
+
+    static bool settled(const struct stat &info)
+    {
+        struct timespec now;
+        if (clock_gettime(CLOCK_REALTIME, &now) != 0)
+            return false;
+        return info.st_ctim.tv_sec < now.tv_sec - SettleSeconds;
+    }
+
+    static void replay(const Entry &entry, VornSourceLexer::IncludeListener *listener)
+    {
+        const char *names = entry.names.constData();
+        for (const Directive &directive : entry.directives)
+            listener->includeFound(
+                names + directive.offset, directive.size, directive.beside, directive.line);
+    }
+
+private:
+    // Two seconds are the coarsest timestamps of common file systems.
+    enum { SettleSeconds = 2 };
+
+    static bool sameTime(const struct timespec &a, const struct timespec &b)
+    {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
 };
 
 } // namespace
@@ -128,7 +233,10 @@ private:
     const ZDir &includerDirectory()
     {
         if (!haveDirectory) {
-            directory = scanner->scannedFileInfo(openName).dir();
+            // A hook may answer for a missing file with the null info, whose
+            // directory is not the file's.
+            const ZFileInfo info = scanner->scannedFileInfo(openName);
+            directory = info.filePath().isEmpty() ? ZFileInfo(openName.local()).dir() : info.dir();
             appendLatin1(&directoryKey, directory.absolutePath());
             haveDirectory = true;
         }
@@ -384,19 +492,16 @@ bool VornSourceFileInfo::inSystemIncludeDir(const ZString &path) const
     return false;
 }
 
-int VornSourceFileInfo::readFile(const SourceFileRecord *record, DepFileName *openName)
+int VornSourceFileInfo::readFile(const ZByteArray &path, struct stat *info)
 {
-    *openName = fixScannedPath(record->file, true);
-    const ZByteArray path = openName->local().toLatin1();
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || zint64(info.st_size) > INT_MAX) {
+    if (::fstat(fd, info) != 0 || S_ISDIR(info->st_mode) || zint64(info->st_size) > INT_MAX) {
         ::close(fd);
         return -1;
     }
-    const int size = int(info.st_size);
+    const int size = int(info->st_size);
     if (size > 0 && (!scanBuffer || scanBufferSize < size)) {
         // The old contents need not survive: no copy.
         free(scanBuffer);
@@ -423,19 +528,57 @@ VornSourceFileInfo::ScanOutcome VornSourceFileInfo::scanFileIncludes(SourceFileR
         return ScanSkipped;
     // Marked before reading, so a file that cannot be read is never tried again.
     record->flags |= SourceFileFlag::IncludesScanned;
-    DepFileName openName;
-    const int length = readFile(record, &openName);
+    const DepFileName openName = fixScannedPath(record->file, true);
+    const ZByteArray path = openName.local().toLatin1();
+    ZHash<ZByteArray, ScannedIncludes::Entry> &scanned = ScannedIncludes::entries();
+    const ZByteArray key = ScannedIncludes::key(record->type, openName.local());
+    struct stat info;
+
+    const auto known = scanned.constFind(key);
+    if (known != scanned.constEnd() && ::stat(path.constData(), &info) == 0
+        && known.value().describes(info)) {
+        // The same outcome as reading the file again: the buffer exists once a
+        // file with bytes was read, and an empty file read before that fails.
+        const ScannedIncludes::Entry entry = known.value();
+        if (!scanBuffer) {
+            if (entry.length == 0)
+                return ScanFailed;
+            scanBuffer = static_cast<char *>(malloc(size_t(entry.length)));
+            Z_CHECK_PTR(scanBuffer);
+            scanBufferSize = entry.length;
+        }
+        if (!record->children)
+            record->children = new SourceFileChildren;
+        IncludeResolver resolver(this, record, openName);
+        ScannedIncludes::replay(entry, &resolver);
+        return ScanDone;
+    }
+
+    const int length = readFile(path, &info);
     if (length < 0 || !scanBuffer)
         return ScanFailed;
     if (!record->children)
         record->children = new SourceFileChildren;
 
     IncludeResolver resolver(this, record, openName);
+    ScannedIncludes::Entry entry;
+    ScannedIncludes::Recorder recorder(&entry, &resolver);
     const int start = VornSourceLexer::scanStart(scanBuffer, length);
     if (record->type == TypeC)
-        VornSourceLexer::scanCIncludes(scanBuffer, length, start, &resolver);
+        VornSourceLexer::scanCIncludes(scanBuffer, length, start, &recorder);
     else if (record->type == TypeForm)
-        VornSourceLexer::scanFormIncludes(scanBuffer, length, start, &resolver);
+        VornSourceLexer::scanFormIncludes(scanBuffer, length, start, &recorder);
+    if (length == int(info.st_size) && ScannedIncludes::settled(info)) {
+        entry.device = info.st_dev;
+        entry.inode = info.st_ino;
+        entry.size = info.st_size;
+        entry.modified = info.st_mtim;
+        entry.changed = info.st_ctim;
+        entry.length = length;
+        scanned.insert(key, entry);
+    } else {
+        scanned.remove(key);
+    }
     return ScanDone;
 }
 
@@ -471,8 +614,8 @@ bool VornSourceFileInfo::findReflcs(SourceFileRecord *record)
     if (record->flags & SourceFileFlag::ReflcScanned)
         return true;
     record->flags |= SourceFileFlag::ReflcScanned;
-    DepFileName openName;
-    const int length = readFile(record, &openName);
+    struct stat info;
+    const int length = readFile(fixScannedPath(record->file, true).local().toLatin1(), &info);
     if (length < 0)
         return false;
 

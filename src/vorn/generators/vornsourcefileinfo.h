@@ -2,7 +2,9 @@
 // (followed through the include tree) and whether it holds a reflection macro.
 //
 // Every file is read at most once per scan kind, with the POSIX calls into one
-// buffer that grows to the largest file and is reused. Records are found through
+// buffer that grows to the largest file and is reused; the include directives
+// found are kept for the whole run, so that the scanners of other projects that
+// include the same unchanged file need not read it again. Records are found through
 // two fixed hash tables: the known files by local name (owning the records) and
 // the include resolutions by include text (not owning). Nothing is ever removed
 // from either before destruction. MakefileGenerator derives from this class and
@@ -21,6 +23,7 @@
 
 class ProStringList;
 class SourceFileTable;
+struct stat;
 
 class VornSourceFileInfo
 {
@@ -30,7 +33,7 @@ protected:
     // resort for a relative include the scan could not find, and must depend on the
     // including file only through its directory, since the scan shares its answers
     // between the files of one directory; scannedFileInfo answers the scan's
-    // existence tests.
+    // existence tests (the null info may stand for a missing file).
     virtual DepFileName fixScannedPath(const DepFileName &name, bool forOpen);
     virtual DepFileName findDependencyFile(const DepFileName &include, const DepFileName &includer);
     virtual ZFileInfo scannedFileInfo(const DepFileName &name);
@@ -88,9 +91,9 @@ private:
 
     SourceFileRecord *knownRecord(const ZString &file) const;
     ScanOutcome scanFileIncludes(SourceFileRecord *record);
-    // Reads the record's file into scanBuffer: its length, or -1 when it cannot be
-    // opened, examined or read, or is a directory. *openName gets the name opened.
-    int readFile(const SourceFileRecord *record, DepFileName *openName);
+    // Reads the file into scanBuffer: its length, or -1 when it cannot be opened,
+    // examined or read, or is a directory. *info gets what fstat told of it.
+    int readFile(const ZByteArray &path, struct stat *info);
 
     SourceFileTable *knownFiles;
     SourceFileTable *includeLookup;

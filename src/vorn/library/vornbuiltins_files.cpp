@@ -11,6 +11,7 @@
 #include "vornglobals.h"
 #include "zdir.h"
 #include "zfile.h"
+#include "zfileinfo.h"
 #include "zhash.h"
 #include "zregexp.h"
 #include "ztextstream.h"
@@ -215,6 +216,8 @@ ZByteArray VornEvaluator::captureCommandOutput(const ZString &command, int *exit
         output.append(buffer, int(got));
     }
     const int status = pclose(pipe);
+    // The command may have made files that were missing before.
+    ZFileInfo::noteCreation();
     if (status != -1 && WIFEXITED(status))
         *exitStatus = WEXITSTATUS(status);
     return output;
@@ -226,7 +229,10 @@ int VornEvaluator::runCommand(const ZString &command) const
     // wrote before must come out first.
     fflush(stdout);
     fflush(stderr);
-    return system(commandInBaseDirectory(command).constData());
+    const int status = system(commandInBaseDirectory(command).constData());
+    // The command may have made files that were missing before.
+    ZFileInfo::noteCreation();
+    return status;
 }
 
 // --- The replace functions ---

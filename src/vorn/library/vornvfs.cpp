@@ -147,6 +147,7 @@ bool replaceFile(const ZString &fileName, const ZByteArray &bytes, ZFile::Permis
         *errStr = temporary.errorString();
         return false;
     }
+    ZFileInfo::noteCreation();
     if (::rename(temporaryName.toLatin1().constData(), fileName.toLatin1().constData()) != 0) {
         *errStr = zErrorString(errno);
         return false;

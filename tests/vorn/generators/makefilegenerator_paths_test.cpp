@@ -3,6 +3,10 @@
 // os.path.normpath, and the process-wide file-information cache.
 #include "generatortesttools.h"
 
+#include "zdir.h"
+#include "zfile.h"
+#include "zfileinfo.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -128,6 +132,21 @@ TEST_F(FixifyTest, AbsoluteThroughALinkedProjectDirectory)
     EXPECT_EQ(toStd(generator.fixifyPath(fromStd("sub/x.cpp"))), "sub/x.cpp");
 }
 
+TEST_F(FixifyTest, OutputDirectoryMadeLaterBehindALink)
+{
+    // The output directory does not exist at first, and its path passes through
+    // a link that leads deeper: once it is made, the fixed paths must follow its
+    // canonical form, however often the missing directory was asked for before.
+    sandbox.makeDirs("deep/er/real");
+    ASSERT_EQ(symlink((sandbox.dir + "/deep/er/real").c_str(), (sandbox.dir + "/b").c_str()), 0);
+    enter("src/app", "b/app");
+    TestGenerator *generator = bind<>("TARGET = t\n");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fix(generator, "main.cpp", 0), "../../src/app/main.cpp");
+    ASSERT_TRUE(MakefileGenerator::ensureDirectory(Option::outputDir));
+    EXPECT_EQ(fix(generator, "main.cpp", 0), "../../../../src/app/main.cpp");
+}
+
 TEST_F(FixifyTest, HomeExpansion)
 {
     TestGenerator *generator = project("src/app");
@@ -237,6 +256,59 @@ TEST_F(GeneratorTest, CachedFileInformation)
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd(path("a"))));
     clearCaches();
     EXPECT_FALSE(MakefileGenerator::fileExists(name));
+}
+
+TEST_F(GeneratorTest, MissingPathsAskedAgainOnceThisProcessMadeSomething)
+{
+    // A path found missing is taken as missing until the program itself makes a
+    // file or directory, or runs a command (which notes it the same way).
+    enter("a");
+    const struct
+    {
+        const char *name;
+        void (*make)(const std::string &path);
+    } makers[] = {
+        { "dir", [](const std::string &path) { ZDir().mkpath(fromStd(path)); } },
+        { "file.txt",
+            [](const std::string &path) {
+                ZFile file(fromStd(path));
+                ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+            } },
+        { "made-by-a-command.txt",
+            [](const std::string &path) {
+                writeFile(path, "x");
+                ZFileInfo::noteCreation();
+            } },
+    };
+    for (const auto &maker : makers) {
+        const ZString name = fromStd(maker.name);
+        EXPECT_FALSE(MakefileGenerator::fileExists(name)) << maker.name;
+        EXPECT_FALSE(MakefileGenerator::existingFileInfo(name).exists()) << maker.name;
+        maker.make(path(std::string("a/") + maker.name));
+        EXPECT_TRUE(MakefileGenerator::fileExists(name)) << maker.name;
+        EXPECT_TRUE(MakefileGenerator::existingFileInfo(name).exists()) << maker.name;
+    }
+    // cachedFileInfo itself never takes a path as missing.
+    writeFile(path("a/other.txt"), "x");
+    EXPECT_TRUE(MakefileGenerator::cachedFileInfo(fromStd("other.txt")).exists());
+}
+
+// Under a Windows target's separator a path written with backslashes names the
+// file it names on Windows; under "/" a backslash stays part of the name.
+TEST_F(GeneratorTest, FileInformationUnderTheTargetSeparator)
+{
+    sandbox.write("src/a.cpp", "");
+    sandbox.write("odd\\name", "");
+    enter("");
+    const ZString windowsName = fromStd("src\\a.cpp");
+    const ZString oddName = fromStd("odd\\name");
+    EXPECT_FALSE(MakefileGenerator::fileExists(windowsName));
+    EXPECT_TRUE(MakefileGenerator::fileExists(oddName));
+    Option::dirSeparator = fromStd("\\");
+    EXPECT_TRUE(MakefileGenerator::fileExists(windowsName));
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd(path("src") + "\\a.cpp")));
+    EXPECT_FALSE(MakefileGenerator::fileExists(oddName));
+    Option::dirSeparator = fromStd("/");
 }
 
 TEST_F(GeneratorTest, FixedPathStringExpandsEnvironmentReferencesOnly)

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -322,6 +323,48 @@ TEST_F(ScanTree, EachFileReadOncePerScan)
     EXPECT_TRUE(scanner.isReflcable(file("one.c")));
     EXPECT_TRUE(scanner.hasSourceFile(file("missing.c"), TypeC));
     EXPECT_TRUE(deps(scanner, "missing.c").empty());
+}
+
+TEST_F(ScanTree, ScannersOfOneRunShareWhatTheyRead)
+{
+    // The directives of a file one scanner read serve the next scanner only as
+    // names: each resolves them with its own search directories, and a file that
+    // changed is read anew, also when it changed within the same second.
+    put("lib/shared.h", "#include \"own.h\"\n#include <cfg.h>\n");
+    put("lib/own.h", "");
+    put("inc1/cfg.h", "");
+    put("inc2/cfg.h", "");
+    put("inc2/cfh.h", "");
+    put("inc2/cfi.h", "");
+    put("p1/a.c", "#include <shared.h>\n");
+    put("p2/b.c", "#include <shared.h>\n");
+    // Only files that have not changed for a while are kept.
+    sleep(3);
+
+    const struct
+    {
+        const char *rewrite; // the new text of lib/shared.h, if any
+        const char *source;
+        const char *includeDir;
+        List expected;
+    } steps[] = {
+        { nullptr, "p1/a.c", "inc1", { "@/lib/shared.h", "@/lib/own.h", "@/inc1/cfg.h" } },
+        { nullptr, "p2/b.c", "inc2", { "@/lib/shared.h", "@/lib/own.h", "@/inc2/cfg.h" } },
+        // The same size, another name.
+        { "#include \"own.h\"\n#include <cfh.h>\n", "p2/b.c", "inc2",
+            { "@/lib/shared.h", "@/lib/own.h", "@/inc2/cfh.h" } },
+        { "#include \"own.h\"\n#include <cfi.h>\n", "p2/b.c", "inc2",
+            { "@/lib/shared.h", "@/lib/own.h", "@/inc2/cfi.h" } },
+    };
+    for (const auto &step : steps) {
+        if (step.rewrite)
+            put("lib/shared.h", step.rewrite);
+        TestScanner scanner;
+        searchIn(&scanner, { "lib", step.includeDir });
+        scanner.addSourceFile(file(step.source), VornSourceFileInfo::SeekIncludes, TypeC);
+        EXPECT_EQ(deps(scanner, step.source), step.expected) << step.source;
+        EXPECT_EQ(scanner.includedCount(file("lib/own.h")), 1);
+    }
 }
 
 TEST_F(ScanTree, KindsOfFiles)

@@ -134,7 +134,9 @@ bool ProjectBuilderMakefileGenerator::writeTargetProject(ZTextStream &t)
     writePrelinkPhase(t);
     writeLinkPhase(t);
     writePostlinkPhase(t);
+    writeCopyPhases(t);
     writeProductsAndTargets(t);
+    writeTestBundleTarget(t);
     writeBuildConfigurations(t, state);
     writeProjectClosure(t, state);
     writeSchemeAndWorkspace();

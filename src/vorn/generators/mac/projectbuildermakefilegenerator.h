@@ -117,6 +117,13 @@ protected:
     bool writeSublibsPhase(ZTextStream &t);
     void writePrelinkPhase(ZTextStream &t);
     void writePostlinkPhase(ZTextStream &t);
+    // (projectbuildermakefilegenerator_bundles.cpp)
+    // The copy of the product into DESTDIR and the phases that copy the bundle
+    // data; an application bundle's resources, frameworks and plug-ins.
+    void writeCopyPhases(ZTextStream &t);
+    // With CONFIG testcase and app_bundle, the "Zu Test" unit-test bundle hosted
+    // by the application; nothing otherwise.
+    void writeTestBundleTarget(ZTextStream &t);
     // (projectbuildermakefilegenerator_libraries.cpp)
     struct LibrarySearch;
     void writeCompileSourcesPhase(ZTextStream &t);

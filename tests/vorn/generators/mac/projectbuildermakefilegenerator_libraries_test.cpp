@@ -213,7 +213,7 @@ TEST_F(XcodeLibrariesTest, CompileSourcesListsTheCompiledBuildFiles)
               "\t\t\tname = \"Compile Sources\";\n\t\t};\n");
     EXPECT_EQ(
         xcodetest::joined(generator->boundProject()->values(ProKey("VORN_PBX_BUILDPHASES")), "|"),
-        "Compile Sources|Link Binary With Libraries");
+        "Compile Sources|Link Binary With Libraries|Copy Bundle Resources|Embed Frameworks");
 }
 
 } // namespace

@@ -261,7 +261,7 @@ TEST_F(XcodePhasesTest, PhaseOrderOfBothTargets)
     EXPECT_EQ(
         xcodetest::joined(generator->boundProject()->values(ProKey("VORN_PBX_BUILDPHASES")), "|"),
         "Compile Sources|VORN_PBX_PRELINK_BUILDPHASE|Link Binary With "
-        "Libraries|VORN_PBX_POSTLINK_BUILDPHASE");
+        "Libraries|VORN_PBX_POSTLINK_BUILDPHASE|Copy Bundle Resources|Embed Frameworks");
     // The objects stand in the file in the order they run.
     size_t at = 0;
     for (const std::string &object : std::vector<std::string> { "VORN_PBX_MAKEVORN_BUILDPHASE",
@@ -276,7 +276,9 @@ TEST_F(XcodePhasesTest, PhaseOrderOfBothTargets)
     EXPECT_NE(target.find("\t\t\tbuildPhases = (\n\t\t\t\t\"Compile Sources\",\n"
                           "\t\t\t\t\"VORN_PBX_PRELINK_BUILDPHASE\",\n"
                           "\t\t\t\t\"Link Binary With Libraries\",\n"
-                          "\t\t\t\t\"VORN_PBX_POSTLINK_BUILDPHASE\");\n"),
+                          "\t\t\t\t\"VORN_PBX_POSTLINK_BUILDPHASE\",\n"
+                          "\t\t\t\t\"Copy Bundle Resources\",\n"
+                          "\t\t\t\t\"Embed Frameworks\");\n"),
         std::string::npos)
         << target;
 }

@@ -134,7 +134,9 @@ TEST_F(XcodeTargetsTest, GroupsAndTheTwoTargets)
     EXPECT_EQ(objectText(text, bundle + "VORN_PBX_TARGET"),
         "\t\t" + bundle
             + "VORN_PBX_TARGET = {\n\t\t\tbuildPhases = (\n"
-              "\t\t\t\t\"Link Binary With Libraries\");\n"
+              "\t\t\t\t\"Link Binary With Libraries\",\n"
+              "\t\t\t\t\"VORN_PBX_TARGET_COPY_PHASE\",\n"
+              "\t\t\t\t\"Copy Bundle Resources\",\n\t\t\t\t\"Embed Frameworks\");\n"
               "\t\t\tdependencies = (\n\t\t\t\t\""
             + bundle + "VORN_PBX_AGGREGATE_TARGET_DEP\");\n\t\t\tproductReference = \"" + bundle
             + "VORN_PBX_REFERENCE\";\n"
