@@ -4,6 +4,7 @@
 #include "driver.h"
 
 #include "generators/metamakefilegenerator.h"
+#include "latin1text.h"
 #include "option.h"
 #include "profilecache.h"
 #include "vornglobals.h"
@@ -26,11 +27,6 @@ ZString &cachedCurrentDirectory()
 {
     static ZString directory;
     return directory;
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
 }
 
 // --- Generation ---

@@ -1,6 +1,7 @@
 #include "vornmetainfo.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "option.h"
 #include "prostringlist.h"
 #include "vornproject.h"
@@ -25,11 +26,6 @@ ZHash<ZString, CachedMetaFile> metaFileCache;
 // Expand environment references, clean, and turn backslashes into "/".
 const uchar MetaFilePathFlags
     = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 bool hasExtension(const ZString &name, const ZString &extension)
 {

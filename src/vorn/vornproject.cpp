@@ -1,6 +1,7 @@
 #include "vornproject.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "option.h"
 #include "profile.h"
 #include "vornbuiltins.h"
@@ -16,11 +17,6 @@ namespace {
 Z_NORETURN void exitOnEvaluationError()
 {
     exit(3);
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
 }
 
 // One value per argument, its words joined with blanks; an argument without

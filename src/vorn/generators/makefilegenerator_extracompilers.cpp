@@ -7,6 +7,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zregexp.h"
@@ -19,11 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 ProKey entryKey(const ProString &compiler, const char *suffix)
 {

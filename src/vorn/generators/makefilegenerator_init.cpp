@@ -6,15 +6,11 @@
 #include "vornglobals.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zvector.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 ProKey entryKey(const ProString &compiler, const char *suffix)
 {

@@ -11,16 +11,12 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zset.h"
 #include "ztextstream.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 ProKey setKey(const ProString &set, const char *suffix)
 {

@@ -6,17 +6,9 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "ztextstream.h"
-
-namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-} // namespace
 
 bool MakefileGenerator::writeOutput()
 {

@@ -8,16 +8,12 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "ztextstream.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 ProKey groupKey(const ProString &group, const char *suffix)
 {

@@ -1,5 +1,6 @@
 #include "generators/projectgenerator.h"
 
+#include "latin1text.h"
 #include "option.h"
 #include "vornbuiltins.h"
 #include "vornglobals.h"
@@ -11,11 +12,6 @@
 #include "ztextstream.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // The names of a directory's entries that match the filters, sorted by name
 // without regard to case; "." and ".." never.

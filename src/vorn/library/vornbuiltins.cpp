@@ -1,5 +1,6 @@
 #include "vornbuiltins.h"
 
+#include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
@@ -105,11 +106,6 @@ template <int N> void fillTable(ZHash<ProKey, int> *table, const FunctionName (&
     table->reserve(N);
     for (const FunctionName &entry : names)
         table->insert(ProKey(entry.name), entry.id);
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
 }
 
 // The built-ins that reach outside the evaluation: they run commands, write or

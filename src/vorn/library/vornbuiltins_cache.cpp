@@ -3,6 +3,7 @@
 #include "vornbuiltins.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornglobals.h"
 #include "vornvfs.h"
@@ -12,11 +13,6 @@
 #include <stdio.h>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 enum CacheMode { CacheSet, CacheAdd, CacheSub };
 enum CacheTarget { TargetCache, TargetSuperCache, TargetStash };

@@ -3,6 +3,7 @@
 #include "vornbuiltins.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
@@ -13,11 +14,6 @@
 #include <string.h>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 VornEvaluator::VisitReturn result(bool condition)
 {

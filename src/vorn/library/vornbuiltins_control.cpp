@@ -3,6 +3,7 @@
 // and reload_properties.
 #include "vornbuiltins.h"
 
+#include "latin1text.h"
 #include "profile.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
@@ -16,11 +17,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 VornEvaluator::VisitReturn usage(const VornEvaluator &evaluator, const ZString &text)
 {

@@ -6,6 +6,7 @@
 #include "vornbuiltins.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
@@ -23,11 +24,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // The output modes of cat() and system(); any other word is the single-line mode.
 enum OutputMode { SingleLine, WordsAndLineFeeds, Blob, Lines };

@@ -3,6 +3,7 @@
 #include "vornbuiltins.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornparser.h"
 #include "vornvfs.h"
@@ -14,11 +15,6 @@
 #include "zjsonvalue.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 VornEvaluator::VisitReturn usage(const VornEvaluator &evaluator, const char *text)
 {

@@ -2,6 +2,7 @@
 // joining and splitting, ordering and dependency sorting.
 #include "vornbuiltins.h"
 
+#include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "zmap.h"
@@ -11,11 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // The working state of one sort_depends() or resolve_depends() call.
 struct DependencyGraph

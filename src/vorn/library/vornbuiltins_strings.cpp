@@ -2,16 +2,12 @@
 // of the language.
 #include "vornbuiltins.h"
 
+#include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "zregexp.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // The value itself when the text is unchanged, else a new value with its source.
 ProString derivedValue(const ProString &value, const ZString &text)

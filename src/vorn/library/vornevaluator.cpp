@@ -2,6 +2,7 @@
 // configuration tests, deprecated names, value splitting and the trace output.
 #include "vornevaluator.h"
 
+#include "latin1text.h"
 #include "vornbuiltins.h"
 #include "vornevaluator_p.h"
 #include "vornfeaturesearch.h"
@@ -45,11 +46,6 @@ const DeprecatedName deprecatedNameTable[] = {
     { "IN_PWD", "PWD" },
     { "DEPLOYMENT", "INSTALLS" },
 };
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // Numbered names (function arguments) and the empty name are never looked up
 // below the top frame.

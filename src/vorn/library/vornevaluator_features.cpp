@@ -4,6 +4,7 @@
 #include "vornevaluator.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "profile.h"
 #include "vornevaluator_p.h"
 #include "vornfeaturesearch.h"
@@ -15,11 +16,6 @@
 #include "zset.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // True when the path names a file or a directory; a relative path names neither,
 // as nothing here resolves against the current directory.

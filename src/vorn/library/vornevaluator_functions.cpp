@@ -3,6 +3,7 @@
 // conditions given as text with the REQUIRES check, and the frame-aware lookup.
 #include "vornevaluator.h"
 
+#include "latin1text.h"
 #include "protoken.h"
 #include "vornevaluator_p.h"
 #include "vornparser.h"
@@ -11,11 +12,6 @@ namespace {
 
 // Calls refused once this many frames exist.
 const int maxFrameDepth = 100;
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 bool isDigitsOnly(const ProString &name)
 {

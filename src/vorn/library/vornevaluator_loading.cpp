@@ -5,6 +5,7 @@
 #include "vornevaluator.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "profile.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
@@ -14,11 +15,6 @@
 #include "zfileinfo.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // The path made absolute against the current directory and cleaned, so that an
 // upward walk over its parents always reaches the root and two spellings of one

@@ -4,16 +4,12 @@
 #include "vornevaluator.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "protoken.h"
 #include "vornevaluator_p.h"
 #include "zregexp.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 uint readLength(const ushort *&tokPtr)
 {

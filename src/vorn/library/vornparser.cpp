@@ -1,5 +1,6 @@
 #include "vornparser.h"
 
+#include "latin1text.h"
 #include "profile.h"
 #include "profilecache.h"
 #include "prostring.h"
@@ -122,11 +123,6 @@ bool isNameChar(ushort c, bool bracketed)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
         || c == '_' || c > 0xff || (bracketed && c == '/');
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
 }
 
 ZString decimal(int value)

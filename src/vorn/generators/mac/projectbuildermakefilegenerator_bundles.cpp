@@ -10,24 +10,15 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zmap.h"
 #include "ztextstream.h"
 
 namespace {
 
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
 ProKey suffixedKey(const ProString &name, const char *suffix)
 {
     return ProKey(name.toZString() + ZLatin1String(suffix));
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
 }
 
 } // namespace

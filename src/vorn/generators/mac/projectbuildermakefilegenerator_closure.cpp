@@ -8,22 +8,9 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zfile.h"
 #include "ztextstream.h"
-
-namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-} // namespace
 
 void ProjectBuilderMakefileGenerator::writeProjectClosure(
     ZTextStream &t, const TargetProjectState &state)

@@ -8,6 +8,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zglobal.h"
 #include "zmap.h"
@@ -15,19 +16,9 @@
 
 namespace {
 
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
 ProKey suffixedKey(const ProString &name, const char *suffix)
 {
     return ProKey(name.toZString() + ZLatin1String(suffix));
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zlist.h"
@@ -17,11 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 // Paid teams sort before free ones; teams of one kind compare equal. A record
 // without the flag is a paid team.

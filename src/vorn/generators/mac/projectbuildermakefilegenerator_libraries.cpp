@@ -9,19 +9,11 @@
 #include "vornmetainfo.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zset.h"
 #include "ztextstream.h"
-
-namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-} // namespace
 
 // What the library search carries from one flag to the next and from VORN_LIBS to
 // VORN_LIBS_PRIVATE: the directories searched and the references written.

@@ -7,17 +7,13 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zfile.h"
 #include "ztextstream.h"
 
 #include <stdio.h>
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 ProKey suffixedKey(const ProString &name, const char *suffix)
 {

@@ -9,6 +9,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zmap.h"
@@ -16,11 +17,6 @@
 #include "ztextstream.h"
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 ProKey suffixedKey(const ProString &name, const char *suffix)
 {

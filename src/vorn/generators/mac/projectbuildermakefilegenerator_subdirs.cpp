@@ -13,6 +13,7 @@
 #include "vornglobals.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zlist.h"
@@ -24,19 +25,9 @@
 
 namespace {
 
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
 ProKey suffixedKey(const ProString &name, const char *suffix)
 {
     return ProKey(name.toZString() + ZLatin1String(suffix));
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
 }
 
 // One project whose SUBDIRS are walked.

@@ -6,16 +6,8 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "ztextstream.h"
-
-namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-} // namespace
 
 void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
 {

@@ -6,21 +6,12 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zfileinfo.h"
 
 #include <stdio.h>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 // The key made of the Latin-1 pieces around a value: "VORN_" + "CXX" + "FLAGS_...".
 ProKey composedKey(const char *before, const ProString &middle, const char *after = "")
@@ -51,7 +42,7 @@ ZString withArchitecture(ZString text, const ProString &architecture)
 
 } // namespace
 
-UnixMakefileGenerator::UnixMakefileGenerator() : compilerWritesDeps(false) { }
+UnixMakefileGenerator::UnixMakefileGenerator() : includeDepFiles(false) { }
 
 UnixMakefileGenerator::~UnixMakefileGenerator() { }
 
@@ -116,7 +107,7 @@ void UnixMakefileGenerator::init()
     setUpRunPaths();
 
     if (configActive("GNUmake") && !project->isEmpty(key("VORN_CFLAGS_DEPS")))
-        compilerWritesDeps = true;
+        includeDepFiles = true;
 
     MakefileGenerator::init();
 

@@ -6,7 +6,7 @@
 // uninstall commands.
 //
 // Everything here works on the bound project's variables; the generator keeps one
-// flag of its own, compilerWritesDeps, set by init and read by the writers. A
+// flag of its own, includeDepFiles, set by init and read by the writers. A
 // subclass that changes a virtual operation (the Xcode generator answers false to
 // usesPrecompiledHeaders) changes what the set-up does, since the set-up calls the
 // virtual forms throughout.
@@ -184,7 +184,7 @@ protected:
 
     // The compiler writes the dependency files (CONFIG GNUmake with
     // VORN_CFLAGS_DEPS); set by init.
-    bool compilerWritesDeps;
+    bool includeDepFiles;
 };
 
 #endif // UNIXMAKEFILEGENERATOR_H

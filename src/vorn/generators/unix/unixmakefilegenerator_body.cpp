@@ -7,16 +7,8 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "ztextstream.h"
-
-namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-} // namespace
 
 bool UnixMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {

@@ -9,6 +9,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"
@@ -16,16 +17,6 @@
 #include "ztextstream.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 ProKey keyOf(const ProString &stem, const char *suffix)
 {

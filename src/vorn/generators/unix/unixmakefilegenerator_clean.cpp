@@ -8,19 +8,10 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "ztextstream.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 ZString withTrailingSeparator(const ZString &directory)
 {

@@ -10,14 +10,10 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zfileinfo.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 ProKey setKey(const ZString &set, const char *suffix)
 {

@@ -11,15 +11,11 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zfileinfo.h"
 #include "zhash.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 bool isBareFramework(const ZString &text)
 {

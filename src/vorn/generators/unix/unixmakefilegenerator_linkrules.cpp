@@ -7,22 +7,9 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zregexp.h"
 #include "ztextstream.h"
-
-namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-} // namespace
 
 void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState &state)
 {

@@ -9,21 +9,8 @@
 #include "vornmetainfo.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "ztextstream.h"
-
-namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-} // namespace
 
 void UnixMakefileGenerator::writeBuildRules(ZTextStream &t, UnixBodyState &state)
 {

@@ -12,19 +12,10 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "ztextstream.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 ProKey composedKey(const char *before, const ProString &middle, const char *after = "")
 {

@@ -7,17 +7,9 @@
 // project set stays first and is the one every later reader takes.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
-
-namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-} // namespace
 
 void UnixMakefileGenerator::setUpTargetNames()
 {
@@ -220,7 +212,7 @@ void UnixMakefileGenerator::setUpTargetNames()
     }
 
     // 7. Dependency files written by the compiler while it compiles.
-    if (compilerWritesDeps && configActive("gcc_MD_depends")) {
+    if (includeDepFiles && configActive("gcc_MD_depends")) {
         const ZString flag = latin1(hasValue("VORN_CFLAGS_ISYSTEM") ? "-MMD" : "-MD");
         append("VORN_CFLAGS", flag);
         append("VORN_CXXFLAGS", flag);

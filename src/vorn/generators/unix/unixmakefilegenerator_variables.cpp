@@ -7,20 +7,11 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zregexp.h"
 #include "ztextstream.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 // Cuts the first of the extensions the source ends with off *stem; false when it
 // ends with none.
@@ -128,7 +119,7 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
 
     t << "first:" << (configActive("no_default_goal_deps") ? "" : " all") << "\n";
 
-    if (compilerWritesDeps)
+    if (includeDepFiles)
         writeDependencyFileRules(t);
 }
 

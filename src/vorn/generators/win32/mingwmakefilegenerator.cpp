@@ -6,19 +6,10 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zfileinfo.h"
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
 

@@ -7,6 +7,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"
@@ -16,16 +17,6 @@
 #include <stdio.h>
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // Writes the lines, each ended by a new line, to a new file of that name. On
 // failure it reports the file, removes what was written and returns false: a

@@ -4,15 +4,11 @@
 // files, the clean lists and the NDEBUG and _WINDLL defines.
 #include "generators/win32/nmakemakefilegenerator.h"
 
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // Appends the value unless the list holds it already.
 void appendOnce(ProStringList &values, const char *value)

@@ -6,6 +6,7 @@
 
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zbytearray.h"
 #include "zdir.h"
 #include "zglobal.h"
@@ -14,11 +15,6 @@
 #include <stdio.h>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // The directories as one NMake macro value: cleaned, joined by ";", with "#"
 // and "$" escaped for NMake.

@@ -4,15 +4,11 @@
 // precompiled-header options spliced in.
 #include "generators/win32/nmakemakefilegenerator.h"
 
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 bool isBlank(ZChar c)
 {

@@ -8,6 +8,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdiriterator.h"
 #include "zhash.h"
 #include "zregexp.h"
@@ -17,11 +18,6 @@
 #include <math.h>
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // The patterns of the C and C++ sources, C first, each extension in its list's
 // order.

@@ -3,15 +3,11 @@
 // name prefixes, path quoting and the manifest name.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 // Whether one of the values equals the text exactly.
 bool holds(const ProStringList &values, const char *text)

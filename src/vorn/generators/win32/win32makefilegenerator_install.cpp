@@ -2,15 +2,11 @@
 // a library's prl and pkg-config files and import library, and the built file.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
 namespace {
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 ProKey entryKey(const ZString &installSet, const char *suffix)
 {

@@ -2,15 +2,11 @@
 // linker reads it.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
 

@@ -4,22 +4,13 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zregexp.h"
 #include "ztextstream.h"
 
 #include <algorithm>
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
 

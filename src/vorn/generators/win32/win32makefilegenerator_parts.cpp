@@ -5,15 +5,11 @@
 
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zregexp.h"
 #include "ztextstream.h"
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
 
 // The values of the list joined by single blanks, empty ones included.
 ZString joinedFlags(const ProStringList &flags)

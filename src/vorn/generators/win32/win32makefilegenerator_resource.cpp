@@ -5,6 +5,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"
@@ -13,16 +14,6 @@
 #include <stdlib.h>
 
 namespace {
-
-ProKey key(const char *name)
-{
-    return ProKey(name);
-}
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 // The first value of the variable read as an integer, its base taken from the
 // text as in C ("0x" hexadecimal, a leading "0" octal); the default when the

@@ -19,7 +19,7 @@ class TargetNamesGenerator : public UnixMakefileGenerator
 public:
     void init() override
     {
-        compilerWritesDeps = writesDeps;
+        includeDepFiles = writesDeps;
         for (int i = 0; i < 3; ++i)
             flagsBefore[i] = project->values(ProKey(flagNames[i])).size();
         setUpTargetNames();

@@ -15,7 +15,7 @@ namespace {
 class UnixGenerator : public UnixMakefileGenerator
 {
 public:
-    using UnixMakefileGenerator::compilerWritesDeps;
+    using UnixMakefileGenerator::includeDepFiles;
 };
 
 // Answers no to precompiled headers, as the Xcode generator does.
@@ -256,11 +256,11 @@ TEST_F(UnixSetUpTest, RunPaths)
 
 TEST_F(UnixSetUpTest, CompilerWritesDependencies)
 {
-    EXPECT_TRUE(unix("TARGET = t\nCONFIG = GNUmake\nVORN_CFLAGS_DEPS = -M\n")->compilerWritesDeps);
-    EXPECT_FALSE(unix("TARGET = t\nCONFIG = GNUmake\n")->compilerWritesDeps);
-    EXPECT_FALSE(unix("TARGET = t\nVORN_CFLAGS_DEPS = -M\n")->compilerWritesDeps);
+    EXPECT_TRUE(unix("TARGET = t\nCONFIG = GNUmake\nVORN_CFLAGS_DEPS = -M\n")->includeDepFiles);
+    EXPECT_FALSE(unix("TARGET = t\nCONFIG = GNUmake\n")->includeDepFiles);
+    EXPECT_FALSE(unix("TARGET = t\nVORN_CFLAGS_DEPS = -M\n")->includeDepFiles);
     EXPECT_FALSE(unix("TEMPLATE = subdirs\nTARGET = s\nCONFIG = GNUmake\nVORN_CFLAGS_DEPS = -M\n")
-                     ->compilerWritesDeps);
+                     ->includeDepFiles);
 }
 
 TEST_F(UnixSetUpTest, CompileCommands)

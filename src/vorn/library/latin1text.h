@@ -1,0 +1,19 @@
+// Short forms for the fixed texts the language and the generators compare with and
+// write: a Latin-1 C string as a string, and a variable's name as a key.
+#ifndef LATIN1TEXT_H
+#define LATIN1TEXT_H
+
+#include "prostring.h"
+#include "zstring.h"
+
+inline ZString latin1(const char *text)
+{
+    return ZString::fromLatin1(text);
+}
+
+inline ProKey key(const char *name)
+{
+    return ProKey(name);
+}
+
+#endif // LATIN1TEXT_H
