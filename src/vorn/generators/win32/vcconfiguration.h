@@ -110,6 +110,10 @@ private:
         compiler.config = this;
         linker.config = this;
         idl.config = this;
+        // The deployment step has its link only once it is prepared; a copy's
+        // step belongs to the copy.
+        if (shipwin.config)
+            shipwin.config = this;
     }
 };
 

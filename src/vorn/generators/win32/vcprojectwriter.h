@@ -67,6 +67,12 @@ public:
     // The whole document of every configuration of the merged project; nothing
     // (and a warning) when it holds no configuration.
     virtual void write(XmlOutput &xml, const VCProject &project);
+    // Whether the last document could not be written in full (a companion file
+    // that did not open, for instance); the writer has reported why.
+    virtual bool writeFailed() const { return false; }
+    // The bytes of a written document in the file's encoding: Latin-1, as the
+    // document declares ("?" for what Latin-1 cannot hold).
+    virtual ZByteArray encodedDocument(const ZString &text) const { return text.toLatin1(); }
 
     // --- Tool elements: one empty "Tool" element each, unset settings left out ---
     virtual void write(XmlOutput &xml, const VCCLCompilerTool &tool);

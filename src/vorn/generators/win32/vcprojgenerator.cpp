@@ -15,6 +15,26 @@
 
 #include <stdio.h>
 
+namespace {
+
+// The document of the project through the writer. It is put together in memory
+// and then written in the writer's encoding; the stream passes each byte as one
+// character.
+template <typename Project>
+bool writeProjectDocument(VCProjectWriter *writer, ZTextStream &t, const Project &project)
+{
+    ZString text;
+    {
+        ZTextStream buffer(&text, ZIODevice::WriteOnly);
+        XmlOutput xml(buffer, XmlOutput::XMLConversion);
+        writer->write(xml, project);
+    }
+    t << ZString::fromLatin1(writer->encodedDocument(text));
+    return !writer->writeFailed();
+}
+
+} // namespace
+
 VcprojGenerator::VcprojGenerator() : placeholderSuffix(ZStringLiteral(".cbt")) { }
 
 VcprojGenerator::~VcprojGenerator()
@@ -92,9 +112,7 @@ bool VcprojGenerator::writeMakefileBody(ZTextStream &t)
 
     debugMessage(1, "Generator: MSVC.NET: Writing single configuration project file");
     singleProject.ProjectGUID = projectGuidText();
-    XmlOutput xml(t, XmlOutput::XMLConversion);
-    writer->write(xml, singleProject);
-    return true;
+    return writeProjectDocument(writer, t, singleProject);
 }
 
 bool VcprojGenerator::writeBuildsMakefile()
@@ -144,9 +162,7 @@ bool VcprojGenerator::writeBuildsMakefile()
     merged.SccLocalPath = first->singleProject.SccLocalPath;
     merged.PlatformName = first->singleProject.PlatformName;
 
-    XmlOutput xml(t, XmlOutput::XMLConversion);
-    writer->write(xml, merged);
-    return true;
+    return writeProjectDocument(writer, t, merged);
 }
 
 bool VcprojGenerator::mergeBuildPass(MakefileGenerator *other)

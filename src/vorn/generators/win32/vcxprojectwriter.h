@@ -10,6 +10,7 @@
 #ifndef VCXPROJECTWRITER_H
 #define VCXPROJECTWRITER_H
 
+#include "vcfilter.h"
 #include "vcprojectwriter.h"
 
 #include "zglobal.h"
@@ -46,6 +47,21 @@ XmlItem toolsVersionAttr(const VCConfiguration &config);
 // "if errorlevel 1 goto VCEnd" and a line break, written as character references so
 // that the lines survive as one element text.
 const ZString &commandSeparator();
+// The text of the innermost open element, which it closes: None for an empty list,
+// otherwise the entries joined with the separator.
+XmlItem joinedValue(const ZStringList &values, const char *separator);
+// Like joinedValue, with the inherited value "%(name)" after the entries.
+XmlItem conditionalListElement(const ZStringList &values, const char *name, const char *separator);
+
+// The state of one configuration while one file is written: a scratch copy of the
+// configuration's group (whose per-file tools are filled for the file), the file's
+// record in it, and whether that configuration builds the file.
+struct FileConfigData
+{
+    VCFilter filter;
+    VCFilterFile file;
+    bool inBuild = false;
+};
 
 class VCXProjectWriter : public VCProjectWriter
 {
@@ -70,6 +86,58 @@ public:
     void write(XmlOutput &xml, const VCConfiguration &config) override;
     // Writes nothing: the document writes its file groups itself.
     void write(XmlOutput &xml, VCFilter &filter) override;
+    // The custom build step of one file in one configuration.
+    void write(XmlOutput &xml, const VCCustomBuildTool &tool) override;
+    // The two targets that run shipwin after linking and deploy what it lists.
+    void write(XmlOutput &xml, const VCShipWinTool &tool) override;
+
+    // --- Documents (vcxprojectwriter_document.cpp) ---
+    // Both write the ".vcxproj" document into xml, leaving its Project element open
+    // for the caller, and the ".filters" companion into the output file's name with
+    // ".filters". A companion that cannot be written is reported and makes
+    // writeFailed() true.
+    void write(XmlOutput &xml, const VCSingleConfigProject &project) override;
+    void write(XmlOutput &xml, const VCProject &project) override;
+    bool writeFailed() const override { return companionFailed; }
+    // UTF-8, as the documents declare.
+    ZByteArray encodedDocument(const ZString &text) const override;
+
+    // --- File groups (vcxprojectwriter_files.cpp) ---
+    using VCProjectWriter::writeFileConfiguration;
+    using VCProjectWriter::writeFileEntry;
+    using VCProjectWriter::writeFilter;
+    // The Filter entries of the group in the companion: one per configuration in
+    // which the group has files.
+    static void writeFilterEntry(
+        const VCProject &project, XmlOutput &filters, const ZString &groupName);
+    // The group's files over all configurations, as a folder tree or (when the first
+    // configuration asks for flat files) one list sorted by file name, into both
+    // documents. Nothing when no configuration has a file in the group.
+    static void writeFilter(
+        const VCProject &project, XmlOutput &xml, XmlOutput &filters, const ZString &groupName);
+    // One file's item in both documents with the settings of every configuration
+    // that needs its own; closes the item in both.
+    static void writeFileEntry(const VCProject &project, XmlOutput &xml, XmlOutput &filters,
+        const VCFilterFile &file, const ZString &filterName);
+    // One configuration's settings of the file, opening the item first unless
+    // itemOpen; whether the item is open on return.
+    static bool writeFileConfiguration(FileConfigData &data, XmlOutput &xml, XmlOutput &filters,
+        const ZString &path, const ZString &filterName, bool itemOpen, bool hasCustomBuild);
+    // Opens the file's plain item element in both documents.
+    static void writeFileItem(
+        XmlOutput &xml, XmlOutput &filters, const ZString &path, const ZString &filterName);
+
+private:
+    // The ItemDefinitionGroup of one configuration: compiler, librarian or linker,
+    // MIDL, resources and the events that are set.
+    void writeToolSettings(XmlOutput &xml, const VCConfiguration &config, bool staticLibrary);
+    // The file groups into the document and the companion, which is then saved.
+    void writeFilesAndCompanion(XmlOutput &xml, const VCProject &project);
+    // The companion text into its file; false (reported) when that fails.
+    bool saveCompanion(const ZString &text) const;
+    static void writeDocumentEnd(XmlOutput &xml);
+
+    bool companionFailed = false; // the last document's companion was not written
 };
 
 #endif // VCXPROJECTWRITER_H

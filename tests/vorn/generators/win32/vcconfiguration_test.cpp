@@ -146,4 +146,21 @@ TEST(VCConfiguration, CopiesAndMovesKeepTheirToolsOnThemselves)
     EXPECT_EQ(shared.at(0).CompilerVersion, 0x90);
 }
 
+TEST(VCConfiguration, PreparedDeploymentStepBelongsToTheCopy)
+{
+    VCConfiguration original = configured();
+    VCConfiguration unprepared(original);
+    EXPECT_EQ(unprepared.shipwin.config, nullptr);
+
+    original.shipwin.config = &original;
+    original.shipwin.excluded = false;
+    VCConfiguration copy(original);
+    EXPECT_EQ(copy.shipwin.config, &copy);
+    VCConfiguration assigned;
+    assigned = copy;
+    EXPECT_EQ(assigned.shipwin.config, &assigned);
+    VCConfiguration moved(std::move(copy));
+    EXPECT_EQ(moved.shipwin.config, &moved);
+}
+
 } // namespace

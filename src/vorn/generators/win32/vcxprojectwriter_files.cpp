@@ -1,0 +1,417 @@
+// The file groups of the MSBuild documents: each group's Filter entries in the
+// companion, its files merged over all configurations into a folder tree or a flat
+// list, and one item per file in both documents with the settings of every
+// configuration that builds the file differently (exclusion, deployment,
+// precompiled header, custom build step). Also the custom build step itself and
+// the shipwin deployment targets.
+#include "vcxprojectwriter.h"
+
+#include "vcconfiguration.h"
+#include "vcproject.h"
+#include "vcprojgenerator.h"
+
+#include "option.h"
+
+#include "zmap.h"
+#include "zvarlengtharray.h"
+
+namespace {
+
+const uchar includeFlags
+    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
+
+ZString includePath(const ZString &path)
+{
+    return Option::fixPathString(path, includeFlags);
+}
+
+XmlItem attr(const char *name, const ZString &value)
+{
+    return XmlItem::attributeSameLine(ZString::fromLatin1(name), value);
+}
+
+// One element of the current configuration: opened with its condition, closed by
+// its value. Nothing for a None value.
+void conditional(XmlOutput &xml, const char *name, const ZString &condition, const XmlItem &value)
+{
+    if (value.kind == XmlItem::None)
+        return;
+    xml << XmlItem::openTag(ZString::fromLatin1(name)) << attr("Condition", condition) << value;
+}
+
+// The files of one group over all configurations, laid out for writing.
+class XNode
+{
+public:
+    virtual ~XNode() = default;
+    virtual void addFile(const ZString &path, const VCFilterFile &file) = 0;
+    virtual void removeAll() = 0;
+    virtual void writeXml(XmlOutput &xml, XmlOutput &filters, const ZString &tagName,
+        const VCProject &project, const ZString &filterName)
+        = 0;
+    virtual bool hasChildren() const = 0;
+};
+
+// A folder (a node with children) or a file (one without) of the folder tree.
+// Children are keyed by one path component; both separators count.
+class XTreeNode : public XNode
+{
+public:
+    explicit XTreeNode(const VCFilterFile &file = VCFilterFile()) : info(file) { }
+    ~XTreeNode() override { removeAll(); }
+
+    void addFile(const ZString &path, const VCFilterFile &file) override
+    {
+        const int pos = separatorIndex(path);
+        const ZString key = pos == -1 ? path : path.left(pos);
+        XNode *child = children.value(key);
+        if (!child) {
+            // A node keeps the record that made it; later files only go below it.
+            child = new XTreeNode(file);
+            children.insert(key, child);
+        }
+        if (pos != -1)
+            child->addFile(path.mid(pos + 1), file);
+    }
+
+    void removeAll() override
+    {
+        for (auto it = children.begin(); it != children.end(); ++it) {
+            it.value()->removeAll();
+            delete it.value();
+        }
+        children.clear();
+    }
+
+    void writeXml(XmlOutput &xml, XmlOutput &filters, const ZString &tagName,
+        const VCProject &project, const ZString &filterName) override
+    {
+        if (children.isEmpty()) {
+            // Every file stands in an ItemGroup of its own in both documents.
+            xml << XmlItem::openTag(ZStringLiteral("ItemGroup"));
+            filters << XmlItem::openTag(ZStringLiteral("ItemGroup"));
+            VCXProjectWriter::writeFileEntry(project, xml, filters, info, filterName);
+            filters << XmlItem::close();
+            xml << XmlItem::close();
+            return;
+        }
+        // The group itself (the root, without a name) has its entry already; a
+        // folder gets one named by the whole folder path.
+        ZString fullName;
+        if (!tagName.isEmpty()) {
+            fullName = filterName + ZChar(u'\\') + tagName;
+            filters << XmlItem::openTag(ZStringLiteral("ItemGroup"))
+                    << XmlItem::openTag(ZStringLiteral("Filter")) << attr("Include", fullName)
+                    << XmlItem::close() << XmlItem::close();
+        }
+        const ZString &innerName = fullName.isEmpty() ? filterName : fullName;
+        // Folders first, then files, each run in key order.
+        for (auto it = children.cbegin(); it != children.cend(); ++it) {
+            if (it.value()->hasChildren())
+                it.value()->writeXml(xml, filters, it.key(), project, innerName);
+        }
+        for (auto it = children.cbegin(); it != children.cend(); ++it) {
+            if (!it.value()->hasChildren())
+                it.value()->writeXml(xml, filters, it.key(), project, innerName);
+        }
+    }
+
+    bool hasChildren() const override { return !children.isEmpty(); }
+
+    // The first separator of either kind; -1 for none.
+    static int separatorIndex(const ZString &path)
+    {
+        const int slash = path.indexOf(ZChar(u'/'));
+        const int backslash = path.indexOf(ZChar(u'\\'));
+        if (slash == -1)
+            return backslash;
+        if (backslash == -1)
+            return slash;
+        return slash < backslash ? slash : backslash;
+    }
+
+private:
+    VCFilterFile info;
+    ZMap<ZString, XNode *> children;
+};
+
+// All files of a group in one list, sorted by file name and then by full path.
+class XFlatNode : public XNode
+{
+public:
+    void addFile(const ZString &path, const VCFilterFile &file) override
+    {
+        const int pos = separatorIndex(path);
+        const ZString fileName = pos == -1 ? path : path.mid(pos + 1);
+        // The full path behind the name keeps equal names of different folders
+        // apart; the same path again replaces its entry.
+        children.insert(fileName + file.file, file);
+    }
+
+    void removeAll() override { children.clear(); }
+
+    void writeXml(XmlOutput &xml, XmlOutput &filters, const ZString &, const VCProject &project,
+        const ZString &filterName) override
+    {
+        if (children.isEmpty())
+            return;
+        xml << XmlItem::openTag(ZStringLiteral("ItemGroup"));
+        filters << XmlItem::openTag(ZStringLiteral("ItemGroup"));
+        for (auto it = children.cbegin(); it != children.cend(); ++it)
+            VCXProjectWriter::writeFileEntry(project, xml, filters, it.value(), filterName);
+        xml << XmlItem::close();
+        filters << XmlItem::close();
+    }
+
+    bool hasChildren() const override { return !children.isEmpty(); }
+
+    // The last separator of either kind; -1 for none.
+    static int separatorIndex(const ZString &path)
+    {
+        const int slash = path.lastIndexOf(ZChar(u'/'));
+        const int backslash = path.lastIndexOf(ZChar(u'\\'));
+        return slash > backslash ? slash : backslash;
+    }
+
+private:
+    ZMap<ZString, VCFilterFile> children;
+};
+
+bool startsWith(const ZString &text, const char *prefix)
+{
+    return text.startsWith(ZLatin1String(prefix));
+}
+
+// Opens an item element with its Include in both documents; the companion's gets
+// the Filter child unless it is a resource script.
+void openItem(XmlOutput &xml, XmlOutput &filters, const char *element, const ZString &path,
+    const ZString &filterName, bool withFilter = true)
+{
+    const ZString name = ZString::fromLatin1(element);
+    const ZString include = includePath(path);
+    filters << XmlItem::openTag(name) << attr("Include", include);
+    if (withFilter)
+        filters << textElement("Filter", filterName);
+    xml << XmlItem::openTag(name) << attr("Include", include);
+}
+
+} // namespace
+
+XmlItem joinedValue(const ZStringList &values, const char *separator)
+{
+    if (values.isEmpty())
+        return XmlItem();
+    return XmlItem::valueTag(values.join(ZLatin1String(separator)));
+}
+
+XmlItem conditionalListElement(const ZStringList &values, const char *name, const char *separator)
+{
+    if (values.isEmpty())
+        return XmlItem();
+    ZStringList entries = values;
+    entries.append(ZStringLiteral("%(") + ZString::fromLatin1(name) + ZChar(u')'));
+    return XmlItem::valueTag(entries.join(ZLatin1String(separator)));
+}
+
+void VCXProjectWriter::writeFilterEntry(
+    const VCProject &project, XmlOutput &filters, const ZString &groupName)
+{
+    for (const VCSingleConfigProject &single : project.SingleProjects) {
+        const VCFilter &group = single.filterByName(groupName);
+        if (group.Files.isEmpty())
+            continue;
+        filters << XmlItem::openTag(ZStringLiteral("Filter")) << attr("Include", groupName)
+                << textElement("UniqueIdentifier", group.UniqueIdentifier)
+                << textElement("Extensions", group.Filter)
+                << boolElement("ParseFiles", group.ParseFiles) << XmlItem::close();
+    }
+}
+
+void VCXProjectWriter::writeFilter(
+    const VCProject &project, XmlOutput &xml, XmlOutput &filters, const ZString &groupName)
+{
+    Z_ASSERT(!project.SingleProjects.isEmpty());
+    XNode *root;
+    if (project.SingleProjects.first().flatFiles)
+        root = new XFlatNode;
+    else
+        root = new XTreeNode;
+    for (const VCSingleConfigProject &single : project.SingleProjects) {
+        const VCFilter &group = single.filterByName(groupName);
+        for (const VCFilterFile &file : group.Files)
+            root->addFile(file.file, file);
+    }
+    if (root->hasChildren())
+        root->writeXml(xml, filters, ZString(), project, groupName);
+    delete root;
+}
+
+void VCXProjectWriter::writeFileEntry(const VCProject &project, XmlOutput &xml, XmlOutput &filters,
+    const VCFilterFile &file, const ZString &filterName)
+{
+    const int separator = filterName.indexOf(ZChar(u'\\'));
+    const ZString groupName = separator == -1 ? filterName : filterName.left(separator);
+
+    // Up to 256 configurations keep their records in this frame; only a larger
+    // project takes a heap block for them.
+    ZVarLengthArray<FileConfigData, 256> data(project.SingleProjects.size());
+    bool hasCustomBuild = false;
+    int index = 0;
+    for (const VCSingleConfigProject &single : project.SingleProjects) {
+        FileConfigData &record = data[index++];
+        record.filter = single.filterByName(groupName);
+        VCFilter &filter = record.filter;
+        if (!filter.Config)
+            continue;
+        filter.useCustomBuildTool = false;
+        filter.useCompilerTool = false;
+        filter.CustomBuildTool = VCCustomBuildTool();
+        filter.CustomBuildTool.config = filter.Config;
+        filter.CompilerTool = VCCLCompilerTool();
+        filter.CompilerTool.config = filter.Config;
+        bool found = false;
+        record.file = filter.findFile(file.file, &found);
+        record.inBuild = found && !record.file.excludeFromBuild;
+        if (record.inBuild && filter.addCustomBuildForFile(record.file))
+            hasCustomBuild = true;
+    }
+
+    bool itemOpen = false;
+    for (int i = 0; i < data.size(); ++i) {
+        if (!data[i].filter.Config)
+            continue;
+        itemOpen = writeFileConfiguration(
+                       data[i], xml, filters, file.file, filterName, itemOpen, hasCustomBuild)
+            || itemOpen;
+    }
+    if (!itemOpen)
+        writeFileItem(xml, filters, file.file, filterName);
+    xml << XmlItem::close();
+    filters << XmlItem::close();
+}
+
+bool VCXProjectWriter::writeFileConfiguration(FileConfigData &data, XmlOutput &xml,
+    XmlOutput &filters, const ZString &path, const ZString &filterName, bool itemOpen,
+    bool hasCustomBuild)
+{
+    VCFilter &filter = data.filter;
+    if (data.inBuild && filter.Project && filter.Project->pchEnabled)
+        filter.addPrecompiledHeaderStage(path);
+    // A file excluded here still gets its (empty) compiler settings.
+    if (data.file.excludeFromBuild)
+        filter.useCompilerTool = true;
+
+    const bool deployment = startsWith(filter.Name, "Deployment Files");
+    if (hasCustomBuild || filter.useCustomBuildTool) {
+        if (!itemOpen) {
+            openItem(xml, filters, "CustomBuild", path, filterName);
+            if (startsWith(filter.Name, "Form Files") || startsWith(filter.Name, "Generated Files")
+                || startsWith(filter.Name, "Resource Files") || deployment)
+                xml << XmlItem::tagWithValue(
+                    ZStringLiteral("FileType"), ZStringLiteral("Document"));
+        }
+        // The step goes through the writer of the generator that made it, which
+        // knows how its kind of project file writes custom build steps.
+        if (filter.Project && filter.Project->writer)
+            filter.Project->writer->write(xml, filter.CustomBuildTool);
+        else
+            VCXProjectWriter().write(xml, filter.CustomBuildTool);
+    } else if (filter.useCompilerTool) {
+        if (!itemOpen)
+            writeFileItem(xml, filters, path, filterName);
+    } else if (data.inBuild && !deployment) {
+        return itemOpen;
+    } else if (!itemOpen) {
+        writeFileItem(xml, filters, path, filterName);
+    }
+
+    const ZString cond = configCondition(*filter.Config);
+    if (!data.inBuild)
+        conditional(xml, "ExcludedFromBuild", cond, XmlItem::valueTag(ZStringLiteral("true")));
+    if (deployment && data.inBuild)
+        conditional(xml, "DeploymentContent", cond, XmlItem::valueTag(ZStringLiteral("true")));
+    if (filter.useCompilerTool) {
+        const VCCLCompilerTool &compiler = filter.CompilerTool;
+        // Joined as the project-wide list is, so that both read alike.
+        conditional(xml, "ForcedIncludeFiles", cond, joinedValue(compiler.ForcedIncludeFiles, ";"));
+        if (!compiler.PrecompiledHeaderThrough.isEmpty()) {
+            conditional(xml, "PrecompiledHeaderFile", cond,
+                XmlItem::valueTag(compiler.PrecompiledHeaderThrough));
+        }
+        if (compiler.UsePrecompiledHeader != -1) {
+            const int mode = compiler.UsePrecompiledHeader;
+            const char *text = mode == 0 ? "NotUsing"
+                : mode == 1              ? "Create"
+                : mode == 3              ? "Use"
+                                         : "";
+            conditional(
+                xml, "PrecompiledHeader", cond, XmlItem::valueTag(ZString::fromLatin1(text)));
+        }
+    }
+    return true;
+}
+
+void VCXProjectWriter::writeFileItem(
+    XmlOutput &xml, XmlOutput &filters, const ZString &path, const ZString &filterName)
+{
+    if (startsWith(filterName, "Source Files")) {
+        openItem(xml, filters, "ClCompile", path, filterName);
+    } else if (startsWith(filterName, "Header Files")) {
+        openItem(xml, filters, "ClInclude", path, filterName);
+    } else if (startsWith(filterName, "Generated Files") || startsWith(filterName, "Form Files")) {
+        if (path.endsWith(ZLatin1String(".h")))
+            openItem(xml, filters, "ClInclude", path, filterName);
+        else if (path.endsWith(ZLatin1String(".cpp")))
+            openItem(xml, filters, "ClCompile", path, filterName);
+        else
+            openItem(xml, filters, "CustomBuild", path, filterName);
+    } else if (startsWith(filterName, "Root Files") && path.endsWith(ZLatin1String(".rc"))) {
+        openItem(xml, filters, "ResourceCompile", path, filterName, false);
+    } else {
+        // Every other file, the root files that are no resource scripts included,
+        // is a plain item, so that the caller always has one element to close.
+        openItem(xml, filters, "None", path, filterName);
+    }
+}
+
+void VCXProjectWriter::write(XmlOutput &xml, const VCCustomBuildTool &tool)
+{
+    const ZString cond = tool.config ? configCondition(*tool.config) : ZString();
+    conditional(xml, "AdditionalInputs", cond,
+        conditionalListElement(tool.AdditionalDependencies, "AdditionalInputs", ";"));
+    if (!tool.CommandLine.isEmpty()) {
+        conditional(
+            xml, "Command", cond, XmlItem::valueTag(tool.CommandLine.join(commandSeparator())));
+    }
+    conditional(xml, "Message", cond,
+        tool.Description.isEmpty() ? XmlItem() : XmlItem::valueTag(tool.Description));
+    conditional(xml, "Outputs", cond, conditionalListElement(tool.Outputs, "Outputs", ";"));
+}
+
+void VCXProjectWriter::write(XmlOutput &xml, const VCShipWinTool &tool)
+{
+    // A step that was never prepared has no configuration to name its targets.
+    if (!tool.config)
+        return;
+    const ZString &name = tool.config->Name;
+    const ZString cond = configCondition(*tool.config);
+    const ZString shipWinTarget = ZStringLiteral("ShipWin_") + name;
+    xml << XmlItem::openTag(ZStringLiteral("Target")) << attr("Name", shipWinTarget)
+        << attr("Condition", cond) << attr("Inputs", ZStringLiteral("$(OutDir)\\$(TargetName).exe"))
+        << attr("Outputs", tool.ListFile) << XmlItem::openTag(ZStringLiteral("Message"))
+        << attr("Text", tool.CommandLine) << XmlItem::close()
+        << XmlItem::openTag(ZStringLiteral("Exec")) << attr("Command", tool.CommandLine)
+        << XmlItem::close() << XmlItem::close();
+    xml << XmlItem::openTag(ZStringLiteral("Target"))
+        << attr("Name", ZStringLiteral("PopulateShipWinItems_") + name) << attr("Condition", cond)
+        << attr("AfterTargets", ZStringLiteral("Link")) << attr("DependsOnTargets", shipWinTarget)
+        << XmlItem::openTag(ZStringLiteral("ReadLinesFromFile")) << attr("File", tool.ListFile)
+        << XmlItem::openTag(ZStringLiteral("Output"))
+        << attr("TaskParameter", ZStringLiteral("Lines"))
+        << attr("ItemName", ZStringLiteral("DeploymentItems")) << XmlItem::close()
+        << XmlItem::close() << XmlItem::openTag(ZStringLiteral("ItemGroup"))
+        << XmlItem::openTag(ZStringLiteral("None"))
+        << attr("Include", ZStringLiteral("@(DeploymentItems)"))
+        << boolElement("DeploymentContent", TriState::Yes) << XmlItem::close() << XmlItem::close()
+        << XmlItem::close();
+}
