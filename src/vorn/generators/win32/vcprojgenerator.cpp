@@ -96,9 +96,9 @@ bool VcprojGenerator::writeMakefileBody(ZTextStream &t)
                 1, "Generator: MSVC.NET: Not writing solution file for build_pass configs");
             return true;
         }
-        // Solution files are not written by this generator yet: the project is
-        // reported as not generated.
-        return false;
+        debugMessage(1, "Generator: MSVC.NET: Writing solution file");
+        writeSolution(t);
+        return true;
     }
 
     if (!templateIs("vcapp") && !templateIs("vclib"))

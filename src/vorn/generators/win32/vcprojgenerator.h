@@ -22,6 +22,7 @@
 #include "zuuid.h"
 
 class VCProjectWriter;
+struct VCSolutionState;
 
 class VcprojGenerator : public Win32MakefileGenerator
 {
@@ -30,9 +31,9 @@ public:
     ~VcprojGenerator() override;
 
     // --- Overrides of the bases (vcprojgenerator.cpp) ---
-    // The single-configuration project, or nothing in one pass of several builds
-    // (the collecting generator writes those). Solutions are not written yet: a
-    // "vcsubdirs" project outside a build pass reports that it was not generated.
+    // The single-configuration project, or the solution of a "vcsubdirs"
+    // project; nothing in one pass of several builds (the collecting generator
+    // writes those).
     bool writeMakefileBody(ZTextStream &t) override;
     using MakefileGenerator::replaceCompilerPlaceholders;
     // The base expansion, then "$(DEFINES)" and "$(INCPATH)" replaced by the
@@ -77,6 +78,18 @@ public:
     // Whether Visual Studio compiles the file itself: it ends (case-sensitively)
     // with one of the run's C++ or C source extensions, ".rc" or ".idl".
     static bool hasBuiltinCompiler(const ZString &file);
+
+    // --- Solutions (vcprojgenerator_solution.cpp) ---
+    // The ".sln" text over every sub-project of SUBDIRS, nested solutions
+    // included; nothing when the project's requirements are not met.
+    void writeSolution(ZTextStream &t);
+    // Reads every sub-project that SUBDIRS of the "vcsubdirs" project names, in
+    // its own directory, into the state; nested solutions are walked in place.
+    // inheritedDepends are the ".depends" names the nested solution itself was
+    // given. Returns the project paths of this level in SUBDIRS order. The
+    // working directory, the output directory and the run mode are as before.
+    ProStringList collectSolutionProjects(
+        VornProject *subdirsProject, VCSolutionState &state, const ProStringList &inheritedDepends);
 
     // --- Initialisation (vcprojgenerator_init.cpp) ---
     // Creates the placeholder file that stands for an extra compiler's output which
@@ -129,6 +142,12 @@ protected:
     bool templateIs(const char *name) const;
     // Whether the project is one build pass of several.
     bool inBuildPass() const;
+
+private:
+    // The solution entry of one evaluated plain sub-project, when its project
+    // file exists; depends are its ".depends" names and those it inherits.
+    void addSolutionEntry(
+        VornProject *subproject, const ProStringList &depends, VCSolutionState &state);
 };
 
 #endif // VCPROJGENERATOR_H

@@ -1,0 +1,389 @@
+// Solution files: a "vcsubdirs" project becomes a ".sln" over every project its
+// SUBDIRS names, nested solutions included, with their GUIDs, their build
+// dependencies and the Debug and Release configurations of each.
+//
+// Each sub-project is read in its own directory as a release configuration and
+// bound to a throw-away generator, only to learn its name, target and GUID; its
+// project file must have been generated already.
+#include "vcprojgenerator.h"
+#include "vcsolutionentry.h"
+
+#include "option.h"
+#include "vornglobals.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zfileinfo.h"
+#include "ztextstream.h"
+
+#include <stdio.h>
+
+namespace {
+
+// The Visual Studio project type of C++ projects.
+const char projectTypeGuid[] = "{8BC9CEB8-8B4A-11D0-8D11-00A0C91BC942}";
+
+const char *solutionHeader(int versionCode)
+{
+    switch (versionCode) {
+    case MsvcVersion7_0:
+        return "Microsoft Visual Studio Solution File, Format Version 7.00";
+    case MsvcVersion7_1:
+        return "Microsoft Visual Studio Solution File, Format Version 8.00";
+    case MsvcVersion8_0:
+        return "Microsoft Visual Studio Solution File, Format Version 9.00\n# Visual Studio 2005";
+    case MsvcVersion9_0:
+        return "Microsoft Visual Studio Solution File, Format Version 10.00\n# Visual Studio 2008";
+    case MsvcVersion10_0:
+        return "Microsoft Visual Studio Solution File, Format Version 11.00\n# Visual Studio 2010";
+    case MsvcVersion11_0:
+        return "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2012";
+    case MsvcVersion12_0:
+        return "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2013";
+    case MsvcVersion14_0:
+        return "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015";
+    case MsvcVersion15_0:
+        return "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2017";
+    default:
+        return nullptr;
+    }
+}
+
+// Libraries every Windows program links; they never name a project of the
+// solution.
+bool isSystemLibrary(const ZString &library)
+{
+    static const char *const names[]
+        = { "opengl32.lib", "glu32.lib", "kernel32.lib", "user32.lib", "gdi32.lib", "comdlg32.lib",
+              "advapi32.lib", "shell32.lib", "ole32.lib", "oleaut32.lib", "uuid.lib", "imm32.lib",
+              "winmm.lib", "wsock32.lib", "ws2_32.lib", "winspool.lib", "delayimp.lib" };
+    for (const char *name : names) {
+        if (library == ZLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+// The part after the last target separator; the whole text when it has none.
+ZString lastSection(const ZString &path)
+{
+    const int at = path.lastIndexOf(Option::dirSeparator);
+    return at < 0 ? path : path.mid(at + Option::dirSeparator.size());
+}
+
+ProKey subdirKey(const ProString &subdir, const char *suffix)
+{
+    return ProKey(subdir.toZString() + ZLatin1String(suffix));
+}
+
+// Restores the working directory, the output directory and the run mode that
+// reading one sub-project changes, however the reading ends.
+class SubprojectScope
+{
+public:
+    SubprojectScope()
+        : directory(currentDirectory()), outputDir(Option::outputDir), runMode(Option::runMode)
+    { }
+    ~SubprojectScope()
+    {
+        setCurrentDirectory(directory);
+        Option::outputDir = outputDir;
+        Option::runMode = runMode;
+    }
+    SubprojectScope(const SubprojectScope &) = delete;
+    SubprojectScope &operator=(const SubprojectScope &) = delete;
+
+private:
+    const ZString directory;
+    const ZString outputDir;
+    const int runMode;
+};
+
+} // namespace
+
+void VcprojGenerator::writeSolution(ZTextStream &t)
+{
+    const ProKey failedRequirements("VORN_FAILED_REQUIREMENTS");
+    if (!project->isEmpty(failedRequirements)) {
+        fprintf(stderr, "Project file not generated because all requirements not met:\n\t%s\n",
+            variableLine(failedRequirements).toLatin1().constData());
+        return;
+    }
+
+    const int versionCode = singleProject.Configuration.CompilerVersion;
+    const char *header = solutionHeader(versionCode);
+    if (header) {
+        t << header;
+    } else {
+        t << solutionHeader(MsvcVersion7_0);
+        warnMessage(WarnLogic,
+            "Generator: MSVC.NET: Unknown version (%d) of MSVC detected for .sln", versionCode);
+    }
+
+    // Every sub-project is read as a release configuration; the command line's
+    // after-assignments are given back afterwards, also when the walk fails.
+    ZString &afterText = Option::globals->commandTexts[VornGlobals::PlaceAfter];
+    const ZString savedAfterText = afterText;
+    afterText += ZLatin1String("\nCONFIG+=release");
+
+    VCSolutionState state;
+    const ZString solutionFile = project->first(ProKey("_PRO_FILE_")).toZString();
+    if (!solutionFile.isEmpty())
+        state.solutionsOnWalk.append(ZDir::cleanPath(solutionFile));
+    collectSolutionProjects(project, state, ProStringList());
+    afterText = savedAfterText;
+
+    // The names the walk could not resolve when it met them, now that every
+    // project is known.
+    for (auto it = state.deferredDependencies.cbegin(); it != state.deferredDependencies.cend();
+         ++it) {
+        VCSolutionEntry *entry = it.key();
+        for (const ZString &name : it.value()) {
+            const ZString target = state.targetLookup.value(name);
+            if (!target.isEmpty()) {
+                entry->dependencies.append(target);
+                continue;
+            }
+            const ZString path = state.subdirLookup.value(name);
+            const ZString pathTarget = path.isEmpty() ? ZString() : state.targetLookup.value(path);
+            if (!pathTarget.isEmpty())
+                entry->dependencies.append(pathTarget);
+        }
+    }
+
+    for (const VCSolutionEntry *entry : std::as_const(state.entries)) {
+        t << "\nProject(\"" << projectTypeGuid << "\") = \"" << entry->origTarget << "\", \""
+          << entry->projectFile << "\", \"" << entry->guid << "\"";
+        debugMessage(1, "Project %s has dependencies: %s", entry->target.toLatin1().constData(),
+            entry->dependencies.join(ZChar(u' ')).toLatin1().constData());
+        bool sectionOpen = false;
+        for (const ZString &name : entry->dependencies) {
+            const VCSolutionEntry *dependency = state.entryByTarget.value(name);
+            if (!dependency)
+                continue;
+            if (!sectionOpen)
+                t << "\n\tProjectSection(ProjectDependencies) = postProject";
+            sectionOpen = true;
+            t << "\n\t\t" << dependency->guid << " = " << dependency->guid;
+        }
+        if (sectionOpen)
+            t << "\n\tEndProjectSection";
+        t << "\nEndProject";
+    }
+
+    t << "\nGlobal";
+
+    const ProKey archKey("VCPROJ_ARCH");
+    const bool hasArch = !project->isEmpty(archKey);
+    const ZString machine = targetIs64Bit ? ZStringLiteral("x64") : ZStringLiteral("Win32");
+    const ZString archName = hasArch ? project->first(archKey).toZString() : machine;
+    ZString configurations = ZStringLiteral(
+        "\n\tGlobalSection(SolutionConfigurationPlatforms) = preSolution"
+        "\n\t\tDebug|Win32 = Debug|Win32\n\t\tRelease|Win32 = Release|Win32\n\tEndGlobalSection");
+    configurations.replace(ZLatin1String("|Win32"), ZChar(u'|') + archName);
+    t << configurations;
+
+    t << "\n\tGlobalSection(ProjectConfigurationPlatforms) = postSolution";
+    // A host build keeps the machine's platform after the equals sign.
+    const ZString platform = project->forHost ? machine : archName;
+    static const ZString winrt = ZStringLiteral("winrt");
+    const bool deploy = project->isActiveConfig(ZStringRef(&winrt));
+    for (const VCSolutionEntry *entry : std::as_const(state.entries)) {
+        static const char *const debugLines[] = { ".Debug|%1.ActiveCfg = Debug|",
+            ".Debug|%1.Build.0 = Debug|", ".Debug|%1.Deploy.0 = Debug|" };
+        static const char *const releaseLines[] = { ".Release|%1.ActiveCfg = Release|",
+            ".Release|%1.Build.0 = Release|", ".Release|%1.Deploy.0 = Release|" };
+        for (const char *const *lines : { debugLines, releaseLines }) {
+            for (int i = 0; i < (deploy ? 3 : 2); ++i)
+                t << "\n\t\t" << entry->guid << ZString::fromLatin1(lines[i]).arg(archName)
+                  << platform;
+        }
+    }
+    t << "\n\tEndGlobalSection"
+      << "\n\tGlobalSection(ExtensibilityGlobals) = postSolution\n\tEndGlobalSection"
+      << "\n\tGlobalSection(ExtensibilityAddIns) = postSolution\n\tEndGlobalSection"
+      << "\nEndGlobal";
+}
+
+ProStringList VcprojGenerator::collectSolutionProjects(
+    VornProject *subdirsProject, VCSolutionState &state, const ProStringList &inheritedDepends)
+{
+    ProStringList result;
+
+    // First pass: what each SUBDIRS value names, and what it depends on.
+    struct Pending
+    {
+        ZString path;
+        ProStringList depends;
+    };
+    const ProStringList subdirs = subdirsProject->values(ProKey("SUBDIRS"));
+    ZVector<Pending> pending;
+    pending.reserve(subdirs.size());
+    for (const ProString &subdir : subdirs) {
+        if (subdirsProject->values(subdirKey(subdir, ".CONFIG"))
+                .contains(ProString("no_default_target")))
+            continue;
+        ProString path = subdir;
+        const ProKey fileKey = subdirKey(subdir, ".file");
+        const ProKey dirKey = subdirKey(subdir, ".subdir");
+        if (!subdirsProject->isEmpty(fileKey)) {
+            if (!subdirsProject->isEmpty(dirKey))
+                warnMessage(WarnLogic, "Cannot assign both file and subdir for subdir %s",
+                    subdir.toLatin1().constData());
+            path = subdirsProject->first(fileKey);
+        } else if (!subdirsProject->isEmpty(dirKey)) {
+            path = subdirsProject->first(dirKey);
+        }
+        result.append(path);
+        pending.append(
+            Pending { path.toZString(), subdirsProject->values(subdirKey(subdir, ".depends")) });
+        state.subdirLookup.insert(subdir.toZString(), path.toZString());
+    }
+
+    const int locateFlags
+        = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
+    for (const Pending &item : std::as_const(pending)) {
+        // Locate the project file: the path itself, or in a directory the file of
+        // the directory's base name.
+        ZString path = item.path;
+        ZFileInfo info = cachedFileInfo(Option::fixPathString(path, locateFlags));
+        if (!info.exists())
+            continue;
+        if (info.isDir()) {
+            if (!path.endsWith(Option::dirSeparator))
+                path += Option::dirSeparator;
+            path += info.baseName() + Option::proExtension;
+            const ZString directory = info.absoluteFilePath();
+            info = cachedFileInfo(Option::fixPathString(path, locateFlags));
+            if (!info.exists())
+                continue;
+            state.subdirLookup.insert(directory, info.absoluteFilePath());
+        }
+
+        const ZString projectPath = ZDir::cleanPath(info.absoluteFilePath());
+        if (state.solutionsOnWalk.contains(projectPath)) {
+            warnMessage(WarnLogic, "Ignored (solution lists itself) '%s'",
+                projectPath.toLatin1().constData());
+            continue;
+        }
+
+        // Enter its directory; a directory that cannot be entered skips the
+        // sub-project rather than reading a file of that name here.
+        SubprojectScope scope;
+        const ZString directory = info.absolutePath();
+        const ZString name = info.fileName();
+        if (!directory.isEmpty() && !setCurrentDirectory(directory)) {
+            fprintf(stderr, "Cannot find directory: %s\n", directory.toLatin1().constData());
+            continue;
+        }
+        Option::outputDir = Option::globals->shadowedPath(ZDir::cleanPath(directory));
+
+        VornProject subproject;
+        if (!subproject.read(name, VornEvaluator::LoadAll))
+            continue;
+        if (!subproject.isEmpty(ProKey("VORN_FAILED_REQUIREMENTS"))) {
+            fprintf(stderr,
+                "Project file(%s) not added to Solution because all requirements not met:\n\t%s\n",
+                name.toLatin1().constData(),
+                subproject.values(ProKey("VORN_FAILED_REQUIREMENTS"))
+                    .join(ZChar(u' '))
+                    .toLatin1()
+                    .constData());
+            continue;
+        }
+
+        if (subproject.first(ProKey("TEMPLATE")) == ZLatin1String("vcsubdirs")) {
+            // The nested solution's relative paths resolve in its own directory.
+            state.solutionsOnWalk.append(projectPath);
+            state.nestedSubdirs.insert(
+                item.path, collectSolutionProjects(&subproject, state, item.depends));
+            state.solutionsOnWalk.removeLast();
+            continue;
+        }
+
+        ProStringList depends = item.depends;
+        depends += inheritedDepends;
+        addSolutionEntry(&subproject, depends, state);
+    }
+    return result;
+}
+
+void VcprojGenerator::addSolutionEntry(
+    VornProject *subproject, const ProStringList &depends, VCSolutionState &state)
+{
+    // Bound without a run mode, the generator only prepares the sub-project's
+    // names and target; it writes nothing and links no meta files.
+    VcprojGenerator generator;
+    generator.setNoIo(true);
+    Option::runMode = Option::ModeUnset;
+    generator.bindProject(subproject);
+
+    const ZString projectName = subproject->first(ProKey("VORN_PROJECT_NAME")).toZString()
+        + project->first(ProKey("VCPROJ_EXTENSION")).toZString();
+    // The file is looked for on this host, whatever separator the target uses.
+    const ZString hostFile = Option::outputDir + ZChar(u'/') + projectName;
+    if (!fileExists(hostFile)) {
+        warnMessage(WarnLogic, "Ignored (not found) '%s'",
+            (Option::outputDir + Option::dirSeparator + projectName).toLatin1().constData());
+        return;
+    }
+
+    VCSolutionEntry *entry = new VCSolutionEntry;
+    state.entries.append(entry);
+    entry->projectFile = Option::outputDir + Option::dirSeparator + projectName;
+    entry->origTarget = subproject->first(ProKey("VORN_ORIG_TARGET")).toZString();
+    entry->target = lastSection(subproject->first(ProKey("MSVCPROJ_TARGET")).toZString());
+    if (entry->target.endsWith(ZLatin1String(".dll"))) {
+        entry->target.chop(3);
+        entry->target += ZLatin1String("lib");
+    }
+    // The GUID the sub-project's own project file carries: written there, its
+    // generator names VORN_MAKEFILE after the file, so the same name is given here.
+    const ProKey makefileKey("VORN_MAKEFILE");
+    if (subproject->isEmpty(makefileKey))
+        subproject->valuesRef(makefileKey) = ProStringList(ProString(hostFile));
+    entry->guid = generator.projectGuidText();
+
+    state.targetLookup.insert(entry->origTarget, entry->target);
+
+    for (const ProString &depend : depends) {
+        const ZString name = depend.toZString();
+        const ZString target = state.targetLookup.value(name);
+        if (!target.isEmpty()) {
+            entry->dependencies.append(target);
+            continue;
+        }
+        const ProStringList nested = state.nestedSubdirs.value(state.subdirLookup.value(name));
+        if (!nested.isEmpty()) {
+            for (const ProString &child : nested)
+                entry->dependencies.append(
+                    state.targetLookup.value(state.subdirLookup.value(child.toZString())));
+            continue;
+        }
+        // Named before it was collected: resolved once the walk is over.
+        state.deferredDependencies.insert(entry, depends.toZStringList());
+        entry->dependencies.clear();
+        break;
+    }
+
+    if (subproject->values(ProKey("CONFIG")).contains(ProString("zaxserver")))
+        entry->dependencies.append(ZStringLiteral("typgen.exe"));
+
+    ProStringList libraryVariables;
+    const ProKey prlLibsKey("VORN_INTERNAL_PRL_LIBS");
+    if (!subproject->isEmpty(prlLibsKey))
+        libraryVariables = subproject->values(prlLibsKey);
+    else
+        libraryVariables = { ProString("VORN_LIBS"), ProString("VORN_LIBS_PRIVATE") };
+    for (const ProString &variable : std::as_const(libraryVariables)) {
+        for (const ProString &value : subproject->values(ProKey(variable.toZString()))) {
+            const ZString library = fixLibFlag(value).toZString();
+            if (library.startsWith(ZChar(u'/')) || library == entry->target
+                || isSystemLibrary(library))
+                continue;
+            entry->dependencies.append(lastSection(library));
+        }
+    }
+
+    state.entryByTarget.insert(entry->target, entry);
+}

@@ -1,0 +1,55 @@
+// VCSolutionEntry: one project of a ".sln" solution, and VCSolutionState, what
+// the walk over a solution's sub-projects collects while it reads them. The
+// state owns its entries (they are deleted when the solution has been written);
+// the lookups only point at them.
+#ifndef VCSOLUTIONENTRY_H
+#define VCSOLUTIONENTRY_H
+
+#include "prostringlist.h"
+
+#include "zhash.h"
+#include "zlist.h"
+#include "zstring.h"
+#include "zstringlist.h"
+
+struct VCSolutionEntry
+{
+    ZString guid; // upper case with braces, or the sub-project's VORN_UUID as written
+    ZString projectFile; // the sub-project's project file as the solution names it
+    ZString origTarget; // VORN_ORIG_TARGET: the project's name in the solution
+    ZString target; // the target file name other projects depend on (".dll" as ".lib")
+    ZStringList dependencies; // target names, in the order found; repeats kept
+};
+
+struct VCSolutionState
+{
+    VCSolutionState() = default;
+    ~VCSolutionState()
+    {
+        for (VCSolutionEntry *entry : entries)
+            delete entry;
+    }
+    VCSolutionState(const VCSolutionState &) = delete;
+    VCSolutionState &operator=(const VCSolutionState &) = delete;
+
+    // Every entry in walk order: a nested solution's projects stand where the
+    // nested solution stands in SUBDIRS. Owned.
+    ZList<VCSolutionEntry *> entries;
+    // target to entry; a later entry with the same target replaces the earlier.
+    ZHash<ZString, VCSolutionEntry *> entryByTarget;
+    // origTarget to target.
+    ZHash<ZString, ZString> targetLookup;
+    // A SUBDIRS value to the project path it resolves to, and the absolute path of
+    // a sub-project directory to the absolute path of its project file.
+    ZHash<ZString, ZString> subdirLookup;
+    // Entries whose ".depends" names named projects not collected yet, each with
+    // its complete list of names, resolved once the walk is over.
+    ZHash<VCSolutionEntry *, ZStringList> deferredDependencies;
+    // The project path of a nested solution to the project paths it lists.
+    ZHash<ZString, ProStringList> nestedSubdirs;
+    // The absolute project files of the solutions being read, outermost first: a
+    // solution found here again lists itself.
+    ZStringList solutionsOnWalk;
+};
+
+#endif // VCSOLUTIONENTRY_H

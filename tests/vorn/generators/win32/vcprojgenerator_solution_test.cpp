@@ -1,0 +1,388 @@
+// Solution files: the real program writing the ".sln" of a tree of sub-projects
+// (nested solutions, dependencies by ".depends" and by linked libraries) with the
+// shipped win32-msvc spec, compared with a golden after the sandbox path and each
+// project's GUID (taken from its own project file) are replaced by markers; the
+// same solution read back by the npm reader vssln-parser when it is installed; a
+// solution that lists itself; and, in process, the run-wide state the walk over
+// the sub-projects changes and gives back.
+#include "generators/win32/vcprojgenerator.h"
+
+#include "../generatortesttools.h"
+#include "../makefilefixture.h"
+#include "vcprojwritertesttools.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+const char *const msvcSpec = VORN_SOURCE_DIR "/mkspecs/win32-msvc";
+
+// The fixture tree: SUBDIRS a b nested c, where a depends on c (named before c
+// is read), b on a and, through -lcore, on the library core of the nested
+// solution, and c on the nested solution.
+const struct
+{
+    const char *file;
+    const char *text;
+} treeFiles[] = {
+    { "top/top.pro",
+        "TEMPLATE = vcsubdirs\nSUBDIRS = a b nested c\n"
+        "a.depends = c\nb.depends = a\nc.depends = nested\n" },
+    { "top/a/a.pro", "TEMPLATE = vcapp\nTARGET = a\nMSVCPROJ_TARGET = a.exe\n" },
+    { "top/b/b.pro",
+        "TEMPLATE = vcapp\nTARGET = b\nMSVCPROJ_TARGET = b.exe\n"
+        "LIBS += -lcore -lkernel32\n" },
+    { "top/c/c.pro", "TEMPLATE = vcapp\nTARGET = c\nMSVCPROJ_TARGET = c.exe\n" },
+    { "top/nested/nested.pro", "TEMPLATE = vcsubdirs\nSUBDIRS = core\n" },
+    { "top/nested/core/core.pro",
+        "TEMPLATE = vclib\nCONFIG += shared\nTARGET = core\n"
+        "MSVCPROJ_TARGET = core.dll\n" },
+};
+const char *const plainProjects[] = { "a", "b", "c", "nested/core" };
+
+class SolutionProgram : public testing::Test
+{
+protected:
+    VornRun vorn(const std::string &projectFile, const std::string &cwd)
+    {
+        return sandbox.run({ "-nocache", "-spec", msvcSpec, projectFile }, {}, cwd);
+    }
+
+    void writeTree()
+    {
+        for (const auto &file : treeFiles)
+            sandbox.write(file.file, file.text);
+    }
+
+    // Generates the project file of each plain sub-project in its directory.
+    void generateProjects()
+    {
+        for (const char *dir : plainProjects) {
+            const std::string name = std::string(dir).substr(std::string(dir).rfind('/') + 1);
+            const VornRun run = vorn(name + ".pro", "top/" + std::string(dir));
+            EXPECT_EQ(run.exitCode, 0) << dir << run.err;
+        }
+    }
+
+    // The ProjectGuid a project file carries, in either document form.
+    std::string projectFileGuid(const std::string &relative)
+    {
+        const std::string text = sandbox.read(relative);
+        for (const char *marker : { "<ProjectGuid>", "ProjectGUID=\"" }) {
+            const size_t at = text.find(marker);
+            if (at != std::string::npos)
+                return text.substr(at + strlen(marker), 38);
+        }
+        return std::string();
+    }
+
+    VornSandbox sandbox;
+};
+
+TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
+{
+    writeTree();
+    generateProjects();
+    const VornRun run = vorn("top.pro", "top");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::string solution = sandbox.read("top/top.sln");
+
+    // Every project's GUID is the one its own project file carries.
+    std::map<std::string, std::string> guids;
+    for (const char *dir : plainProjects) {
+        const std::string name = std::string(dir).substr(std::string(dir).rfind('/') + 1);
+        const std::string guid
+            = projectFileGuid("top/" + std::string(dir) + "/" + name + ".vcxproj");
+        ASSERT_EQ(guid.size(), 38u) << dir;
+        EXPECT_EQ(guid[0], '{');
+        EXPECT_EQ(guid[15], '3') << guid;
+        EXPECT_NE(solution.find("\"" + guid + "\""), std::string::npos) << name << solution;
+        guids[name] = guid;
+    }
+    const std::string raw = solution;
+    for (const auto &entry : guids)
+        makefilefixture::replaceAll(solution, entry.second, "{GUID:" + entry.first + "}");
+    makefilefixture::replaceAll(solution, sandbox.dir, "@TMP@");
+
+    const std::string goldenPath
+        = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/solution/tree.sln";
+    bool found = false;
+    const std::string golden = makefilefixture::readWholeFile(goldenPath, &found);
+    const char *update = getenv("VORN_UPDATE_GOLDENS");
+    if (update && *update && std::string(update) != "0" && golden != solution)
+        makefilefixture::writeWholeFile(goldenPath, solution);
+    else
+        EXPECT_EQ(golden, solution) << makefilefixture::visibleDiff(golden, solution);
+
+    // An independent reader sees the same projects, paths, GUIDs and dependencies.
+    struct stat info;
+    if (!vcprojtest::haveTool("node")
+        || stat(VORN_TEST_NPM_DIR "/node_modules/vssln-parser/package.json", &info) != 0) {
+        GTEST_SKIP() << "needs node and the npm package vssln-parser in " VORN_TEST_NPM_DIR
+                        "/node_modules (scripts/install-npm-oracles BUILD_DIR installs it)";
+    }
+    vcprojtest::TextFile script(
+        "const parse = require('vssln-parser');\n"
+        "const text = require('fs').readFileSync(process.argv[2], 'utf-8');\n"
+        "parse(text, s => { for (const p of s.projects)\n"
+        "  console.log([p.name, p.path, p.projectGuid,\n"
+        "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
+    vcprojtest::TextFile file(raw);
+    int status = 0;
+    std::string listed
+        = vcprojtest::outputOf(std::string("NODE_PATH=" VORN_TEST_NPM_DIR "/node_modules node ")
+                + script.path() + " " + file.path() + " 2>&1",
+            &status);
+    EXPECT_EQ(status, 0) << listed;
+    for (const auto &entry : guids)
+        makefilefixture::replaceAll(listed, entry.second, "{GUID:" + entry.first + "}");
+    makefilefixture::replaceAll(listed, sandbox.dir, "@TMP@");
+    EXPECT_EQ(listed,
+        "a @TMP@/top/a\\a.vcxproj {GUID:a} {GUID:c}\n"
+        "b @TMP@/top/b\\b.vcxproj {GUID:b} {GUID:a},{GUID:core}\n"
+        "core @TMP@/top/nested/core\\core.vcxproj {GUID:core} \n"
+        "c @TMP@/top/c\\c.vcxproj {GUID:c} {GUID:core}\n");
+}
+
+TEST_F(SolutionProgram, EmptySubdirsAndMissingProjectFiles)
+{
+    // Without any sub-project the solution is the bare frame, with no final line
+    // end; the shipped spec targets x86_64.
+    sandbox.write("empty/empty.pro", "TEMPLATE = vcsubdirs\n");
+    VornRun run = vorn("empty.pro", "empty");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sandbox.read("empty/empty.sln"),
+        "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015\n"
+        "Global\n"
+        "\tGlobalSection(SolutionConfigurationPlatforms) = preSolution\n"
+        "\t\tDebug|x64 = Debug|x64\n\t\tRelease|x64 = Release|x64\n"
+        "\tEndGlobalSection\n"
+        "\tGlobalSection(ProjectConfigurationPlatforms) = postSolution\n"
+        "\tEndGlobalSection\n"
+        "\tGlobalSection(ExtensibilityGlobals) = postSolution\n\tEndGlobalSection\n"
+        "\tGlobalSection(ExtensibilityAddIns) = postSolution\n\tEndGlobalSection\n"
+        "EndGlobal");
+
+    // Sub-projects whose project files were never generated are left out with a
+    // warning naming the expected file; a directory without a project file of its
+    // name is skipped silently.
+    writeTree();
+    sandbox.makeDirs("top/bare");
+    sandbox.write("top/top.pro", "TEMPLATE = vcsubdirs\nSUBDIRS = a bare\n");
+    run = vorn("top.pro", "top");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "WARNING: Ignored (not found) '" + sandbox.dir + "/top/a\\a.vcxproj'\n");
+    EXPECT_EQ(sandbox.read("top/top.sln").find("Project("), std::string::npos);
+}
+
+TEST_F(SolutionProgram, SolutionListingItselfEndsWithWarning)
+{
+    writeTree();
+    generateProjects();
+    // top lists inner, which lists top again (and the project a once more).
+    sandbox.write("top/top.pro", "TEMPLATE = vcsubdirs\nSUBDIRS = inner\n");
+    sandbox.write("top/inner/inner.pro", "TEMPLATE = vcsubdirs\nSUBDIRS = ../../top ../a\n");
+    const VornRun run = vorn("top.pro", "top");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(
+        run.err, "WARNING: Ignored (solution lists itself) '" + sandbox.dir + "/top/top.pro'\n");
+    const std::string solution = sandbox.read("top/top.sln");
+    EXPECT_EQ(solution.find("Project("), solution.rfind("Project(")) << solution;
+    EXPECT_NE(solution.find("= \"a\", \""), std::string::npos) << solution;
+}
+
+// --- In process: the state the walk borrows ---
+
+class SolutionWalk : public MakefileFixture
+{
+protected:
+    SolutionWalk()
+    {
+        globals.spec = globals.xspec = makefilefixture::fromStd(msvcSpec);
+        globals.commitCommandLineArguments(cmdLineState);
+    }
+};
+
+TEST_F(SolutionWalk, RunStateIsGivenBack)
+{
+    sandbox.write("a/a.pro", "TEMPLATE = vcapp\nTARGET = a\n");
+    sandbox.write("a/a.vcxproj", "");
+    // A sub-project that fails to read leaves the state as it found it too.
+    sandbox.write("broken/broken.pro", "TEMPLATE = vcapp\nbroken = $$join(\n");
+    sandbox.write("gone/gone.pro", "TEMPLATE = vcapp\nTARGET = gone\n");
+    globals.commandTexts[VornGlobals::PlaceAfter] = ZStringLiteral("X = 1");
+
+    VcprojGenerator *generator
+        = bind<VcprojGenerator>("TEMPLATE = vcsubdirs\nSUBDIRS = a broken gone\n", "top.pro");
+    Option::dirSeparator = ZStringLiteral("\\");
+    const ZString directory = currentDirectory();
+    const ZString outputDir = Option::outputDir;
+    const int runMode = Option::runMode;
+    std::string errors;
+    const std::string solution = writeText(
+        [&](ZTextStream &t) { errors = capturedStderr([&] { generator->writeSolution(t); }); });
+
+    EXPECT_EQ(toStd(currentDirectory()), toStd(directory));
+    EXPECT_EQ(toStd(Option::outputDir), toStd(outputDir));
+    EXPECT_EQ(Option::runMode, runMode);
+    EXPECT_EQ(toStd(globals.commandTexts[VornGlobals::PlaceAfter]), "X = 1");
+    EXPECT_NE(solution.find("= \"a\", \"" + path("a") + "\\a.vcxproj\""), std::string::npos)
+        << solution;
+    EXPECT_NE(errors.find("WARNING: Ignored (not found) '" + path("gone") + "\\gone.vcxproj'"),
+        std::string::npos)
+        << errors;
+    EXPECT_EQ(solution.find("broken"), std::string::npos) << solution;
+}
+
+// The solution of one sub-project "a" under the project text; stderr in *errors.
+class SolutionShapes : public SolutionWalk
+{
+protected:
+    std::string solutionOf(const std::string &text, std::string *errors = nullptr)
+    {
+        sandbox.write("a/a.pro", "TEMPLATE = vcapp\nTARGET = a\nVORN_UUID = {A}\n");
+        sandbox.write("a/a.vcxproj", "");
+        VcprojGenerator *generator = bind<VcprojGenerator>(
+            "TEMPLATE = vcsubdirs\nSUBDIRS = a\n" + text, "top" + std::to_string(++reads) + ".pro");
+        std::string messages;
+        const std::string solution = writeText([&](ZTextStream &t) {
+            messages = capturedStderr([&] { EXPECT_TRUE(generator->writeMakefileBody(t)); });
+        });
+        if (errors)
+            *errors = messages;
+        return solution;
+    }
+
+    int reads = 0;
+};
+
+TEST_F(SolutionShapes, HeadersPlatformsAndDeployment)
+{
+    struct Case
+    {
+        const char *text;
+        const char *header; // up to the first Project line
+        const char *solutionPlatform; // "Debug|%s = Debug|%s"
+        const char *projectLines; // the entry's configuration lines
+    };
+    const char *const plainLines = "\t\t{A}.Debug|x64.ActiveCfg = Debug|x64\n"
+                                   "\t\t{A}.Debug|x64.Build.0 = Debug|x64\n"
+                                   "\t\t{A}.Release|x64.ActiveCfg = Release|x64\n"
+                                   "\t\t{A}.Release|x64.Build.0 = Release|x64\n";
+    const Case cases[] = {
+        { "MSVC_VER = 7.1\n", "Microsoft Visual Studio Solution File, Format Version 8.00\n", "x64",
+            plainLines },
+        { "MSVC_VER = 8.0\n",
+            "Microsoft Visual Studio Solution File, Format Version 9.00\n# Visual Studio 2005\n",
+            "x64", plainLines },
+        { "MSVC_VER = 15.0\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2017\n",
+            "x64", plainLines },
+        { "VORN_TARGET.arch = i386\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015\n",
+            "Win32",
+            "\t\t{A}.Debug|Win32.ActiveCfg = Debug|Win32\n"
+            "\t\t{A}.Debug|Win32.Build.0 = Debug|Win32\n"
+            "\t\t{A}.Release|Win32.ActiveCfg = Release|Win32\n"
+            "\t\t{A}.Release|Win32.Build.0 = Release|Win32\n" },
+        // A target architecture of its own names both sides, unless the solution
+        // is built for the host, which keeps the machine's platform.
+        { "VCPROJ_ARCH = ARM\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015\n",
+            "ARM",
+            "\t\t{A}.Debug|ARM.ActiveCfg = Debug|ARM\n"
+            "\t\t{A}.Debug|ARM.Build.0 = Debug|ARM\n"
+            "\t\t{A}.Release|ARM.ActiveCfg = Release|ARM\n"
+            "\t\t{A}.Release|ARM.Build.0 = Release|ARM\n" },
+        { "option(host_build)\nVCPROJ_ARCH = ARM\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015\n",
+            "ARM",
+            "\t\t{A}.Debug|ARM.ActiveCfg = Debug|x64\n"
+            "\t\t{A}.Debug|ARM.Build.0 = Debug|x64\n"
+            "\t\t{A}.Release|ARM.ActiveCfg = Release|x64\n"
+            "\t\t{A}.Release|ARM.Build.0 = Release|x64\n" },
+        { "CONFIG += winrt\n",
+            "Microsoft Visual Studio Solution File, Format Version 12.00\n# Visual Studio 2015\n",
+            "x64",
+            "\t\t{A}.Debug|x64.ActiveCfg = Debug|x64\n"
+            "\t\t{A}.Debug|x64.Build.0 = Debug|x64\n"
+            "\t\t{A}.Debug|x64.Deploy.0 = Debug|x64\n"
+            "\t\t{A}.Release|x64.ActiveCfg = Release|x64\n"
+            "\t\t{A}.Release|x64.Build.0 = Release|x64\n"
+            "\t\t{A}.Release|x64.Deploy.0 = Release|x64\n" },
+    };
+    for (const Case &c : cases) {
+        const std::string solution = solutionOf(c.text);
+        const size_t project = solution.find("Project(");
+        ASSERT_NE(project, std::string::npos) << c.text << solution;
+        EXPECT_EQ(solution.substr(0, project), c.header) << c.text;
+        const std::string platform = c.solutionPlatform;
+        EXPECT_NE(solution.find("\t\tDebug|" + platform + " = Debug|" + platform + "\n\t\tRelease|"
+                      + platform + " = Release|" + platform + "\n"),
+            std::string::npos)
+            << c.text << solution;
+        EXPECT_NE(
+            solution.find("= postSolution\n" + std::string(c.projectLines) + "\tEndGlobalSection"),
+            std::string::npos)
+            << c.text << solution;
+    }
+
+    // An unknown version writes the oldest header and says so.
+    std::string errors;
+    const std::string solution = solutionOf("MSVC_VER = 13.0\n", &errors);
+    EXPECT_EQ(solution.substr(0, solution.find('\n') + 1),
+        "Microsoft Visual Studio Solution File, Format Version 7.00\n");
+    EXPECT_NE(errors.find("WARNING: Generator: MSVC.NET: Unknown version ("), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(") of MSVC detected for .sln\n"), std::string::npos) << errors;
+
+    // Failed requirements write nothing and still report success.
+    EXPECT_EQ(solutionOf("VORN_FAILED_REQUIREMENTS = need\n", &errors), "");
+    EXPECT_EQ(errors, "Project file not generated because all requirements not met:\n\tneed\n");
+}
+
+TEST_F(SolutionShapes, EntriesFromSubdirsSettings)
+{
+    // lib.core holds lib.pro; ".file" wins over ".subdir" with a warning; a
+    // no_default_target entry is not collected; a GUID the sub-project gives is
+    // the one its project file carries, in the stored form; zaxserver projects
+    // depend on typgen.exe, which only counts when it is a project here.
+    sandbox.write("lib.core/lib.pro",
+        "TEMPLATE = vclib\nCONFIG += shared\nTARGET = core\nMSVCPROJ_TARGET = core.dll\n"
+        "CONFIG += zaxserver\nGUID = 363e99a9-0647-3a81-ba3e-25717850c26c\n");
+    sandbox.write("lib.core/core.vcxproj", "");
+    sandbox.write("gen/gen.pro",
+        "TEMPLATE = vcapp\nTARGET = typgen\nMSVCPROJ_TARGET = typgen.exe\n"
+        "VORN_UUID = {G}\nLIBS += core.lib\n");
+    sandbox.write("gen/typgen.vcxproj", "");
+    sandbox.write("skip/skip.pro", "TEMPLATE = vcapp\nTARGET = skip\n");
+    sandbox.write("skip/skip.vcxproj", "");
+    std::string errors;
+    const std::string solution
+        = solutionOf("SUBDIRS += lib gen skip\nlib.file = lib.core\n"
+                     "lib.subdir = nowhere\nskip.CONFIG = no_default_target\n",
+            &errors);
+    EXPECT_EQ(errors, "WARNING: Cannot assign both file and subdir for subdir lib\n");
+    EXPECT_EQ(solution.find("skip"), std::string::npos) << solution;
+    const std::string core = "{363E99A9-0647-3A81-BA3E-25717850C26C}";
+    EXPECT_NE(solution.find("= \"core\", \"" + path("lib.core") + "\\core.vcxproj\", \"" + core
+                  + "\"\n\tProjectSection(ProjectDependencies) = postProject\n\t\t{G} = {G}\n"
+                    "\tEndProjectSection\nEndProject\n"),
+        std::string::npos)
+        << solution;
+    // typgen links core.lib, the import library of core.dll.
+    EXPECT_NE(solution.find("= \"typgen\", \"" + path("gen")
+                  + "\\typgen.vcxproj\", \"{G}\"\n"
+                    "\tProjectSection(ProjectDependencies) = postProject\n\t\t"
+                  + core + " = " + core + "\n"),
+        std::string::npos)
+        << solution;
+}
+
+} // namespace
