@@ -9,6 +9,7 @@
 
 #include "option.h"
 
+#include "latin1text.h"
 #include "zfile.h"
 #include "zregexp.h"
 #include "zset.h"
@@ -30,11 +31,6 @@ const char *const filterEntryGroups[]
 const char *const fileGroups[]
     = { "Source Files", "Header Files", "Generated Files", "LexYacc Files", "Translation Files",
           "Form Files", "Resource Files", "Deployment Files", "Distribution Files" };
-
-ZString latin1(const char *text)
-{
-    return ZString::fromLatin1(text);
-}
 
 XmlItem attr(const char *name, const ZString &value)
 {
