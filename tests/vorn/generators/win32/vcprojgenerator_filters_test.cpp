@@ -1,10 +1,14 @@
 // The file groups of a Visual Studio project: the texts and files of the fixed
 // groups, the resource group with what a dependency script reports (including a
 // resource name that would break out of shell quoting), the extra compilers'
-// groups, and the built-in compiler test with the first-output expansion.
+// groups, and the built-in compiler test with the first-output expansion; then the
+// real program writing an application's ".vcxproj" and ".filters" files with the
+// shipped win32-msvc spec, compared with goldens.
 #include "generators/win32/vcprojgenerator.h"
 
 #include "../generatortesttools.h"
+#include "../makefilefixture.h"
+#include "vcprojwritertesttools.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +294,99 @@ TEST_F(VcprojGeneratorFilters, BuiltinCompilerAndFirstOutput)
     EXPECT_EQ(toStd(generator->firstExpandedOutputFileName(ProString("c"))), "one_parser.cpp");
     EXPECT_TRUE(generator->firstInputFileName(ProString("bare")).isEmpty());
     EXPECT_EQ(toStd(generator->firstExpandedOutputFileName(ProString("bare"))), "fixed_.h");
+}
+
+// --- The real program with the shipped spec win32-msvc ---
+
+const char *const msvcSpec = VORN_SOURCE_DIR "/mkspecs/win32-msvc";
+const std::string fixtureDir = VORN_TEST_DATA_DIR "/vorn/generators/win32/filters";
+
+class VcprojGeneratorFiltersProgram : public testing::Test
+{
+protected:
+    // The fixture project with its dependency script and (empty) files.
+    void writeFixture()
+    {
+        bool found = false;
+        for (const char *name : { "app.pro", "deps.sh" }) {
+            sandbox.write(name, makefilefixture::readWholeFile(fixtureDir + "/" + name, &found));
+            ASSERT_TRUE(found) << name;
+        }
+        ::chmod((sandbox.dir + "/deps.sh").c_str(), 0755);
+        for (const char *file :
+            { "src/main.cpp", "src/core/engine.cpp", "src/ui/window.cpp", "src/core/engine.h",
+                "src/ui/window.h", "forms/main.ui", "res/app.zrc", "i18n/app_de.ts", "README.txt",
+                "docs/guide.txt", "docs/notes.txt", "images/app.png", "images/common.png" })
+            sandbox.write(file, "");
+    }
+
+    VornRun vorn(const std::string &projectFile)
+    {
+        return sandbox.run({ "-nocache", "-spec", msvcSpec, projectFile });
+    }
+
+    // The written file against its golden, after the path-dependent texts are
+    // replaced by markers.
+    void expectGolden(const std::string &written, const std::string &golden)
+    {
+        std::string text = sandbox.read(written);
+        makefilefixture::replaceAll(text, sandbox.dir, "@TMP@");
+        std::string source = VORN_SOURCE_DIR;
+        for (char &c : source) {
+            if (c == '/')
+                c = '\\';
+        }
+        makefilefixture::replaceAll(text, source, "@SRC@");
+        const size_t guid = text.find("<ProjectGuid>{");
+        if (guid != std::string::npos)
+            text.replace(guid + 13, 38, "{GUID}");
+
+        const std::string goldenPath = fixtureDir + "/" + golden;
+        bool found = false;
+        const std::string expected = makefilefixture::readWholeFile(goldenPath, &found);
+        const char *update = getenv("VORN_UPDATE_GOLDENS");
+        if (update && *update && std::string(update) != "0" && expected != text)
+            makefilefixture::writeWholeFile(goldenPath, text);
+        else
+            EXPECT_EQ(expected, text) << makefilefixture::visibleDiff(expected, text);
+    }
+
+    VornSandbox sandbox;
+};
+
+TEST_F(VcprojGeneratorFiltersProgram, ApplicationProjectMatchesGoldens)
+{
+    writeFixture();
+    const VornRun run = vorn("app.pro");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // The script ran once, in the project's directory, for the one resource file.
+    EXPECT_EQ(sandbox.read("depends.log"), "res/app.zrc\n");
+
+    expectGolden("app.vcxproj", "app.vcxproj");
+    expectGolden("app.vcxproj.filters", "app.vcxproj.filters");
+    if (!vcprojtest::haveTool("xmllint"))
+        GTEST_SKIP() << "needs xmllint (Debian package libxml2-utils)";
+    for (const char *file : { "app.vcxproj", "app.vcxproj.filters" })
+        EXPECT_TRUE(vcprojtest::xmllintAccepts((sandbox.dir + "/" + file).c_str())) << file;
+}
+
+TEST_F(VcprojGeneratorFiltersProgram, ResourceNameRunsNothingButTheScript)
+{
+    writeFixture();
+    // The name closes the quote it is put in and goes on with a command, and
+    // names a shell variable.
+    const std::string hostile = "res/o'k; touch marker; echo '$HOME.zrc";
+    sandbox.write(hostile, "");
+    sandbox.write(
+        "hostile.pro", "include(app.pro)\nTARGET = hostile\nRESOURCES += \"" + hostile + "\"\n");
+    const VornRun run = vorn("hostile.pro");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sandbox.read("depends.log"), "res/app.zrc\n" + hostile + "\n");
+    EXPECT_FALSE(sandbox.exists("marker"));
+    EXPECT_NE(
+        sandbox.read("hostile.vcxproj").find("res\\o&apos;k; touch marker; echo &apos;$HOME.zrc"),
+        std::string::npos);
 }
 
 } // namespace
