@@ -6,8 +6,14 @@
 #include "vornproject.h"
 
 #include "zdir.h"
+#include "zset.h"
 
 #include <algorithm>
+
+#include <dirent.h>
+#include <errno.h>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -62,6 +68,131 @@ void deleteFileInfoCache(void *cache)
 void deleteMissingPaths(void *paths)
 {
     delete static_cast<MissingPaths *>(paths);
+}
+
+// The names in one directory, by device and inode, kept for the whole run so that
+// the projects of a tree read each directory once. A listing is used again only
+// while stat still tells of the same directory (both times unchanged).
+struct DirectoryListing
+{
+    struct timespec modified = {};
+    struct timespec changed = {};
+    ZSet<ZByteArray> names;
+};
+
+// What a directory path named when it was last asked, within one creation stamp.
+struct DirectoryState
+{
+    enum Kind : uchar {
+        Missing, // no such directory: nothing exists below the path
+        Listed,
+        Unlisted // it could not be listed: every name is asked of the system
+    };
+    uint stamp = 0;
+    Kind kind = Unlisted;
+    ZSet<ZByteArray> names;
+};
+
+typedef ZHash<FileInfoCacheKey, DirectoryState> DirectoryStates;
+DirectoryStates *directoryStates = nullptr;
+
+void deleteDirectoryStates(void *states)
+{
+    delete static_cast<DirectoryStates *>(states);
+}
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The names in the directory that stat described, from an earlier listing while
+// it still holds, else read now. False when the directory cannot be read, and for
+// a directory changed in the last seconds: a change within the file system's
+// timestamp granularity could leave its times alike, and a directory being
+// filled (the build tree) would be read again and again.
+bool listDirectory(const ZByteArray &path, const struct stat &info, ZSet<ZByteArray> *names)
+{
+    static ZHash<ZByteArray, DirectoryListing> listings;
+    ZByteArray id(reinterpret_cast<const char *>(&info.st_dev), int(sizeof info.st_dev));
+    id.append(reinterpret_cast<const char *>(&info.st_ino), int(sizeof info.st_ino));
+    const auto known = listings.constFind(id);
+    if (known != listings.constEnd() && sameTime(known.value().modified, info.st_mtim)
+        && sameTime(known.value().changed, info.st_ctim)) {
+        *names = known.value().names;
+        return true;
+    }
+
+    // Judged against the time before the read: a change after it gives the
+    // directory a later change time than the one kept.
+    struct timespec now;
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0 || info.st_ctim.tv_sec >= now.tv_sec - 2
+        || info.st_mtim.tv_sec >= now.tv_sec - 2)
+        return false;
+    DIR *handle = opendir(path.constData());
+    if (!handle)
+        return false;
+    DirectoryListing listing;
+    listing.modified = info.st_mtim;
+    listing.changed = info.st_ctim;
+    errno = 0;
+    while (const struct dirent *entry = readdir(handle))
+        listing.names.insert(ZByteArray(entry->d_name));
+    const bool failed = errno != 0;
+    closedir(handle);
+    if (failed)
+        return false;
+    *names = listing.names;
+    listings.insert(id, listing);
+    return true;
+}
+
+// What the directory path names now, asked once per creation stamp.
+DirectoryState directoryState(const ZString &dir, uint stamp)
+{
+    if (!directoryStates) {
+        directoryStates = new DirectoryStates;
+        addCacheClearer(deleteDirectoryStates, reinterpret_cast<void **>(&directoryStates));
+    }
+    const FileInfoCacheKey key(dir);
+    const auto known = directoryStates->constFind(key);
+    if (known != directoryStates->constEnd() && known.value().stamp == stamp)
+        return known.value();
+
+    DirectoryState state;
+    state.stamp = stamp;
+    const ZByteArray path = dir.toLatin1();
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0) {
+        // Anything else (a loop of links, no right to search) is left to the
+        // system to answer name by name.
+        if (errno == ENOENT || errno == ENOTDIR)
+            state.kind = DirectoryState::Missing;
+    } else if (!S_ISDIR(info.st_mode)) {
+        state.kind = DirectoryState::Missing;
+    } else if (listDirectory(path, info, &state.names)) {
+        state.kind = DirectoryState::Listed;
+    }
+    directoryStates->insert(key, state);
+    return state;
+}
+
+// Whether the listing of the path's directory shows the path missing. Only an
+// absence is taken from a listing: a listed name may be a link to nothing, and
+// is asked of the system.
+bool listedAsMissing(const ZString &path, uint stamp)
+{
+    const int slash = path.lastIndexOf(ZChar('/'));
+    const ZString name = slash < 0 ? path : path.mid(slash + 1);
+    if (name.isEmpty() || name == ZLatin1String(".") || name == ZLatin1String(".."))
+        return false;
+    const ZString dir = slash < 0 ? ZString(ZLatin1String("."))
+        : slash == 0              ? ZString(ZLatin1String("/"))
+                                  : path.left(slash);
+    const DirectoryState state = directoryState(dir, stamp);
+    if (state.kind == DirectoryState::Missing)
+        return true;
+    return state.kind == DirectoryState::Listed && !state.names.contains(name.toLatin1());
 }
 
 const uchar normalForm
@@ -137,8 +268,10 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
         if (missing != missingPaths->constEnd() && missing.value() == stamp)
             return ZFileInfo();
     }
-    bool exists;
-    const ZFileInfo info = lookUpFileInfo(key, &exists);
+    bool exists = false;
+    ZFileInfo info;
+    if (!listedAsMissing(key.path, stamp))
+        info = lookUpFileInfo(key, &exists);
     if (exists) {
         if (missingPaths)
             missingPaths->remove(key);
