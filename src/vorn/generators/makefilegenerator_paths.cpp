@@ -6,7 +6,8 @@
 #include "vornproject.h"
 
 #include "zdir.h"
-#include "zset.h"
+#include "zfileinfo_p.h"
+#include "zfilesystemmetadata_p.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,14 +72,17 @@ void deleteMissingPaths(void *paths)
     delete static_cast<MissingPaths *>(paths);
 }
 
-// The names in one directory, by device and inode, kept for the whole run so that
-// the projects of a tree read each directory once. A listing is used again only
-// while stat still tells of the same directory (both times unchanged).
+// The names in one directory with the type byte of each, by the directory's
+// device and inode, kept for the whole run so that the projects of a tree read
+// each directory once. A listing is used again only while stat still tells of
+// the same directory (both times unchanged).
+typedef ZHash<ZByteArray, uchar> DirectoryNames;
+
 struct DirectoryListing
 {
     struct timespec modified = {};
     struct timespec changed = {};
-    ZSet<ZByteArray> names;
+    DirectoryNames names;
 };
 
 // What a directory path named when it was last asked, within one creation stamp.
@@ -90,7 +95,7 @@ struct DirectoryState
     };
     uint stamp = 0;
     Kind kind = Unlisted;
-    ZSet<ZByteArray> names;
+    DirectoryNames names;
 };
 
 typedef ZHash<FileInfoCacheKey, DirectoryState> DirectoryStates;
@@ -107,11 +112,11 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 }
 
 // The names in the directory that stat described, from an earlier listing while
-// it still holds, else read now. False when the directory cannot be read, and for
-// a directory changed in the last seconds: a change within the file system's
-// timestamp granularity could leave its times alike, and a directory being
-// filled (the build tree) would be read again and again.
-bool listDirectory(const ZByteArray &path, const struct stat &info, ZSet<ZByteArray> *names)
+// it still holds, else read now. False when the directory cannot be read or
+// searched, and for a directory changed in the last seconds: a change within the
+// file system's timestamp granularity could leave its times alike, and a
+// directory being filled (the build tree) would be read again and again.
+bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryNames *names)
 {
     static ZHash<ZByteArray, DirectoryListing> listings;
     ZByteArray id(reinterpret_cast<const char *>(&info.st_dev), int(sizeof info.st_dev));
@@ -129,6 +134,10 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, ZSet<ZByteAr
     if (clock_gettime(CLOCK_REALTIME, &now) != 0 || info.st_ctim.tv_sec >= now.tv_sec - 2
         || info.st_mtim.tv_sec >= now.tv_sec - 2)
         return false;
+    // A name listed in a directory that cannot be searched does not exist for
+    // the system's other calls.
+    if (::access(path.constData(), X_OK) != 0)
+        return false;
     DIR *handle = opendir(path.constData());
     if (!handle)
         return false;
@@ -137,7 +146,7 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, ZSet<ZByteAr
     listing.changed = info.st_ctim;
     errno = 0;
     while (const struct dirent *entry = readdir(handle))
-        listing.names.insert(ZByteArray(entry->d_name));
+        listing.names.insert(ZByteArray(entry->d_name), uchar(entry->d_type));
     const bool failed = errno != 0;
     closedir(handle);
     if (failed)
@@ -177,22 +186,35 @@ DirectoryState directoryState(const ZString &dir, uint stamp)
     return state;
 }
 
-// Whether the listing of the path's directory shows the path missing. Only an
-// absence is taken from a listing: a listed name may be a link to nothing, and
-// is asked of the system.
-bool listedAsMissing(const ZString &path, uint stamp)
+enum ListedAnswer { ListedMissing, ListedFound, NotListed };
+
+// What the listing of the path's directory tells of the path: missing, found
+// (with the facts its type byte settles in *facts), or nothing (no listing, or a
+// name whose type the listing leaves open, such as a link, which may lead
+// nowhere).
+ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *facts)
 {
     const int slash = path.lastIndexOf(ZChar('/'));
     const ZString name = slash < 0 ? path : path.mid(slash + 1);
     if (name.isEmpty() || name == ZLatin1String(".") || name == ZLatin1String(".."))
-        return false;
+        return NotListed;
     const ZString dir = slash < 0 ? ZString(ZLatin1String("."))
         : slash == 0              ? ZString(ZLatin1String("/"))
                                   : path.left(slash);
     const DirectoryState state = directoryState(dir, stamp);
     if (state.kind == DirectoryState::Missing)
-        return true;
-    return state.kind == DirectoryState::Listed && !state.names.contains(name.toLatin1());
+        return ListedMissing;
+    if (state.kind != DirectoryState::Listed)
+        return NotListed;
+    const auto listed = state.names.constFind(name.toLatin1());
+    if (listed == state.names.constEnd())
+        return ListedMissing;
+    if (listed.value() != DT_REG && listed.value() != DT_DIR)
+        return NotListed;
+    struct dirent entry;
+    entry.d_type = listed.value();
+    facts->fillFromDirEnt(entry);
+    return ListedFound;
 }
 
 const uchar normalForm
@@ -270,8 +292,20 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
     }
     bool exists = false;
     ZFileInfo info;
-    if (!listedAsMissing(key.path, stamp))
+    ZFileSystemMetaData facts;
+    switch (listedAnswer(key.path, stamp, &facts)) {
+    case ListedMissing:
+        break;
+    case ListedFound:
+        // The record starts with what the listing told, as a directory walk's do.
+        info = ZFileInfo(new ZFileInfoPrivate(ZFileSystemEntry(key.path), facts));
+        fileInfoCache->insert(key, info);
+        exists = true;
+        break;
+    case NotListed:
         info = lookUpFileInfo(key, &exists);
+        break;
+    }
     if (exists) {
         if (missingPaths)
             missingPaths->remove(key);

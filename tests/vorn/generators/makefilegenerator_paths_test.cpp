@@ -320,17 +320,30 @@ void waitUntilSettled(const std::vector<std::string> &dirs)
 
 } // namespace
 
-TEST_F(GeneratorTest, MissingNamesAnsweredFromDirectoryListings)
+TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
 {
     sandbox.write("src/a.h", "");
+    sandbox.write("src/sub/s.h", "");
     sandbox.write("other/f.h", "");
+    sandbox.write("closed/x.h", "");
     ASSERT_EQ(symlink("a.h", path("src/link.h").c_str()), 0);
     ASSERT_EQ(symlink("gone.h", path("src/dangling.h").c_str()), 0);
-    waitUntilSettled({ path("src"), path("other") });
+    // A directory that can be read but not searched (for a user who is not root).
+    ASSERT_EQ(chmod(path("closed").c_str(), 0644), 0);
+    waitUntilSettled({ path("src"), path("other"), path("closed") });
     enter("");
 
-    // Listed names are still asked of the system (a link may lead nowhere);
-    // a path below a file or a missing directory is missing.
+    // Found names carry the type the listing told.
+    EXPECT_TRUE(MakefileGenerator::existingFileInfo(fromStd("src/sub")).isDir());
+    EXPECT_TRUE(MakefileGenerator::existingFileInfo(fromStd("src/a.h")).isFile());
+    EXPECT_FALSE(MakefileGenerator::existingFileInfo(fromStd("src/a.h")).isDir());
+    // The answers of the system itself, whoever runs the test.
+    for (const char *name : { "closed/x.h", "closed/y.h" })
+        EXPECT_EQ(MakefileGenerator::fileExists(fromStd(name)), access(name, F_OK) == 0) << name;
+    chmod(path("closed").c_str(), 0755);
+
+    // A listed link is asked of the system (it may lead nowhere); a path below a
+    // file or a missing directory is missing.
     const struct
     {
         std::string name;
