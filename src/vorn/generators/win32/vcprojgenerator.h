@@ -60,7 +60,8 @@ public:
     // --- Virtual operations of this class, in slot order ---
     // A new writer of this generator's kind of project file, owned by the caller.
     virtual VCProjectWriter *createProjectWriter();
-    // Fills singleProject from the project: the configuration, then the texts.
+    // Fills singleProject from the project: the configuration, the file groups,
+    // then the texts.
     virtual void initProject();
 
     // --- Project identifiers (vcprojgenerator_guid.cpp) ---
@@ -96,6 +97,30 @@ public:
     // a tool built into Visual Studio compiles; an existing file is left alone. A
     // file that cannot be created is reported and generation goes on.
     void writePlaceholderFile(const ZString &path, const ZString &outputName);
+
+    // --- File groups (vcprojgenerator_filters.cpp) ---
+    // Each fills one group of singleProject from the variables that list its
+    // files, in the order initProject calls them. They only append: they run once
+    // per initProject, on fresh groups.
+    void initRootFiles();
+    void initSourceFiles();
+    void initHeaderFiles();
+    void initGeneratedFiles();
+    void initLexYaccFiles();
+    void initTranslationFiles();
+    void initFormFiles();
+    // The files that bundc.depend_command reports for each resource file, then
+    // RESOURCES; a command that cannot run adds nothing, silently.
+    void initResourceFiles();
+    void initDistributionFiles();
+    // One group per extra compiler, except those whose output Visual Studio does
+    // not compile and that hand it to another variable.
+    void initExtraCompilerOutputs();
+    // The first value of the first input variable of the extra compiler that has
+    // values; empty when none has.
+    ProString firstInputFileName(const ProString &compiler);
+    // The compiler's first output name, expanded for firstInputFileName.
+    ZString firstExpandedOutputFileName(const ProString &compiler);
 
     // --- Configuration and tool set-up (vcprojgenerator_configuration.cpp) ---
     // The configuration of singleProject and all its tools, from the project's
@@ -144,6 +169,11 @@ protected:
     bool inBuildPass() const;
 
 private:
+    // The display name, extension list, identifier and parse setting of a group.
+    static void setGroup(VCFilter &group, const char *name, const char *extensions,
+        const char *identifier, TriState parseFiles);
+    // Points the group at this generator and at singleProject's configuration.
+    void attachGroup(VCFilter &group);
     // The solution entry of one evaluated plain sub-project, when its project
     // file exists; depends are its ".depends" names and those it inherits.
     void addSolutionEntry(
