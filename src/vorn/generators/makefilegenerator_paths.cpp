@@ -211,7 +211,7 @@ ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *
         return ListedMissing;
     if (listed.value() != DT_REG && listed.value() != DT_DIR)
         return NotListed;
-    struct dirent entry;
+    struct dirent entry = {};
     entry.d_type = listed.value();
     facts->fillFromDirEnt(entry);
     return ListedFound;
