@@ -73,6 +73,15 @@ ZList<CacheClearer> &cacheClearers()
 // any other reference) is inserted as it stands and never loops.
 ZString expandEnvironmentReferences(ZString text)
 {
+    // Most paths hold no reference: no match to look for.
+    const ZChar *units = text.constData();
+    const int size = text.size();
+    int dollar = 0;
+    while (dollar + 1 < size
+        && !(units[dollar].unicode() == '$' && units[dollar + 1].unicode() == '('))
+        ++dollar;
+    if (dollar + 1 >= size)
+        return text;
     static const ZRegExp reference = [] {
         ZRegExp rx(ZString(ZLatin1String("\\$\\(.*\\)")), Zu::CaseSensitive, ZRegExp::RegExp);
         rx.setMinimal(true);
