@@ -15,23 +15,31 @@
 namespace {
 
 // One remembered answer of fixPathString: the same text with the same flags may
-// fix differently in another working directory.
+// fix differently in another working directory, and, when it turns separators
+// into the target's, under another target separator (a run may read a Windows
+// spec after a Unix one). The separator is only part of the key when the flags
+// use it, so that the other answers are shared.
 struct FixPathCacheKey
 {
     FixPathCacheKey(const ZString &text, const ZString &workingDir, uchar flags)
-        : hash(zHash(text, 0) ^ flags), text(text), workingDir(workingDir), flags(flags)
+        : hash(zHash(text, 0) ^ flags),
+          text(text),
+          workingDir(workingDir),
+          separator((flags & Option::FixPathToTargetSeparators) ? Option::dirSeparator : ZString()),
+          flags(flags)
     { }
 
     uint hash;
     ZString text;
     ZString workingDir;
+    ZString separator;
     uchar flags;
 };
 
 bool operator==(const FixPathCacheKey &a, const FixPathCacheKey &b)
 {
     return a.hash == b.hash && a.flags == b.flags && a.text == b.text
-        && a.workingDir == b.workingDir;
+        && a.workingDir == b.workingDir && a.separator == b.separator;
 }
 
 uint zHash(const FixPathCacheKey &key, uint seed = 0)
@@ -65,6 +73,15 @@ ZList<CacheClearer> &cacheClearers()
 // any other reference) is inserted as it stands and never loops.
 ZString expandEnvironmentReferences(ZString text)
 {
+    // Most paths hold no reference: no match to look for.
+    const ZChar *units = text.constData();
+    const int size = text.size();
+    int dollar = 0;
+    while (dollar + 1 < size
+        && !(units[dollar].unicode() == '$' && units[dollar + 1].unicode() == '('))
+        ++dollar;
+    if (dollar + 1 >= size)
+        return text;
     static const ZRegExp reference = [] {
         ZRegExp rx(ZString(ZLatin1String("\\$\\(.*\\)")), Zu::CaseSensitive, ZRegExp::RegExp);
         rx.setMinimal(true);

@@ -137,9 +137,44 @@ ZString zNormalizePathSegments(const ZString &path, bool *ok)
     return out.text();
 }
 
+namespace {
+
+// Whether cleaning would leave the path as it is: no empty, "." or trailing
+// segment, and ".." only in a run at the start of a relative path. Most paths
+// are already clean; this spares them the rebuilt copy.
+bool isClean(const ZString &path)
+{
+    const ZChar *units = path.constData();
+    const int length = path.size();
+    bool climbing = units[0].unicode() != Slash; // ".." is still allowed
+    int start = climbing ? 0 : 1;
+    if (!climbing && length == 1)
+        return true;
+    for (int i = start; i <= length; ++i) {
+        if (i < length && units[i].unicode() != Slash)
+            continue;
+        const int size = i - start;
+        if (size == 0)
+            return false;
+        const bool dot = units[start].unicode() == Dot;
+        if (dot && size == 1)
+            return false;
+        if (dot && size == 2 && units[start + 1].unicode() == Dot) {
+            if (!climbing)
+                return false;
+        } else {
+            climbing = false;
+        }
+        start = i + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 ZString ZDir::cleanPath(const ZString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || isClean(path))
         return path;
     return cleanPathChecked(path, nullptr);
 }

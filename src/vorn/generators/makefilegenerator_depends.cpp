@@ -68,7 +68,8 @@ DepFileName MakefileGenerator::findDependencyFile(
     // current directory where they lie below it.
     if (pwd != Option::outputDir && ZDir::isRelativePath(given)) {
         ZList<DepFileName> directories;
-        directories.append(DepFileName(cachedFileInfo(includer.givenName()).absoluteDir().path()));
+        // The directory follows from the name alone: nothing is asked of the system.
+        directories.append(DepFileName(ZFileInfo(includer.givenName()).absoluteDir().path()));
         directories += dependencySearchDirs();
         ZString pwdPrefix = pwd;
         if (!pwdPrefix.endsWith(ZChar('/')))

@@ -18,7 +18,8 @@ ProStringList MakefileGenerator::objectsForSources(const ProStringList &sources)
     objects.reserve(sources.size());
     for (const ProString &source : sources) {
         const ZString sourceText = source.toZString();
-        const ZFileInfo info = cachedFileInfo(Option::fixPathString(sourceText,
+        // Only the name is needed: nothing is asked of the system.
+        const ZFileInfo info(Option::fixPathString(sourceText,
             Option::FixPathExpandEnvVars | Option::FixPathClean
                 | Option::FixPathToNormalSeparators));
         ZString directory = objectsDir;

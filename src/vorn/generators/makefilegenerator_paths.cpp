@@ -6,8 +6,16 @@
 #include "vornproject.h"
 
 #include "zdir.h"
+#include "zfileinfo_p.h"
+#include "zfilesystemmetadata_p.h"
 
 #include <algorithm>
+
+#include <dirent.h>
+#include <errno.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +70,151 @@ void deleteFileInfoCache(void *cache)
 void deleteMissingPaths(void *paths)
 {
     delete static_cast<MissingPaths *>(paths);
+}
+
+// The names in one directory with the type byte of each, by the directory's
+// device and inode, kept for the whole run so that the projects of a tree read
+// each directory once. A listing is used again only while stat still tells of
+// the same directory (both times unchanged).
+typedef ZHash<ZByteArray, uchar> DirectoryNames;
+
+struct DirectoryListing
+{
+    struct timespec modified = {};
+    struct timespec changed = {};
+    DirectoryNames names;
+};
+
+// What a directory path named when it was last asked, within one creation stamp.
+struct DirectoryState
+{
+    enum Kind : uchar {
+        Missing, // no such directory: nothing exists below the path
+        Listed,
+        Unlisted // it could not be listed: every name is asked of the system
+    };
+    uint stamp = 0;
+    Kind kind = Unlisted;
+    DirectoryNames names;
+};
+
+typedef ZHash<FileInfoCacheKey, DirectoryState> DirectoryStates;
+DirectoryStates *directoryStates = nullptr;
+
+void deleteDirectoryStates(void *states)
+{
+    delete static_cast<DirectoryStates *>(states);
+}
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The names in the directory that stat described, from an earlier listing while
+// it still holds, else read now. False when the directory cannot be read or
+// searched, and for a directory changed in the last seconds: a change within the
+// file system's timestamp granularity could leave its times alike, and a
+// directory being filled (the build tree) would be read again and again.
+bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryNames *names)
+{
+    static ZHash<ZByteArray, DirectoryListing> listings;
+    ZByteArray id(reinterpret_cast<const char *>(&info.st_dev), int(sizeof info.st_dev));
+    id.append(reinterpret_cast<const char *>(&info.st_ino), int(sizeof info.st_ino));
+    const auto known = listings.constFind(id);
+    if (known != listings.constEnd() && sameTime(known.value().modified, info.st_mtim)
+        && sameTime(known.value().changed, info.st_ctim)) {
+        *names = known.value().names;
+        return true;
+    }
+
+    // Judged against the time before the read: a change after it gives the
+    // directory a later change time than the one kept.
+    struct timespec now;
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0 || info.st_ctim.tv_sec >= now.tv_sec - 2
+        || info.st_mtim.tv_sec >= now.tv_sec - 2)
+        return false;
+    // A name listed in a directory that cannot be searched does not exist for
+    // the system's other calls.
+    if (::access(path.constData(), X_OK) != 0)
+        return false;
+    DIR *handle = opendir(path.constData());
+    if (!handle)
+        return false;
+    DirectoryListing listing;
+    listing.modified = info.st_mtim;
+    listing.changed = info.st_ctim;
+    errno = 0;
+    while (const struct dirent *entry = readdir(handle))
+        listing.names.insert(ZByteArray(entry->d_name), uchar(entry->d_type));
+    const bool failed = errno != 0;
+    closedir(handle);
+    if (failed)
+        return false;
+    *names = listing.names;
+    listings.insert(id, listing);
+    return true;
+}
+
+// What the directory path names now, asked once per creation stamp.
+DirectoryState directoryState(const ZString &dir, uint stamp)
+{
+    if (!directoryStates) {
+        directoryStates = new DirectoryStates;
+        addCacheClearer(deleteDirectoryStates, reinterpret_cast<void **>(&directoryStates));
+    }
+    const FileInfoCacheKey key(dir);
+    const auto known = directoryStates->constFind(key);
+    if (known != directoryStates->constEnd() && known.value().stamp == stamp)
+        return known.value();
+
+    DirectoryState state;
+    state.stamp = stamp;
+    const ZByteArray path = dir.toLatin1();
+    struct stat info;
+    if (::stat(path.constData(), &info) != 0) {
+        // Anything else (a loop of links, no right to search) is left to the
+        // system to answer name by name.
+        if (errno == ENOENT || errno == ENOTDIR)
+            state.kind = DirectoryState::Missing;
+    } else if (!S_ISDIR(info.st_mode)) {
+        state.kind = DirectoryState::Missing;
+    } else if (listDirectory(path, info, &state.names)) {
+        state.kind = DirectoryState::Listed;
+    }
+    directoryStates->insert(key, state);
+    return state;
+}
+
+enum ListedAnswer { ListedMissing, ListedFound, NotListed };
+
+// What the listing of the path's directory tells of the path: missing, found
+// (with the facts its type byte settles in *facts), or nothing (no listing, or a
+// name whose type the listing leaves open, such as a link, which may lead
+// nowhere).
+ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *facts)
+{
+    const int slash = path.lastIndexOf(ZChar('/'));
+    const ZString name = slash < 0 ? path : path.mid(slash + 1);
+    if (name.isEmpty() || name == ZLatin1String(".") || name == ZLatin1String(".."))
+        return NotListed;
+    const ZString dir = slash < 0 ? ZString(ZLatin1String("."))
+        : slash == 0              ? ZString(ZLatin1String("/"))
+                                  : path.left(slash);
+    const DirectoryState state = directoryState(dir, stamp);
+    if (state.kind == DirectoryState::Missing)
+        return ListedMissing;
+    if (state.kind != DirectoryState::Listed)
+        return NotListed;
+    const auto listed = state.names.constFind(name.toLatin1());
+    if (listed == state.names.constEnd())
+        return ListedMissing;
+    if (listed.value() != DT_REG && listed.value() != DT_DIR)
+        return NotListed;
+    struct dirent entry = {};
+    entry.d_type = listed.value();
+    facts->fillFromDirEnt(entry);
+    return ListedFound;
 }
 
 const uchar normalForm
@@ -137,8 +290,22 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
         if (missing != missingPaths->constEnd() && missing.value() == stamp)
             return ZFileInfo();
     }
-    bool exists;
-    const ZFileInfo info = lookUpFileInfo(key, &exists);
+    bool exists = false;
+    ZFileInfo info;
+    ZFileSystemMetaData facts;
+    switch (listedAnswer(key.path, stamp, &facts)) {
+    case ListedMissing:
+        break;
+    case ListedFound:
+        // The record starts with what the listing told, as a directory walk's do.
+        info = ZFileInfo(new ZFileInfoPrivate(ZFileSystemEntry(key.path), facts));
+        fileInfoCache->insert(key, info);
+        exists = true;
+        break;
+    case NotListed:
+        info = lookUpFileInfo(key, &exists);
+        break;
+    }
     if (exists) {
         if (missingPaths)
             missingPaths->remove(key);

@@ -84,6 +84,31 @@ TEST(ZDirCleanPath, CleanInputIsShared)
     EXPECT_TRUE(ZDir::cleanPath(ZString::fromUtf16(units)) == ZString::fromUtf16(expected));
 }
 
+// A path found clean is returned as it is: every short path of "/", "." and "a"
+// cleans as the full segment walk cleans it.
+TEST(ZDirCleanPath, CleanPathsTakenAsTheyAre)
+{
+    const char units[] = { '/', '.', 'a' };
+    int checked = 0;
+    for (int length = 1; length <= 7; ++length) {
+        int count = 1;
+        for (int i = 0; i < length; ++i)
+            count *= 3;
+        for (int n = 0; n < count; ++n) {
+            std::string text;
+            for (int i = 0, rest = n; i < length; ++i, rest /= 3)
+                text += units[rest % 3];
+            const ZString path = ZString::fromLatin1(text.c_str());
+            ZString walked = zNormalizePathSegments(path);
+            if (walked.size() > 1 && walked.endsWith(ZChar('/')))
+                walked.chop(1);
+            EXPECT_EQ(str(ZDir::cleanPath(path)), str(walked)) << text;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 3279);
+}
+
 // The generated table of tools/pathtables/gen-normpath-table.py: Python's
 // posixpath.normpath on every path outside its documented differences.
 TEST(ZDirCleanPath, AgreesWithNormpath)

@@ -9,6 +9,8 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -291,6 +293,109 @@ TEST_F(GeneratorTest, MissingPathsAskedAgainOnceThisProcessMadeSomething)
     // cachedFileInfo itself never takes a path as missing.
     writeFile(path("a/other.txt"), "x");
     EXPECT_TRUE(MakefileGenerator::cachedFileInfo(fromStd("other.txt")).exists());
+}
+
+namespace {
+
+// Waits until the directories have stood unchanged for long enough that the
+// file-information cache takes their listings (changes of the last seconds
+// could hide within the timestamps).
+void waitUntilSettled(const std::vector<std::string> &dirs)
+{
+    for (;;) {
+        struct timespec now;
+        ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
+        bool settled = true;
+        for (const std::string &dir : dirs) {
+            struct stat info;
+            ASSERT_EQ(stat(dir.c_str(), &info), 0) << dir;
+            settled = settled && info.st_ctim.tv_sec < now.tv_sec - 2
+                && info.st_mtim.tv_sec < now.tv_sec - 2;
+        }
+        if (settled)
+            return;
+        usleep(100 * 1000);
+    }
+}
+
+} // namespace
+
+TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
+{
+    sandbox.write("src/a.h", "");
+    sandbox.write("src/sub/s.h", "");
+    sandbox.write("other/f.h", "");
+    sandbox.write("closed/x.h", "");
+    ASSERT_EQ(symlink("a.h", path("src/link.h").c_str()), 0);
+    ASSERT_EQ(symlink("gone.h", path("src/dangling.h").c_str()), 0);
+    // A directory that can be read but not searched (for a user who is not root).
+    ASSERT_EQ(chmod(path("closed").c_str(), 0644), 0);
+    waitUntilSettled({ path("src"), path("other"), path("closed") });
+    enter("");
+
+    // Found names carry the type the listing told.
+    EXPECT_TRUE(MakefileGenerator::existingFileInfo(fromStd("src/sub")).isDir());
+    EXPECT_TRUE(MakefileGenerator::existingFileInfo(fromStd("src/a.h")).isFile());
+    EXPECT_FALSE(MakefileGenerator::existingFileInfo(fromStd("src/a.h")).isDir());
+    // The answers of the system itself, whoever runs the test.
+    for (const char *name : { "closed/x.h", "closed/y.h" })
+        EXPECT_EQ(MakefileGenerator::fileExists(fromStd(name)), access(name, F_OK) == 0) << name;
+    chmod(path("closed").c_str(), 0755);
+
+    // A listed link is asked of the system (it may lead nowhere); a path below a
+    // file or a missing directory is missing.
+    const struct
+    {
+        std::string name;
+        bool exists;
+    } cases[] = {
+        { "src/a.h", true },
+        { "src/b.h", false },
+        { "src/link.h", true },
+        { "src/dangling.h", false },
+        { "src/a.h/x.h", false },
+        { "nodir/x.h", false },
+        { "src/./a.h", true },
+        { "src/../other/f.h", true },
+        { "src/..", true },
+        { path("src/a.h"), true },
+        { path("src/b.h"), false },
+        { "src/", true },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MakefileGenerator::fileExists(fromStd(c.name)), c.exists) << c.name;
+
+    // A relative name is looked up from the working directory.
+    enter("other");
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("f.h")));
+    enter("src");
+    EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("f.h")));
+    enter("");
+
+    // Within one creation stamp the listing answers: a file another process made
+    // in the meantime is not seen...
+    writeFile(path("src/c.h"), "");
+    EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("src/c.h")));
+    // ...until this process makes something, which is seen at once, and so is
+    // the other file, since the directory's times have changed.
+    {
+        ZFile file(fromStd(path("src/b.h")));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("src/b.h")));
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("src/c.h")));
+    // A directory made where none was.
+    ZDir().mkpath(fromStd(path("nodir")));
+    writeFile(path("nodir/x.h"), "");
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("nodir/x.h")));
+
+    // The listings outlive the caches of one project, but a directory changed
+    // since its listing is read again: the next project sees what another
+    // process made.
+    EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("other/g.h")));
+    writeFile(path("other/g.h"), "");
+    clearCaches();
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("other/g.h")));
 }
 
 // Under a Windows target's separator a path written with backslashes names the

@@ -60,7 +60,8 @@ public:
     // --- Virtual operations of this class, in slot order ---
     // A new writer of this generator's kind of project file, owned by the caller.
     virtual VCProjectWriter *createProjectWriter();
-    // Fills singleProject from the project: the configuration, then the texts.
+    // Fills singleProject from the project: the configuration, the file groups,
+    // then the texts.
     virtual void initProject();
 
     // --- Project identifiers (vcprojgenerator_guid.cpp) ---
@@ -97,6 +98,30 @@ public:
     // file that cannot be created is reported and generation goes on.
     void writePlaceholderFile(const ZString &path, const ZString &outputName);
 
+    // --- File groups (vcprojgenerator_filters.cpp) ---
+    // Each fills one group of singleProject from the variables that list its
+    // files, in the order initProject calls them. They only append: they run once
+    // per initProject, on fresh groups.
+    void initRootFiles();
+    void initSourceFiles();
+    void initHeaderFiles();
+    void initGeneratedFiles();
+    void initLexYaccFiles();
+    void initTranslationFiles();
+    void initFormFiles();
+    // The files that bundc.depend_command reports for each resource file, then
+    // RESOURCES; a command that cannot run adds nothing, silently.
+    void initResourceFiles();
+    void initDistributionFiles();
+    // One group per extra compiler, except those whose output Visual Studio does
+    // not compile and that hand it to another variable.
+    void initExtraCompilerOutputs();
+    // The first value of the first input variable of the extra compiler that has
+    // values; empty when none has.
+    ProString firstInputFileName(const ProString &compiler);
+    // The compiler's first output name, expanded for firstInputFileName.
+    ZString firstExpandedOutputFileName(const ProString &compiler);
+
     // --- Configuration and tool set-up (vcprojgenerator_configuration.cpp) ---
     // The configuration of singleProject and all its tools, from the project's
     // variables and flags. Runs once per initProject, on a fresh configuration.
@@ -108,6 +133,16 @@ public:
     void initResourceTool();
     void initPostBuildEvent();
     void initPreLinkEvent();
+
+    // --- Deployment set-up (vcprojgenerator_deployment.cpp) ---
+    // The files the configuration deploys besides its target: the DLLs of the
+    // linked libraries found in VORN_DLL_PATHS, the platform plug-in once and the
+    // files of INSTALLS; as deployment-tool entries, or in the "Deployment Files"
+    // group of a Windows Store configuration. Nothing is reported.
+    void initDeployment();
+    // The shipwin step over the linked executable when CONFIG holds "shipwin";
+    // otherwise the step stays excluded.
+    void initShipWinTool();
     // The environment's PlatformToolset, else the toolset of the version code.
     ZString platformToolset();
     // Whether the target suffix is the usual one of the target kind (exe, dll or
@@ -144,6 +179,11 @@ protected:
     bool inBuildPass() const;
 
 private:
+    // The display name, extension list, identifier and parse setting of a group.
+    static void setGroup(VCFilter &group, const char *name, const char *extensions,
+        const char *identifier, TriState parseFiles);
+    // Points the group at this generator and at singleProject's configuration.
+    void attachGroup(VCFilter &group);
     // The solution entry of one evaluated plain sub-project, when its project
     // file exists; depends are its ".depends" names and those it inherits.
     void addSolutionEntry(

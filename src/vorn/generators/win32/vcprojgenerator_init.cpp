@@ -179,6 +179,16 @@ void VcprojGenerator::writePlaceholderFile(const ZString &path, const ZString &o
 void VcprojGenerator::initProject()
 {
     initConfiguration();
+    initRootFiles();
+    initSourceFiles();
+    initHeaderFiles();
+    initGeneratedFiles();
+    initLexYaccFiles();
+    initTranslationFiles();
+    initFormFiles();
+    initResourceFiles();
+    initDistributionFiles();
+    initExtraCompilerOutputs();
 
     const int version = singleProject.Configuration.CompilerVersion;
     const struct

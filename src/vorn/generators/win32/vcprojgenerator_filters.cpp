@@ -1,0 +1,273 @@
+// The file groups of a Visual Studio project: each fixed group ("Source Files",
+// "Header Files", ...) filled from the project variables that list its files, the
+// resource group with the files that the resource compiler's dependency command
+// reports, and one group per extra compiler with the files that compiler takes.
+#include "vcprojgenerator.h"
+
+#include "ioutils.h"
+#include "option.h"
+#include "vornproject.h"
+
+#include <stdio.h>
+
+namespace {
+
+ProKey entryKey(const ZString &compiler, const char *suffix)
+{
+    return ProKey(compiler + ZLatin1String(suffix));
+}
+
+const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSeparators;
+
+// What a shell command prints on its standard output, as Latin-1 text; each block
+// read counts up to its first NUL byte. Empty when the pipe does not open.
+ZString dependCommandOutput(const ZString &command)
+{
+    // Whatever the program printed before must come out first.
+    fflush(stdout);
+    fflush(stderr);
+    FILE *pipe = popen(command.toLatin1().constData(), "r");
+    if (!pipe)
+        return ZString();
+    ZString output;
+    char buffer[256];
+    while (!feof(pipe)) {
+        const size_t got = fread(buffer, 1, sizeof buffer - 1, pipe);
+        if (!got)
+            break;
+        buffer[got] = '\0';
+        output += ZString::fromLatin1(buffer);
+    }
+    pclose(pipe);
+    return output;
+}
+
+} // namespace
+
+void VcprojGenerator::setGroup(VCFilter &group, const char *name, const char *extensions,
+    const char *identifier, TriState parseFiles)
+{
+    group.Name = ZString::fromLatin1(name);
+    group.Filter = ZString::fromLatin1(extensions);
+    group.UniqueIdentifier = ZString::fromLatin1(identifier);
+    group.ParseFiles = parseFiles;
+}
+
+void VcprojGenerator::attachGroup(VCFilter &group)
+{
+    group.Project = this;
+    group.Config = &singleProject.Configuration;
+}
+
+void VcprojGenerator::initRootFiles()
+{
+    // The root group has no texts: the writers know it by its place.
+    VCFilter &group = singleProject.RootFiles;
+    group.addFiles(project->values(ProKey("RC_FILE")));
+    attachGroup(group);
+}
+
+void VcprojGenerator::initSourceFiles()
+{
+    VCFilter &group = singleProject.SourceFiles;
+    setGroup(group, "Source Files", "cpp;c;cxx;def;odl;idl;hpj;bat;asm;asmx",
+        "{4FC737F1-C7A5-4376-A066-2A32D752A2FF}", TriState::Unset);
+    group.addFiles(project->values(ProKey("SOURCES")));
+    attachGroup(group);
+}
+
+void VcprojGenerator::initHeaderFiles()
+{
+    VCFilter &group = singleProject.HeaderFiles;
+    setGroup(group, "Header Files", "h;hpp;hxx;hm;inl;inc;xsd",
+        "{93995380-89BD-4b04-88EB-625FBE52EBFB}", TriState::Unset);
+    group.addFiles(project->values(ProKey("HEADERS")));
+    // init has put the precompiled header into HEADERS already; the writers merge
+    // the two records of the same path.
+    if (pchEnabled)
+        group.addFile(pchHeader);
+    attachGroup(group);
+}
+
+void VcprojGenerator::initGeneratedFiles()
+{
+    VCFilter &group = singleProject.GeneratedFiles;
+    setGroup(group, "Generated Files", "cpp;c;cxx;reflc;h;def;odl;idl;res;",
+        "{71ED8ED8-ACB9-4CE9-BBE1-E00B30144E11}", TriState::Unset);
+    group.addFiles(project->values(ProKey("GENERATED_SOURCES")));
+    group.addFiles(project->values(ProKey("GENERATED_FILES")));
+    group.addFiles(project->values(ProKey("IDLSOURCES")));
+    // A compiled resource made from the project's own ".rc" file is no file of the
+    // project: the ".rc" file is listed in the root group.
+    if (project->values(ProKey("RC_FILE")).isEmpty())
+        group.addFiles(project->values(ProKey("RES_FILE")));
+    for (auto it = placeholderInputs.cbegin(); it != placeholderInputs.cend(); ++it)
+        group.addFile(it.key());
+    attachGroup(group);
+}
+
+void VcprojGenerator::initLexYaccFiles()
+{
+    VCFilter &group = singleProject.LexYaccFiles;
+    setGroup(
+        group, "Lex / Yacc Files", "l;y", "{E12AE0D2-192F-4d59-BD23-7D3FA58D3183}", TriState::No);
+    group.addFiles(project->values(ProKey("LEXSOURCES")));
+    group.addFiles(project->values(ProKey("YACCSOURCES")));
+    attachGroup(group);
+}
+
+void VcprojGenerator::initTranslationFiles()
+{
+    VCFilter &group = singleProject.TranslationFiles;
+    setGroup(group, "Translation Files", "ts;xlf", "{639EADAA-A684-42e4-A9AD-28FC9BCB8F7C}",
+        TriState::No);
+    group.addFiles(project->values(ProKey("TRANSLATIONS")));
+    attachGroup(group);
+}
+
+void VcprojGenerator::initFormFiles()
+{
+    VCFilter &group = singleProject.FormFiles;
+    setGroup(group, "Form Files", "ui", "{99349809-55BA-4b9d-BF79-8FDBB0286EB3}", TriState::No);
+    group.addFiles(project->values(ProKey("FORMS")));
+    attachGroup(group);
+}
+
+void VcprojGenerator::initResourceFiles()
+{
+    VCFilter &group = singleProject.ResourceFiles;
+    setGroup(
+        group, "Resource Files", "zrc;*", "{D9D6E242-F8AF-46E4-B9FD-80ECBC20BA3E}", TriState::No);
+
+    const ZString dependCommand = project->values(ProKey("bundc.depend_command")).join(ZChar(u' '));
+    if (!dependCommand.isEmpty()) {
+        // The command template gets its environment references and separators
+        // fixed on its own; each resource name is fixed the same way while it is
+        // still unquoted and then quoted once for the shell, so that no character
+        // of a file name can end the quoting and run as a command.
+        const uchar localFlags = Option::FixPathExpandEnvVars | Option::FixPathToLocalSeparators;
+        const ZString commandTemplate = Option::fixPathString(dependCommand, localFlags);
+        const ZString inOutputDir = ZStringLiteral("cd ")
+            + IoUtils::shellQuoteUnix(Option::fixPathString(
+                Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
+            + ZStringLiteral(" && ");
+
+        ZStringList dependencies;
+        for (const ProString &resource : project->values(ProKey("RESOURCES"))) {
+            const ZString input = Option::fixPathString(resource.toZString(), localFlags);
+            const ZString command
+                = replaceCompilerPlaceholders(commandTemplate, input, ZString(), QuotingShell);
+            if (!commandFileExists(command.split(ZChar(u' '), ZString::KeepEmptyParts), nullptr))
+                continue;
+            ZString printed = dependCommandOutput(inOutputDir + command);
+            if (printed.isEmpty())
+                continue;
+            printed.replace(ZChar(u'\n'), ZChar(u' '));
+            printed = printed.simplified();
+            // The command ran in the output directory: its relative names are
+            // taken against it.
+            dependencies += fixifyPaths(printed.split(ZChar(u' ')), FixifyFromBuildDir, true);
+        }
+        group.addFiles(dependencies);
+    }
+
+    group.addFiles(project->values(ProKey("RESOURCES")));
+    attachGroup(group);
+}
+
+void VcprojGenerator::initDistributionFiles()
+{
+    VCFilter &group = singleProject.DistributionFiles;
+    setGroup(
+        group, "Distribution Files", "*", "{B83CAF91-C7BF-462F-B76C-EA11631F866C}", TriState::No);
+    group.addFiles(project->values(ProKey("DISTFILES")));
+    attachGroup(group);
+}
+
+ProString VcprojGenerator::firstInputFileName(const ProString &compiler)
+{
+    const ZString name = compiler.toZString();
+    for (const ProString &variable : project->values(entryKey(name, ".input"))) {
+        const ProStringList &files = project->values(ProKey(variable));
+        if (!files.isEmpty())
+            return files.first();
+    }
+    return ProString();
+}
+
+ZString VcprojGenerator::firstExpandedOutputFileName(const ProString &compiler)
+{
+    const ZString output = project->first(entryKey(compiler.toZString(), ".output")).toZString();
+    return replaceCompilerPlaceholders(
+        output, firstInputFileName(compiler).toZString(), ZString(), QuotingNone);
+}
+
+void VcprojGenerator::initExtraCompilerOutputs()
+{
+    // The variables whose files the fixed groups list already.
+    static const char *const standardVariables[]
+        = { "FORMS", "GENERATED_FILES", "GENERATED_SOURCES", "HEADERS", "IDLSOURCES", "LEXSOURCES",
+              "RC_FILE", "RESOURCES", "RES_FILE", "SOURCES", "TRANSLATIONS", "YACCSOURCES" };
+    const auto isStandard = [](const ProString &variable) {
+        for (const char *standard : standardVariables) {
+            if (variable == ZLatin1String(standard))
+                return true;
+        }
+        return false;
+    };
+
+    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    for (const ProString &compilerValue : compilers) {
+        const ZString compiler = compilerValue.toZString();
+        VCFilter group;
+        group.Name = project->first(entryKey(compiler, ".name")).toZString();
+        if (group.Name.isEmpty())
+            group.Name = compiler;
+        group.UniqueIdentifier
+            = ZStringLiteral("{E0D8C965-CC5F-43d7-AD63-FAEF0BBC0F85}-") + compiler;
+        group.ParseFiles = TriState::No;
+
+        const bool builtinOutput = hasBuiltinCompiler(firstExpandedOutputFileName(compilerValue));
+        // An output that goes into another variable is listed by that variable's
+        // group.
+        if (!builtinOutput && !project->first(entryKey(compiler, ".variable_out")).isEmpty())
+            continue;
+
+        const ProStringList inputVariables = project->values(entryKey(compiler, ".input"));
+        if (builtinOutput) {
+            // Visual Studio compiles the outputs; the group shows the inputs that
+            // no fixed group lists.
+            for (const ProString &variable : inputVariables) {
+                if (isStandard(variable))
+                    continue;
+                for (const ProString &file : project->values(ProKey(variable))) {
+                    const ZString input = file.toZString();
+                    if (!extraCompilerInputs.contains(input))
+                        continue;
+                    group.addFile(Option::fixPathString(
+                        replaceCompilerPlaceholders(input, ZString(), ZString(), QuotingNone),
+                        cleanTargetFlags));
+                }
+            }
+        } else if (project->values(entryKey(compiler, ".CONFIG")).contains("combine")) {
+            // The one output of all inputs.
+            const ZString output = project->first(entryKey(compiler, ".output")).toZString();
+            group.addFile(Option::fixPathString(
+                replaceCompilerPlaceholders(output, ZString(), ZString(), QuotingNone),
+                cleanTargetFlags));
+        } else if (!inputVariables.isEmpty()) {
+            const ZString output = project->first(entryKey(compiler, ".output")).toZString();
+            for (const ProString &file : project->values(ProKey(inputVariables.first()))) {
+                const ZString input = file.toZString();
+                if (!extraCompilerInputs.contains(input))
+                    continue;
+                group.addFile(Option::fixPathString(
+                    replaceCompilerPlaceholders(input, output, ZString(), QuotingNone),
+                    cleanTargetFlags));
+            }
+        }
+
+        attachGroup(group);
+        singleProject.ExtraCompilersFiles.append(group);
+    }
+}
