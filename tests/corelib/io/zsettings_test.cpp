@@ -378,8 +378,7 @@ bool writingUnder(pid_t pid, const std::string &dir)
 // A child writes ever larger values until it is killed; the file it leaves is
 // always one complete version. The child is stopped before the kill to see whether
 // it was writing at that moment: some kills must come in the middle of a write, or
-// the test would show nothing (under an emulator or a sanitizer the child may
-// still be starting after a short delay).
+// the test would show nothing.
 TEST(ZSettings, KilledWriterLeavesACompleteFile)
 {
     emptyConfigHome();
@@ -410,10 +409,21 @@ TEST(ZSettings, KilledWriterLeavesACompleteFile)
         }
         usleep(useconds_t(delay));
         int status = 0;
-        kill(child, SIGSTOP);
-        ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-        ASSERT_TRUE(WIFSTOPPED(status)) << "the writer ended by itself";
-        killsMidWrite += writingUnder(child, configHome());
+        // Even attempts kill wherever the writer is; odd ones let it run on in
+        // short steps until it is caught writing, so that a loaded machine or an
+        // emulator still gives kills in the middle of a write.
+        bool writing = false;
+        for (int look = 0; look < 400; ++look) {
+            kill(child, SIGSTOP);
+            ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+            ASSERT_TRUE(WIFSTOPPED(status)) << "the writer ended by itself";
+            writing = writingUnder(child, configHome());
+            if (writing || attempt % 2 == 0)
+                break;
+            kill(child, SIGCONT);
+            usleep(500);
+        }
+        killsMidWrite += writing;
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
 

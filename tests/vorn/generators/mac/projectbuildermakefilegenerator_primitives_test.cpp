@@ -244,7 +244,12 @@ TEST_F(XcodePrimitivesTest, ProgramsInPath)
     sandbox.write("a/both", "");
     sandbox.write("b/both", "");
     sandbox.write("b/only-b", "");
-    sandbox.write("b/bin/sh", "");
+    // A name below the root that only the sandbox holds (system folders such as
+    // /bin are seen through the target root under an emulator): the root holds
+    // it as the absolute path of c/prog, and b under the same relative name.
+    sandbox.write("c/prog", "");
+    const std::string underRoot = path("c/prog").substr(1);
+    sandbox.write("b/" + underRoot, "");
     const std::string a = path("a");
     const std::string b = path("b");
     const PathOverride override(a + "::" + b);
@@ -257,7 +262,7 @@ TEST_F(XcodePrimitivesTest, ProgramsInPath)
         { "both", a + "/both" },
         { "only-b", b + "/only-b" },
         // The empty entry stands for the root, tried between a and b.
-        { "bin/sh", "/bin/sh" },
+        { underRoot, "/" + underRoot },
         { "missing", "missing" },
         { "/no/such/cc", "/no/such/cc" },
     };
