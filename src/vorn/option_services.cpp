@@ -15,23 +15,31 @@
 namespace {
 
 // One remembered answer of fixPathString: the same text with the same flags may
-// fix differently in another working directory.
+// fix differently in another working directory, and, when it turns separators
+// into the target's, under another target separator (a run may read a Windows
+// spec after a Unix one). The separator is only part of the key when the flags
+// use it, so that the other answers are shared.
 struct FixPathCacheKey
 {
     FixPathCacheKey(const ZString &text, const ZString &workingDir, uchar flags)
-        : hash(zHash(text, 0) ^ flags), text(text), workingDir(workingDir), flags(flags)
+        : hash(zHash(text, 0) ^ flags),
+          text(text),
+          workingDir(workingDir),
+          separator((flags & Option::FixPathToTargetSeparators) ? Option::dirSeparator : ZString()),
+          flags(flags)
     { }
 
     uint hash;
     ZString text;
     ZString workingDir;
+    ZString separator;
     uchar flags;
 };
 
 bool operator==(const FixPathCacheKey &a, const FixPathCacheKey &b)
 {
     return a.hash == b.hash && a.flags == b.flags && a.text == b.text
-        && a.workingDir == b.workingDir;
+        && a.workingDir == b.workingDir && a.separator == b.separator;
 }
 
 uint zHash(const FixPathCacheKey &key, uint seed = 0)

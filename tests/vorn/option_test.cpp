@@ -92,8 +92,7 @@ TEST_F(OptionTest, FixPathStringSteps)
     for (const Case &c : cases)
         EXPECT_EQ(fix(c.text, c.flags), c.expected) << c.text << " flags " << int(c.flags);
 
-    // The separator is not part of the cache key.
-    clearCaches();
+    // An empty target separator drops them.
     Option::dirSeparator = ZString();
     EXPECT_EQ(fix("a/b\\c", 8), "abc");
 }
@@ -131,6 +130,25 @@ TEST_F(OptionTest, FixPathCacheIsKeptPerWorkingDirectory)
     EXPECT_EQ(fix("$(VORN_T_WHERE)", 1), "there");
     ASSERT_TRUE(setCurrentDirectory(start));
     EXPECT_EQ(fix("$(VORN_T_WHERE)", 1), "here");
+}
+
+// A run that reads a Windows target after a Unix one asks the same question
+// under two separators: each gets its own answer, and the answers of the flags
+// that do not use the separator stay shared.
+TEST_F(OptionTest, FixPathCacheIsKeptPerTargetSeparator)
+{
+    setenv("VORN_T_SEP", "one", 1);
+    Option::dirSeparator = ZString(ZLatin1String("/"));
+    EXPECT_EQ(fix("a/b\\c", 8), "a/b/c");
+    EXPECT_EQ(fix("$(VORN_T_SEP)", 17), "one");
+    Option::dirSeparator = ZString(ZLatin1String("\\"));
+    EXPECT_EQ(fix("a/b\\c", 8), "a\\b\\c");
+    EXPECT_EQ(fix("a/./b", 10), "a\\b");
+    setenv("VORN_T_SEP", "two", 1);
+    EXPECT_EQ(fix("$(VORN_T_SEP)", 17), "one") << "no separator in the question";
+    Option::dirSeparator = ZString(ZLatin1String("/"));
+    EXPECT_EQ(fix("a/b\\c", 8), "a/b/c");
+    EXPECT_EQ(fix("a/./b", 10), "a/b");
 }
 
 TEST_F(OptionTest, SetCurrentDirectoryRefreshesOnlyOnSuccess)

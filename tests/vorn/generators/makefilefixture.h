@@ -4,7 +4,9 @@
 // reads one with "-nocache", and a generator of the test's choice bound to it.
 // What the generator writes is compared byte for byte with a golden file under
 // tests/data/vorn/generators/, after the sandbox, the shipped mkspecs folder and
-// the program's path are replaced by "@TMP@", "@MKSPECS@" and "@VORN@"; a
+// the program's path are replaced by "@TMP@", "@MKSPECS@" and "@VORN@" (the
+// latter two also where they are written relative to the sandbox, as they are
+// when the checkout and the sandbox share a folder such as /tmp); a
 // mismatch is shown as a line diff in which tabs read "^I" and every line ends in
 // "$", so that tabs and trailing blanks are visible.
 //
@@ -33,8 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,68 @@ inline void replaceAll(std::string &text, const std::string &from, const std::st
         return;
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
+}
+
+// The path's folder names, empty ones (doubled or trailing slashes) dropped.
+inline std::vector<std::string> pathSegments(const std::string &path)
+{
+    std::vector<std::string> segments;
+    std::istringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        if (!part.empty())
+            segments.push_back(part);
+    }
+    return segments;
+}
+
+// The absolute path as the generators write it relative to the absolute
+// directory from, joined with the separator: "../" for every folder of from below
+// the deepest folder the two share, then the rest of the path. Empty where they
+// share no folder but the root (the generators then keep the path absolute) or
+// the path lies below from.
+inline std::string relativeForm(const std::string &path, const std::string &from, char separator)
+{
+    const std::vector<std::string> target = pathSegments(path);
+    const std::vector<std::string> base = pathSegments(from);
+    size_t common = 0;
+    while (common < target.size() && common < base.size() && target[common] == base[common])
+        ++common;
+    if (common == 0 || common == base.size() || common == target.size())
+        return std::string();
+    std::string relative;
+    for (size_t i = common; i < base.size(); ++i)
+        relative += std::string("..") + separator;
+    for (size_t i = common; i < target.size(); ++i)
+        relative += (i > common ? std::string(1, separator) : std::string()) + target[i];
+    return relative;
+}
+
+// Replaces the absolute path (its folders joined with the separator) by the
+// marker, and so its relative forms as written from the sandbox directory or any
+// folder below it: when the checkout and the sandbox share a folder (both under
+// /tmp, say), the generators write "../../checkout/mkspecs" instead of the
+// absolute path, with one more "../" for each level the output lies deeper.
+inline void replaceRunPath(std::string &text, const std::string &path, const std::string &marker,
+    const std::string &sandboxDir, char separator)
+{
+    std::string absolute = path;
+    if (separator != '/')
+        std::replace(absolute.begin(), absolute.end(), '/', separator);
+    replaceAll(text, absolute, marker);
+
+    const std::string relative = relativeForm(path, sandboxDir, separator);
+    if (relative.empty())
+        return;
+    const std::string up = std::string("..") + separator;
+    for (size_t at = text.find(relative); at != std::string::npos;
+         at = text.find(relative, at + marker.size())) {
+        size_t start = at;
+        while (start >= up.size() && text.compare(start - up.size(), up.size(), up) == 0)
+            start -= up.size();
+        text.replace(start, at + relative.size() - start, marker);
+        at = start;
+    }
 }
 
 // One line as cat -A shows it: a tab as "^I", the end as "$".
@@ -424,8 +490,8 @@ public:
     // The text with the run's variable paths replaced by fixed markers.
     std::string normalised(std::string text) const
     {
-        makefilefixture::replaceAll(text, VORN_PROGRAM, "@VORN@");
-        makefilefixture::replaceAll(text, mkspecsDir(), "@MKSPECS@");
+        makefilefixture::replaceRunPath(text, VORN_PROGRAM, "@VORN@", sandbox.dir, '/');
+        makefilefixture::replaceRunPath(text, mkspecsDir(), "@MKSPECS@", sandbox.dir, '/');
         makefilefixture::replaceAll(text, sandbox.dir, "@TMP@");
         return text;
     }

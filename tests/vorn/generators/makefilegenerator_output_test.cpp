@@ -15,6 +15,34 @@ namespace {
 
 const char helloProject[] = "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\n";
 
+// The goldens hold markers for the run's paths however the generators wrote
+// them: absolute, or relative to the sandbox (or a folder below it) where the
+// checkout and the sandbox share a folder. A relative path that names something
+// else, or one in the other separator, stays as it is.
+TEST(GoldenNormalising, RunPathsInAbsoluteAndRelativeForms)
+{
+    const std::string sandbox = "/tmp/vorn-test-ab/work";
+    const struct
+    {
+        const char *path;
+        char separator;
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        { "/tmp/src/mkspecs", '/', "-I/tmp/src/mkspecs/linux-g++", "-I@MKSPECS@/linux-g++" },
+        { "/tmp/src/mkspecs", '/', "../../src/mkspecs/a ../../../src/mkspecs/b ../../src/other",
+            "@MKSPECS@/a @MKSPECS@/b ../../src/other" },
+        { "/tmp/src/mkspecs", '\\', "..\\..\\src\\mkspecs\\a ..\\..\\..\\src\\mkspecs\\b",
+            "@MKSPECS@\\a @MKSPECS@\\b" },
+        { "/tmp/src/mkspecs", '\\', "C:\\x ../../src/mkspecs/a", "C:\\x ../../src/mkspecs/a" },
+    };
+    for (const auto &c : cases) {
+        std::string text = c.text;
+        makefilefixture::replaceRunPath(text, c.path, "@MKSPECS@", sandbox, c.separator);
+        EXPECT_EQ(text, c.expected) << c.path << " in " << c.text;
+    }
+}
+
 // A generator whose body reports failure, as one that cannot handle its
 // template does.
 class FailingBodyGenerator : public MakefileGenerator

@@ -198,12 +198,12 @@ TEST_F(RegenerateTest, ConfigurationCacheAndSpecPrerequisites)
     project->confPath = fromStd(path(".vorn.conf"));
     project->cachePath = fromStd(path(".vorn.cache"));
 
-    const std::string specPrerequisite = " " + mkspecsDir() + "/linux-g++/vorn.conf ";
-    std::string text = regenerateRules(generator);
+    const std::string specPrerequisite = " @MKSPECS@/linux-g++/vorn.conf ";
+    std::string text = normalised(regenerateRules(generator));
     EXPECT_EQ(text.rfind("Makefile: p.pro" + specPrerequisite, 0), 0u) << text;
 
     globals.useCacheFiles = true;
-    text = regenerateRules(generator);
+    text = normalised(regenerateRules(generator));
     EXPECT_EQ(text.rfind("Makefile: p.pro .vorn.conf .vorn.cache" + specPrerequisite, 0), 0u)
         << text;
 
@@ -214,10 +214,9 @@ TEST_F(RegenerateTest, ConfigurationCacheAndSpecPrerequisites)
     bare->boundProject()->specDir = fromStd(path("bare-spec"));
     writeFile(
         bare, [](ZTextStream &) {}, "bare.mk");
-    text = regenerateRules(bare);
+    text = normalised(regenerateRules(bare));
     EXPECT_EQ(text.find("bare-spec"), std::string::npos) << text;
-    EXPECT_EQ(text.rfind("bare.mk: bare.pro " + mkspecsDir() + "/features/spec_pre.prf", 0), 0u)
-        << text;
+    EXPECT_EQ(text.rfind("bare.mk: bare.pro @MKSPECS@/features/spec_pre.prf", 0), 0u) << text;
 }
 
 // Escaping goes through the generator: blanks in the makefile, project and

@@ -79,7 +79,18 @@ bool endsWithOneOf(const ZString &path, const ZStringList &extensions)
 
 void VCFilter::addFile(const ZString &path)
 {
+    const bool current = indexIsCurrent();
+    // Dropped first, so that the append writes in place instead of copying a
+    // block the index still shares.
+    indexedFiles = ZList<VCFilterFile>();
     Files.append(VCFilterFile(path));
+    if (!current) {
+        rebuildIndex();
+        return;
+    }
+    if (!filePositions.contains(path))
+        filePositions.insert(path, Files.size() - 1);
+    indexedFiles = Files;
 }
 
 void VCFilter::addFiles(const ZStringList &paths)
@@ -96,14 +107,22 @@ void VCFilter::addFiles(const ProStringList &paths)
 
 VCFilterFile VCFilter::findFile(const ZString &path, bool *found) const
 {
-    for (const VCFilterFile &file : Files) {
-        if (file.file == path) {
-            *found = true;
-            return file;
-        }
+    if (!indexIsCurrent())
+        rebuildIndex();
+    const auto position = filePositions.constFind(path);
+    *found = position != filePositions.constEnd();
+    return *found ? Files.at(position.value()) : VCFilterFile();
+}
+
+void VCFilter::rebuildIndex() const
+{
+    filePositions.clear();
+    for (int i = 0; i < Files.size(); ++i) {
+        const ZString &path = Files.at(i).file;
+        if (!filePositions.contains(path))
+            filePositions.insert(path, i);
     }
-    *found = false;
-    return VCFilterFile();
+    indexedFiles = Files;
 }
 
 bool VCFilter::addCustomBuildForFile(const VCFilterFile &file)

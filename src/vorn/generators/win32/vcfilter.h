@@ -15,6 +15,7 @@
 #include "vcclcompilertool.h"
 #include "vccustombuildtool.h"
 
+#include "zhash.h"
 #include "zlist.h"
 #include "zstring.h"
 #include "zstringlist.h"
@@ -44,7 +45,8 @@ public:
     void addFiles(const ZStringList &paths);
     void addFiles(const ProStringList &paths);
     // The first record of exactly this path, with *found true; an empty record
-    // with *found false when there is none.
+    // with *found false when there is none. Looked up in an index of the list, so
+    // that the writers' lookup of every file stays linear on huge groups.
     VCFilterFile findFile(const ZString &path, bool *found) const;
 
     // Fills CustomBuildTool with the steps of the extra compilers that take the
@@ -73,6 +75,23 @@ public:
 private:
     // The step that writes the generated precompiled-header source.
     void addPrecompiledSourceStep();
+
+    // Whether filePositions describes Files as it is now. indexedFiles shares the
+    // list block Files had when the index was made; any change to Files (through
+    // addFile or directly, the list being public) writes to a shared block and so
+    // detaches Files from it. Two empty lists share the static empty block, so an
+    // empty list is only described by an empty index.
+    bool indexIsCurrent() const
+    {
+        return Files.isSharedWith(indexedFiles) && (!Files.isEmpty() || filePositions.isEmpty());
+    }
+    // Makes filePositions describe Files again.
+    void rebuildIndex() const;
+
+    // The position in Files of the first record of each path, with the list it
+    // was made from; rebuilt on demand, so mutable.
+    mutable ZHash<ZString, int> filePositions;
+    mutable ZList<VCFilterFile> indexedFiles;
 };
 
 #endif // VCFILTER_H

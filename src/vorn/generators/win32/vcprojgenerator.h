@@ -133,6 +133,16 @@ public:
     void initResourceTool();
     void initPostBuildEvent();
     void initPreLinkEvent();
+
+    // --- Deployment set-up (vcprojgenerator_deployment.cpp) ---
+    // The files the configuration deploys besides its target: the DLLs of the
+    // linked libraries found in VORN_DLL_PATHS, the platform plug-in once and the
+    // files of INSTALLS; as deployment-tool entries, or in the "Deployment Files"
+    // group of a Windows Store configuration. Nothing is reported.
+    void initDeployment();
+    // The shipwin step over the linked executable when CONFIG holds "shipwin";
+    // otherwise the step stays excluded.
+    void initShipWinTool();
     // The environment's PlatformToolset, else the toolset of the version code.
     ZString platformToolset();
     // Whether the target suffix is the usual one of the target kind (exe, dll or

@@ -139,6 +139,11 @@ void VcprojGenerator::initConfiguration()
         config.UseOfMfc = settingNumber(useOfMfc);
 
     initPostBuildEvent();
+    // A host build runs where it is built; everything else goes to a device or
+    // into a Windows Store package.
+    if (!project->forHost || config.WinRT)
+        initDeployment();
+    initShipWinTool();
     initPreLinkEvent();
 
     if (!debug)

@@ -23,6 +23,13 @@ std::string joinedList(const ZStringList &list)
     return joined(list, "|");
 }
 
+bool lists(const VCFilter &group, const ZString &path)
+{
+    bool found = false;
+    group.findFile(path, &found);
+    return found;
+}
+
 TEST(VCFilter, FilesInOrderAndTheFirstOfAPath)
 {
     VCFilter group;
@@ -41,6 +48,68 @@ TEST(VCFilter, FilesInOrderAndTheFirstOfAPath)
     EXPECT_TRUE(file.file.isEmpty());
     file = group.findFile(ZStringLiteral("c.cpp"), &found);
     EXPECT_TRUE(found);
+}
+
+// The list is public: whatever changes it directly (a record changed, the list
+// cleared, refilled or shortened) must show in the next lookup, and addFile after
+// such a change must still find every record.
+TEST(VCFilter, LookupsFollowDirectChangesToTheList)
+{
+    bool found = false;
+    VCFilter group;
+    group.addFiles(ZStringList { "a.cpp", "b.cpp" });
+    group.Files.clear();
+    EXPECT_FALSE(lists(group, ZStringLiteral("a.cpp"))) << "cleared";
+
+    group.Files.append(VCFilterFile(ZStringLiteral("c.cpp"), true));
+    group.addFile(ZStringLiteral("a.cpp"));
+    EXPECT_TRUE(group.findFile(ZStringLiteral("c.cpp"), &found).excludeFromBuild);
+    EXPECT_TRUE(found) << "appended directly";
+    EXPECT_TRUE(lists(group, ZStringLiteral("a.cpp")));
+    EXPECT_FALSE(lists(group, ZStringLiteral("b.cpp")));
+
+    // A removal moves the later records: the first "a.cpp" left is the excluded one.
+    group.addFile(ZStringLiteral("a.cpp"));
+    group.Files[2].excludeFromBuild = true;
+    group.Files.removeFirst();
+    group.Files.removeFirst();
+    EXPECT_TRUE(group.findFile(ZStringLiteral("a.cpp"), &found).excludeFromBuild);
+    EXPECT_FALSE(lists(group, ZStringLiteral("c.cpp")));
+
+    // A copy answers from its own list once either side changes.
+    VCFilter copy = group;
+    copy.Files[0].excludeFromBuild = false;
+    copy.addFile(ZStringLiteral("d.cpp"));
+    EXPECT_FALSE(copy.findFile(ZStringLiteral("a.cpp"), &found).excludeFromBuild);
+    EXPECT_TRUE(lists(copy, ZStringLiteral("d.cpp")));
+    EXPECT_TRUE(group.findFile(ZStringLiteral("a.cpp"), &found).excludeFromBuild);
+    EXPECT_FALSE(lists(group, ZStringLiteral("d.cpp")));
+
+    group.Files = ZList<VCFilterFile>();
+    EXPECT_FALSE(lists(group, ZStringLiteral("a.cpp"))) << "emptied";
+}
+
+// A group of tens of thousands of files, each looked up as the writers do: every
+// path is found at its first record, duplicates included.
+TEST(VCFilter, HugeGroupFindsTheFirstRecordOfEveryPath)
+{
+    const int count = 40000;
+    VCFilter group;
+    for (int i = 0; i < count; ++i)
+        group.addFile(
+            ZStringLiteral("src/file") + ZString::number(i % (count / 2)) + ZStringLiteral(".cpp"));
+    ASSERT_EQ(group.Files.size(), count);
+    for (int i = 0; i < count / 2; ++i)
+        group.Files[i + count / 2].excludeFromBuild = true;
+
+    int wrong = 0;
+    for (const VCFilterFile &file : std::as_const(group.Files)) {
+        bool found = false;
+        const VCFilterFile first = group.findFile(file.file, &found);
+        if (!found || first.file != file.file || first.excludeFromBuild)
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(VCFilter, GroupsByName)

@@ -75,13 +75,11 @@ public:
     // backslash forms get the same markers.
     void expectWindowsGolden(std::string text, const std::string &golden) const
     {
-        const std::string paths[][2] = { { VORN_PROGRAM, "@VORN@" }, { mkspecsDir(), "@MKSPECS@" },
-            { sandbox.dir, "@TMP@" } };
-        for (const auto &entry : paths) {
-            std::string backslashed = entry[0];
-            makefilefixture::replaceAll(backslashed, "/", "\\");
-            makefilefixture::replaceAll(text, backslashed, entry[1]);
-        }
+        makefilefixture::replaceRunPath(text, VORN_PROGRAM, "@VORN@", sandbox.dir, '\\');
+        makefilefixture::replaceRunPath(text, mkspecsDir(), "@MKSPECS@", sandbox.dir, '\\');
+        std::string backslashedSandbox = sandbox.dir;
+        makefilefixture::replaceAll(backslashedSandbox, "/", "\\");
+        makefilefixture::replaceAll(text, backslashedSandbox, "@TMP@");
         expectGolden(text, golden);
     }
 
