@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -301,42 +302,80 @@ TEST_F(VcprojGeneratorFilters, BuiltinCompilerAndFirstOutput)
 const char *const msvcSpec = VORN_SOURCE_DIR "/mkspecs/win32-msvc";
 const std::string fixtureDir = VORN_TEST_DATA_DIR "/vorn/generators/win32/filters";
 
+// Sets an environment variable while it lives and puts the old value back.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *variable, const char *value) : name(variable)
+    {
+        const char *old = getenv(variable);
+        hadValue = old != nullptr;
+        if (old)
+            saved = old;
+        setenv(variable, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (hadValue)
+            setenv(name, saved.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *name;
+    std::string saved;
+    bool hadValue = false;
+};
+
+std::string withBackslashes(std::string path)
+{
+    for (char &c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
 class VcprojGeneratorFiltersProgram : public testing::Test
 {
 protected:
-    // The fixture project with its dependency script and (empty) files.
+    // The sandbox lies directly in /tmp: the deployed files are listed by their
+    // absolute paths, whose folders become filter folders, so their depth must
+    // not depend on the caller's TMPDIR.
+    VcprojGeneratorFiltersProgram() : temporaryDir("TMPDIR", "/tmp"), sandbox(new VornSandbox) { }
+
+    // The fixture projects with the dependency script and the (empty) files.
     void writeFixture()
     {
         bool found = false;
-        for (const char *name : { "app.pro", "deps.sh" }) {
-            sandbox.write(name, makefilefixture::readWholeFile(fixtureDir + "/" + name, &found));
+        for (const char *name : { "app.pro", "store.pro", "deps.sh" }) {
+            sandbox->write(name, makefilefixture::readWholeFile(fixtureDir + "/" + name, &found));
             ASSERT_TRUE(found) << name;
         }
-        ::chmod((sandbox.dir + "/deps.sh").c_str(), 0755);
+        ::chmod((sandbox->dir + "/deps.sh").c_str(), 0755);
         for (const char *file :
             { "src/main.cpp", "src/core/engine.cpp", "src/ui/window.cpp", "src/core/engine.h",
                 "src/ui/window.h", "forms/main.ui", "res/app.zrc", "i18n/app_de.ts", "README.txt",
                 "docs/guide.txt", "docs/notes.txt", "images/app.png", "images/common.png" })
-            sandbox.write(file, "");
+            sandbox->write(file, "");
     }
 
     VornRun vorn(const std::string &projectFile)
     {
-        return sandbox.run({ "-nocache", "-spec", msvcSpec, projectFile });
+        return sandbox->run({ "-nocache", "-spec", msvcSpec, projectFile });
     }
 
     // The written file against its golden, after the path-dependent texts are
     // replaced by markers.
     void expectGolden(const std::string &written, const std::string &golden)
     {
-        std::string text = sandbox.read(written);
-        makefilefixture::replaceAll(text, sandbox.dir, "@TMP@");
-        std::string source = VORN_SOURCE_DIR;
-        for (char &c : source) {
-            if (c == '/')
-                c = '\\';
-        }
-        makefilefixture::replaceAll(text, source, "@SRC@");
+        std::string text = sandbox->read(written);
+        makefilefixture::replaceAll(text, sandbox->root, "@ROOT@");
+        makefilefixture::replaceAll(text, withBackslashes(sandbox->root), "@ROOT@");
+        makefilefixture::replaceAll(text, withBackslashes(VORN_SOURCE_DIR), "@SRC@");
         const size_t guid = text.find("<ProjectGuid>{");
         if (guid != std::string::npos)
             text.replace(guid + 13, 38, "{GUID}");
@@ -351,7 +390,15 @@ protected:
             EXPECT_EQ(expected, text) << makefilefixture::visibleDiff(expected, text);
     }
 
-    VornSandbox sandbox;
+    void expectWellFormed(const char *file)
+    {
+        if (vcprojtest::haveTool("xmllint")) {
+            EXPECT_TRUE(vcprojtest::xmllintAccepts((sandbox->dir + "/" + file).c_str())) << file;
+        }
+    }
+
+    ScopedEnvironment temporaryDir;
+    std::unique_ptr<VornSandbox> sandbox;
 };
 
 TEST_F(VcprojGeneratorFiltersProgram, ApplicationProjectMatchesGoldens)
@@ -361,14 +408,25 @@ TEST_F(VcprojGeneratorFiltersProgram, ApplicationProjectMatchesGoldens)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // The script ran once, in the project's directory, for the one resource file.
-    EXPECT_EQ(sandbox.read("depends.log"), "res/app.zrc\n");
+    EXPECT_EQ(sandbox->read("depends.log"), "res/app.zrc\n");
 
     expectGolden("app.vcxproj", "app.vcxproj");
     expectGolden("app.vcxproj.filters", "app.vcxproj.filters");
-    if (!vcprojtest::haveTool("xmllint"))
-        GTEST_SKIP() << "needs xmllint (Debian package libxml2-utils)";
-    for (const char *file : { "app.vcxproj", "app.vcxproj.filters" })
-        EXPECT_TRUE(vcprojtest::xmllintAccepts((sandbox.dir + "/" + file).c_str())) << file;
+    expectWellFormed("app.vcxproj");
+    expectWellFormed("app.vcxproj.filters");
+}
+
+TEST_F(VcprojGeneratorFiltersProgram, StoreApplicationDeploysItsInstallSets)
+{
+    writeFixture();
+    const VornRun run = vorn("store.pro");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    expectGolden("store.vcxproj", "store.vcxproj");
+    expectGolden("store.vcxproj.filters", "store.vcxproj.filters");
+    expectWellFormed("store.vcxproj");
+    expectWellFormed("store.vcxproj.filters");
 }
 
 TEST_F(VcprojGeneratorFiltersProgram, ResourceNameRunsNothingButTheScript)
@@ -377,15 +435,15 @@ TEST_F(VcprojGeneratorFiltersProgram, ResourceNameRunsNothingButTheScript)
     // The name closes the quote it is put in and goes on with a command, and
     // names a shell variable.
     const std::string hostile = "res/o'k; touch marker; echo '$HOME.zrc";
-    sandbox.write(hostile, "");
-    sandbox.write(
+    sandbox->write(hostile, "");
+    sandbox->write(
         "hostile.pro", "include(app.pro)\nTARGET = hostile\nRESOURCES += \"" + hostile + "\"\n");
     const VornRun run = vorn("hostile.pro");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(sandbox.read("depends.log"), "res/app.zrc\n" + hostile + "\n");
-    EXPECT_FALSE(sandbox.exists("marker"));
+    EXPECT_EQ(sandbox->read("depends.log"), "res/app.zrc\n" + hostile + "\n");
+    EXPECT_FALSE(sandbox->exists("marker"));
     EXPECT_NE(
-        sandbox.read("hostile.vcxproj").find("res\\o&apos;k; touch marker; echo &apos;$HOME.zrc"),
+        sandbox->read("hostile.vcxproj").find("res\\o&apos;k; touch marker; echo &apos;$HOME.zrc"),
         std::string::npos);
 }
 
