@@ -11,6 +11,7 @@
 #include "zvarlengtharray.h"
 #include "zvector.h"
 
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -273,13 +274,21 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
         return *this;
     }
 
-    // Otherwise each batch of matches is rewritten into one new block.
+    // Otherwise the matches are collected in batches from the unchanged text, and
+    // the result is written into one new block as they come: every unit is copied
+    // once however many matches there are. (Rebuilding the whole string after each
+    // batch would copy it again for every 2047 matches, which is quadratic for an
+    // expression that matches at almost every position of a long text.)
     const int alen = replacement.size();
-    for (;;) {
+    const ZChar *in = constData();
+    ZString rebuilt;
+    bool matched = false;
+    int copiedTo = 0;
+    bool ended = false;
+    while (!ended) {
         Match matches[RegExpBatchSize];
         int count = 0;
-        int adjust = 0;
-        bool ended = false;
+        long long adjust = 0;
         while (count < RegExpBatchSize) {
             const int position = searcher.indexIn(*this, index, caretMode);
             if (position == -1) {
@@ -293,28 +302,24 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
         }
         if (count == 0)
             break;
-
-        const int newLength = size() + adjust;
-        if (!ended)
-            index += adjust;
-        ZString rebuilt(newLength, Zu::Uninitialized);
-        ZChar *out = rebuilt.units();
-        const ZChar *in = constData();
-        int copiedTo = 0;
+        if (!matched) {
+            // The first batch's growth gives the size when it is the only batch.
+            const long long estimate = size() + (adjust > 0 ? adjust : 0);
+            rebuilt = ZString(0, Zu::Uninitialized);
+            rebuilt.reserve(int(estimate < INT_MAX - 1 ? estimate : INT_MAX - 1));
+            matched = true;
+        }
         for (int i = 0; i < count; ++i) {
-            const int kept = matches[i].position - copiedTo;
-            memcpy(out, in + copiedTo, size_t(kept) * sizeof(ZChar));
-            out += kept;
-            memcpy(out, replacement.constData(), size_t(alen) * sizeof(ZChar));
-            out += alen;
+            rebuilt.append(in + copiedTo, matches[i].position - copiedTo);
+            rebuilt.append(replacement.constData(), alen);
             copiedTo = matches[i].position + matches[i].length;
         }
-        memcpy(out, in + copiedTo, size_t(size() - copiedTo) * sizeof(ZChar));
-        swap(rebuilt);
-        if (ended)
-            break;
-        caretMode = ZRegExp::CaretWontMatch;
     }
+    if (!matched)
+        return *this;
+    rebuilt.append(in + copiedTo, size() - copiedTo);
+    rebuilt.squeeze();
+    swap(rebuilt);
     return *this;
 }
 

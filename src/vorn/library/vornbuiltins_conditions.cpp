@@ -256,6 +256,9 @@ VornEvaluator::VisitReturn VornEvaluator::testContains(
     }
     const ProbeMatcher probe(args.at(1));
     const ProStringList &items = values(mapVariableName(ProKey(args.at(0))));
+    if (hasPatternCharacter(args.at(1))
+        && fuzzingBudgetSpentOnMatch(items, args.at(1).size(), false))
+        return ReturnFalse;
     if (args.size() == 2) {
         for (const ProString &value : items) {
             if (probe.matches(value, nextScratch()))

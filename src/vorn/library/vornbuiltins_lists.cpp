@@ -289,6 +289,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateListReplace(
         }
         const ZRegExp pattern(args.at(1).toZString());
         const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
+        if (fuzzingBudgetSpentOnMatch(items, args.at(1).size(), true))
+            return ReturnTrue;
         for (const ProString &value : items) {
             if (pattern.indexIn(value.toZString(scratch1)) >= 0)
                 ret.append(value);

@@ -186,9 +186,14 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
         const ZRegExp pattern(args.at(1).toZString());
         const ZString replacement = args.at(2).toZString();
         const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
+        if (fuzzingBudgetSpentOnMatch(items, args.at(1).size(), true))
+            return ReturnTrue;
         for (const ProString &value : items) {
             ZString text = value.toZString();
             text.replaceRegExp(pattern, replacement);
+            // The text made, which can be many times the text read.
+            if (fuzzingBudgetSpent(text.size() / 32))
+                return ReturnTrue;
             ret.append(derivedValue(value, text));
         }
         return ReturnTrue;

@@ -214,7 +214,7 @@ bool VornEvaluator::isActiveConfig(const ZStringRef &config, bool regex)
             return true;
         const ProStringList configs = values(s.configKey);
         // Every value costs a match, which a loop repeats.
-        if (fuzzingBudgetSpent(configs))
+        if (fuzzingBudgetSpentOnMatch(configs, pattern.pattern().size() + 2, false))
             return false;
         for (const ProString &value : configs) {
             if (pattern.exactMatch(value.toZString(nextScratch())))
@@ -356,6 +356,19 @@ long long VornEvaluator::fuzzingCost(const ProStringList &words)
     for (const ProString &word : words)
         cost += word.size() / 32;
     return cost;
+}
+
+// A unit read costs 1/64 for every transition the pattern may have, 16 at least;
+// a search reads a value's n units again from each start, up to n squared.
+long long VornEvaluator::fuzzingMatchCost(const ProStringList &values, int patternSize, bool search)
+{
+    const long long perUnit = 16 + static_cast<long long>(patternSize) * patternSize;
+    long long units = 0;
+    for (const ProString &value : values) {
+        const long long n = value.size() + 1;
+        units += search ? n * (1 + n / 64) : n;
+    }
+    return values.size() + units * perUnit / 64;
 }
 
 long long VornEvaluator::fuzzingCallCost(const ProStringList &args) const

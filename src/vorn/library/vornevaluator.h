@@ -287,8 +287,26 @@ private:
         return false;
 #endif
     }
+    // Pattern work: matching a pattern of patternSize units against every value
+    // (whole values with exactMatch, or every match searched for with search).
+    // The matcher walks up to about patternSize squared transitions for every unit
+    // it reads, and a search starts it again at each position, so a search costs
+    // up to the square of a value's length; the fuzzing build's instrumentation
+    // makes that work the slowest there is.
+    bool fuzzingBudgetSpentOnMatch(const ProStringList &values, int patternSize, bool search) const
+    {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        return spendFuzzingBudget(fuzzingMatchCost(values, patternSize, search));
+#else
+        Z_UNUSED(values);
+        Z_UNUSED(patternSize);
+        Z_UNUSED(search);
+        return false;
+#endif
+    }
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     bool spendFuzzingBudget(long long cost) const;
+    static long long fuzzingMatchCost(const ProStringList &values, int patternSize, bool search);
     static long long fuzzingCost(const ProStringList &words);
     long long fuzzingCallCost(const ProStringList &args) const;
 #endif

@@ -420,7 +420,7 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
     const ZRegExp rx(pattern, cs, ZRegExp::RegExp);
 
     ProStringList &items = valuesRef(variable);
-    if (fuzzingBudgetSpent(items) || fuzzingBudgetSpent(items.size() * (pattern.size() / 16)))
+    if (fuzzingBudgetSpentOnMatch(items, pattern.size(), true))
         return false;
     for (int i = 0; i < items.size();) {
         ZString changed = items.at(i).toZString();
@@ -435,6 +435,9 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
             const int source = items.at(i).sourceFile();
             items[i] = ProString(changed).setSource(source);
             ++i;
+            // The text made, which can be many times the text read.
+            if (fuzzingBudgetSpent(changed.size() / 32))
+                return false;
         }
         if (!global)
             break;

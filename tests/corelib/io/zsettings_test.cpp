@@ -384,15 +384,18 @@ TEST(ZSettings, KilledWriterLeavesACompleteFile)
 {
     emptyConfigHome();
     const std::string path = configHome() + "/killed.ini";
-    {
-        ZSettings settings(text(path), ZSettings::IniFormat);
-        settings.setValue(ZString("blob"), ZString(""));
-        settings.setValue(ZString("round"), 0);
-    }
     const int delaysMicroseconds[] = { 2000, 7000, 15000, 30000 };
     int killsMidWrite = 0;
     for (int attempt = 0; attempt < 40 && (attempt < 4 || killsMidWrite < 2); ++attempt) {
         const int delay = delaysMicroseconds[attempt % 4] * (1 + attempt / 4);
+        // Every writer starts from round 0: it reads the file first, and its first
+        // write of a blob would otherwise go out with the round number the writer
+        // killed before it had reached.
+        {
+            ZSettings settings(text(path), ZSettings::IniFormat);
+            settings.setValue(ZString("blob"), ZString(""));
+            settings.setValue(ZString("round"), 0);
+        }
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {

@@ -315,6 +315,23 @@ TEST(ZStringReplace, RegExpBatchesEqualAReference)
     EXPECT_EQ(ascii(carets), expected);
 }
 
+// Millions of matches: every unit of the text is copied once, not once per batch.
+// Rebuilding the whole string after each batch of matches took quadratic time,
+// about fifteen minutes for this text; building the result once takes about a
+// second, so the test only finishes within its time limit when the work is linear.
+TEST(ZStringReplace, RegExpManyMatchesInLinearTime)
+{
+    const int n = 1 << 25;
+    ZString s(n, ZChar('a'));
+    s.replaceRegExp(ZRegExp(str(u"a")), str(u"bb"));
+    ASSERT_EQ(s.size(), 2 * n);
+    const ZChar *unit = s.constData();
+    int others = 0;
+    for (int i = 0; i < s.size(); ++i)
+        others += unit[i] != ZChar('b');
+    EXPECT_EQ(others, 0);
+}
+
 TEST(ZStringReplace, SectionTable)
 {
     const ZString text = str(u"a,b,,c");
