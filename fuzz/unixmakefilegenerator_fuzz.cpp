@@ -11,9 +11,10 @@
 // (their lines go through the same expansion the evaluator target covers).
 //
 // A project whose evaluation fails is not generated, as the tool stops there with
-// exit code 3. The generator may call the project's functions again (extra
-// compiler commands); they get a fresh budget, since an evaluation error at that
-// point ends the process in the tool as well.
+// exit code 3. The generator's own work is charged to a fresh budget (see
+// generatorWork()); what is left of it goes to the project's functions that the
+// generator calls again (extra compiler commands), since an evaluation error at
+// that point ends the process in the tool as well.
 #include "fuzzsandbox.h"
 #include "fuzzsupport.h"
 
@@ -50,6 +51,20 @@ void setUpOptions(FuzzRun &run)
     run.globals.setDirectories(fuzzOutputDir(), fuzzOutputDir());
 }
 
+// Four for every word of the project's variables, and one more for every eight
+// units of its text.
+long long generatorWork(const VornProject &project)
+{
+    long long cost = 0;
+    const ProValueMap &variables = project.variables();
+    for (auto it = variables.constBegin(); it != variables.constEnd(); ++it) {
+        cost += 4 * it.value().size();
+        for (const ProString &word : it.value())
+            cost += word.size() / 8;
+    }
+    return cost;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -76,7 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         != VornEvaluator::ReturnTrue)
         return 0;
 
-    VornEvaluator::fuzzingBudget = FuzzRun::workBudget;
+    // The generator's work grows with every word of the project (a library is
+    // looked up in every directory of the library path, a file name is resolved
+    // and fixed up for every list that names it), at about four times the cost of
+    // making the word; a project that would spend the budget that way is not
+    // generated.
+    const long long generatorCost = generatorWork(project);
+    if (generatorCost > FuzzRun::workBudget)
+        return 0;
+    VornEvaluator::fuzzingBudget = FuzzRun::workBudget - generatorCost;
     project.variables().remove(ProKey("VORN_SUBSTITUTES"));
     Option::applyProjectSettings(&project);
     UnixMakefileGenerator generator;

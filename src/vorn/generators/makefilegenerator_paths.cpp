@@ -73,9 +73,9 @@ void deleteMissingPaths(void *paths)
 }
 
 // The names in one directory with the type byte of each, by the directory's
-// device and inode, kept for the whole run so that the projects of a tree read
-// each directory once. A listing is used again only while stat still tells of
-// the same directory (both times unchanged).
+// device and inode (and its name, when absolute), kept for the whole run so that
+// the projects of a tree read each directory once or twice. A listing is used again only while stat
+// still tells of the same directory (both times unchanged).
 typedef ZHash<ZByteArray, uchar> DirectoryNames;
 
 struct DirectoryListing
@@ -83,7 +83,26 @@ struct DirectoryListing
     struct timespec modified = {};
     struct timespec changed = {};
     DirectoryNames names;
+    // The names in ASCII lower case, and whether every name is ASCII: a file
+    // system that ignores case finds "Config.h" in a listing of "config.h".
+    DirectoryNames folded;
+    bool asciiNames = true;
 };
+
+// The name in ASCII lower case; false when it holds other bytes.
+bool foldedAscii(const ZByteArray &name, ZByteArray *folded)
+{
+    *folded = name;
+    char *bytes = folded->data();
+    for (int i = 0; i < folded->size(); ++i) {
+        const uchar byte = uchar(bytes[i]);
+        if (byte >= 0x80)
+            return false;
+        if (byte >= 'A' && byte <= 'Z')
+            bytes[i] = char(byte - 'A' + 'a');
+    }
+    return true;
+}
 
 // What a directory path named when it was last asked, within one creation stamp.
 struct DirectoryState
@@ -95,7 +114,7 @@ struct DirectoryState
     };
     uint stamp = 0;
     Kind kind = Unlisted;
-    DirectoryNames names;
+    DirectoryListing listing;
 };
 
 typedef ZHash<FileInfoCacheKey, DirectoryState> DirectoryStates;
@@ -116,15 +135,20 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 // searched, and for a directory changed in the last seconds: a change within the
 // file system's timestamp granularity could leave its times alike, and a
 // directory being filled (the build tree) would be read again and again.
-bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryNames *names)
+bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryListing *result)
 {
     static ZHash<ZByteArray, DirectoryListing> listings;
     ZByteArray id(reinterpret_cast<const char *>(&info.st_dev), int(sizeof info.st_dev));
     id.append(reinterpret_cast<const char *>(&info.st_ino), int(sizeof info.st_ino));
+    // An absolute name keeps a listing of its own: an emulator that lays a
+    // target's root over "/" (see below) may lead it elsewhere than another name
+    // of the same directory.
+    if (path.startsWith('/'))
+        id.append(path);
     const auto known = listings.constFind(id);
     if (known != listings.constEnd() && sameTime(known.value().modified, info.st_mtim)
         && sameTime(known.value().changed, info.st_ctim)) {
-        *names = known.value().names;
+        *result = known.value();
         return true;
     }
 
@@ -141,17 +165,35 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryNam
     DIR *handle = opendir(path.constData());
     if (!handle)
         return false;
+    // The directory read must be the one stat told of. Besides a replacement in
+    // the meantime, a user-mode emulator that lays a target's root over "/"
+    // (qemu -L) opens its own copy of a directory where one exists, yet finds a
+    // name missing there in the real directory: such a listing would not tell
+    // what the system answers.
+    struct stat opened;
+    if (::fstat(dirfd(handle), &opened) != 0 || opened.st_dev != info.st_dev
+        || opened.st_ino != info.st_ino) {
+        closedir(handle);
+        return false;
+    }
     DirectoryListing listing;
     listing.modified = info.st_mtim;
     listing.changed = info.st_ctim;
     errno = 0;
-    while (const struct dirent *entry = readdir(handle))
-        listing.names.insert(ZByteArray(entry->d_name), uchar(entry->d_type));
+    ZByteArray folded;
+    while (const struct dirent *entry = readdir(handle)) {
+        const ZByteArray name(entry->d_name);
+        listing.names.insert(name, uchar(entry->d_type));
+        if (foldedAscii(name, &folded))
+            listing.folded.insert(folded, 0);
+        else
+            listing.asciiNames = false;
+    }
     const bool failed = errno != 0;
     closedir(handle);
     if (failed)
         return false;
-    *names = listing.names;
+    *result = listing;
     listings.insert(id, listing);
     return true;
 }
@@ -173,13 +215,14 @@ DirectoryState directoryState(const ZString &dir, uint stamp)
     const ZByteArray path = dir.toLatin1();
     struct stat info;
     if (::stat(path.constData(), &info) != 0) {
-        // Anything else (a loop of links, no right to search) is left to the
+        // Missing when the existence test itself finds nothing there (an
+        // emulator may answer it from a target root that stat does not see);
+        // anything else (a loop of links, no right to search) is left to the
         // system to answer name by name.
-        if (errno == ENOENT || errno == ENOTDIR)
+        if ((errno == ENOENT || errno == ENOTDIR) && ::access(path.constData(), F_OK) != 0
+            && (errno == ENOENT || errno == ENOTDIR))
             state.kind = DirectoryState::Missing;
-    } else if (!S_ISDIR(info.st_mode)) {
-        state.kind = DirectoryState::Missing;
-    } else if (listDirectory(path, info, &state.names)) {
+    } else if (S_ISDIR(info.st_mode) && listDirectory(path, info, &state.listing)) {
         state.kind = DirectoryState::Listed;
     }
     directoryStates->insert(key, state);
@@ -206,9 +249,18 @@ ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *
         return ListedMissing;
     if (state.kind != DirectoryState::Listed)
         return NotListed;
-    const auto listed = state.names.constFind(name.toLatin1());
-    if (listed == state.names.constEnd())
+    const ZByteArray bytes = name.toLatin1();
+    const DirectoryNames &names = state.listing.names;
+    const auto listed = names.constFind(bytes);
+    if (listed == names.constEnd()) {
+        // Missing for certain only where no other spelling could be the same
+        // name to a file system that ignores case.
+        ZByteArray folded;
+        if (!state.listing.asciiNames || !foldedAscii(bytes, &folded)
+            || state.listing.folded.contains(folded))
+            return NotListed;
         return ListedMissing;
+    }
     if (listed.value() != DT_REG && listed.value() != DT_DIR)
         return NotListed;
     struct dirent entry = {};

@@ -337,8 +337,9 @@ TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
     EXPECT_TRUE(MakefileGenerator::existingFileInfo(fromStd("src/sub")).isDir());
     EXPECT_TRUE(MakefileGenerator::existingFileInfo(fromStd("src/a.h")).isFile());
     EXPECT_FALSE(MakefileGenerator::existingFileInfo(fromStd("src/a.h")).isDir());
-    // The answers of the system itself, whoever runs the test.
-    for (const char *name : { "closed/x.h", "closed/y.h" })
+    // The answers of the system itself, whoever runs the test and whether or
+    // not the file system ignores case.
+    for (const char *name : { "closed/x.h", "closed/y.h", "src/A.h", "src/A.H" })
         EXPECT_EQ(MakefileGenerator::fileExists(fromStd(name)), access(name, F_OK) == 0) << name;
     chmod(path("closed").c_str(), 0755);
 
