@@ -130,6 +130,8 @@ public:
         saved.doDependencyHeuristics = Option::doDependencyHeuristics;
         saved.dirSeparator = Option::dirSeparator;
         saved.objExtension = Option::objExtension;
+        saved.cppExtensions = Option::cppExtensions;
+        saved.cExtensions = Option::cExtensions;
         saved.vfs = Option::vfs;
         saved.globals = Option::globals;
         saved.parser = Option::parser;
@@ -167,6 +169,8 @@ public:
         Option::doDependencyHeuristics = saved.doDependencyHeuristics;
         Option::dirSeparator = saved.dirSeparator;
         Option::objExtension = saved.objExtension;
+        Option::cppExtensions = saved.cppExtensions;
+        Option::cExtensions = saved.cExtensions;
         Option::vfs = saved.vfs;
         Option::globals = saved.globals;
         Option::parser = saved.parser;
@@ -258,6 +262,8 @@ private:
         bool doDependencyHeuristics;
         ZString dirSeparator;
         ZString objExtension;
+        ZStringList cppExtensions;
+        ZStringList cExtensions;
         VornVfs *vfs;
         VornGlobals *globals;
         VornParser *parser;

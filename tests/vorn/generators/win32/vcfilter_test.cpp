@@ -160,16 +160,9 @@ class VCFilterCustomBuild : public GeneratorTest
 protected:
     void SetUp() override
     {
-        savedCpp = Option::cppExtensions;
-        savedC = Option::cExtensions;
         Option::cppExtensions = ZStringList { ".cpp", ".cc" };
         Option::cExtensions = ZStringList { ".c" };
         Option::dirSeparator = ZStringLiteral("\\");
-    }
-    void TearDown() override
-    {
-        Option::cppExtensions = savedCpp;
-        Option::cExtensions = savedC;
     }
 
     // A generator over the project text whose named files are inputs of the
@@ -195,8 +188,6 @@ protected:
 
     VCConfiguration config;
     VCFilter group;
-    ZStringList savedCpp;
-    ZStringList savedC;
 };
 
 TEST_F(VCFilterCustomBuild, TwoCompilersAndADependCommand)

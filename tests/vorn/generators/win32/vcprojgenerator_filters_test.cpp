@@ -24,16 +24,9 @@ class VcprojGeneratorFilters : public GeneratorTest
 protected:
     void SetUp() override
     {
-        savedCpp = Option::cppExtensions;
-        savedC = Option::cExtensions;
         Option::cppExtensions = ZStringList { ".cpp", ".cc" };
         Option::cExtensions = ZStringList { ".c" };
         Option::dirSeparator = ZStringLiteral("\\");
-    }
-    void TearDown() override
-    {
-        Option::cppExtensions = savedCpp;
-        Option::cExtensions = savedC;
     }
 
     VcprojGenerator *generatorFor(const std::string &text)
@@ -70,8 +63,6 @@ protected:
     }
 
     std::string warnings;
-    ZStringList savedCpp;
-    ZStringList savedC;
 };
 
 TEST_F(VcprojGeneratorFilters, FixedGroups)

@@ -23,16 +23,9 @@ class VcprojGeneratorInit : public GeneratorTest
 protected:
     void SetUp() override
     {
-        savedCpp = Option::cppExtensions;
-        savedC = Option::cExtensions;
         Option::cppExtensions = ZStringList { ".cpp", ".cc" };
         Option::cExtensions = ZStringList { ".c" };
         Option::dirSeparator = ZStringLiteral("\\");
-    }
-    void TearDown() override
-    {
-        Option::cppExtensions = savedCpp;
-        Option::cExtensions = savedC;
     }
 
     // The project is read alone, so OUT_PWD is given: the version resource that
@@ -46,8 +39,6 @@ protected:
     }
 
     std::string warnings;
-    ZStringList savedCpp;
-    ZStringList savedC;
 };
 
 TEST_F(VcprojGeneratorInit, LinkerVersion)

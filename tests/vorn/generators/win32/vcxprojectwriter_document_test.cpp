@@ -88,17 +88,10 @@ class VcxDocument : public GeneratorTest
 protected:
     void SetUp() override
     {
-        savedCpp = Option::cppExtensions;
-        savedC = Option::cExtensions;
         Option::cppExtensions = ZStringList { ".cpp" };
         Option::cExtensions = ZStringList { ".c" };
         Option::dirSeparator = ZStringLiteral("\\");
         Option::outputFile.setFileName(fromStd(path("app.vcxproj")));
-    }
-    void TearDown() override
-    {
-        Option::cppExtensions = savedCpp;
-        Option::cExtensions = savedC;
     }
 
     // A configuration named "name|Win32" whose groups carry their usual names and
@@ -260,8 +253,6 @@ protected:
         return output;
     }
 
-    ZStringList savedCpp;
-    ZStringList savedC;
 };
 
 // The schema's errors that are its own strictness, not faults of the file.
