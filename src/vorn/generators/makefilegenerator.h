@@ -338,6 +338,44 @@ protected:
     ZHash<ReplacementCacheKey, ZString> replacementCache;
     int targetMode;
     VornProject *project;
+
+    // What fixifyPath works from, worked out again only when something it depends
+    // on changes: the project's, output and working directories, CONFIG (by the
+    // identity of its shared list, which any change detaches from the copy kept
+    // here), the depth of the output directory, the run mode, the separator, and
+    // the file system as vorn knows it (the creation stamp and the clearing of the
+    // run's caches).
+    struct FixifyContext
+    {
+        ProStringList config;
+        ZString projectDir;
+        ZString outputDir;
+        ZString workingDir;
+        ZString separator;
+        uint stamp = 0;
+        uint epoch = 0;
+        int runMode = -1;
+        int depth = -1;
+        int targetMode = -1;
+        bool noFixpath = false;
+        bool valid = false;
+        // The project's and output directories resolved, and with a final "/".
+        ZString projectCanonical;
+        ZString outputCanonical;
+        ZString projectBase;
+        ZString outputBase;
+        // A destination directory in the build file's form, by whether it is the
+        // project's directory and by clean: the form itself, then the form and its
+        // ancestors each followed by the separator, nearest first.
+        struct Destination
+        {
+            ZString match;
+            ZStringList climb;
+        };
+        Destination destinations[2][2];
+    };
+    FixifyContext fixifyContext;
+    void refreshFixifyContext();
     // A meta file could not be written while the prl file was (the generator's
     // prl content may write the libtool and pkg-config files too).
     bool metaFileFailed = false;

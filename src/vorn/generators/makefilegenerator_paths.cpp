@@ -387,10 +387,110 @@ ZString MakefileGenerator::fixedPathString(const ZString &path)
     return Option::fixPathString(path, Option::FixPathExpandEnvVars);
 }
 
+namespace {
+
+// Counts the clearings of the run's caches: the file information behind
+// canonicalDirectory is asked again after one, and so is fixifyPath's.
+uint cacheEpoch = 0;
+void *cacheEpochHook = nullptr;
+
+void bumpCacheEpoch(void *)
+{
+    ++cacheEpoch;
+}
+
+uint currentCacheEpoch()
+{
+    if (!cacheEpochHook) {
+        cacheEpochHook = &cacheEpoch;
+        addCacheClearer(bumpCacheEpoch, &cacheEpochHook);
+    }
+    return cacheEpoch;
+}
+
+} // namespace
+
+void MakefileGenerator::refreshFixifyContext()
+{
+    static const ProKey configKey("CONFIG");
+    static const ProKey depthKey("VORN_PROJECT_DEPTH");
+    FixifyContext &context = fixifyContext;
+
+    const ProStringList config = project->values(configKey);
+    const ZString projectDir = project->projectDir();
+    const ZString workingDir = currentDirectory();
+    const uint stamp = ZFileInfo::creationStamp();
+    const uint epoch = currentCacheEpoch();
+    const int runMode = int(Option::runMode);
+    int depth = 4;
+    if (Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl) {
+        if (!project->isEmpty(depthKey))
+            depth = project->first(depthKey).toZString().toInt();
+        else if (Option::outputDirDepth != -1)
+            depth = Option::outputDirDepth;
+    }
+
+    if (context.valid && context.config.isSharedWith(config) && context.stamp == stamp
+        && context.epoch == epoch && context.runMode == runMode && context.depth == depth
+        && context.targetMode == targetMode && context.projectDir == projectDir
+        && context.outputDir == Option::outputDir && context.workingDir == workingDir
+        && context.separator == Option::dirSeparator)
+        return;
+
+    context.config = config;
+    context.projectDir = projectDir;
+    context.outputDir = Option::outputDir;
+    context.workingDir = workingDir;
+    context.separator = Option::dirSeparator;
+    context.stamp = stamp;
+    context.epoch = epoch;
+    context.runMode = runMode;
+    context.depth = depth;
+    context.targetMode = targetMode;
+    context.noFixpath = configActive("no_fixpath");
+
+    // A project that was never read (project mode) lives in the current directory.
+    const ZString &sourceDir = projectDir.isEmpty() ? workingDir : projectDir;
+    context.projectCanonical = canonicalDirectory(sourceDir);
+    context.outputCanonical = canonicalDirectory(Option::outputDir);
+    context.projectBase = context.projectCanonical;
+    if (!context.projectBase.endsWith(ZChar('/')))
+        context.projectBase += ZChar('/');
+    context.outputBase = context.outputCanonical;
+    if (!context.outputBase.endsWith(ZChar('/')))
+        context.outputBase += ZChar('/');
+    const ZString &separator = Option::dirSeparator;
+    for (int toProject = 0; toProject < 2; ++toProject) {
+        for (int clean = 0; clean < 2; ++clean) {
+            const uchar targetForm = clean
+                ? uchar(Option::FixPathClean | Option::FixPathToTargetSeparators)
+                : uchar(Option::FixPathToTargetSeparators);
+            FixifyContext::Destination &target = context.destinations[toProject][clean];
+            target.match = Option::fixPathString(
+                toProject ? context.projectCanonical : context.outputCanonical, targetForm);
+            // The destination and then its ancestors up to the depth, each with
+            // the separator; the root never counts.
+            target.climb = ZStringList(target.match + separator);
+            ZString ancestor = target.match;
+            for (int level = 1; level <= depth; ++level) {
+                const int cut = separator.isEmpty() ? -1 : ancestor.lastIndexOf(separator);
+                if (cut == -1)
+                    break;
+                ancestor = ancestor.left(cut);
+                if (ancestor.isEmpty())
+                    break;
+                target.climb.append(ancestor + separator);
+            }
+        }
+    }
+    context.valid = true;
+}
+
 ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean)
 {
     if (path.isEmpty())
         return path;
+    refreshFixifyContext();
 
     ZString result = path;
     if (result.startsWith(ZChar('~'))) {
@@ -400,28 +500,21 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
             warnMessage(WarnLogic, "Unable to expand ~ in %s", path.toLatin1().constData());
     }
 
-    // A project that was never read (project mode) lives in the current directory.
-    const ZString projectDir
-        = project->projectDir().isEmpty() ? currentDirectory() : project->projectDir();
+    const FixifyContext &context = fixifyContext;
     const uchar targetForm = clean ? uchar(Option::FixPathClean | Option::FixPathToTargetSeparators)
                                    : uchar(Option::FixPathToTargetSeparators);
     const bool absoluteRoute
-        = (flags & FixifyAbsolute) || (!(flags & FixifyRelative) && configActive("no_fixpath"));
+        = (flags & FixifyAbsolute) || (!(flags & FixifyRelative) && context.noFixpath);
 
     if (absoluteRoute) {
-        if ((flags & FixifyAbsolute) && isRelativeForTarget(result, targetMode == TargetWindows)) {
-            ZString base = (flags & FixifyFromBuildDir) ? Option::outputDir : projectDir;
-            base = canonicalDirectory(base);
-            if (!base.endsWith(ZChar('/')))
-                base += ZChar('/');
-            result.prepend(base);
-        }
+        if ((flags & FixifyAbsolute) && isRelativeForTarget(result, targetMode == TargetWindows))
+            result.prepend((flags & FixifyFromBuildDir) ? context.outputBase : context.projectBase);
         result = Option::fixPathString(result, targetForm);
     } else {
-        const ZString destination
-            = canonicalDirectory((flags & FixifyToSourceDir) ? projectDir : Option::outputDir);
-        const ZString origin
-            = canonicalDirectory((flags & FixifyFromBuildDir) ? Option::outputDir : projectDir);
+        const bool toProject = flags & FixifyToSourceDir;
+        const ZString &destination = toProject ? context.projectCanonical : context.outputCanonical;
+        const ZString &origin
+            = (flags & FixifyFromBuildDir) ? context.outputCanonical : context.projectCanonical;
         const ZString normalised = Option::fixPathString(result, normalForm);
         const bool relative = isRelativeForTarget(normalised, targetMode == TargetWindows);
 
@@ -432,34 +525,21 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
             if (relative)
                 result = origin + ZChar('/') + normalised;
             result = Option::fixPathString(result, targetForm);
-            ZString match = Option::fixPathString(destination, targetForm);
-            const ZString &separator = Option::dirSeparator;
-            if (result == match) {
+            const FixifyContext::Destination &target = context.destinations[toProject][clean];
+            if (result == target.match) {
                 result = ZString();
-            } else if (result.startsWith(match + separator)) {
-                result = result.mid(match.size() + separator.size());
+            } else if (result.startsWith(target.climb.first())) {
+                result = result.mid(target.climb.first().size());
             } else {
-                int depth = 4;
-                if (Option::runMode == Option::GenerateMakefile
-                    || Option::runMode == Option::GeneratePrl) {
-                    const ProKey depthKey("VORN_PROJECT_DEPTH");
-                    if (!project->isEmpty(depthKey))
-                        depth = project->first(depthKey).toZString().toInt();
-                    else if (Option::outputDirDepth != -1)
-                        depth = Option::outputDirDepth;
-                }
                 // Climb from the destination towards the root until an ancestor
                 // holds the path; the root itself never counts.
+                const ZString &separator = Option::dirSeparator;
                 ZString prefix;
-                for (int level = 1; level <= depth; ++level) {
-                    const int cut = separator.isEmpty() ? -1 : match.lastIndexOf(separator);
-                    if (cut == -1)
-                        break;
-                    match = match.left(cut);
-                    if (match.isEmpty())
-                        break;
-                    if (result.startsWith(match + separator)) {
-                        result = result.right(std::max(0, result.size() - match.size() - 1));
+                for (int level = 1; level < target.climb.size(); ++level) {
+                    const ZString &ancestor = target.climb.at(level);
+                    if (result.startsWith(ancestor)) {
+                        const int ancestorSize = ancestor.size() - separator.size();
+                        result = result.right(std::max(0, result.size() - ancestorSize - 1));
                         for (int i = 0; i < level; ++i) {
                             prefix += ZLatin1String("..");
                             prefix += separator;
