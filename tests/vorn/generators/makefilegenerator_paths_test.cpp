@@ -107,6 +107,31 @@ TEST_F(FixifyTest, DepthFromTheOutputDirectoryBelowTheBuildRoot)
     EXPECT_EQ(fix(generator, "main.cpp", 0), "../../src/app/main.cpp");
 }
 
+TEST_F(FixifyTest, ChangesBetweenCallsAreSeen)
+{
+    // One bound generator: what fixifyPath works from is worked out once, so each
+    // change it depends on must show in the next answer.
+    TestGenerator *generator = project("build/app");
+    VornProject *values = generator->boundProject();
+    EXPECT_EQ(fix(generator, "main.cpp", 0), "../../src/app/main.cpp");
+
+    values->valuesRef(ProKey("VORN_PROJECT_DEPTH")) = ProStringList(ProString("1"));
+    EXPECT_EQ(fix(generator, "main.cpp", 0), sandbox.dir + "/src/app/main.cpp");
+    values->valuesRef(ProKey("VORN_PROJECT_DEPTH")).clear();
+
+    values->valuesRef(ProKey("CONFIG")).append(ProString("no_fixpath"));
+    EXPECT_EQ(fix(generator, "sub/../main.cpp", 0), "main.cpp");
+    values->valuesRef(ProKey("CONFIG")).removeAll(ProString("no_fixpath"));
+    EXPECT_EQ(fix(generator, "main.cpp", 0), "../../src/app/main.cpp");
+
+    sandbox.makeDirs("build/app/deeper");
+    Option::outputDir = fromStd(sandbox.dir + "/build/app/deeper");
+    EXPECT_EQ(fix(generator, "main.cpp", 0), "../../../src/app/main.cpp");
+    EXPECT_EQ(fix(generator, "x.cpp",
+                  MakefileGenerator::FixifyFromBuildDir | MakefileGenerator::FixifyAbsolute),
+        sandbox.dir + "/build/app/deeper/x.cpp");
+}
+
 TEST_F(FixifyTest, TargetSeparators)
 {
     TestGenerator *generator = project("src/app/build");
