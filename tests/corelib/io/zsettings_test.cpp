@@ -398,10 +398,8 @@ TEST(ZSettings, KilledWriterLeavesACompleteFile)
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
-            // Go on from the round the last writer left: its first write keeps
-            // that round number with the blob of the next round.
             ZSettings settings(text(path), ZSettings::IniFormat);
-            for (int round = settings.value(ZString("round")).toInt() + 1;; ++round) {
+            for (int round = 1;; ++round) {
                 settings.setValue(
                     ZString("blob"), ZString(200000 + (round % 7) * 50000, ZChar(u'x')));
                 settings.setValue(ZString("round"), round);
