@@ -21,13 +21,6 @@
 
 namespace {
 
-ProKey entryKey(const ProString &compiler, const char *suffix)
-{
-    ZString name = compiler.toZString();
-    name += ZLatin1String(suffix);
-    return ProKey(name);
-}
-
 const uchar normalForm
     = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
 
@@ -50,18 +43,18 @@ void MakefileGenerator::validateExtraCompilers()
     ProStringList &compilers = project->valuesRef(ProKey("VORN_EXTRA_COMPILERS"));
     for (int i = 0; i < compilers.size();) {
         const ProString compiler = compilers.at(i);
-        if (!project->isEmpty(entryKey(compiler, ".output"))) {
-            if (project->isEmpty(entryKey(compiler, ".input"))) {
+        if (!project->isEmpty(key(compiler, ".output"))) {
+            if (project->isEmpty(key(compiler, ".input"))) {
                 warnMessage(WarnLogic, "Compiler: %s: No input variable specified",
                     compiler.toLatin1().constData());
                 project->valuesRef(ProKey("VORN_EXTRA_COMPILERS")).remove(i);
                 continue;
             }
-        } else if (!project->isEmpty(entryKey(compiler, ".output_function"))) {
+        } else if (!project->isEmpty(key(compiler, ".output_function"))) {
             ZString output = latin1("${VORN_FUNC_FILE_IN_");
-            output += project->first(entryKey(compiler, ".output_function")).toZString();
+            output += project->first(key(compiler, ".output_function")).toZString();
             output += ZChar('}');
-            project->valuesRef(entryKey(compiler, ".output")).append(ProString(output));
+            project->valuesRef(key(compiler, ".output")).append(ProString(output));
         } else {
             warnMessage(WarnLogic, "Compiler: %s: No output file specified",
                 compiler.toLatin1().constData());
@@ -77,7 +70,7 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
     if (noIo)
         return false;
     const ZString file = Option::fixPathString(input, normalForm);
-    const ProStringList config = project->values(entryKey(compiler, ".CONFIG"));
+    const ProStringList config = project->values(key(compiler, ".CONFIG"));
 
     if (config.contains("reflc_verify")) {
         if (!file.isNull()) {
@@ -93,14 +86,14 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
     if (!byFunction && !config.contains("verify"))
         return true;
 
-    const ZString output = project->first(entryKey(compiler, ".output")).toZString();
+    const ZString output = project->first(key(compiler, ".output")).toZString();
     if (output.isEmpty())
         return false;
     const bool combine = config.contains("combine");
-    const ProStringList inputVariables = project->values(entryKey(compiler, ".input"));
+    const ProStringList inputVariables = project->values(key(compiler, ".input"));
 
     if (byFunction) {
-        const ProStringList functions = project->values(entryKey(compiler, ".verify_function"));
+        const ProStringList functions = project->values(key(compiler, ".verify_function"));
         if (functions.isEmpty())
             return false;
         for (const ProString &function : functions) {
@@ -139,7 +132,7 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
         return true;
     }
 
-    const ZString command = project->values(entryKey(compiler, ".commands")).join(ZChar(' '));
+    const ZString command = project->values(key(compiler, ".commands")).join(ZChar(' '));
     if (combine) {
         const ZString expanded
             = replaceCompilerPlaceholders(command, ZString(), output, QuotingShell);
@@ -381,28 +374,28 @@ void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
         ExtraCompiler compiler;
         compiler.name = name;
         compiler.output = fixifyPath(
-            project->first(entryKey(name, ".output")).toZString(), FixifyFromBuildDir, true);
-        compiler.command = project->valuesRef(entryKey(name, ".commands")).join(ZChar(' '));
+            project->first(key(name, ".output")).toZString(), FixifyFromBuildDir, true);
+        compiler.command = project->valuesRef(key(name, ".commands")).join(ZChar(' '));
         // An entry without output or command makes no rule at all; its inputs are
         // not even checked, so no verify command runs for it.
         if (compiler.output.isEmpty() || compiler.command.isEmpty())
             continue;
 
         compiler.dependCommand
-            = project->valuesRef(entryKey(name, ".depend_command")).join(ZChar(' '));
+            = project->valuesRef(key(name, ".depend_command")).join(ZChar(' '));
         if (!compiler.dependCommand.isEmpty()) {
             compiler.directoryPrefix = latin1("cd ")
                 + IoUtils::shellQuoteUnix(Option::fixPathString(
                     Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
                 + latin1(" && ");
         }
-        compiler.variables = project->valuesRef(entryKey(name, ".variables"));
-        compiler.depends = project->valuesRef(entryKey(name, ".depends"));
-        const ProStringList config = project->valuesRef(entryKey(name, ".CONFIG"));
+        compiler.variables = project->valuesRef(key(name, ".variables"));
+        compiler.depends = project->valuesRef(key(name, ".depends"));
+        const ProStringList config = project->valuesRef(key(name, ".CONFIG"));
         compiler.combine = config.contains("combine");
         compiler.noClean = config.contains("no_clean");
         compiler.explicitDependencies = config.contains("explicit_dependencies");
-        const ProStringList inputVariables = project->valuesRef(entryKey(name, ".input"));
+        const ProStringList inputVariables = project->valuesRef(key(name, ".input"));
         for (const ProString &variable : inputVariables) {
             const ProStringList files = project->valuesRef(ProKey(variable));
             for (const ProString &file : files) {
@@ -416,7 +409,7 @@ void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
         t << "compiler_" << name << "_make_all:";
         if (compiler.combine) {
             const ZString output = replaceCompilerPlaceholders(compiler.output,
-                project->first(entryKey(name, ".output")).toZString(), ZString(), QuotingNone);
+                project->first(key(name, ".output")).toZString(), ZString(), QuotingNone);
             t << ' ' << escapeDependencyPath(Option::fixPathString(output, targetForm));
         } else {
             for (const ZString &input : compiler.inputs) {
@@ -444,7 +437,7 @@ void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
 
 void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompiler &compiler)
 {
-    ZStringList cleanFiles = project->valuesRef(entryKey(compiler.name, ".clean")).toZStringList();
+    ZStringList cleanFiles = project->valuesRef(key(compiler.name, ".clean")).toZStringList();
     if (cleanFiles.isEmpty())
         cleanFiles.append(compiler.output);
     ZString plainClean;
@@ -453,7 +446,7 @@ void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompi
         plainClean += escapeFilePath(Option::fixPathString(file, targetForm));
     }
     const ZString cleanCommands
-        = project->valuesRef(entryKey(compiler.name, ".clean_commands")).join(ZChar(' '));
+        = project->valuesRef(key(compiler.name, ".clean_commands")).join(ZChar(' '));
 
     t << "compiler_" << compiler.name << "_clean:";
     if (!cleanCommands.isEmpty() && !hasPlaceholder(cleanCommands))
@@ -678,7 +671,7 @@ void MakefileGenerator::writeCompilerVariables(ZTextStream &t)
     bool written = false;
     const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
     for (const ProString &compiler : compilers) {
-        const ProStringList variables = project->valuesRef(entryKey(compiler, ".variables"));
+        const ProStringList variables = project->valuesRef(key(compiler, ".variables"));
         for (const ProString &variable : variables) {
             if (!written) {
                 t << "\n####### Custom Compiler Variables\n";

@@ -12,13 +12,6 @@
 
 namespace {
 
-ProKey entryKey(const ProString &compiler, const char *suffix)
-{
-    ZString name = compiler.toZString();
-    name += ZLatin1String(suffix);
-    return ProKey(name);
-}
-
 // Extra compilers whose output variable feeds another compiler's input move to
 // just before the first such reader; after more moves than there are compilers
 // (a cycle) the order reached so far stays.
@@ -31,14 +24,14 @@ void orderCompilerChains(ProValueMap &vars)
         if (jumps > compilers.size())
             break;
         bool moved = false;
-        const ProKey outputKey = entryKey(compilers.at(out), ".variable_out");
+        const ProKey outputKey = key(compilers.at(out), ".variable_out");
         if (vars.contains(outputKey)) {
             const ProStringList outputVariables = vars.value(outputKey);
             for (int v = 0; v < outputVariables.size() && !moved; ++v) {
                 for (int in = 0; in < compilers.size() && !moved; ++in) {
                     if (in == out)
                         continue;
-                    const ProKey inputKey = entryKey(compilers.at(in), ".input");
+                    const ProKey inputKey = key(compilers.at(in), ".input");
                     if (!vars.contains(inputKey))
                         continue;
                     const ProStringList inputVariables = vars.value(inputKey);
@@ -151,7 +144,7 @@ void MakefileGenerator::init()
     sources.append(SourceVariable { latin1("PRECOMPILED_HEADER"), SourceVariable::BuiltIn, TypeC });
     const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
     for (const ProString &compiler : compilers) {
-        const ProStringList config = project->values(entryKey(compiler, ".CONFIG"));
+        const ProStringList config = project->values(key(compiler, ".CONFIG"));
         uint flags = 0;
         if (config.contains("ignore_no_exist"))
             flags |= SourceVariable::DropMissingFiles;
@@ -159,13 +152,13 @@ void MakefileGenerator::init()
             flags |= SourceVariable::NoDependencyScan;
         if (config.contains("add_inputs_as_makefile_deps"))
             flags |= SourceVariable::InputsAsMakefileDeps;
-        const ProKey typeKey = entryKey(compiler, ".dependency_type");
+        const ProKey typeKey = key(compiler, ".dependency_type");
         const ProString dependencyType
             = project->isEmpty(typeKey) ? ProString() : project->first(typeKey);
         const uint type = dependencyType.isEmpty() ? TypeUnknown
             : dependencyType == "TYPE_UI"          ? TypeForm
                                                    : TypeC;
-        const ProStringList inputs = project->values(entryKey(compiler, ".input"));
+        const ProStringList inputs = project->values(key(compiler, ".input"));
         for (const ProString &input : inputs)
             sources.append(SourceVariable { input.toZString(), flags, type });
     }
@@ -200,11 +193,11 @@ void MakefileGenerator::init()
 
     // 16. The outputs of the extra compilers join the variables that consume them.
     for (const ProString &compiler : compilers) {
-        const ZString output = project->first(entryKey(compiler, ".output")).toZString();
+        const ZString output = project->first(key(compiler, ".output")).toZString();
         if (output.isEmpty())
             continue;
-        const ProStringList config = project->values(entryKey(compiler, ".CONFIG"));
-        const ProKey inputKey = entryKey(compiler, ".input");
+        const ProStringList config = project->values(key(compiler, ".CONFIG"));
+        const ProKey inputKey = key(compiler, ".input");
         if (config.contains("combine")) {
             if (project->isEmpty(inputKey) || project->isEmpty(ProKey(project->first(inputKey)))
                 || output.indexOf(ZChar('$')) >= 0 || !extraCompilerAccepts(compiler, ZString()))
@@ -320,9 +313,9 @@ void MakefileGenerator::init()
     // 23. Extra dependencies of single files, named or found by pattern.
     const ProStringList depends = project->values(ProKey("DEPENDS"));
     for (const ProString &entry : depends) {
-        ProStringList files = project->values(entryKey(entry, ".file"));
-        files += project->values(entryKey(entry, ".files"));
-        const ProStringList extra = project->values(entryKey(entry, ".depends"));
+        ProStringList files = project->values(key(entry, ".file"));
+        files += project->values(key(entry, ".files"));
+        const ProStringList extra = project->values(key(entry, ".depends"));
         for (const ProString &file : files) {
             const ZString fileName = file.toZString();
             ZStringList &dependencyList = sourceDependencies(fileName);
@@ -363,9 +356,9 @@ void MakefileGenerator::placeCompilerOutput(const ProString &compiler, const ZSt
         if (!values.contains(value))
             values.append(value);
     };
-    const ProStringList config = project->values(entryKey(compiler, ".CONFIG"));
+    const ProStringList config = project->values(key(compiler, ".CONFIG"));
     bool preDependency = config.contains("target_predeps");
-    const ProKey outputVariablesKey = entryKey(compiler, ".variable_out");
+    const ProKey outputVariablesKey = key(compiler, ".variable_out");
     if (project->variables().contains(outputVariablesKey)) {
         const ProStringList outputVariables = project->variables().value(outputVariablesKey);
         for (const ProString &outputVariable : outputVariables) {

@@ -18,13 +18,6 @@
 
 namespace {
 
-ProKey setKey(const ProString &set, const char *suffix)
-{
-    ZString name = set.toZString();
-    name += ZLatin1String(suffix);
-    return ProKey(name);
-}
-
 bool windowsSeparator()
 {
     return Option::dirSeparator == ZLatin1String("\\");
@@ -79,10 +72,10 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
     const ProStringList installs = project->values(ProKey("INSTALLS"));
     for (const ProString &set : installs) {
         const ZString setName = set.toZString();
-        const ProStringList &flags = project->valuesRef(setKey(set, ".CONFIG"));
+        const ProStringList &flags = project->valuesRef(key(set, ".CONFIG"));
         const bool noPath = flags.contains(ProString("no_path"));
         const bool dummyInstall = flags.contains(ProString("dummy_install"));
-        const ProStringList &paths = project->valuesRef(setKey(set, ".path"));
+        const ProStringList &paths = project->valuesRef(key(set, ".path"));
 
         if (!noPath && !dummyInstall && paths.isEmpty()) {
             warnMessage(WarnLogic, "%s is not defined: install target not created\n",
@@ -111,15 +104,15 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         ZStringList installCommands;
         ZStringList uninstallCommands;
 
-        ProStringList commands = project->valuesRef(setKey(set, ".extra"));
+        ProStringList commands = project->valuesRef(key(set, ".extra"));
         if (commands.isEmpty())
-            commands = project->valuesRef(setKey(set, ".commands"));
+            commands = project->valuesRef(key(set, ".commands"));
         const bool hasCommands = !commands.isEmpty();
         if (hasCommands)
             installCommands.append(commands.join(ZChar(' ')));
 
         const ZStringList files = fixifyPaths(
-            searchVpath(project->valuesRef(setKey(set, ".files")), VpathNoFixify, ZString())
+            searchVpath(project->valuesRef(key(set, ".files")), VpathNoFixify, ZString())
                 .toZStringList(),
             FixifyAbsolute, true);
 
@@ -128,7 +121,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
             installText = hasCommands ? installCommands.join(latin1("\n\t"))
                                       : defaultInstallCommands(setName);
         } else {
-            ZString base = project->first(setKey(set, ".base")).toZString();
+            ZString base = project->first(key(set, ".base")).toZString();
             if (!base.isEmpty()) {
                 base = Option::fixPathString(
                     base, Option::FixPathClean | Option::FixPathToTargetSeparators);
@@ -250,7 +243,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         }
 
         const ZString uninstallExtra
-            = project->valuesRef(setKey(set, ".uninstall")).join(ZChar(' '));
+            = project->valuesRef(key(set, ".uninstall")).join(ZChar(' '));
         if (!uninstallExtra.isEmpty())
             uninstallCommands.append(uninstallExtra);
 
@@ -266,9 +259,9 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         t << "install_" << setName << ':';
         if (!noBuild && !flags.contains(ProString("no_build")))
             t << (buildAll ? " all" : " first");
-        const ProStringList &depends = project->valuesRef(setKey(set, ".depends"));
+        const ProStringList &depends = project->valuesRef(key(set, ".depends"));
         for (const ProString &dependency : depends) {
-            ZString target = variableLine(setKey(dependency, ".target"));
+            ZString target = variableLine(key(dependency, ".target"));
             if (target.isEmpty())
                 target = dependency.toZString();
             t << ' ' << escapeDependencyPath(target);
@@ -311,14 +304,14 @@ ZString MakefileGenerator::installMetaFileCommand(
     ZString expressions;
     const ProStringList &rules = project->valuesRef(replaceRules);
     for (const ProString &rule : rules) {
-        const ZString match = project->first(setKey(rule, ".match")).toZString();
+        const ZString match = project->first(key(rule, ".match")).toZString();
         if (match.isEmpty())
             continue;
-        const ZString replace = project->first(setKey(rule, ".replace")).toZString();
+        const ZString replace = project->first(key(rule, ".replace")).toZString();
         expressions += latin1(" -e ")
             + quoteForShell(latin1("s,") + match + ZChar(',') + replace + latin1(",g"));
         if (windowsSeparator()
-            && project->first(setKey(rule, ".CONFIG")).toZString().indexOf(latin1("path")) != -1) {
+            && project->first(key(rule, ".CONFIG")).toZString().indexOf(latin1("path")) != -1) {
             expressions += latin1(" -e ")
                 + quoteForShell(latin1("s,") + sedEscape(match) + ZChar(',') + sedEscape(replace)
                     + latin1(",gi"));

@@ -15,13 +15,6 @@
 
 namespace {
 
-ProKey groupKey(const ProString &group, const char *suffix)
-{
-    ZString name = group.toZString();
-    name += ZLatin1String(suffix);
-    return ProKey(name);
-}
-
 // The first character upper case, the rest lower case.
 ZString capitalised(const ZString &name)
 {
@@ -116,10 +109,10 @@ bool MakefileGenerator::writePkgConfig()
     // names, each written through the prefix.
     const ProStringList groups = project->values(ProKey("VORN_PKGCONFIG_VARIABLES"));
     for (const ProString &group : groups) {
-        const ZString name = project->first(groupKey(group, ".name")).toZString();
-        ZString value = project->values(groupKey(group, ".value")).join(ZChar(' '));
+        const ZString name = project->first(key(group, ".name")).toZString();
+        ZString value = project->values(key(group, ".value")).join(ZChar(' '));
         if (value.isEmpty()) {
-            const ProStringList sources = project->values(groupKey(group, ".variable"));
+            const ProStringList sources = project->values(key(group, ".variable"));
             for (const ProString &source : sources) {
                 const ProStringList values = project->values(ProKey(source));
                 for (const ProString &entry : values) {

@@ -7,6 +7,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"
@@ -166,4 +167,23 @@ bool ProjectBuilderMakefileGenerator::endsWithAny(
             return true;
     }
     return false;
+}
+
+void ProjectBuilderMakefileGenerator::insertCustomSettings(
+    ZMap<ZString, ZString> &settings, const ZString &configuration)
+{
+    const ProStringList customSettings = project->values(key("VORN_MAC_XCODE_SETTINGS"));
+    for (const ProString &custom : customSettings) {
+        if (!project->isEmpty(key(custom, ".build"))
+            && project->first(key(custom, ".build")).toZString().toLower()
+                != configuration.toLower())
+            continue;
+        // A renamed setting keeps the value given under its own name.
+        const ZString value = project->values(key(custom, ".value"))
+                                  .join(ZChar(ushort(uchar(Option::fieldSeparator))));
+        const ZString name = project->isEmpty(key(custom, ".name"))
+            ? custom.toZString()
+            : project->first(key(custom, ".name")).toZString();
+        settings.insert(name, value);
+    }
 }

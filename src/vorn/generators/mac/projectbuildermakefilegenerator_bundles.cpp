@@ -14,15 +14,6 @@
 #include "zmap.h"
 #include "ztextstream.h"
 
-namespace {
-
-ProKey suffixedKey(const ProString &name, const char *suffix)
-{
-    return ProKey(name.toZString() + ZLatin1String(suffix));
-}
-
-} // namespace
-
 void ProjectBuilderMakefileGenerator::writeCopyPhases(ZTextStream &t)
 {
     const ProKey phasesKey("VORN_PBX_BUILDPHASES");
@@ -70,12 +61,12 @@ void ProjectBuilderMakefileGenerator::writeCopyPhases(ZTextStream &t)
 
         for (const ProString &entry : entries) {
             ProStringList buildFiles;
-            const ZString path = project->first(suffixedKey(entry, ".path")).toZString();
+            const ZString path = project->first(key(entry, ".path")).toZString();
             const bool frameworksEntry = path == frameworksFolder;
             const bool pluginsEntry
                 = path == pluginsFolder || path.startsWith(pluginsFolder + ZChar('/'));
 
-            const ProStringList files = project->values(suffixedKey(entry, ".files"));
+            const ProStringList files = project->values(key(entry, ".files"));
             for (const ProString &value : files) {
                 const ZString file = fixifyPath(value.toZString(), FixifyAbsolute, true);
                 const ZString name = file.split(Option::dirSeparator).last();

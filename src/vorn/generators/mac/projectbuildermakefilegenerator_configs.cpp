@@ -14,15 +14,6 @@
 #include "zmap.h"
 #include "ztextstream.h"
 
-namespace {
-
-ProKey suffixedKey(const ProString &name, const char *suffix)
-{
-    return ProKey(name.toZString() + ZLatin1String(suffix));
-}
-
-} // namespace
-
 void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
     ZTextStream &t, TargetProjectState &state)
 {
@@ -63,19 +54,7 @@ void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
         if (configActive("sdk") && !project->isEmpty(key("VORN_MAC_SDK")))
             settings.insert(latin1("SDKROOT"), project->first(key("VORN_MAC_SDK")).toZString());
 
-        const ProStringList customSettings = project->values(key("VORN_MAC_XCODE_SETTINGS"));
-        for (const ProString &custom : customSettings) {
-            if (!project->isEmpty(suffixedKey(custom, ".build"))
-                && project->first(suffixedKey(custom, ".build")).toZString().toLower()
-                    != configuration.toLower())
-                continue;
-            const ZString value = project->values(suffixedKey(custom, ".value"))
-                                      .join(ZChar(ushort(uchar(Option::fieldSeparator))));
-            const ZString name = project->isEmpty(suffixedKey(custom, ".name"))
-                ? custom.toZString()
-                : project->first(suffixedKey(custom, ".name")).toZString();
-            settings.insert(name, value);
-        }
+        insertCustomSettings(settings, configuration);
 
         if (application)
             settings.insert(latin1("PRODUCT_NAME"),

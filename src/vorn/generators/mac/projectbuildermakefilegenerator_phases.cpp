@@ -13,15 +13,6 @@
 
 #include <stdio.h>
 
-namespace {
-
-ProKey suffixedKey(const ProString &name, const char *suffix)
-{
-    return ProKey(name.toZString() + ZLatin1String(suffix));
-}
-
-} // namespace
-
 void ProjectBuilderMakefileGenerator::writeShellScriptPhase(ZTextStream &t, const ZString &phaseKey,
     const ZString &name, const ZString &script, const ProStringList *inputPaths,
     const ProStringList *outputPaths)
@@ -115,11 +106,11 @@ void ProjectBuilderMakefileGenerator::writeCompilersTarget(ZTextStream &t)
     int entries = 0;
     const ProStringList compilers = project->values(key("VORN_EXTRA_COMPILERS"));
     for (const ProString &compiler : compilers) {
-        const ProStringList outputs = project->values(suffixedKey(compiler, ".output"));
+        const ProStringList outputs = project->values(key(compiler, ".output"));
         if (outputs.isEmpty())
             continue;
         const ZString output = fixifyPath(outputs.first().toZString(), FixifyFromBuildDir, true);
-        const ProStringList inputVariables = project->values(suffixedKey(compiler, ".input"));
+        const ProStringList inputVariables = project->values(key(compiler, ".input"));
         for (const ProString &inputVariable : inputVariables) {
             const ProStringList inputs = project->values(ProKey(inputVariable));
             for (const ProString &inputValue : inputs) {

@@ -18,11 +18,6 @@
 
 namespace {
 
-ProKey suffixedKey(const ProString &name, const char *suffix)
-{
-    return ProKey(name.toZString() + ZLatin1String(suffix));
-}
-
 // Whether the path ends in the extension; an empty extension names none.
 bool hasExtension(const ZString &path, const ZString &extension)
 {
@@ -171,9 +166,9 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
     // preprocessing makefile no longer runs the compiler for it.
     const ProStringList compilers = project->values(key("VORN_EXTRA_COMPILERS"));
     for (const ProString &compiler : compilers) {
-        if (project->isEmpty(suffixedKey(compiler, ".output")))
+        if (project->isEmpty(key(compiler, ".output")))
             continue;
-        ProStringList inputs = project->valuesRef(suffixedKey(compiler, ".input"));
+        ProStringList inputs = project->valuesRef(key(compiler, ".input"));
         for (int index = 0; index < inputs.size();) {
             const ProString inputVariable = inputs.at(index);
             if (project->isEmpty(ProKey(inputVariable))) {
@@ -181,7 +176,7 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
                 continue;
             }
             bool isObject
-                = !project->values(suffixedKey(compiler, ".CONFIG")).contains(ProString("no_link"));
+                = !project->values(key(compiler, ".CONFIG")).contains(ProString("no_link"));
             if (!isObject) {
                 bool listed = false;
                 for (const PbxSourceGroup &group : sourceGroups)
@@ -192,7 +187,7 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
                 }
             }
             const ProStringList variableOut
-                = project->values(suffixedKey(compiler, ".variable_out"));
+                = project->values(key(compiler, ".variable_out"));
             for (const ProString &out : variableOut)
                 isObject = isObject && out == "OBJECT";
             sourceGroups.append(
@@ -202,7 +197,7 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
             else
                 ++index;
         }
-        project->valuesRef(suffixedKey(compiler, ".input")) = inputs;
+        project->valuesRef(key(compiler, ".input")) = inputs;
     }
     sourceGroups.append(PbxSourceGroup(
         ZString::fromLatin1("VORN_INTERNAL_INCLUDED_FILES"), false, ZString(), false));

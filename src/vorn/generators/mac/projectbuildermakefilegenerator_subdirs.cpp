@@ -25,11 +25,6 @@
 
 namespace {
 
-ProKey suffixedKey(const ProString &name, const char *suffix)
-{
-    return ProKey(name.toZString() + ZLatin1String(suffix));
-}
-
 // One project whose SUBDIRS are walked.
 struct SubProjectEntry
 {
@@ -191,8 +186,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
         for (const ProString &value : subdirs) {
             const SubProjectEntry *entry = entries.at(e);
             ZString path = value.toZString();
-            const ProString file = entry->project->first(suffixedKey(value, ".file"));
-            const ProString subdir = entry->project->first(suffixedKey(value, ".subdir"));
+            const ProString file = entry->project->first(key(value, ".file"));
+            const ProString subdir = entry->project->first(key(value, ".subdir"));
             if (!file.isEmpty())
                 path = file.toZString();
             else if (!subdir.isEmpty())
@@ -287,20 +282,7 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
         ZMap<ZString, ZString> settings;
         if (configActive("sdk") && !project->isEmpty(key("VORN_MAC_SDK")))
             settings.insert(latin1("SDKROOT"), project->first(key("VORN_MAC_SDK")).toZString());
-        const ProStringList customSettings = project->values(key("VORN_MAC_XCODE_SETTINGS"));
-        for (const ProString &custom : customSettings) {
-            if (!project->isEmpty(suffixedKey(custom, ".build"))
-                && project->first(suffixedKey(custom, ".build")).toZString().toLower()
-                    != configuration.toLower())
-                continue;
-            // A renamed setting keeps the value given under its own name.
-            const ZString value = project->values(suffixedKey(custom, ".value"))
-                                      .join(ZChar(ushort(uchar(Option::fieldSeparator))));
-            const ZString name = project->isEmpty(suffixedKey(custom, ".name"))
-                ? custom.toZString()
-                : project->first(suffixedKey(custom, ".name")).toZString();
-            settings.insert(name, value);
-        }
+        insertCustomSettings(settings, configuration);
 
         if (configActive("debug") != releasePass)
             defaultConfigName = configuration;

@@ -18,11 +18,6 @@
 
 namespace {
 
-ProKey keyOf(const ProString &stem, const char *suffix)
-{
-    return ProKey(stem.toZString() + ZLatin1String(suffix));
-}
-
 const uchar normalisedPath
     = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
 
@@ -131,8 +126,8 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
     const ProStringList dataSets = project->values(key("VORN_BUNDLE_DATA"));
     for (const ProString &dataSet : dataSets) {
         ZString directory = bundleDir;
-        const ZString subPath = project->first(keyOf(dataSet, ".path")).toZString();
-        const ZString version = project->first(keyOf(dataSet, ".version")).toZString();
+        const ZString subPath = project->first(key(dataSet, ".path")).toZString();
+        const ZString version = project->first(key(dataSet, ".version")).toZString();
         if (!shallow && !version.isEmpty()) {
             ZString linkName = subPath;
             const int slash = linkName.indexOf(ZChar('/'));
@@ -144,7 +139,7 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
         }
         directory = Option::fixPathString(directory + subPath, normalisedPath);
 
-        const ProStringList files = project->values(keyOf(dataSet, ".files"));
+        const ProStringList files = project->values(key(dataSet, ".files"));
         for (const ProString &value : files) {
             const ZString file = value.toZString();
             // A file missing below the project's directory is taken from the
