@@ -5,20 +5,6 @@
 
 namespace {
 
-// Each static header is followed by zero bytes, so its elements read as one 0
-// element: a terminator for strings and byte arrays.
-struct StaticHeader
-{
-    ZArrayData header;
-    zuint64 zeros[2];
-};
-
-const StaticHeader staticHeaders[3] = {
-    { { { -1 }, 0, 0, 0, int(sizeof(ZArrayData)) }, { 0, 0 } }, // shared null
-    { { { -1 }, 0, 0, 0, int(sizeof(ZArrayData)) }, { 0, 0 } }, // shared empty
-    { { { 0 }, 0, 0, 0, int(sizeof(ZArrayData)) }, { 0, 0 } }, // unsharable empty
-};
-
 const char alignmentAssertion[]
     = "alignment >= Z_ALIGNOF(ZArrayData) && !(alignment & (alignment - 1))";
 
@@ -47,32 +33,23 @@ int blockSizeFor(size_t *capacity, size_t objectSize, size_t headerSize,
 
 } // namespace
 
-ZArrayData *ZArrayData::sharedNull() noexcept
-{
-    return const_cast<ZArrayData *>(&staticHeaders[0].header);
-}
-
-ZArrayData *ZArrayData::sharedEmpty() noexcept
-{
-    return const_cast<ZArrayData *>(&staticHeaders[1].header);
-}
-
-ZArrayData *ZArrayData::unsharableEmpty() noexcept
-{
-    return const_cast<ZArrayData *>(&staticHeaders[2].header);
-}
+const ZArrayStaticHeader zArrayStaticHeaders[3] = {
+    { { { -1 }, 0, 0, 0, int(sizeof(ZArrayData)) }, { 0, 0 } }, // shared null
+    { { { -1 }, 0, 0, 0, int(sizeof(ZArrayData)) }, { 0, 0 } }, // shared empty
+    { { { 0 }, 0, 0, 0, int(sizeof(ZArrayData)) }, { 0, 0 } }, // unsharable empty
+};
 
 int zCalculateBlockSize(size_t elementCount, size_t elementSize, size_t headerSize) noexcept
 {
     Z_ASSERT(elementSize);
-    const zuint64 bytes = zuint64(elementCount) * zuint64(elementSize);
-    if (elementCount && bytes / elementCount != elementSize)
+    // Every size at or above 2^31 fails, whether the product, the sum or the
+    // 64-bit arithmetic itself overflowed; below that nothing can wrap.
+    zuint64 bytes;
+    if (__builtin_mul_overflow(zuint64(elementCount), zuint64(elementSize), &bytes))
         return -1;
-    if (bytes > 0xffffffffull)
+    if (bytes >= 0x80000000ull || zuint64(headerSize) >= 0x80000000ull)
         return -1;
     const zuint64 total = bytes + headerSize;
-    if (total > 0xffffffffull || total < bytes)
-        return -1;
     if (total >= 0x80000000ull)
         return -1;
     return int(total);

@@ -127,6 +127,32 @@ struct ZArrayData
 
 static_assert(sizeof(ZArrayData) == 16, "the shared array header is 16 bytes on every target");
 
+// The three static headers (shared null, shared empty, unsharable empty), each
+// followed by zero bytes, so that its elements read as one 0 element: a
+// terminator for strings and byte arrays. Every null value points at the first,
+// so the lookups are inline.
+struct ZArrayStaticHeader
+{
+    ZArrayData header;
+    zuint64 zeros[2];
+};
+extern const ZArrayStaticHeader zArrayStaticHeaders[3];
+
+inline ZArrayData *ZArrayData::sharedNull() noexcept
+{
+    return const_cast<ZArrayData *>(&zArrayStaticHeaders[0].header);
+}
+
+inline ZArrayData *ZArrayData::sharedEmpty() noexcept
+{
+    return const_cast<ZArrayData *>(&zArrayStaticHeaders[1].header);
+}
+
+inline ZArrayData *ZArrayData::unsharableEmpty() noexcept
+{
+    return const_cast<ZArrayData *>(&zArrayStaticHeaders[2].header);
+}
+
 // A header followed by N elements and a 0 element, as literal data lays it out.
 template <class T, int N> struct ZStaticArrayData
 {

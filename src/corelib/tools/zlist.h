@@ -414,6 +414,10 @@ private:
         else
             n->v = new T(t);
     }
+    // Moves an inline element made in a scratch node into its slot. The element's
+    // bytes are copied as bytes (it is relocatable): read as the node's pointer
+    // they could be taken from before the element was written.
+    static void node_move(void **slot, Node *scratch) { memcpy(slot, scratch, sizeof(Node)); }
     static void node_destruct(Node *n)
     {
         if (isInline)
@@ -574,9 +578,7 @@ template <typename T> void ZList<T>::append(const T &t)
     if (Z_LIKELY(!d->ref.isShared() && d->end < d->alloc)) {
         // Room after the run: the slot is taken where it lies, as the slot layer would.
         if (isInline) {
-            Node copy = { nullptr };
-            node_construct(&copy, t);
-            d->array[d->end] = copy.v;
+            node_construct(reinterpret_cast<Node *>(d->array + d->end), t);
         } else {
             d->array[d->end] = new T(t);
         }
@@ -591,7 +593,7 @@ template <typename T> void ZList<T>::append(const T &t)
         // t may live in this list: copy it before the block can move.
         Node copy = { nullptr };
         node_construct(&copy, t);
-        *reinterpret_cast<Node *>(p.append()) = copy;
+        node_move(p.append(), &copy);
         return;
     }
     node_construct(reinterpret_cast<Node *>(p.append()), t);
@@ -621,7 +623,7 @@ template <typename T> void ZList<T>::prepend(const T &t)
     if (isInline) {
         Node copy = { nullptr };
         node_construct(&copy, t);
-        *reinterpret_cast<Node *>(p.prepend()) = copy;
+        node_move(p.prepend(), &copy);
         return;
     }
     node_construct(reinterpret_cast<Node *>(p.prepend()), t);
@@ -636,7 +638,7 @@ template <typename T> void ZList<T>::insert(int i, const T &t)
     if (isInline) {
         Node copy = { nullptr };
         node_construct(&copy, t);
-        *reinterpret_cast<Node *>(p.insert(i)) = copy;
+        node_move(p.insert(i), &copy);
         return;
     }
     node_construct(reinterpret_cast<Node *>(p.insert(i)), t);

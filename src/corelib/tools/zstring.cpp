@@ -126,23 +126,9 @@ ZString::ZString(const ZByteArray &utf8) : d(Data::sharedNull())
     *this = fromUtf8(utf8);
 }
 
-ZString::ZString(const ZString &other) noexcept : d(other.d)
+void ZString::copiedFromItself() noexcept
 {
-    Z_ASSERT(&other != this);
-    d->ref.ref();
-}
-
-ZString::~ZString()
-{
-    releaseBlock(d);
-}
-
-ZString &ZString::operator=(const ZString &other) noexcept
-{
-    other.d->ref.ref();
-    releaseBlock(d);
-    d = other.d;
-    return *this;
+    zAssertFailure("&other != this", __FILE__, __LINE__);
 }
 
 ZString &ZString::operator=(ZLatin1String latin1)

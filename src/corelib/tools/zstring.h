@@ -47,13 +47,27 @@ public:
     ZString(const char *utf8);
     // UTF-8 bytes up to the first 0 byte; a null array gives the null string.
     explicit ZString(const ZByteArray &utf8);
-    ZString(const ZString &other) noexcept;
+    // Copies share the block; these run for nearly every string the program
+    // passes around, so they are inline.
+    ZString(const ZString &other) noexcept
+    {
+        if (Z_UNLIKELY(&other == this))
+            copiedFromItself();
+        d = other.d;
+        d->ref.ref();
+    }
     ZString(ZString &&other) noexcept : d(other.d) { other.d = Data::sharedNull(); }
     // Adopts a block together with the reference that the caller holds on it.
     explicit ZString(Data *data) noexcept : d(data) { }
-    ~ZString();
+    ~ZString() { releaseData(d); }
 
-    ZString &operator=(const ZString &other) noexcept;
+    ZString &operator=(const ZString &other) noexcept
+    {
+        other.d->ref.ref();
+        releaseData(d);
+        d = other.d;
+        return *this;
+    }
     ZString &operator=(ZString &&other) noexcept
     {
         swap(other);
@@ -471,6 +485,15 @@ private:
     static ZString convertCase(const ZString &str, ZStringIterator &it, int which);
     static ZString convertCase(ZString &&str, ZStringIterator &it, int which);
 
+    // The failed check of a copy made from the very object being constructed.
+    Z_NORETURN static void copiedFromItself() noexcept;
+    // Drops one reference; the last one frees the block (units of 2 bytes,
+    // aligned to 4).
+    static void releaseData(Data *data) noexcept
+    {
+        if (!data->ref.deref())
+            Data::deallocate(data, sizeof(ZChar), 4);
+    }
     ZChar *units() noexcept { return static_cast<ZChar *>(d->data()); }
     bool needsRoomFor(uint alloc) const noexcept { return d->ref.isShared() || alloc > d->alloc; }
     ZString &appendGrowing(ZChar c);

@@ -200,7 +200,7 @@ template <class T, int Prealloc> void ZVarLengthArray<T, Prealloc>::reallocate(i
         T *newPtr = alloc > Prealloc ? allocateHeap(alloc) : inlineBuffer();
         if (newPtr != oldPtr) {
             if (isRelocatable) {
-                if (kept)
+                if (kept > 0)
                     memcpy(static_cast<void *>(newPtr), static_cast<const void *>(oldPtr),
                         size_t(kept) * sizeof(T));
             } else {
