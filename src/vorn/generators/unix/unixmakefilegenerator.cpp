@@ -434,10 +434,18 @@ bool UnixMakefileGenerator::usesPrecompiledHeaders()
 
 ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 {
+    // Nearly every path holds neither a blank nor a tab: it is handed back shared,
+    // without a copy or a search-and-replace pass.
     ZString escaped = path;
     if (!escaped.isEmpty()) {
-        escaped.replace(ZChar(' '), latin1("\\ "));
-        escaped.replace(ZChar('\t'), latin1("\\\t"));
+        const ZChar *unit = path.constData();
+        const ZChar *const end = unit + path.size();
+        while (unit != end && *unit != ZChar(' ') && *unit != ZChar('\t'))
+            ++unit;
+        if (unit != end) {
+            escaped.replace(ZChar(' '), latin1("\\ "));
+            escaped.replace(ZChar('\t'), latin1("\\\t"));
+        }
         if (Option::debugLevel >= 2)
             debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
                 escaped.toLatin1().constData());
