@@ -111,8 +111,20 @@ void ZTextStreamPrivate::putString(const ZChar *units, int count, bool number)
 
 void ZTextStreamPrivate::putString(const char *latin1, int count, bool number)
 {
-    const ZString text = ZString::fromLatin1(latin1, count);
-    putString(text.constData(), text.size(), number);
+    Z_UNUSED(number);
+    if (params.fieldWidth > count)
+        writePadding(params.fieldWidth - count);
+    if (count < 1)
+        return;
+    // Widened straight into the target: no temporary string per piece of text.
+    const ZLatin1String text(latin1, count);
+    if (string) {
+        string->append(text);
+        return;
+    }
+    writeBuffer.append(text);
+    if (writeBuffer.size() > WriteBufferLimit)
+        flushWrites();
 }
 
 void ZTextStreamPrivate::putChar(ZChar c)
