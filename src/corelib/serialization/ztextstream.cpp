@@ -8,6 +8,7 @@
 #include "zlogging.h"
 #include "zstringref.h"
 #include "ztextstream_p.h"
+#include "zvarlengtharray.h"
 
 #include <string.h>
 
@@ -167,10 +168,19 @@ void ZTextStreamPrivate::flushWrites()
     // in the buffer so that nothing later reaches the device out of order.
     if (string || !device || status != ZTextStream::StatusOk || writeBuffer.isEmpty())
         return;
-    const ZByteArray bytes = writeBuffer.toLatin1();
-    writeBuffer.clear();
-    const zint64 written = device->write(bytes.constData(), bytes.size());
-    if (written != bytes.size())
+    // Narrowed on the stack when short (endl flushes line by line); the text
+    // buffer keeps its room for what follows.
+    const int size = writeBuffer.size();
+    ZVarLengthArray<char, 1024> bytes(size);
+    const ZChar *units = writeBuffer.constData();
+    char *out = bytes.data();
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = units[i].unicode();
+        out[i] = unit > 0xff ? '?' : char(unit);
+    }
+    writeBuffer.resize(0);
+    const zint64 written = device->write(out, size);
+    if (written != size)
         status = ZTextStream::StatusWriteFailed;
 }
 

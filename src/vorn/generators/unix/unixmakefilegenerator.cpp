@@ -456,7 +456,8 @@ ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)
 {
     ZStringList &dependencies = MakefileGenerator::sourceDependencies(file);
-    if (!usesPrecompiledHeaders() || project->isEmpty(key("PRECOMPILED_HEADER")))
+    // The cheap lookup first: most projects have no precompiled header.
+    if (project->isEmpty(key("PRECOMPILED_HEADER")) || !usesPrecompiledHeaders())
         return dependencies;
 
     const bool clangStyle = configActive("clang_pch_style");
