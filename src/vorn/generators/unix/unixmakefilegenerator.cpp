@@ -440,7 +440,9 @@ ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
     if (!escaped.isEmpty()) {
         const ZChar *unit = path.constData();
         const ZChar *const end = unit + path.size();
-        while (unit != end && *unit != ZChar(' ') && *unit != ZChar('\t'))
+        // Both blank and tab are at most U+0020: one comparison rules out the rest.
+        while (unit != end
+            && (unit->unicode() > 0x20 || (*unit != ZChar(' ') && *unit != ZChar('\t'))))
             ++unit;
         if (unit != end) {
             escaped.replace(ZChar(' '), latin1("\\ "));
