@@ -381,7 +381,8 @@ void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
         if (compiler.output.isEmpty() || compiler.command.isEmpty())
             continue;
 
-        compiler.dependCommand = project->valuesRef(key(name, ".depend_command")).join(ZChar(' '));
+        compiler.dependCommand
+            = project->valuesRef(key(name, ".depend_command")).join(ZChar(' '));
         if (!compiler.dependCommand.isEmpty()) {
             compiler.directoryPrefix = latin1("cd ")
                 + IoUtils::shellQuoteUnix(Option::fixPathString(

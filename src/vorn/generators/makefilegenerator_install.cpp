@@ -242,7 +242,8 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
             installText = installCommands.join(latin1("\n\t"));
         }
 
-        const ZString uninstallExtra = project->valuesRef(key(set, ".uninstall")).join(ZChar(' '));
+        const ZString uninstallExtra
+            = project->valuesRef(key(set, ".uninstall")).join(ZChar(' '));
         if (!uninstallExtra.isEmpty())
             uninstallCommands.append(uninstallExtra);
 

@@ -186,7 +186,8 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
                     continue;
                 }
             }
-            const ProStringList variableOut = project->values(key(compiler, ".variable_out"));
+            const ProStringList variableOut
+                = project->values(key(compiler, ".variable_out"));
             for (const ProString &out : variableOut)
                 isObject = isObject && out == "OBJECT";
             sourceGroups.append(
