@@ -268,7 +268,7 @@ bool ZRegExpMatchState::anchorsHold(int offset, int code, const int *captureBegi
 namespace {
 
 // A larger memo is not kept between searches.
-constexpr size_t MemoKept = size_t(64) << 10;
+constexpr size_t MemoKept = size_t(4) << 10;
 // Rows are cleared this many positions ahead at a time.
 constexpr int MemoClearAhead = 256;
 
