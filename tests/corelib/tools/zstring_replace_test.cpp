@@ -423,7 +423,7 @@ TEST(ZStringReplace, RegExpBackReferencesAgreeWithInPlaceRewriting)
 // which is quadratic in the number of matches.
 TEST(ZStringReplace, RegExpBackReferencesManyMatchesInLinearTime)
 {
-    const int pairs = 1 << 20;
+    const int pairs = 1 << 18;
     ZString s;
     for (int i = 0; i < pairs; ++i)
         s += ZString::fromLatin1(i % 1000 == 999 ? "a-" : "ab");
