@@ -71,16 +71,22 @@ ZList<CacheClearer> &cacheClearers()
 // "$(NAME)" references replaced by the variables' values, an unset one by nothing.
 // The search goes on after each inserted value, so a value that names itself (or
 // any other reference) is inserted as it stands and never loops.
+// Whether text holds a "$(" that may start an environment reference.
+bool hasEnvironmentReference(const ZString &text)
+{
+    const ZChar *units = text.constData();
+    const int size = text.size();
+    for (int i = 0; i + 1 < size; ++i) {
+        if (units[i].unicode() == '$' && units[i + 1].unicode() == '(')
+            return true;
+    }
+    return false;
+}
+
 ZString expandEnvironmentReferences(ZString text)
 {
     // Most paths hold no reference: no match to look for.
-    const ZChar *units = text.constData();
-    const int size = text.size();
-    int dollar = 0;
-    while (dollar + 1 < size
-        && !(units[dollar].unicode() == '$' && units[dollar + 1].unicode() == '('))
-        ++dollar;
-    if (dollar + 1 >= size)
+    if (!hasEnvironmentReference(text))
         return text;
     static const ZRegExp reference = [] {
         ZRegExp rx(ZString(ZLatin1String("\\$\\(.*\\)")), Zu::CaseSensitive, ZRegExp::RegExp);
@@ -101,10 +107,47 @@ ZString expandEnvironmentReferences(ZString text)
     return text;
 }
 
+// The steps of fixPathString after the environment references were expanded.
+ZString fixPathText(ZString text, uchar flags)
+{
+    if (flags & Option::FixPathClean)
+        text = ZDir::cleanPath(text);
+
+    if (((flags & Option::FixPathToLocalSeparators) != 0)
+            + ((flags & Option::FixPathToTargetSeparators) != 0)
+            + ((flags & Option::FixPathToNormalSeparators) != 0)
+        > 1) {
+        zAssertFailure("((flags & Option::FixPathToLocalSeparators) != 0) + ((flags & "
+                       "Option::FixPathToTargetSeparators) != 0) + ((flags & "
+                       "Option::FixPathToNormalSeparators) != 0) <= 1",
+            __FILE__, __LINE__);
+    }
+    if (flags & (Option::FixPathToLocalSeparators | Option::FixPathToNormalSeparators)) {
+        text.replace(ZChar('\\'), ZChar('/'));
+    } else if (flags & Option::FixPathToTargetSeparators) {
+        text.replace(ZChar('/'), Option::dirSeparator);
+        text.replace(ZChar('\\'), Option::dirSeparator);
+    }
+
+    if ((text.startsWith(ZChar('"')) && text.endsWith(ZChar('"')))
+        || (text.startsWith(ZChar('\'')) && text.endsWith(ZChar('\''))))
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+
 } // namespace
 
 ZString Option::fixPathString(ZString text, uchar flags)
 {
+    // Only the answers that read the environment can change while a run goes on
+    // (a project may set a variable): those are remembered until the caches are
+    // cleared, so that every use of one text in a project sees one value. Any
+    // other answer follows from the text, the flags and the separator alone, and
+    // working it out again costs less than a lookup in the cache.
+    const bool readsEnvironment = (flags & FixPathExpandEnvVars) && hasEnvironmentReference(text);
+    if (!readsEnvironment)
+        return fixPathText(text, flags);
+
     if (!fixPathCache) {
         fixPathCache = new FixPathCache;
         addCacheClearer(deleteFixPathCache, reinterpret_cast<void **>(&fixPathCache));
@@ -114,30 +157,7 @@ ZString Option::fixPathString(ZString text, uchar flags)
     if (cached != fixPathCache->constEnd())
         return cached.value();
 
-    if (flags & FixPathExpandEnvVars)
-        text = expandEnvironmentReferences(text);
-    if (flags & FixPathClean)
-        text = ZDir::cleanPath(text);
-
-    if (((flags & FixPathToLocalSeparators) != 0) + ((flags & FixPathToTargetSeparators) != 0)
-            + ((flags & FixPathToNormalSeparators) != 0)
-        > 1) {
-        zAssertFailure("((flags & Option::FixPathToLocalSeparators) != 0) + ((flags & "
-                       "Option::FixPathToTargetSeparators) != 0) + ((flags & "
-                       "Option::FixPathToNormalSeparators) != 0) <= 1",
-            __FILE__, __LINE__);
-    }
-    if (flags & (FixPathToLocalSeparators | FixPathToNormalSeparators)) {
-        text.replace(ZChar('\\'), ZChar('/'));
-    } else if (flags & FixPathToTargetSeparators) {
-        text.replace(ZChar('/'), dirSeparator);
-        text.replace(ZChar('\\'), dirSeparator);
-    }
-
-    if ((text.startsWith(ZChar('"')) && text.endsWith(ZChar('"')))
-        || (text.startsWith(ZChar('\'')) && text.endsWith(ZChar('\''))))
-        text = text.mid(1, text.size() - 2);
-
+    text = fixPathText(expandEnvironmentReferences(text), flags);
     fixPathCache->insert(key, text);
     return text;
 }

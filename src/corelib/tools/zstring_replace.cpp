@@ -175,7 +175,8 @@ ZString &ZString::replace(ZChar c, const ZString &after, Zu::CaseSensitivity cs)
 
 ZString &ZString::replace(ZChar before, ZChar after, Zu::CaseSensitivity cs)
 {
-    if (isEmpty())
+    // A unit replaced by itself changes nothing: the shared text stays shared.
+    if (isEmpty() || (cs == Zu::CaseSensitive && before == after))
         return *this;
     const int first = zFindChar(constData(), size(), before, 0, cs);
     if (first == -1)

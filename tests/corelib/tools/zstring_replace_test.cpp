@@ -74,6 +74,16 @@ TEST(ZStringReplace, SmallCases)
     ZString folded = str(u"xAxa");
     folded.replace(ZChar('a'), ZChar('-'), Zu::CaseInsensitive);
     EXPECT_EQ(units(folded), u"x-x-");
+    // A unit replaced by itself leaves a shared text shared, unless the case
+    // is folded: then the other case still becomes the unit.
+    const ZString path = str(u"a/b/c");
+    ZString same = path;
+    same.replace(ZChar('/'), ZChar('/'));
+    same.replace(ZChar('/'), ZString(ZLatin1String("/")));
+    EXPECT_TRUE(same.isSharedWith(path));
+    ZString caseFolded = str(u"aAa");
+    caseFolded.replace(ZChar('a'), ZChar('a'), Zu::CaseInsensitive);
+    EXPECT_EQ(units(caseFolded), u"aaa");
     ZString shared = str(u"a.b");
     const ZString keeper = shared;
     shared.replace(ZChar('.'), ZLatin1String("::"));
