@@ -24,10 +24,28 @@ namespace {
 struct FileInfoCacheKey
 {
     explicit FileInfoCacheKey(const ZString &path)
-        : hash(zHash(path, 0)),
+        : hash(pathHash(path)),
           path(path),
           workingDir(isAbsolute(path) ? ZString() : currentDirectory())
     { }
+
+    // The path's units taken two at a time: the caches hash every path they are
+    // asked about, most of them long and alike up to their last parts.
+    static uint pathHash(const ZString &path)
+    {
+        const ZChar *units = path.constData();
+        const int size = path.size();
+        uint hash = 0x811c9dc5u;
+        int i = 0;
+        for (; i + 1 < size; i += 2) {
+            hash = (hash ^ (uint(units[i].unicode()) | (uint(units[i + 1].unicode()) << 16)))
+                * 0x9e3779b1u;
+            hash ^= hash >> 15;
+        }
+        if (i < size)
+            hash = (hash ^ units[i].unicode()) * 0x9e3779b1u;
+        return hash ^ (hash >> 13);
+    }
 
     // "/..." and "\..." are absolute, and so is a drive letter followed by ":".
     static bool isAbsolute(const ZString &path)
@@ -330,6 +348,32 @@ const ZFileInfo &nullFileInfo()
     return *null;
 }
 
+bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result);
+
+// plainAbsoluteSegments of an origin of fixifyPath on a "/" target (else -1),
+// kept for the last two texts: a generator's project and output directories,
+// which every call joins to. A kept copy holds its text, so a string shared with
+// it is the same text.
+int originSegments(const ZString &origin)
+{
+    if (Option::dirSeparator != ZLatin1String("/"))
+        return -1;
+    if (origin.isRawData())
+        return plainAbsoluteSegments(origin);
+    static ZString kept[2];
+    static int segments[2];
+    static int next = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!origin.isNull() && kept[i].isSharedWith(origin))
+            return segments[i];
+    }
+    kept[next] = origin;
+    segments[next] = plainAbsoluteSegments(origin);
+    const int count = segments[next];
+    next = 1 - next;
+    return count;
+}
+
 FileInfoCache &theFileInfoCache()
 {
     if (!fileInfoCache) {
@@ -436,7 +480,14 @@ bool MakefileGenerator::joinedCleanPath(
 {
     if (Option::dirSeparator != ZLatin1String("/"))
         return false;
-    const int baseSegments = plainAbsoluteSegments(base);
+    return joinClean(base, plainAbsoluteSegments(base), relative, result);
+}
+
+namespace {
+
+// joinedCleanPath for a base whose segments were counted (plainAbsoluteSegments).
+bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result)
+{
     if (baseSegments < 0)
         return false;
     // The relative path: a run of ".." segments, then plain segments.
@@ -491,6 +542,8 @@ bool MakefileGenerator::joinedCleanPath(
     *result = joined;
     return true;
 }
+
+} // namespace
 
 ZFileInfo MakefileGenerator::cachedFileInfo(const ZString &path)
 {
@@ -551,11 +604,15 @@ void MakefileGenerator::refreshFixifyContext()
             depth = Option::outputDirDepth;
     }
 
+    // The texts kept are mostly the very strings asked about: shared, equal at once.
+    const auto same = [](const ZString &kept, const ZString &now) {
+        return kept.isSharedWith(now) || kept == now;
+    };
     if (context.valid && context.config.isSharedWith(config) && context.stamp == stamp
         && context.epoch == epoch && context.runMode == runMode && context.depth == depth
-        && context.targetMode == targetMode && context.projectDir == projectDir
-        && context.outputDir == Option::outputDir && context.workingDir == workingDir
-        && context.separator == Option::dirSeparator)
+        && context.targetMode == targetMode && same(context.projectDir, projectDir)
+        && same(context.outputDir, Option::outputDir) && same(context.workingDir, workingDir)
+        && same(context.separator, Option::dirSeparator))
         return;
 
     context.config = config;
@@ -643,7 +700,8 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
         } else {
             // A relative path below a clean origin is joined to it as cleaning
             // would, without the full walk over the joined text.
-            if (!relative || !clean || !joinedCleanPath(origin, normalised, &result)) {
+            if (!relative || !clean
+                || !joinClean(origin, originSegments(origin), normalised, &result)) {
                 if (relative)
                     result = origin + ZChar('/') + normalised;
                 result = targetPathForm(result, clean);

@@ -61,9 +61,10 @@ TEST(DepFileName, LocalNameIsTheFixedPath)
 {
     setenv("VORN_DEPFILENAME_TEST", "/env/dir", 1);
     const char *const texts[] = { "a.h", "/abs/dir/a.h", "../../up/a.h", "./a.h", "a/./b.h",
-        "a//b.h", "a/b/", "/", ".", "..", "../..", "a/..", "/..", "x/../../y.h", "//a", "dir\\a.h",
-        "\\", "'a.h'", "'", "\"a.h", "a\"b", "$(VORN_DEPFILENAME_TEST)/a.h",
-        "$(VORN_DEPFILENAME_TEST_UNSET)a.h", "$a.h", "a$(b", "caf\xe9/a.h" };
+        "a//b.h", "a/b/", "/", "", "/a/b", "../a/./b", "../../a/b.h", "a/../b", ".", "..", "../..",
+        "a/..", "/..", "x/../../y.h", "//a", "dir\\a.h", "\\", "'a.h'", "'", "\"a.h", "a\"b",
+        "$(VORN_DEPFILENAME_TEST)/a.h", "$(VORN_DEPFILENAME_TEST_UNSET)a.h", "$a.h", "a$(b",
+        "caf\xe9/a.h" };
     for (const char *text : texts) {
         const ZString given = str(text);
         const ZString fixed = Option::fixPathString(given,
