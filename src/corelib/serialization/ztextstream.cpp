@@ -8,6 +8,7 @@
 #include "zlogging.h"
 #include "zstringref.h"
 #include "ztextstream_p.h"
+#include "zvarlengtharray.h"
 
 #include <string.h>
 
@@ -111,8 +112,20 @@ void ZTextStreamPrivate::putString(const ZChar *units, int count, bool number)
 
 void ZTextStreamPrivate::putString(const char *latin1, int count, bool number)
 {
-    const ZString text = ZString::fromLatin1(latin1, count);
-    putString(text.constData(), text.size(), number);
+    Z_UNUSED(number);
+    if (params.fieldWidth > count)
+        writePadding(params.fieldWidth - count);
+    if (count < 1)
+        return;
+    // Widened straight into the target: no temporary string per piece of text.
+    const ZLatin1String text(latin1, count);
+    if (string) {
+        string->append(text);
+        return;
+    }
+    writeBuffer.append(text);
+    if (writeBuffer.size() > WriteBufferLimit)
+        flushWrites();
 }
 
 void ZTextStreamPrivate::putChar(ZChar c)
@@ -155,10 +168,19 @@ void ZTextStreamPrivate::flushWrites()
     // in the buffer so that nothing later reaches the device out of order.
     if (string || !device || status != ZTextStream::StatusOk || writeBuffer.isEmpty())
         return;
-    const ZByteArray bytes = writeBuffer.toLatin1();
-    writeBuffer.clear();
-    const zint64 written = device->write(bytes.constData(), bytes.size());
-    if (written != bytes.size())
+    // Narrowed on the stack when short (endl flushes line by line); the text
+    // buffer keeps its room for what follows.
+    const int size = writeBuffer.size();
+    ZVarLengthArray<char, 1024> bytes(size);
+    const ZChar *units = writeBuffer.constData();
+    char *out = bytes.data();
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = units[i].unicode();
+        out[i] = unit > 0xff ? '?' : char(unit);
+    }
+    writeBuffer.resize(0);
+    const zint64 written = device->write(out, size);
+    if (written != size)
         status = ZTextStream::StatusWriteFailed;
 }
 

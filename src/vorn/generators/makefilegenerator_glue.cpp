@@ -88,18 +88,32 @@ ZString MakefileGenerator::variableGlue(
 
 ZString MakefileGenerator::escapedVariableLine(const ProKey &name)
 {
-    return valueLine(escapeFilePaths(project->valuesRef(name)));
+    return escapedVariableGlue(name, ZString(), lineGlueText(), ZString());
 }
 
 ZString MakefileGenerator::escapedVariableBlock(const ProKey &name)
 {
-    return valueBlock(escapeFilePaths(project->valuesRef(name)));
+    return escapedVariableGlue(name, ZString(), blockGlueText(), ZString());
 }
 
 ZString MakefileGenerator::escapedVariableGlue(
     const ProKey &name, const ZString &before, const ZString &glue, const ZString &after)
 {
-    return glueValues(escapeFilePaths(project->valuesRef(name)), before, glue, after);
+    // The join of the escaped values, each escaped straight into the text rather
+    // than into a list first; empty values are skipped as in glueValues.
+    const ProStringList &values = project->valuesRef(name);
+    ZString text;
+    for (const ProString &value : values) {
+        const ZString escaped = escapeFilePath(value.toZString());
+        if (escaped.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += glue;
+        text += escaped;
+    }
+    if (text.isEmpty())
+        return text;
+    return before + text + after;
 }
 
 ZString MakefileGenerator::dependencyVariableLine(const ProKey &name)

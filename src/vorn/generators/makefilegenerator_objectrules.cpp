@@ -35,36 +35,77 @@ void MakefileGenerator::writeObjectRules(ZTextStream &t, const char *sourcesVari
     const ZString srcPlaceholder = ZString::fromLatin1("$src");
     const ZString objPlaceholder = ZString::fromLatin1("$obj");
 
+    // Each compiler's extensions and compile command, looked up once for all the
+    // sources rather than once per source.
+    struct Compiler
+    {
+        ZStringList extensions;
+        ZString command;
+        bool hasCommand;
+    };
+    const auto compilerFor = [this](const ProKey &command) {
+        Compiler compiler;
+        compiler.hasCommand = !project->isEmpty(command);
+        if (compiler.hasCommand)
+            compiler.command = variableLine(command);
+        return compiler;
+    };
+    ZList<Compiler> compilerTable;
+    compilerTable.reserve(compilers.size());
+    for (const ProString &name : compilers) {
+        Compiler compiler = compilerFor(commandKey(name));
+        const ProStringList extensions = project->values(extensionsKey(name));
+        for (const ProString &extension : extensions)
+            compiler.extensions.append(extension.toZString());
+        compilerTable.append(compiler);
+    }
+    // Sources of no compiler's extension are compiled as C.
+    const Compiler fallback = compilerFor(ProKey("VORN_RUN_CC"));
+
+    // The rules are put together in one text and handed to the stream at once.
+    const ZLatin1String blockGlue(" \\\n\t\t");
+    ZString rules;
     for (int i = 0; i < sources.size() && i < objects.size(); ++i) {
         const ZString source = sources.at(i).toZString();
         if (source.isEmpty())
             continue;
         const ZString object = objects.at(i).toZString();
 
-        t << escapeDependencyPath(object) << ": " << escapeDependencyPath(source) << " "
-          << stringBlock(escapeDependencyPaths(sourceDependencies(source)));
+        rules += escapeDependencyPath(object);
+        rules += ZLatin1String(": ");
+        rules += escapeDependencyPath(source);
+        rules += ZChar(' ');
+        bool firstDependency = true;
+        const ZStringList &dependencies = sourceDependencies(source);
+        for (const ZString &dependency : dependencies) {
+            const ZString escaped = escapeDependencyPath(dependency);
+            if (escaped.isEmpty())
+                continue;
+            if (!firstDependency)
+                rules += blockGlue;
+            rules += escaped;
+            firstDependency = false;
+        }
 
-        // The first compiler whose extension the source ends with; sources of no
-        // compiler's extension are compiled as C.
-        ProKey command("VORN_RUN_CC");
-        bool matched = false;
-        for (int c = 0; c < compilers.size() && !matched; ++c) {
-            const ProStringList extensions = project->values(extensionsKey(compilers.at(c)));
-            for (const ProString &extension : extensions) {
-                if (source.endsWith(extension.toZString())) {
-                    command = commandKey(compilers.at(c));
-                    matched = true;
+        // The first compiler whose extension the source ends with.
+        const Compiler *compiler = &fallback;
+        for (int c = 0; c < compilerTable.size() && compiler == &fallback; ++c) {
+            for (const ZString &extension : compilerTable.at(c).extensions) {
+                if (source.endsWith(extension)) {
+                    compiler = &compilerTable.at(c);
                     break;
                 }
             }
         }
 
-        if (!project->isEmpty(command)) {
-            ZString text = variableLine(command);
+        if (compiler->hasCommand) {
+            ZString text = compiler->command;
             text.replace(srcPlaceholder, escapeFilePath(source));
             text.replace(objPlaceholder, escapeFilePath(object));
-            t << "\n\t" << text;
+            rules += ZLatin1String("\n\t");
+            rules += text;
         }
-        t << "\n\n";
+        rules += ZLatin1String("\n\n");
     }
+    t << rules;
 }

@@ -14,6 +14,9 @@ ProStringList MakefileGenerator::objectsForSources(const ProStringList &sources)
         = project->isEmpty(objectsDirKey) ? ZString() : project->first(objectsDirKey).toZString();
     const ZString &separator = Option::dirSeparator;
 
+    // Asked once: nothing below changes CONFIG.
+    const bool parallelToSource = configActive("object_parallel_to_source");
+
     ProStringList objects;
     objects.reserve(sources.size());
     for (const ProString &source : sources) {
@@ -23,7 +26,7 @@ ProStringList MakefileGenerator::objectsForSources(const ProStringList &sources)
             Option::FixPathExpandEnvVars | Option::FixPathClean
                 | Option::FixPathToNormalSeparators));
         ZString directory = objectsDir;
-        if (configActive("object_parallel_to_source")) {
+        if (parallelToSource) {
             // The source's place below the source directory; a source outside it is
             // placed by its absolute path without the root.
             ZString relative = fixifyPath(sourceText, FixifyFromBuildDir | FixifyToSourceDir, true);

@@ -133,6 +133,27 @@ TEST(ZTextStreamDevice, FlushesWhenTheBufferPassesItsLimit)
     EXPECT_EQ(device.writeCalls, 1);
 }
 
+// Latin-1 pieces pass the limit as other text does, and after each flush the
+// buffer starts empty again: nothing is lost or written twice.
+TEST(ZTextStreamDevice, Latin1PiecesAndTextAfterAFlush)
+{
+    ScriptedDevice device("", 0);
+    ASSERT_TRUE(device.open(ZIODevice::WriteOnly | ZIODevice::Unbuffered));
+    ZTextStream stream(&device);
+    const std::string block(16384, 'a');
+    stream << block.c_str();
+    EXPECT_EQ(device.writeCalls, 0);
+    stream << "b";
+    EXPECT_EQ(device.writeCalls, 1);
+    EXPECT_EQ(device.written.size(), 16385u);
+    stream << "c\xe9" << endl;
+    EXPECT_EQ(device.writeCalls, 2);
+    stream << ZString(ZChar(0x263a)) << "d";
+    stream.flush();
+    EXPECT_EQ(device.writeCalls, 3);
+    EXPECT_EQ(device.written, block + "bc\xe9\n?d");
+}
+
 TEST(ZTextStreamDevice, FailedWritesAreReportedThroughTheStatus)
 {
     struct Case

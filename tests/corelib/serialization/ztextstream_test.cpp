@@ -96,6 +96,17 @@ TEST(ZTextStream, PointerKeepsBaseAndFlags)
     EXPECT_EQ(stream.integerBase(), 16);
 }
 
+// An empty piece of text leaves a null string target null.
+TEST(ZTextStream, EmptyPieceLeavesANullTargetNull)
+{
+    ZString target;
+    {
+        ZTextStream stream(&target, WriteOnly);
+        stream << "" << ZString();
+    }
+    EXPECT_TRUE(target.isNull());
+}
+
 TEST(ZTextStream, ReadsLinesOfAString)
 {
     struct Case

@@ -434,10 +434,20 @@ bool UnixMakefileGenerator::usesPrecompiledHeaders()
 
 ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 {
+    // Nearly every path holds neither a blank nor a tab: it is handed back shared,
+    // without a copy or a search-and-replace pass.
     ZString escaped = path;
     if (!escaped.isEmpty()) {
-        escaped.replace(ZChar(' '), latin1("\\ "));
-        escaped.replace(ZChar('\t'), latin1("\\\t"));
+        const ZChar *unit = path.constData();
+        const ZChar *const end = unit + path.size();
+        // Both blank and tab are at most U+0020: one comparison rules out the rest.
+        while (unit != end
+            && (unit->unicode() > 0x20 || (*unit != ZChar(' ') && *unit != ZChar('\t'))))
+            ++unit;
+        if (unit != end) {
+            escaped.replace(ZChar(' '), latin1("\\ "));
+            escaped.replace(ZChar('\t'), latin1("\\\t"));
+        }
         if (Option::debugLevel >= 2)
             debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
                 escaped.toLatin1().constData());
@@ -448,7 +458,8 @@ ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)
 {
     ZStringList &dependencies = MakefileGenerator::sourceDependencies(file);
-    if (!usesPrecompiledHeaders() || project->isEmpty(key("PRECOMPILED_HEADER")))
+    // The cheap lookup first: most projects have no precompiled header.
+    if (project->isEmpty(key("PRECOMPILED_HEADER")) || !usesPrecompiledHeaders())
         return dependencies;
 
     const bool clangStyle = configActive("clang_pch_style");

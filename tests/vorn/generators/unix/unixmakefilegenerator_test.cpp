@@ -522,9 +522,20 @@ TEST_F(UnixSetUpTest, EscapesBlanksAndTabsOnly)
         { "tab\there", "tab\\\there" },
         { "$(DIR)/#x\"y'\\z", "$(DIR)/#x\"y'\\z" },
         { "a  b", "a\\ \\ b" },
+        // Blanks and tabs at either end; other control and space characters stay.
+        { " lead\t", "\\ lead\\\t" },
+        { "line\nfeed\r\x01\x1f!", "line\nfeed\r\x01\x1f!" },
+        { "no\xa0"
+          "break",
+            "no\xa0"
+            "break" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(toStd(generator->escapeFilePath(fromStd(c.path))), c.escaped) << c.path;
+    // Characters whose low byte is a blank or a tab are neither.
+    const ZChar wideUnits[] = { ZChar(0x0120), ZChar(0x0909), ZChar('x') };
+    const ZString wide(wideUnits, 3);
+    EXPECT_TRUE(generator->escapeFilePath(wide) == wide);
     // The base's value and dependency forms reach the override.
     EXPECT_EQ(toStd(generator->escapeFilePath(ProString("a b"))), "a\\ b");
     EXPECT_EQ(toStd(generator->escapeDependencyPath(fromStd("a b"))), "a\\ b");
