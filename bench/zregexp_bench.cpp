@@ -117,8 +117,68 @@ void BM_PosixRegexec(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(subjectText().size()));
 }
 
+// Shapes where every start position fails after a long run of the automaton: a
+// search over N units of them that restarts at every position walks about N * N / 2
+// units, one that remembers the failed runs about N.
+struct LongRunCase
+{
+    const char *pattern;
+    const char *unit;
+};
+
+const LongRunCase longRunCases[] = {
+    { "a.*b", "a" }, // no "b" anywhere
+    { "\\w+\\s*=", "ab" }, // one long word, not followed by "="
+    { "x[^;]*;", "x1" }, // an opening unit at every other position, no closing one
+};
+
+void BM_ZRegExpLongFailedRuns(benchmark::State &state)
+{
+    const LongRunCase &c = longRunCases[state.range(0)];
+    const int length = int(state.range(1));
+    const ZString unit = ZString::fromLatin1(c.unit);
+    ZString subject;
+    while (subject.size() < length)
+        subject += unit;
+    const ZRegExp rx { ZString::fromLatin1(c.pattern) };
+    int at = 0;
+    for (auto _ : state) {
+        at = rx.indexIn(subject);
+        benchmark::DoNotOptimize(at);
+    }
+    state.counters["found"] = double(at != -1);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
+}
+
+// Replacement with back-references at every other unit: the text rewritten in place
+// at each match moves its tail once per match.
+void BM_ZStringReplaceBackReferences(benchmark::State &state)
+{
+    const int length = int(state.range(0));
+    const ZString text(length, ZChar('a'));
+    const ZRegExp rx(ZString::fromLatin1("(a)a"));
+    const ZString after = ZString::fromLatin1("<\\1>");
+    int size = 0;
+    for (auto _ : state) {
+        ZString s = text;
+        s.replaceRegExp(rx, after);
+        size = s.size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["size"] = double(size);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(length));
+}
+
 } // namespace
 
+BENCHMARK(BM_ZRegExpLongFailedRuns)
+    ->ArgsProduct({ { 0, 1, 2 }, { 1 << 12, 1 << 14, 1 << 16 } })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZStringReplaceBackReferences)
+    ->Arg(1 << 14)
+    ->Arg(1 << 16)
+    ->Arg(1 << 18)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZRegExp)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdRegex)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosixRegexec)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

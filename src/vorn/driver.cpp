@@ -3,6 +3,7 @@
 // the process-wide cached working directory.
 #include "driver.h"
 
+#include "canonicalpathcache.h"
 #include "generators/metamakefilegenerator.h"
 #include "latin1text.h"
 #include "option.h"
@@ -173,8 +174,10 @@ int walkProjectFiles(VornProject *project, const ZString &startDir)
 ZString currentDirectory()
 {
     ZString &directory = cachedCurrentDirectory();
-    if (directory.isNull())
+    if (directory.isNull()) {
         directory = ZDir::currentPath();
+        CanonicalPathCache::noteCanonicalDirectory(directory);
+    }
     return directory;
 }
 
@@ -182,7 +185,14 @@ bool setCurrentDirectory(const ZString &path)
 {
     if (!ZDir::setCurrent(path))
         return false;
-    cachedCurrentDirectory() = ZDir::currentPath();
+    // The system names the new directory in its canonical form: one already
+    // known canonical (the directory returned to after a sub-project, with the
+    // directories above it) needs no getcwd().
+    ZString &directory = cachedCurrentDirectory();
+    if (!CanonicalPathCache::knownCanonical(path, &directory)) {
+        directory = ZDir::currentPath();
+        CanonicalPathCache::noteCanonicalDirectory(directory);
+    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 // directory and the hand-over of a project's settings.
 #include "option.h"
 
+#include "canonicalpathcache.h"
+
 #include "vornevaluator.h"
 #include "vornglobals.h"
 #include "vornproject.h"
@@ -501,7 +503,13 @@ void Option::printUsage(const char *programName)
 
 void Option::prepareProjectDir(const ZString &projectFile)
 {
-    const ZString projectDir = ZFileInfo(ZFileInfo(projectFile).absolutePath()).canonicalFilePath();
+    // Taken against the cached working directory: no getcwd(), and the canonical
+    // form is worked out from the directories already known.
+    const ZString anchored = projectFile.isEmpty() || !ZDir::isRelativePath(projectFile)
+        ? projectFile
+        : currentDirectory() + ZChar('/') + projectFile;
+    const ZString projectDir
+        = CanonicalPathCache::canonicalFilePath(ZFileInfo(anchored).absolutePath());
     globals->setDirectories(projectDir, outputDir);
 }
 

@@ -8,6 +8,7 @@ namespace {
 typedef ZFileSystemMetaData Meta;
 
 uint creationCount = 0;
+uint alterationCount = 0;
 
 ZString emptyString()
 {
@@ -236,6 +237,22 @@ uint ZFileInfo::creationStamp()
 void ZFileInfo::noteCreation()
 {
     ++creationCount;
+    ++alterationCount;
+}
+
+uint ZFileInfo::alterationStamp()
+{
+    return alterationCount;
+}
+
+void ZFileInfo::noteAddition()
+{
+    ++creationCount;
+}
+
+void ZFileInfo::noteRemoval()
+{
+    ++alterationCount;
 }
 
 bool ZFileInfo::exists(const ZString &path)

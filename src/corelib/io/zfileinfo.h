@@ -68,6 +68,15 @@ public:
     // The answer that a path is missing holds while the count stays the same.
     static uint creationStamp();
     static void noteCreation();
+    // A count that goes up whenever this process may have changed or removed a
+    // path that existed: a rename, a link made, a file or directory removed, a
+    // command run (everything noteCreation counts, except the additions below).
+    // What an existing path leads to holds while the count stays the same.
+    static uint alterationStamp();
+    // A new directory or a file created in place: only a name that was missing
+    // comes to exist, so only creationStamp goes up.
+    static void noteAddition();
+    static void noteRemoval();
     bool isFile() const;
     // Follows links.
     bool isDir() const;

@@ -304,17 +304,19 @@ ZFileSystemEntry ZFileSystemEngine::canonicalName(
         return entry;
     if (entry.isRoot())
         return entry;
-    if (!data.hasFlags(Meta::ExistsAttribute))
-        fillMetaData(entry, data, Meta::ExistsAttribute);
     const auto markMissing = [&data]() {
         errno = ENOENT;
         data.knownFlagsMask |= Meta::ExistsAttribute;
         data.entryFlags &= ~Meta::ExistsAttribute;
         return ZFileSystemEntry();
     };
-    if (!data.exists())
+    // A path already known missing needs no resolving.
+    if (data.hasFlags(Meta::ExistsAttribute) && !data.exists())
         return markMissing();
 
+    // realpath() walks every component and fails when one is missing, so a
+    // path it resolves exists: the separate existence check is needed only to
+    // tell a failure's cause.
     char *buffer = static_cast<char *>(malloc(PATH_MAX + 1));
     Z_CHECK_PTR(buffer);
     const char *resolved = realpath(entry.nativeFilePath().constData(), buffer);
@@ -327,6 +329,10 @@ ZFileSystemEntry ZFileSystemEngine::canonicalName(
         return ZFileSystemEntry(ZDir::cleanPath(text));
     }
     free(buffer);
+    if (!data.hasFlags(Meta::ExistsAttribute))
+        fillMetaData(entry, data, Meta::ExistsAttribute);
+    if (!data.exists())
+        return markMissing();
     errno = savedErrno;
     if (savedErrno == ENOENT)
         return markMissing();
@@ -456,7 +462,7 @@ bool ZFileSystemEngine::createDirectory(const ZFileSystemEntry &entry, bool crea
     while (name.size() > 1 && endsWithSlash(name))
         name.chop(1);
     const ZByteArray path = name.toLatin1();
-    ZFileInfo::noteCreation();
+    ZFileInfo::noteAddition();
     if (::mkdir(path.constData(), 0777) == 0)
         return true;
     if (!createParents)
@@ -468,6 +474,7 @@ bool ZFileSystemEngine::removeDirectory(const ZFileSystemEntry &entry, bool remo
 {
     if (refusedEmpty(entry))
         return false;
+    ZFileInfo::noteRemoval();
     if (!removeEmptyParents)
         return ::rmdir(entry.filePath().toLatin1().constData()) == 0;
 
@@ -524,6 +531,7 @@ bool ZFileSystemEngine::removeFile(const ZFileSystemEntry &entry, ZSystemError &
 {
     if (refusedEmpty(entry))
         return false;
+    ZFileInfo::noteRemoval();
     if (::unlink(entry.nativeFilePath().constData()) == 0)
         return true;
     return recordFailure(error);

@@ -103,7 +103,7 @@ bool ZFSFileEnginePrivate::nativeOpen(ZIODevice::OpenMode mode)
     const ZByteArray path = fileEntry.nativeFilePath();
     const int flags = openFlags(mode);
     if (flags & O_CREAT)
-        ZFileInfo::noteCreation();
+        ZFileInfo::noteAddition();
     do {
         fd = ::open(path.constData(), flags, 0666);
     } while (fd == -1 && errno == EINTR);
@@ -115,12 +115,16 @@ bool ZFSFileEnginePrivate::nativeOpen(ZIODevice::OpenMode mode)
 
     // 3. A directory cannot be read as a file (opening it for writing already
     // failed with EISDIR).
-    if (!(mode & ZIODevice::WriteOnly) && ZFileSystemEngine::fillMetaData(fd, metaData)
-        && metaData.isDirectory()) {
-        setError(ZFileDevice::OpenError, ZString("file to open is a directory"));
-        closeRetrying(fd);
-        fd = -1;
-        return false;
+    if (!(mode & ZIODevice::WriteOnly) && ZFileSystemEngine::fillMetaData(fd, metaData)) {
+        if (metaData.isDirectory()) {
+            setError(ZFileDevice::OpenError, ZString("file to open is a directory"));
+            closeRetrying(fd);
+            fd = -1;
+            return false;
+        }
+        // The record describes the open descriptor: its type cannot change, so
+        // asking whether it is sequential needs no second fstat().
+        tried_stat = 1;
     }
 
     // 4. Append starts at the end. A descriptor that cannot get there is closed:

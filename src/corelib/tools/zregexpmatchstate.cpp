@@ -38,6 +38,8 @@ ZRegExpMatchState::ZRegExpMatchState()
       capturedSize(0),
       matchLength(0),
       oneTestLength(0),
+      failedRunMemo(true),
+      memoLimit(size_t(4) << 20),
       in(nullptr),
       pos(0),
       caretPos(0),
@@ -57,18 +59,31 @@ ZRegExpMatchState::ZRegExpMatchState()
       capEnd(nullptr),
       slideTab(nullptr),
       slideTabSize(0),
+      memo(nullptr),
+      memoCapacity(0),
+      memoStride(0),
+      memoMask(0),
+      memoBase(0),
+      memoEnd(0),
+      memoRuns(0),
+      memoAllowed(false),
+      memoOn(false),
       eng(nullptr)
 { }
 
 ZRegExpMatchState::~ZRegExpMatchState()
 {
     free(buffer);
+    free(memo);
 }
 
 void ZRegExpMatchState::drop()
 {
     free(buffer);
     buffer = nullptr;
+    free(memo);
+    memo = nullptr;
+    memoCapacity = 0;
     captured = nullptr;
     capturedSize = 0;
     eng = nullptr;
@@ -141,12 +156,21 @@ void ZRegExpMatchState::match(
             if (oneTest) {
                 matched = runAutomaton();
             } else if (pos <= len - eng->minLength) {
-                if (eng->caretAnchored)
+                if (eng->caretAnchored) {
                     matched = runAutomaton();
-                else if (eng->useGoodString)
-                    matched = eng->searchByGoodString(*this);
-                else
-                    matched = eng->searchByBadCharacters(*this);
+                } else {
+                    // A back-reference makes a thread's future depend on its
+                    // captures, so the memo of failed runs does not hold then.
+                    memoAllowed = failedRunMemo && eng->highestBackRef == 0;
+                    memoRuns = 0;
+                    if (eng->useGoodString)
+                        matched = eng->searchByGoodString(*this);
+                    else
+                        matched = eng->searchByBadCharacters(*this);
+                    memoAllowed = false;
+                    memoOn = false;
+                    releaseMemo();
+                }
             }
         }
     }
@@ -239,6 +263,97 @@ bool ZRegExpMatchState::anchorsHold(int offset, int code, const int *captureBegi
     return true;
 }
 
+// --- memo of failed runs -----------------------------------------------------------
+
+namespace {
+
+// A larger memo is not kept between searches.
+constexpr size_t MemoKept = size_t(4) << 10;
+// Rows are cleared this many positions ahead at a time.
+constexpr int MemoClearAhead = 256;
+
+} // namespace
+
+// Called for the second run of a search: the window covers every position a run
+// from here can reach (up to len + 1: a state may take the end-of-text unit),
+// within memoLimit; a run that goes past the window is not remembered there.
+void ZRegExpMatchState::startMemo()
+{
+    memoStride = (eng->states.size() + 7) / 8;
+    const long long reach = (long long)(len - pos) + 2;
+    long long window = 64;
+    while (window < reach && size_t(window * 2) * size_t(memoStride) <= memoLimit)
+        window *= 2;
+    const size_t bytes = size_t(window) * size_t(memoStride);
+    if (bytes > memoCapacity) {
+        free(memo);
+        memo = static_cast<uchar *>(malloc(bytes));
+        Z_CHECK_PTR(memo);
+        memoCapacity = bytes;
+    }
+    memoMask = int(window - 1);
+    memoBase = pos;
+    memoEnd = pos;
+    memoOn = true;
+}
+
+void ZRegExpMatchState::releaseMemo()
+{
+    if (memoCapacity <= MemoKept)
+        return;
+    free(memo);
+    memo = nullptr;
+    memoCapacity = 0;
+}
+
+// The memo row of position x (never before the current run's start), cleared when
+// first reached; null past the window.
+uchar *ZRegExpMatchState::memoRow(int x)
+{
+    if (x < memoBase)
+        return nullptr;
+    if (x >= memoEnd) {
+        const int window = memoMask + 1;
+        if (x - memoBase >= window) {
+            // The rows before this run's start are no longer needed: the window
+            // slides up to it and their ring slots take the next positions.
+            memoBase = pos;
+            if (memoEnd < pos)
+                memoEnd = pos;
+            if (x - memoBase >= window)
+                return nullptr;
+        }
+        int clearTo = std::max(x + 1, memoEnd + MemoClearAhead);
+        clearTo = std::min(clearTo, memoBase + window);
+        clearTo = std::min(clearTo, len + 2);
+        for (int p = memoEnd; p < clearTo;) {
+            const int slot = p & memoMask;
+            const int run = std::min(clearTo - p, window - slot);
+            memset(memo + size_t(slot) * size_t(memoStride), 0, size_t(run) * size_t(memoStride));
+            p += run;
+        }
+        memoEnd = clearTo;
+    }
+    return memo + size_t(x & memoMask) * size_t(memoStride);
+}
+
+// Marks (state, x) as reached by this run; true when an earlier run of the search,
+// which failed, reached it already.
+bool ZRegExpMatchState::visitedBefore(int state, int x)
+{
+    uchar *row = memoRow(x);
+    if (!row)
+        return false;
+    uchar &cell = row[state >> 3];
+    const uchar bit = uchar(1u << (state & 7));
+    if ((cell & bit) != 0)
+        return true;
+    cell = uchar(cell | bit);
+    return false;
+}
+
+// --- the automaton ---------------------------------------------------------------------
+
 bool ZRegExpMatchState::runAutomaton()
 {
     typedef ZRegExpEngine E;
@@ -249,6 +364,9 @@ bool ZRegExpMatchState::runAutomaton()
     const E::Transition *transitions = eng->transitionTable.constData();
     const int *firstTransition = eng->firstTransition.constData();
     const int rest = len - pos;
+    if (memoAllowed && !memoOn && memoRuns++ > 0)
+        startMemo();
+    const bool useMemo = memoOn;
 
     int ncur = 1;
     int nnext = 0;
@@ -324,9 +442,12 @@ bool ZRegExpMatchState::runAutomaton()
                     continue;
 
                 // The thread moves to the target; a target already reached in this
-                // step keeps its row unless the new one is preferred.
+                // step keeps its row unless the new one is preferred. A target that
+                // an earlier failed run reached at the same position cannot match.
                 int slot = inNextStack[next];
                 const bool newSlot = slot == -1;
+                if (newSlot && useMemo && next != E::FinalState && visitedBefore(next, pos + i + 1))
+                    continue;
                 int *begins;
                 int *ends;
                 if (newSlot) {

@@ -255,23 +255,60 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
     if (captures > 0)
         findBackReferences(replacement, captures, references);
 
-    // With back-references every match gets its own text, written in place.
+    // With back-references every match gets its own text. The result is written into
+    // one new block as the matches come (rewriting the string in place at every
+    // match would move its tail once per match). Each search still sees what it
+    // would see in the rewritten string: from its start on that is the original
+    // text, and the one unit before the start (which a word anchor reads) is the
+    // last unit written, or none at all when nothing is written yet.
     if (!references.isEmpty()) {
-        while (index <= size()) {
-            index = searcher.indexIn(*this, index, caretMode);
-            if (index == -1)
+        const int n = size();
+        const ZChar *in = constData();
+        // The searched copy, shared with this string until a unit must be changed.
+        ZString subject = *this;
+        ZString rebuilt;
+        bool matched = false;
+        int copiedTo = 0;
+        while (index <= n) {
+            if (index > 0 && copiedTo == index) {
+                // A word anchor reads no unit before position 0; a space is read
+                // the same way. A search never looks before its start, so a unit
+                // set here is not read again by the searches that follow.
+                const ZChar before
+                    = rebuilt.isEmpty() ? ZChar(u' ') : rebuilt.at(rebuilt.size() - 1);
+                if (subject.at(index - 1) != before)
+                    subject.data()[index - 1] = before;
+            }
+            const int position = searcher.indexIn(subject, index, caretMode);
+            if (position == -1)
                 break;
             const int matchLength = searcher.matchedLength();
-            ZString expanded = replacement;
-            // From the back, so that the positions of earlier references stay valid.
-            for (int j = references.size() - 1; j >= 0; --j) {
-                const BackReference &ref = references[j];
-                expanded.replace(ref.position, ref.length, searcher.cap(ref.capture));
+            // Taking the texts also ends the searcher's hold on subject, which
+            // keeps the next change of a unit from copying it.
+            const ZStringList texts = searcher.capturedTexts();
+            if (!matched) {
+                rebuilt = ZString(0, Zu::Uninitialized);
+                rebuilt.reserve(n);
+                matched = true;
             }
-            replace(index, matchLength, expanded);
-            index += expanded.size() + (matchLength == 0 ? 1 : 0);
+            rebuilt.append(in + copiedTo, position - copiedTo);
+            int literalFrom = 0;
+            for (int j = 0; j < references.size(); ++j) {
+                const BackReference &ref = references[j];
+                rebuilt.append(replacement.constData() + literalFrom, ref.position - literalFrom);
+                rebuilt.append(texts.at(ref.capture));
+                literalFrom = ref.position + ref.length;
+            }
+            rebuilt.append(replacement.constData() + literalFrom, replacement.size() - literalFrom);
+            copiedTo = position + matchLength;
+            index = copiedTo + (matchLength == 0 ? 1 : 0);
             caretMode = ZRegExp::CaretWontMatch;
         }
+        if (!matched)
+            return *this;
+        rebuilt.append(in + copiedTo, n - copiedTo);
+        rebuilt.squeeze();
+        swap(rebuilt);
         return *this;
     }
 

@@ -119,7 +119,12 @@ void MakefileGenerator::setUpOutputDirs()
     // 6. A DESTDIR that is the output directory itself is no DESTDIR.
     const ProKey destDirKey("DESTDIR");
     if (!project->isEmpty(destDirKey)) {
-        const ZString destination = ZDir(project->first(destDirKey).toZString()).absolutePath();
+        // Taken against the cached working directory: no getcwd().
+        const ZString destDir = project->first(destDirKey).toZString();
+        const ZString destination = ZDir(destDir.isEmpty() || !ZDir::isRelativePath(destDir)
+                ? destDir
+                : currentDirectory() + ZChar('/') + destDir)
+                                        .absolutePath();
         if (Option::fixPathString(destination, normalForm)
             == Option::fixPathString(Option::outputDir, normalForm))
             project->variables().remove(destDirKey);

@@ -2,6 +2,8 @@
 // process-wide cache of information about existing paths.
 #include "generators/makefilegenerator.h"
 
+#include "canonicalpathcache.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -405,7 +407,7 @@ ZFileInfo lookUpFileInfo(const FileInfoCacheKey &key, bool *exists)
 ZString canonicalDirectory(const ZString &dir)
 {
     const ZFileInfo info = MakefileGenerator::existingFileInfo(dir);
-    return info.exists() ? info.canonicalFilePath() : dir;
+    return info.exists() ? CanonicalPathCache::canonicalFilePath(dir) : dir;
 }
 
 // Whether the path is relative for the build file: on a Windows target a drive

@@ -1,5 +1,6 @@
 #include "generators/subdirsmetamakefilegenerator.h"
 
+#include "canonicalpathcache.h"
 #include "generators/buildsmetamakefilegenerator.h"
 #include "option.h"
 #include "vornproject.h"
@@ -22,11 +23,20 @@ ZStringList &projectsBeingRead()
     return projects;
 }
 
+// The path taken against the cached working directory, so that its absolute
+// forms need no getcwd().
+ZFileInfo anchoredInfo(const ZString &path)
+{
+    if (path.isEmpty() || !ZDir::isRelativePath(path))
+        return ZFileInfo(path);
+    return ZFileInfo(currentDirectory() + ZChar('/') + path);
+}
+
 ZString canonicalPath(const ZString &fileName)
 {
-    const ZFileInfo info(fileName);
-    const ZString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? ZDir::cleanPath(info.absoluteFilePath()) : canonical;
+    const ZString canonical = CanonicalPathCache::canonicalFilePath(fileName);
+    return canonical.isEmpty() ? ZDir::cleanPath(anchoredInfo(fileName).absoluteFilePath())
+                               : canonical;
 }
 
 // "a -> b -> a": the projects from the one the entry leads back to, then it again.
@@ -120,9 +130,11 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
     const ZFileInfo locationInfo(location);
     ZString subprojectFile;
     ZString subprojectName;
-    if (locationInfo.isDir()) {
+    // Asked through the canonical-path cache: the components it looks at serve
+    // the sub-project's canonical name below.
+    if (CanonicalPathCache::isDirectory(location)) {
         const ZString dirName
-            = ZFileInfo(ZDir::cleanPath(locationInfo.absoluteFilePath())).fileName();
+            = ZFileInfo(ZDir::cleanPath(anchoredInfo(location).absoluteFilePath())).fileName();
         subprojectFile = location;
         if (!subprojectFile.endsWith(ZChar('/')))
             subprojectFile += ZChar('/');
@@ -135,7 +147,8 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
         subprojectFile = subprojectFile.mid(basePrefix.size());
 
     const ZFileInfo subprojectInfo(subprojectFile);
-    const ZString absoluteFile = subprojectInfo.absoluteFilePath();
+    const ZFileInfo absoluteInfo = anchoredInfo(subprojectFile);
+    const ZString absoluteFile = absoluteInfo.absoluteFilePath();
     const ZStringList &beingRead = projectsBeingRead();
     const ZString canonicalFile = canonicalPath(subprojectFile);
     if (beingRead.contains(canonicalFile)) {
@@ -151,7 +164,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
     for (int i = 0; i < record->indent; ++i)
         fputc(' ', stdout);
 
-    record->inputDir = subprojectInfo.absolutePath();
+    record->inputDir = absoluteInfo.absolutePath();
     const bool shadowBuild = savedOutputDir != savedCurrentDir;
     if (ZDir::isRelativePath(subprojectFile) && shadowBuild) {
         record->outputDir = savedOutputDir;

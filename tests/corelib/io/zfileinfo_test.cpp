@@ -1,6 +1,9 @@
 #include "zfileinfo.h"
 
 #include "fstestutil.h"
+#include "zdir.h"
+#include "zfile.h"
+#include "zfilesystemengine_p.h"
 #include "ztemporaryfile.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +294,50 @@ TEST_F(ZFileInfoFs, PermissionsAndTimes)
     EXPECT_EQ(timed.fileTime(ZAbstractFileEngine::AccessTime).toMSecsSinceEpoch(), 1000000000000LL);
     EXPECT_FALSE(timed.fileTime(ZAbstractFileEngine::BirthTime).isValid());
     EXPECT_FALSE(ZFileInfo(text("missing")).lastModified().isValid());
+}
+
+// Additions (a directory or a file made where nothing was) count as creations
+// only; links and renames count as both, removals as alterations.
+TEST_F(ZFileInfoFs, CreationAndAlterationStamps)
+{
+    struct Step
+    {
+        const char *what;
+        bool (*act)();
+        bool alters;
+    };
+    static const Step steps[] = {
+        { "mkdir", [] { return ZDir(text(".")).mkpath(text("d/e")); }, false },
+        { "create",
+            [] {
+                ZFile file(text("d/f"));
+                const bool opened = file.open(ZIODevice::WriteOnly);
+                file.close();
+                return opened;
+            },
+            false },
+        { "link",
+            [] {
+                ZSystemError error;
+                return ZFileSystemEngine::createLink(
+                    ZFileSystemEntry(text("f")), ZFileSystemEntry(text("d/g")), error);
+            },
+            true },
+        { "rename", [] { return ZFile(text("d/g")).rename(text("d/h")); }, true },
+        { "remove", [] { return ZFile::remove(text("d/h")); }, true },
+        { "rmdir",
+            [] { return ZFileSystemEngine::removeDirectory(ZFileSystemEntry(text("d/e")), false); },
+            true },
+    };
+    for (const Step &step : steps) {
+        const uint creations = ZFileInfo::creationStamp();
+        const uint alterations = ZFileInfo::alterationStamp();
+        ASSERT_TRUE(step.act()) << step.what;
+        EXPECT_EQ(ZFileInfo::creationStamp() != creations,
+            step.what != std::string("remove") && step.what != std::string("rmdir"))
+            << step.what;
+        EXPECT_EQ(ZFileInfo::alterationStamp() != alterations, step.alters) << step.what;
+    }
 }
 
 } // namespace

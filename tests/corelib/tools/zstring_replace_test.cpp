@@ -342,6 +342,98 @@ TEST(ZStringReplace, RegExpManyMatchesInLinearTime)
     EXPECT_EQ(others, 0);
 }
 
+// Replacement with back-references the way it was first written: each match is
+// expanded and written into the string in place, and the next search runs over the
+// rewritten string from the end of the replacement (one unit further after an empty
+// match). The word anchors of that search read the unit before it, which is the
+// replacement's last unit or, when the text before is all gone, none.
+ZString inPlaceBackReferenceReplace(ZString s, const ZRegExp &rx, const ZString &after)
+{
+    ZRegExp searcher(rx);
+    const int captures = searcher.captureCount();
+    ZRegExp::CaretMode caretMode = ZRegExp::CaretAtZero;
+    int index = 0;
+    while (index <= s.size()) {
+        index = searcher.indexIn(s, index, caretMode);
+        if (index == -1)
+            break;
+        const int matchLength = searcher.matchedLength();
+        ZString expanded;
+        for (int i = 0; i < after.size(); ++i) {
+            int number = i + 1 < after.size() && after.at(i) == ZChar('\\')
+                ? after.at(i + 1).digitValue()
+                : -1;
+            if (number < 1 || number > captures) {
+                expanded += after.at(i);
+                continue;
+            }
+            int length = 2;
+            const int second = i + 2 < after.size() ? after.at(i + 2).digitValue() : -1;
+            if (second != -1 && number * 10 + second <= captures) {
+                number = number * 10 + second;
+                length = 3;
+            }
+            expanded += searcher.cap(number);
+            i += length - 1;
+        }
+        s.replace(index, matchLength, expanded);
+        index += expanded.size() + (matchLength == 0 ? 1 : 0);
+        caretMode = ZRegExp::CaretWontMatch;
+    }
+    return s;
+}
+
+TEST(ZStringReplace, RegExpBackReferencesAgreeWithInPlaceRewriting)
+{
+    // Patterns that match empty texts, read word boundaries and carets, or look
+    // ahead; replacements that leave word or other units, or nothing, before the
+    // next search.
+    static const char *const patterns[] = { "(a)", "(a*)", "(\\b)", "\\b(a)", "(a)\\b", "(a)\\B",
+        "\\B(a|b)", "(^a|b)", "(\\w)(\\w)?", "(x?)\\b", "(a)(?=b)", "(a)(?!b)", "(\\s*)", "(a+)\\1",
+        "(b)|(a)", "\\b(\\w+)\\b", "(.)$", "^(.)" };
+    static const char *const afters[] = { "\\1", "\\1\\1", "<\\1>", "\\1 ", " \\1", "x\\1", "\\1x",
+        "\\2\\1", "\\2", "-\\1-\\2-" };
+    static const char *const texts[] = { "", "a", "ab", "aa", "aab", "a a", "ba ab", " a",
+        "abab ba", "aaa bbb", "b a_a", "ab  ba" };
+    int compared = 0;
+    for (const char *pattern : patterns) {
+        for (int cs = 0; cs < 2; ++cs) {
+            for (int minimal = 0; minimal < 2; ++minimal) {
+                ZRegExp rx(
+                    ZString::fromLatin1(pattern), cs ? Zu::CaseInsensitive : Zu::CaseSensitive);
+                rx.setMinimal(minimal != 0);
+                for (const char *after : afters) {
+                    for (const char *text : texts) {
+                        ZString s = ZString::fromLatin1(text);
+                        const ZString expected
+                            = inPlaceBackReferenceReplace(s, rx, ZString::fromLatin1(after));
+                        s.replaceRegExp(rx, ZString::fromLatin1(after));
+                        EXPECT_EQ(ascii(s), ascii(expected))
+                            << pattern << " -> " << after << " on \"" << text << "\"";
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 18 * 4 * 10 * 12);
+}
+
+// Many matches with back-references: each used to move the rest of the string,
+// which is quadratic in the number of matches.
+TEST(ZStringReplace, RegExpBackReferencesManyMatchesInLinearTime)
+{
+    const int pairs = 1 << 18;
+    ZString s;
+    for (int i = 0; i < pairs; ++i)
+        s += ZString::fromLatin1(i % 1000 == 999 ? "a-" : "ab");
+    s.replaceRegExp(ZRegExp(str(u"a(b)")), str(u"\\1\\1a"));
+    ASSERT_EQ(s.size(), 2 * pairs + (pairs - pairs / 1000));
+    EXPECT_EQ(ascii(s.left(9)), "bbabbabba");
+    EXPECT_EQ(ascii(s.mid(999 * 3, 5)), "a-bba");
+    EXPECT_EQ(ascii(s.right(3)), "bba");
+}
+
 TEST(ZStringReplace, SectionTable)
 {
     const ZString text = str(u"a,b,,c");

@@ -1,0 +1,95 @@
+// libFuzzer target: a pattern and a subject from the input are searched with the
+// memo of failed runs and without it (every start position run in full); the two
+// match records must be the same. A second search from a later offset repeats the
+// comparison on the same engine, and replaceRegExp is run for the sanitizers.
+//
+// Input: a settings byte (bit 0 case-insensitive, bit 1 minimal, bits 2-4 the
+// pattern syntax, bit 5 the smallest memo window, bits 6-7 the caret mode), an
+// offset byte, then the pattern up to the first newline and the subject after it,
+// both read as Latin-1.
+#include "zregexp.h"
+#include "zregexpengine_p.h"
+#include "zregexpenginecache_p.h"
+#include "zregexpmatchstate_p.h"
+#include "zstring.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// A plain search is quadratic in the subject; longer subjects add nothing here.
+const int MaxSubject = 512;
+
+[[noreturn]] void fail(const char *what)
+{
+    fprintf(stderr, "%s\n", what);
+    abort();
+}
+
+void compareSearches(const ZRegExpEngine &engine, const ZString &subject, int offset, bool minimal,
+    int caretIndex, bool smallWindow)
+{
+    ZRegExpMatchState withMemo;
+    withMemo.prepare(&engine);
+    if (smallWindow)
+        withMemo.memoLimit = 1;
+    ZRegExpMatchState plain;
+    plain.prepare(&engine);
+    plain.failedRunMemo = false;
+    withMemo.match(subject.unicode(), subject.size(), offset, minimal, false, caretIndex);
+    plain.match(subject.unicode(), subject.size(), offset, minimal, false, caretIndex);
+    if (withMemo.capturedSize != plain.capturedSize)
+        fail("records of different sizes");
+    for (int i = 0; i < plain.capturedSize; ++i) {
+        if (withMemo.captured[i] != plain.captured[i])
+            fail("the memo search and the plain search disagree");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const unsigned settings = data[0];
+    const int offsetByte = int(int8_t(data[1]));
+    const char *text = reinterpret_cast<const char *>(data + 2);
+    const int length = int(size - 2);
+    const char *newline = static_cast<const char *>(memchr(text, '\n', size_t(length)));
+    const int patternLength = newline ? int(newline - text) : length;
+    const int subjectStart = newline ? patternLength + 1 : length;
+    int subjectLength = length - subjectStart;
+    if (subjectLength > MaxSubject)
+        subjectLength = MaxSubject;
+
+    const ZString pattern = ZString::fromLatin1(text, patternLength);
+    const ZString subject = ZString::fromLatin1(text + subjectStart, subjectLength);
+    const Zu::CaseSensitivity cs = (settings & 1) ? Zu::CaseInsensitive : Zu::CaseSensitive;
+    const bool minimal = (settings & 2) != 0;
+    const int syntax = int((settings >> 2) & 7) % 6;
+    const bool smallWindow = (settings & 32) != 0;
+    const int caretMode = int(settings >> 6) % 3;
+
+    const ZRegExpEngine engine(ZRegExpEngineKey { pattern, syntax, cs });
+    for (int round = 0; round < 2; ++round) {
+        int offset = round == 0 ? 0 : offsetByte;
+        if (offset < 0)
+            offset += subject.size();
+        const int caretIndex = caretMode == ZRegExp::CaretAtZero ? 0
+            : caretMode == ZRegExp::CaretAtOffset                ? offset
+                                                                 : -1;
+        compareSearches(engine, subject, offset, minimal, caretIndex, smallWindow);
+    }
+
+    ZRegExp rx(pattern, cs, ZRegExp::PatternSyntax(syntax));
+    rx.setMinimal(minimal);
+    ZString replaced = subject;
+    replaced.replaceRegExp(rx, ZString::fromLatin1("<\\1\\2>"));
+    if (replaced.size() < 0)
+        fail("negative size");
+    return 0;
+}

@@ -1,0 +1,35 @@
+#ifndef CANONICALPATHCACHE_H
+#define CANONICALPATHCACHE_H
+
+#include "zstring.h"
+
+// The canonical forms of paths (links, "." and ".." resolved), worked out one
+// component at a time and remembered, so that a path below a directory already
+// known costs one lstat() for its last component instead of realpath()'s
+// readlink() of every component (and a getcwd() for a relative one).
+//
+// The answers are those of ZFileInfo(path).canonicalFilePath(). What is kept is
+// the kind and canonical form of each existing component, keyed by its name
+// below its parent's canonical form; a relative path is taken against
+// currentDirectory(). It is dropped when the program itself may have changed or
+// removed an existing path (ZFileInfo::alterationStamp: renames, links,
+// removals, commands) and by clearCaches(), so a change made outside the
+// program is seen from the next project on. Missing paths are never kept.
+class CanonicalPathCache
+{
+public:
+    // Empty when the path is missing (as ZFileInfo answers).
+    static ZString canonicalFilePath(const ZString &path);
+    // Whether the path leads to a directory, links followed (ZFileInfo::isDir).
+    static bool isDirectory(const ZString &path);
+
+    // Takes an absolute directory the system named as canonical (getcwd()): it
+    // and every directory above it hold no link.
+    static void noteCanonicalDirectory(const ZString &path);
+
+    // The canonical form of an absolute path when it is known without asking the
+    // system; false otherwise.
+    static bool knownCanonical(const ZString &absolutePath, ZString *canonical);
+};
+
+#endif // CANONICALPATHCACHE_H

@@ -1,0 +1,315 @@
+// Searches over a compiled engine: the memo of failed runs against the plain search
+// that runs the automaton in full from every start position, over random patterns
+// and subjects, and searches over long subjects of the shapes that restarting at
+// every position makes quadratic.
+#include "zregexp.h"
+#include "zregexpengine_p.h"
+#include "zregexpenginecache_p.h"
+#include "zregexpmatchstate_p.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+namespace {
+
+// A small deterministic generator, so that a failure is reproducible.
+class Generator
+{
+public:
+    explicit Generator(unsigned seed) : state(seed) { }
+    unsigned next(unsigned bound)
+    {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    }
+
+private:
+    unsigned state;
+};
+
+std::string randomRegExp(Generator &gen, int depth);
+
+std::string randomQuantifier(Generator &gen)
+{
+    static const char *const quantifiers[] = { "*", "+", "?", "{0,2}", "{1,3}", "{2}", "{2,}" };
+    if (gen.next(3) != 0)
+        return "";
+    return quantifiers[gen.next(7)];
+}
+
+std::string randomRegExpAtom(Generator &gen, int depth)
+{
+    static const char *const atoms[]
+        = { "a", "b", "c", "A", " ", ".", "[ab]", "[^a]", "\\w", "\\s", "\\d", "[a-c]" };
+    static const char *const anchors[] = { "^", "$", "\\b", "\\B" };
+    const unsigned kind = gen.next(20);
+    if (kind < 12)
+        return atoms[kind];
+    if (kind < 14)
+        return anchors[gen.next(4)];
+    if (kind == 14)
+        return gen.next(2) ? "\\1" : "\\2";
+    if (depth >= 2)
+        return "a";
+    static const char *const openers[] = { "(", "(", "(?:", "(?=", "(?!" };
+    return openers[gen.next(5)] + randomRegExp(gen, depth + 1) + ")";
+}
+
+std::string randomRegExp(Generator &gen, int depth)
+{
+    std::string pattern;
+    const unsigned branches = 1 + (gen.next(4) == 0 ? gen.next(3) : 0);
+    for (unsigned b = 0; b < branches; ++b) {
+        if (b > 0)
+            pattern += "|";
+        const unsigned pieces = 1 + gen.next(depth == 0 ? 5 : 3);
+        for (unsigned p = 0; p < pieces; ++p) {
+            const std::string atom = randomRegExpAtom(gen, depth);
+            // Quantified anchors and lookaheads are errors; keep most patterns valid.
+            const bool quantifiable = atom != "^" && atom != "$" && atom[0] != '\\'
+                ? atom.compare(0, 3, "(?=") != 0 && atom.compare(0, 3, "(?!") != 0
+                : atom == "\\w" || atom == "\\s" || atom == "\\d";
+            pattern += atom + (quantifiable ? randomQuantifier(gen) : "");
+        }
+    }
+    return pattern;
+}
+
+std::string randomWildcard(Generator &gen)
+{
+    static const char *const pieces[] = { "a", "b", "*", "*", "?", "[ab]", "[^a]", "\\*", "." };
+    std::string wildcard;
+    const unsigned count = 1 + gen.next(5);
+    for (unsigned i = 0; i < count; ++i)
+        wildcard += pieces[gen.next(9)];
+    return wildcard;
+}
+
+std::string randomText(Generator &gen, const char *alphabet, unsigned maxLength)
+{
+    const std::string letters(alphabet);
+    std::string text;
+    const unsigned length = gen.next(maxLength + 1);
+    for (unsigned i = 0; i < length; ++i)
+        text += letters[gen.next(unsigned(letters.size()))];
+    return text;
+}
+
+ZString toZString(const std::string &text)
+{
+    return ZString::fromLatin1(text.c_str(), int(text.size()));
+}
+
+std::string recordText(const ZRegExpMatchState &state)
+{
+    std::string text;
+    for (int i = 0; i < state.capturedSize; ++i)
+        text += std::to_string(state.captured[i]) + " ";
+    return text;
+}
+
+// One pattern in all its settings, searched three ways: with the memo, without it,
+// and by the loop the search stands for: one anchored run at every start position
+// from the offset on, the first that matches giving the record.
+class ThreeWaySearch
+{
+public:
+    ThreeWaySearch(const ZString &pattern, int syntax, Zu::CaseSensitivity cs, size_t memoLimit)
+        : engine(ZRegExpEngineKey { pattern, syntax, cs })
+    {
+        withMemo.prepare(&engine);
+        withMemo.memoLimit = memoLimit;
+        plain.prepare(&engine);
+        plain.failedRunMemo = false;
+        anchored.prepare(&engine);
+    }
+
+    // Empty when the three agree, else the three records.
+    std::string disagreement(const ZString &subject, int offset, bool minimal, int caretIndex)
+    {
+        const ZChar *units = subject.unicode();
+        const int length = subject.size();
+        withMemo.match(units, length, offset, minimal, false, caretIndex);
+        plain.match(units, length, offset, minimal, false, caretIndex);
+        std::string expected = "no match";
+        if (offset >= 0 && offset <= length - engine.minimumLength()) {
+            for (int from = offset; from <= length - engine.minimumLength(); ++from) {
+                anchored.match(units, length, from, minimal, true, caretIndex);
+                if (anchored.captured[0] != -1) {
+                    expected = recordText(anchored);
+                    break;
+                }
+            }
+        }
+        const std::string memoRecord
+            = withMemo.captured[0] == -1 ? "no match" : recordText(withMemo);
+        const std::string plainRecord = plain.captured[0] == -1 ? "no match" : recordText(plain);
+        if (memoRecord == plainRecord && plainRecord == expected)
+            return "";
+        return "memo: " + memoRecord + " plain: " + plainRecord + " restart loop: " + expected;
+    }
+
+    const ZRegExpEngine &compiled() const { return engine; }
+
+private:
+    ZRegExpEngine engine;
+    ZRegExpMatchState withMemo;
+    ZRegExpMatchState plain;
+    ZRegExpMatchState anchored;
+};
+
+struct Mix
+{
+    int searches = 0;
+    int matched = 0;
+    int validPatterns = 0;
+};
+
+void compareOnRandomSubjects(ThreeWaySearch &search, Generator &gen, const std::string &pattern,
+    const char *alphabet, unsigned maxLength, Mix &mix)
+{
+    mix.validPatterns += search.compiled().isValid() ? 1 : 0;
+    for (int s = 0; s < 6; ++s) {
+        const std::string text = randomText(gen, alphabet, maxLength);
+        const ZString subject = toZString(text);
+        const int offset = gen.next(4) == 0 ? int(gen.next(unsigned(text.size()) + 2)) : 0;
+        const int carets[] = { 0, offset, -1 };
+        const int caretIndex = carets[gen.next(3)];
+        const bool minimal = gen.next(2) != 0;
+        const std::string difference = search.disagreement(subject, offset, minimal, caretIndex);
+        ASSERT_EQ(difference, "") << "pattern \"" << pattern << "\" subject \"" << text
+                                  << "\" offset " << offset << " caret " << caretIndex
+                                  << (minimal ? " minimal" : " greedy");
+        ++mix.searches;
+    }
+}
+
+TEST(ZRegExpMatchState, MemoSearchAgreesWithRestartingAtEveryPosition)
+{
+    Generator gen(4711u);
+    Mix mix;
+    for (int p = 0; p < 3000; ++p) {
+        const std::string pattern = randomRegExp(gen, 0);
+        const int syntax = gen.next(3) == 0 ? ZRegExp::RegExp2 : ZRegExp::RegExp;
+        const Zu::CaseSensitivity cs = gen.next(3) == 0 ? Zu::CaseInsensitive : Zu::CaseSensitive;
+        // Every fourth pattern gets the smallest memo, whose window of 64 positions
+        // is shorter than the subject and slides.
+        const bool smallWindow = p % 4 == 0;
+        ThreeWaySearch search(toZString(pattern), syntax, cs, smallWindow ? 1 : size_t(4) << 20);
+        compareOnRandomSubjects(search, gen, pattern, "aabbcA 1_", smallWindow ? 200 : 24, mix);
+        if (HasFatalFailure())
+            return;
+        if (search.compiled().isValid() && gen.next(2) == 0) {
+            // The same pattern on subjects rich in its own units finds more matches.
+            compareOnRandomSubjects(search, gen, pattern, "ab", 16, mix);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    // The generator must give a meaningful mix: mostly valid patterns, many of which
+    // match, many of which do not.
+    EXPECT_GT(mix.validPatterns, 2000);
+    EXPECT_GT(mix.searches, 18000);
+}
+
+TEST(ZRegExpMatchState, MemoSearchAgreesForWildcardsAndFixedStrings)
+{
+    Generator gen(1234u);
+    Mix mix;
+    for (int p = 0; p < 600; ++p) {
+        const int syntaxes[]
+            = { ZRegExp::Wildcard, ZRegExp::WildcardWithEscapes, ZRegExp::FixedString };
+        const int syntax = syntaxes[p % 3];
+        const std::string pattern = syntax == ZRegExp::FixedString
+            ? randomText(gen, "ab.*(", 3) + "a"
+            : randomWildcard(gen);
+        const Zu::CaseSensitivity cs = gen.next(2) == 0 ? Zu::CaseInsensitive : Zu::CaseSensitive;
+        ThreeWaySearch search(toZString(pattern), syntax, cs, p % 2 ? 1 : size_t(4) << 20);
+        compareOnRandomSubjects(search, gen, pattern, "abAB.*(", p % 2 ? 150 : 20, mix);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(mix.validPatterns, 600);
+}
+
+// Long subjects of the quadratic shapes: the search must finish (the test run's
+// time limit catches a return to quadratic work) with the same result.
+const int LongLength = 1 << 16;
+
+ZString repeated(const char *unit, int times)
+{
+    ZString text;
+    const ZString piece = ZString::fromLatin1(unit);
+    text.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+TEST(ZRegExpMatchState, LongSubjectsWithoutAMatch)
+{
+    struct Case
+    {
+        const char *pattern;
+        Zu::CaseSensitivity cs;
+        ZRegExp::PatternSyntax syntax;
+        const char *unit;
+    };
+    const Case cases[] = {
+        { "a.*b", Zu::CaseSensitive, ZRegExp::RegExp, "a" },
+        { "A.*B", Zu::CaseInsensitive, ZRegExp::RegExp, "a" },
+        { "(a|c)[^b]*b", Zu::CaseSensitive, ZRegExp::RegExp2, "ac" },
+        { "x\\w+;", Zu::CaseSensitive, ZRegExp::RegExp, "x1" },
+        { "\\w+\\s*=", Zu::CaseSensitive, ZRegExp::RegExp, "ab" },
+        { "a*b", Zu::CaseSensitive, ZRegExp::Wildcard, "a" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const ZString subject = repeated(c.unit, LongLength / int(strlen(c.unit)));
+        for (int minimal = 0; minimal < 2; ++minimal) {
+            ZRegExp rx(ZString::fromLatin1(c.pattern), c.cs, c.syntax);
+            rx.setMinimal(minimal != 0);
+            EXPECT_EQ(rx.indexIn(subject), -1);
+            EXPECT_EQ(rx.matchedLength(), -1);
+        }
+    }
+}
+
+TEST(ZRegExpMatchState, LongSubjectWithOneLateMatch)
+{
+    // Every start on the first line runs to its end and fails; the match and its
+    // captures are those of the second line's start.
+    const ZString lines = repeated("a", LongLength) + ZString::fromLatin1("\na7");
+    ZRegExp rx(ZString::fromLatin1("(a)[^\n]*(\\d)"));
+    EXPECT_EQ(rx.indexIn(lines), LongLength + 1);
+    EXPECT_EQ(rx.matchedLength(), 2);
+    EXPECT_EQ(rx.capturedTexts(),
+        ZStringList() << ZString::fromLatin1("a7") << ZString::fromLatin1("a")
+                      << ZString::fromLatin1("7"));
+
+    const ZString subject = repeated("a", LongLength) + ZString::fromLatin1("xyb");
+    ZRegExp wide(ZString::fromLatin1("a[ax]*y"));
+    EXPECT_EQ(wide.indexIn(subject), 0);
+    EXPECT_EQ(wide.matchedLength(), LongLength + 2);
+    wide.setMinimal(true);
+    EXPECT_EQ(wide.indexIn(subject, 5), 5);
+    EXPECT_EQ(wide.matchedLength(), LongLength - 5 + 2);
+}
+
+TEST(ZRegExpMatchState, LongSubjectLoopsOverMatches)
+{
+    // One long word, then an assignment: every search of the loop runs from each
+    // start of the word to its end and fails there.
+    const ZString subject = repeated("ab", LongLength / 2) + ZString::fromLatin1(" c=d");
+    const ZRegExp assignment(ZString::fromLatin1("\\w+\\s*="));
+    EXPECT_EQ(subject.indexOf(assignment), LongLength + 1);
+    const ZStringList parts = subject.split(assignment);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts.at(1), ZString::fromLatin1("d"));
+    EXPECT_EQ(subject.section(assignment, 1, 1), ZString::fromLatin1("d"));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// The canonical-path cache: its answers against ZFileInfo's own (realpath()) for
+// directories, files, links, "." and "..", missing and odd paths; and what makes
+// it ask again: the program's own renames, links and removals, a change of
+// working directory, clearCaches() for a change made outside the program.
+#include "../corelib/io/fstestutil.h"
+#include "canonicalpathcache.h"
+#include "option.h"
+#include "zdir.h"
+#include "zfile.h"
+#include "zfileinfo.h"
+#include "zfilesystemengine_p.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+using fstest::str;
+using fstest::text;
+
+void touch(const std::string &path)
+{
+    FILE *file = fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr) << path;
+    fclose(file);
+}
+
+// The program's own changes, through the file-system layer that counts them.
+bool makeLink(const std::string &target, const std::string &link)
+{
+    ZSystemError error;
+    return ZFileSystemEngine::createLink(
+        ZFileSystemEntry(text(target)), ZFileSystemEntry(text(link)), error);
+}
+
+bool removeDirectory(const std::string &path)
+{
+    return ZFileSystemEngine::removeDirectory(ZFileSystemEntry(text(path)), false);
+}
+
+bool renameOver(const std::string &from, const std::string &to)
+{
+    ZSystemError error;
+    return ZFileSystemEngine::renameFile(
+        ZFileSystemEntry(text(from)), ZFileSystemEntry(text(to)), error);
+}
+
+// A fresh tree, the working directory set to it through the driver (which keeps
+// the cached working directory), and the old one set back at the end.
+class CanonicalPathCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        clearCaches();
+        saved = currentDirectory();
+        root = str(ZFileInfo(text(dir.path())).canonicalFilePath());
+        ASSERT_EQ(mkdir((root + "/a").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((root + "/a/b").c_str(), 0755), 0);
+        touch(root + "/a/b/f");
+        ASSERT_EQ(symlink("a", (root + "/l").c_str()), 0);
+        ASSERT_EQ(symlink("a/b/f", (root + "/lf").c_str()), 0);
+        ASSERT_EQ(symlink("nowhere", (root + "/dangling").c_str()), 0);
+        ASSERT_EQ(symlink("loop", (root + "/loop").c_str()), 0);
+        ASSERT_TRUE(setCurrentDirectory(text(root)));
+    }
+    void TearDown() override
+    {
+        ASSERT_TRUE(setCurrentDirectory(saved));
+        clearCaches();
+    }
+
+    fstest::TempDir dir;
+    std::string root;
+    ZString saved;
+};
+
+TEST_F(CanonicalPathCacheTest, AnswersAsTheSystemDoes)
+{
+    const char *const paths[] = { "a", "a/b", "a/b/f", "a/b/", "a/b/f/", "a/b/f/..", "a/b/f/x",
+        "a/b/..", "a/../a/b/./f", "./a//b", ".", "..", "l", "l/b", "l/b/f", "l/..", "l/../a/b",
+        "lf", "lf/", "dangling", "dangling/x", "loop", "loop/x", "missing", "missing/../a",
+        "a/missing", "a/b/f/../../b", "/", "//", "/..", "" };
+    // Each path three times: asked cold, then answered from what the walk kept,
+    // and once more absolute.
+    for (int round = 0; round < 2; ++round) {
+        for (const char *path : paths) {
+            const ZString name = ZString::fromLatin1(path);
+            EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(name)),
+                str(ZFileInfo(name).canonicalFilePath()))
+                << path << " round " << round;
+            EXPECT_EQ(CanonicalPathCache::isDirectory(name), ZFileInfo(name).isDir())
+                << path << " round " << round;
+            if (!name.isEmpty() && !name.startsWith(ZChar('/'))) {
+                const ZString absolute = text(root + "/") + name;
+                EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(absolute)),
+                    str(ZFileInfo(absolute).canonicalFilePath()))
+                    << str(absolute) << " round " << round;
+            }
+        }
+    }
+}
+
+TEST_F(CanonicalPathCacheTest, KnownAnswersNeedNoQuestion)
+{
+    ZString canonical;
+    EXPECT_FALSE(CanonicalPathCache::knownCanonical(text(root + "/l/b"), &canonical));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("l/b"))), root + "/a/b");
+    ASSERT_TRUE(CanonicalPathCache::knownCanonical(text(root + "/l/b"), &canonical));
+    EXPECT_EQ(str(canonical), root + "/a/b");
+    // The working directory and every directory above it are known from the start.
+    ASSERT_TRUE(CanonicalPathCache::knownCanonical(text(root), &canonical));
+    EXPECT_EQ(str(canonical), root);
+    EXPECT_FALSE(CanonicalPathCache::knownCanonical(ZLatin1String("a"), &canonical));
+    // Entering a directory through a link names it in the system's form.
+    ASSERT_TRUE(setCurrentDirectory(text(root + "/l/b")));
+    EXPECT_EQ(str(currentDirectory()), root + "/a/b");
+    ASSERT_TRUE(setCurrentDirectory(text(root + "/l")));
+    EXPECT_EQ(str(currentDirectory()), root + "/a");
+}
+
+TEST_F(CanonicalPathCacheTest, RelativePathsFollowTheWorkingDirectory)
+{
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("b"))), "");
+    ASSERT_TRUE(setCurrentDirectory(text(root + "/a")));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("b"))), root + "/a/b");
+    EXPECT_TRUE(CanonicalPathCache::isDirectory(ZLatin1String("b")));
+    ASSERT_TRUE(setCurrentDirectory(text(root + "/a/b")));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("b"))), "");
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("f"))), root + "/a/b/f");
+    EXPECT_FALSE(CanonicalPathCache::isDirectory(ZLatin1String("f")));
+}
+
+// What the program itself does to a path that existed is seen at once.
+TEST_F(CanonicalPathCacheTest, OwnChangesAreSeen)
+{
+    ASSERT_EQ(mkdir((root + "/c").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/c/sub").c_str(), 0755), 0);
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("c/sub"))), root + "/c/sub");
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("l"))), root + "/a");
+
+    // A directory replaced by a link.
+    ASSERT_TRUE(removeDirectory(root + "/c/sub"));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("c/sub"))), "");
+    ASSERT_TRUE(removeDirectory(root + "/c"));
+    ASSERT_TRUE(makeLink("a", root + "/c"));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("c/b"))), root + "/a/b");
+    EXPECT_TRUE(CanonicalPathCache::isDirectory(ZLatin1String("c")));
+
+    // A link retargeted: removed and made again, or another renamed over it.
+    ASSERT_TRUE(ZFile::remove(text(root + "/l")));
+    ASSERT_TRUE(makeLink("a/b", root + "/l"));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("l"))), root + "/a/b");
+    ASSERT_TRUE(makeLink("lf", root + "/l2"));
+    ASSERT_TRUE(renameOver(root + "/l2", root + "/l"));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("l"))), root + "/a/b/f");
+    EXPECT_FALSE(CanonicalPathCache::isDirectory(ZLatin1String("l")));
+
+    // A file removed is missing.
+    ASSERT_TRUE(ZFile::remove(text(root + "/a/b/f")));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("l"))), "");
+}
+
+// A change made behind the program's back is seen once the caches are cleared
+// (between projects), not before.
+TEST_F(CanonicalPathCacheTest, OutsideChangesAreSeenAfterClearCaches)
+{
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b"))), root + "/a/b");
+    ASSERT_EQ(rename((root + "/a/b").c_str(), (root + "/moved").c_str()), 0);
+    ASSERT_EQ(symlink("../moved", (root + "/a/b").c_str()), 0);
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b"))), root + "/a/b");
+    clearCaches();
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b"))), root + "/moved");
+    EXPECT_EQ(
+        str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b/f"))), root + "/moved/f");
+}
+
+// Making directories and files only adds names: what is known stays, and the
+// new names are found.
+TEST_F(CanonicalPathCacheTest, AdditionsKeepWhatIsKnown)
+{
+    ZString canonical;
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b"))), root + "/a/b");
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b/new"))), "");
+    const uint creations = ZFileInfo::creationStamp();
+    ASSERT_TRUE(ZDir(text(root)).mkpath(ZLatin1String("a/b/new/deeper")));
+    ZFile file(text(root + "/a/b/g"));
+    ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+    file.close();
+    EXPECT_NE(ZFileInfo::creationStamp(), creations);
+    EXPECT_TRUE(CanonicalPathCache::knownCanonical(text(root + "/a/b"), &canonical));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b/new/deeper"))),
+        root + "/a/b/new/deeper");
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b/g"))), root + "/a/b/g");
+}
+
+} // namespace
