@@ -83,11 +83,45 @@ LookUp lookUpComponent(const ZString &name, Component *component)
 // only what is already known is used. Unknown when the walk cannot settle the
 // answer (a component not known and not asked, a non-directory before the end,
 // an error other than a missing name).
+// Whether an absolute path has no empty, "." or ".." segment and no final "/".
+bool isPlainAbsolute(const ZString &path)
+{
+    const int size = path.size();
+    const ZChar *text = path.constData();
+    if (size < 2 || text[0].unicode() != '/' || text[size - 1].unicode() == '/')
+        return false;
+    for (int at = 1; at <= size; ++at) {
+        // At the end of each segment, look back at it.
+        if (at < size && text[at].unicode() != '/')
+            continue;
+        int start = at - 1;
+        while (text[start].unicode() != '/')
+            --start;
+        const int length = at - start - 1;
+        if (length == 0 || (length == 1 && text[start + 1].unicode() == '.')
+            || (length == 2 && text[start + 1].unicode() == '.'
+                && text[start + 2].unicode() == '.'))
+            return false;
+    }
+    return true;
+}
+
 LookUp walk(
     Cache &state, const ZString &absolute, bool ask, ZString *result, bool *directory = nullptr)
 {
     const ushort slash = '/';
     const ushort dot = '.';
+    // A plain path kept whole: its parent's canonical form is its own directory
+    // part, so one lookup answers.
+    if (isPlainAbsolute(absolute)) {
+        const auto known = state.components.constFind(absolute);
+        if (known != state.components.constEnd()) {
+            *result = known.value().canonical;
+            if (directory)
+                *directory = known.value().directory;
+            return Found;
+        }
+    }
     ZString resolved; // empty for the root
     const int size = absolute.size();
     const ZChar *text = absolute.constData();
