@@ -274,6 +274,10 @@ protected:
     // The directories, cd prefix, make arguments, makefile and project path of the
     // recursive calls of one sub-target.
     SubTargetCall subTargetCall(const SubTarget &subTarget);
+    // One recursive call with the sub-target's texts worked out beforehand.
+    void writeSubMakeCall(ZTextStream &t, const SubTargetCall &call, const ZString &makeArguments);
+    // "( " check-exists " $(VORN) -o " makefile project arguments " ) && ".
+    ZString subMakeToolPrefix(const ZString &outMakefile, const ZString &projectFile);
     // The per-sub-target rules of an extra target marked "recursive"; their names
     // are appended to dependencies.
     void writeRecursiveExtraTarget(ZTextStream &t, const ZList<SubTarget *> &targets, int flags,

@@ -82,6 +82,11 @@ struct MakefileGenerator::SubTargetCall
     ZString makeArguments; // " -f " and the makefile
     ZString outMakefile; // empty when the tool is not run
     ZString projectPath; // likewise
+    // Worked out once for all the calls: the directory creation that comes before
+    // each call when the tool is run from another directory, and the text each
+    // call's command line starts with (the cd prefix, then the tool's run).
+    ZString makeDir;
+    ZString callPrefix;
 };
 
 MakefileGenerator::SubTargetCall MakefileGenerator::subTargetCall(const SubTarget &subTarget)
@@ -109,6 +114,13 @@ MakefileGenerator::SubTargetCall MakefileGenerator::subTargetCall(const SubTarge
         call.outMakefile = escapeFilePath(makefile);
         call.projectPath = escapeFilePath(
             fixifyPath(call.inDirectory + subTarget.projectFile, FixifyAbsolute, true));
+    }
+
+    call.callPrefix = call.changeDirPrefix;
+    if (!call.projectPath.isEmpty()) {
+        if (!call.inDirectory.isEmpty())
+            call.makeDir = makeDirCommand(call.outDirectory, true);
+        call.callPrefix += subMakeToolPrefix(call.outMakefile, call.projectPath);
     }
     return call;
 }
@@ -243,12 +255,25 @@ void MakefileGenerator::writeSubMakeCall(ZTextStream &t, const ZString &inDirect
     if (!projectFile.isEmpty()) {
         if (!inDirectory.isEmpty())
             t << "\n\t" << makeDirCommand(outDirectory, true);
-        ZString checkExists = checkExistsTemplate;
-        checkExists.replace(ZLatin1String("%1"), outMakefile);
-        toolPrefix = latin1("( ") + checkExists + latin1(" $(VORN) -o ") + outMakefile + ZChar(' ')
-            + projectFile + shellQuoteArgs(false) + latin1(" ) && ");
+        toolPrefix = subMakeToolPrefix(outMakefile, projectFile);
     }
     makeCallText(t, changeDirPrefix + toolPrefix, makeArguments);
+}
+
+void MakefileGenerator::writeSubMakeCall(
+    ZTextStream &t, const SubTargetCall &call, const ZString &makeArguments)
+{
+    if (!call.makeDir.isEmpty())
+        t << "\n\t" << call.makeDir;
+    makeCallText(t, call.callPrefix, makeArguments);
+}
+
+ZString MakefileGenerator::subMakeToolPrefix(const ZString &outMakefile, const ZString &projectFile)
+{
+    ZString checkExists = checkExistsTemplate;
+    checkExists.replace(ZLatin1String("%1"), outMakefile);
+    return latin1("( ") + checkExists + latin1(" $(VORN) -o ") + outMakefile + ZChar(' ')
+        + projectFile + shellQuoteArgs(false) + latin1(" ) && ");
 }
 
 void MakefileGenerator::writeSubTargetRules(
@@ -290,7 +315,7 @@ void MakefileGenerator::writeSubTargetRules(
             }
             t << " FORCE\n\t";
             if (!call.inDirectory.isEmpty())
-                t << makeDirCommand(call.outDirectory, true) << call.changeDirPrefix;
+                t << call.makeDir << call.changeDirPrefix;
             t << "$(VORN) -o " << call.outMakefile << ' ' << call.projectPath
               << shellQuoteArgs(false);
             if (configActive("dont_recurse"))
@@ -304,8 +329,7 @@ void MakefileGenerator::writeSubTargetRules(
         if (!subTarget.depends.isEmpty())
             t << ' ' << valueBlock(subTarget.depends);
         t << " FORCE";
-        writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory, call.outMakefile,
-            call.changeDirPrefix, call.makeArguments);
+        writeSubMakeCall(t, call, call.makeArguments);
 
         // c. One rule per standard target; in order, each also after the previous
         // sub-target's.
@@ -316,8 +340,7 @@ void MakefileGenerator::writeSubTargetRules(
                 if (previous)
                     t << ' ' << previous->target << '-' << suffix << "-ordered ";
                 t << " FORCE";
-                writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory,
-                    call.outMakefile, call.changeDirPrefix, arguments);
+                writeSubMakeCall(t, call, arguments);
             }
             t << subTarget.target << '-' << suffix << ':';
             if (!subTarget.depends.isEmpty()) {
@@ -326,8 +349,7 @@ void MakefileGenerator::writeSubTargetRules(
                   << glueValues(subTarget.depends, ZString(), dashSuffix + ZChar(' '), dashSuffix);
             }
             t << " FORCE";
-            writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory,
-                call.outMakefile, call.changeDirPrefix, arguments);
+            writeSubMakeCall(t, call, arguments);
         }
     }
 
@@ -473,8 +495,7 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t, const ZList<Su
         }
         *dependencies += ZChar(' ');
         *dependencies += subRule;
-        writeSubMakeCall(t, call.inDirectory, call.projectPath, call.outDirectory, call.outMakefile,
-            call.changeDirPrefix, call.makeArguments + ZChar(' ') + makeTarget);
+        writeSubMakeCall(t, call, call.makeArguments + ZChar(' ') + makeTarget);
     }
 }
 
