@@ -21,6 +21,8 @@ public:
     // The given name with environment references expanded, cleaned, and with
     // backslashes turned into "/".
     const ZString &local() const;
+    // The local form of any text: what local() gives for a name given so.
+    static ZString localForm(const ZString &text);
 
 private:
     bool null;

@@ -172,6 +172,10 @@ public:
     // asked for again only once this process has made something or run a command
     // since (ZFileInfo::creationStamp).
     static ZFileInfo existingFileInfo(const ZString &path);
+    // The cleaned join of a clean absolute base and a relative path, in the target
+    // form of a "/" target, without cleaning the whole text: false (and nothing
+    // set) where the texts fall outside that shape.
+    static bool joinedCleanPath(const ZString &base, const ZString &relative, ZString *result);
     // The path with its $(NAME) environment references expanded, nothing else.
     static ZString fixedPathString(const ZString &path);
 

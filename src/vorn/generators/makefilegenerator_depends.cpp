@@ -8,6 +8,7 @@
 #include "vornproject.h"
 
 #include "zdir.h"
+#include "zfileinfo.h"
 #include "zregexp.h"
 
 namespace {
@@ -21,6 +22,36 @@ ZString lastPart(const ZString &path, const ZString &separator)
 
 const uchar targetForm
     = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
+
+// The absolute directory of an including file, taken from its name alone. It
+// depends on nothing but the name's directory part and the working directory
+// when the last part is a plain name (not empty, "." or "..", no backslash), so
+// the last answer is kept under those two: the includes of one file, and the
+// files of one directory, ask for the same directory one after another.
+ZString includerDirectory(const ZString &includer, const ZString &workingDir)
+{
+    static ZString lastDirPart;
+    static ZString lastWorkingDir;
+    static ZString lastAnswer;
+    const int slash = includer.lastIndexOf(ZChar('/'));
+    const ZChar *name = includer.constData() + slash + 1;
+    const int nameSize = includer.size() - slash - 1;
+    bool plainName = nameSize > 0
+        && !(name[0] == ZChar('.') && (nameSize == 1 || (nameSize == 2 && name[1] == ZChar('.'))));
+    for (int i = 0; plainName && i < includer.size(); ++i)
+        plainName = includer.at(i) != ZChar('\\');
+    if (!plainName)
+        return ZFileInfo(includer).absoluteDir().path();
+
+    const int dirPartSize = slash + 1; // with the "/", so "a" and "/a" differ
+    if (!lastAnswer.isNull() && lastWorkingDir == workingDir && lastDirPart.size() == dirPartSize
+        && includer.startsWith(lastDirPart))
+        return lastAnswer;
+    lastAnswer = ZFileInfo(includer).absoluteDir().path();
+    lastDirPart = includer.left(dirPartSize);
+    lastWorkingDir = workingDir;
+    return lastAnswer;
+}
 
 } // namespace
 
@@ -67,15 +98,14 @@ DepFileName MakefileGenerator::findDependencyFile(
     // The includer's directory and the search directories, taken relative to the
     // current directory where they lie below it.
     if (pwd != Option::outputDir && ZDir::isRelativePath(given)) {
-        ZList<DepFileName> directories;
         // The directory follows from the name alone: nothing is asked of the system.
-        directories.append(DepFileName(ZFileInfo(includer.givenName()).absoluteDir().path()));
-        directories += dependencySearchDirs();
+        const DepFileName includerDir(includerDirectory(includer.givenName(), pwd));
+        const ZList<DepFileName> &searchDirs = dependencySearchDirs();
         ZString pwdPrefix = pwd;
         if (!pwdPrefix.endsWith(ZChar('/')))
             pwdPrefix += ZChar('/');
-        for (int i = 0; i < directories.size() && found.isNull(); ++i) {
-            ZString candidate = directories.at(i).givenName();
+        for (int i = -1; i < searchDirs.size() && found.isNull(); ++i) {
+            ZString candidate = (i < 0 ? includerDir : searchDirs.at(i)).givenName();
             if (!ZDir::isRelativePath(candidate) && candidate.startsWith(pwdPrefix))
                 candidate = candidate.mid(pwdPrefix.size());
             if (!ZDir::isRelativePath(candidate))

@@ -26,10 +26,28 @@ namespace {
 struct FileInfoCacheKey
 {
     explicit FileInfoCacheKey(const ZString &path)
-        : hash(zHash(path, 0)),
+        : hash(pathHash(path)),
           path(path),
           workingDir(isAbsolute(path) ? ZString() : currentDirectory())
     { }
+
+    // The path's units taken two at a time: the caches hash every path they are
+    // asked about, most of them long and alike up to their last parts.
+    static uint pathHash(const ZString &path)
+    {
+        const ZChar *units = path.constData();
+        const int size = path.size();
+        uint hash = 0x811c9dc5u;
+        int i = 0;
+        for (; i + 1 < size; i += 2) {
+            hash = (hash ^ (uint(units[i].unicode()) | (uint(units[i + 1].unicode()) << 16)))
+                * 0x9e3779b1u;
+            hash ^= hash >> 15;
+        }
+        if (i < size)
+            hash = (hash ^ units[i].unicode()) * 0x9e3779b1u;
+        return hash ^ (hash >> 13);
+    }
 
     // "/..." and "\..." are absolute, and so is a drive letter followed by ":".
     static bool isAbsolute(const ZString &path)
@@ -200,16 +218,17 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryLis
     return true;
 }
 
-// What the directory path names now, asked once per creation stamp.
-DirectoryState directoryState(const ZString &dir, uint stamp)
+// What the directory path names now, asked once per creation stamp. The record
+// stays valid until the next call.
+const DirectoryState &directoryState(const ZString &dir, uint stamp)
 {
     if (!directoryStates) {
         directoryStates = new DirectoryStates;
         addCacheClearer(deleteDirectoryStates, reinterpret_cast<void **>(&directoryStates));
     }
     const FileInfoCacheKey key(dir);
-    const auto known = directoryStates->constFind(key);
-    if (known != directoryStates->constEnd() && known.value().stamp == stamp)
+    const auto known = directoryStates->find(key);
+    if (known != directoryStates->end() && known.value().stamp == stamp)
         return known.value();
 
     DirectoryState state;
@@ -227,8 +246,7 @@ DirectoryState directoryState(const ZString &dir, uint stamp)
     } else if (S_ISDIR(info.st_mode) && listDirectory(path, info, &state.listing)) {
         state.kind = DirectoryState::Listed;
     }
-    directoryStates->insert(key, state);
-    return state;
+    return directoryStates->insert(key, state).value();
 }
 
 enum ListedAnswer { ListedMissing, ListedFound, NotListed };
@@ -240,18 +258,21 @@ enum ListedAnswer { ListedMissing, ListedFound, NotListed };
 ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *facts)
 {
     const int slash = path.lastIndexOf(ZChar('/'));
-    const ZString name = slash < 0 ? path : path.mid(slash + 1);
-    if (name.isEmpty() || name == ZLatin1String(".") || name == ZLatin1String(".."))
+    const ZChar *units = path.constData() + slash + 1;
+    const int nameSize = path.size() - slash - 1;
+    if (nameSize == 0
+        || (units[0].unicode() == '.'
+            && (nameSize == 1 || (nameSize == 2 && units[1].unicode() == '.'))))
         return NotListed;
     const ZString dir = slash < 0 ? ZString(ZLatin1String("."))
         : slash == 0              ? ZString(ZLatin1String("/"))
                                   : path.left(slash);
-    const DirectoryState state = directoryState(dir, stamp);
+    const DirectoryState &state = directoryState(dir, stamp);
     if (state.kind == DirectoryState::Missing)
         return ListedMissing;
     if (state.kind != DirectoryState::Listed)
         return NotListed;
-    const ZByteArray bytes = name.toLatin1();
+    const ZByteArray bytes = ZString::toLatin1(units, nameSize);
     const DirectoryNames &names = state.listing.names;
     const auto listed = names.constFind(bytes);
     if (listed == names.constEnd()) {
@@ -271,8 +292,89 @@ ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *
     return ListedFound;
 }
 
-const uchar normalForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
+// The path fixer's target form of the text, cleaned or not. A text without
+// backslashes or quotes, on a target whose separator is "/", needs at most the
+// cleaning, which is worked out here without the fixer's cache lookup.
+ZString targetPathForm(const ZString &text, bool clean)
+{
+    if (Option::dirSeparator == ZLatin1String("/")) {
+        const ZChar *units = text.constData();
+        const int size = text.size();
+        int i = 0;
+        while (i < size && units[i].unicode() != '\\' && units[i].unicode() != '"'
+            && units[i].unicode() != '\'')
+            ++i;
+        if (i == size)
+            return clean ? ZDir::cleanPath(text) : text;
+    }
+    return Option::fixPathString(text,
+        clean ? uchar(Option::FixPathClean | Option::FixPathToTargetSeparators)
+              : uchar(Option::FixPathToTargetSeparators));
+}
+
+// The number of segments of a clean absolute path without backslashes or quotes
+// ("/" has none), or -1 for any other text.
+int plainAbsoluteSegments(const ZString &path)
+{
+    const ZChar *units = path.constData();
+    const int size = path.size();
+    if (size == 0 || units[0].unicode() != '/')
+        return -1;
+    if (size == 1)
+        return 0;
+    int segments = 0;
+    int start = 1;
+    for (int i = 1; i <= size; ++i) {
+        const ushort unit = i < size ? units[i].unicode() : ushort('/');
+        if (unit == '\\' || unit == '"' || unit == '\'')
+            return -1;
+        if (unit != '/')
+            continue;
+        const int length = i - start;
+        if (length == 0
+            || (units[start].unicode() == '.'
+                && (length == 1 || (length == 2 && units[start + 1].unicode() == '.'))))
+            return -1;
+        ++segments;
+        start = i + 1;
+    }
+    return segments;
+}
+
+// The answer for a missing path. Null records never change, so one serves every
+// answer and a missing path costs no record of its own. It is never destroyed:
+// copies may outlive any static.
+const ZFileInfo &nullFileInfo()
+{
+    static const ZFileInfo *null = new ZFileInfo;
+    return *null;
+}
+
+bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result);
+
+// plainAbsoluteSegments of an origin of fixifyPath on a "/" target (else -1),
+// kept for the last two texts: a generator's project and output directories,
+// which every call joins to. A kept copy holds its text, so a string shared with
+// it is the same text.
+int originSegments(const ZString &origin)
+{
+    if (Option::dirSeparator != ZLatin1String("/"))
+        return -1;
+    if (origin.isRawData())
+        return plainAbsoluteSegments(origin);
+    static ZString kept[2];
+    static int segments[2];
+    static int next = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!origin.isNull() && kept[i].isSharedWith(origin))
+            return segments[i];
+    }
+    kept[next] = origin;
+    segments[next] = plainAbsoluteSegments(origin);
+    const int count = segments[next];
+    next = 1 - next;
+    return count;
+}
 
 FileInfoCache &theFileInfoCache()
 {
@@ -342,36 +444,108 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
     if (missingPaths) {
         const auto missing = missingPaths->constFind(key);
         if (missing != missingPaths->constEnd() && missing.value() == stamp)
-            return ZFileInfo();
+            return nullFileInfo();
     }
-    bool exists = false;
-    ZFileInfo info;
     ZFileSystemMetaData facts;
     switch (listedAnswer(key.path, stamp, &facts)) {
     case ListedMissing:
         break;
-    case ListedFound:
+    case ListedFound: {
         // The record starts with what the listing told, as a directory walk's do.
-        info = ZFileInfo(new ZFileInfoPrivate(ZFileSystemEntry(key.path), facts));
+        const ZFileInfo info(new ZFileInfoPrivate(ZFileSystemEntry(key.path), facts));
         fileInfoCache->insert(key, info);
-        exists = true;
-        break;
-    case NotListed:
-        info = lookUpFileInfo(key, &exists);
-        break;
-    }
-    if (exists) {
         if (missingPaths)
             missingPaths->remove(key);
         return info;
+    }
+    case NotListed: {
+        bool exists = false;
+        const ZFileInfo info = lookUpFileInfo(key, &exists);
+        if (exists) {
+            if (missingPaths)
+                missingPaths->remove(key);
+            return info;
+        }
+        break;
+    }
     }
     if (!missingPaths) {
         missingPaths = new MissingPaths;
         addCacheClearer(deleteMissingPaths, reinterpret_cast<void **>(&missingPaths));
     }
     missingPaths->insert(key, stamp);
-    return ZFileInfo();
+    return nullFileInfo();
 }
+
+bool MakefileGenerator::joinedCleanPath(
+    const ZString &base, const ZString &relative, ZString *result)
+{
+    if (Option::dirSeparator != ZLatin1String("/"))
+        return false;
+    return joinClean(base, plainAbsoluteSegments(base), relative, result);
+}
+
+namespace {
+
+// joinedCleanPath for a base whose segments were counted (plainAbsoluteSegments).
+bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result)
+{
+    if (baseSegments < 0)
+        return false;
+    // The relative path: a run of ".." segments, then plain segments.
+    const ZChar *units = relative.constData();
+    const int size = relative.size();
+    if (size == 1 && units[0].unicode() == '.') {
+        *result = base;
+        return true;
+    }
+    int climbs = 0;
+    int rest = 0; // where the plain segments begin
+    bool climbing = true;
+    int start = 0;
+    for (int i = 0; i <= size; ++i) {
+        const ushort unit = i < size ? units[i].unicode() : ushort('/');
+        if (unit == '\\' || unit == '"' || unit == '\'')
+            return false;
+        if (unit != '/')
+            continue;
+        const int length = i - start;
+        if (length == 0)
+            return false;
+        const bool dot = units[start].unicode() == '.';
+        if (dot && length == 1)
+            return false;
+        if (dot && length == 2 && units[start + 1].unicode() == '.') {
+            if (!climbing)
+                return false;
+            ++climbs;
+            rest = i + 1;
+        } else {
+            climbing = false;
+        }
+        start = i + 1;
+    }
+    // Climbing above the root is left to the full cleaning.
+    if (climbs > baseSegments)
+        return false;
+    int keep = base.size();
+    for (int i = 0; i < climbs; ++i)
+        keep = base.lastIndexOf(ZChar('/'), keep - 1);
+    const bool atRoot = keep == 0;
+    if (rest >= size) {
+        *result = atRoot ? ZString(ZLatin1String("/")) : base.left(keep);
+        return true;
+    }
+    ZString joined;
+    joined.reserve(keep + 1 + size - rest);
+    joined.append(base.constData(), atRoot || baseSegments == 0 ? 0 : keep);
+    joined.append(ZChar('/'));
+    joined.append(units + rest, size - rest);
+    *result = joined;
+    return true;
+}
+
+} // namespace
 
 ZFileInfo MakefileGenerator::cachedFileInfo(const ZString &path)
 {
@@ -432,11 +606,15 @@ void MakefileGenerator::refreshFixifyContext()
             depth = Option::outputDirDepth;
     }
 
+    // The texts kept are mostly the very strings asked about: shared, equal at once.
+    const auto same = [](const ZString &kept, const ZString &now) {
+        return kept.isSharedWith(now) || kept == now;
+    };
     if (context.valid && context.config.isSharedWith(config) && context.stamp == stamp
         && context.epoch == epoch && context.runMode == runMode && context.depth == depth
-        && context.targetMode == targetMode && context.projectDir == projectDir
-        && context.outputDir == Option::outputDir && context.workingDir == workingDir
-        && context.separator == Option::dirSeparator)
+        && context.targetMode == targetMode && same(context.projectDir, projectDir)
+        && same(context.outputDir, Option::outputDir) && same(context.workingDir, workingDir)
+        && same(context.separator, Option::dirSeparator))
         return;
 
     context.config = config;
@@ -503,30 +681,33 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
     }
 
     const FixifyContext &context = fixifyContext;
-    const uchar targetForm = clean ? uchar(Option::FixPathClean | Option::FixPathToTargetSeparators)
-                                   : uchar(Option::FixPathToTargetSeparators);
     const bool absoluteRoute
         = (flags & FixifyAbsolute) || (!(flags & FixifyRelative) && context.noFixpath);
 
     if (absoluteRoute) {
         if ((flags & FixifyAbsolute) && isRelativeForTarget(result, targetMode == TargetWindows))
             result.prepend((flags & FixifyFromBuildDir) ? context.outputBase : context.projectBase);
-        result = Option::fixPathString(result, targetForm);
+        result = targetPathForm(result, clean);
     } else {
         const bool toProject = flags & FixifyToSourceDir;
         const ZString &destination = toProject ? context.projectCanonical : context.outputCanonical;
         const ZString &origin
             = (flags & FixifyFromBuildDir) ? context.outputCanonical : context.projectCanonical;
-        const ZString normalised = Option::fixPathString(result, normalForm);
+        const ZString normalised = DepFileName::localForm(result);
         const bool relative = isRelativeForTarget(normalised, targetMode == TargetWindows);
 
         if (destination == origin && relative) {
             // Between identical directories a relative path keeps its shape.
-            result = Option::fixPathString(result, targetForm);
+            result = targetPathForm(result, clean);
         } else {
-            if (relative)
-                result = origin + ZChar('/') + normalised;
-            result = Option::fixPathString(result, targetForm);
+            // A relative path below a clean origin is joined to it as cleaning
+            // would, without the full walk over the joined text.
+            if (!relative || !clean
+                || !joinClean(origin, originSegments(origin), normalised, &result)) {
+                if (relative)
+                    result = origin + ZChar('/') + normalised;
+                result = targetPathForm(result, clean);
+            }
             const FixifyContext::Destination &target = context.destinations[toProject][clean];
             if (result == target.match) {
                 result = ZString();

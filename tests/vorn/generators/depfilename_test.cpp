@@ -1,5 +1,7 @@
 #include "generators/depfilename.h"
 
+#include "option.h"
+
 #include "zbytearray.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,27 @@ TEST(DepFileName, GivenAndLocalNames)
         if (c.local) {
             EXPECT_EQ(text(name.local()), c.local) << c.text;
         }
+    }
+    unsetenv("VORN_DEPFILENAME_TEST");
+}
+
+// The local name must be what the path fixer makes of the given name, whichever
+// way it is worked out: plain paths, clean or not, and texts with the characters
+// that the fixer's expansion, separator change and quote removal act on.
+TEST(DepFileName, LocalNameIsTheFixedPath)
+{
+    setenv("VORN_DEPFILENAME_TEST", "/env/dir", 1);
+    const char *const texts[] = { "a.h", "/abs/dir/a.h", "../../up/a.h", "./a.h", "a/./b.h",
+        "a//b.h", "a/b/", "/", "", "/a/b", "../a/./b", "../../a/b.h", "a/../b", ".", "..", "../..",
+        "a/..", "/..", "x/../../y.h", "//a", "dir\\a.h", "\\", "'a.h'", "'", "\"a.h", "a\"b",
+        "$(VORN_DEPFILENAME_TEST)/a.h", "$(VORN_DEPFILENAME_TEST_UNSET)a.h", "$a.h", "a$(b",
+        "caf\xe9/a.h" };
+    for (const char *text : texts) {
+        const ZString given = str(text);
+        const ZString fixed = Option::fixPathString(given,
+            Option::FixPathExpandEnvVars | Option::FixPathClean
+                | Option::FixPathToNormalSeparators);
+        EXPECT_EQ(::text(DepFileName(given).local()), ::text(fixed)) << text;
     }
     unsetenv("VORN_DEPFILENAME_TEST");
 }

@@ -96,6 +96,28 @@ TEST_F(HookTest, BuildTreeOfAShadowBuild)
     EXPECT_TRUE(find(inSource, "h2.h", "sub/a.cpp").isNull());
 }
 
+// The includer's directory is worked out anew for each directory and each
+// working directory, however the includes of several files interleave.
+TEST_F(HookTest, EachIncluderLooksInItsOwnDirectory)
+{
+    sandbox.write("build/one/h1.h", "");
+    sandbox.write("build/two/h2.h", "");
+    sandbox.write("build/one/h3.h", "");
+    sandbox.write("build2/one/h5.h", "");
+    sandbox.write("build2/one/h6.h", "");
+    enter("src", "build");
+    TestGenerator *generator = bind<>("TARGET = t\n");
+    EXPECT_EQ(toStd(find(generator, "h1.h", "one/a.cpp").givenName()), "../build/one/h1.h");
+    EXPECT_EQ(toStd(find(generator, "h2.h", "two/b.cpp").givenName()), "../build/two/h2.h");
+    EXPECT_EQ(toStd(find(generator, "h3.h", "one/c.cpp").givenName()), "../build/one/h3.h");
+    // The same names from another working directory.
+    enter("other", "build2");
+    TestGenerator *other = bind<>("TARGET = t\n");
+    EXPECT_EQ(toStd(find(other, "h5.h", "one/a.cpp").givenName()), "../build2/one/h5.h");
+    // "one/.." names the working directory itself, whose name is not in the build tree.
+    EXPECT_TRUE(find(other, "h6.h", "one/..").isNull());
+}
+
 TEST_F(HookTest, DependencyListsAreComputedOnce)
 {
     sandbox.write("a.cpp", "#include \"a.h\"\n");

@@ -13,7 +13,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string.h>
+#include <vector>
 
 namespace {
 
@@ -261,6 +264,71 @@ TEST_F(FixifyTest, FixedPathsNameTheSameFiles)
     }
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_EQ(index, labels.size());
+}
+
+// The shortcut join of a base directory and a relative path gives what cleaning
+// the whole joined text gives, for every path of up to four segments over ".",
+// "..", "", plain names and a backslash; the common shapes (climbs within the
+// base, then plain names) must take the shortcut.
+TEST(JoinedCleanPath, IsTheCleanedJoin)
+{
+    const ZString savedSeparator = Option::dirSeparator;
+    Option::dirSeparator = fromStd("/");
+    const char *bases[] = { "/", "/a", "/a/bc", "/a/bc/d", "a/b", "/a/", "/a//b", "/a/./b",
+        "/a/../b", "/a\\b", "" };
+    const char *segments[] = { "..", ".", "", "x", "yz", "w\\v" };
+    std::vector<std::string> relatives = { "", "." };
+    std::vector<std::string> level = { "" };
+    for (int depth = 1; depth <= 4; ++depth) {
+        std::vector<std::string> next;
+        for (const std::string &prefix : level) {
+            for (const char *segment : segments)
+                next.push_back(prefix.empty() && depth == 1 ? segment : prefix + "/" + segment);
+        }
+        relatives.insert(relatives.end(), next.begin(), next.end());
+        level = next;
+    }
+    int shortcuts = 0;
+    for (const char *base : bases) {
+        const bool plainBase = base[0] == '/' && ZDir::cleanPath(fromStd(base)) == fromStd(base)
+            && !strchr(base, '\\');
+        const int baseDepth
+            = std::string(base) == "/" ? 0 : int(std::count(base, base + strlen(base), '/'));
+        for (const std::string &relative : relatives) {
+            ZString joined;
+            const bool taken
+                = MakefileGenerator::joinedCleanPath(fromStd(base), fromStd(relative), &joined);
+            const std::string label = std::string(base) + " + " + relative;
+            if (taken) {
+                ++shortcuts;
+                EXPECT_EQ(toStd(joined),
+                    toStd(ZDir::cleanPath(fromStd(std::string(base) + "/" + relative))))
+                    << label;
+            }
+            // Climbs within the base followed by plain names, or nothing but ".".
+            int climbs = 0;
+            size_t at = 0;
+            while (relative.compare(at, 2, "..") == 0
+                && (at + 2 == relative.size() || relative[at + 2] == '/')) {
+                ++climbs;
+                at += at + 2 == relative.size() ? 2 : 3;
+            }
+            const std::string rest = relative.substr(std::min(at, relative.size()));
+            const bool plainRest = (rest.empty() && climbs > 0 && relative.back() != '/')
+                || (rest != "." && !rest.empty() && rest[0] != '/'
+                    && ZDir::cleanPath(fromStd(rest)) == fromStd(rest)
+                    && rest.find('\\') == std::string::npos && rest.compare(0, 2, "..") != 0);
+            if (plainBase && ((plainRest && climbs <= baseDepth) || relative == ".")) {
+                EXPECT_TRUE(taken) << label;
+            }
+        }
+    }
+    EXPECT_GT(shortcuts, 100);
+    // Another target separator is left to the full path fixing.
+    Option::dirSeparator = fromStd("\\");
+    ZString joined;
+    EXPECT_FALSE(MakefileGenerator::joinedCleanPath(fromStd("/a"), fromStd("b"), &joined));
+    Option::dirSeparator = savedSeparator;
 }
 
 TEST_F(GeneratorTest, CachedFileInformation)
