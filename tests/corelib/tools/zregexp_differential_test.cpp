@@ -10,6 +10,7 @@
 // sub-expression rules differ (POSIX takes the longest leftmost submatches, this
 // engine its own preference rule), so group positions are not compared.
 #include "zregexp.h"
+#include "testgenerator.h"
 
 #include <fnmatch.h>
 #include <gtest/gtest.h>
@@ -18,21 +19,6 @@
 #include <string>
 
 namespace {
-
-// A small deterministic generator, so that a failure is reproducible.
-class Generator
-{
-public:
-    explicit Generator(unsigned seed) : state(seed) { }
-    unsigned next(unsigned bound)
-    {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) % bound;
-    }
-
-private:
-    unsigned state;
-};
 
 std::string randomAtom(Generator &gen, int depth);
 

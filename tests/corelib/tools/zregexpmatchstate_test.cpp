@@ -6,6 +6,7 @@
 #include "zregexpengine_p.h"
 #include "zregexpenginecache_p.h"
 #include "zregexpmatchstate_p.h"
+#include "testgenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,6 @@
 #include <string>
 
 namespace {
-
-// A small deterministic generator, so that a failure is reproducible.
-class Generator
-{
-public:
-    explicit Generator(unsigned seed) : state(seed) { }
-    unsigned next(unsigned bound)
-    {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) % bound;
-    }
-
-private:
-    unsigned state;
-};
 
 std::string randomRegExp(Generator &gen, int depth);
 
