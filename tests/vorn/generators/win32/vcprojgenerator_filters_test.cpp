@@ -366,7 +366,9 @@ protected:
         std::string text = sandbox->read(written);
         makefilefixture::replaceAll(text, sandbox->root, "@ROOT@");
         makefilefixture::replaceAll(text, withBackslashes(sandbox->root), "@ROOT@");
-        makefilefixture::replaceAll(text, withBackslashes(VORN_SOURCE_DIR), "@SRC@");
+        // The spec's folder, also as the relative path of a checkout near the
+        // sandbox (both under /tmp).
+        makefilefixture::replaceRunPath(text, VORN_SOURCE_DIR, "@SRC@", sandbox->dir, '\\');
         const size_t guid = text.find("<ProjectGuid>{");
         if (guid != std::string::npos)
             text.replace(guid + 13, 38, "{GUID}");
