@@ -6,7 +6,6 @@
 #include "zhash.h"
 
 #include <errno.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -64,13 +63,11 @@ LookUp lookUpComponent(const ZString &name, Component *component)
         component->directory = S_ISDIR(status.st_mode);
         return Found;
     }
-    char *buffer = static_cast<char *>(malloc(PATH_MAX + 1));
-    Z_CHECK_PTR(buffer);
-    const char *resolved = realpath(native.constData(), buffer);
+    char *resolved = realpath(native.constData(), nullptr);
     ZString target;
     if (resolved)
         target = ZDir::cleanPath(ZString::fromLocal8Bit(ZByteArray(resolved)));
-    free(buffer);
+    free(resolved);
     struct stat targetStatus;
     if (target.isEmpty() || ::stat(native.constData(), &targetStatus) != 0)
         return Unknown;
@@ -83,37 +80,14 @@ LookUp lookUpComponent(const ZString &name, Component *component)
 // only what is already known is used. Unknown when the walk cannot settle the
 // answer (a component not known and not asked, a non-directory before the end,
 // an error other than a missing name).
-// Whether an absolute path has no empty, "." or ".." segment and no final "/".
-bool isPlainAbsolute(const ZString &path)
-{
-    const int size = path.size();
-    const ZChar *text = path.constData();
-    if (size < 2 || text[0].unicode() != '/' || text[size - 1].unicode() == '/')
-        return false;
-    for (int at = 1; at <= size; ++at) {
-        // At the end of each segment, look back at it.
-        if (at < size && text[at].unicode() != '/')
-            continue;
-        int start = at - 1;
-        while (text[start].unicode() != '/')
-            --start;
-        const int length = at - start - 1;
-        if (length == 0 || (length == 1 && text[start + 1].unicode() == '.')
-            || (length == 2 && text[start + 1].unicode() == '.'
-                && text[start + 2].unicode() == '.'))
-            return false;
-    }
-    return true;
-}
-
 LookUp walk(
     Cache &state, const ZString &absolute, bool ask, ZString *result, bool *directory = nullptr)
 {
     const ushort slash = '/';
     const ushort dot = '.';
-    // A plain path kept whole: its parent's canonical form is its own directory
-    // part, so one lookup answers.
-    if (isPlainAbsolute(absolute)) {
+    // A clean path kept whole (no empty, "." or ".." segment, no final "/"): its
+    // parent's canonical form is its own directory part, so one lookup answers.
+    if (absolute.size() > 1 && ZDir::cleanPath(absolute) == absolute) {
         const auto known = state.components.constFind(absolute);
         if (known != state.components.constEnd()) {
             *result = known.value().canonical;
