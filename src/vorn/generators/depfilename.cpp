@@ -28,14 +28,106 @@ DepFileName::DepFileName(const ZString &name) : null(name.isNull()), given(name)
         given = name.mid(1, size - 2);
 }
 
+namespace {
+
+enum TextKind { CleanText, UncleanText, SpecialText };
+
+// In one pass: whether the text holds anything the path fixer acts on beyond
+// cleaning (isSpecial), else whether cleaning would change it (as ZDir::cleanPath
+// judges: no empty, "." or, after a plain segment or the root, ".." segment).
+TextKind textKind(const ZString &text)
+{
+    const ZChar *units = text.constData();
+    const int size = text.size();
+    if (size == 0)
+        return CleanText;
+    bool clean = true;
+    bool climbing = units[0].unicode() != '/'; // leading ".." stay in a relative path
+    int start = climbing ? 0 : 1;
+    if (!climbing && size == 1)
+        return CleanText;
+    for (int i = start; i <= size; ++i) {
+        const ushort unit = i < size ? units[i].unicode() : ushort('/');
+        if (unit == '$' || unit == '\\' || unit == '"' || unit == '\'')
+            return SpecialText;
+        if (unit != '/' || !clean)
+            continue;
+        const int length = i - start;
+        const bool dot = length > 0 && units[start].unicode() == '.';
+        if (length == 0 || (dot && length == 1))
+            clean = false;
+        else if (dot && length == 2 && units[start + 1].unicode() == '.')
+            clean = climbing;
+        else
+            climbing = false;
+        start = i + 1;
+    }
+    return clean ? CleanText : UncleanText;
+}
+
+} // namespace
+
 ZString DepFileName::localForm(const ZString &text)
 {
-    // Most scanned names are plain: cleaning is all the fixer would do to them
-    // (and an already clean name comes back as it is).
-    if (!isSpecial(text))
+    // Most scanned names are plain: cleaning is all the fixer would do to them,
+    // and an already clean name comes back as it is.
+    switch (textKind(text)) {
+    case CleanText:
+        return text;
+    case UncleanText:
         return ZDir::cleanPath(text);
+    case SpecialText:
+        break;
+    }
     return Option::fixPathString(text,
         Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators);
+}
+
+bool DepFileName::isPlainRelative(const ZString &text)
+{
+    const ZChar *units = text.constData();
+    const int size = text.size();
+    if (size == 0 || units[0].unicode() == '/')
+        return false;
+    int start = 0;
+    for (int i = 0; i <= size; ++i) {
+        const ushort unit = i < size ? units[i].unicode() : ushort('/');
+        if (unit == '$' || unit == '\\' || unit == '"' || unit == '\'')
+            return false;
+        if (unit != '/')
+            continue;
+        const int length = i - start;
+        if (length == 0
+            || (units[start].unicode() == '.'
+                && (length == 1 || (length == 2 && units[start + 1].unicode() == '.'))))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+bool DepFileName::joinsPlainly(const ZString &dir)
+{
+    if (dir.isEmpty() || dir.endsWith(ZChar('/')) || isSpecial(dir))
+        return false;
+    // Plain segments after the directory's change nothing in the cleaning, so
+    // one stands for all.
+    const ZString sample = dir + ZLatin1String("/x");
+    return ZDir::cleanPath(sample) == sample;
+}
+
+DepFileName DepFileName::joined(const ZString &dir, const ZString &name)
+{
+    ZString text;
+    text.reserve(dir.size() + 1 + name.size());
+    text += dir;
+    text += ZChar('/');
+    text += name;
+    DepFileName result;
+    result.null = false;
+    result.given = text;
+    result.localName = text;
+    return result;
 }
 
 const ZString &DepFileName::local() const

@@ -24,6 +24,17 @@ public:
     // The local form of any text: what local() gives for a name given so.
     static ZString localForm(const ZString &text);
 
+    // Whether the text is relative and made of plain segments only (none empty,
+    // "." or "..") without "$", backslash or quote: its own local form.
+    static bool isPlainRelative(const ZString &text);
+    // Whether the directory, followed by "/" and any plain relative name, gives
+    // a text that is its own local form: no "$", backslash or quote, and clean
+    // after the join ("." and names ending in "/" are not).
+    static bool joinsPlainly(const ZString &dir);
+    // The name dir + "/" + name for a directory that joinsPlainly and a plain
+    // relative name; its local form is the joined text, taken as it is.
+    static DepFileName joined(const ZString &dir, const ZString &name);
+
 private:
     bool null;
     ZString given;

@@ -138,11 +138,32 @@ struct DirectoryState
 };
 
 typedef ZHash<FileInfoCacheKey, DirectoryState> DirectoryStates;
-DirectoryStates *directoryStates = nullptr;
+
+// The states by directory, and the few looked up last by the directory's text
+// alone: the candidates of an include search ask about the same handful of
+// directories in turn, and need no key of their own for them. The records stay
+// where they are (the table is never copied and nothing is removed from it), and
+// the recent ones are dropped with the table.
+struct DirectoryStateCache
+{
+    struct Recent
+    {
+        ZString dir;
+        ZString workingDir; // null for an absolute directory, as in the key
+        const DirectoryState *state = nullptr;
+    };
+    enum { RecentCount = 8 };
+
+    DirectoryStates states;
+    Recent recent[RecentCount];
+    int nextRecent = 0;
+};
+
+DirectoryStateCache *directoryStates = nullptr;
 
 void deleteDirectoryStates(void *states)
 {
-    delete static_cast<DirectoryStates *>(states);
+    delete static_cast<DirectoryStateCache *>(states);
 }
 
 bool sameTime(const struct timespec &a, const struct timespec &b)
@@ -223,12 +244,13 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryLis
 const DirectoryState &directoryState(const ZString &dir, uint stamp)
 {
     if (!directoryStates) {
-        directoryStates = new DirectoryStates;
+        directoryStates = new DirectoryStateCache;
         addCacheClearer(deleteDirectoryStates, reinterpret_cast<void **>(&directoryStates));
     }
+    DirectoryStates &states = directoryStates->states;
     const FileInfoCacheKey key(dir);
-    const auto known = directoryStates->find(key);
-    if (known != directoryStates->end() && known.value().stamp == stamp)
+    const auto known = states.find(key);
+    if (known != states.end() && known.value().stamp == stamp)
         return known.value();
 
     DirectoryState state;
@@ -246,7 +268,38 @@ const DirectoryState &directoryState(const ZString &dir, uint stamp)
     } else if (S_ISDIR(info.st_mode) && listDirectory(path, info, &state.listing)) {
         state.kind = DirectoryState::Listed;
     }
-    return directoryStates->insert(key, state).value();
+    return states.insert(key, state).value();
+}
+
+// directoryState of the first size units of the path (neither empty nor "/"),
+// found among the recent ones by text when it is there.
+const DirectoryState &directoryStateOfPrefix(const ZString &path, int size, uint stamp)
+{
+    const ZChar *units = path.constData();
+    const bool absolute = FileInfoCacheKey::isAbsolute(path);
+    const ZString workingDir = absolute ? ZString() : currentDirectory();
+    if (directoryStates) {
+        for (const DirectoryStateCache::Recent &recent : directoryStates->recent) {
+            if (!recent.state || recent.dir.size() != size || recent.state->stamp != stamp)
+                continue;
+            // From the end: directories that differ mostly differ in their last part.
+            const ZChar *known = recent.dir.constData();
+            int i = size;
+            while (i > 0 && known[i - 1] == units[i - 1])
+                --i;
+            if (i == 0 && recent.workingDir == workingDir)
+                return *recent.state;
+        }
+    }
+    const ZString dir = path.left(size);
+    const DirectoryState &state = directoryState(dir, stamp);
+    DirectoryStateCache::Recent &slot = directoryStates->recent[directoryStates->nextRecent];
+    directoryStates->nextRecent
+        = (directoryStates->nextRecent + 1) % DirectoryStateCache::RecentCount;
+    slot.dir = dir;
+    slot.workingDir = workingDir;
+    slot.state = &state;
+    return state;
 }
 
 enum ListedAnswer { ListedMissing, ListedFound, NotListed };
@@ -264,10 +317,9 @@ ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *
         || (units[0].unicode() == '.'
             && (nameSize == 1 || (nameSize == 2 && units[1].unicode() == '.'))))
         return NotListed;
-    const ZString dir = slash < 0 ? ZString(ZLatin1String("."))
-        : slash == 0              ? ZString(ZLatin1String("/"))
-                                  : path.left(slash);
-    const DirectoryState &state = directoryState(dir, stamp);
+    const DirectoryState &state = slash < 0 ? directoryState(ZString(ZLatin1String(".")), stamp)
+        : slash == 0                        ? directoryState(ZString(ZLatin1String("/")), stamp)
+                                            : directoryStateOfPrefix(path, slash, stamp);
     if (state.kind == DirectoryState::Missing)
         return ListedMissing;
     if (state.kind != DirectoryState::Listed)
@@ -278,9 +330,20 @@ ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *
     if (listed == names.constEnd()) {
         // Missing for certain only where no other spelling could be the same
         // name to a file system that ignores case.
+        if (!state.listing.asciiNames)
+            return NotListed;
+        // A name without upper case letters is its own folded form: no copy.
+        bool upper = false;
+        for (int i = 0; i < bytes.size() && !upper; ++i) {
+            const uchar byte = uchar(bytes.at(i));
+            if (byte >= 0x80)
+                return NotListed;
+            upper = byte >= 'A' && byte <= 'Z';
+        }
         ZByteArray folded;
-        if (!state.listing.asciiNames || !foldedAscii(bytes, &folded)
-            || state.listing.folded.contains(folded))
+        if (upper && !foldedAscii(bytes, &folded))
+            return NotListed;
+        if (state.listing.folded.contains(upper ? folded : bytes))
             return NotListed;
         return ListedMissing;
     }
@@ -449,7 +512,9 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
     ZFileSystemMetaData facts;
     switch (listedAnswer(key.path, stamp, &facts)) {
     case ListedMissing:
-        break;
+        // The listing gives the same answer again within this creation stamp:
+        // nothing needs to be kept for the path itself.
+        return nullFileInfo();
     case ListedFound: {
         // The record starts with what the listing told, as a directory walk's do.
         const ZFileInfo info(new ZFileInfoPrivate(ZFileSystemEntry(key.path), facts));
@@ -716,21 +781,25 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
             } else {
                 // Climb from the destination towards the root until an ancestor
                 // holds the path; the root itself never counts.
+                // The climbed path is built in one piece: a ".." per level, then
+                // what follows the ancestor and its separator.
                 const ZString &separator = Option::dirSeparator;
-                ZString prefix;
                 for (int level = 1; level < target.climb.size(); ++level) {
                     const ZString &ancestor = target.climb.at(level);
                     if (result.startsWith(ancestor)) {
-                        const int ancestorSize = ancestor.size() - separator.size();
-                        result = result.right(std::max(0, result.size() - ancestorSize - 1));
+                        const int tailStart = ancestor.size() - separator.size() + 1;
+                        const int tailSize = std::max(0, result.size() - tailStart);
+                        ZString climbed;
+                        climbed.reserve(level * (2 + separator.size()) + tailSize);
                         for (int i = 0; i < level; ++i) {
-                            prefix += ZLatin1String("..");
-                            prefix += separator;
+                            climbed += ZLatin1String("..");
+                            climbed += separator;
                         }
+                        climbed.append(result.constData() + tailStart, tailSize);
+                        result = climbed;
                         break;
                     }
                 }
-                result.prepend(prefix);
             }
         }
     }

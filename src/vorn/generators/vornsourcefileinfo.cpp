@@ -13,6 +13,8 @@
 #include "zvarlengtharray.h"
 #include "zvector.h"
 
+#include <algorithm>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -28,15 +30,32 @@ typedef ZVarLengthArray<char, 256> KeyBuffer;
 // The Latin-1 bytes of the text, units above 255 as "?", appended to the key.
 void appendLatin1(KeyBuffer *key, const ZString &text)
 {
-    const int start = key->size();
-    const int size = text.size();
-    key->resize(start + size);
+    // Through a small buffer: growing the key would first fill the new room.
     const ZChar *units = text.constData();
-    char *out = key->data() + start;
-    for (int i = 0; i < size; ++i) {
-        const ushort unit = units[i].unicode();
-        out[i] = unit > 0xff ? '?' : char(unit);
+    const int size = text.size();
+    key->reserve(key->size() + size);
+    char chunk[64];
+    for (int done = 0; done < size;) {
+        const int count = std::min(size - done, int(sizeof chunk));
+        for (int i = 0; i < count; ++i) {
+            const ushort unit = units[done + i].unicode();
+            chunk[i] = unit > 0xff ? '?' : char(unit);
+        }
+        key->append(chunk, count);
+        done += count;
     }
+}
+
+// The directory part of a non-empty path, as ZFileInfo::dir() takes it: "."
+// without a "/", "/" for a name in the root.
+ZString dirPart(const ZString &path)
+{
+    const int slash = path.lastIndexOf(ZChar('/'));
+    if (slash < 0)
+        return ZString(ZLatin1String("."));
+    if (slash == 0)
+        return ZString(ZLatin1String("/"));
+    return path.left(slash);
 }
 
 // Prints the marker comments of the reflection scan at debug level 2.
@@ -230,14 +249,31 @@ private:
         return record;
     }
 
-    const ZDir &includerDirectory()
+    // The absolute directory of the includer, worked out once per directory: it
+    // follows from the directory part of the name the hook answers with and the
+    // working directory alone.
+    const ZString &includerDirectory()
     {
         if (!haveDirectory) {
             // A hook may answer for a missing file with the null info, whose
             // directory is not the file's.
             const ZFileInfo info = scanner->scannedFileInfo(openName);
-            directory = info.filePath().isEmpty() ? ZFileInfo(openName.local()).dir() : info.dir();
-            appendLatin1(&directoryKey, directory.absolutePath());
+            const ZString &path = info.filePath().isEmpty() ? openName.local() : info.filePath();
+            static ZString lastPart;
+            static ZString lastWorkingDir;
+            static ZString lastAbsolute;
+            static bool lastJoinsPlainly = false;
+            const ZString part = path.isEmpty() ? ZString(ZLatin1String(".")) : dirPart(path);
+            const ZString workingDir = currentDirectory();
+            if (lastAbsolute.isNull() || part != lastPart || workingDir != lastWorkingDir) {
+                lastAbsolute = ZDir(part).absolutePath();
+                lastJoinsPlainly = DepFileName::joinsPlainly(lastAbsolute);
+                lastPart = part;
+                lastWorkingDir = workingDir;
+            }
+            directory = lastAbsolute;
+            directoryJoinsPlainly = lastJoinsPlainly;
+            appendLatin1(&directoryKey, directory);
             haveDirectory = true;
         }
         return directory;
@@ -270,14 +306,24 @@ private:
         bool located;
         if (!absolute) {
             DepFileName hit;
+            // A plain name joined to a directory that stays clean is its own local
+            // form: nothing is worked out for the candidates.
+            const bool plain = DepFileName::isPlainRelative(include.givenName());
             if (beside) {
-                DepFileName candidate(includerDirectory().absoluteFilePath(include.local()));
+                const ZString &dir = includerDirectory();
+                const DepFileName candidate = plain && directoryJoinsPlainly
+                    ? DepFileName::joined(dir, include.givenName())
+                    : DepFileName(ZDir(dir).absoluteFilePath(include.local()));
                 if (scanner->scannedFileInfo(candidate).exists())
                     hit = candidate;
             }
+            const bool slashSeparator = Option::dirSeparator == ZLatin1String("/");
             for (int i = 0; hit.isNull() && i < scanner->searchDirs.size(); ++i) {
-                DepFileName candidate(scanner->searchDirs.at(i).givenName() + Option::dirSeparator
-                    + include.givenName());
+                const ZString &dir = scanner->searchDirs.at(i).givenName();
+                const DepFileName candidate
+                    = plain && slashSeparator && scanner->searchDirJoins.at(i)
+                    ? DepFileName::joined(dir, include.givenName())
+                    : DepFileName(dir + Option::dirSeparator + include.givenName());
                 const ZFileInfo info = scanner->scannedFileInfo(candidate);
                 if (info.exists() && !info.isDir()) {
                     hit = candidate;
@@ -318,8 +364,9 @@ private:
     SourceFileRecord *includer;
     const DepFileName &openName;
     bool haveDirectory = false;
-    ZDir directory;
-    KeyBuffer directoryKey; // the directory's absolute path
+    bool directoryJoinsPlainly = false;
+    ZString directory; // absolute
+    KeyBuffer directoryKey; // its Latin-1 bytes
     KeyBuffer key;
 };
 
@@ -462,6 +509,7 @@ ZStringList VornSourceFileInfo::dependencies(const ZString &file) const
 void VornSourceFileInfo::removeDuplicateFileNames(const ZList<DepFileName> &dirs)
 {
     ZList<DepFileName> kept;
+    ZVector<bool> joins;
     ZSet<ZString> seen;
     for (int i = 0; i < dirs.size(); ++i) {
         const DepFileName &dir = dirs.at(i);
@@ -469,8 +517,10 @@ void VornSourceFileInfo::removeDuplicateFileNames(const ZList<DepFileName> &dirs
             continue;
         seen.insert(dir.givenName());
         kept.append(dir);
+        joins.append(DepFileName::joinsPlainly(dir.givenName()));
     }
     searchDirs = kept;
+    searchDirJoins = joins;
 }
 
 bool VornSourceFileInfo::inSystemIncludeDir(const ZString &path) const

@@ -20,6 +20,7 @@
 #include "zmap.h"
 #include "zstring.h"
 #include "zstringlist.h"
+#include "zvector.h"
 
 class ProStringList;
 class SourceFileTable;
@@ -98,6 +99,8 @@ private:
     SourceFileTable *knownFiles;
     SourceFileTable *includeLookup;
     ZList<DepFileName> searchDirs;
+    // For each search directory, whether it joinsPlainly (DepFileName).
+    ZVector<bool> searchDirJoins;
     ZStringList systemDirs;
     char *scanBuffer;
     int scanBufferSize;

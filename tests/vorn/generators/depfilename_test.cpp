@@ -3,6 +3,7 @@
 #include "option.h"
 
 #include "zbytearray.h"
+#include "zdir.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,61 @@ TEST(DepFileName, LocalNameIsTheFixedPath)
         EXPECT_EQ(::text(DepFileName(given).local()), ::text(fixed)) << text;
     }
     unsetenv("VORN_DEPFILENAME_TEST");
+}
+
+// Without the characters the fixer acts on, the local form is the cleaned path:
+// every text of up to seven units of "/", "." and "a", against ZDir::cleanPath.
+TEST(DepFileName, PlainTextsAreCleanedAsByZDir)
+{
+    const char alphabet[] = { '/', '.', 'a' };
+    std::string text;
+    int failures = 0;
+    for (int length = 0; length <= 7 && failures < 10; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= 3;
+        for (int n = 0; n < combinations && failures < 10; ++n) {
+            text.clear();
+            for (int i = 0, rest = n; i < length; ++i, rest /= 3)
+                text += alphabet[rest % 3];
+            const ZString given = str(text.c_str());
+            const std::string local = ::text(DepFileName::localForm(given));
+            const std::string cleaned = ::text(ZDir::cleanPath(given));
+            EXPECT_EQ(local, cleaned) << "\"" << text << "\"";
+            failures += local != cleaned;
+        }
+    }
+}
+
+// A joined name's local form is taken as the joined text: it must be what the
+// full working out gives for every directory that claims to join plainly, and
+// the usual directories (relative, climbing, absolute) must claim it.
+TEST(DepFileName, JoinedNamesAreTheirOwnLocalForm)
+{
+    const char *const dirs[]
+        = { "a", "a/b", "..", "../..", "../a", "/", "/abs", "/abs/dir", ".", "./a", "a/.", "a/..",
+              "a/", "a//b", "", "$(HOME)", "$a", "a\\b", "'a'", "\"a\"", "/..", "caf\xe9" };
+    const char *const names[]
+        = { "x.h", "sub/x.h", "a.b.c", "..x", ".x", "x.", "", ".", "..", "../x.h", "./x.h",
+              "sub/../x.h", "sub//x.h", "sub/", "/x.h", "$x.h", "x\\y.h", "'x.h'", "\"x.h\"" };
+    for (const char *dir : dirs) {
+        for (const char *name : names) {
+            if (!DepFileName::joinsPlainly(str(dir)) || !DepFileName::isPlainRelative(str(name)))
+                continue;
+            const DepFileName joined = DepFileName::joined(str(dir), str(name));
+            const DepFileName worked(str(dir) + ZChar('/') + str(name));
+            EXPECT_EQ(text(joined.givenName()), text(worked.givenName())) << dir << " + " << name;
+            EXPECT_EQ(text(joined.local()), text(worked.local())) << dir << " + " << name;
+        }
+    }
+    for (const char *dir : { "a", "a/b", "..", "../..", "../a", "/abs/dir", "caf\xe9" })
+        EXPECT_TRUE(DepFileName::joinsPlainly(str(dir))) << dir;
+    for (const char *dir : { "", "/", ".", "a/", "a/.", "a//b", "$(HOME)", "a\\b" })
+        EXPECT_FALSE(DepFileName::joinsPlainly(str(dir))) << dir;
+    for (const char *name : { "x.h", "sub/x.h", "..x", ".x" })
+        EXPECT_TRUE(DepFileName::isPlainRelative(str(name))) << name;
+    for (const char *name : { "", ".", "..", "../x.h", "sub/", "/x.h", "$x.h", "'x.h'" })
+        EXPECT_FALSE(DepFileName::isPlainRelative(str(name))) << name;
 }
 
 TEST(DepFileName, NullName)

@@ -215,6 +215,46 @@ TEST_F(ScanTree, SameNameInTwoDirectories)
     EXPECT_EQ(scanner.opens[path("inc/common.h")], 1);
 }
 
+// Relative includers: the directory beside them is taken against the working
+// directory of each scan, and each directory's own files are found, whichever
+// way the candidate names are formed (plain names, names with "." or "..", a
+// search directory that is not clean).
+TEST_F(ScanTree, RelativeIncludersInTwoWorkingDirectories)
+{
+    for (const char *top : { "w1", "w2" }) {
+        const std::string dir = std::string(top) + "/d/";
+        put(dir + "a.c",
+            "#include \"config.h\"\n#include \"./local.h\"\n#include \"../up.h\"\n"
+            "#include <found.h>\n#include <dotted.h>\n");
+        put(dir + "config.h", "");
+        put(dir + "local.h", "");
+        put(std::string(top) + "/up.h", "");
+        put(std::string(top) + "/inc/found.h", "");
+        put(std::string(top) + "/dotted.h", "");
+        put(std::string(top) + "/top.c", "#include \"config.h\"\n#include \"d/config.h\"\n");
+        put(std::string(top) + "/config.h", "");
+    }
+    const ZString saved = currentDirectory();
+    for (const char *top : { "w1", "w2" }) {
+        ASSERT_TRUE(setCurrentDirectory(file(top)));
+        TestScanner scanner;
+        ZList<DepFileName> dirs;
+        dirs.append(DepFileName(str("inc")));
+        dirs.append(DepFileName(str("./")));
+        scanner.removeDuplicateFileNames(dirs);
+        scanner.addSourceFile(str("d/a.c"), VornSourceFileInfo::SeekIncludes, TypeC);
+        scanner.addSourceFile(str("top.c"), VornSourceFileInfo::SeekIncludes, TypeC);
+        const std::string at = path(top);
+        EXPECT_EQ(text(scanner.dependencies(str("d/a.c")).join(str(" "))),
+            at + "/d/config.h " + at + "/d/local.h " + at + "/d/../up.h inc/found.h .//dotted.h")
+            << top;
+        EXPECT_EQ(text(scanner.dependencies(str("top.c")).join(str(" "))),
+            at + "/config.h " + at + "/d/config.h")
+            << top;
+    }
+    ASSERT_TRUE(setCurrentDirectory(saved));
+}
+
 TEST_F(ScanTree, SystemDirectories)
 {
     put("src/main.c", "#include \"" + path("sys/abs.h") + "\"\n#include <s.h>\n#include <k.h>\n");
