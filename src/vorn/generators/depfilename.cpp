@@ -130,6 +130,40 @@ DepFileName DepFileName::joined(const ZString &dir, const ZString &name)
     return result;
 }
 
+bool DepFileName::joinedClean(const ZString &dir, const ZString &path, ZString *result)
+{
+    // The working directory is asked about again and again: its answer is kept
+    // while the same text is asked about.
+    static ZString keptDir;
+    static bool keptJoins = false;
+    if (!keptDir.isSharedWith(dir) || dir.isRawData()) {
+        keptJoins = dir.startsWith(ZChar('/')) && joinsPlainly(dir);
+        keptDir = dir.isRawData() ? ZString() : dir;
+    }
+    if (!keptJoins)
+        return false;
+    const ZChar *units = path.constData();
+    int rest = 0;
+    int keep = dir.size();
+    while (rest + 2 < path.size() && units[rest].unicode() == '.'
+        && units[rest + 1].unicode() == '.' && units[rest + 2].unicode() == '/') {
+        if (keep == 0)
+            return false; // above the root
+        keep = dir.lastIndexOf(ZChar('/'), keep - 1);
+        rest += 3;
+    }
+    const ZString plain = rest == 0 ? path : path.mid(rest);
+    if (!isPlainRelative(plain))
+        return false;
+    ZString joined;
+    joined.reserve(keep + 1 + plain.size());
+    joined.append(dir.constData(), keep);
+    joined.append(ZChar('/'));
+    joined.append(plain);
+    *result = joined;
+    return true;
+}
+
 const ZString &DepFileName::local() const
 {
     if (!null && localName.isNull())

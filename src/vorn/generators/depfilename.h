@@ -34,6 +34,11 @@ public:
     // The name dir + "/" + name for a directory that joinsPlainly and a plain
     // relative name; its local form is the joined text, taken as it is.
     static DepFileName joined(const ZString &dir, const ZString &name);
+    // The clean form of dir + "/" + path, worked out by dropping a directory
+    // segment for each leading ".." of the path, for an absolute directory that
+    // joinsPlainly and a path of leading ".." segments and then plain ones that
+    // does not climb above the root. False for anything else.
+    static bool joinedClean(const ZString &dir, const ZString &path, ZString *result);
 
 private:
     bool null;

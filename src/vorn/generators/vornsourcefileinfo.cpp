@@ -146,12 +146,23 @@ public:
     // miss: the entry must still describe the file that is opened.
     static ZByteArray key(int type, const ZString &path)
     {
-        ZByteArray result;
-        result.append(char('0' + type));
-        if (ZDir::isRelativePath(path))
-            result.append(ZDir::cleanPath(currentDirectory() + ZChar('/') + path).toLatin1());
-        else
-            result.append(ZDir::cleanPath(path).toLatin1());
+        ZString absolute;
+        if (!ZDir::isRelativePath(path)) {
+            absolute = ZDir::cleanPath(path);
+        } else {
+            const ZString workingDir = currentDirectory();
+            if (!DepFileName::joinedClean(workingDir, path, &absolute))
+                absolute = ZDir::cleanPath(workingDir + ZChar('/') + path);
+        }
+        const int size = absolute.size();
+        ZByteArray result(size + 1, Zu::Uninitialized);
+        char *out = result.data();
+        out[0] = char('0' + type);
+        const ZChar *units = absolute.constData();
+        for (int i = 0; i < size; ++i) {
+            const ushort unit = units[i].unicode();
+            out[i + 1] = unit > 0xff ? '?' : char(unit);
+        }
         return result;
     }
 

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +130,50 @@ TEST(DepFileName, JoinedNamesAreTheirOwnLocalForm)
         EXPECT_TRUE(DepFileName::isPlainRelative(str(name))) << name;
     for (const char *name : { "", ".", "..", "../x.h", "sub/", "/x.h", "$x.h", "'x.h'" })
         EXPECT_FALSE(DepFileName::isPlainRelative(str(name))) << name;
+}
+
+// The join by dropping segments must be the cleaned join wherever it answers:
+// absolute directories of up to three segments (and others it must refuse), and
+// every path of up to four segments over "..", ".", "", names and a backslash.
+TEST(DepFileName, JoinedCleanIsTheCleanedJoin)
+{
+    const char *const dirs[]
+        = { "/a", "/a/b", "/a/b/c", "/", "a", "a/b", "/a/", "/a/./b", "/a/../b", "/$x", "" };
+    const char *const segments[] = { "..", ".", "", "x", "y.h", "z\\w" };
+    std::vector<std::string> paths;
+    std::vector<std::string> level = { "" };
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string &path : level) {
+            for (const char *segment : segments)
+                longer.push_back(length == 1 ? std::string(segment) : path + "/" + segment);
+        }
+        paths.insert(paths.end(), longer.begin(), longer.end());
+        level = longer;
+    }
+    int answered = 0;
+    for (const char *dir : dirs) {
+        // One text for all paths: after the first, what was kept of it answers.
+        const ZString base = str(dir);
+        for (const std::string &path : paths) {
+            ZString joined;
+            if (!DepFileName::joinedClean(base, str(path.c_str()), &joined))
+                continue;
+            ++answered;
+            EXPECT_EQ(text(joined), text(ZDir::cleanPath(base + ZChar('/') + str(path.c_str()))))
+                << dir << " + " << path;
+        }
+    }
+    // The usual shapes are answered, not left to the full cleaning.
+    EXPECT_GT(answered, 100);
+    ZString joined;
+    EXPECT_TRUE(DepFileName::joinedClean(str("/a/b/c"), str("../../x/y.h"), &joined));
+    EXPECT_EQ(text(joined), "/a/x/y.h");
+    EXPECT_TRUE(DepFileName::joinedClean(str("/a/b"), str("../../y.h"), &joined));
+    EXPECT_EQ(text(joined), "/y.h");
+    EXPECT_FALSE(DepFileName::joinedClean(str("/a/b"), str("../../../y.h"), &joined));
+    for (const char *dir : { "/", "a/b", "/a/", "/$x" })
+        EXPECT_FALSE(DepFileName::joinedClean(str(dir), str("y.h"), &joined)) << dir;
 }
 
 TEST(DepFileName, NullName)
