@@ -67,11 +67,14 @@ TextKind textKind(const ZString &text)
 
 } // namespace
 
-ZString DepFileName::localForm(const ZString &text)
+ZString DepFileName::localForm(const ZString &text, bool *plainClean)
 {
     // Most scanned names are plain: cleaning is all the fixer would do to them,
     // and an already clean name comes back as it is.
-    switch (textKind(text)) {
+    const TextKind kind = textKind(text);
+    if (plainClean)
+        *plainClean = kind == CleanText;
+    switch (kind) {
     case CleanText:
         return text;
     case UncleanText:

@@ -22,7 +22,9 @@ public:
     // backslashes turned into "/".
     const ZString &local() const;
     // The local form of any text: what local() gives for a name given so.
-    static ZString localForm(const ZString &text);
+    // *plainClean (when asked) tells whether the text was clean and held no "$",
+    // backslash or quote, and so is its own local form.
+    static ZString localForm(const ZString &text, bool *plainClean = nullptr);
 
     // Whether the text is relative and made of plain segments only (none empty,
     // "." or "..") without "$", backslash or quote: its own local form.

@@ -413,7 +413,8 @@ const ZFileInfo &nullFileInfo()
     return *null;
 }
 
-bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result);
+bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result,
+    bool plainClean = false);
 
 // plainAbsoluteSegments of an origin of fixifyPath on a "/" target (else -1),
 // kept for the last two texts: a generator's project and output directories,
@@ -547,13 +548,16 @@ bool MakefileGenerator::joinedCleanPath(
 {
     if (Option::dirSeparator != ZLatin1String("/"))
         return false;
-    return joinClean(base, plainAbsoluteSegments(base), relative, result);
+    bool plainClean = false;
+    DepFileName::localForm(relative, &plainClean);
+    return joinClean(base, plainAbsoluteSegments(base), relative, result, plainClean);
 }
 
 namespace {
 
 // joinedCleanPath for a base whose segments were counted (plainAbsoluteSegments).
-bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result)
+bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result,
+    bool plainClean)
 {
     if (baseSegments < 0)
         return false;
@@ -568,7 +572,17 @@ bool joinClean(const ZString &base, int baseSegments, const ZString &relative, Z
     int rest = 0; // where the plain segments begin
     bool climbing = true;
     int start = 0;
-    for (int i = 0; i <= size; ++i) {
+    if (plainClean && size > 0 && units[0].unicode() != '/') {
+        // A clean relative path without backslashes or quotes has that shape
+        // already: only its leading ".." segments are counted.
+        while (rest + 1 < size && units[rest].unicode() == '.' && units[rest + 1].unicode() == '.'
+            && (rest + 2 == size || units[rest + 2].unicode() == '/')) {
+            ++climbs;
+            rest += 3;
+        }
+        start = size + 1; // nothing left to walk
+    }
+    for (int i = start; i <= size; ++i) {
         const ushort unit = i < size ? units[i].unicode() : ushort('/');
         if (unit == '\\' || unit == '"' || unit == '\'')
             return false;
@@ -758,7 +772,8 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
         const ZString &destination = toProject ? context.projectCanonical : context.outputCanonical;
         const ZString &origin
             = (flags & FixifyFromBuildDir) ? context.outputCanonical : context.projectCanonical;
-        const ZString normalised = DepFileName::localForm(result);
+        bool plainClean = false;
+        const ZString normalised = DepFileName::localForm(result, &plainClean);
         const bool relative = isRelativeForTarget(normalised, targetMode == TargetWindows);
 
         if (destination == origin && relative) {
@@ -768,7 +783,7 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
             // A relative path below a clean origin is joined to it as cleaning
             // would, without the full walk over the joined text.
             if (!relative || !clean
-                || !joinClean(origin, originSegments(origin), normalised, &result)) {
+                || !joinClean(origin, originSegments(origin), normalised, &result, plainClean)) {
                 if (relative)
                     result = origin + ZChar('/') + normalised;
                 result = targetPathForm(result, clean);
