@@ -130,6 +130,7 @@ DepFileName DepFileName::joined(const ZString &dir, const ZString &name)
     result.null = false;
     result.given = text;
     result.localName = text;
+    result.plainLocal = true;
     return result;
 }
 
@@ -170,6 +171,6 @@ bool DepFileName::joinedClean(const ZString &dir, const ZString &path, ZString *
 const ZString &DepFileName::local() const
 {
     if (!null && localName.isNull())
-        localName = localForm(given);
+        localName = localForm(given, &plainLocal);
     return localName;
 }

@@ -21,6 +21,13 @@ public:
     // The given name with environment references expanded, cleaned, and with
     // backslashes turned into "/".
     const ZString &local() const;
+    // Whether the given name was clean and held no "$", backslash or quote: its
+    // own local form.
+    bool isPlainLocal() const
+    {
+        local();
+        return plainLocal;
+    }
     // The local form of any text: what local() gives for a name given so.
     // *plainClean (when asked) tells whether the text was clean and held no "$",
     // backslash or quote, and so is its own local form.
@@ -46,6 +53,7 @@ private:
     bool null;
     ZString given;
     mutable ZString localName;
+    mutable bool plainLocal = false;
 };
 
 #endif // DEPFILENAME_H

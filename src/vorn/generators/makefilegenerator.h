@@ -384,6 +384,8 @@ protected:
     };
     FixifyContext fixifyContext;
     void refreshFixifyContext();
+    // fixifyPath of a name whose local form (its normalised text) is known.
+    ZString fixifyPath(const ZString &path, const DepFileName *known, int flags, bool clean);
     // A meta file could not be written while the prl file was (the generator's
     // prl content may write the libtool and pkg-config files too).
     bool metaFileFailed = false;

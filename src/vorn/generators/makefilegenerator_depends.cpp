@@ -57,8 +57,8 @@ ZString includerDirectory(const ZString &includer, const ZString &workingDir)
 
 DepFileName MakefileGenerator::fixScannedPath(const DepFileName &name, bool forOpen)
 {
-    return DepFileName(fixifyPath(
-        name.givenName(), forOpen ? FixifyFromBuildDir | FixifyToSourceDir : FixifyDefault, true));
+    return DepFileName(fixifyPath(name.givenName(), &name,
+        forOpen ? FixifyFromBuildDir | FixifyToSourceDir : FixifyDefault, true));
 }
 
 ZFileInfo MakefileGenerator::scannedFileInfo(const DepFileName &name)

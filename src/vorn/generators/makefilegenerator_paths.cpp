@@ -747,6 +747,12 @@ void MakefileGenerator::refreshFixifyContext()
 
 ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean)
 {
+    return fixifyPath(path, nullptr, flags, clean);
+}
+
+ZString MakefileGenerator::fixifyPath(
+    const ZString &path, const DepFileName *known, int flags, bool clean)
+{
     if (path.isEmpty())
         return path;
     refreshFixifyContext();
@@ -772,8 +778,11 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
         const ZString &destination = toProject ? context.projectCanonical : context.outputCanonical;
         const ZString &origin
             = (flags & FixifyFromBuildDir) ? context.outputCanonical : context.projectCanonical;
-        bool plainClean = false;
-        const ZString normalised = DepFileName::localForm(result, &plainClean);
+        // A home expansion changed the text: its local form is worked out anew.
+        const bool useKnown = known && result.isSharedWith(path);
+        bool plainClean = useKnown && known->isPlainLocal();
+        const ZString normalised
+            = useKnown ? known->local() : DepFileName::localForm(result, &plainClean);
         const bool relative = isRelativeForTarget(normalised, targetMode == TargetWindows);
 
         if (destination == origin && relative) {

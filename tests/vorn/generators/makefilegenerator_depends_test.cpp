@@ -35,6 +35,43 @@ TEST_F(HookTest, NamesForOpeningAndForRecording)
     unsetenv("VORN_T_HOOK");
 }
 
+// The scan's names come with their local forms worked out: whichever way the
+// fixer takes them (plain, unclean, with references, quoted, from the home
+// directory, joined), they must fix as their given text does.
+TEST_F(HookTest, ScannedNamesFixAsTheirText)
+{
+    sandbox.makeDirs("build");
+    enter("src", "build");
+    TestGenerator *generator = bind<>("TARGET = t\n");
+    setenv("VORN_T_HOOK", "x", 1);
+    const char *const names[] = { "inc/a.h", "../src/inc/a.h", "./inc/../a.h", "inc//a.h",
+        "$(VORN_T_HOOK)/y.h", "\"inc/q.h\"", "inc\\b.h", "~/h.h", "/abs/dir/c.h", "..", "." };
+    for (const char *text : names) {
+        for (const bool forOpen : { false, true }) {
+            const int flags = forOpen
+                ? MakefileGenerator::FixifyFromBuildDir | MakefileGenerator::FixifyToSourceDir
+                : MakefileGenerator::FixifyDefault;
+            const DepFileName name { fromStd(text) };
+            const std::string expected
+                = toStd(generator->fixifyPath(name.givenName(), flags, true));
+            EXPECT_EQ(toStd(generator->fixScannedPath(name, forOpen).givenName()), expected)
+                << text << (forOpen ? " (open)" : "");
+            // Once the local form is known (and for a joined name, given with it).
+            name.local();
+            EXPECT_EQ(toStd(generator->fixScannedPath(name, forOpen).givenName()), expected)
+                << text << (forOpen ? " (open, known)" : "");
+        }
+    }
+    for (const char *dir : { "inc", "../src/inc", "/abs/dir" }) {
+        const DepFileName joined = DepFileName::joined(fromStd(dir), fromStd("j.h"));
+        const std::string given = std::string(dir) + "/j.h";
+        EXPECT_EQ(toStd(generator->fixScannedPath(joined, false).givenName()),
+            toStd(generator->fixifyPath(fromStd(given), MakefileGenerator::FixifyDefault, true)))
+            << given;
+    }
+    unsetenv("VORN_T_HOOK");
+}
+
 TEST_F(HookTest, SkipPatternsAndHeuristicsSwitch)
 {
     TestGenerator *generator = bind<>("TARGET = t\nSKIP_DEPENDS = .*/generated/.*\n"
