@@ -116,6 +116,9 @@ namespace {
 
 bool unitsMatch(const ZChar *a, const ZChar *b, int n, Zu::CaseSensitivity cs)
 {
+    // Equality alone needs no ordering: the units compare as bytes.
+    if (cs == Zu::CaseSensitive)
+        return n <= 0 || memcmp(a, b, size_t(n) * sizeof(ZChar)) == 0;
     return zCompareUtf16(n, a, n, b, cs) == 0;
 }
 

@@ -32,6 +32,26 @@ namespace {
 
 enum TextKind { CleanText, UncleanText, SpecialText };
 
+// What the walk over a text looks for, by ASCII unit: 1 for "/", 2 for "$",
+// backslash and the quotes; every other unit is 0.
+struct UnitClasses
+{
+    uchar of[128];
+};
+
+constexpr UnitClasses makeUnitClasses()
+{
+    UnitClasses classes = {};
+    classes.of[int('/')] = 1;
+    classes.of[int('$')] = 2;
+    classes.of[int('\\')] = 2;
+    classes.of[int('"')] = 2;
+    classes.of[int('\'')] = 2;
+    return classes;
+}
+
+constexpr UnitClasses unitClasses = makeUnitClasses();
+
 // In one pass: whether the text holds anything the path fixer acts on beyond
 // cleaning (isSpecial), else whether cleaning would change it (as ZDir::cleanPath
 // judges: no empty, "." or, after a plain segment or the root, ".." segment).
@@ -48,9 +68,12 @@ TextKind textKind(const ZString &text)
         return CleanText;
     for (int i = start; i <= size; ++i) {
         const ushort unit = i < size ? units[i].unicode() : ushort('/');
-        if (unit == '$' || unit == '\\' || unit == '"' || unit == '\'')
+        const uchar kind = unit < 128 ? unitClasses.of[unit] : 0;
+        if (kind == 0)
+            continue;
+        if (kind == 2)
             return SpecialText;
-        if (unit != '/' || !clean)
+        if (!clean)
             continue;
         const int length = i - start;
         const bool dot = length > 0 && units[start].unicode() == '.';

@@ -114,6 +114,17 @@ TEST(ZStringSubstrings, PrefixAndSuffixMatrix)
         EXPECT_FALSE(empty.startsWith(ZChar(c)));
         EXPECT_FALSE(null.endsWith(ZChar(c)));
     }
+    // Whole units count: a difference in a unit's high byte only, or in the last
+    // unit of a long affix.
+    const ZString wide = str(u"a\u0161b");
+    EXPECT_TRUE(wide.startsWith(str(u"a\u0161")));
+    EXPECT_FALSE(wide.startsWith(str(u"aa")));
+    EXPECT_TRUE(wide.endsWith(str(u"\u0161b")));
+    EXPECT_FALSE(wide.endsWith(str(u"ab")));
+    const ZString path = str(u"/work/src/l0005/x.h");
+    EXPECT_TRUE(path.startsWith(str(u"/work/src/l0005/")));
+    EXPECT_FALSE(path.startsWith(str(u"/work/src/l0006/")));
+    EXPECT_FALSE(path.endsWith(str(u"/l0005/x.i")));
 }
 
 TEST(ZStringSubstrings, Comparison)
