@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -103,8 +104,10 @@ struct DirectoryListing
     struct timespec modified = {};
     struct timespec changed = {};
     DirectoryNames names;
-    // The names in ASCII lower case, and whether every name is ASCII: a file
-    // system that ignores case finds "Config.h" in a listing of "config.h".
+    // The names that hold upper case letters, in ASCII lower case, and whether
+    // every name is ASCII: a file system that ignores case finds "Config.h" in a
+    // listing of "config.h". (A name without upper case letters is its own
+    // folded form, in names.)
     DirectoryNames folded;
     bool asciiNames = true;
 };
@@ -225,10 +228,13 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryLis
     while (const struct dirent *entry = readdir(handle)) {
         const ZByteArray name(entry->d_name);
         listing.names.insert(name, uchar(entry->d_type));
-        if (foldedAscii(name, &folded))
+        bool upper = false;
+        for (const char *byte = entry->d_name; *byte && listing.asciiNames; ++byte) {
+            listing.asciiNames = uchar(*byte) < 0x80;
+            upper = upper || (*byte >= 'A' && *byte <= 'Z');
+        }
+        if (upper && listing.asciiNames && foldedAscii(name, &folded))
             listing.folded.insert(folded, 0);
-        else
-            listing.asciiNames = false;
     }
     const bool failed = errno != 0;
     closedir(handle);
@@ -282,12 +288,12 @@ const DirectoryState &directoryStateOfPrefix(const ZString &path, int size, uint
         for (const DirectoryStateCache::Recent &recent : directoryStates->recent) {
             if (!recent.state || recent.dir.size() != size || recent.state->stamp != stamp)
                 continue;
-            // From the end: directories that differ mostly differ in their last part.
+            // The last unit first: directories that differ mostly differ in their
+            // last part.
             const ZChar *known = recent.dir.constData();
-            int i = size;
-            while (i > 0 && known[i - 1] == units[i - 1])
-                --i;
-            if (i == 0 && recent.workingDir == workingDir)
+            if (known[size - 1] == units[size - 1]
+                && memcmp(known, units, size_t(size) * sizeof(ZChar)) == 0
+                && recent.workingDir == workingDir)
                 return *recent.state;
         }
     }
@@ -343,7 +349,8 @@ ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *
         ZByteArray folded;
         if (upper && !foldedAscii(bytes, &folded))
             return NotListed;
-        if (state.listing.folded.contains(upper ? folded : bytes))
+        if (state.listing.folded.contains(upper ? folded : bytes)
+            || (upper && names.contains(folded)))
             return NotListed;
         return ListedMissing;
     }

@@ -416,6 +416,7 @@ void waitUntilSettled(const std::vector<std::string> &dirs)
 TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
 {
     sandbox.write("src/a.h", "");
+    sandbox.write("src/Mixed.h", "");
     sandbox.write("src/sub/s.h", "");
     sandbox.write("other/f.h", "");
     sandbox.write("closed/x.h", "");
@@ -432,7 +433,8 @@ TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
     EXPECT_FALSE(MakefileGenerator::existingFileInfo(fromStd("src/a.h")).isDir());
     // The answers of the system itself, whoever runs the test and whether or
     // not the file system ignores case.
-    for (const char *name : { "closed/x.h", "closed/y.h", "src/A.h", "src/A.H" })
+    for (const char *name : { "closed/x.h", "closed/y.h", "src/A.h", "src/A.H", "src/mixed.h",
+             "src/MIXED.H", "src/Mixed.h", "src/Mixed.H" })
         EXPECT_EQ(MakefileGenerator::fileExists(fromStd(name)), access(name, F_OK) == 0) << name;
     chmod(path("closed").c_str(), 0755);
 
@@ -490,6 +492,27 @@ TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
     writeFile(path("other/g.h"), "");
     clearCaches();
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("other/g.h")));
+}
+
+// A name the listing holds in another ASCII case (either way round) may be the
+// same file to a file system that ignores case: it is asked of the system, so a
+// file another process made under it is seen within the creation stamp, where
+// a name of no listed spelling is not.
+TEST_F(GeneratorTest, NamesListedInAnotherCaseAreAskedOfTheSystem)
+{
+    sandbox.write("cases/Mixed.h", "");
+    sandbox.write("cases/lower.h", "");
+    waitUntilSettled({ path("cases") });
+    enter("");
+    if (access("cases/mixed.h", F_OK) == 0)
+        GTEST_SKIP() << "the file system ignores case";
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("cases/Mixed.h")));
+    for (const char *name : { "mixed.h", "MIXED.H", "LOWER.h", "plain.h" })
+        writeFile(path(std::string("cases/") + name), "");
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("cases/mixed.h")));
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("cases/MIXED.H")));
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("cases/LOWER.h")));
+    EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("cases/plain.h")));
 }
 
 // Under a Windows target's separator a path written with backslashes names the
