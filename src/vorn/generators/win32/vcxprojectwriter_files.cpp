@@ -7,12 +7,12 @@
 #include "vcxprojectwriter.h"
 
 #include "vcconfiguration.h"
+#include "vcfilelayout.h"
 #include "vcproject.h"
 #include "vcprojgenerator.h"
 
 #include "option.h"
 
-#include "zmap.h"
 #include "zvarlengtharray.h"
 
 namespace {
@@ -52,36 +52,10 @@ public:
     virtual bool hasChildren() const = 0;
 };
 
-// A folder (a node with children) or a file (one without) of the folder tree.
-// Children are keyed by one path component; both separators count.
-class XTreeNode : public XNode
+class XTreeNode : public VCFileTreeLayout<XNode, XTreeNode>
 {
 public:
-    explicit XTreeNode(const VCFilterFile &file = VCFilterFile()) : info(file) { }
-    ~XTreeNode() override { removeAll(); }
-
-    void addFile(const ZString &path, const VCFilterFile &file) override
-    {
-        const int pos = separatorIndex(path);
-        const ZString key = pos == -1 ? path : path.left(pos);
-        XNode *child = children.value(key);
-        if (!child) {
-            // A node keeps the record that made it; later files only go below it.
-            child = new XTreeNode(file);
-            children.insert(key, child);
-        }
-        if (pos != -1)
-            child->addFile(path.mid(pos + 1), file);
-    }
-
-    void removeAll() override
-    {
-        for (auto it = children.begin(); it != children.end(); ++it) {
-            it.value()->removeAll();
-            delete it.value();
-        }
-        children.clear();
-    }
+    using VCFileTreeLayout::VCFileTreeLayout;
 
     void writeXml(XmlOutput &xml, XmlOutput &filters, const ZString &tagName,
         const VCProject &project, const ZString &filterName) override
@@ -105,51 +79,15 @@ public:
                     << XmlItem::close() << XmlItem::close();
         }
         const ZString &innerName = fullName.isEmpty() ? filterName : fullName;
-        // Folders first, then files, each run in key order.
-        for (auto it = children.cbegin(); it != children.cend(); ++it) {
-            if (it.value()->hasChildren())
-                it.value()->writeXml(xml, filters, it.key(), project, innerName);
-        }
-        for (auto it = children.cbegin(); it != children.cend(); ++it) {
-            if (!it.value()->hasChildren())
-                it.value()->writeXml(xml, filters, it.key(), project, innerName);
-        }
+        forEachChild([&](const ZString &key, XNode *child) {
+            child->writeXml(xml, filters, key, project, innerName);
+        });
     }
-
-    bool hasChildren() const override { return !children.isEmpty(); }
-
-    // The first separator of either kind; -1 for none.
-    static int separatorIndex(const ZString &path)
-    {
-        const int slash = path.indexOf(ZChar(u'/'));
-        const int backslash = path.indexOf(ZChar(u'\\'));
-        if (slash == -1)
-            return backslash;
-        if (backslash == -1)
-            return slash;
-        return slash < backslash ? slash : backslash;
-    }
-
-private:
-    VCFilterFile info;
-    ZMap<ZString, XNode *> children;
 };
 
-// All files of a group in one list, sorted by file name and then by full path.
-class XFlatNode : public XNode
+class XFlatNode : public VCFlatFileLayout<XNode>
 {
 public:
-    void addFile(const ZString &path, const VCFilterFile &file) override
-    {
-        const int pos = separatorIndex(path);
-        const ZString fileName = pos == -1 ? path : path.mid(pos + 1);
-        // The full path behind the name keeps equal names of different folders
-        // apart; the same path again replaces its entry.
-        children.insert(fileName + file.file, file);
-    }
-
-    void removeAll() override { children.clear(); }
-
     void writeXml(XmlOutput &xml, XmlOutput &filters, const ZString &, const VCProject &project,
         const ZString &filterName) override
     {
@@ -162,19 +100,6 @@ public:
         xml << XmlItem::close();
         filters << XmlItem::close();
     }
-
-    bool hasChildren() const override { return !children.isEmpty(); }
-
-    // The last separator of either kind; -1 for none.
-    static int separatorIndex(const ZString &path)
-    {
-        const int slash = path.lastIndexOf(ZChar(u'/'));
-        const int backslash = path.lastIndexOf(ZChar(u'\\'));
-        return slash > backslash ? slash : backslash;
-    }
-
-private:
-    ZMap<ZString, VCFilterFile> children;
 };
 
 bool startsWith(const ZString &text, const char *prefix)
@@ -230,17 +155,7 @@ void VCXProjectWriter::writeFilterEntry(
 void VCXProjectWriter::writeFilter(
     const VCProject &project, XmlOutput &xml, XmlOutput &filters, const ZString &groupName)
 {
-    Z_ASSERT(!project.SingleProjects.isEmpty());
-    XNode *root;
-    if (project.SingleProjects.first().flatFiles)
-        root = new XFlatNode;
-    else
-        root = new XTreeNode;
-    for (const VCSingleConfigProject &single : project.SingleProjects) {
-        const VCFilter &group = single.filterByName(groupName);
-        for (const VCFilterFile &file : group.Files)
-            root->addFile(file.file, file);
-    }
+    XNode *root = makeFileLayout<XNode, XTreeNode, XFlatNode>(project, groupName);
     if (root->hasChildren())
         root->writeXml(xml, filters, ZString(), project, groupName);
     delete root;
