@@ -3,11 +3,10 @@
 // (VCFileTreeLayout) and one list sorted by file name (VCFlatFileLayout), and
 // makeFileLayout, which picks and fills the layout a project asks for.
 //
-// Each writer has its own abstract node class, whose virtual operations are, in
-// this order, addFile, removeAll, writeXml and hasChildren; writeXml differs
-// between the ".vcproj" and the MSBuild form. The layouts are templates over that
-// class: they implement everything but writeXml, and the writers derive their node
-// classes from them and add writeXml.
+// Each writer has its own abstract node class, a VCFileLayoutNode whose writeXml
+// takes what that writer's form needs; the ".vcproj" and the MSBuild form differ
+// only there. The layouts are templates over that class: they implement everything
+// but writeXml, and the writers derive their node classes from them and add it.
 //
 // Ownership: a tree node owns its children (always nodes of the same class) and
 // deletes them in removeAll and in its destructor. The flat layout holds copies of
@@ -21,9 +20,23 @@
 #include "zmap.h"
 #include "zstring.h"
 
+// A node of a file group's layout, as seen from its parent or the writer. The
+// operations keep this order in the table of virtual operations.
+template <typename... WriteArgs> class VCFileLayoutNode
+{
+public:
+    virtual ~VCFileLayoutNode() = default;
+    virtual void addFile(const ZString &path, const VCFilterFile &file) = 0;
+    virtual void removeAll() = 0;
+    // Writes the layout below this node.
+    virtual void writeXml(WriteArgs... args) = 0;
+    // True when the node holds a child or a file.
+    virtual bool hasChildren() const = 0;
+};
+
 // A folder (a node with children) or a file (one without) of the folder tree.
 // Children are keyed by one path component, both separators counting and mixable.
-// NodeBase is the writer's abstract node class; Self is the class that derives
+// NodeBase is the writer's VCFileLayoutNode; Self is the class that derives
 // from this one, the class of every child.
 template <typename NodeBase, typename Self> class VCFileTreeLayout : public NodeBase
 {

@@ -11,28 +11,20 @@
 
 #include "option.h"
 
-namespace {
+#include <utility>
 
-const uchar relativePathFlags
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
+namespace {
 
 XmlItem relativePathAttribute(const VCFilterFile &file)
 {
-    return xmlAttribute("RelativePath", Option::fixPathString(file.file, relativePathFlags));
+    return xmlAttribute("RelativePath", projectFilePath(file.file));
 }
 
-// The files of one group over all configurations, laid out for writing.
-class Node
-{
-public:
-    virtual ~Node() = default;
-    virtual void addFile(const ZString &path, const VCFilterFile &file) = 0;
-    virtual void removeAll() = 0;
-    virtual void writeXml(VCProjectWriter &writer, XmlOutput &xml, const ZString &name,
-        const VCProject &project, const ZString &groupName)
-        = 0;
-    virtual bool hasChildren() const = 0;
-};
+// The files of one group over all configurations, laid out for writing:
+// writeXml(writer, xml, name, project, groupName).
+class Node : public VCFileLayoutNode<VCProjectWriter &, XmlOutput &, const ZString &,
+                 const VCProject &, const ZString &>
+{ };
 
 class TreeNode : public VCFileTreeLayout<Node, TreeNode>
 {
@@ -99,6 +91,22 @@ VCCLCompilerTool unsetCompilerTool()
 
 } // namespace
 
+ZString projectFilePath(const ZString &path)
+{
+    return Option::fixPathString(path,
+        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators);
+}
+
+void resetFileTools(VCFilter &filter, VCCLCompilerTool compiler)
+{
+    filter.useCustomBuildTool = false;
+    filter.useCompilerTool = false;
+    filter.CustomBuildTool = VCCustomBuildTool();
+    filter.CustomBuildTool.config = filter.Config;
+    filter.CompilerTool = std::move(compiler);
+    filter.CompilerTool.config = filter.Config;
+}
+
 void VCProjectWriter::writeFilter(
     const VCProject &project, XmlOutput &xml, const ZString &groupName)
 {
@@ -145,12 +153,7 @@ void VCProjectWriter::writeFileEntry(
 
 void VCProjectWriter::writeFileConfiguration(VCFilter &filter, XmlOutput &xml, const ZString &path)
 {
-    filter.useCustomBuildTool = false;
-    filter.useCompilerTool = false;
-    filter.CustomBuildTool = VCCustomBuildTool();
-    filter.CompilerTool = unsetCompilerTool();
-    filter.CustomBuildTool.config = filter.Config;
-    filter.CompilerTool.config = filter.Config;
+    resetFileTools(filter, unsetCompilerTool());
     if (!filter.Config)
         return;
 

@@ -11,19 +11,9 @@
 #include "vcproject.h"
 #include "vcprojgenerator.h"
 
-#include "option.h"
-
 #include "zvarlengtharray.h"
 
 namespace {
-
-const uchar includeFlags
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
-
-ZString includePath(const ZString &path)
-{
-    return Option::fixPathString(path, includeFlags);
-}
 
 XmlItem attr(const char *name, const ZString &value)
 {
@@ -39,18 +29,11 @@ void conditional(XmlOutput &xml, const char *name, const ZString &condition, con
     xml << XmlItem::openTag(ZString::fromLatin1(name)) << attr("Condition", condition) << value;
 }
 
-// The files of one group over all configurations, laid out for writing.
-class XNode
-{
-public:
-    virtual ~XNode() = default;
-    virtual void addFile(const ZString &path, const VCFilterFile &file) = 0;
-    virtual void removeAll() = 0;
-    virtual void writeXml(XmlOutput &xml, XmlOutput &filters, const ZString &tagName,
-        const VCProject &project, const ZString &filterName)
-        = 0;
-    virtual bool hasChildren() const = 0;
-};
+// The files of one group over all configurations, laid out for writing:
+// writeXml(xml, filters, tagName, project, filterName).
+class XNode : public VCFileLayoutNode<XmlOutput &, XmlOutput &, const ZString &, const VCProject &,
+                  const ZString &>
+{ };
 
 class XTreeNode : public VCFileTreeLayout<XNode, XTreeNode>
 {
@@ -113,7 +96,7 @@ void openItem(XmlOutput &xml, XmlOutput &filters, const char *element, const ZSt
     const ZString &filterName, bool withFilter = true)
 {
     const ZString name = ZString::fromLatin1(element);
-    const ZString include = includePath(path);
+    const ZString include = projectFilePath(path);
     filters << XmlItem::openTag(name) << attr("Include", include);
     if (withFilter)
         filters << textElement("Filter", filterName);
@@ -178,12 +161,7 @@ void VCXProjectWriter::writeFileEntry(const VCProject &project, XmlOutput &xml, 
         VCFilter &filter = record.filter;
         if (!filter.Config)
             continue;
-        filter.useCustomBuildTool = false;
-        filter.useCompilerTool = false;
-        filter.CustomBuildTool = VCCustomBuildTool();
-        filter.CustomBuildTool.config = filter.Config;
-        filter.CompilerTool = VCCLCompilerTool();
-        filter.CompilerTool.config = filter.Config;
+        resetFileTools(filter, VCCLCompilerTool());
         bool found = false;
         record.file = filter.findFile(file.file, &found);
         record.inBuild = found && !record.file.excludeFromBuild;
