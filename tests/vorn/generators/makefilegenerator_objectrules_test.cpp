@@ -3,6 +3,7 @@
 // generator, the choice of compile command by extension, the pairing of sources
 // with objects, and GNU make printing the C++ and C compile commands of such a
 // makefile.
+#include "externaltools.h"
 #include "makefilefixture.h"
 
 #include "generators/unix/unixmakefilegenerator.h"
@@ -13,19 +14,6 @@ using makefilefixture::fromStd;
 using makefilefixture::toStd;
 
 namespace {
-
-bool commandOutput(const std::string &command, std::string *output)
-{
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    output->clear();
-    char buffer[512];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output->append(buffer, got);
-    return pclose(pipe) == 0;
-}
 
 // The base body, whatever the generator's own body is.
 std::string baseBody(MakefileGenerator *generator)

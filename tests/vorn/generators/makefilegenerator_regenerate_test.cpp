@@ -3,6 +3,7 @@
 // decide, the re-run command's "-o", the quoting of the passed-on arguments
 // (round-tripped through dash and Python's shlex), and GNU make re-running the
 // tool after the project file changed.
+#include "externaltools.h"
 #include "makefilefixture.h"
 
 #include <stdio.h>
@@ -14,20 +15,6 @@ using makefilefixture::toStd;
 namespace {
 
 const char helloProject[] = "TEMPLATE = app\nTARGET = hello\n";
-
-// Runs the shell command and gives its standard output; false when it fails.
-bool commandOutput(const std::string &command, std::string *output)
-{
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    output->clear();
-    char buffer[512];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output->append(buffer, got);
-    return pclose(pipe) == 0;
-}
 
 // make's output without its warnings about times in the future: the test moves
 // files ahead of the clock to make them newer than the makefile.

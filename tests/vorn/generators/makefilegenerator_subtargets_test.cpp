@@ -4,6 +4,7 @@
 // targets, the build-pass makefile of Debug and Release, GNU make parsing every
 // one of them, and GNU make running a subdirs makefile with a stand-in for the
 // tool that writes the sub-makefiles.
+#include "externaltools.h"
 #include "makefilefixture.h"
 
 #include "../outputcapture.h"
@@ -45,15 +46,7 @@ std::vector<Record> collect(MakefileGenerator *generator)
 // succeeded.
 bool runCommand(const std::string &command, std::string *output)
 {
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return false;
-    output->clear();
-    char buffer[512];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output->append(buffer, got);
-    return pclose(pipe) == 0;
+    return commandOutput(command + " 2>&1", output);
 }
 
 bool haveMake()

@@ -7,6 +7,8 @@
 
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "externaltools.h"
+
 #include <stdio.h>
 
 #include <string>
@@ -20,25 +22,9 @@ public:
     void init() override { MakefileGenerator::init(); }
 };
 
-// Runs the command through the shell; its standard output (standard error too
-// when the command redirects it) in *output, true when it exits with 0.
-inline bool commandOutput(const std::string &command, std::string *output)
-{
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    output->clear();
-    char buffer[512];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output->append(buffer, got);
-    return pclose(pipe) == 0;
-}
-
 inline bool haveProgram(const std::string &name)
 {
-    std::string ignored;
-    return commandOutput("command -v " + name + " >/dev/null 2>&1", &ignored);
+    return haveTool(name.c_str());
 }
 
 // The text in single quotes for the shell.

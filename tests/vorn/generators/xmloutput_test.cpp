@@ -1,5 +1,7 @@
 #include "generators/xmloutput.h"
 
+#include "externaltools.h"
+
 #include "zstring.h"
 #include "ztextstream.h"
 
@@ -256,12 +258,6 @@ TEST(XmlOutputDeathTest, OpeningAnEmptyTagIsFatal)
 
 // --- Round trip through outside XML readers ---
 
-bool haveTool(const char *name)
-{
-    const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return system(command.c_str()) == 0;
-}
-
 std::string hexOf(const std::string &bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -271,20 +267,6 @@ std::string hexOf(const std::string &bytes)
         hex += digits[c & 15];
     }
     return hex;
-}
-
-std::string commandOutput(const std::string &command)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
 }
 
 class ScratchDirectory
@@ -408,7 +390,8 @@ TEST(XmlOutput, RandomDocumentsAreWellFormedAndReadBackAsWritten)
                                "      print(e.tag, (e.text or '').encode('latin-1').hex())\n";
     const std::string scriptFile = scratch.path + "/read.py";
     ASSERT_TRUE(writeFile(scriptFile, script));
-    EXPECT_EQ(commandOutput("python3 '" + scriptFile + "'" + files), expectedOutput);
+    int status = 0;
+    EXPECT_EQ(outputOf("python3 '" + scriptFile + "'" + files, &status), expectedOutput);
 }
 
 } // namespace

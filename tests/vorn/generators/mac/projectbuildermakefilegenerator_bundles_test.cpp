@@ -327,7 +327,7 @@ TEST_F(XcodeBundlesTest, WholeProjectReadsBack)
     const std::string testTarget
         = toStd(generator->objectKey(generator->bundle() + ZLatin1String("VORN_PBX_TEST_TARGET")));
     EXPECT_EQ(report.isaOf.count(testTarget) ? report.isaOf.at(testTarget) : "", "PBXNativeTarget");
-    if (xcodetest::haveTool("plparse")) {
+    if (haveTool("plparse")) {
         std::string output;
         EXPECT_TRUE(xcodetest::parsesWithPlparse(projectFilePath(), &output)) << output;
     }

@@ -81,7 +81,7 @@ TEST_F(XcodeClosureTest, SchemeAndWorkspaceSettings)
     EXPECT_NE(scheme.find("BlueprintIdentifier = \"" + testKey + "\""), std::string::npos);
     EXPECT_NE(
         scheme.find("ReferencedContainer = \"container:viewer.xcodeproj\""), std::string::npos);
-    if (xcodetest::haveTool("xmllint")) {
+    if (haveTool("xmllint")) {
         int status = 0;
         const std::string lint = xcodetest::capture("xmllint --noout "
                 + xcodetest::shellQuoted(
@@ -149,7 +149,7 @@ TEST_F(XcodeClosureTest, WholeProjectFileReadsBack)
 {
     // Each reader checks what it can when the other is missing.
     const bool npm = !xcodetest::npmModules().empty();
-    const bool plparse = xcodetest::haveTool("plparse");
+    const bool plparse = haveTool("plparse");
     if (!npm && !plparse)
         GTEST_SKIP() << xcodetest::npmSkipMessage() << "; " << xcodetest::plparseSkipMessage();
     VornSandbox tree;

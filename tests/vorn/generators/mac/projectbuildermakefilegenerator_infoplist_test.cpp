@@ -77,7 +77,7 @@ std::string readByPlistlib(const std::string &file, int *status)
 
 TEST_F(XcodeInfoPlistTest, ApplicationTemplateFilledIn)
 {
-    if (!xcodetest::haveTool("python3") || !xcodetest::haveTool("xmllint"))
+    if (!haveTool("python3") || !haveTool("xmllint"))
         GTEST_SKIP() << "needs python3 and xmllint (libxml2-utils)";
     useFixtureSpec();
     write("TEMPLATE = app\nTARGET = viewer\nICON = res/viewer.icns\nVERSION = 2.3.4\n"
@@ -97,7 +97,7 @@ TEST_F(XcodeInfoPlistTest, ApplicationTemplateFilledIn)
 
 TEST_F(XcodeInfoPlistTest, ShippedTemplatesHaveNoMarkerLeft)
 {
-    if (!xcodetest::haveTool("python3"))
+    if (!haveTool("python3"))
         GTEST_SKIP() << "needs python3";
     int count = 0;
     for (const char *project : { "TEMPLATE = app\nTARGET = viewer\n",
@@ -118,7 +118,7 @@ TEST_F(XcodeInfoPlistTest, ShippedTemplatesHaveNoMarkerLeft)
 
 TEST_F(XcodeInfoPlistTest, FrameworkTemplateFilledIn)
 {
-    if (!xcodetest::haveTool("python3"))
+    if (!haveTool("python3"))
         GTEST_SKIP() << "needs python3";
     useFixtureSpec();
     write(

@@ -96,7 +96,7 @@ TEST_F(XcodePhasesTest, PreprocessMakefile)
             + toStd(Option::outputDir)
             + " -f app.xcodeproj/zu_preprocess.mak\";\n\t\t\tshowEnvVarsInLog = \"0\";\n\t\t};\n");
 
-    if (!xcodetest::haveTool("make"))
+    if (!haveTool("make"))
         GTEST_SKIP() << "needs make";
     // make's own reading of the file: the prerequisites of "compilers".
     const std::string database = xcodetest::capture("cd " + shellQuoted(sandbox.dir)
@@ -162,7 +162,7 @@ TEST_F(XcodePhasesTest, SublibsMakefile)
     makefilefixture::replaceAll(preprocess, "zu_preprocess.mak", "zu_sublibs.mak");
     EXPECT_EQ(objectText(text, "VORN_PBX_SUBLIBS_BUILDPHASE"), preprocess);
 
-    if (!xcodetest::haveTool("make"))
+    if (!haveTool("make"))
         GTEST_SKIP() << "needs make";
     sandbox.makeDirs("one");
     const std::string run = xcodetest::capture(
@@ -303,7 +303,7 @@ std::string unquotedSetting(
 
 TEST_F(XcodePhasesTest, MakeCommandsSurviveTheShell)
 {
-    if (!xcodetest::haveTool("python3"))
+    if (!haveTool("python3"))
         GTEST_SKIP() << "needs python3";
     // A make that prints its arguments, one a line.
     sandbox.write("stub/make", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");

@@ -49,7 +49,7 @@ TEST_F(XcodePrimitivesTest, ObjectKeys)
 
 TEST_F(XcodePrimitivesTest, ObjectKeysOfNamesOutsideAsciiMatchPythonHashlib)
 {
-    if (!xcodetest::haveTool("python3"))
+    if (!haveTool("python3"))
         GTEST_SKIP() << "needs python3";
     // Latin-1 letters, other scripts, and characters outside the basic plane
     // (surrogate pairs in UTF-16): the digest is of the UTF-8 bytes.

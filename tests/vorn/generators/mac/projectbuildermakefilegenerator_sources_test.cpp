@@ -103,7 +103,7 @@ TEST_F(XcodeSourcesTest, EmptyProjectHasOnlySupportingFiles)
 
 TEST_F(XcodeSourcesTest, RegenerationMakefileRerunsTheTool)
 {
-    if (!xcodetest::haveTool("make"))
+    if (!haveTool("make"))
         GTEST_SKIP() << "needs make";
     sandbox.write("main.cpp", "");
     TestXcodeGenerator *generator = bindXcode("TARGET = app\nSOURCES = main.cpp\n", "app.pro");

@@ -139,7 +139,7 @@ TEST_F(XcodeSubdirsProgramTest, ReadsBackWithTheOutsideReaders)
     const std::string text = topProject();
 
     std::string output;
-    if (xcodetest::haveTool("plparse")) {
+    if (haveTool("plparse")) {
         EXPECT_TRUE(xcodetest::parsesWithPlparse(file, &output)) << output;
     }
     if (xcodetest::npmModules().empty())

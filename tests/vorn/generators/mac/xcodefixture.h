@@ -12,6 +12,7 @@
 #ifndef XCODEFIXTURE_H
 #define XCODEFIXTURE_H
 
+#include "../externaltools.h"
 #include "../makefilefixture.h"
 
 #include "generators/mac/projectbuildermakefilegenerator.h"
@@ -61,29 +62,14 @@ inline std::string var(MakefileGenerator *generator, const char *name)
     return var(generator->boundProject(), name);
 }
 
-inline bool haveTool(const char *name)
-{
-    return system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // The command's standard output and standard error together; *status gets its
 // exit code (-1 when it did not exit normally).
 inline std::string capture(const std::string &command, int *status = nullptr)
 {
-    std::string output;
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        if (status)
-            *status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    const int result = pclose(pipe);
+    int result = 0;
+    const std::string output = outputOf(command + " 2>&1", &result);
     if (status)
-        *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+        *status = result != -1 && WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return output;
 }
 

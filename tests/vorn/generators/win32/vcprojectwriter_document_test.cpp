@@ -249,7 +249,7 @@ TEST(VCProjectWriterDocument, DocumentsReadBack)
         merged.SingleProjects.append(single);
     }
     const std::string document = written(merged);
-    TextFile file(document);
+    TemporaryTextFile file(document);
     ASSERT_TRUE(file.isValid());
     EXPECT_TRUE(xmllintAccepts(file.path())) << document;
     const std::string paths = elementPaths(document);

@@ -385,8 +385,8 @@ protected:
 
     void expectWellFormed(const char *file)
     {
-        if (vcprojtest::haveTool("xmllint")) {
-            EXPECT_TRUE(vcprojtest::xmllintAccepts((sandbox->dir + "/" + file).c_str())) << file;
+        if (haveTool("xmllint")) {
+            EXPECT_TRUE(xmllintAccepts((sandbox->dir + "/" + file).c_str())) << file;
         }
     }
 

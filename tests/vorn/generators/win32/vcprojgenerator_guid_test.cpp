@@ -108,7 +108,7 @@ const char pythonGuids[] = "import sys, hashlib, uuid\n"
 
 TEST_F(VcprojGeneratorGuid, AgreesWithPythonOverRandomPaths)
 {
-    if (!vcprojtest::haveTool("python3"))
+    if (!haveTool("python3"))
         GTEST_SKIP() << "needs python3";
     // Components of letters, digits, blanks and non-ASCII characters (one beyond
     // the 16-bit range), joined by the target's separator: paths that fixing
@@ -136,11 +136,11 @@ TEST_F(VcprojGeneratorGuid, AgreesWithPythonOverRandomPaths)
         paths.push_back(text);
         lines += path + "\n";
     }
-    vcprojtest::TextFile input(lines);
-    vcprojtest::TextFile script(pythonGuids);
+    TemporaryTextFile input(lines);
+    TemporaryTextFile script(pythonGuids);
     ASSERT_TRUE(input.isValid() && script.isValid());
     int status = 0;
-    const std::string expected = vcprojtest::outputOf(
+    const std::string expected = outputOf(
         std::string("python3 ") + script.path() + " " + input.path(), &status);
     ASSERT_EQ(status, 0) << expected;
 

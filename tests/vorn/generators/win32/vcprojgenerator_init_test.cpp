@@ -297,9 +297,9 @@ TEST(VcprojGeneratorInitProgram, DllProjectFile)
     EXPECT_NE(document.find("Description=\"Copy lib2.dll to R&amp;D\\\""), std::string::npos)
         << document;
     EXPECT_EQ(sandbox.read("out/lib.res.cbt"), "This is a dummy file needed to create lib.res\n");
-    if (vcprojtest::haveTool("xmllint")) {
-        vcprojtest::TextFile file(document);
-        EXPECT_TRUE(vcprojtest::xmllintAccepts(file.path())) << document;
+    if (haveTool("xmllint")) {
+        TemporaryTextFile file(document);
+        EXPECT_TRUE(xmllintAccepts(file.path())) << document;
     }
 }
 

@@ -122,21 +122,21 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
 
     // An independent reader sees the same projects, paths, GUIDs and dependencies.
     struct stat info;
-    if (!vcprojtest::haveTool("node")
+    if (!haveTool("node")
         || stat(VORN_TEST_NPM_DIR "/node_modules/vssln-parser/package.json", &info) != 0) {
         GTEST_SKIP() << "needs node and the npm package vssln-parser in " VORN_TEST_NPM_DIR
                         "/node_modules (scripts/install-npm-oracles BUILD_DIR installs it)";
     }
-    vcprojtest::TextFile script(
+    TemporaryTextFile script(
         "const parse = require('vssln-parser');\n"
         "const text = require('fs').readFileSync(process.argv[2], 'utf-8');\n"
         "parse(text, s => { for (const p of s.projects)\n"
         "  console.log([p.name, p.path, p.projectGuid,\n"
         "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
-    vcprojtest::TextFile file(raw);
+    TemporaryTextFile file(raw);
     int status = 0;
     std::string listed
-        = vcprojtest::outputOf(std::string("NODE_PATH=" VORN_TEST_NPM_DIR "/node_modules node ")
+        = outputOf(std::string("NODE_PATH=" VORN_TEST_NPM_DIR "/node_modules node ")
                 + script.path() + " " + file.path() + " 2>&1",
             &status);
     EXPECT_EQ(status, 0) << listed;

@@ -349,7 +349,7 @@ protected:
     std::string outputFiles()
     {
         int status = 0;
-        return vcprojtest::outputOf("ls -A '" + sandbox.dir + "/out'", &status);
+        return outputOf("ls -A '" + sandbox.dir + "/out'", &status);
     }
 
     VornSandbox sandbox;
@@ -364,11 +364,11 @@ TEST_F(VcprojGeneratorProgram, BuildPassesMergeIntoOneProject)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(outputFiles(), "app.vcproj\n");
     const std::string document = sandbox.read("out/app.vcproj");
-    if (vcprojtest::haveTool("xmllint")) {
-        vcprojtest::TextFile file(document);
-        EXPECT_TRUE(vcprojtest::xmllintAccepts(file.path())) << document;
+    if (haveTool("xmllint")) {
+        TemporaryTextFile file(document);
+        EXPECT_TRUE(xmllintAccepts(file.path())) << document;
     }
-    if (vcprojtest::haveTool("python3")) {
+    if (haveTool("python3")) {
         const std::string paths = vcprojtest::elementPaths(document);
         const std::string configurations = "VisualStudioProject/Configurations/Configuration";
         const size_t debug = paths.find(configurations + "[Debug|x64]\n");

@@ -8,11 +8,9 @@
 
 #include "ztextstream.h"
 
-#include <gtest/gtest.h>
+#include "../externaltools.h"
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -44,64 +42,6 @@ template <typename Record> std::string written(const Record &record)
     return writtenBy([&](XmlOutput &xml) { writer.write(xml, record); });
 }
 
-inline bool haveTool(const char *tool)
-{
-    return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A temporary file holding `text`, removed with the object.
-class TextFile
-{
-public:
-    explicit TextFile(const std::string &text)
-    {
-        const int fd = mkstemp(filePath);
-        if (fd < 0) {
-            filePath[0] = 0;
-            return;
-        }
-        ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
-        close(fd);
-    }
-    ~TextFile()
-    {
-        if (filePath[0])
-            unlink(filePath);
-    }
-    TextFile(const TextFile &) = delete;
-    TextFile &operator=(const TextFile &) = delete;
-
-    bool isValid() const { return ok; }
-    const char *path() const { return filePath; }
-
-private:
-    char filePath[32] = "/tmp/vcprojtest-XXXXXX";
-    bool ok = false;
-};
-
-// The standard output of a command; *status gets its exit status.
-inline std::string outputOf(const std::string &command, int *status)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        *status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    *status = pclose(pipe);
-    return output;
-}
-
-// Whether xmllint accepts the file as well-formed XML.
-inline bool xmllintAccepts(const char *path)
-{
-    return system((std::string("xmllint --noout ") + path + " 2>&1").c_str()) == 0;
-}
-
 // Whether xmllint reads the text as well-formed XML: a whole document as it
 // stands, anything else as the content of one root element. Succeeds without
 // checking when xmllint is not installed; the tests that need it skip instead.
@@ -110,7 +50,7 @@ inline testing::AssertionResult wellFormed(const std::string &text)
     if (text.empty() || !haveTool("xmllint"))
         return testing::AssertionSuccess();
     const bool document = text.compare(0, 5, "<?xml") == 0;
-    TextFile file(document ? text : "<Root>" + text + "\n</Root>\n");
+    TemporaryTextFile file(document ? text : "<Root>" + text + "\n</Root>\n");
     if (file.isValid() && xmllintAccepts(file.path()))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "not well-formed:\n" << text;
@@ -134,8 +74,8 @@ inline const char elementPathsScript[]
 // The element paths of the document by Python, or a text starting with "error".
 inline std::string elementPaths(const std::string &document)
 {
-    TextFile file(document);
-    TextFile script(elementPathsScript);
+    TemporaryTextFile file(document);
+    TemporaryTextFile script(elementPathsScript);
     if (!file.isValid() || !script.isValid())
         return "error: no temporary file";
     int status = 0;

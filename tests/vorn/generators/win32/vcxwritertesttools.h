@@ -9,11 +9,9 @@
 
 #include "ztextstream.h"
 
-#include <gtest/gtest.h>
+#include "../externaltools.h"
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -79,58 +77,6 @@ inline std::string childrenOf(const std::string &group)
         pos = textEnd + endTag.size();
     }
     return result;
-}
-
-inline bool haveTool(const char *tool)
-{
-    return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A temporary file holding `text`, removed with the object.
-class TemporaryTextFile
-{
-public:
-    explicit TemporaryTextFile(const std::string &text)
-    {
-        const int fd = mkstemp(filePath);
-        if (fd < 0) {
-            filePath[0] = 0;
-            return;
-        }
-        ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
-        close(fd);
-    }
-    ~TemporaryTextFile()
-    {
-        if (filePath[0])
-            unlink(filePath);
-    }
-    TemporaryTextFile(const TemporaryTextFile &) = delete;
-    TemporaryTextFile &operator=(const TemporaryTextFile &) = delete;
-
-    bool isValid() const { return ok; }
-    const char *path() const { return filePath; }
-
-private:
-    char filePath[32] = "/tmp/vcxwriter-XXXXXX";
-    bool ok = false;
-};
-
-// The standard output and exit status of a command.
-inline std::string outputOf(const std::string &command, int *status)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        *status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    *status = pclose(pipe);
-    return output;
 }
 
 #endif // VCXWRITERTESTTOOLS_H
