@@ -50,6 +50,14 @@ XmlItem xmlAttribute(const char *name, TriState value);
 // ("true" for 1); None when -1.
 XmlItem xmlAttribute(int exceptionHandling, int versionCode);
 
+// A file's path as both project forms write it: environment variables expanded,
+// cleaned, with the target's separators.
+ZString projectFilePath(const ZString &path);
+// Starts the per-file tools of a file group's scratch copy afresh for one file:
+// neither tool in use, an empty custom build step and the given compiler
+// settings, both belonging to the group's configuration.
+void resetFileTools(VCFilter &filter, VCCLCompilerTool compiler);
+
 // What joins the command lines of custom build steps and build events in ".vcproj"
 // files: a line break, the line "if errorlevel 1 goto VCReportError" and a line
 // break, written as character references so that XmlOutput passes them unchanged.

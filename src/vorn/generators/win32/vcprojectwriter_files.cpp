@@ -5,66 +5,31 @@
 #include "vcprojectwriter.h"
 
 #include "vcconfiguration.h"
+#include "vcfilelayout.h"
 #include "vcproject.h"
 #include "vcprojgenerator.h"
 
 #include "option.h"
 
-#include "zmap.h"
+#include <utility>
 
 namespace {
 
-const uchar relativePathFlags
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
-
 XmlItem relativePathAttribute(const VCFilterFile &file)
 {
-    return xmlAttribute("RelativePath", Option::fixPathString(file.file, relativePathFlags));
+    return xmlAttribute("RelativePath", projectFilePath(file.file));
 }
 
-// The files of one group over all configurations, laid out for writing.
-class Node
+// The files of one group over all configurations, laid out for writing:
+// writeXml(writer, xml, name, project, groupName).
+class Node : public VCFileLayoutNode<VCProjectWriter &, XmlOutput &, const ZString &,
+                 const VCProject &, const ZString &>
+{ };
+
+class TreeNode : public VCFileTreeLayout<Node, TreeNode>
 {
 public:
-    virtual ~Node() = default;
-    virtual void addFile(const ZString &path, const VCFilterFile &file) = 0;
-    virtual void removeAll() = 0;
-    virtual void writeXml(VCProjectWriter &writer, XmlOutput &xml, const ZString &name,
-        const VCProject &project, const ZString &groupName)
-        = 0;
-    virtual bool hasChildren() const = 0;
-};
-
-// A folder (a node with children) or a file (one without) of the folder tree.
-// Children are keyed by one path component, both separators counting.
-class TreeNode : public Node
-{
-public:
-    explicit TreeNode(const VCFilterFile &file = VCFilterFile()) : info(file) { }
-    ~TreeNode() override { removeAll(); }
-
-    void addFile(const ZString &path, const VCFilterFile &file) override
-    {
-        const int pos = separatorIndex(path);
-        const ZString key = pos == -1 ? path : path.left(pos);
-        Node *child = children.value(key);
-        if (!child) {
-            // A node keeps the record that made it; later files only go below it.
-            child = new TreeNode(file);
-            children.insert(key, child);
-        }
-        if (pos != -1)
-            child->addFile(path.mid(pos + 1), file);
-    }
-
-    void removeAll() override
-    {
-        for (auto it = children.begin(); it != children.end(); ++it) {
-            it.value()->removeAll();
-            delete it.value();
-        }
-        children.clear();
-    }
+    using VCFileTreeLayout::VCFileTreeLayout;
 
     void writeXml(VCProjectWriter &writer, XmlOutput &xml, const ZString &name,
         const VCProject &project, const ZString &groupName) override
@@ -80,73 +45,33 @@ public:
                 << XmlItem::attribute(ZStringLiteral("Name"), name)
                 << XmlItem::attribute(ZStringLiteral("Filter"), ZString());
         }
-        // Folders first, then files, each run in key order.
-        for (auto it = children.cbegin(); it != children.cend(); ++it) {
-            if (it.value()->hasChildren())
-                it.value()->writeXml(writer, xml, it.key(), project, groupName);
-        }
-        for (auto it = children.cbegin(); it != children.cend(); ++it) {
-            if (!it.value()->hasChildren())
-                it.value()->writeXml(writer, xml, it.key(), project, groupName);
-        }
+        forEachChild([&](const ZString &key, Node *child) {
+            child->writeXml(writer, xml, key, project, groupName);
+        });
         if (!name.isEmpty())
             xml << XmlItem::close(ZStringLiteral("Filter"));
     }
-
-    bool hasChildren() const override { return !children.isEmpty(); }
-
-private:
-    // The first separator of either kind; -1 for none.
-    static int separatorIndex(const ZString &path)
-    {
-        const int slash = path.indexOf(ZChar(u'/'));
-        const int backslash = path.indexOf(ZChar(u'\\'));
-        if (slash == -1)
-            return backslash;
-        if (backslash == -1)
-            return slash;
-        return slash < backslash ? slash : backslash;
-    }
-
-    VCFilterFile info;
-    ZMap<ZString, Node *> children;
 };
 
-// All files of a group in one list, sorted by file name and then by full path.
-class FlatNode : public Node
+class FlatNode : public VCFlatFileLayout<Node>
 {
 public:
-    void addFile(const ZString &path, const VCFilterFile &file) override
-    {
-        const int pos = separatorIndex(path);
-        const ZString fileName = pos == -1 ? path : path.mid(pos + 1);
-        // The full path behind the name keeps equal names of different
-        // folders apart; the same path again replaces its entry.
-        children.insert(fileName + file.file, file);
-    }
-
-    void removeAll() override { children.clear(); }
-
     void writeXml(VCProjectWriter &writer, XmlOutput &xml, const ZString &,
         const VCProject &project, const ZString &groupName) override
     {
         for (auto it = children.cbegin(); it != children.cend(); ++it)
             writer.writeFileEntry(project, xml, it.value(), groupName);
     }
-
-    bool hasChildren() const override { return !children.isEmpty(); }
-
-private:
-    // The last separator of either kind; -1 for none.
-    static int separatorIndex(const ZString &path)
-    {
-        const int slash = path.lastIndexOf(ZChar(u'/'));
-        const int backslash = path.lastIndexOf(ZChar(u'\\'));
-        return slash > backslash ? slash : backslash;
-    }
-
-    ZMap<ZString, VCFilterFile> children;
 };
+
+// Opens the Filter element of a named file group.
+void openGroupFilter(XmlOutput &xml, const ZString &name, const ZString &extensions,
+    const ZString &identifier, TriState parseFiles)
+{
+    xml << XmlItem::openTag(ZStringLiteral("Filter")) << xmlAttribute("Name", name)
+        << xmlAttribute("Filter", extensions) << xmlAttribute("UniqueIdentifier", identifier)
+        << xmlAttribute("ParseFiles", parseFiles);
+}
 
 // The per-file compiler settings start with nothing set, so that a file's
 // FileConfiguration shows only what that file needs.
@@ -166,42 +91,45 @@ VCCLCompilerTool unsetCompilerTool()
 
 } // namespace
 
+ZString projectFilePath(const ZString &path)
+{
+    return Option::fixPathString(path,
+        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators);
+}
+
+void resetFileTools(VCFilter &filter, VCCLCompilerTool compiler)
+{
+    filter.useCustomBuildTool = false;
+    filter.useCompilerTool = false;
+    filter.CustomBuildTool = VCCustomBuildTool();
+    filter.CustomBuildTool.config = filter.Config;
+    filter.CompilerTool = std::move(compiler);
+    filter.CompilerTool.config = filter.Config;
+}
+
 void VCProjectWriter::writeFilter(
     const VCProject &project, XmlOutput &xml, const ZString &groupName)
 {
-    Z_ASSERT(!project.SingleProjects.isEmpty());
-    Node *root;
-    if (project.SingleProjects.first().flatFiles)
-        root = new FlatNode;
-    else
-        root = new TreeNode;
-
     // The group's texts come from the first configuration that names the group.
     ZString name;
     ZString extensions;
     ZString identifier;
     TriState parseFiles = TriState::Unset;
-    for (const VCSingleConfigProject &single : project.SingleProjects) {
-        const VCFilter group = single.filterByName(groupName);
-        for (const VCFilterFile &file : group.Files)
-            root->addFile(file.file, file);
-        if (name.isEmpty()) {
-            name = group.Name;
-            extensions = group.Filter;
-            identifier = group.UniqueIdentifier;
-            parseFiles = group.ParseFiles;
-        }
-    }
+    Node *root
+        = makeFileLayout<Node, TreeNode, FlatNode>(project, groupName, [&](const VCFilter &group) {
+              if (name.isEmpty()) {
+                  name = group.Name;
+                  extensions = group.Filter;
+                  identifier = group.UniqueIdentifier;
+                  parseFiles = group.ParseFiles;
+              }
+          });
 
     if (root->hasChildren()) {
         // The unnamed group (the root files) has no Filter element: its files
         // stand directly in Files.
-        if (!name.isEmpty()) {
-            xml << XmlItem::openTag(ZStringLiteral("Filter")) << xmlAttribute("Name", name)
-                << xmlAttribute("Filter", extensions)
-                << xmlAttribute("UniqueIdentifier", identifier)
-                << xmlAttribute("ParseFiles", parseFiles);
-        }
+        if (!name.isEmpty())
+            openGroupFilter(xml, name, extensions, identifier, parseFiles);
         root->writeXml(*this, xml, ZString(), project, groupName);
         if (!name.isEmpty())
             xml << XmlItem::close(ZStringLiteral("Filter"));
@@ -225,12 +153,7 @@ void VCProjectWriter::writeFileEntry(
 
 void VCProjectWriter::writeFileConfiguration(VCFilter &filter, XmlOutput &xml, const ZString &path)
 {
-    filter.useCustomBuildTool = false;
-    filter.useCompilerTool = false;
-    filter.CustomBuildTool = VCCustomBuildTool();
-    filter.CompilerTool = unsetCompilerTool();
-    filter.CustomBuildTool.config = filter.Config;
-    filter.CompilerTool.config = filter.Config;
+    resetFileTools(filter, unsetCompilerTool());
     if (!filter.Config)
         return;
 
@@ -270,10 +193,8 @@ void VCProjectWriter::write(XmlOutput &xml, VCFilter &filter)
         return;
     const bool named = !filter.Name.isEmpty();
     if (named) {
-        xml << XmlItem::openTag(ZStringLiteral("Filter")) << xmlAttribute("Name", filter.Name)
-            << xmlAttribute("Filter", filter.Filter)
-            << xmlAttribute("UniqueIdentifier", filter.UniqueIdentifier)
-            << xmlAttribute("ParseFiles", filter.ParseFiles);
+        openGroupFilter(
+            xml, filter.Name, filter.Filter, filter.UniqueIdentifier, filter.ParseFiles);
     }
     // The loop hands the group itself on to be changed, so it walks a copy of
     // the file list.

@@ -7,23 +7,13 @@
 #include "vcxprojectwriter.h"
 
 #include "vcconfiguration.h"
+#include "vcfilelayout.h"
 #include "vcproject.h"
 #include "vcprojgenerator.h"
 
-#include "option.h"
-
-#include "zmap.h"
 #include "zvarlengtharray.h"
 
 namespace {
-
-const uchar includeFlags
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
-
-ZString includePath(const ZString &path)
-{
-    return Option::fixPathString(path, includeFlags);
-}
 
 XmlItem attr(const char *name, const ZString &value)
 {
@@ -39,49 +29,16 @@ void conditional(XmlOutput &xml, const char *name, const ZString &condition, con
     xml << XmlItem::openTag(ZString::fromLatin1(name)) << attr("Condition", condition) << value;
 }
 
-// The files of one group over all configurations, laid out for writing.
-class XNode
+// The files of one group over all configurations, laid out for writing:
+// writeXml(xml, filters, tagName, project, filterName).
+class XNode : public VCFileLayoutNode<XmlOutput &, XmlOutput &, const ZString &, const VCProject &,
+                  const ZString &>
+{ };
+
+class XTreeNode : public VCFileTreeLayout<XNode, XTreeNode>
 {
 public:
-    virtual ~XNode() = default;
-    virtual void addFile(const ZString &path, const VCFilterFile &file) = 0;
-    virtual void removeAll() = 0;
-    virtual void writeXml(XmlOutput &xml, XmlOutput &filters, const ZString &tagName,
-        const VCProject &project, const ZString &filterName)
-        = 0;
-    virtual bool hasChildren() const = 0;
-};
-
-// A folder (a node with children) or a file (one without) of the folder tree.
-// Children are keyed by one path component; both separators count.
-class XTreeNode : public XNode
-{
-public:
-    explicit XTreeNode(const VCFilterFile &file = VCFilterFile()) : info(file) { }
-    ~XTreeNode() override { removeAll(); }
-
-    void addFile(const ZString &path, const VCFilterFile &file) override
-    {
-        const int pos = separatorIndex(path);
-        const ZString key = pos == -1 ? path : path.left(pos);
-        XNode *child = children.value(key);
-        if (!child) {
-            // A node keeps the record that made it; later files only go below it.
-            child = new XTreeNode(file);
-            children.insert(key, child);
-        }
-        if (pos != -1)
-            child->addFile(path.mid(pos + 1), file);
-    }
-
-    void removeAll() override
-    {
-        for (auto it = children.begin(); it != children.end(); ++it) {
-            it.value()->removeAll();
-            delete it.value();
-        }
-        children.clear();
-    }
+    using VCFileTreeLayout::VCFileTreeLayout;
 
     void writeXml(XmlOutput &xml, XmlOutput &filters, const ZString &tagName,
         const VCProject &project, const ZString &filterName) override
@@ -105,51 +62,15 @@ public:
                     << XmlItem::close() << XmlItem::close();
         }
         const ZString &innerName = fullName.isEmpty() ? filterName : fullName;
-        // Folders first, then files, each run in key order.
-        for (auto it = children.cbegin(); it != children.cend(); ++it) {
-            if (it.value()->hasChildren())
-                it.value()->writeXml(xml, filters, it.key(), project, innerName);
-        }
-        for (auto it = children.cbegin(); it != children.cend(); ++it) {
-            if (!it.value()->hasChildren())
-                it.value()->writeXml(xml, filters, it.key(), project, innerName);
-        }
+        forEachChild([&](const ZString &key, XNode *child) {
+            child->writeXml(xml, filters, key, project, innerName);
+        });
     }
-
-    bool hasChildren() const override { return !children.isEmpty(); }
-
-    // The first separator of either kind; -1 for none.
-    static int separatorIndex(const ZString &path)
-    {
-        const int slash = path.indexOf(ZChar(u'/'));
-        const int backslash = path.indexOf(ZChar(u'\\'));
-        if (slash == -1)
-            return backslash;
-        if (backslash == -1)
-            return slash;
-        return slash < backslash ? slash : backslash;
-    }
-
-private:
-    VCFilterFile info;
-    ZMap<ZString, XNode *> children;
 };
 
-// All files of a group in one list, sorted by file name and then by full path.
-class XFlatNode : public XNode
+class XFlatNode : public VCFlatFileLayout<XNode>
 {
 public:
-    void addFile(const ZString &path, const VCFilterFile &file) override
-    {
-        const int pos = separatorIndex(path);
-        const ZString fileName = pos == -1 ? path : path.mid(pos + 1);
-        // The full path behind the name keeps equal names of different folders
-        // apart; the same path again replaces its entry.
-        children.insert(fileName + file.file, file);
-    }
-
-    void removeAll() override { children.clear(); }
-
     void writeXml(XmlOutput &xml, XmlOutput &filters, const ZString &, const VCProject &project,
         const ZString &filterName) override
     {
@@ -162,19 +83,6 @@ public:
         xml << XmlItem::close();
         filters << XmlItem::close();
     }
-
-    bool hasChildren() const override { return !children.isEmpty(); }
-
-    // The last separator of either kind; -1 for none.
-    static int separatorIndex(const ZString &path)
-    {
-        const int slash = path.lastIndexOf(ZChar(u'/'));
-        const int backslash = path.lastIndexOf(ZChar(u'\\'));
-        return slash > backslash ? slash : backslash;
-    }
-
-private:
-    ZMap<ZString, VCFilterFile> children;
 };
 
 bool startsWith(const ZString &text, const char *prefix)
@@ -188,7 +96,7 @@ void openItem(XmlOutput &xml, XmlOutput &filters, const char *element, const ZSt
     const ZString &filterName, bool withFilter = true)
 {
     const ZString name = ZString::fromLatin1(element);
-    const ZString include = includePath(path);
+    const ZString include = projectFilePath(path);
     filters << XmlItem::openTag(name) << attr("Include", include);
     if (withFilter)
         filters << textElement("Filter", filterName);
@@ -230,17 +138,7 @@ void VCXProjectWriter::writeFilterEntry(
 void VCXProjectWriter::writeFilter(
     const VCProject &project, XmlOutput &xml, XmlOutput &filters, const ZString &groupName)
 {
-    Z_ASSERT(!project.SingleProjects.isEmpty());
-    XNode *root;
-    if (project.SingleProjects.first().flatFiles)
-        root = new XFlatNode;
-    else
-        root = new XTreeNode;
-    for (const VCSingleConfigProject &single : project.SingleProjects) {
-        const VCFilter &group = single.filterByName(groupName);
-        for (const VCFilterFile &file : group.Files)
-            root->addFile(file.file, file);
-    }
+    XNode *root = makeFileLayout<XNode, XTreeNode, XFlatNode>(project, groupName);
     if (root->hasChildren())
         root->writeXml(xml, filters, ZString(), project, groupName);
     delete root;
@@ -263,12 +161,7 @@ void VCXProjectWriter::writeFileEntry(const VCProject &project, XmlOutput &xml, 
         VCFilter &filter = record.filter;
         if (!filter.Config)
             continue;
-        filter.useCustomBuildTool = false;
-        filter.useCompilerTool = false;
-        filter.CustomBuildTool = VCCustomBuildTool();
-        filter.CustomBuildTool.config = filter.Config;
-        filter.CompilerTool = VCCLCompilerTool();
-        filter.CompilerTool.config = filter.Config;
+        resetFileTools(filter, VCCLCompilerTool());
         bool found = false;
         record.file = filter.findFile(file.file, &found);
         record.inBuild = found && !record.file.excludeFromBuild;
