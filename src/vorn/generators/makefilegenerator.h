@@ -102,6 +102,7 @@ public:
     DepFileName findDependencyFile(
         const DepFileName &include, const DepFileName &includer) override;
     ZFileInfo scannedFileInfo(const DepFileName &name) override;
+    bool scannedNameMissing(const ZString &dir, const ZString &name) override;
 
     // --- Virtual operations from slot 7 on, in slot order ---
     virtual bool writeStub(ZTextStream &t); // 7
@@ -172,6 +173,10 @@ public:
     // asked for again only once this process has made something or run a command
     // since (ZFileInfo::creationStamp).
     static ZFileInfo existingFileInfo(const ZString &path);
+    // True when existingFileInfo(dir + "/" + name) would answer missing and the
+    // directory's state tells so without the joined path (a plain name, no
+    // information kept for that path); false says nothing.
+    static bool knownMissing(const ZString &dir, const ZString &name);
     // The cleaned join of a clean absolute base and a relative path, in the target
     // form of a "/" target, without cleaning the whole text: false (and nothing
     // set) where the texts fall outside that shape.

@@ -68,6 +68,11 @@ ZFileInfo MakefileGenerator::scannedFileInfo(const DepFileName &name)
     return existingFileInfo(name.local());
 }
 
+bool MakefileGenerator::scannedNameMissing(const ZString &dir, const ZString &name)
+{
+    return knownMissing(dir, name);
+}
+
 DepFileName MakefileGenerator::findDependencyFile(
     const DepFileName &include, const DepFileName &includer)
 {
@@ -104,16 +109,35 @@ DepFileName MakefileGenerator::findDependencyFile(
         ZString pwdPrefix = pwd;
         if (!pwdPrefix.endsWith(ZChar('/')))
             pwdPrefix += ZChar('/');
+        const ZString &local = include.local();
+        // A search directory that joins plainly and a plain name make a candidate
+        // that is its own local form.
+        const bool plainJoins
+            = separator == ZLatin1String("/") && DepFileName::isPlainRelative(local);
         for (int i = -1; i < searchDirs.size() && found.isNull(); ++i) {
-            ZString candidate = (i < 0 ? includerDir : searchDirs.at(i)).givenName();
-            if (!ZDir::isRelativePath(candidate) && candidate.startsWith(pwdPrefix))
-                candidate = candidate.mid(pwdPrefix.size());
-            if (!ZDir::isRelativePath(candidate))
+            ZString dir = (i < 0 ? includerDir : searchDirs.at(i)).givenName();
+            bool joins = plainJoins && i >= 0 && dependencySearchDirJoins(i);
+            if (!ZDir::isRelativePath(dir) && dir.startsWith(pwdPrefix)) {
+                dir = dir.mid(pwdPrefix.size());
+                joins = false;
+            }
+            if (!ZDir::isRelativePath(dir))
                 continue;
-            if (!candidate.endsWith(separator))
-                candidate += separator;
-            candidate += include.local();
-            candidate = fixifyPath(candidate, FixifyFromBuildDir | FixifyToSourceDir, true);
+            ZString candidate;
+            if (joins) {
+                const DepFileName joined = DepFileName::joined(dir, local);
+                candidate = fixifyPath(
+                    joined.givenName(), &joined, FixifyFromBuildDir | FixifyToSourceDir, true);
+            } else {
+                const bool addSeparator = !dir.endsWith(separator);
+                ZString text;
+                text.reserve(dir.size() + (addSeparator ? separator.size() : 0) + local.size());
+                text += dir;
+                if (addSeparator)
+                    text += separator;
+                text += local;
+                candidate = fixifyPath(text, FixifyFromBuildDir | FixifyToSourceDir, true);
+            }
             if (fileExists(candidate))
                 found = DepFileName(candidate);
         }
@@ -121,7 +145,8 @@ DepFileName MakefileGenerator::findDependencyFile(
 
     // Files the build itself makes: extra targets and the outputs of extra
     // compilers, matched by name even before they exist.
-    const ZString baseName = lastPart(include.local(), ZString(ZLatin1String("/")));
+    static const ZString slash(ZLatin1String("/"));
+    const ZString baseName = lastPart(include.local(), slash);
     if (found.isNull()) {
         const ProStringList targets = project->values(ProKey("VORN_EXTRA_TARGETS"));
         for (const ProString &target : targets) {

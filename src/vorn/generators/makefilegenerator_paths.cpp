@@ -10,6 +10,7 @@
 #include "zdir.h"
 #include "zfileinfo_p.h"
 #include "zfilesystemmetadata_p.h"
+#include "zset.h"
 
 #include <algorithm>
 
@@ -50,6 +51,64 @@ struct FileInfoCacheKey
         return hash ^ (hash >> 13);
     }
 
+    // pathHash of dir + "/" + name, without the joined text. The hash of the
+    // directory's part is kept for the last few directory texts (by identity:
+    // a kept copy holds its text), which the candidates of a search share.
+    static uint joinedPathHash(const ZString &dir, const ZString &name)
+    {
+        struct Prefix
+        {
+            ZString dir;
+            uint hash = 0;
+        };
+        static Prefix prefixes[8];
+        static int next = 0;
+        const ZChar *units = dir.constData();
+        const int size = dir.size();
+        uint hash = 0x811c9dc5u;
+        bool known = false;
+        for (const Prefix &prefix : prefixes) {
+            if (!dir.isRawData() && prefix.dir.isSharedWith(dir) && !prefix.dir.isNull()) {
+                hash = prefix.hash;
+                known = true;
+                break;
+            }
+        }
+        const int paired = size & ~1;
+        if (!known) {
+            for (int i = 0; i < paired; i += 2)
+                hash = mix(hash, uint(units[i].unicode()) | (uint(units[i + 1].unicode()) << 16));
+            if (!dir.isRawData()) {
+                prefixes[next].dir = dir;
+                prefixes[next].hash = hash;
+                next = (next + 1) % 8;
+            }
+        }
+        // The rest: the directory's odd unit, "/", then the name.
+        const ZChar *nameUnits = name.constData();
+        const int total = size - paired + 1 + name.size();
+        const auto unitAt = [&](int i) -> uint {
+            if (size > paired) {
+                if (i == 0)
+                    return units[paired].unicode();
+                --i;
+            }
+            return i == 0 ? uint('/') : uint(nameUnits[i - 1].unicode());
+        };
+        int i = 0;
+        for (; i + 1 < total; i += 2)
+            hash = mix(hash, unitAt(i) | (unitAt(i + 1) << 16));
+        if (i < total)
+            hash = (hash ^ unitAt(i)) * 0x9e3779b1u;
+        return hash ^ (hash >> 13);
+    }
+
+    static uint mix(uint hash, uint pair)
+    {
+        hash = (hash ^ pair) * 0x9e3779b1u;
+        return hash ^ (hash >> 15);
+    }
+
     // "/..." and "\..." are absolute, and so is a drive letter followed by ":".
     static bool isAbsolute(const ZString &path)
     {
@@ -82,10 +141,29 @@ typedef ZHash<FileInfoCacheKey, uint> MissingPaths;
 
 FileInfoCache *fileInfoCache = nullptr;
 MissingPaths *missingPaths = nullptr;
+// The path hashes of the keys in fileInfoCache, whatever their working
+// directories: a path whose hash is not among them has no information kept.
+ZSet<uint> *cachedPathHashes = nullptr;
 
 void deleteFileInfoCache(void *cache)
 {
     delete static_cast<FileInfoCache *>(cache);
+}
+
+void deleteCachedPathHashes(void *hashes)
+{
+    delete static_cast<ZSet<uint> *>(hashes);
+}
+
+// Keeps the information of an existing path.
+void keepFileInfo(const FileInfoCacheKey &key, const ZFileInfo &info)
+{
+    fileInfoCache->insert(key, info);
+    if (!cachedPathHashes) {
+        cachedPathHashes = new ZSet<uint>;
+        addCacheClearer(deleteCachedPathHashes, reinterpret_cast<void **>(&cachedPathHashes));
+    }
+    cachedPathHashes->insert(key.hash);
 }
 
 void deleteMissingPaths(void *paths)
@@ -310,6 +388,9 @@ const DirectoryState &directoryStateOfPrefix(const ZString &path, int size, uint
 
 enum ListedAnswer { ListedMissing, ListedFound, NotListed };
 
+ListedAnswer nameInDirectory(
+    const DirectoryState &state, const ZChar *units, int nameSize, ZFileSystemMetaData *facts);
+
 // What the listing of the path's directory tells of the path: missing, found
 // (with the facts its type byte settles in *facts), or nothing (no listing, or a
 // name whose type the listing leaves open, such as a link, which may lead
@@ -326,11 +407,28 @@ ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *
     const DirectoryState &state = slash < 0 ? directoryState(ZString(ZLatin1String(".")), stamp)
         : slash == 0                        ? directoryState(ZString(ZLatin1String("/")), stamp)
                                             : directoryStateOfPrefix(path, slash, stamp);
+    return nameInDirectory(state, units, nameSize, facts);
+}
+
+// What the state of a directory tells of a plain name in it (see listedAnswer).
+ListedAnswer nameInDirectory(
+    const DirectoryState &state, const ZChar *units, int nameSize, ZFileSystemMetaData *facts)
+{
     if (state.kind == DirectoryState::Missing)
         return ListedMissing;
     if (state.kind != DirectoryState::Listed)
         return NotListed;
-    const ZByteArray bytes = ZString::toLatin1(units, nameSize);
+    // The name's bytes go to a buffer kept from call to call: nothing else holds
+    // it once the call is over.
+    static ZByteArray bytes;
+    if (bytes.capacity() < nameSize)
+        bytes.reserve(std::max(nameSize, 256));
+    bytes.resize(nameSize);
+    char *out = bytes.data();
+    for (int i = 0; i < nameSize; ++i) {
+        const ushort unit = units[i].unicode();
+        out[i] = unit > 0xff ? '?' : char(unit);
+    }
     const DirectoryNames &names = state.listing.names;
     const auto listed = names.constFind(bytes);
     if (listed == names.constEnd()) {
@@ -470,7 +568,7 @@ ZFileInfo lookUpFileInfo(const FileInfoCacheKey &key, bool *exists)
     // Only what exists is kept, so a file made later in the run is still seen.
     *exists = info.exists();
     if (*exists)
-        fileInfoCache->insert(key, info);
+        keepFileInfo(key, info);
     return info;
 }
 
@@ -526,7 +624,7 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
     case ListedFound: {
         // The record starts with what the listing told, as a directory walk's do.
         const ZFileInfo info(new ZFileInfoPrivate(ZFileSystemEntry(key.path), facts));
-        fileInfoCache->insert(key, info);
+        keepFileInfo(key, info);
         if (missingPaths)
             missingPaths->remove(key);
         return info;
@@ -548,6 +646,21 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
     }
     missingPaths->insert(key, stamp);
     return nullFileInfo();
+}
+
+bool MakefileGenerator::knownMissing(const ZString &dir, const ZString &name)
+{
+    // Only a path whose directory part is dir, as a host path, with nothing kept
+    // under its text, is answered by the directory's state alone.
+    if (dir.isEmpty() || dir.endsWith(ZChar('/')) || name.isEmpty() || name.indexOf(ZChar('/')) >= 0
+        || Option::dirSeparator == ZLatin1String("\\"))
+        return false;
+    if (cachedPathHashes && cachedPathHashes->contains(FileInfoCacheKey::joinedPathHash(dir, name)))
+        return false;
+    const uint stamp = ZFileInfo::creationStamp();
+    const DirectoryState &state = directoryStateOfPrefix(dir, dir.size(), stamp);
+    ZFileSystemMetaData facts;
+    return nameInDirectory(state, name.constData(), name.size(), &facts) == ListedMissing;
 }
 
 bool MakefileGenerator::joinedCleanPath(

@@ -329,10 +329,15 @@ private:
                     hit = candidate;
             }
             const bool slashSeparator = Option::dirSeparator == ZLatin1String("/");
+            // The search directories hold a name seldom (and the output
+            // directory's names, taken from the project's, often not at all):
+            // what is known missing is passed over before a candidate is made.
             for (int i = 0; hit.isNull() && i < scanner->searchDirs.size(); ++i) {
                 const ZString &dir = scanner->searchDirs.at(i).givenName();
-                const DepFileName candidate
-                    = plain && slashSeparator && scanner->searchDirJoins.at(i)
+                const bool joins = plain && slashSeparator && scanner->searchDirJoins.at(i);
+                if (joins && scanner->scannedNameMissing(dir, include.givenName()))
+                    continue;
+                const DepFileName candidate = joins
                     ? DepFileName::joined(dir, include.givenName())
                     : DepFileName(dir + Option::dirSeparator + include.givenName());
                 const ZFileInfo info = scanner->scannedFileInfo(candidate);
@@ -410,6 +415,11 @@ DepFileName VornSourceFileInfo::findDependencyFile(const DepFileName &, const De
 ZFileInfo VornSourceFileInfo::scannedFileInfo(const DepFileName &name)
 {
     return ZFileInfo(name.givenName());
+}
+
+bool VornSourceFileInfo::scannedNameMissing(const ZString &, const ZString &)
+{
+    return false;
 }
 
 ZMap<ZString, ZStringList> VornSourceFileInfo::defaultValueMap() const

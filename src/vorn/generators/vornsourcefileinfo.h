@@ -38,6 +38,11 @@ protected:
     virtual DepFileName fixScannedPath(const DepFileName &name, bool forOpen);
     virtual DepFileName findDependencyFile(const DepFileName &include, const DepFileName &includer);
     virtual ZFileInfo scannedFileInfo(const DepFileName &name);
+    // True when scannedFileInfo of dir + "/" + name (a directory that
+    // DepFileName::joinsPlainly and a plain relative name) is known to answer
+    // missing without the joined name; false says nothing, and the name is then
+    // asked about.
+    virtual bool scannedNameMissing(const ZString &dir, const ZString &name);
 
 public:
     enum SeekFlag : zuint8 { SeekIncludes = 0x1, SeekReflc = 0x2 };
@@ -79,6 +84,8 @@ public:
 
 protected:
     const ZList<DepFileName> &dependencySearchDirs() const { return searchDirs; }
+    // Whether the search directory at the index DepFileName::joinsPlainly.
+    bool dependencySearchDirJoins(int index) const { return searchDirJoins.at(index); }
 
     // The include scan of one record, then, when recursive, of every file it reaches
     // that was never read. False when the record's own file could not be read.

@@ -515,6 +515,51 @@ TEST_F(GeneratorTest, NamesListedInAnotherCaseAreAskedOfTheSystem)
     EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("cases/plain.h")));
 }
 
+// A name known missing from its directory's state alone must be one that the
+// file information calls missing, also where information kept for the path
+// outlived its directory; the usual misses (no such directory, a name the
+// listing lacks) are known so.
+TEST_F(GeneratorTest, KnownMissingNamesAreMissing)
+{
+    for (const char *file : { "have/x.h", "have/odd.h", "gone/x.h", "gone5/ab.h", "gone5/abc.h" })
+        sandbox.write(file, "");
+    waitUntilSettled({ path("have") });
+    enter("");
+    // Kept while they exist, then their directories go.
+    for (const char *file : { "gone/x.h", "gone5/ab.h", "gone5/abc.h" })
+        EXPECT_TRUE(MakefileGenerator::existingFileInfo(fromStd(file)).exists()) << file;
+    ASSERT_EQ(system(("rm -rf '" + path("gone") + "' '" + path("gone5") + "'").c_str()), 0);
+    ZFileInfo::noteCreation();
+
+    const struct
+    {
+        const char *dir;
+        const char *name;
+        bool known; // whether it must be known missing
+    } cases[] = {
+        { "have", "x.h", false },
+        { "have", "odd.h", false },
+        { "have", "X.h", false },
+        { "have", "none.h", true },
+        { "nodir", "x.h", true },
+        { "gone", "x.h", false },
+        { "gone5", "ab.h", false },
+        { "gone5", "abc.h", false },
+        { "gone5", "abcd.h", true },
+        { "have", "sub/x.h", false },
+    };
+    for (const auto &c : cases) {
+        const ZString dir = fromStd(c.dir);
+        const ZString name = fromStd(c.name);
+        const bool known = MakefileGenerator::knownMissing(dir, name);
+        const bool exists = MakefileGenerator::existingFileInfo(dir + ZChar('/') + name).exists();
+        EXPECT_FALSE(known && exists) << c.dir << " / " << c.name;
+        if (c.known) {
+            EXPECT_TRUE(known) << c.dir << " / " << c.name;
+        }
+    }
+}
+
 // Under a Windows target's separator a path written with backslashes names the
 // file it names on Windows; under "/" a backslash stays part of the name.
 TEST_F(GeneratorTest, FileInformationUnderTheTargetSeparator)
