@@ -103,6 +103,10 @@ public:
         const DepFileName &include, const DepFileName &includer) override;
     ZFileInfo scannedFileInfo(const DepFileName &name) override;
     bool scannedNameMissing(const ZString &dir, const ZString &name) override;
+    // The scans change nothing fixifyPath depends on: its context is worked out
+    // once before them and kept while they run.
+    void scansStarting() override;
+    void scansFinished() override { fixifyContextFrozen = false; }
 
     // --- Virtual operations from slot 7 on, in slot order ---
     virtual bool writeStub(ZTextStream &t); // 7
@@ -388,6 +392,7 @@ protected:
         Destination destinations[2][2];
     };
     FixifyContext fixifyContext;
+    bool fixifyContextFrozen = false; // while the dependency scans run
     void refreshFixifyContext();
     // fixifyPath of a name whose local form (its normalised text) is known.
     ZString fixifyPath(const ZString &path, const DepFileName *known, int flags, bool clean);

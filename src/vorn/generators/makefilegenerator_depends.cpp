@@ -68,6 +68,12 @@ ZFileInfo MakefileGenerator::scannedFileInfo(const DepFileName &name)
     return existingFileInfo(name.local());
 }
 
+void MakefileGenerator::scansStarting()
+{
+    refreshFixifyContext();
+    fixifyContextFrozen = true;
+}
+
 bool MakefileGenerator::scannedNameMissing(const ZString &dir, const ZString &name)
 {
     return knownMissing(dir, name);

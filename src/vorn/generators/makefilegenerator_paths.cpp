@@ -875,7 +875,8 @@ ZString MakefileGenerator::fixifyPath(
 {
     if (path.isEmpty())
         return path;
-    refreshFixifyContext();
+    if (!fixifyContextFrozen)
+        refreshFixifyContext();
 
     ZString result = path;
     if (result.startsWith(ZChar('~'))) {

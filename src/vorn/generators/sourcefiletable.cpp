@@ -26,9 +26,9 @@ SourceFileTable::~SourceFileTable()
     free(buckets);
 }
 
-zuint32 SourceFileTable::hash(const char *key, int size)
+zuint32 SourceFileTable::hash(const char *key, int size, zuint32 start)
 {
-    zuint32 h = 0;
+    zuint32 h = start;
     for (int i = 0; i < size; ++i) {
         h = (h << 4) + static_cast<unsigned char>(key[i]);
         const zuint32 g = h & 0xf0000000u;
@@ -41,7 +41,13 @@ zuint32 SourceFileTable::hash(const char *key, int size)
 
 SourceFileRecord *SourceFileTable::lookup(const char *key, int size, bool *found) const
 {
-    for (const Node *node = buckets[hash(key, size) % BucketCount]; node; node = node->next) {
+    return lookup(key, size, hash(key, size), found);
+}
+
+SourceFileRecord *SourceFileTable::lookup(
+    const char *key, int size, zuint32 keyHash, bool *found) const
+{
+    for (const Node *node = buckets[keyHash % BucketCount]; node; node = node->next) {
         if (node->keySize == size && memcmp(node->key, key, size_t(size)) == 0) {
             if (found)
                 *found = true;
@@ -55,6 +61,12 @@ SourceFileRecord *SourceFileTable::lookup(const char *key, int size, bool *found
 
 void SourceFileTable::insert(const char *key, int size, SourceFileRecord *record, bool ownsRecord)
 {
+    insert(key, size, hash(key, size), record, ownsRecord);
+}
+
+void SourceFileTable::insert(
+    const char *key, int size, zuint32 keyHash, SourceFileRecord *record, bool ownsRecord)
+{
     Node *node = static_cast<Node *>(malloc(offsetof(Node, key) + size_t(size) + 1));
     Z_CHECK_PTR(node);
     memcpy(node->key, key, size_t(size));
@@ -62,7 +74,7 @@ void SourceFileTable::insert(const char *key, int size, SourceFileRecord *record
     node->keySize = size;
     node->record = record;
     node->ownsRecord = ownsRecord;
-    Node *&head = buckets[hash(key, size) % BucketCount];
+    Node *&head = buckets[keyHash % BucketCount];
     node->next = head;
     head = node;
 }

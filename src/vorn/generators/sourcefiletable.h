@@ -25,8 +25,14 @@ public:
     // none. *found, when given, tells a node holding no record from a missing key.
     SourceFileRecord *lookup(const char *key, int size, bool *found = nullptr) const;
     void insert(const char *key, int size, SourceFileRecord *record, bool ownsRecord);
+    // The same with the key's hash already worked out (hash of the same bytes).
+    SourceFileRecord *lookup(const char *key, int size, zuint32 keyHash, bool *found) const;
+    void insert(
+        const char *key, int size, zuint32 keyHash, SourceFileRecord *record, bool ownsRecord);
 
-    static zuint32 hash(const char *key, int size);
+    // The hash of the key bytes; given the hash of bytes before them as start,
+    // the hash of the whole (so a common prefix is hashed once).
+    static zuint32 hash(const char *key, int size, zuint32 start = 0);
 
 private:
     struct Node

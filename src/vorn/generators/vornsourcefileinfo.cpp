@@ -235,28 +235,43 @@ private:
         AngleInDir = 'b'
     };
 
-    void makeKey(KeyKind kind, const char *name, int size)
+    // The key in key, and its hash: the part before the name is the same for
+    // every directive of the includer, and is hashed once per kind.
+    zuint32 makeKey(KeyKind kind, const char *name, int size)
     {
         key.clear();
         key.append(char(kind));
-        if (kind == QuotedInDir || kind == AngleInDir) {
+        const bool inDir = kind == QuotedInDir || kind == AngleInDir;
+        if (inDir) {
             includerDirectory();
             key.append(directoryKey.data(), directoryKey.size());
             key.append('\0');
         }
+        const int slot = kind == QuotedInDir ? 0 : kind == AngleInDir ? 1 : -1;
+        zuint32 start;
+        if (slot < 0) {
+            start = SourceFileTable::hash(key.data(), key.size());
+        } else {
+            if (!havePrefixHash[slot]) {
+                prefixHash[slot] = SourceFileTable::hash(key.data(), key.size());
+                havePrefixHash[slot] = true;
+            }
+            start = prefixHash[slot];
+        }
         key.append(name, size);
+        return SourceFileTable::hash(name, size, start);
     }
 
     SourceFileRecord *remembered(KeyKind kind, const char *name, int size, bool *found)
     {
-        makeKey(kind, name, size);
-        return scanner->includeLookup->lookup(key.data(), key.size(), found);
+        const zuint32 keyHash = makeKey(kind, name, size);
+        return scanner->includeLookup->lookup(key.data(), key.size(), keyHash, found);
     }
 
     SourceFileRecord *remember(KeyKind kind, const char *name, int size, SourceFileRecord *record)
     {
-        makeKey(kind, name, size);
-        scanner->includeLookup->insert(key.data(), key.size(), record, false);
+        const zuint32 keyHash = makeKey(kind, name, size);
+        scanner->includeLookup->insert(key.data(), key.size(), keyHash, record, false);
         return record;
     }
 
@@ -363,11 +378,12 @@ private:
 
         KeyBuffer localKey;
         appendLatin1(&localKey, include.local());
-        record = scanner->knownFiles->lookup(localKey.data(), localKey.size());
+        const zuint32 localHash = SourceFileTable::hash(localKey.data(), localKey.size());
+        record = scanner->knownFiles->lookup(localKey.data(), localKey.size(), localHash, nullptr);
         if (!record) {
             record = new SourceFileRecord(include);
             record->type = TypeC;
-            scanner->knownFiles->insert(localKey.data(), localKey.size(), record, true);
+            scanner->knownFiles->insert(localKey.data(), localKey.size(), localHash, record, true);
         }
         if (located)
             record->flags |= SourceFileFlag::Exists;
@@ -381,6 +397,8 @@ private:
     const DepFileName &openName;
     bool haveDirectory = false;
     bool directoryJoinsPlainly = false;
+    bool havePrefixHash[2] = { false, false }; // of the quoted and angle keys in the directory
+    zuint32 prefixHash[2] = { 0, 0 };
     ZString directory; // absolute
     KeyBuffer directoryKey; // its Latin-1 bytes
     KeyBuffer key;
@@ -435,11 +453,20 @@ bool VornSourceFileInfo::isDefaultValueMap(const ZMap<ZString, ZStringList> &map
 void VornSourceFileInfo::addSourceFiles(
     const ProStringList &files, zuint8 seek, SourceFileType type)
 {
+    scansStarting();
     for (int i = 0; i < files.size(); ++i)
-        addSourceFile(files.at(i).toZString(), seek, type);
+        addKnownSourceFile(files.at(i).toZString(), seek, type);
+    scansFinished();
 }
 
 void VornSourceFileInfo::addSourceFile(const ZString &file, zuint8 seek, SourceFileType type)
+{
+    scansStarting();
+    addKnownSourceFile(file, seek, type);
+    scansFinished();
+}
+
+void VornSourceFileInfo::addKnownSourceFile(const ZString &file, zuint8 seek, SourceFileType type)
 {
     if (!knownFiles)
         knownFiles = new SourceFileTable;

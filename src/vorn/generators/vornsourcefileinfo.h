@@ -43,6 +43,11 @@ protected:
     // missing without the joined name; false says nothing, and the name is then
     // asked about.
     virtual bool scannedNameMissing(const ZString &dir, const ZString &name);
+    // Called before and after the scans of addSourceFiles and addSourceFile
+    // (once for a list): in between, the hooks are all that runs, and nothing
+    // they depend on changes (no file is made, no command is run).
+    virtual void scansStarting() { }
+    virtual void scansFinished() { }
 
 public:
     enum SeekFlag : zuint8 { SeekIncludes = 0x1, SeekReflc = 0x2 };
@@ -98,6 +103,7 @@ private:
     enum ScanOutcome { ScanSkipped, ScanFailed, ScanDone };
 
     SourceFileRecord *knownRecord(const ZString &file) const;
+    void addKnownSourceFile(const ZString &file, zuint8 seek, SourceFileType type);
     ScanOutcome scanFileIncludes(SourceFileRecord *record);
     // Reads the file into scanBuffer: its length, or -1 when it cannot be opened,
     // examined or read, or is a directory. *info gets what fstat told of it.

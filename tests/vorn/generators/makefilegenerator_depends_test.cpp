@@ -155,6 +155,29 @@ TEST_F(HookTest, EachIncluderLooksInItsOwnDirectory)
     EXPECT_TRUE(find(other, "h6.h", "one/..").isNull());
 }
 
+// The path fixer's context is kept while a scan runs and given up after it: a
+// change made after the scan shows in the next answer, and the scan itself
+// named the files as a fresh context would.
+TEST_F(HookTest, FixingAfterAScanSeesLaterChanges)
+{
+    sandbox.write("src/main.cpp", "#include \"a.h\"\n");
+    sandbox.write("src/a.h", "");
+    sandbox.makeDirs("build");
+    enter("src", "build");
+    TestGenerator *generator = bind<>("TARGET = t\n");
+    ProStringList files;
+    files.append(ProString(generator->fixifyPath(fromStd("main.cpp"))));
+    generator->addSourceFiles(files, VornSourceFileInfo::SeekIncludes, TypeC);
+    EXPECT_EQ(toStd(generator->dependencies(fromStd("../src/main.cpp")).join(fromStd(" "))),
+        "../src/a.h");
+
+    VornProject *values = generator->boundProject();
+    values->valuesRef(ProKey("CONFIG")).append(ProString("no_fixpath"));
+    EXPECT_EQ(toStd(generator->fixifyPath(fromStd("sub/../main.cpp"))), "main.cpp");
+    values->valuesRef(ProKey("CONFIG")).removeAll(ProString("no_fixpath"));
+    EXPECT_EQ(toStd(generator->fixifyPath(fromStd("main.cpp"))), "../src/main.cpp");
+}
+
 TEST_F(HookTest, DependencyListsAreComputedOnce)
 {
     sandbox.write("a.cpp", "#include \"a.h\"\n");

@@ -29,6 +29,33 @@ TEST(SourceFileTable, HashOfKeyBytes)
     EXPECT_EQ(SourceFileTable::hash(high, 2), zuint32(0xe9 * 16 + 0xff));
 }
 
+// A key hashed in two parts, the second started from the first's hash, has the
+// hash of the whole: at every split, for keys long enough to fold their top bits.
+TEST(SourceFileTable, HashContinuesFromAPrefix)
+{
+    const char *const keys[] = { "a.h", "q/work/perf/src/l0005\0l0006_h03.h",
+        "b/a/very/long/include/directory/name/that/folds/many/times\0config.h" };
+    const int sizes[] = { 3, 33, 67 };
+    for (int k = 0; k < 3; ++k) {
+        const char *key = keys[k];
+        const int size = sizes[k];
+        const zuint32 whole = SourceFileTable::hash(key, size);
+        for (int split = 0; split <= size; ++split) {
+            const zuint32 start = SourceFileTable::hash(key, split);
+            EXPECT_EQ(SourceFileTable::hash(key + split, size - split, start), whole)
+                << k << " split at " << split;
+        }
+    }
+    // The table takes the hash given for the bytes.
+    SourceFileTable table;
+    SourceFileRecord *record = new SourceFileRecord(DepFileName());
+    table.insert("x.h", 3, SourceFileTable::hash("x.h", 3), record, true);
+    EXPECT_EQ(table.lookup("x.h", 3), record);
+    bool found = false;
+    EXPECT_EQ(table.lookup("x.h", 3, SourceFileTable::hash("x.h", 3), &found), record);
+    EXPECT_TRUE(found);
+}
+
 TEST(SourceFileTable, LookupFindsTheNewestExactKey)
 {
     SourceFileTable table;
