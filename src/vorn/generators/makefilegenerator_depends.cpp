@@ -82,7 +82,7 @@ bool MakefileGenerator::scannedNameMissing(const ZString &dir, const ZString &na
 DepFileName MakefileGenerator::findDependencyFile(
     const DepFileName &include, const DepFileName &includer)
 {
-    const ProKey skipKey("SKIP_DEPENDS");
+    static const ProKey skipKey("SKIP_DEPENDS");
     if (!project->isEmpty(skipKey)) {
         const ProStringList patterns = project->values(skipKey);
         for (const ProString &pattern : patterns) {

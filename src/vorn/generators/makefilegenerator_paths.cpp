@@ -62,7 +62,7 @@ struct FileInfoCacheKey
             uint hash = 0;
         };
         static Prefix prefixes[8];
-        static int next = 0;
+        static int nextPrefix = 0;
         const ZChar *units = dir.constData();
         const int size = dir.size();
         uint hash = 0x811c9dc5u;
@@ -79,27 +79,30 @@ struct FileInfoCacheKey
             for (int i = 0; i < paired; i += 2)
                 hash = mix(hash, uint(units[i].unicode()) | (uint(units[i + 1].unicode()) << 16));
             if (!dir.isRawData()) {
-                prefixes[next].dir = dir;
-                prefixes[next].hash = hash;
-                next = (next + 1) % 8;
+                prefixes[nextPrefix].dir = dir;
+                prefixes[nextPrefix].hash = hash;
+                nextPrefix = (nextPrefix + 1) % 8;
             }
         }
-        // The rest: the directory's odd unit, "/", then the name.
+        // The rest: the directory's odd unit and "/", or "/" and the name's
+        // first unit, then the name's units two at a time.
         const ZChar *nameUnits = name.constData();
-        const int total = size - paired + 1 + name.size();
-        const auto unitAt = [&](int i) -> uint {
-            if (size > paired) {
-                if (i == 0)
-                    return units[paired].unicode();
-                --i;
-            }
-            return i == 0 ? uint('/') : uint(nameUnits[i - 1].unicode());
-        };
-        int i = 0;
-        for (; i + 1 < total; i += 2)
-            hash = mix(hash, unitAt(i) | (unitAt(i + 1) << 16));
-        if (i < total)
-            hash = (hash ^ unitAt(i)) * 0x9e3779b1u;
+        const int nameSize = name.size();
+        int at = 0;
+        if (size > paired) {
+            hash = mix(hash, uint(units[paired].unicode()) | (uint('/') << 16));
+        } else if (nameSize > 0) {
+            hash = mix(hash, uint('/') | (uint(nameUnits[0].unicode()) << 16));
+            at = 1;
+        } else {
+            hash = (hash ^ uint('/')) * 0x9e3779b1u;
+            return hash ^ (hash >> 13);
+        }
+        for (; at + 1 < nameSize; at += 2)
+            hash = mix(
+                hash, uint(nameUnits[at].unicode()) | (uint(nameUnits[at + 1].unicode()) << 16));
+        if (at < nameSize)
+            hash = (hash ^ nameUnits[at].unicode()) * 0x9e3779b1u;
         return hash ^ (hash >> 13);
     }
 
