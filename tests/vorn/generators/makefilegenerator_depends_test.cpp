@@ -164,12 +164,12 @@ TEST_F(HookTest, FixingAfterAScanSeesLaterChanges)
     sandbox.write("src/a.h", "");
     sandbox.makeDirs("build");
     enter("src", "build");
-    TestGenerator *generator = bind<>("TARGET = t\n");
-    ProStringList files;
-    files.append(ProString(generator->fixifyPath(fromStd("main.cpp"))));
-    generator->addSourceFiles(files, VornSourceFileInfo::SeekIncludes, TypeC);
-    EXPECT_EQ(toStd(generator->dependencies(fromStd("../src/main.cpp")).join(fromStd(" "))),
-        "../src/a.h");
+    // The sources are scanned as the generator is bound, and one more after.
+    TestGenerator *generator = bind<>("TARGET = t\nSOURCES = main.cpp\n");
+    EXPECT_EQ(joined(generator->sourceDependencies(fromStd("main.cpp"))), "../src/a.h");
+    sandbox.write("src/more.cpp", "#include \"a.h\"\n");
+    generator->addSourceFile(fromStd("../src/more.cpp"), VornSourceFileInfo::SeekIncludes, TypeC);
+    EXPECT_EQ(joined(generator->sourceDependencies(fromStd("more.cpp"))), "../src/a.h");
 
     VornProject *values = generator->boundProject();
     values->valuesRef(ProKey("CONFIG")).append(ProString("no_fixpath"));
