@@ -149,6 +149,11 @@ DepFileName DepFileName::joined(const ZString &dir, const ZString &name)
     text += dir;
     text += ZChar('/');
     text += name;
+    return ofPlainText(text);
+}
+
+DepFileName DepFileName::ofPlainText(const ZString &text)
+{
     DepFileName result;
     result.null = false;
     result.given = text;

@@ -43,6 +43,9 @@ public:
     // The name dir + "/" + name for a directory that joinsPlainly and a plain
     // relative name; its local form is the joined text, taken as it is.
     static DepFileName joined(const ZString &dir, const ZString &name);
+    // The name of a text known to be clean without "$", backslash or quote: its
+    // own local form, taken as it is.
+    static DepFileName ofPlainText(const ZString &text);
     // The clean form of dir + "/" + path, worked out by dropping a directory
     // segment for each leading ".." of the path, for an absolute directory that
     // joinsPlainly and a path of leading ".." segments and then plain ones that

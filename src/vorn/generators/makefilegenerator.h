@@ -394,8 +394,11 @@ protected:
     FixifyContext fixifyContext;
     bool fixifyContextFrozen = false; // while the dependency scans run
     void refreshFixifyContext();
-    // fixifyPath of a name whose local form (its normalised text) is known.
-    ZString fixifyPath(const ZString &path, const DepFileName *known, int flags, bool clean);
+    // fixifyPath of a name whose local form (its normalised text) is known;
+    // *plainResult (when given) tells whether the result is known to be its own
+    // local form (DepFileName::isPlainLocal).
+    ZString fixifyPath(const ZString &path, const DepFileName *known, int flags, bool clean,
+        bool *plainResult = nullptr);
     // A meta file could not be written while the prl file was (the generator's
     // prl content may write the libtool and pkg-config files too).
     bool metaFileFailed = false;

@@ -57,8 +57,10 @@ ZString includerDirectory(const ZString &includer, const ZString &workingDir)
 
 DepFileName MakefileGenerator::fixScannedPath(const DepFileName &name, bool forOpen)
 {
-    return DepFileName(fixifyPath(name.givenName(), &name,
-        forOpen ? FixifyFromBuildDir | FixifyToSourceDir : FixifyDefault, true));
+    bool plain = false;
+    const ZString fixed = fixifyPath(name.givenName(), &name,
+        forOpen ? FixifyFromBuildDir | FixifyToSourceDir : FixifyDefault, true, &plain);
+    return plain ? DepFileName::ofPlainText(fixed) : DepFileName(fixed);
 }
 
 ZFileInfo MakefileGenerator::scannedFileInfo(const DepFileName &name)

@@ -483,8 +483,8 @@ ZString targetPathForm(const ZString &text, bool clean)
               : uchar(Option::FixPathToTargetSeparators));
 }
 
-// The number of segments of a clean absolute path without backslashes or quotes
-// ("/" has none), or -1 for any other text.
+// The number of segments of a clean absolute path without "$", backslashes or
+// quotes ("/" has none), or -1 for any other text.
 int plainAbsoluteSegments(const ZString &path)
 {
     const ZChar *units = path.constData();
@@ -497,7 +497,7 @@ int plainAbsoluteSegments(const ZString &path)
     int start = 1;
     for (int i = 1; i <= size; ++i) {
         const ushort unit = i < size ? units[i].unicode() : ushort('/');
-        if (unit == '\\' || unit == '"' || unit == '\'')
+        if (unit == '$' || unit == '\\' || unit == '"' || unit == '\'')
             return -1;
         if (unit != '/')
             continue;
@@ -874,8 +874,10 @@ ZString MakefileGenerator::fixifyPath(const ZString &path, int flags, bool clean
 }
 
 ZString MakefileGenerator::fixifyPath(
-    const ZString &path, const DepFileName *known, int flags, bool clean)
+    const ZString &path, const DepFileName *known, int flags, bool clean, bool *plainResult)
 {
+    if (plainResult)
+        *plainResult = false;
     if (path.isEmpty())
         return path;
     if (!fixifyContextFrozen)
@@ -909,9 +911,14 @@ ZString MakefileGenerator::fixifyPath(
             = useKnown ? known->local() : DepFileName::localForm(result, &plainClean);
         const bool relative = isRelativeForTarget(normalised, targetMode == TargetWindows);
 
+        // A clean text without "$", backslash or quote stays so through the
+        // join to a clean origin without them and the climb (on a "/" target):
+        // the result is its own local form, unless it is ".".
+        bool plain = false;
         if (destination == origin && relative) {
             // Between identical directories a relative path keeps its shape.
             result = targetPathForm(result, clean);
+            plain = plainClean && clean && Option::dirSeparator == ZLatin1String("/");
         } else {
             // A relative path below a clean origin is joined to it as cleaning
             // would, without the full walk over the joined text.
@@ -920,6 +927,8 @@ ZString MakefileGenerator::fixifyPath(
                 if (relative)
                     result = origin + ZChar('/') + normalised;
                 result = targetPathForm(result, clean);
+            } else {
+                plain = plainClean; // the origin joined to is plain too
             }
             const FixifyContext::Destination &target = context.destinations[toProject][clean];
             if (result == target.match) {
@@ -950,6 +959,8 @@ ZString MakefileGenerator::fixifyPath(
                 }
             }
         }
+        if (plainResult)
+            *plainResult = plain && !result.isEmpty();
     }
 
     if (result.isEmpty())

@@ -58,8 +58,14 @@ TEST_F(HookTest, ScannedNamesFixAsTheirText)
                 << text << (forOpen ? " (open)" : "");
             // Once the local form is known (and for a joined name, given with it).
             name.local();
-            EXPECT_EQ(toStd(generator->fixScannedPath(name, forOpen).givenName()), expected)
+            const DepFileName fixed = generator->fixScannedPath(name, forOpen);
+            EXPECT_EQ(toStd(fixed.givenName()), expected)
                 << text << (forOpen ? " (open, known)" : "");
+            // The fixed name's local form, taken as its text where the fixer knows
+            // it is plain, is the one worked out from the text.
+            const DepFileName worked(fixed.givenName());
+            EXPECT_EQ(toStd(fixed.local()), toStd(worked.local())) << text;
+            EXPECT_EQ(fixed.isPlainLocal(), worked.isPlainLocal()) << text;
         }
     }
     for (const char *dir : { "inc", "../src/inc", "/abs/dir" }) {

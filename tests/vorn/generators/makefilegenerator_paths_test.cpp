@@ -328,6 +328,10 @@ TEST(JoinedCleanPath, IsTheCleanedJoin)
     Option::dirSeparator = fromStd("\\");
     ZString joined;
     EXPECT_FALSE(MakefileGenerator::joinedCleanPath(fromStd("/a"), fromStd("b"), &joined));
+    // So is a base with "$": a joined path never counts as plain when its base
+    // holds what could be a reference.
+    Option::dirSeparator = fromStd("/");
+    EXPECT_FALSE(MakefileGenerator::joinedCleanPath(fromStd("/a$b"), fromStd("c"), &joined));
     Option::dirSeparator = savedSeparator;
 }
 
