@@ -44,8 +44,9 @@ TEST_F(HookTest, ScannedNamesFixAsTheirText)
     enter("src", "build");
     TestGenerator *generator = bind<>("TARGET = t\n");
     setenv("VORN_T_HOOK", "x", 1);
-    const char *const names[] = { "inc/a.h", "../src/inc/a.h", "./inc/../a.h", "inc//a.h",
-        "$(VORN_T_HOOK)/y.h", "\"inc/q.h\"", "inc\\b.h", "~/h.h", "/abs/dir/c.h", "..", "." };
+    const char *const names[]
+        = { "inc/a.h", "../src/inc/a.h", "./inc/../a.h", "inc//a.h", "$(VORN_T_HOOK)/y.h", "$a.h",
+              "a$(b/c.h", "\"inc/q.h\"", "inc\\b.h", "~/h.h", "/abs/dir/c.h", "..", "." };
     for (const char *text : names) {
         for (const bool forOpen : { false, true }) {
             const int flags = forOpen
