@@ -109,19 +109,21 @@ ZString DepFileName::localForm(const ZString &text, bool *plainClean)
         Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators);
 }
 
-bool DepFileName::isPlainRelative(const ZString &text)
+namespace {
+
+// isPlainRelative of the units.
+bool plainRelativeUnits(const ZChar *units, int size)
 {
-    const ZChar *units = text.constData();
-    const int size = text.size();
     if (size == 0 || units[0].unicode() == '/')
         return false;
     int start = 0;
     for (int i = 0; i <= size; ++i) {
         const ushort unit = i < size ? units[i].unicode() : ushort('/');
-        if (unit == '$' || unit == '\\' || unit == '"' || unit == '\'')
-            return false;
-        if (unit != '/')
+        const uchar kind = unit < 128 ? unitClasses.of[unit] : 0;
+        if (kind == 0)
             continue;
+        if (kind == 2)
+            return false;
         const int length = i - start;
         if (length == 0
             || (units[start].unicode() == '.'
@@ -130,6 +132,13 @@ bool DepFileName::isPlainRelative(const ZString &text)
         start = i + 1;
     }
     return true;
+}
+
+} // namespace
+
+bool DepFileName::isPlainRelative(const ZString &text)
+{
+    return plainRelativeUnits(text.constData(), text.size());
 }
 
 bool DepFileName::joinsPlainly(const ZString &dir)
@@ -184,14 +193,15 @@ bool DepFileName::joinedClean(const ZString &dir, const ZString &path, ZString *
         keep = dir.lastIndexOf(ZChar('/'), keep - 1);
         rest += 3;
     }
-    const ZString plain = rest == 0 ? path : path.mid(rest);
-    if (!isPlainRelative(plain))
+    // The plain rest is looked at and copied where it lies in the path.
+    const int plainSize = path.size() - rest;
+    if (!plainRelativeUnits(units + rest, plainSize))
         return false;
     ZString joined;
-    joined.reserve(keep + 1 + plain.size());
+    joined.reserve(keep + 1 + plainSize);
     joined.append(dir.constData(), keep);
     joined.append(ZChar('/'));
-    joined.append(plain);
+    joined.append(units + rest, plainSize);
     *result = joined;
     return true;
 }
