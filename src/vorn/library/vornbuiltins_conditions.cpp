@@ -151,6 +151,9 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateConditionTest(
             return result(isActiveConfig(ZStringRef(&args.at(0).toZString(scratch1)), false));
         const ZStringList alternatives = alternativesOf(args.at(1));
         const ProStringList &configs = values(vornEvaluatorStatics.configKey);
+        // Every value is looked for among the alternatives, which a loop repeats.
+        if (fuzzingBudgetSpent(1 + static_cast<long long>(configs.size()) * alternatives.size() / 8))
+            return ReturnError;
         for (int i = configs.size() - 1; i >= 0; --i) {
             if (alternatives.contains(configs.at(i).toZString(nextScratch())))
                 return result(configs.at(i) == args.at(0));

@@ -210,6 +210,12 @@ bool VornEvaluator::isActiveConfig(const ZStringRef &config, bool regex)
         // call, and config may point straight into a token stream.
         const ZRegExp pattern(
             ZString(config.unicode(), config.size()), Zu::CaseSensitive, ZRegExp::Wildcard);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        // The spec name's match costs like a value's below, and a loop repeats it.
+        if (fuzzingBudgetSpentOnMatch(
+                ProStringList(ProString(specName)), pattern.pattern().size() + 2, false))
+            return false;
+#endif
         if (pattern.exactMatch(specName))
             return true;
         const ProStringList configs = values(s.configKey);
