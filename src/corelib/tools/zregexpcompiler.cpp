@@ -865,12 +865,31 @@ void ZRegExpEngine::parsePrimary(Box *box)
     case Tok_PosLookahead:
     case Tok_NegLookahead: {
         const bool negative = yyTok == Tok_NegLookahead;
-        ZRegExpEngine *subEngine = new ZRegExpEngine(cs, greedyQuantifiers);
-        Z_CHECK_PTR(subEngine);
-        subEngine->schemaEscapes = schemaEscapes;
         // The sub-pattern starts at the current unit (nothing is left past the end).
         const int start = yyCh == EndOfPattern ? yyLen : yyPos - 1;
-        const int consumed = subEngine->compile(yyIn + start, yyLen - start);
+        // Every engine of one compile reads the same pattern up to its end, with the
+        // same settings, so a place compiles to the same sub-engine each time.
+        CompiledLookaheads::const_iterator known = compiledLookaheads
+            ? compiledLookaheads->constFind(yyIn + start)
+            : CompiledLookaheads::const_iterator();
+        ZRegExpEngine *subEngine;
+        int consumed;
+        if (compiledLookaheads && known != compiledLookaheads->constEnd()) {
+            subEngine = known.value().engine;
+            ++subEngine->refCount;
+            consumed = known.value().consumed;
+        } else {
+            subEngine = new ZRegExpEngine(cs, greedyQuantifiers);
+            Z_CHECK_PTR(subEngine);
+            subEngine->schemaEscapes = schemaEscapes;
+            subEngine->compiledLookaheads = compiledLookaheads;
+            consumed = subEngine->compile(yyIn + start, yyLen - start);
+            subEngine->compiledLookaheads = nullptr;
+            if (compiledLookaheads) {
+                ++subEngine->refCount; // the memo's own reference
+                compiledLookaheads->insert(yyIn + start, CompiledLookahead { subEngine, consumed });
+            }
+        }
         if (consumed >= 0)
             skipUnits(consumed);
         else

@@ -41,7 +41,12 @@ ZRegExpEngine::ZRegExpEngine(const ZRegExpEngineKey &key)
 {
     setup();
     const ZString pattern = zRegExpPatternForSyntax(key.pattern, key.patternSyntax);
+    CompiledLookaheads memo;
+    compiledLookaheads = &memo;
     valid = compile(pattern.unicode(), pattern.size()) == pattern.size();
+    compiledLookaheads = nullptr;
+    for (CompiledLookaheads::const_iterator it = memo.constBegin(); it != memo.constEnd(); ++it)
+        releaseSubEngine(it.value().engine);
     if (!valid) {
         trivial = false;
         if (yyError.isEmpty())
@@ -58,6 +63,7 @@ ZRegExpEngine::ZRegExpEngine(Zu::CaseSensitivity caseSensitivity, bool greedy)
 void ZRegExpEngine::setup()
 {
     refCount = 1;
+    compiledLookaheads = nullptr;
     atoms.resize(32);
     atomCount = 0;
     currentAtom = -1;
@@ -87,7 +93,7 @@ void ZRegExpEngine::setup()
 ZRegExpEngine::~ZRegExpEngine()
 {
     for (int i = 0; i < lookaheads.size(); ++i) {
-        delete lookaheads.at(i)->engine;
+        releaseSubEngine(lookaheads.at(i)->engine);
         delete lookaheads.at(i);
     }
     delete yyCharClass;
@@ -221,11 +227,17 @@ void ZRegExpEngine::closeAtom(int atom, bool needCapture)
     currentAtom = atoms.at(atom).parent;
 }
 
+void ZRegExpEngine::releaseSubEngine(ZRegExpEngine *engine)
+{
+    if (--engine->refCount == 0)
+        delete engine;
+}
+
 int ZRegExpEngine::storeLookahead(ZRegExpEngine *subEngine, bool negative)
 {
     if (lookaheads.size() >= MaxLookaheads) {
         recordError("met internal limit");
-        delete subEngine;
+        releaseSubEngine(subEngine);
         return 0;
     }
     Lookahead *lookahead = new Lookahead;

@@ -78,9 +78,21 @@ public:
 
     struct Lookahead
     {
-        ZRegExpEngine *engine;
+        ZRegExpEngine *engine; // a reference counted by refCount
         bool negative;
     };
+
+    // A lookahead's sub-engine compiled from one place of the pattern, and where its
+    // parsing stopped (compile's answer). One top-level compile keeps them by the
+    // place: a lookahead that failed to compile leaves its text to be parsed again
+    // by the engine around it, which meets the nested lookaheads again, and without
+    // the memo each level of nesting would double the work.
+    struct CompiledLookahead
+    {
+        ZRegExpEngine *engine;
+        int consumed;
+    };
+    typedef ZMap<const ZChar *, CompiledLookahead> CompiledLookaheads;
 
     // One transition of the flattened table that the matcher walks: the target and
     // the anchor code and re-entered atom of the transition (0 for none).
@@ -164,6 +176,8 @@ public:
     int openAtom(bool capturing);
     void closeAtom(int atom, bool needCapture);
     int storeLookahead(ZRegExpEngine *subEngine, bool negative);
+    // Drops one reference to a sub-engine; the last one deletes it.
+    static void releaseSubEngine(ZRegExpEngine *engine);
 
     int refCount;
 
@@ -222,6 +236,8 @@ private:
     int slotCount;
     ZVector<ZRegExpCharClass> classes;
     ZVector<Lookahead *> lookaheads;
+    // The memo of the top-level compile while one runs (null otherwise).
+    CompiledLookaheads *compiledLookaheads;
     ZVector<AnchorAlternation> anchorAlternations;
     bool caretAnchored;
     bool trivial;

@@ -100,6 +100,27 @@ TEST(ZRegExpEngine, CompilesEdgePatternsWithTheirFirstError)
     }
 }
 
+// An unclosed lookahead leaves its text to the engine around it, which meets the
+// lookaheads nested in it again. Each place compiles once all the same: sixty
+// levels compile at once (each level used to double the work), with the error of
+// one level and the matches of a pattern of the same shape a few levels deep.
+TEST(ZRegExpEngine, NestedUnclosedLookaheadsCompileOncePerPlace)
+{
+    std::string deep;
+    for (int i = 0; i < 60; ++i)
+        deep += "(?=a";
+    const ZRegExpEngine engine(keyOf(deep.c_str(), ZRegExp::RegExp));
+    EXPECT_FALSE(engine.isValid());
+    EXPECT_TRUE(engine.errorString() == ZString("bad lookahead syntax"));
+    ZRegExp rx(ZString(deep.c_str()));
+    ZRegExp shallow(ZString("(?=a(?=a(?=a"));
+    for (const char *subject : { "", "b", "a", "aaa", "baab", "ba" }) {
+        SCOPED_TRACE(subject);
+        EXPECT_EQ(rx.indexIn(ZString(subject)), shallow.indexIn(ZString(subject)));
+        EXPECT_EQ(rx.matchedLength(), shallow.matchedLength());
+    }
+}
+
 TEST(ZRegExpEngine, LiteralHints)
 {
     struct HintCase
