@@ -176,32 +176,105 @@ bool DepFileName::joinedClean(const ZString &dir, const ZString &path, ZString *
     // The working directory is asked about again and again: its answer is kept
     // while the same text is asked about.
     static ZString keptDir;
-    static bool keptJoins = false;
+    static int keptSegments = -1;
     if (!keptDir.isSharedWith(dir) || dir.isRawData()) {
-        keptJoins = dir.startsWith(ZChar('/')) && joinsPlainly(dir);
+        keptSegments = joinsPlainly(dir) ? plainAbsoluteSegments(dir) : -1;
         keptDir = dir.isRawData() ? ZString() : dir;
     }
-    if (!keptJoins)
-        return false;
+    return joinedClean(dir, keptSegments, path, result);
+}
+
+int DepFileName::plainAbsoluteSegments(const ZString &path)
+{
     const ZChar *units = path.constData();
-    int rest = 0;
-    int keep = dir.size();
-    while (rest + 2 < path.size() && units[rest].unicode() == '.'
-        && units[rest + 1].unicode() == '.' && units[rest + 2].unicode() == '/') {
-        if (keep == 0)
-            return false; // above the root
-        keep = dir.lastIndexOf(ZChar('/'), keep - 1);
-        rest += 3;
+    const int size = path.size();
+    if (size == 0 || units[0].unicode() != '/')
+        return -1;
+    if (size == 1)
+        return 0;
+    int segments = 0;
+    int start = 1;
+    for (int i = 1; i <= size; ++i) {
+        const ushort unit = i < size ? units[i].unicode() : ushort('/');
+        if (unit == '$' || unit == '\\' || unit == '"' || unit == '\'')
+            return -1;
+        if (unit != '/')
+            continue;
+        const int length = i - start;
+        if (length == 0
+            || (units[start].unicode() == '.'
+                && (length == 1 || (length == 2 && units[start + 1].unicode() == '.'))))
+            return -1;
+        ++segments;
+        start = i + 1;
     }
-    // The plain rest is looked at and copied where it lies in the path.
-    const int plainSize = path.size() - rest;
-    if (!plainRelativeUnits(units + rest, plainSize))
+    return segments;
+}
+
+bool DepFileName::joinedClean(const ZString &base, int baseSegments, const ZString &relative,
+    ZString *result, bool plainClean)
+{
+    if (baseSegments < 0)
         return false;
+    // The relative path: a run of ".." segments, then plain segments.
+    const ZChar *units = relative.constData();
+    const int size = relative.size();
+    if (size == 1 && units[0].unicode() == '.') {
+        *result = base;
+        return true;
+    }
+    int climbs = 0;
+    int rest = 0; // where the plain segments begin
+    bool climbing = true;
+    int start = 0;
+    if (plainClean && size > 0 && units[0].unicode() != '/') {
+        // A clean relative path without backslashes or quotes has that shape
+        // already: only its leading ".." segments are counted.
+        while (rest + 1 < size && units[rest].unicode() == '.' && units[rest + 1].unicode() == '.'
+            && (rest + 2 == size || units[rest + 2].unicode() == '/')) {
+            ++climbs;
+            rest += 3;
+        }
+        start = size + 1; // nothing left to walk
+    }
+    for (int i = start; i <= size; ++i) {
+        const ushort unit = i < size ? units[i].unicode() : ushort('/');
+        if (unit == '\\' || unit == '"' || unit == '\'')
+            return false;
+        if (unit != '/')
+            continue;
+        const int length = i - start;
+        if (length == 0)
+            return false;
+        const bool dot = units[start].unicode() == '.';
+        if (dot && length == 1)
+            return false;
+        if (dot && length == 2 && units[start + 1].unicode() == '.') {
+            if (!climbing)
+                return false;
+            ++climbs;
+            rest = i + 1;
+        } else {
+            climbing = false;
+        }
+        start = i + 1;
+    }
+    // Climbing above the root is left to the full cleaning.
+    if (climbs > baseSegments)
+        return false;
+    int keep = base.size();
+    for (int i = 0; i < climbs; ++i)
+        keep = base.lastIndexOf(ZChar('/'), keep - 1);
+    const bool atRoot = keep == 0;
+    if (rest >= size) {
+        *result = atRoot ? ZString(ZLatin1String("/")) : base.left(keep);
+        return true;
+    }
     ZString joined;
-    joined.reserve(keep + 1 + plainSize);
-    joined.append(dir.constData(), keep);
+    joined.reserve(keep + 1 + size - rest);
+    joined.append(base.constData(), atRoot || baseSegments == 0 ? 0 : keep);
     joined.append(ZChar('/'));
-    joined.append(units + rest, plainSize);
+    joined.append(units + rest, size - rest);
     *result = joined;
     return true;
 }

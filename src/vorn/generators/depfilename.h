@@ -47,10 +47,20 @@ public:
     // own local form, taken as it is.
     static DepFileName ofPlainText(const ZString &text);
     // The clean form of dir + "/" + path, worked out by dropping a directory
-    // segment for each leading ".." of the path, for an absolute directory that
-    // joinsPlainly and a path of leading ".." segments and then plain ones that
-    // does not climb above the root. False for anything else.
+    // segment for each leading ".." of the path (the joinedClean below), for an
+    // absolute directory that joinsPlainly. False for anything else.
     static bool joinedClean(const ZString &dir, const ZString &path, ZString *result);
+    // The number of segments of a clean absolute path without "$", backslashes or
+    // quotes ("/" has none), or -1 for any other text.
+    static int plainAbsoluteSegments(const ZString &path);
+    // The clean form of base + "/" + relative for a base of baseSegments segments
+    // (plainAbsoluteSegments; -1 gives false), without cleaning the whole text: the
+    // relative path is ".", or leading ".." segments then plain ones without
+    // backslashes or quotes, and does not climb above the root; false (nothing
+    // set) for anything else. plainClean tells that the relative path is known
+    // clean without "$", backslashes or quotes, so only its climbs are counted.
+    static bool joinedClean(const ZString &base, int baseSegments, const ZString &relative,
+        ZString *result, bool plainClean = false);
 
 private:
     bool null;

@@ -483,35 +483,6 @@ ZString targetPathForm(const ZString &text, bool clean)
               : uchar(Option::FixPathToTargetSeparators));
 }
 
-// The number of segments of a clean absolute path without "$", backslashes or
-// quotes ("/" has none), or -1 for any other text.
-int plainAbsoluteSegments(const ZString &path)
-{
-    const ZChar *units = path.constData();
-    const int size = path.size();
-    if (size == 0 || units[0].unicode() != '/')
-        return -1;
-    if (size == 1)
-        return 0;
-    int segments = 0;
-    int start = 1;
-    for (int i = 1; i <= size; ++i) {
-        const ushort unit = i < size ? units[i].unicode() : ushort('/');
-        if (unit == '$' || unit == '\\' || unit == '"' || unit == '\'')
-            return -1;
-        if (unit != '/')
-            continue;
-        const int length = i - start;
-        if (length == 0
-            || (units[start].unicode() == '.'
-                && (length == 1 || (length == 2 && units[start + 1].unicode() == '.'))))
-            return -1;
-        ++segments;
-        start = i + 1;
-    }
-    return segments;
-}
-
 // The answer for a missing path. Null records never change, so one serves every
 // answer and a missing path costs no record of its own. It is never destroyed:
 // copies may outlive any static.
@@ -520,9 +491,6 @@ const ZFileInfo &nullFileInfo()
     static const ZFileInfo *null = new ZFileInfo;
     return *null;
 }
-
-bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result,
-    bool plainClean = false);
 
 // plainAbsoluteSegments of an origin of fixifyPath on a "/" target (else -1),
 // kept for the last two texts: a generator's project and output directories,
@@ -533,7 +501,7 @@ int originSegments(const ZString &origin)
     if (Option::dirSeparator != ZLatin1String("/"))
         return -1;
     if (origin.isRawData())
-        return plainAbsoluteSegments(origin);
+        return DepFileName::plainAbsoluteSegments(origin);
     static ZString kept[2];
     static int segments[2];
     static int next = 0;
@@ -542,7 +510,7 @@ int originSegments(const ZString &origin)
             return segments[i];
     }
     kept[next] = origin;
-    segments[next] = plainAbsoluteSegments(origin);
+    segments[next] = DepFileName::plainAbsoluteSegments(origin);
     const int count = segments[next];
     next = 1 - next;
     return count;
@@ -673,81 +641,9 @@ bool MakefileGenerator::joinedCleanPath(
         return false;
     bool plainClean = false;
     DepFileName::localForm(relative, &plainClean);
-    return joinClean(base, plainAbsoluteSegments(base), relative, result, plainClean);
+    return DepFileName::joinedClean(
+        base, DepFileName::plainAbsoluteSegments(base), relative, result, plainClean);
 }
-
-namespace {
-
-// joinedCleanPath for a base whose segments were counted (plainAbsoluteSegments).
-bool joinClean(const ZString &base, int baseSegments, const ZString &relative, ZString *result,
-    bool plainClean)
-{
-    if (baseSegments < 0)
-        return false;
-    // The relative path: a run of ".." segments, then plain segments.
-    const ZChar *units = relative.constData();
-    const int size = relative.size();
-    if (size == 1 && units[0].unicode() == '.') {
-        *result = base;
-        return true;
-    }
-    int climbs = 0;
-    int rest = 0; // where the plain segments begin
-    bool climbing = true;
-    int start = 0;
-    if (plainClean && size > 0 && units[0].unicode() != '/') {
-        // A clean relative path without backslashes or quotes has that shape
-        // already: only its leading ".." segments are counted.
-        while (rest + 1 < size && units[rest].unicode() == '.' && units[rest + 1].unicode() == '.'
-            && (rest + 2 == size || units[rest + 2].unicode() == '/')) {
-            ++climbs;
-            rest += 3;
-        }
-        start = size + 1; // nothing left to walk
-    }
-    for (int i = start; i <= size; ++i) {
-        const ushort unit = i < size ? units[i].unicode() : ushort('/');
-        if (unit == '\\' || unit == '"' || unit == '\'')
-            return false;
-        if (unit != '/')
-            continue;
-        const int length = i - start;
-        if (length == 0)
-            return false;
-        const bool dot = units[start].unicode() == '.';
-        if (dot && length == 1)
-            return false;
-        if (dot && length == 2 && units[start + 1].unicode() == '.') {
-            if (!climbing)
-                return false;
-            ++climbs;
-            rest = i + 1;
-        } else {
-            climbing = false;
-        }
-        start = i + 1;
-    }
-    // Climbing above the root is left to the full cleaning.
-    if (climbs > baseSegments)
-        return false;
-    int keep = base.size();
-    for (int i = 0; i < climbs; ++i)
-        keep = base.lastIndexOf(ZChar('/'), keep - 1);
-    const bool atRoot = keep == 0;
-    if (rest >= size) {
-        *result = atRoot ? ZString(ZLatin1String("/")) : base.left(keep);
-        return true;
-    }
-    ZString joined;
-    joined.reserve(keep + 1 + size - rest);
-    joined.append(base.constData(), atRoot || baseSegments == 0 ? 0 : keep);
-    joined.append(ZChar('/'));
-    joined.append(units + rest, size - rest);
-    *result = joined;
-    return true;
-}
-
-} // namespace
 
 ZFileInfo MakefileGenerator::cachedFileInfo(const ZString &path)
 {
@@ -923,7 +819,8 @@ ZString MakefileGenerator::fixifyPath(
             // A relative path below a clean origin is joined to it as cleaning
             // would, without the full walk over the joined text.
             if (!relative || !clean
-                || !joinClean(origin, originSegments(origin), normalised, &result, plainClean)) {
+                || !DepFileName::joinedClean(
+                    origin, originSegments(origin), normalised, &result, plainClean)) {
                 if (relative)
                     result = origin + ZChar('/') + normalised;
                 result = targetPathForm(result, clean);
