@@ -17,7 +17,7 @@
 int Option::runMode = Option::ModeUnset;
 int Option::warningMask = WarnLogic | WarnDeprecated;
 int Option::debugLevel = 0;
-ZFile Option::outputFile;
+ZSaveFile Option::outputFile;
 ZString Option::outputDir;
 int Option::outputDirDepth = -1;
 bool Option::recursive = false;

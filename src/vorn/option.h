@@ -10,7 +10,7 @@
 #define OPTION_H
 
 #include "evalhandler.h"
-#include "zfile.h"
+#include "zsavefile.h"
 #include "zstring.h"
 #include "zstringlist.h"
 
@@ -84,7 +84,9 @@ public:
     static int runMode;
     static int warningMask;
     static int debugLevel;
-    static ZFile outputFile; // only its name is used: "-" means standard output
+    // The build file being written: its name ("-" for standard output) until it
+    // is opened, then the file written whole or not at all.
+    static ZSaveFile outputFile;
     static ZString outputDir;
     static int outputDirDepth;
     static bool recursive;
@@ -142,6 +144,15 @@ ZString builtinFilePatterns();
 void debugMessage(int level, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
 // "WARNING: " and the text on standard error when the kind is in the warning mask.
 void warnMessage(int kind, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
+
+// A file written through a ZSaveFile that failed, on standard error: "Failure to
+// open file: NAME: REASON" or "Failure to write file: NAME: REASON", NAME being
+// "(stdout)" for standard output. Always false.
+bool reportOpenFailure(const ZSaveFile &file);
+bool reportWriteFailure(const ZSaveFile &file);
+// Puts a written file in place (ZSaveFile::commit); when that failed, the old file
+// stays, reportWriteFailure tells why and the answer is false.
+bool commitWrittenFile(ZSaveFile &file);
 
 // The cache registry: each owner registers the address of its own pointer to a
 // cache with a function that destroys such a cache. clearCaches destroys every

@@ -201,6 +201,34 @@ void warnMessage(int kind, const char *format, ...)
     fputc('\n', stderr);
 }
 
+namespace {
+
+bool reportFileFailure(const char *what, const ZSaveFile &file)
+{
+    const ZString name = file.fileName();
+    fprintf(stderr, "Failure to %s file: %s: %s\n", what,
+        name.isEmpty() ? "(stdout)" : name.toLatin1().constData(),
+        file.errorString().toLatin1().constData());
+    return false;
+}
+
+} // namespace
+
+bool reportOpenFailure(const ZSaveFile &file)
+{
+    return reportFileFailure("open", file);
+}
+
+bool reportWriteFailure(const ZSaveFile &file)
+{
+    return reportFileFailure("write", file);
+}
+
+bool commitWrittenFile(ZSaveFile &file)
+{
+    return file.commit() || reportWriteFailure(file);
+}
+
 ZString configFileLocation()
 {
     const VornGlobals *globals = Option::globals;

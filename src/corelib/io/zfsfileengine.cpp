@@ -364,6 +364,11 @@ zint64 ZFSFileEnginePrivate::writeFdFh(const char *data, zint64 len)
             errno == ENOSPC ? ZFileDevice::ResourceError : ZFileDevice::WriteError, errnoText());
         return -1;
     }
+    // A short count is a failure too (a full disk after the first blocks): the
+    // caller that sees it reads why here.
+    if (written < len)
+        setError(
+            errno == ENOSPC ? ZFileDevice::ResourceError : ZFileDevice::WriteError, errnoText());
     metaData.clearFlags(ZFileSystemMetaData::SizeAttribute);
     return written;
 }

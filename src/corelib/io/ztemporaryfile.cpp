@@ -129,10 +129,10 @@ ZTemporaryFileEngine::~ZTemporaryFileEngine()
     reallyClose();
 }
 
-void ZTemporaryFileEngine::reallyClose()
+bool ZTemporaryFileEngine::reallyClose()
 {
     d_func()->unmapAll();
-    ZFSFileEngine::close();
+    return ZFSFileEngine::close();
 }
 
 void ZTemporaryFileEngine::initialize(const ZString &file, uint mode, bool nameIsTemplate)
@@ -278,7 +278,9 @@ bool ZTemporaryFileEngine::renameOverwrite(const ZString &newName)
         reallyClose();
         return ok;
     }
-    reallyClose();
+    // A file whose last bytes did not reach the disk must not take the target's place.
+    if (!reallyClose())
+        return false;
     ZSystemError error;
     if (ZFileSystemEngine::renameOverwriteFile(
             d_func()->fileEntry, ZFileSystemEntry(newName), error))
@@ -346,8 +348,7 @@ bool ZTemporaryFileEngine::materializeUnnamedFile(const ZString &newName, Materi
         // linkat never replaces: link under a name of our own, then move it.
         if (!linkUnderTemplate(templateName))
             return false;
-        reallyClose();
-        return ZFSFileEngine::renameOverwrite(newName);
+        return reallyClose() && ZFSFileEngine::renameOverwrite(newName);
     }
     setError(ZFileDevice::RenameError, ZSystemError::stdString(errno));
     return false;
@@ -454,16 +455,40 @@ ZString ZTemporaryFile::fileName() const
 
 bool ZTemporaryFile::rename(const ZString &newName)
 {
+    return moveTo(newName, false);
+}
+
+bool ZTemporaryFile::renameOverwrite(const ZString &newName)
+{
+    return moveTo(newName, true);
+}
+
+bool ZTemporaryFile::moveTo(const ZString &newName, bool overwrite)
+{
     ZTemporaryFilePrivate *dd = d_func();
     ZTemporaryFileEngine *engine = dd->temporaryEngine();
-    if (!engine || !engine->isReallyOpen() || !engine->filePathWasTemplate)
-        return ZFile::rename(newName);
+    if (!engine || !engine->isReallyOpen() || !engine->filePathWasTemplate) {
+        if (!overwrite)
+            return ZFile::rename(newName);
+        // Not made from a template here: an ordinary file, moved over the target.
+        close();
+        if (error() != NoError)
+            return false;
+        ZSystemError systemError;
+        if (ZFileSystemEngine::renameOverwriteFile(
+                ZFileSystemEntry(fileName()), ZFileSystemEntry(newName), systemError)) {
+            setFileName(newName);
+            return true;
+        }
+        dd->setError(RenameError, systemError.toString());
+        return false;
+    }
 
     unsetError();
     close();
     if (error() != NoError)
         return false;
-    if (engine->rename(newName)) {
+    if (overwrite ? engine->renameOverwrite(newName) : engine->rename(newName)) {
         unsetError();
         engine->setFileName(newName);
         dd->fileName = newName;

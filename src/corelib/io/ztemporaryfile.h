@@ -31,9 +31,12 @@ public:
 
     // Moves the file to newName; the object then names newName.
     bool rename(const ZString &newName);
+    // The same, but a file already named newName is replaced, in one step.
+    bool renameOverwrite(const ZString &newName);
 
 private:
     ZTemporaryFilePrivate *d_func() const;
+    bool moveTo(const ZString &newName, bool overwrite);
 };
 
 #endif // ZTEMPORARYFILE_H

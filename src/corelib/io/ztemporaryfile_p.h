@@ -70,7 +70,8 @@ private:
     // Links the file under up to 16 names from the template; errno of the last.
     bool linkUnderTemplate(const ZString &templateText);
     bool linkTo(const ZFileSystemEntry &target);
-    void reallyClose();
+    // Closes the descriptor; false when the close reported a failure.
+    bool reallyClose();
 };
 
 class ZTemporaryFilePrivate : public ZFilePrivate

@@ -133,10 +133,8 @@ bool BuildsMetaMakefileGenerator::write()
             if (outputName == ZLatin1String("-")) {
                 Option::outputFile.setFileName(ZString());
                 Option::outputDir = currentDirectory();
-                if (!Option::outputFile.open(stdout, ZIODevice::WriteOnly | ZIODevice::Text)) {
-                    fprintf(stderr, "Failure to open file: (stdout)\n");
-                    return false;
-                }
+                if (!Option::outputFile.open(stdout, ZIODevice::WriteOnly | ZIODevice::Text))
+                    return reportOpenFailure(Option::outputFile);
                 toStandardOutput = true;
             } else {
                 if (outputName.isEmpty() && Option::runMode == Option::GenerateMakefile)
@@ -148,12 +146,8 @@ bool BuildsMetaMakefileGenerator::write()
                         buildName += ZChar('.');
                     buildName += record->build;
                 }
-                if (!generator->openOutputFile(Option::outputFile, buildName)) {
-                    const ZString failed = Option::outputFile.fileName();
-                    fprintf(stderr, "Failure to open file: %s\n",
-                        failed.isEmpty() ? "(stdout)" : failed.toLatin1().constData());
-                    return false;
-                }
+                if (!generator->openOutputFile(Option::outputFile, buildName))
+                    return reportOpenFailure(Option::outputFile);
                 openedHere = true;
             }
         }
@@ -168,15 +162,17 @@ bool BuildsMetaMakefileGenerator::write()
         }
 
         if (openedHere) {
-            Option::outputFile.close();
+            // The new file takes the old one's place only when it is whole.
             if (!written) {
-                Option::outputFile.remove();
+                Option::outputFile.cancelWriting();
                 return false;
             }
-        } else if (toStandardOutput) {
+            if (!commitWrittenFile(Option::outputFile))
+                return false;
+        } else if (toStandardOutput && !Option::outputFile.flush()) {
             // Standard output stays adopted for what follows; what is written so far
             // goes out now.
-            Option::outputFile.flush();
+            return reportWriteFailure(Option::outputFile);
         }
         if (!written)
             return false;

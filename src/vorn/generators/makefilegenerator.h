@@ -31,7 +31,7 @@
 #include "zstringlist.h"
 
 class VornProject;
-class ZFile;
+class ZSaveFile;
 class ZTextStream;
 struct SubTarget;
 
@@ -146,7 +146,7 @@ public:
     virtual bool handlesBuildPasses() const; // 27
     virtual bool canMergeBuilds() const; // 28
     virtual bool mergeBuildPass(MakefileGenerator *other); // 29
-    virtual bool openOutputFile(ZFile &file, const ZString &buildName); // 30
+    virtual bool openOutputFile(ZSaveFile &file, const ZString &buildName); // 30
 
     // --- Common operations (makefilegenerator.cpp) ---
     // Whether the path exists, through the process-wide cache.
@@ -310,7 +310,10 @@ public:
     ZString withPrefixVariable(const ZString &path);
     // Opens a meta file for writing; on failure reports it on standard error, sets
     // metaFileFailed and returns false.
-    bool openMetaFile(ZFile &file);
+    bool openMetaFile(ZSaveFile &file);
+    // Puts a written meta file in place (commitFile); on failure sets
+    // metaFileFailed and returns false.
+    bool commitMetaFile(ZSaveFile &file);
 
     // --- Library meta files read and library flags (makefilegenerator_libraries.cpp) ---
     // Merges the prl or libtool file of the library into the project; the file

@@ -26,18 +26,16 @@ bool MakefileGenerator::writeOutput()
         ZTextStream t(&Option::outputFile);
         written = writeMakefileBody(t);
     }
-    if (!written) {
+    // A body that could not be written is a failed generation, not a success; the
+    // opener drops what was written, so an older build file stays as it was.
+    if (!written)
         warnMessage(WarnLogic, "Unable to generate output for: %s [TEMPLATE %s]",
             Option::outputFile.fileName().toLatin1().constData(),
             project->first(ProKey("TEMPLATE")).toLatin1().constData());
-        if (ZFile::exists(Option::outputFile.fileName()))
-            Option::outputFile.remove();
-    }
-    // A body that could not be written is a failed generation, not a success.
     return written;
 }
 
-bool MakefileGenerator::openOutputFile(ZFile &file, const ZString &buildName)
+bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName)
 {
     ZString directory;
     if (!file.fileName().isEmpty()) {
@@ -70,10 +68,10 @@ bool MakefileGenerator::openOutputFile(ZFile &file, const ZString &buildName)
     const int slash = file.fileName().lastIndexOf(ZChar('/'));
     if (slash != -1)
         ensureDirectory(file.fileName().left(slash));
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Truncate | ZIODevice::Text))
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
         return false;
 
-    const ZFileInfo written(Option::outputFile);
+    const ZFileInfo written(Option::outputFile.fileName());
     ZString outputDir;
     if (written.isSymLink())
         outputDir = ZFileInfo(written.symLinkTarget()).absolutePath();

@@ -10,7 +10,7 @@
 
 #include "latin1text.h"
 #include "zdir.h"
-#include "zfile.h"
+#include "zsavefile.h"
 #include "ztextstream.h"
 
 namespace {
@@ -83,7 +83,7 @@ bool MakefileGenerator::writePkgConfig()
 {
     const ZString path = pkgConfigFilePath(true);
     ensureDirectory(cachedFileInfo(path).path());
-    ZFile file(path);
+    ZSaveFile file(path);
     if (!openMetaFile(file))
         return false;
     const ProString local(fixifyPath(path, FixifyDefault, true));
@@ -204,5 +204,6 @@ bool MakefileGenerator::writePkgConfig()
     if (!requiredPackages.isEmpty())
         t << "Requires: " << requiredPackages << endl;
     t << endl;
-    return true;
+    t.flush();
+    return commitMetaFile(file);
 }

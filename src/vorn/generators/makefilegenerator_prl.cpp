@@ -9,7 +9,7 @@
 #include "vornbuiltins.h"
 #include "vornproject.h"
 
-#include "zfile.h"
+#include "zsavefile.h"
 #include "ztextstream.h"
 
 #include <stdio.h>
@@ -49,7 +49,7 @@ bool MakefileGenerator::writePrlFileIfWanted()
     ensureDirectory(cachedFileInfo(path).path());
 
     metaFileFailed = false;
-    ZFile file(path);
+    ZSaveFile file(path);
     if (!openMetaFile(file))
         return false;
     project->valuesRef(ProKey("ALL_DEPS")).append(ProString(local));
@@ -59,7 +59,7 @@ bool MakefileGenerator::writePrlFileIfWanted()
         ZTextStream t(&file);
         writePrlContent(t);
     }
-    file.close();
+    commitMetaFile(file);
     // The content writer of a generator may write further meta files, which
     // report their own failures.
     return !metaFileFailed;
@@ -155,12 +155,20 @@ void MakefileGenerator::writePrlContent(ZTextStream &t)
     }
 }
 
-bool MakefileGenerator::openMetaFile(ZFile &file)
+bool MakefileGenerator::openMetaFile(ZSaveFile &file)
 {
-    if (file.open(ZIODevice::WriteOnly | ZIODevice::Truncate))
+    if (file.open(ZIODevice::WriteOnly))
         return true;
     fprintf(stderr, "Cannot write library meta file %s: %s\n",
         file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());
+    metaFileFailed = true;
+    return false;
+}
+
+bool MakefileGenerator::commitMetaFile(ZSaveFile &file)
+{
+    if (commitWrittenFile(file))
+        return true;
     metaFileFailed = true;
     return false;
 }

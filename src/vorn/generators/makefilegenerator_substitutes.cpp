@@ -8,6 +8,7 @@
 #include "vornproject.h"
 
 #include "zfile.h"
+#include "zsavefile.h"
 #include "zvector.h"
 
 #include <stdio.h>
@@ -154,34 +155,26 @@ void MakefileGenerator::processSubstitutes()
             project->variables()[ProKey("VORN_DISTCLEAN")].append(
                 ProString(outputInfo.absoluteFilePath()));
         };
-        ZFile output(outputFile);
-        if (outputInfo.exists() && output.open(ZIODevice::ReadOnly)) {
-            if (output.readAll() == content) {
+        if (outputInfo.exists()) {
+            ZFile old(outputFile);
+            if (old.open(ZIODevice::ReadOnly) && old.readAll() == content) {
                 record();
-                continue;
-            }
-            output.close();
-            if (!output.remove()) {
-                warnMessage(
-                    WarnLogic, "Cannot clear substitute '%s'", outputFile.toLatin1().constData());
                 continue;
             }
         }
         ensureDirectory(outputInfo.absolutePath());
         // A file that cannot be written is an error, and no half-written file
-        // stays behind to be taken for a good one.
+        // takes the place of the old one.
+        ZSaveFile output(outputFile);
         if (!output.open(ZIODevice::WriteOnly)) {
             fprintf(stderr, "Error: Cannot open substitute for output '%s': %s\n",
                 outputFile.toLatin1().constData(), output.errorString().toLatin1().constData());
             continue;
         }
-        const bool written = output.write(content) == content.size() && output.flush();
-        const ZString writeError = output.errorString();
-        output.close();
-        if (!written) {
+        output.write(content);
+        if (!output.commit()) {
             fprintf(stderr, "Error: Cannot write substitute for output '%s': %s\n",
-                outputFile.toLatin1().constData(), writeError.toLatin1().constData());
-            ZFile::remove(outputFile);
+                outputFile.toLatin1().constData(), output.errorString().toLatin1().constData());
             continue;
         }
         record();

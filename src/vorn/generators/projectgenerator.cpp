@@ -499,7 +499,7 @@ bool ProjectGenerator::writeMakefileBody(ZTextStream &t)
     return true;
 }
 
-bool ProjectGenerator::openOutputFile(ZFile &file, const ZString &buildName)
+bool ProjectGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName)
 {
     // -o naming a directory: the driver has made it the output directory, so the
     // file goes there, named after the current directory.

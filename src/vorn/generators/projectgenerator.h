@@ -27,7 +27,7 @@ public:
     void init() override;
     bool handlesBuildPasses() const override { return false; }
     // Names the file after the current directory unless -o named a file.
-    bool openOutputFile(ZFile &file, const ZString &buildName) override;
+    bool openOutputFile(ZSaveFile &file, const ZString &buildName) override;
 
     // Files one path into the variable its extension asks for; false when it was
     // skipped (a generated reflection source) or is listed already.

@@ -5,8 +5,7 @@
 #include "zfile.h"
 #include "zfileinfo.h"
 #include "zhash.h"
-#include "zsystemerror.h"
-#include "ztemporaryfile.h"
+#include "zsavefile.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -105,57 +104,6 @@ ZFile::Permissions newFilePermissions()
     return permissions;
 }
 
-// The fallback for a file in a directory closed to new files: the file is
-// rewritten where it is.
-bool writeInPlace(const ZString &fileName, const ZByteArray &bytes, ZString *errStr)
-{
-    ZFile file(fileName);
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Truncate)) {
-        *errStr = file.errorString();
-        return false;
-    }
-    file.write(bytes);
-    file.close();
-    if (file.error() != ZFileDevice::NoError) {
-        *errStr = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-// Puts the bytes in place of the file at once: they go to a new file beside it,
-// which is then renamed over it, so that the file never holds a part of them.
-bool replaceFile(const ZString &fileName, const ZByteArray &bytes, ZFile::Permissions permissions,
-    ZString *errStr)
-{
-    // The explicit placeholder leaves any run of 'X' in the name itself alone.
-    ZTemporaryFile temporary(fileName + ZStringLiteral(".XXXXXX"));
-    if (!temporary.open(ZIODevice::WriteOnly)) {
-        const ZFileInfo directory(IoUtils::pathName(fileName).toString());
-        if (ZFileInfo(fileName).isFile() && !directory.isWritable())
-            return writeInPlace(fileName, bytes, errStr);
-        *errStr = temporary.errorString();
-        return false;
-    }
-    if (temporary.write(bytes) != bytes.size() || !temporary.setPermissions(permissions)) {
-        *errStr = temporary.errorString();
-        return false;
-    }
-    const ZString temporaryName = temporary.fileName();
-    temporary.close();
-    if (temporary.error() != ZFileDevice::NoError) {
-        *errStr = temporary.errorString();
-        return false;
-    }
-    ZFileInfo::noteCreation();
-    if (::rename(temporaryName.toLatin1().constData(), fileName.toLatin1().constData()) != 0) {
-        *errStr = zErrorString(errno);
-        return false;
-    }
-    temporary.setAutoRemove(false);
-    return true;
-}
-
 } // namespace
 
 bool VornVfs::writeFile(
@@ -197,5 +145,13 @@ bool VornVfs::writeFile(
     }
     if (flags & VfsExecutable)
         permissions |= modeExecuteBits;
-    return replaceFile(fileName, bytes, permissions, errStr);
+    // The bytes take the file's place at once, or not at all.
+    ZSaveFile replacement(fileName);
+    if (!replacement.open(ZIODevice::WriteOnly)
+        || (!replacement.isWritingDirectly() && !replacement.setPermissions(permissions))
+        || replacement.write(bytes) != bytes.size() || !replacement.commit()) {
+        *errStr = replacement.errorString();
+        return false;
+    }
+    return true;
 }

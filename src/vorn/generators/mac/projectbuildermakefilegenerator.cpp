@@ -15,7 +15,9 @@
 
 #include <stdio.h>
 
-ProjectBuilderMakefileGenerator::ProjectBuilderMakefileGenerator() : writingAuxMakefile(false) { }
+ProjectBuilderMakefileGenerator::ProjectBuilderMakefileGenerator()
+    : writingAuxMakefile(false), bundleFileFailed(false)
+{ }
 
 ProjectBuilderMakefileGenerator::~ProjectBuilderMakefileGenerator() { }
 
@@ -51,7 +53,7 @@ bool ProjectBuilderMakefileGenerator::writeMakefileBody(ZTextStream &t)
     return false;
 }
 
-bool ProjectBuilderMakefileGenerator::openOutputFile(ZFile &file, const ZString &buildName)
+bool ProjectBuilderMakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName)
 {
     if (ZDir::isRelativePath(file.fileName()))
         file.setFileName(Option::outputDir + ZChar('/') + file.fileName());
@@ -140,8 +142,7 @@ bool ProjectBuilderMakefileGenerator::writeTargetProject(ZTextStream &t)
     writeTestBundleTarget(t);
     writeBuildConfigurations(t, state);
     writeProjectClosure(t, state);
-    writeSchemeAndWorkspace();
-    return true;
+    return writeSchemeAndWorkspace() && !bundleFileFailed;
 }
 
 // --- Helpers shared by the sections ---

@@ -24,7 +24,7 @@
 #include "zstring.h"
 #include "zvariant.h"
 
-class ZFile;
+class ZSaveFile;
 class ZTextStream;
 
 class ProjectBuilderMakefileGenerator : public UnixMakefileGenerator
@@ -51,7 +51,7 @@ public:
     // else names the bundle (or the directory to put it in). Afterwards bundlePath
     // is the ".xcodeproj" directory and Option::outputDir the one holding it, even
     // when the open failed.
-    bool openOutputFile(ZFile &file, const ZString &buildName) override;
+    bool openOutputFile(ZSaveFile &file, const ZString &buildName) override;
     // Xcode handles the prefix header itself (GCC_PREFIX_HEADER).
     bool usesPrecompiledHeaders() override;
 
@@ -147,7 +147,7 @@ protected:
     void writeBuildConfigurations(ZTextStream &t, TargetProjectState &state);
     // (projectbuildermakefilegenerator_closure.cpp)
     void writeProjectClosure(ZTextStream &t, const TargetProjectState &state);
-    void writeSchemeAndWorkspace();
+    bool writeSchemeAndWorkspace();
 
     // --- The sub-directory writer (projectbuildermakefilegenerator_subdirs.cpp) ---
     // The project file of a "subdirs" project: references to the bundles its
@@ -167,9 +167,10 @@ protected:
         const ProStringList *outputPaths = nullptr);
     // Opens an auxiliary makefile for writing and raises writingAuxMakefile; an
     // error naming the file when it cannot be opened.
-    bool openAuxMakefile(ZFile &makefile);
-    // Flushes and closes it and lowers writingAuxMakefile.
-    void closeAuxMakefile(ZFile &makefile, ZTextStream &t);
+    bool openAuxMakefile(ZSaveFile &makefile);
+    // Flushes it, puts it in place and lowers writingAuxMakefile; false (the
+    // failure reported) when it could not be written whole.
+    bool closeAuxMakefile(ZSaveFile &makefile, ZTextStream &t);
     // The make command of a shell-script phase for an auxiliary makefile.
     ZString auxMakefileCommand(const ZString &makefilePath);
     // Whether the path ends in one of the extensions.
@@ -180,6 +181,9 @@ protected:
     void insertCustomSettings(ZMap<ZString, ZString> &settings, const ZString &configuration);
 
     bool writingAuxMakefile;
+    // Raised when a file of the bundle written beside the project file (the
+    // Info.plist) could not be written whole; the failure is reported already.
+    bool bundleFileFailed;
     ZString bundlePath;
     ZHash<ZString, ZString> objectKeyCache;
 };

@@ -10,6 +10,8 @@
 
 #include "latin1text.h"
 #include "zfile.h"
+#include "zfileinfo.h"
+#include "zsavefile.h"
 #include "ztextstream.h"
 
 void ProjectBuilderMakefileGenerator::writeProjectClosure(
@@ -70,11 +72,33 @@ void ProjectBuilderMakefileGenerator::writeProjectClosure(
     t << "}\n";
 }
 
-void ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
+namespace {
+
+enum class WholeFile { Written, NotOpened, WriteFailed };
+
+// Writes the text whole or not at all; a failed write is reported here.
+WholeFile writeWholeFile(const ZString &path, const ZString &text)
+{
+    ZSaveFile file(path);
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
+        return WholeFile::NotOpened;
+    {
+        ZTextStream out(&file);
+        out << text;
+    }
+    return commitWrittenFile(file) ? WholeFile::Written : WholeFile::WriteFailed;
+}
+
+} // namespace
+
+bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
 {
     const ZString specDirectory = project->first(key("VORN_XCODE_SPECDIR")).toZString();
     const ZString schemeDir = bundlePath + ZLatin1String("/xcshareddata/xcschemes");
 
+    // A scheme the spec does not provide (or a folder that cannot be made) leaves
+    // the schemes to Xcode; a file that cannot be written fails the generation.
+    bool writeFailed = false;
     const auto written = [&]() {
         if (!ensureDirectory(schemeDir))
             return false;
@@ -82,21 +106,19 @@ void ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
         ZFile templateFile(specDirectory + ZLatin1String("/default.xcscheme"));
         if (!templateFile.open(ZIODevice::ReadOnly))
             return false;
-        ZFile scheme(schemeDir + Option::dirSeparator + target + ZLatin1String(".xcscheme"));
-        if (!scheme.open(ZIODevice::WriteOnly | ZIODevice::Text))
-            return false;
         ZString text = ZTextStream(&templateFile).readAll();
+        templateFile.close();
         text.replace(ZLatin1String("@VORN_ORIG_TARGET@"), target);
         text.replace(ZLatin1String("@TARGET_PBX_KEY@"),
             objectKey(bundlePath + ZLatin1String("VORN_PBX_TARGET")));
         text.replace(ZLatin1String("@TEST_BUNDLE_PBX_KEY@"),
             objectKey(latin1("VORN_TEST_BUNDLE_REFERENCE")));
-        {
-            ZTextStream out(&scheme);
-            out << text;
+        const WholeFile scheme = writeWholeFile(
+            schemeDir + Option::dirSeparator + target + ZLatin1String(".xcscheme"), text);
+        if (scheme != WholeFile::Written) {
+            writeFailed = scheme == WholeFile::WriteFailed;
+            return false;
         }
-        scheme.close();
-        templateFile.close();
 
         const ZString workspaceDir
             = bundlePath + ZLatin1String("/project.xcworkspace/xcshareddata");
@@ -104,12 +126,19 @@ void ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
             return false;
         // An existing copy is kept, and a missing one in the spec is no error.
         const ZString settingsName = latin1("WorkspaceSettings.xcsettings");
-        ZFile::copy(specDirectory + Option::dirSeparator + settingsName,
-            workspaceDir + Option::dirSeparator + settingsName);
-        return true;
+        const ZString settingsPath = workspaceDir + Option::dirSeparator + settingsName;
+        ZFile settings(specDirectory + Option::dirSeparator + settingsName);
+        if (ZFileInfo::exists(settingsPath) || !settings.open(ZIODevice::ReadOnly))
+            return true;
+        const ZByteArray bytes = settings.readAll();
+        settings.close();
+        const WholeFile copied = writeWholeFile(settingsPath, ZString::fromLatin1(bytes));
+        writeFailed = copied == WholeFile::WriteFailed;
+        return copied == WholeFile::Written;
     };
-    if (!written())
+    if (!written() && !writeFailed)
         warnMessage(WarnLogic,
             "Failed to generate schemes in '%s', falling back to Xcode auto-generated schemes",
             schemeDir.toLatin1().constData());
+    return !writeFailed;
 }

@@ -12,6 +12,7 @@
 #include "zdir.h"
 #include "zfile.h"
 #include "zlist.h"
+#include "zsavefile.h"
 #include "zsettings.h"
 #include "ztextstream.h"
 
@@ -123,7 +124,7 @@ void ProjectBuilderMakefileGenerator::writeInfoPlist(ZTextStream &t)
                                                        : firstOf("VORN_PKGINFO_TYPEINFO").left(4));
 
     const ZString outputPath = Option::outputDir + ZLatin1String("/Info.plist");
-    ZFile output(outputPath);
+    ZSaveFile output(outputPath);
     if (!output.open(ZIODevice::WriteOnly | ZIODevice::Text)) {
         warnMessage(
             WarnLogic, "Could not write Info.plist: '%s'.", outputPath.toLatin1().constData());
@@ -133,6 +134,7 @@ void ProjectBuilderMakefileGenerator::writeInfoPlist(ZTextStream &t)
         ZTextStream out(&output);
         out << text;
     }
-    output.close();
+    if (!commitWrittenFile(output))
+        bundleFileFailed = true;
     writeLine(t, 4, writeSetting(infoPlistFile, ProString(ZString::fromLatin1("Info.plist"))));
 }

@@ -8,7 +8,7 @@
 #include "vornproject.h"
 
 #include "latin1text.h"
-#include "zfile.h"
+#include "zsavefile.h"
 #include "ztextstream.h"
 
 #include <stdio.h>
@@ -33,7 +33,7 @@ void ProjectBuilderMakefileGenerator::writeShellScriptPhase(ZTextStream &t, cons
     t << "\t\t};\n";
 }
 
-bool ProjectBuilderMakefileGenerator::openAuxMakefile(ZFile &makefile)
+bool ProjectBuilderMakefileGenerator::openAuxMakefile(ZSaveFile &makefile)
 {
     if (!makefile.open(ZIODevice::WriteOnly | ZIODevice::Text)) {
         fprintf(stderr, "Error: Cannot open the auxiliary makefile %s for writing.\n",
@@ -45,11 +45,11 @@ bool ProjectBuilderMakefileGenerator::openAuxMakefile(ZFile &makefile)
     return true;
 }
 
-void ProjectBuilderMakefileGenerator::closeAuxMakefile(ZFile &makefile, ZTextStream &t)
+bool ProjectBuilderMakefileGenerator::closeAuxMakefile(ZSaveFile &makefile, ZTextStream &t)
 {
     t.flush();
-    makefile.close();
     writingAuxMakefile = false;
+    return commitWrittenFile(makefile);
 }
 
 bool ProjectBuilderMakefileGenerator::writePreprocessPhase(ZTextStream &t)
@@ -57,7 +57,7 @@ bool ProjectBuilderMakefileGenerator::writePreprocessPhase(ZTextStream &t)
     const ZString makefilePath
         = bundlePath + Option::dirSeparator + ZLatin1String("zu_preprocess.mak");
     {
-        ZFile makefile(makefilePath);
+        ZSaveFile makefile(makefilePath);
         if (!openAuxMakefile(makefile))
             return false;
         ZTextStream mt(&makefile);
@@ -90,7 +90,8 @@ bool ProjectBuilderMakefileGenerator::writePreprocessPhase(ZTextStream &t)
             mt << "\n";
             writeExtraCompilerRules(mt);
         }
-        closeAuxMakefile(makefile, mt);
+        if (!closeAuxMakefile(makefile, mt))
+            return false;
     }
 
     const ZString phaseKey = objectKey(ZString::fromLatin1("VORN_PBX_PREPROCESS_TARGET"));
@@ -141,7 +142,7 @@ bool ProjectBuilderMakefileGenerator::writeSublibsPhase(ZTextStream &t)
     const ZString makefilePath
         = bundlePath + Option::dirSeparator + ZLatin1String("zu_sublibs.mak");
     {
-        ZFile makefile(makefilePath);
+        ZSaveFile makefile(makefilePath);
         if (!openAuxMakefile(makefile))
             return false;
         ZTextStream mt(&makefile);
@@ -159,7 +160,8 @@ bool ProjectBuilderMakefileGenerator::writeSublibsPhase(ZTextStream &t)
                << ":\n\t" << variableLine(ProKey(ZLatin1String("MAKELIB") + library.toZString()))
                << "\n\n";
         }
-        closeAuxMakefile(makefile, mt);
+        if (!closeAuxMakefile(makefile, mt))
+            return false;
     }
 
     const ZString phaseKey = objectKey(ZString::fromLatin1("VORN_PBX_SUBLIBS_BUILDPHASE"));

@@ -11,8 +11,8 @@
 
 #include "latin1text.h"
 #include "zdir.h"
-#include "zfile.h"
 #include "zmap.h"
+#include "zsavefile.h"
 #include "zset.h"
 #include "ztextstream.h"
 
@@ -113,7 +113,7 @@ bool ProjectBuilderMakefileGenerator::writeRegenerationPhase(ZTextStream &t)
     const ZString makefilePath
         = bundlePath + Option::dirSeparator + ZLatin1String("zu_makevorn.mak");
     {
-        ZFile makefile(makefilePath);
+        ZSaveFile makefile(makefilePath);
         if (!openAuxMakefile(makefile))
             return false;
         ZTextStream mt(&makefile);
@@ -122,7 +122,8 @@ bool ProjectBuilderMakefileGenerator::writeRegenerationPhase(ZTextStream &t)
         writeRegenerateRules(mt, false);
         // The "vorn" target depends on FORCE: without a rule for it make stops.
         mt << "FORCE:\n";
-        closeAuxMakefile(makefile, mt);
+        if (!closeAuxMakefile(makefile, mt))
+            return false;
     }
 
     const ZString phaseKey = objectKey(ZString::fromLatin1("VORN_PBX_MAKEVORN_BUILDPHASE"));

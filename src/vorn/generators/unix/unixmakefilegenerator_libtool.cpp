@@ -8,7 +8,7 @@
 #include "vornproject.h"
 
 #include "zdir.h"
-#include "zfile.h"
+#include "zsavefile.h"
 #include "ztextstream.h"
 
 void UnixMakefileGenerator::writePrlContent(ZTextStream &t)
@@ -56,7 +56,7 @@ bool UnixMakefileGenerator::writeLibtoolFile()
     const ZString name = cut == -1 ? path : path.mid(cut + separator.size());
 
     ensureDirectory(cachedFileInfo(path).path());
-    ZFile file(path);
+    ZSaveFile file(path);
     if (!openMetaFile(file))
         return false;
     const ProString local(fixifyPath(path, FixifyDefault, true));
@@ -119,5 +119,6 @@ bool UnixMakefileGenerator::writeLibtoolFile()
     t << "dlpreopen=''" << endl << endl;
     t << "# Directory that this library needs to be installed in:" << endl;
     t << "libdir='" << libDir << '\'' << endl;
-    return true;
+    t.flush();
+    return commitMetaFile(file);
 }

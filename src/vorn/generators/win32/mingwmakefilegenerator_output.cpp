@@ -9,43 +9,32 @@
 
 #include "latin1text.h"
 #include "zdir.h"
-#include "zfile.h"
 #include "zfileinfo.h"
 #include "zregexp.h"
+#include "zsavefile.h"
 #include "ztextstream.h"
 
 #include <stdio.h>
 
 namespace {
 
-// Writes the lines, each ended by a new line, to a new file of that name. On
-// failure it reports the file, removes what was written and returns false: a
-// makefile that names a missing or truncated script would fail in the build, far
-// from the cause.
+// Writes the lines, each ended by a new line, to the file of that name, whole or
+// not at all. On failure it reports the file and returns false: a makefile that
+// names a missing or truncated script would fail in the build, far from the cause.
 bool writeScriptFile(const ZString &fileName, const ZStringList &lines)
 {
-    ZFile file(fileName);
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Truncate | ZIODevice::Text)) {
+    ZSaveFile file(fileName);
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text)) {
         fprintf(stderr, "Cannot write object script file %s: %s\n", fileName.toLatin1().constData(),
             file.errorString().toLatin1().constData());
         return false;
     }
-    bool written;
     {
         ZTextStream t(&file);
         for (const ZString &line : lines)
             t << line << "\n";
-        t.flush();
-        written = t.status() == ZTextStream::StatusOk;
     }
-    file.close();
-    if (!written || file.error() != ZFileDevice::NoError) {
-        fprintf(stderr, "Cannot write object script file %s: %s\n", fileName.toLatin1().constData(),
-            file.errorString().toLatin1().constData());
-        file.remove();
-        return false;
-    }
-    return true;
+    return commitWrittenFile(file);
 }
 
 } // namespace

@@ -183,7 +183,7 @@ bool VcprojGenerator::mergeBuildPass(MakefileGenerator *other)
     return true;
 }
 
-bool VcprojGenerator::openOutputFile(ZFile &file, const ZString &)
+bool VcprojGenerator::openOutputFile(ZSaveFile &file, const ZString &)
 {
     // A relative name lies below the output directory, as the base places it.
     ZString directory;

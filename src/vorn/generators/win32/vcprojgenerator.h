@@ -55,7 +55,7 @@ public:
     // directory or no name, TARGET (or MAKEFILE) with the project or solution
     // extension in that directory. A relative name is looked up below the output
     // directory, where it is opened. The build name is not used.
-    bool openOutputFile(ZFile &file, const ZString &buildName) override;
+    bool openOutputFile(ZSaveFile &file, const ZString &buildName) override;
 
     // --- Virtual operations of this class, in slot order ---
     // A new writer of this generator's kind of project file, owned by the caller.

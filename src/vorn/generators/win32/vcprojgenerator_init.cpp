@@ -10,6 +10,7 @@
 #include "ioutils.h"
 
 #include "zfile.h"
+#include "zsavefile.h"
 #include "zfileinfo.h"
 
 namespace {
@@ -163,9 +164,9 @@ void VcprojGenerator::init()
 void VcprojGenerator::writePlaceholderFile(const ZString &path, const ZString &outputName)
 {
     // The fixed path is in the target's separators; the file is made on this host.
-    ZFile file(Option::fixPathString(
+    ZSaveFile file(Option::fixPathString(
         fixifyPath(path, FixifyFromBuildDir | FixifyAbsolute), Option::FixPathToLocalSeparators));
-    if (file.exists())
+    if (ZFile::exists(file.fileName()))
         return;
     if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text)) {
         warnMessage(WarnLogic, "Cannot create '%s'.", file.fileName().toLatin1().constData());
@@ -173,7 +174,8 @@ void VcprojGenerator::writePlaceholderFile(const ZString &path, const ZString &o
     }
     file.write(ZByteArray("This is a dummy file needed to create ") + outputName.toLatin1()
         + ZByteArray("\n"));
-    file.close();
+    if (!file.commit())
+        warnMessage(WarnLogic, "Cannot create '%s'.", file.fileName().toLatin1().constData());
 }
 
 void VcprojGenerator::initProject()

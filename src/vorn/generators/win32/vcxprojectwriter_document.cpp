@@ -11,6 +11,7 @@
 
 #include "latin1text.h"
 #include "zfile.h"
+#include "zsavefile.h"
 #include "zregexp.h"
 #include "zset.h"
 #include "ztextstream.h"
@@ -203,21 +204,13 @@ ZByteArray VCXProjectWriter::encodedDocument(const ZString &text) const
 // Writes the companion text into the project file's name with ".filters".
 bool VCXProjectWriter::saveCompanion(const ZString &text) const
 {
-    ZFile file(Option::outputFile.fileName() + ZLatin1String(".filters"));
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Truncate | ZIODevice::Text)) {
-        fprintf(stderr, "Failure to open file: %s\n", file.fileName().toLocal8Bit().constData());
-        return false;
-    }
+    ZSaveFile file(Option::outputFile.fileName() + ZLatin1String(".filters"));
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
+        return reportOpenFailure(file);
+    // A companion that is not whole never takes the place of the old one.
     const ZByteArray bytes = encodedDocument(text);
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    if (!written) {
-        fprintf(stderr, "Failure to write file: %s\n", file.fileName().toLocal8Bit().constData());
-        // No partial companion is left behind.
-        file.remove();
-        return false;
-    }
-    file.close();
-    return true;
+    file.write(bytes);
+    return commitWrittenFile(file);
 }
 
 void VCXProjectWriter::write(XmlOutput &xml, const VCProject &project)

@@ -8,6 +8,7 @@
 #include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
+#include "zsavefile.h"
 #include "zfileinfo.h"
 
 #include <stdio.h>
@@ -156,13 +157,14 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
         // An unchanged script is left alone, so that its time stamp does not make
         // the resource compile again.
         const ZByteArray bytes = rc.toLatin1();
-        ZFile file(scriptName);
         bool same = false;
-        if (file.exists() && file.open(ZIODevice::ReadOnly)) {
-            same = file.readAll() == bytes;
-            file.close();
+        {
+            ZFile old(scriptName);
+            if (old.exists() && old.open(ZIODevice::ReadOnly))
+                same = old.readAll() == bytes;
         }
         if (!same) {
+            ZSaveFile file(scriptName);
             if (!file.open(ZIODevice::WriteOnly)) {
                 ZDir().mkpath(ZFileInfo(scriptName).path());
                 if (!file.open(ZIODevice::WriteOnly)) {
@@ -172,7 +174,8 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
                 }
             }
             file.write(bytes);
-            file.close();
+            if (!commitWrittenFile(file))
+                exit(1);
         }
         if (!forced)
             project->valuesRef(key("RC_FILE")).prepend(ProString(scriptName));

@@ -111,7 +111,8 @@ TEST_F(NmakeBodyTest, WindowsRuntimeDirectoriesByVersion)
     }
 }
 
-TEST_F(NmakeBodyTest, WindowsRuntimeFailuresLeaveNoMakefile)
+// A failed generation writes no makefile: the one of an earlier run stays as it was.
+TEST_F(NmakeBodyTest, WindowsRuntimeFailuresKeepTheOldMakefile)
 {
     const struct
     {
@@ -138,7 +139,7 @@ TEST_F(NmakeBodyTest, WindowsRuntimeFailuresLeaveNoMakefile)
         EXPECT_EQ(run.err.compare(0, strlen(c.message), c.message), 0) << run.err;
         EXPECT_NE(run.err.find("WARNING: Unable to generate output for: "), std::string::npos)
             << run.err;
-        EXPECT_FALSE(sandbox.exists("Makefile"));
+        EXPECT_EQ(sandbox.read("Makefile"), "old\n");
     }
 }
 

@@ -280,7 +280,7 @@ TEST_F(VcprojGeneratorTest, ProjectFileName)
     };
     for (const Case &c : cases) {
         VcprojGenerator *generator = generatorFor(c.project);
-        ZFile file(fromStd(c.given));
+        ZSaveFile file(fromStd(c.given));
         EXPECT_TRUE(generator->openOutputFile(file, ZStringLiteral("Debug"))) << c.project;
         EXPECT_EQ(toStd(file.fileName()), c.opened) << c.project;
         file.close();

@@ -1,0 +1,243 @@
+#include "zsavefile.h"
+
+#include "zfileinfo.h"
+#include "zlogging.h"
+#include "ztemporaryfile.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// The permissions of a file made by open(): 0666 less the umask.
+ZFileDevice::Permissions newFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const struct
+    {
+        mode_t bit;
+        ZFileDevice::Permissions permission;
+    } bits[] = {
+        { S_IRUSR, ZFileDevice::ReadOwner },
+        { S_IWUSR, ZFileDevice::WriteOwner },
+        { S_IRGRP, ZFileDevice::ReadGroup },
+        { S_IWGRP, ZFileDevice::WriteGroup },
+        { S_IROTH, ZFileDevice::ReadOther },
+        { S_IWOTH, ZFileDevice::WriteOther },
+    };
+    ZFileDevice::Permissions permissions = 0;
+    for (const auto &bit : bits) {
+        if ((0666 & ~mask) & bit.bit)
+            permissions |= bit.permission;
+    }
+    return permissions;
+}
+
+// The name a new file has while it is not yet in place (where it needs one at
+// all): hidden, beside the target, and ending in ".tmp", so that neither a later
+// run nor a make rule nor a wildcard over the folder takes it for an output.
+ZString temporaryTemplate(const ZString &path)
+{
+    const int slash = path.lastIndexOf(ZChar('/'));
+    return path.left(slash + 1) + ZChar('.') + path.mid(slash + 1)
+        + ZLatin1String(".XXXXXX.tmp");
+}
+
+} // namespace
+
+ZSaveFile::ZSaveFile() = default;
+
+ZSaveFile::ZSaveFile(const ZString &name) : targetName(name) { }
+
+ZSaveFile::~ZSaveFile()
+{
+    cancelWriting();
+}
+
+ZString ZSaveFile::fileName() const
+{
+    return targetName;
+}
+
+void ZSaveFile::setFileName(const ZString &name)
+{
+    if (isOpen()) {
+        zWarning("ZSaveFile::setFileName: File (%s) is already open",
+            targetName.toLatin1().constData());
+        return;
+    }
+    targetName = name;
+}
+
+bool ZSaveFile::isSequential() const
+{
+    return true;
+}
+
+bool ZSaveFile::isWritingDirectly() const
+{
+    return file && !temporary;
+}
+
+bool ZSaveFile::open(OpenMode mode)
+{
+    if (isOpen()) {
+        zWarning("ZSaveFile::open: File (%s) already open", targetName.toLatin1().constData());
+        return false;
+    }
+    if (!(mode & WriteOnly) || (mode & (ReadOnly | Append))) {
+        zWarning("ZSaveFile::open: Only writing a whole new content is possible");
+        return false;
+    }
+    if (targetName.isEmpty()) {
+        setErrorString(ZLatin1String("No file name specified"));
+        return false;
+    }
+    failed = false;
+    const ZFileInfo target(targetName);
+    // A device or a pipe is written as it is; there is nothing to replace.
+    if (target.exists() && !target.isFile())
+        return openDirect(targetName, mode);
+    replacedPath = target.isSymLink() && target.exists() ? target.canonicalFilePath() : targetName;
+    if (openTemporary(replacedPath, mode))
+        return true;
+    // A folder that takes no new file leaves only the old file itself to
+    // rewrite; a full disk must not cost the old content that way.
+    const ZFileInfo replaced(replacedPath);
+    if (replaced.isFile() && replaced.isWritable() && !ZFileInfo(replaced.path()).isWritable())
+        return openDirect(replacedPath, mode);
+    return false;
+}
+
+bool ZSaveFile::open(FILE *stream, OpenMode mode)
+{
+    if (isOpen()) {
+        zWarning("ZSaveFile::open: File (%s) already open", targetName.toLatin1().constData());
+        return false;
+    }
+    failed = false;
+    file.reset(new ZFile);
+    temporary = false;
+    if (!file->open(stream, mode | WriteOnly)) {
+        setErrorString(file->errorString());
+        file.reset();
+        return false;
+    }
+    ZIODevice::open(mode | WriteOnly);
+    return true;
+}
+
+bool ZSaveFile::openDirect(const ZString &path, OpenMode mode)
+{
+    file.reset(new ZFile(path));
+    temporary = false;
+    if (!file->open(mode | Truncate)) {
+        setErrorString(file->errorString());
+        file.reset();
+        return false;
+    }
+    ZIODevice::open(mode);
+    return true;
+}
+
+bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode)
+{
+    ZTemporaryFile *created = new ZTemporaryFile(temporaryTemplate(path));
+    file.reset(created);
+    temporary = true;
+    if (!created->open(ReadWrite | (mode & Text))
+        || !created->setPermissions(newFilePermissions())) {
+        setErrorString(created->errorString());
+        file.reset();
+        return false;
+    }
+    ZIODevice::open(mode);
+    return true;
+}
+
+void ZSaveFile::fail(const ZString &reason)
+{
+    if (failed)
+        return;
+    failed = true;
+    setErrorString(reason.isEmpty() ? ZString(ZLatin1String("Unknown error")) : reason);
+}
+
+zint64 ZSaveFile::readData(char *, zint64)
+{
+    return -1;
+}
+
+zint64 ZSaveFile::writeData(const char *data, zint64 maxSize)
+{
+    if (failed || !file)
+        return -1;
+    const zint64 written = file->write(data, maxSize);
+    if (written != maxSize) {
+        fail(file->errorString());
+        return -1;
+    }
+    return written;
+}
+
+bool ZSaveFile::flush()
+{
+    if (!file || failed)
+        return false;
+    if (!file->flush())
+        fail(file->errorString());
+    return !failed;
+}
+
+bool ZSaveFile::setPermissions(ZFileDevice::Permissions permissions)
+{
+    if (!file || !temporary)
+        return false;
+    return file->setPermissions(permissions);
+}
+
+bool ZSaveFile::commit()
+{
+    if (!isOpen()) {
+        zWarning("ZSaveFile::commit: File (%s) is not open", targetName.toLatin1().constData());
+        return false;
+    }
+    if (!failed && !file->flush())
+        fail(file->errorString());
+    file->close();
+    if (!failed && file->error() != ZFileDevice::NoError)
+        fail(file->errorString());
+    if (!failed && temporary) {
+        ZTemporaryFile *written = static_cast<ZTemporaryFile *>(file.get());
+        // The name may be new: answers that it is missing no longer hold.
+        ZFileInfo::noteCreation();
+        if (written->renameOverwrite(replacedPath))
+            written->setAutoRemove(false);
+        else
+            fail(written->errorString());
+    }
+    release();
+    return !failed;
+}
+
+void ZSaveFile::cancelWriting()
+{
+    if (!isOpen())
+        return;
+    file->close();
+    release();
+}
+
+void ZSaveFile::close()
+{
+    if (isOpen())
+        commit();
+}
+
+void ZSaveFile::release()
+{
+    // A temporary file that was not renamed goes with its object.
+    file.reset();
+    temporary = false;
+    ZIODevice::close();
+}

@@ -1,0 +1,83 @@
+// ZSaveFile: a file that is written whole or not at all. The bytes go to a new
+// file beside the target (without a name where the system allows it, so that a
+// process that dies leaves nothing behind), and commit() puts that file in the
+// target's place with one rename, after every write, the flush and the close
+// succeeded. Until then, and after any failure, the target keeps its old content.
+//
+// Three kinds of target are written directly instead, every write still checked:
+// an adopted stream (standard output), a path that exists but is no regular file
+// (a device, a pipe), and a writable regular file in a folder that takes no new
+// file, which is rewritten in place. A symbolic link to a file is written through:
+// the file it leads to is replaced and the link stays.
+//
+// Invariants: fileName() is the target's name, never the temporary one. The first
+// failure stays until the next open: later writes are refused, commit() fails and
+// errorString() is the system's text of that failure. Destroying an open file
+// that was not committed drops what was written.
+#ifndef ZSAVEFILE_H
+#define ZSAVEFILE_H
+
+#include "zfile.h"
+#include "ziodevice.h"
+#include "zstring.h"
+
+#include <stdio.h>
+
+#include <memory>
+
+class ZSaveFile : public ZIODevice
+{
+public:
+    ZSaveFile();
+    explicit ZSaveFile(const ZString &name);
+    ~ZSaveFile() override;
+
+    ZString fileName() const;
+    // Refused (with a warning) while the file is open.
+    void setFileName(const ZString &name);
+
+    // WriteOnly, with Text if wanted; the new content always replaces the old, so
+    // Append and reading are refused.
+    bool open(OpenMode mode) override;
+    // Writes to a stream that stays the caller's (standard output), directly.
+    bool open(FILE *stream, OpenMode mode);
+    // commit() without its answer; the failure stays readable in errorString().
+    void close() override;
+    bool isSequential() const override;
+
+    // Hands what was written to the system; false once any write failed.
+    bool flush();
+    // The mode bits the file gets; by default those of a file made by open(), the
+    // umask applied. Only while open; direct writes keep the target's mode.
+    bool setPermissions(ZFileDevice::Permissions permissions);
+    // Whether the bytes go straight to the target (see the top of this header).
+    bool isWritingDirectly() const;
+
+    // Ends the writing: the last bytes are flushed, the file is closed and a new
+    // file is renamed over the target. False when any step or any earlier write
+    // failed; the target then holds what it held before (a direct write keeps what
+    // reached it), and errorString() says why.
+    bool commit();
+    // Ends the writing and drops a new file; the target stays as it was.
+    void cancelWriting();
+
+protected:
+    zint64 readData(char *data, zint64 maxSize) override;
+    zint64 writeData(const char *data, zint64 maxSize) override;
+
+private:
+    // Keeps the first failure: its text and the end of every later write.
+    void fail(const ZString &reason);
+    bool openDirect(const ZString &path, OpenMode mode);
+    bool openTemporary(const ZString &path, OpenMode mode);
+    void release();
+
+    ZString targetName;
+    // Where a new file goes (the target, or the file a link to it leads to).
+    ZString replacedPath;
+    std::unique_ptr<ZFile> file;
+    bool temporary = false;
+    bool failed = false;
+};
+
+#endif // ZSAVEFILE_H
