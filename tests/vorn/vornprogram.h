@@ -140,7 +140,8 @@ public:
             for (std::string &entry : envStrings)
                 envPointers.push_back(&entry[0]);
             envPointers.push_back(nullptr);
-            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const std::string &outPath = standardOutput.empty() ? outFile : standardOutput;
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int in = ::open("/dev/null", O_RDONLY);
             if (out < 0 || err < 0 || in < 0 || chdir(workDir.c_str()) != 0)
@@ -162,6 +163,9 @@ public:
 
     std::string root;
     std::string dir;
+    // Where the program's standard output goes instead of VornRun::out (a device
+    // such as /dev/full, say); empty for the capture.
+    std::string standardOutput;
 
 private:
     static std::string slurp(const std::string &path)

@@ -39,8 +39,13 @@ ZFileDevice::Permissions newFilePermissions()
 ZString temporaryTemplate(const ZString &path)
 {
     const int slash = path.lastIndexOf(ZChar('/'));
-    return path.left(slash + 1) + ZChar('.') + path.mid(slash + 1)
-        + ZLatin1String(".XXXXXX.tmp");
+    return path.left(slash + 1) + ZChar('.') + path.mid(slash + 1) + ZLatin1String(".XXXXXX.tmp");
+}
+
+bool isProcessHandleName(const ZString &absolutePath)
+{
+    return absolutePath.startsWith(ZLatin1String("/dev/"))
+        || absolutePath.startsWith(ZLatin1String("/proc/"));
 }
 
 } // namespace
@@ -62,8 +67,8 @@ ZString ZSaveFile::fileName() const
 void ZSaveFile::setFileName(const ZString &name)
 {
     if (isOpen()) {
-        zWarning("ZSaveFile::setFileName: File (%s) is already open",
-            targetName.toLatin1().constData());
+        zWarning(
+            "ZSaveFile::setFileName: File (%s) is already open", targetName.toLatin1().constData());
         return;
     }
     targetName = name;
@@ -95,8 +100,11 @@ bool ZSaveFile::open(OpenMode mode)
     }
     failed = false;
     const ZFileInfo target(targetName);
-    // A device or a pipe is written as it is; there is nothing to replace.
-    if (target.exists() && !target.isFile())
+    // A device or a pipe is written as it is; there is nothing to replace. Names in
+    // /dev and /proc (/dev/stdout, /proc/self/fd/1) stand for what the process
+    // holds open, even when that is a regular file: a new file beside it would
+    // not be what the name stands for.
+    if ((target.exists() && !target.isFile()) || isProcessHandleName(target.absoluteFilePath()))
         return openDirect(targetName, mode);
     replacedPath = target.isSymLink() && target.exists() ? target.canonicalFilePath() : targetName;
     if (openTemporary(replacedPath, mode))

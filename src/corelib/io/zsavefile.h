@@ -6,8 +6,8 @@
 //
 // Three kinds of target are written directly instead, every write still checked:
 // an adopted stream (standard output), a path that exists but is no regular file
-// (a device, a pipe), and a writable regular file in a folder that takes no new
-// file, which is rewritten in place. A symbolic link to a file is written through:
+// (a device, a pipe) or lies in /dev or /proc (/dev/stdout), and a writable
+// regular file in a folder that takes no new file, which is rewritten in place. A symbolic link to a file is written through:
 // the file it leads to is replaced and the link stays.
 //
 // Invariants: fileName() is the target's name, never the temporary one. The first

@@ -11,13 +11,13 @@
 #include "zfilesystemengine_p.h"
 #include "zfsfileengine_p.h"
 
+#include "../../mountnamespace.h"
 #include "fstestutil.h"
 
 #include <gtest/gtest.h>
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/mount.h>
@@ -118,20 +118,6 @@ TEST(ZFileSystemEngineLargeFile, SparseFileOverTwoGiB)
         "big small");
 }
 
-// A mount namespace of this process's own (in a user namespace when not root), so
-// that it may mount file systems that vanish with it.
-bool enterPrivateMountNamespace()
-{
-    if (geteuid() == 0)
-        return unshare(CLONE_NEWNS) == 0
-            && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    const std::string uidMap = "0 " + std::to_string(geteuid()) + " 1";
-    const std::string gidMap = "0 " + std::to_string(getegid()) + " 1";
-    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeWhole("/proc/self/setgroups", "deny")
-        && writeWhole("/proc/self/uid_map", uidMap) && writeWhole("/proc/self/gid_map", gidMap)
-        && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
 // An overlay whose lower layer is a tmpfs on another device than its upper layer
 // numbers the lower entries with the layer in the high bits ("xino"): their inode
 // numbers do not fit 32 bits. The mounts need a namespace of their own, so the
@@ -152,7 +138,7 @@ TEST(ZFileSystemEngineLargeFile, EntriesWithSixtyFourBitInodeNumbers)
         const std::string merged = dir / "merged";
         const std::string options = "lowerdir=" + lower + ",upperdir=" + (dir / "upper")
             + ",workdir=" + (dir / "work") + ",xino=on";
-        if (!enterPrivateMountNamespace()
+        if (!mountns::enterPrivateMountNamespace()
             || mount("tmpfs", lower.c_str(), "tmpfs", 0, "size=1m") != 0
             || mkdir((lower + "/sub").c_str(), 0755) != 0
             || !writeWhole(lower + "/sub/file", "wide inode")

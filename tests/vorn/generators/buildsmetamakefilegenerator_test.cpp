@@ -1,10 +1,26 @@
 // The build-pass driver: one build file per BUILDS pass and then the top file, the
 // pass configuration each pass project sees, the fall-backs to a single build
 // (output to standard output, a generator without passes), merging generators,
-// and what happens to the files when a write or a pass fails.
+// and what happens to the files when a write or a pass fails: a full disk, a
+// device, a folder that takes no new file.
+#include "../../mountnamespace.h"
 #include "markergenerator.h"
 
 #include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,29 +119,44 @@ TEST(BuildsMetaMakefileGenerator, MergingGeneratorWritesOnlyTheTopFile)
     EXPECT_FALSE(sandbox.exists("Makefile.Release"));
 }
 
-TEST(BuildsMetaMakefileGenerator, FailedWritesRemoveTheirFileAndFailTheRun)
+// A file whose writer fails is never put in place: a first run leaves none, a
+// later one the file of the run before, byte for byte.
+TEST(BuildsMetaMakefileGenerator, FailedWritesKeepTheOldFileAndFailTheRun)
 {
-    {
-        VornSandbox sandbox;
-        sandbox.write("p.pro", "MARKER_MODE = failbody\n");
-        const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
-        EXPECT_EQ(run.exitCode, 5);
-        EXPECT_NE(run.err.find("WARNING: Unable to generate output for: "), std::string::npos)
-            << run.err;
-        EXPECT_NE(run.err.find("Unable to generate makefile for: p.pro\n"), std::string::npos)
-            << run.err;
-        EXPECT_FALSE(sandbox.exists("Makefile"));
-    }
-    {
-        // The top file goes; the pass files written before it stay.
-        VornSandbox sandbox;
-        sandbox.write("p.pro", debugAndRelease + "MARKER_MODE = failtop\n");
-        const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
-        EXPECT_EQ(run.exitCode, 5);
-        EXPECT_EQ(run.err, "Unable to generate makefile for: p.pro\n");
-        EXPECT_EQ(sandbox.read("Makefile.Debug"), debugPass);
-        EXPECT_EQ(sandbox.read("Makefile.Release"), releasePass);
-        EXPECT_FALSE(sandbox.exists("Makefile"));
+    for (const bool oldFile : { false, true }) {
+        SCOPED_TRACE(oldFile ? "with an older makefile" : "without a makefile");
+        {
+            VornSandbox sandbox;
+            sandbox.write("p.pro", "MARKER_MODE = failbody\n");
+            if (oldFile)
+                sandbox.write("Makefile", "older\n");
+            const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
+            EXPECT_EQ(run.exitCode, 5);
+            EXPECT_NE(run.err.find("WARNING: Unable to generate output for: "), std::string::npos)
+                << run.err;
+            EXPECT_NE(run.err.find("Unable to generate makefile for: p.pro\n"), std::string::npos)
+                << run.err;
+            EXPECT_EQ(sandbox.exists("Makefile"), oldFile);
+            if (oldFile) {
+                EXPECT_EQ(sandbox.read("Makefile"), "older\n");
+            }
+        }
+        {
+            // The top file fails; the pass files written before it stay.
+            VornSandbox sandbox;
+            sandbox.write("p.pro", debugAndRelease + "MARKER_MODE = failtop\n");
+            if (oldFile)
+                sandbox.write("Makefile", "older\n");
+            const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
+            EXPECT_EQ(run.exitCode, 5);
+            EXPECT_EQ(run.err, "Unable to generate makefile for: p.pro\n");
+            EXPECT_EQ(sandbox.read("Makefile.Debug"), debugPass);
+            EXPECT_EQ(sandbox.read("Makefile.Release"), releasePass);
+            EXPECT_EQ(sandbox.exists("Makefile"), oldFile);
+            if (oldFile) {
+                EXPECT_EQ(sandbox.read("Makefile"), "older\n");
+            }
+        }
     }
 }
 
@@ -166,3 +197,257 @@ TEST(BuildsMetaMakefileGenerator, MetaFileModeOpensNoOutput)
 }
 
 } // namespace
+
+// --- What the real program leaves when its files cannot be written ---
+
+const char helloLibrary[] = "TEMPLATE = lib\n"
+                            "TARGET = hello\n"
+                            "CONFIG += create_prl create_pc create_libtool\n"
+                            "SOURCES = hello.cpp\n"
+                            "HEADERS = hello.h\n";
+
+void writeHelloSources(const VornSandbox &sandbox, const std::string &folder)
+{
+    sandbox.write(folder + "/hello.cpp", "int hello() { return 1; }\n");
+    sandbox.write(folder + "/hello.h", "int hello();\n");
+}
+
+// Every file below the folder with its content, by its path from the folder.
+void collectFiles(
+    const std::string &dir, const std::string &prefix, std::map<std::string, std::string> *files)
+{
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return;
+    while (const dirent64 *entry = readdir64(d)) { // 64-bit inodes on 32-bit targets
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = dir + "/" + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode)) {
+            collectFiles(path, prefix + name + "/", files);
+        } else {
+            std::ifstream file(path, std::ios::binary);
+            std::ostringstream contents;
+            contents << file.rdbuf();
+            (*files)[prefix + name] = contents.str();
+        }
+    }
+    closedir(d);
+}
+
+std::map<std::string, std::string> filesBelow(const std::string &dir)
+{
+    std::map<std::string, std::string> files;
+    collectFiles(dir, "", &files);
+    return files;
+}
+
+// Takes every byte the file system of the path has left.
+void fillFileSystem(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (write(fd, block.data(), block.size()) == ssize_t(block.size())) { }
+    while (write(fd, block.data(), 1) == 1) { }
+    close(fd);
+}
+
+// Each back end on a small tmpfs of the test's own: a first run writes its files,
+// and a second run once the disk is full fails with the system's reason, leaving
+// every file of the first run byte for byte and nothing beside them.
+TEST(BuildsMetaMakefileGenerator, FullDiskKeepsEveryOldFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("src/hello.pro", helloLibrary);
+    writeHelloSources(sandbox, "src");
+    sandbox.makeDirs("out");
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> options;
+        std::vector<std::string> files;
+    } cases[] = {
+        { "unix", {}, { "Makefile", "hello.pc", "libhello.la", "libhello.prl" } },
+        { "mingw", { "-spec", "win32-g++" }, { "Makefile" } },
+        { "nmake", { "-spec", "win32-msvc" }, { "Makefile" } },
+        { "msbuild", { "-spec", "win32-msvc", "-tp", "vc" },
+            { "hello.vcxproj", "hello.vcxproj.filters" } },
+        { "xcode", { "-spec", "macx-xcode" },
+            { "hello.xcodeproj/project.pbxproj", "hello.xcodeproj/zu_makevorn.mak",
+                "hello.xcodeproj/xcshareddata/xcschemes/hello.xcscheme", "libhello.prl" } },
+    };
+    const std::string out = sandbox.dir + "/out";
+    const childtest::Outcome child = childtest::runInChild([&] {
+        if (!mountns::enterPrivateMountNamespace()
+            || mount("tmpfs", out.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return 77;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string folder = "out/" + std::string(c.name);
+            sandbox.makeDirs(folder);
+            std::vector<std::string> args = { "-nocache" };
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            args.push_back("../../src/hello.pro");
+            const VornRun first = sandbox.run(args, {}, folder);
+            EXPECT_EQ(first.exitCode, 0) << first.err;
+            const std::map<std::string, std::string> written
+                = filesBelow(sandbox.dir + "/" + folder);
+            for (const std::string &file : c.files)
+                EXPECT_EQ(written.count(file), 1u) << file;
+
+            fillFileSystem(out + "/filler");
+            const VornRun second = sandbox.run(args, {}, folder);
+            EXPECT_EQ(second.exitCode, 5);
+            EXPECT_EQ(second.err.rfind("Failure to write file: ", 0), 0u) << second.err;
+            EXPECT_NE(second.err.find(folder + "/"), std::string::npos) << second.err;
+            EXPECT_NE(second.err.find(": No space left on device\n"), std::string::npos)
+                << second.err;
+            EXPECT_EQ(filesBelow(sandbox.dir + "/" + folder), written);
+            unlink((out + "/filler").c_str());
+        }
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (child.exitCode == 77)
+        GTEST_SKIP() << "no mount namespace with a tmpfs here: no full disk to write to";
+    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+}
+
+// What is not a regular file (a device, standard output, /dev/stdout) is written
+// directly; a write it refuses still fails the run with the system's reason.
+TEST(BuildsMetaMakefileGenerator, OutputThatIsNoRegularFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("hello.pro", "SOURCES = hello.cpp\n");
+    sandbox.write("hello.cpp", "int main() { return 0; }\n");
+    {
+        const VornRun run = sandbox.run({ "-nocache", "-o", "/dev/full", "hello.pro" });
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err,
+            "Failure to write file: /dev/full: No space left on device\n"
+            "Unable to generate makefile for: hello.pro\n");
+    }
+    sandbox.standardOutput = "/dev/full";
+    {
+        const VornRun run = sandbox.run({ "-nocache", "-o", "-", "hello.pro" });
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err,
+            "Failure to write file: (stdout): No space left on device\n"
+            "Unable to generate makefile for: hello.pro\n");
+    }
+    // Standard output a regular file: /dev/stdout writes into it, not beside it.
+    sandbox.standardOutput = sandbox.root + "/captured";
+    {
+        const VornRun run = sandbox.run({ "-nocache", "-o", "/dev/stdout", "hello.pro" });
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::map<std::string, std::string> files = filesBelow(sandbox.root);
+        ASSERT_EQ(files.count("captured"), 1u);
+        EXPECT_EQ(files.at("captured").rfind("#####", 0), 0u) << files.at("captured");
+        for (const auto &file : files)
+            EXPECT_EQ(file.first.find(".tmp"), std::string::npos) << file.first;
+    }
+}
+
+// Runs the checks as a user whom permissions bind, the failures counted as usual:
+// directly when the tests do not run as root, else in a child as the user nobody,
+// with the sandbox made its own and a copy of the program and of its specs in it
+// (the build tree may lie where nobody cannot read).
+void asUnprivilegedUser(
+    const VornSandbox &sandbox, const std::function<void(const std::string &program)> &checks)
+{
+    if (geteuid() != 0) {
+        checks(VORN_PROGRAM);
+        return;
+    }
+    const std::string program = sandbox.root + "/installed/bin/vorn";
+    const std::string built = VORN_PROGRAM;
+    const std::string specs = built.substr(0, built.rfind("/bin/")) + "/share/vorn/mkspecs";
+    const std::string copy = "mkdir -p '" + sandbox.root + "/installed/bin' '" + sandbox.root
+        + "/installed/share/vorn' && cp '" + built + "' '" + program + "' && cp -rL '" + specs
+        + "' '" + sandbox.root + "/installed/share/vorn/mkspecs' && chown -R 65534:65534 '"
+        + sandbox.root + "' && chmod 755 '" + sandbox.root + "'";
+    ASSERT_EQ(system(copy.c_str()), 0) << copy;
+    const childtest::Outcome child = childtest::runInChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            return 2;
+        checks(program);
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    ASSERT_NE(child.exitCode, 2) << "cannot drop to an unprivileged user here";
+    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+}
+
+// A folder that takes no new file: a writable makefile in it is rewritten in
+// place, a missing one is a failure with the system's reason; with -r the
+// sub-projects written before the failure keep whole files.
+TEST(BuildsMetaMakefileGenerator, ClosedFolderRewritesInPlaceOrFails)
+{
+    VornSandbox sandbox;
+    sandbox.write("src/hello.pro", "SOURCES = hello.cpp\n");
+    sandbox.write("src/hello.cpp", "int main() { return 0; }\n");
+    sandbox.write("src/tree/tree.pro", "TEMPLATE = subdirs\nSUBDIRS = a b\n");
+    sandbox.write("src/tree/a/a.pro", "SOURCES = a.cpp\n");
+    sandbox.write("src/tree/b/b.pro", "SOURCES = b.cpp\n");
+    sandbox.write("src/tree/a/a.cpp", "int main() { return 0; }\n");
+    sandbox.write("src/tree/b/b.cpp", "int main() { return 0; }\n");
+    for (const char *folder : { "out/inplace", "out/empty", "out/tree" })
+        sandbox.makeDirs(folder);
+    asUnprivilegedUser(sandbox, [&](const std::string &program) {
+        const std::string out = sandbox.dir + "/out";
+        {
+            SCOPED_TRACE("a writable makefile");
+            const VornRun first
+                = sandbox.run({ "-nocache", "../../src/hello.pro" }, {}, "out/inplace", program);
+            ASSERT_EQ(first.exitCode, 0) << first.err;
+            const std::map<std::string, std::string> written = filesBelow(out + "/inplace");
+            struct stat before;
+            ASSERT_EQ(stat((out + "/inplace/Makefile").c_str(), &before), 0);
+            ASSERT_EQ(chmod((out + "/inplace").c_str(), 0555), 0);
+            const VornRun second
+                = sandbox.run({ "-nocache", "../../src/hello.pro" }, {}, "out/inplace", program);
+            EXPECT_EQ(second.exitCode, 0) << second.err;
+            EXPECT_EQ(filesBelow(out + "/inplace"), written);
+            struct stat after;
+            ASSERT_EQ(stat((out + "/inplace/Makefile").c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        {
+            SCOPED_TRACE("no makefile");
+            ASSERT_EQ(chmod((out + "/empty").c_str(), 0555), 0);
+            const VornRun run
+                = sandbox.run({ "-nocache", "../../src/hello.pro" }, {}, "out/empty", program);
+            EXPECT_EQ(run.exitCode, 5);
+            EXPECT_EQ(run.err,
+                "Failure to open file: " + out
+                    + "/empty/Makefile: Permission denied\n"
+                      "Unable to generate makefile for: ../../src/hello.pro\n");
+            EXPECT_TRUE(filesBelow(out + "/empty").empty());
+        }
+        {
+            SCOPED_TRACE("sub-projects");
+            const std::vector<std::string> args = { "-nocache", "-r", "../../src/tree/tree.pro" };
+            const VornRun first = sandbox.run(args, {}, "out/tree", program);
+            ASSERT_EQ(first.exitCode, 0) << first.err;
+            const VornRun again = sandbox.run(args, {}, "out/tree", program);
+            ASSERT_EQ(again.exitCode, 0) << again.err;
+            std::map<std::string, std::string> written = filesBelow(out + "/tree");
+            ASSERT_EQ(written.count("a/Makefile"), 1u);
+            ASSERT_EQ(unlink((out + "/tree/b/Makefile").c_str()), 0);
+            written.erase("b/Makefile");
+            ASSERT_EQ(chmod((out + "/tree/b").c_str(), 0555), 0);
+            // A sub-project that fails fails the set-up of the project that recurses
+            // into it, as one whose file cannot be opened does.
+            const VornRun second = sandbox.run(args, {}, "out/tree", program);
+            EXPECT_EQ(second.exitCode, 3);
+            EXPECT_NE(second.err.find(
+                          "Failure to open file: " + out + "/tree/b/Makefile: Permission denied\n"),
+                std::string::npos)
+                << second.err;
+            EXPECT_EQ(filesBelow(out + "/tree"), written);
+        }
+    });
+}

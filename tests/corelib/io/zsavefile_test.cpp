@@ -1,0 +1,257 @@
+#include "zsavefile.h"
+
+#include "fstestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using fstest::str;
+using fstest::text;
+
+namespace {
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+void writeFile(const std::string &path, const std::string &contents)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+}
+
+std::vector<std::string> entries(const std::string &directory)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(directory.c_str())) {
+        while (const dirent64 *entry = readdir64(d)) { // 64-bit inodes on 32-bit targets
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat statOf(const std::string &path)
+{
+    struct stat info = {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+bool write(ZSaveFile &file, const std::string &bytes)
+{
+    return file.write(bytes.data(), zint64(bytes.size())) == zint64(bytes.size());
+}
+
+// Sets the umask for the life of the object.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : old(umask(mask)) { }
+    ~Umask() { umask(old); }
+
+private:
+    mode_t old;
+};
+
+// The content takes the target's place at commit, not before; the new file has
+// the mode of a file made by open() whatever the old one had, and nothing else is
+// left in the folder.
+TEST(ZSaveFile, CommitReplacesTheTargetWhole)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Umask mask(022);
+    const struct
+    {
+        const char *name;
+        const char *old; // null: no file before
+        mode_t oldMode;
+    } cases[] = {
+        { "new file", nullptr, 0 },
+        { "replaced file", "old content\n", 0600 },
+        { "replaced executable", "#!/bin/sh\n", 0755 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "Makefile";
+        unlink(path.c_str());
+        if (c.old) {
+            writeFile(path, c.old);
+            ASSERT_EQ(chmod(path.c_str(), c.oldMode), 0);
+        }
+        ZSaveFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly | ZIODevice::Text)) << str(file.errorString());
+        EXPECT_FALSE(file.isWritingDirectly());
+        EXPECT_EQ(str(file.fileName()), path);
+        ASSERT_TRUE(write(file, "all: ; @true\n"));
+        ASSERT_TRUE(file.flush());
+        EXPECT_EQ(readFile(path), c.old ? c.old : "");
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(readFile(path), "all: ; @true\n");
+        EXPECT_EQ(statOf(path).st_mode & 07777, mode_t(0644));
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "Makefile" });
+    }
+}
+
+// Dropping the writing, by cancelWriting or by destroying the object, leaves the
+// old file as it was and nothing beside it; close() commits.
+TEST(ZSaveFile, UncommittedWritingLeavesTheOldFile)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir / "out.txt";
+    writeFile(path, "old\n");
+    {
+        ZSaveFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+        ASSERT_TRUE(write(file, "half"));
+        file.cancelWriting();
+        EXPECT_FALSE(file.isOpen());
+    }
+    EXPECT_EQ(readFile(path), "old\n");
+    {
+        ZSaveFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+        ASSERT_TRUE(write(file, "half"));
+    }
+    EXPECT_EQ(readFile(path), "old\n");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "out.txt" });
+    {
+        ZSaveFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+        ASSERT_TRUE(write(file, "new\n"));
+        file.close();
+    }
+    EXPECT_EQ(readFile(path), "new\n");
+}
+
+// A link to a file is written through: the file it leads to is replaced and the
+// link stays a link.
+TEST(ZSaveFile, WritesThroughASymbolicLink)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(mkdir((dir / "real").c_str(), 0755), 0);
+    writeFile(dir / "real/Makefile", "old\n");
+    ASSERT_EQ(symlink("real/Makefile", (dir / "Makefile").c_str()), 0);
+    ZSaveFile file(text(dir / "Makefile"));
+    ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+    ASSERT_TRUE(write(file, "new\n"));
+    ASSERT_TRUE(file.commit()) << str(file.errorString());
+    EXPECT_TRUE(S_ISLNK(statOf(dir / "Makefile").st_mode));
+    EXPECT_EQ(readFile(dir / "real/Makefile"), "new\n");
+    EXPECT_EQ(entries(dir / "real"), std::vector<std::string> { "Makefile" });
+}
+
+// A device and an adopted stream are written directly; a write the system refuses
+// fails the commit with the system's reason, and after the first failure every
+// later write is refused too.
+TEST(ZSaveFile, DirectWritesReportTheirFailure)
+{
+    {
+        ZSaveFile file(text("/dev/full"));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly | ZIODevice::Text));
+        EXPECT_TRUE(file.isWritingDirectly());
+        write(file, std::string(100000, 'x'));
+        EXPECT_EQ(file.write("more", 4), -1);
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(str(file.errorString()), "No space left on device");
+    }
+    {
+        FILE *stream = fopen("/dev/full", "w");
+        ASSERT_NE(stream, nullptr);
+        setvbuf(stream, nullptr, _IONBF, 0);
+        ZSaveFile file;
+        ASSERT_TRUE(file.open(stream, ZIODevice::WriteOnly));
+        EXPECT_TRUE(file.isWritingDirectly());
+        write(file, "text\n");
+        EXPECT_FALSE(file.flush());
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(str(file.errorString()), "No space left on device");
+        fclose(stream);
+    }
+    {
+        fstest::TempDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ZSaveFile file(text(dir / "missing/out.txt"));
+        EXPECT_FALSE(file.open(ZIODevice::WriteOnly));
+        EXPECT_EQ(str(file.errorString()), "No such file or directory");
+        ZSaveFile reading(text(dir / "out.txt"));
+        EXPECT_FALSE(reading.open(ZIODevice::ReadWrite));
+        EXPECT_FALSE(reading.open(ZIODevice::WriteOnly | ZIODevice::Append));
+    }
+}
+
+// In a folder that takes no new file, a writable old file is rewritten in place
+// (the same inode), and a missing one cannot be written. Permissions do not bind
+// root, so as root the checks run in a child as the user nobody.
+TEST(ZSaveFile, ClosedFolderRewritesTheFileInPlace)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string closed = dir / "closed";
+    ASSERT_EQ(mkdir(closed.c_str(), 0755), 0);
+    writeFile(closed + "/Makefile", "old content, longer than the new\n");
+    const ino_t inode = statOf(closed + "/Makefile").st_ino;
+    const auto inClosedFolder = [&] {
+        ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+        ZSaveFile file(text(closed + "/Makefile"));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        EXPECT_TRUE(file.isWritingDirectly());
+        ASSERT_TRUE(write(file, "new\n"));
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+
+        ZSaveFile missing(text(closed + "/other"));
+        EXPECT_FALSE(missing.open(ZIODevice::WriteOnly));
+        EXPECT_EQ(str(missing.errorString()), "Permission denied");
+        ASSERT_EQ(chmod(closed.c_str(), 0755), 0);
+    };
+    if (geteuid() != 0) {
+        inClosedFolder();
+    } else {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(chown(closed.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((closed + "/Makefile").c_str(), 65534, 65534), 0);
+        fflush(stdout);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(2);
+            inClosedFolder();
+            fflush(stdout);
+            _exit(testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2) << "cannot drop to an unprivileged user here";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+    }
+    EXPECT_EQ(readFile(closed + "/Makefile"), "new\n");
+    EXPECT_EQ(statOf(closed + "/Makefile").st_ino, inode);
+    EXPECT_EQ(entries(closed), std::vector<std::string> { "Makefile" });
+}
+
+} // namespace

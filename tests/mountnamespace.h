@@ -1,0 +1,41 @@
+// A mount namespace of the calling process's own (inside a user namespace when it
+// is not root), so that a test may mount file systems (a small tmpfs, an overlay)
+// that vanish with the process. Call it in a forked child: the namespace is the
+// child's for the rest of its life, and the processes it starts share it.
+#ifndef MOUNTNAMESPACE_H
+#define MOUNTNAMESPACE_H
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace mountns {
+
+inline bool writeWhole(const std::string &path, const std::string &contents)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
+    return ::close(fd) == 0 && ok;
+}
+
+// False where this machine lets the process make none.
+inline bool enterPrivateMountNamespace()
+{
+    if (geteuid() == 0)
+        return unshare(CLONE_NEWNS) == 0
+            && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    const std::string uidMap = "0 " + std::to_string(geteuid()) + " 1";
+    const std::string gidMap = "0 " + std::to_string(getegid()) + " 1";
+    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeWhole("/proc/self/setgroups", "deny")
+        && writeWhole("/proc/self/uid_map", uidMap) && writeWhole("/proc/self/gid_map", gidMap)
+        && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+} // namespace mountns
+
+#endif // MOUNTNAMESPACE_H
