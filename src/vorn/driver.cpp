@@ -17,7 +17,9 @@
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zlibraryinfo.h"
+#include "zsavefile.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -28,6 +30,31 @@ ZString &cachedCurrentDirectory()
 {
     static ZString directory;
     return directory;
+}
+
+// --- Interruption ---
+
+// An interrupted run leaves no temporary file of its own behind: the files still
+// being written go, then the signal takes its usual course.
+void removeUnfinishedFilesAndStop(int signalNumber)
+{
+    ZSaveFile::removeUnfinishedFiles();
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+// For the signals that end a run, unless the run was started with them ignored.
+void handleInterruptions()
+{
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGQUIT }) {
+        struct sigaction previous;
+        if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = removeUnfinishedFilesAndStop;
+        sigemptyset(&action.sa_mask);
+        sigaction(signalNumber, &action, nullptr);
+    }
 }
 
 // --- Generation ---
@@ -199,6 +226,7 @@ bool setCurrentDirectory(const ZString &path)
 int runDriver(int argc, char **argv)
 {
     setvbuf(stdout, nullptr, _IONBF, 0);
+    handleInterruptions();
 
     if (argc >= 2 && strcmp(argv[1], "-install") == 0)
         return installCommand(argc, argv);

@@ -1,10 +1,17 @@
 // The program from its command line: version and usage texts, command-line
 // errors, the mode taken from the program's name, the install command's shape,
 // the walk over project files with its exit codes, the output location and the
-// "-E" dump. Every case runs the real program in a fresh sandbox.
+// "-E" dump, and what a run stopped by a signal leaves. Every case runs the real
+// program in a fresh sandbox.
 #include "vornprogram.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <time.h>
+
+#include <chrono>
+#include <regex>
 
 namespace {
 
@@ -361,6 +368,95 @@ TEST(Driver, ErrorInProjectEndsTheRun)
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "Project ERROR: stopped here\n");
     EXPECT_EQ(run.out, "");
+}
+
+// The name a file being written may have in its folder: hidden, ending in
+// ".tmp", so that no make rule, wildcard or later run takes it for an output.
+bool isTemporaryName(const std::string &path)
+{
+    static const std::regex temporary("(^|.*/)\\.[^/]+\\.[A-Za-z]{6}\\.tmp");
+    return std::regex_match(path, temporary);
+}
+
+// A run over many sub-projects stopped at moments spread over its length, by
+// kill -9 and by SIGINT in turn, leaves each makefile as the run before wrote it
+// or whole as this run writes it; SIGINT leaves no temporary file, and a run
+// after a kill -9 writes what it would have written anyway.
+TEST(Driver, InterruptedRunLeavesOldOrWholeMakefiles)
+{
+    VornSandbox sandbox;
+    const int projects = 60;
+    std::string top = "TEMPLATE = subdirs\nSUBDIRS =";
+    for (int i = 0; i < projects; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        top += " " + name;
+        sandbox.write("src/" + name + "/" + name + ".pro",
+            "SOURCES = main.cpp\nHEADERS = main.h\nINCLUDEPATH += ../common\n");
+        sandbox.write(
+            "src/" + name + "/main.cpp", "#include \"main.h\"\nint main() { return 0; }\n");
+        sandbox.write("src/" + name + "/main.h", "#pragma once\n");
+    }
+    sandbox.write("src/top.pro", top + "\n");
+    sandbox.makeDirs("out");
+    const std::vector<std::string> oldRun = { "-nocache", "-r", "../src/top.pro" };
+    std::vector<std::string> newRun = oldRun;
+    newRun.push_back("DEFINES+=NEW_RUN");
+
+    for (int pass = 0; pass < 2; ++pass)
+        ASSERT_EQ(sandbox.run(oldRun, {}, "out").exitCode, 0);
+    const std::map<std::string, std::string> before = sandbox.filesBelow("out");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(sandbox.run(newRun, {}, "out").exitCode, 0);
+    const auto length = std::chrono::steady_clock::now() - started;
+    const std::map<std::string, std::string> after = sandbox.filesBelow("out");
+    ASSERT_EQ(before.size(), after.size());
+    ASSERT_NE(before.begin()->second, after.begin()->second);
+
+    const auto restoreEarlierRun = [&] {
+        for (const auto &file : sandbox.filesBelow("out")) {
+            if (!before.count(file.first))
+                unlink((sandbox.dir + "/out/" + file.first).c_str());
+        }
+        for (const auto &file : before)
+            sandbox.write("out/" + file.first, file.second);
+    };
+    const int trials = 8;
+    for (int trial = 0; trial < trials; ++trial) {
+        const int signalNumber = trial % 2 == 0 ? SIGKILL : SIGINT;
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", signal " + std::to_string(signalNumber));
+        restoreEarlierRun();
+        const auto delay = length * (trial + 1) / (trials + 1);
+        const pid_t child = sandbox.start(newRun, {}, "out");
+        ASSERT_GT(child, 0);
+        const auto nanoseconds
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(delay).count();
+        const timespec pause = { time_t(nanoseconds / 1000000000), long(nanoseconds % 1000000000) };
+        nanosleep(&pause, nullptr);
+        kill(child, signalNumber);
+        const VornRun run = sandbox.wait(child);
+
+        const std::map<std::string, std::string> found = sandbox.filesBelow("out");
+        for (const auto &file : before)
+            EXPECT_EQ(found.count(file.first), 1u) << file.first;
+        for (const auto &file : found) {
+            if (isTemporaryName(file.first)) {
+                EXPECT_EQ(signalNumber, SIGKILL) << file.first;
+                continue;
+            }
+            ASSERT_EQ(before.count(file.first), 1u) << file.first;
+            EXPECT_TRUE(file.second == before.at(file.first) || file.second == after.at(file.first))
+                << file.first << " is cut or mixed:\n"
+                << file.second;
+        }
+        if (signalNumber == SIGKILL) {
+            ASSERT_EQ(sandbox.run(newRun, {}, "out").exitCode, 0);
+            for (const auto &file : sandbox.filesBelow("out")) {
+                if (!isTemporaryName(file.first)) {
+                    EXPECT_EQ(file.second, after.at(file.first)) << file.first;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #ifndef VORNPROGRAM_H
 #define VORNPROGRAM_H
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdio.h>
@@ -26,6 +27,7 @@ extern char **environ;
 struct VornRun
 {
     int exitCode = -1;
+    int termSignal = 0; // the signal that ended the program, 0 when it exited
     std::string out;
     std::string err;
 };
@@ -84,6 +86,14 @@ public:
         contents << file.rdbuf();
         return contents.str();
     }
+    // Every file below the directory (relative to the working directory, or an
+    // absolute path) with its content, by its path from there.
+    std::map<std::string, std::string> filesBelow(const std::string &relative) const
+    {
+        std::map<std::string, std::string> files;
+        collectFiles(relative.rfind('/', 0) == 0 ? relative : dir + "/" + relative, "", &files);
+        return files;
+    }
     bool exists(const std::string &relative) const
     {
         struct stat info;
@@ -96,7 +106,14 @@ public:
         const std::map<std::string, std::string> &env = {}, const std::string &cwd = "",
         const std::string &program = VORN_PROGRAM) const
     {
-        VornRun result;
+        return wait(start(args, env, cwd, program));
+    }
+
+    // Starts the program as run() does, and returns its process at once.
+    pid_t start(const std::vector<std::string> &args,
+        const std::map<std::string, std::string> &env = {}, const std::string &cwd = "",
+        const std::string &program = VORN_PROGRAM) const
+    {
         const std::string outFile = root + "/stdout";
         const std::string errFile = root + "/stderr";
         std::vector<std::string> argv;
@@ -153,11 +170,23 @@ public:
             execvp(argPointers[0], argPointers.data());
             _exit(127);
         }
+        return child;
+    }
+
+    // Waits for a process that start() made: its exit code (-1 when a signal
+    // ended it, which termSignal then names) and its output.
+    VornRun wait(pid_t child) const
+    {
+        VornRun result;
         int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-            result.exitCode = WEXITSTATUS(status);
-        result.out = slurp(outFile);
-        result.err = slurp(errFile);
+        if (child > 0 && waitpid(child, &status, 0) == child) {
+            if (WIFEXITED(status))
+                result.exitCode = WEXITSTATUS(status);
+            else if (WIFSIGNALED(status))
+                result.termSignal = WTERMSIG(status);
+        }
+        result.out = slurp(root + "/stdout");
+        result.err = slurp(root + "/stderr");
         return result;
     }
 
@@ -168,6 +197,26 @@ public:
     std::string standardOutput;
 
 private:
+    static void collectFiles(const std::string &path, const std::string &prefix,
+        std::map<std::string, std::string> *files)
+    {
+        DIR *d = opendir(path.c_str());
+        if (!d)
+            return;
+        while (const dirent64 *entry = readdir64(d)) { // 64-bit inodes on 32-bit targets
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat info;
+            if (lstat((path + "/" + name).c_str(), &info) != 0)
+                continue;
+            if (S_ISDIR(info.st_mode))
+                collectFiles(path + "/" + name, prefix + name + "/", files);
+            else
+                (*files)[prefix + name] = slurp(path + "/" + name);
+        }
+        closedir(d);
+    }
     static std::string slurp(const std::string &path)
     {
         std::ifstream file(path, std::ios::binary);

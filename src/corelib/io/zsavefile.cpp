@@ -1,12 +1,65 @@
 #include "zsavefile.h"
 
 #include "zfileinfo.h"
+#include "zfilesystementry_p.h"
 #include "zlogging.h"
 #include "ztemporaryfile.h"
 
+#include <limits.h>
+#include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The temporary names of the files being written that have one, for
+// removeUnfinishedFiles. A few files are written at once at most (a build file
+// and the meta files or bundle files beside it); a file that finds no free slot
+// just goes unlisted. A slot's name is complete before it is marked used.
+constexpr int PendingSlots = 8;
+char pendingNames[PendingSlots][PATH_MAX];
+volatile sig_atomic_t pendingUsed[PendingSlots];
+
+int registerPending(const ZByteArray &path)
+{
+    if (path.isEmpty() || path.size() >= PATH_MAX)
+        return -1;
+    for (int slot = 0; slot < PendingSlots; ++slot) {
+        if (pendingUsed[slot])
+            continue;
+        memcpy(pendingNames[slot], path.constData(), size_t(path.size()) + 1);
+        pendingUsed[slot] = 1;
+        return slot;
+    }
+    return -1;
+}
+
+void unregisterPending(int slot)
+{
+    if (slot >= 0)
+        pendingUsed[slot] = 0;
+}
+
+// Holds back the signals that end a run for the life of the object.
+class InterruptionsHeld
+{
+public:
+    InterruptionsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+            sigaddset(&held, signal);
+        sigprocmask(SIG_BLOCK, &held, &previous);
+    }
+    ~InterruptionsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+    InterruptionsHeld(const InterruptionsHeld &) = delete;
+    InterruptionsHeld &operator=(const InterruptionsHeld &) = delete;
+
+private:
+    sigset_t previous;
+};
 
 // The permissions of a file made by open(): 0666 less the umask.
 ZFileDevice::Permissions newFilePermissions()
@@ -159,6 +212,9 @@ bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode)
         file.reset();
         return false;
     }
+    // Where the system gave the file a name at once, an interruption must find it.
+    if (created->isNamed())
+        pendingSlot = registerPending(ZFileSystemEntry(created->fileName()).nativeFilePath());
     ZIODevice::open(mode);
     return true;
 }
@@ -219,10 +275,13 @@ bool ZSaveFile::commit()
         ZTemporaryFile *written = static_cast<ZTemporaryFile *>(file.get());
         // The name may be new: answers that it is missing no longer hold.
         ZFileInfo::noteCreation();
+        const InterruptionsHeld held;
         if (written->renameOverwrite(replacedPath))
             written->setAutoRemove(false);
         else
             fail(written->errorString());
+        release();
+        return !failed;
     }
     release();
     return !failed;
@@ -246,6 +305,16 @@ void ZSaveFile::release()
 {
     // A temporary file that was not renamed goes with its object.
     file.reset();
+    unregisterPending(pendingSlot);
+    pendingSlot = -1;
     temporary = false;
     ZIODevice::close();
+}
+
+void ZSaveFile::removeUnfinishedFiles()
+{
+    for (int slot = 0; slot < PendingSlots; ++slot) {
+        if (pendingUsed[slot])
+            ::unlink(pendingNames[slot]);
+    }
 }

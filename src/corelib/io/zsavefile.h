@@ -7,8 +7,12 @@
 // Three kinds of target are written directly instead, every write still checked:
 // an adopted stream (standard output), a path that exists but is no regular file
 // (a device, a pipe) or lies in /dev or /proc (/dev/stdout), and a writable
-// regular file in a folder that takes no new file, which is rewritten in place. A symbolic link to a file is written through:
-// the file it leads to is replaced and the link stays.
+// regular file in a folder that takes no new file, which is rewritten in place. A symbolic link to
+// a file is written through: the file it leads to is replaced and the link stays.
+//
+// The rename into place runs with the interrupting signals (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT) held back, so that a signal finds either the old file or the
+// whole new one, and no temporary name, in the folder.
 //
 // Invariants: fileName() is the target's name, never the temporary one. The first
 // failure stays until the next open: later writes are refused, commit() fails and
@@ -61,6 +65,11 @@ public:
     // Ends the writing and drops a new file; the target stays as it was.
     void cancelWriting();
 
+    // Removes the new files of every save file still being written that have a
+    // name in their folder (most have none until they are renamed into place).
+    // Safe in a signal handler: a run that is interrupted leaves none behind.
+    static void removeUnfinishedFiles();
+
 protected:
     zint64 readData(char *data, zint64 maxSize) override;
     zint64 writeData(const char *data, zint64 maxSize) override;
@@ -71,6 +80,9 @@ private:
     bool openDirect(const ZString &path, OpenMode mode);
     bool openTemporary(const ZString &path, OpenMode mode);
     void release();
+    // The slot of the registry of unfinished files that holds this file's
+    // temporary name, -1 for none.
+    int pendingSlot = -1;
 
     ZString targetName;
     // Where a new file goes (the target, or the file a link to it leads to).

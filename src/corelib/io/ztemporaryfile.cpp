@@ -453,6 +453,15 @@ ZString ZTemporaryFile::fileName() const
     return dd->engine()->fileName(ZAbstractFileEngine::DefaultName);
 }
 
+bool ZTemporaryFile::isNamed() const
+{
+    ZTemporaryFilePrivate *dd = d_func();
+    const ZTemporaryFileEngine *engine = dd->temporaryEngine();
+    if (engine && engine->isReallyOpen())
+        return !engine->isUnnamedFile();
+    return !dd->fileName.isEmpty();
+}
+
 bool ZTemporaryFile::rename(const ZString &newName)
 {
     return moveTo(newName, false);

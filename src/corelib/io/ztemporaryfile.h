@@ -23,6 +23,9 @@ public:
     bool open(OpenMode mode) override;
     // The file's name; an unnamed file is given one now. Null before open.
     ZString fileName() const override;
+    // Whether the file has a name in its folder: false before open and, where the
+    // system makes the file without one, until it is asked for its name or moved.
+    bool isNamed() const;
 
     bool autoRemove() const;
     void setAutoRemove(bool b);

@@ -212,40 +212,6 @@ void writeHelloSources(const VornSandbox &sandbox, const std::string &folder)
     sandbox.write(folder + "/hello.h", "int hello();\n");
 }
 
-// Every file below the folder with its content, by its path from the folder.
-void collectFiles(
-    const std::string &dir, const std::string &prefix, std::map<std::string, std::string> *files)
-{
-    DIR *d = opendir(dir.c_str());
-    if (!d)
-        return;
-    while (const dirent64 *entry = readdir64(d)) { // 64-bit inodes on 32-bit targets
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = dir + "/" + name;
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode)) {
-            collectFiles(path, prefix + name + "/", files);
-        } else {
-            std::ifstream file(path, std::ios::binary);
-            std::ostringstream contents;
-            contents << file.rdbuf();
-            (*files)[prefix + name] = contents.str();
-        }
-    }
-    closedir(d);
-}
-
-std::map<std::string, std::string> filesBelow(const std::string &dir)
-{
-    std::map<std::string, std::string> files;
-    collectFiles(dir, "", &files);
-    return files;
-}
-
 // Takes every byte the file system of the path has left.
 void fillFileSystem(const std::string &path)
 {
@@ -296,7 +262,7 @@ TEST(BuildsMetaMakefileGenerator, FullDiskKeepsEveryOldFile)
             const VornRun first = sandbox.run(args, {}, folder);
             EXPECT_EQ(first.exitCode, 0) << first.err;
             const std::map<std::string, std::string> written
-                = filesBelow(sandbox.dir + "/" + folder);
+                = sandbox.filesBelow(sandbox.dir + "/" + folder);
             for (const std::string &file : c.files)
                 EXPECT_EQ(written.count(file), 1u) << file;
 
@@ -307,7 +273,7 @@ TEST(BuildsMetaMakefileGenerator, FullDiskKeepsEveryOldFile)
             EXPECT_NE(second.err.find(folder + "/"), std::string::npos) << second.err;
             EXPECT_NE(second.err.find(": No space left on device\n"), std::string::npos)
                 << second.err;
-            EXPECT_EQ(filesBelow(sandbox.dir + "/" + folder), written);
+            EXPECT_EQ(sandbox.filesBelow(sandbox.dir + "/" + folder), written);
             unlink((out + "/filler").c_str());
         }
         return testing::Test::HasFailure() ? 1 : 0;
@@ -344,7 +310,7 @@ TEST(BuildsMetaMakefileGenerator, OutputThatIsNoRegularFile)
     {
         const VornRun run = sandbox.run({ "-nocache", "-o", "/dev/stdout", "hello.pro" });
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        const std::map<std::string, std::string> files = filesBelow(sandbox.root);
+        const std::map<std::string, std::string> files = sandbox.filesBelow(sandbox.root);
         ASSERT_EQ(files.count("captured"), 1u);
         EXPECT_EQ(files.at("captured").rfind("#####", 0), 0u) << files.at("captured");
         for (const auto &file : files)
@@ -403,14 +369,14 @@ TEST(BuildsMetaMakefileGenerator, ClosedFolderRewritesInPlaceOrFails)
             const VornRun first
                 = sandbox.run({ "-nocache", "../../src/hello.pro" }, {}, "out/inplace", program);
             ASSERT_EQ(first.exitCode, 0) << first.err;
-            const std::map<std::string, std::string> written = filesBelow(out + "/inplace");
+            const std::map<std::string, std::string> written = sandbox.filesBelow(out + "/inplace");
             struct stat before;
             ASSERT_EQ(stat((out + "/inplace/Makefile").c_str(), &before), 0);
             ASSERT_EQ(chmod((out + "/inplace").c_str(), 0555), 0);
             const VornRun second
                 = sandbox.run({ "-nocache", "../../src/hello.pro" }, {}, "out/inplace", program);
             EXPECT_EQ(second.exitCode, 0) << second.err;
-            EXPECT_EQ(filesBelow(out + "/inplace"), written);
+            EXPECT_EQ(sandbox.filesBelow(out + "/inplace"), written);
             struct stat after;
             ASSERT_EQ(stat((out + "/inplace/Makefile").c_str(), &after), 0);
             EXPECT_EQ(after.st_ino, before.st_ino);
@@ -425,7 +391,7 @@ TEST(BuildsMetaMakefileGenerator, ClosedFolderRewritesInPlaceOrFails)
                 "Failure to open file: " + out
                     + "/empty/Makefile: Permission denied\n"
                       "Unable to generate makefile for: ../../src/hello.pro\n");
-            EXPECT_TRUE(filesBelow(out + "/empty").empty());
+            EXPECT_TRUE(sandbox.filesBelow(out + "/empty").empty());
         }
         {
             SCOPED_TRACE("sub-projects");
@@ -434,7 +400,7 @@ TEST(BuildsMetaMakefileGenerator, ClosedFolderRewritesInPlaceOrFails)
             ASSERT_EQ(first.exitCode, 0) << first.err;
             const VornRun again = sandbox.run(args, {}, "out/tree", program);
             ASSERT_EQ(again.exitCode, 0) << again.err;
-            std::map<std::string, std::string> written = filesBelow(out + "/tree");
+            std::map<std::string, std::string> written = sandbox.filesBelow(out + "/tree");
             ASSERT_EQ(written.count("a/Makefile"), 1u);
             ASSERT_EQ(unlink((out + "/tree/b/Makefile").c_str()), 0);
             written.erase("b/Makefile");
@@ -447,7 +413,7 @@ TEST(BuildsMetaMakefileGenerator, ClosedFolderRewritesInPlaceOrFails)
                           "Failure to open file: " + out + "/tree/b/Makefile: Permission denied\n"),
                 std::string::npos)
                 << second.err;
-            EXPECT_EQ(filesBelow(out + "/tree"), written);
+            EXPECT_EQ(sandbox.filesBelow(out + "/tree"), written);
         }
     });
 }
