@@ -1,0 +1,2 @@
+#include "option.h"
+#include "zok.h"

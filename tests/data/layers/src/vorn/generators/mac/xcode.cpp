@@ -1,0 +1,2 @@
+#include "generators/unix/unixmakefilegenerator.h"
+#include "generators/win32/windows.h"

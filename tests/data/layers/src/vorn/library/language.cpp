@@ -1,0 +1,3 @@
+#include "generators/makefilegenerator.h"
+#include "option.h"
+#include "zok.h"
