@@ -208,7 +208,13 @@ ZString configFileLocation()
         return ZString();
     if (!globals->zuConfFile.isEmpty())
         return globals->zuConfFile;
-    if (!globals->vornPath.isEmpty())
-        return ZDir(ZFileInfo(globals->vornPath).absolutePath()).filePath(ZLatin1String("zu.conf"));
-    return ZString();
+    if (globals->vornPath.isEmpty())
+        return ZString();
+    // The installation lies around the program itself, not around a symbolic link
+    // to it (say in /usr/local/bin): the link is resolved first.
+    const ZFileInfo program(globals->vornPath);
+    const ZString realPath = program.canonicalFilePath();
+    const ZString programDir
+        = realPath.isEmpty() ? program.absolutePath() : ZFileInfo(realPath).path();
+    return ZDir(programDir).filePath(ZLatin1String("zu.conf"));
 }
