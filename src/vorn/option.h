@@ -163,7 +163,8 @@ void addCacheClearer(VornCacheClearFunction clear, void **cachePointer);
 void clearCaches();
 
 // Where the install-path lookup finds "zu.conf": the file given with -zuconf, else
-// the one beside the program; null when neither is known.
+// the one beside the program, symbolic links to it resolved; null when neither is
+// known.
 ZString configFileLocation();
 
 // The process's working directory as last set through setCurrentDirectory (or

@@ -135,6 +135,22 @@ ZString fixPathText(ZString text, uchar flags)
     return text;
 }
 
+// The folder the program really lies in, symbolic links to it resolved, for the
+// own path given; a path that does not exist gives its own folder. Remembered for
+// the last path asked about, as the install-path lookup asks again and again.
+ZString realProgramDirectory(const ZString &ownPath)
+{
+    static ZString askedFor;
+    static ZString directory;
+    if (directory.isNull() || ownPath != askedFor) {
+        const ZFileInfo program(ownPath);
+        const ZString realPath = program.canonicalFilePath();
+        askedFor = ownPath;
+        directory = realPath.isEmpty() ? program.absolutePath() : ZFileInfo(realPath).path();
+    }
+    return directory;
+}
+
 } // namespace
 
 ZString Option::fixPathString(ZString text, uchar flags)
@@ -236,7 +252,9 @@ ZString configFileLocation()
         return ZString();
     if (!globals->zuConfFile.isEmpty())
         return globals->zuConfFile;
-    if (!globals->vornPath.isEmpty())
-        return ZDir(ZFileInfo(globals->vornPath).absolutePath()).filePath(ZLatin1String("zu.conf"));
-    return ZString();
+    if (globals->vornPath.isEmpty())
+        return ZString();
+    // The installation lies around the program itself, not around a symbolic link
+    // to it (say in /usr/local/bin).
+    return ZDir(realProgramDirectory(globals->vornPath)).filePath(ZLatin1String("zu.conf"));
 }

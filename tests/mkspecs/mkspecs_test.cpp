@@ -259,14 +259,21 @@ TEST(Mkspecs, FoundFromAnInstalledCopy)
     checkProjects(sandbox, prefix + "/bin/vorn", {}, prefix + "/share/vorn/mkspecs");
 }
 
-// The program linked into the sandbox finds no mkspecs folder beside itself,
-// so only the folder a case writes is seen.
+// A copy of the program in the sandbox finds no mkspecs folder beside itself, so
+// only the folder a case writes is seen. (A symbolic link would not do: the
+// program finds its installation through it.)
 TEST(Mkspecs, SpecFailures)
 {
     VornSandbox sandbox;
     ::mkdir((sandbox.root + "/bin").c_str(), 0755);
     const std::string lonely = sandbox.root + "/bin/vorn";
-    ASSERT_EQ(symlink(VORN_PROGRAM, lonely.c_str()), 0);
+    {
+        std::ifstream original(VORN_PROGRAM, std::ios::binary);
+        std::ofstream copy(lonely, std::ios::binary);
+        copy << original.rdbuf();
+        ASSERT_TRUE(original.good() && copy.good());
+    }
+    ASSERT_EQ(::chmod(lonely.c_str(), 0755), 0);
     sandbox.write("p.pro", "SOURCES = main.cpp\n");
     sandbox.write("bare/vorn.conf", "MAKEFILE_GENERATOR = UNIX\n");
     // Beside the shipped features (found through the build tree's folder), a

@@ -149,6 +149,47 @@ TEST(Driver, ModeFromProgramName)
     EXPECT_EQ(run.out, usageText(zuConfig, "", ""));
 }
 
+// Started through a symbolic link in another folder (an installation linked into
+// a bin folder of the path, say), the program finds its installation from where
+// it really lies: the same properties as when started directly, and the default
+// spec for a makefile. Absolute and relative links, and a link to a link.
+TEST(Driver, SymbolicLinkToTheProgramFindsTheInstallation)
+{
+    VornSandbox sandbox;
+    sandbox.write("p/p.pro", "SOURCES = main.cpp\n");
+    sandbox.write("p/main.cpp", "int main() { return 0; }\n");
+    sandbox.makeDirs("usr/bin");
+    sandbox.makeDirs("opt/bin");
+    const std::string absoluteLink = sandbox.dir + "/usr/bin/vorn";
+    const std::string relativeLink = sandbox.dir + "/usr/bin/vorn-relative";
+    const std::string linkToLink = sandbox.dir + "/opt/bin/vorn";
+    ASSERT_EQ(symlink(VORN_PROGRAM, absoluteLink.c_str()), 0);
+    char real[4096];
+    ASSERT_NE(realpath(VORN_PROGRAM, real), nullptr);
+    // Up from usr/bin to the sandbox's folder, up from there to the root.
+    std::string relative = "../..";
+    for (const char c : sandbox.dir)
+        relative += c == '/' ? "/.." : "";
+    relative += real;
+    ASSERT_EQ(symlink(relative.c_str(), relativeLink.c_str()), 0);
+    ASSERT_EQ(symlink("../../usr/bin/vorn", linkToLink.c_str()), 0);
+
+    const std::vector<std::string> query = { "-query", "ZU_HOST_DATA", "VORN_SPEC" };
+    const VornRun direct = sandbox.run(query);
+    ASSERT_EQ(direct.exitCode, 0) << direct.err;
+    for (const std::string &program : { absoluteLink, relativeLink, linkToLink }) {
+        SCOPED_TRACE(program);
+        const VornRun queried = sandbox.run(query, {}, "", program);
+        EXPECT_EQ(queried.exitCode, 0) << queried.err;
+        EXPECT_EQ(queried.out, direct.out);
+        const VornRun made = sandbox.run({ "-nocache", "p.pro" }, {}, "p", program);
+        EXPECT_EQ(made.exitCode, 0) << made.err;
+        EXPECT_EQ(made.err, "");
+        EXPECT_TRUE(sandbox.exists("p/Makefile"));
+        ::unlink((sandbox.dir + "/p/Makefile").c_str());
+    }
+}
+
 TEST(Driver, PropertyCommands)
 {
     VornSandbox sandbox;

@@ -290,6 +290,42 @@ TEST(OptionFlags, ConfigFileLocation)
     Option::globals = saved;
 }
 
+// The file beside the program is beside the program itself: a symbolic link to
+// it, or a chain of them, is resolved; a path that does not exist is taken as given.
+TEST(OptionFlags, ConfigFileLocationResolvesLinksToTheProgram)
+{
+    VornSandbox sandbox;
+    sandbox.write("inst/bin/vorn", "");
+    sandbox.makeDirs("usr/bin");
+    sandbox.makeDirs("other");
+    ASSERT_EQ(
+        symlink((sandbox.dir + "/inst/bin/vorn").c_str(), (sandbox.dir + "/usr/bin/vorn").c_str()),
+        0);
+    ASSERT_EQ(symlink("../inst/bin/vorn", (sandbox.dir + "/other/relative").c_str()), 0);
+    ASSERT_EQ(symlink("../usr/bin/vorn", (sandbox.dir + "/other/chain").c_str()), 0);
+    ASSERT_EQ(symlink("../inst/bin", (sandbox.dir + "/other/bindir").c_str()), 0);
+    const struct
+    {
+        const char *program;
+        const char *location;
+    } cases[] = {
+        { "inst/bin/vorn", "inst/bin/zu.conf" },
+        { "usr/bin/vorn", "inst/bin/zu.conf" },
+        { "other/relative", "inst/bin/zu.conf" },
+        { "other/chain", "inst/bin/zu.conf" },
+        { "other/bindir/vorn", "inst/bin/zu.conf" },
+        { "usr/bin/missing", "usr/bin/zu.conf" },
+    };
+    VornGlobals globals;
+    VornGlobals *saved = Option::globals;
+    Option::globals = &globals;
+    for (const auto &c : cases) {
+        globals.vornPath = fromStd(sandbox.dir + "/" + c.program);
+        EXPECT_EQ(toStd(configFileLocation()), sandbox.dir + "/" + c.location) << c.program;
+    }
+    Option::globals = saved;
+}
+
 // A project as the driver would have read it, to hand its settings over.
 class ProjectSettingsTest : public ::testing::Test
 {

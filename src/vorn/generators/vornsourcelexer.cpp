@@ -124,6 +124,68 @@ bool opensRawLiteral(const char *text, int quote)
     return before < 0 || !isWordChar(text[before]);
 }
 
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Whether a number begins at `pos`: a digit, or a full stop and a digit.
+bool beginsNumber(const char *text, int length, int pos)
+{
+    if (isDigit(text[pos]))
+        return true;
+    int lines = 0;
+    const int after = skipSplices(text, length, pos + 1, &lines);
+    return text[pos] == '.' && after < length && isDigit(text[after]);
+}
+
+// Whether the single quote at `quote` separates two digits of a number (1'000,
+// 0xFF'FF, 1.5e+1'0) rather than opening a character literal: a letter, digit or
+// underscore follows it, and the number it continues begins with a digit or with
+// a full stop and a digit. That number is found walking back over letters,
+// digits, full stops and separators; a sign after e, E, p or P may belong to it
+// (1e+1'0) or be an operator after a name (ae+1'0), so the text after each such
+// sign is tried as well. Splices are stepped over. The walk stops at an earlier
+// separator of the same number, so a long number costs no more than its length.
+bool isDigitSeparator(const char *text, int length, int quote)
+{
+    int lines = 0;
+    const int next = skipSplices(text, length, quote + 1, &lines);
+    if (next >= length || !isWordChar(text[next]))
+        return false;
+    int start = -1;
+    bool numberAfterSign = false;
+    for (int k = previousChar(text, quote); k >= 0;) {
+        const char c = text[k];
+        if (c == '\'')
+            return start >= 0;
+        const int before = previousChar(text, k);
+        if (c == '+' || c == '-') {
+            if (before < 0 || start < 0)
+                break;
+            const char exponent = text[before];
+            if (exponent != 'e' && exponent != 'E' && exponent != 'p' && exponent != 'P')
+                break;
+            numberAfterSign = numberAfterSign || beginsNumber(text, length, start);
+        } else if (!isWordChar(c) && c != '.') {
+            break;
+        }
+        start = k;
+        k = before;
+    }
+    if (start < 0)
+        return false;
+    return numberAfterSign || beginsNumber(text, length, start);
+}
+
+// Whether the character at `pos` opens a string or character literal: a double
+// quote, or a single quote that is no digit separator.
+bool opensLiteral(const char *text, int length, int pos)
+{
+    const char c = text[pos];
+    return c == '"' || (c == '\'' && !isDigitSeparator(text, length, pos));
+}
+
 // A raw literal whose opening quote stands at `quote`: the delimiter runs to the
 // first "(", and the literal ends at the first ")", delimiter and double quote
 // that follow (splices between their characters stepped over). The closing
@@ -434,7 +496,7 @@ void VornSourceLexer::scanCIncludes(
                 break;
             }
             state = RestOfLine;
-            if (c == '"' || c == '\'')
+            if (opensLiteral(text, length, x))
                 x = skipLiteralPrefix(text, length, x, &line);
             ++x;
             break;
@@ -483,7 +545,7 @@ void VornSourceLexer::scanCIncludes(
             break;
         }
         case RestOfLine:
-            if (c == '"' || c == '\'')
+            if (opensLiteral(text, length, x))
                 x = skipLiteralPrefix(text, length, x, &line);
             ++x;
             break;
@@ -558,7 +620,7 @@ VornSourceLexer::ReflcMatch VornSourceLexer::findReflcKeyword(
         if (x >= length)
             break;
         const char c = text[x];
-        if (c == '"' || c == '\'') {
+        if (opensLiteral(text, length, x)) {
             x = skipLiteralPrefix(text, length, x, &line);
         } else if (c == '/') {
             int spliced = 0;

@@ -26,10 +26,10 @@ bool containsFullStop(const ProString &value)
     return false;
 }
 
-// Numbers are read in 64 bits and used as their low 32 bits, two's complement.
-zint64 low32Bits(zint64 value)
+// The magnitude of a 64-bit number; unsigned, so that the most negative one has one too.
+zulonglong magnitude(zint64 value)
 {
-    return zint64(int(uint(zuint64(value))));
+    return value < 0 ? zulonglong(0) - zulonglong(value) : zulonglong(value);
 }
 
 // The position of the last slash or backslash, -1 when there is none.
@@ -291,8 +291,7 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
         return ReturnTrue;
     }
     bool ok;
-    const zint64 number
-        = low32Bits(ZStringRef(&numberText.toZString(scratch1)).toLongLong(&ok, inputBase));
+    const zint64 number = ZStringRef(&numberText.toZString(scratch1)).toLongLong(&ok, inputBase);
     if (!ok) {
         evalError(latin1("format_number(): malformed number %2 for base %1.")
                       .arg(ZString::number(inputBase), numberText.toZString()));
@@ -305,7 +304,7 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
         sign = latin1(" ");
     else if (signMode == 2)
         sign = latin1("+");
-    const ZString digits = ZString::number(number < 0 ? -number : number, outputBase);
+    const ZString digits = ZString::number(magnitude(number), outputBase);
     const int fill = width - sign.size() - digits.size();
     ZString text;
     if (fill <= 0)
@@ -327,7 +326,7 @@ VornEvaluator::VisitReturn VornEvaluator::replaceNumAdd(
         evalError(latin1("num_add(num, ...) requires at least one argument."));
         return ReturnTrue;
     }
-    // Each term fits in 32 bits, so no 64-bit sum of them can overflow; a text
+    // The sum is kept in 64 bits, added up in the order of the arguments; a text
     // beyond the 64-bit range does not read and is reported as malformed.
     zint64 sum = 0;
     for (const ProString &arg : args) {
@@ -341,7 +340,10 @@ VornEvaluator::VisitReturn VornEvaluator::replaceNumAdd(
             evalError(latin1("num_add(): malformed number %1.").arg(arg.toZString()));
             return ReturnTrue;
         }
-        sum += low32Bits(number);
+        if (__builtin_add_overflow(sum, number, &sum)) {
+            evalError(latin1("num_add(): the sum does not fit in 64 bits."));
+            return ReturnTrue;
+        }
     }
     ret.append(ProString(ZString::number(sum)));
     return ReturnTrue;

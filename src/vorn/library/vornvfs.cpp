@@ -73,9 +73,8 @@ VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr
 
 namespace {
 
-const ZFile::Permissions executeBits = ZFile::ExeUser | ZFile::ExeGroup | ZFile::ExeOther;
 // The mode bits of owner, group and others; the current user's bits only say what
-// this process may do.
+// this process may do, so they are never written back.
 const ZFile::Permissions modeBits = 0x7077;
 const ZFile::Permissions modeExecuteBits = ZFile::ExeOwner | ZFile::ExeGroup | ZFile::ExeOther;
 
@@ -132,8 +131,9 @@ bool VornVfs::writeFile(
         file.close();
         permissions = file.permissions() & modeBits;
         if (!(mode & ZIODevice::Append) && old == bytes) {
-            file.setPermissions((flags & VfsExecutable) ? (file.permissions() | executeBits)
-                                                        : (file.permissions() & ~executeBits));
+            // The file stays; only its execute bits follow the flag, the owner's too.
+            file.setPermissions((flags & VfsExecutable) ? (permissions | modeExecuteBits)
+                                                        : (permissions & ~modeExecuteBits));
             return true;
         }
         if (mode & ZIODevice::Append)

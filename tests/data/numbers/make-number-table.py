@@ -4,13 +4,15 @@
 # format() on other bases).
 #
 # A number text is read as a signed 64-bit integer (a text outside that range is
-# malformed) and then used as its low 32 bits, two's complement.
+# malformed) and used as it is. num_add adds its arguments in order and stops when
+# the sum leaves the 64-bit range.
 #
 # Lines, fields separated by tabs:
 #   format_number <number> <options, may be empty> [<expected>]
 #   num_add <arguments separated by blanks> [<expected>]
 # The expected text is in brackets so that its blanks show; "!" means the call
-# reports a malformed number and yields nothing.
+# reports a malformed number and yields nothing, "!sum" that num_add reports a sum
+# beyond 64 bits and yields nothing.
 
 INT64_MIN = -(1 << 63)
 INT64_MAX = (1 << 63) - 1
@@ -24,11 +26,6 @@ def read(text, base):
     if not INT64_MIN <= value <= INT64_MAX:
         return None
     return value
-
-
-def low32(value):
-    value &= 0xFFFFFFFF
-    return value - (1 << 32) if value >= (1 << 31) else value
 
 
 def parse_options(options):
@@ -93,20 +90,34 @@ OTHER_BASES = [("ibase=16", ["ff", "-ff", "0x1f", "FF", "7fffffff", "80000000", 
                ("ibase=16 obase=2 width=10 zeropad", ["ff", "-1"])]
 NUM_ADD = ["1 2 -4", "2147483647 1", "4294967296", "4294967295", "2147483648",
            "-2147483648 -2147483648", "2147483647 2147483647 2147483647", "0", "-0", "+7 -7",
-           "9223372036854775807 1", "12345678901 1", "9223372036854775808", "1 x", "1 0x10"]
+           "9223372036854775807 1", "12345678901 1", "9223372036854775808", "1 x", "1 0x10",
+           "-9223372036854775808 -1", "-9223372036854775807 -1",
+           "9223372036854775807 -9223372036854775808", "4611686018427387904 4611686018427387903",
+           "4611686018427387904 4611686018427387904", "9223372036854775807 1 -1",
+           "9223372036854775807 1 x", "1 x 9223372036854775807 1"]
 
 
 def format_line(number, options):
     opts = parse_options(options)
     value = read(number, opts["ibase"])
-    expected = "!" if value is None else formatted(low32(value), opts)
+    expected = "!" if value is None else formatted(value, opts)
     return "format_number\t%s\t%s\t[%s]\n" % (number, options, expected)
 
 
+def num_add_result(arguments):
+    total = 0
+    for text in arguments.split():
+        value = read(text, 10)
+        if value is None:
+            return "!"
+        total += value
+        if not INT64_MIN <= total <= INT64_MAX:
+            return "!sum"
+    return str(total)
+
+
 def num_add_line(arguments):
-    values = [read(text, 10) for text in arguments.split()]
-    expected = "!" if None in values else str(sum(low32(v) for v in values))
-    return "num_add\t%s\t[%s]\n" % (arguments, expected)
+    return "num_add\t%s\t[%s]\n" % (arguments, num_add_result(arguments))
 
 
 with open("number-table.txt", "w") as out:

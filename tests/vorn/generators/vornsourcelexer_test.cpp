@@ -113,6 +113,47 @@ TEST(VornSourceLexer, IncludeDirectives)
         EXPECT_EQ(cIncludes(c.text), c.names) << c.what;
 }
 
+// A single quote between two digits of a number separates them; it opens no
+// character literal, so the directives after it are still seen. Each text ends
+// with a directive that a literal opened by mistake would swallow.
+TEST(VornSourceLexer, DigitSeparatorsOpenNoLiteral)
+{
+    struct Case
+    {
+        const char *what;
+        std::string text;
+        List names;
+    };
+    const std::string tail = "\n#include \"b.h\"\n";
+    const Case cases[] = {
+        { "decimal", "int x = 1'000;" + tail, { "q:b.h" } },
+        { "several separators", "long y = 1'000'000'000;" + tail, { "q:b.h" } },
+        { "hexadecimal", "unsigned z = 0xFF'FF;" + tail, { "q:b.h" } },
+        { "binary with a suffix", "auto w = 0b1010'0101u;" + tail, { "q:b.h" } },
+        { "octal", "int o = 0'17;" + tail, { "q:b.h" } },
+        { "floating point", "double d = 1'000.5'5;" + tail, { "q:b.h" } },
+        { "exponent with a sign", "double e = 1.5e+1'0;" + tail, { "q:b.h" } },
+        { "fraction without a leading digit", "double f = .5'5;" + tail, { "q:b.h" } },
+        { "after an operator", "int s = a-1'0;" + tail, { "q:b.h" } },
+        { "sign after a name ending in e", "int t = ae+1'0;" + tail, { "q:b.h" } },
+        { "at a line start", "int u =\n1'000;" + tail, { "q:b.h" } },
+        { "split by a splice", "int v = 1\\\n'000;" + tail, { "q:b.h" } },
+        { "before a directive of its own line", "int x = 1'0;\n#include \"a.h\"" + tail,
+            { "q:a.h", "q:b.h" } },
+        // Real character literals still hide what they hold.
+        { "literal after a name", "auto c = x'\n#include \"a.h\"\n';" + tail, { "q:b.h" } },
+        { "literal after a name with digits", "c = x1'\n#include \"a.h\"\n';" + tail, { "q:b.h" } },
+        { "encoding prefix", "auto c = u8'\n#include \"a.h\"\n';" + tail, { "q:b.h" } },
+        { "literal after a digit and a blank", "f(1, '\n#include \"a.h\"\n');" + tail,
+            { "q:b.h" } },
+        { "literal after a sign", "c = 1e+'\n#include \"a.h\"\n';" + tail, { "q:b.h" } },
+        { "quote after a number before no digit", "n = 1'\n#include \"a.h\"\n';" + tail,
+            { "q:b.h" } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cIncludes(c.text), c.names) << c.what;
+}
+
 TEST(VornSourceLexer, LinesOfFoundNames)
 {
     const std::string text = "/*\n*/\n#include \"a.h\"\r\n\\\n#include \"b.h\"\n";
@@ -249,6 +290,8 @@ TEST(VornSourceLexer, ReflectionKeywords)
         { "unclosed comment", "x /* Z_OBJECT ", nullptr },
         { "unclosed literal", "x \" Z_OBJECT ", nullptr },
         { "lone slash", "a / Z_OBJECT ;", "Z_OBJECT" },
+        { "after a digit separator", "int n = 1'000; class A { Z_OBJECT };", "Z_OBJECT" },
+        { "after a hexadecimal digit separator", "x = 0xFF'FF; Z_GADGET ;", "Z_GADGET" },
     };
     for (const Case &c : cases) {
         Exact exact(c.text);

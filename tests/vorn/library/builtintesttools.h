@@ -116,7 +116,7 @@ class DiskProject
 public:
     DiskProject() : parser(nullptr, &vfs, &handler), evaluator(nullptr)
     {
-        globals.property = &properties;
+        globals.property = properties.store();
     }
     ~DiskProject() { delete evaluator; }
 
@@ -150,7 +150,7 @@ public:
 
     VornGlobals globals;
     RecordingEvalHandler handler;
-    FixedProperties properties;
+    TestProperties properties;
     VornVfs vfs;
     VornParser parser;
     VornEvaluator *evaluator;

@@ -98,7 +98,7 @@ struct DiskRun
 {
     explicit DiskRun(const TempTree &tree) : tree(tree), parser(&cache, &vfs, &handler)
     {
-        globals.property = &properties;
+        globals.property = properties.store();
         globals.spec = globals.xspec = fromStd(tree.path("mkspecs/test"));
         if (!tree.exists("mkspecs/test/vorn.conf")) {
             tree.write("mkspecs/test/vorn.conf", "SPEC_LOADED = yes\n");
@@ -147,7 +147,7 @@ struct DiskRun
     const TempTree &tree;
     VornGlobals globals;
     RecordingEvalHandler handler;
-    FixedProperties properties;
+    TestProperties properties;
     VornVfs vfs;
     ProFileCache cache;
     VornParser parser;

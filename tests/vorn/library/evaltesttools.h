@@ -8,9 +8,9 @@
 #define EVALTESTTOOLS_H
 
 #include "parsertesttools.h"
+#include "propertystoretools.h"
 #include "vornevaluator.h"
 #include "vornglobals.h"
-#include "vornpropertysource.h"
 
 #include <map>
 #include <sstream>
@@ -49,23 +49,6 @@ public:
     std::vector<std::string> files;
 };
 
-// Properties for tests: answers VORN_T_PROP and the names a test puts in
-// settings (VORN_SPEC, ZU_HOST_DATA/get, ...), nothing else.
-class FixedProperties : public VornPropertySource
-{
-public:
-    ProString value(const ProKey &name) override
-    {
-        if (name == "VORN_T_PROP")
-            return ProString("prop value");
-        const auto it = settings.find(toStd(name.toZString()));
-        return it == settings.end() ? ProString() : ProString(fromStd(it->second));
-    }
-    void reload() override { ++reloads; }
-    std::map<std::string, std::string> settings;
-    int reloads = 0;
-};
-
 class EvalHarness
 {
 public:
@@ -77,7 +60,7 @@ public:
     int run(const std::string &text)
     {
         if (!evaluator) {
-            globals.property = &properties;
+            globals.property = properties.store();
             evaluator = new VornEvaluator(&globals, &parser, &vfs, &handler);
         }
         const ZString source = fromStd(text);
@@ -114,7 +97,7 @@ public:
 
     VornGlobals globals;
     RecordingEvalHandler handler;
-    FixedProperties properties;
+    TestProperties properties;
     MemoryVfs vfs;
     VornParser parser;
     VornEvaluator *evaluator;

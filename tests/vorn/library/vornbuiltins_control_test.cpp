@@ -316,13 +316,21 @@ TEST(ControlBuiltins, DebugAndLogWriteToStandardError)
         "310@3 log(message) requires one argument.\n");
 }
 
+// The install-path file changes behind the store's back; each call, whatever its
+// arguments, makes the store read it again.
 TEST(ControlBuiltins, ReloadPropertiesRefillsTheStoreWhateverTheArguments)
 {
     EvalHarness harness;
-    EXPECT_EQ(harness.run("reload_properties(): R += a\nreload_properties(x, y): R += b\n"),
+    harness.properties.useInstallPaths("HostSpec=first\n");
+    harness.run("A = $$[VORN_SPEC]\n");
+    harness.properties.writeInstallPaths("HostSpec=second\n");
+    EXPECT_EQ(harness.run("B = $$[VORN_SPEC]\nreload_properties(): R += a\nC = $$[VORN_SPEC]\n"),
+        VornEvaluator::ReturnTrue);
+    harness.properties.writeInstallPaths("HostSpec=third\n");
+    EXPECT_EQ(harness.run("reload_properties(x, y): R += b\nD = $$[VORN_SPEC]\n"),
         VornEvaluator::ReturnTrue);
     EXPECT_EQ(harness.dump("R"), "R=a|b");
-    EXPECT_EQ(harness.properties.reloads, 2);
+    EXPECT_EQ(harness.dump("A B C D"), "A=first; B=first; C=second; D=third");
     EXPECT_EQ(harness.messages(), "");
 }
 

@@ -64,9 +64,9 @@ TEST(FileWritingBuiltins, UnchangedContentLeavesTheFileAndItsTime)
     const struct stat after = tree.info("w/same.txt");
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    // Kept as it was, but without the group's and others' execute bits.
+    // Kept as it was, but without any execute bit, the owner's included.
     EXPECT_EQ(tree.info("w/exe.sh").st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(tree.info("w/exe.sh").st_mode & 0011, 0u);
+    EXPECT_EQ(tree.info("w/exe.sh").st_mode & 0777, 0644u);
 
     // New content is written, the time moves on.
     run.runFile("w/w2.pro", "V = a\nwrite_file(same.txt, V)\n", &result);

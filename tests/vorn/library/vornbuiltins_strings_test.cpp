@@ -58,12 +58,23 @@ const StringCase stringCases[] = {
         "A = $$num_add(1, 2, -4)\nB = $$num_add(2147483647, 1)\nC = $$num_add(4294967296)\n"
         "D = $$num_add()\nE = $$num_add(1.5)\nF = $$num_add(1, x)\nG = $$num_add(, 1)\n"
         "H = $$num_add(9223372036854775808)\n",
-        "A B C D E F G H", "A=-1; B=2147483648; C=0; D=; E=; F=; G=; H=",
+        "A B C D E F G H", "A=-1; B=2147483648; C=4294967296; D=; E=; F=; G=; H=",
         "310@4 num_add(num, ...) requires at least one argument.\n"
         "310@5 num_add(): floats are currently not supported.\n"
         "310@6 num_add(): malformed number x.\n"
         "310@7 num_add(num, ...) requires at least one argument.\n"
         "310@8 num_add(): malformed number 9223372036854775808.\n" },
+    // Numbers keep all 64 bits; a sum beyond them is an error, not a wrapped value.
+    { "num_add_and_format_number_in_64_bits",
+        "A = $$num_add(12345678901, 1)\nB = $$num_add(9223372036854775807, 1)\n"
+        "C = $$num_add(-9223372036854775808, -1)\nD = $$num_add(9223372036854775807, 1, -1)\n"
+        "E = $$format_number(4294967296)\nF = $$format_number(-9223372036854775808, obase=16)\n"
+        "G = $$format_number(7fffffffffffffff, ibase=16 alwayssign)\n",
+        "A B C D E F G",
+        "A=12345678902; B=; C=; D=; E=4294967296; F=-8000000000000000; G=+9223372036854775807",
+        "310@2 num_add(): the sum does not fit in 64 bits.\n"
+        "310@3 num_add(): the sum does not fit in 64 bits.\n"
+        "310@4 num_add(): the sum does not fit in 64 bits.\n" },
     { "section_fields",
         "V = a:b:c x\nA = $$section(V, :, 1)\nB = $$section(V, :, 1, 1)\nC = $$section(V, :, -1)\n"
         "D = $$section(V, :, 0, -2)\nE = $$section(V, :, q)\nF = $$section(V, :)\n",
@@ -262,6 +273,10 @@ TEST(NumberTableTest, FormatNumberAndNumAddAgreeWithReference)
         if (expected == "!") {
             EXPECT_EQ(result, "0:") << line;
             EXPECT_NE(harness.messages().find("malformed number"), std::string::npos) << line;
+        } else if (expected == "!sum") {
+            EXPECT_EQ(result, "0:") << line;
+            EXPECT_EQ(harness.messages(), "310@0 num_add(): the sum does not fit in 64 bits.\n")
+                << line;
         } else {
             EXPECT_EQ(result, "1:" + expected) << line;
             EXPECT_EQ(harness.messages(), "") << line;

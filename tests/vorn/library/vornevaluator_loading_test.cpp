@@ -38,7 +38,7 @@ struct LoadRun
 {
     LoadRun() : parser(&cache, &vfs, &handler)
     {
-        globals.property = &properties;
+        globals.property = properties.store();
         globals.commandTexts[VornGlobals::PlaceEarly] = fromStd("ORDER += early");
         globals.commandTexts[VornGlobals::PlaceBefore] = fromStd("ORDER += before");
         globals.commandTexts[VornGlobals::PlaceAfter] = fromStd("ORDER += after");
@@ -63,7 +63,7 @@ struct LoadRun
 
     VornGlobals globals;
     VisitRecorder handler;
-    FixedProperties properties;
+    TestProperties properties;
     VornVfs vfs;
     ProFileCache cache;
     VornParser parser;
@@ -345,8 +345,8 @@ TEST(SpecChoice, CacheFilesThenProperties)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         LoadRun run;
-        run.properties.settings = { { "ZU_HOST_DATA/get", dataDir },
-            { "VORN_SPEC", c.hostProperty }, { "VORN_XSPEC", c.targetProperty } };
+        run.properties.useInstallPaths("HostData=" + dataDir + "\nHostSpec=" + c.hostProperty
+            + "\nTargetSpec=" + c.targetProperty + "\n");
         if (*c.cacheFile)
             run.globals.cacheFile = fromStd(dataDir + "/specpick/" + c.cacheFile);
         else

@@ -151,9 +151,8 @@ TEST_F(VfsFiles, WritingCreatesParentsAndKeepsUnchangedFiles)
     ASSERT_TRUE(
         vfs.writeFile(file, ZIODevice::NotOpen, 0, ZString::fromUtf16(u"x\u0100y\n"), &error));
     EXPECT_EQ(info("sub/deeper/out.txt").st_mtim.tv_sec, old.tv_sec);
-    // The user, group and other execute flags go; the owner's own flag is a flag of
-    // its own and stays.
-    EXPECT_EQ(info("sub/deeper/out.txt").st_mode & 0011, 0u);
+    // Every execute bit goes, the owner's too.
+    EXPECT_EQ(info("sub/deeper/out.txt").st_mode & 0111, 0u);
 
     // Different contents are written; Append adds to the end.
     ASSERT_TRUE(vfs.writeFile(file, ZIODevice::NotOpen, 0, ZString::fromLatin1("new\n"), &error));
@@ -162,6 +161,44 @@ TEST_F(VfsFiles, WritingCreatesParentsAndKeepsUnchangedFiles)
     ZString contents;
     ASSERT_EQ(vfs.readFile(file, &contents, &error), VornVfs::ReadOk);
     EXPECT_EQ(text(contents), "new\nmore\n");
+}
+
+// A file that already holds the bytes is kept: its time stays and of its mode only
+// the three execute bits change, all set with the flag and all cleared without it.
+TEST_F(VfsFiles, UnchangedFilesTakeTheirExecuteBitsFromTheFlag)
+{
+    const struct
+    {
+        mode_t before;
+        bool executable;
+        mode_t after;
+    } cases[] = {
+        { 0755, false, 0644 },
+        { 0744, false, 0644 },
+        { 0700, false, 0600 },
+        { 0751, false, 0640 },
+        { 0640, false, 0640 },
+        { 0644, true, 0755 },
+        { 0600, true, 0711 },
+        { 0744, true, 0755 },
+        { 0755, true, 0755 },
+    };
+    for (const auto &c : cases) {
+        char trace[32];
+        snprintf(trace, sizeof trace, "%04o%s", unsigned(c.before), c.executable ? " exe" : "");
+        SCOPED_TRACE(trace);
+        put("same.sh", "echo\n");
+        ASSERT_EQ(chmod((root + "/same.sh").c_str(), c.before), 0);
+        const struct timespec old = { 1000000000, 0 };
+        const struct timespec times[2] = { old, old };
+        ASSERT_EQ(utimensat(AT_FDCWD, (root + "/same.sh").c_str(), times, 0), 0);
+        ZString error;
+        ASSERT_TRUE(vfs.writeFile(id("same.sh"), ZIODevice::Truncate,
+            c.executable ? VornVfs::VfsExecutable : 0, ZString::fromLatin1("echo\n"), &error))
+            << text(error);
+        EXPECT_EQ(info("same.sh").st_mode & 07777, c.after);
+        EXPECT_EQ(info("same.sh").st_mtim.tv_sec, old.tv_sec);
+    }
 }
 
 TEST_F(VfsFiles, WritesReplaceTheWholeFile)

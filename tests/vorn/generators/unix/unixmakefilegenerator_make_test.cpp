@@ -114,6 +114,29 @@ TEST_F(UnixMakeTest, ApplicationBuildsRunsAndRebuildsWhatATouchedHeaderReaches)
     EXPECT_TRUE(contains(output, "\nTARGET = hello\n")) << output;
 }
 
+// A digit separator (C++14) opens no character literal for the dependency scan:
+// the header included after it is a prerequisite of the object, and touching it
+// rebuilds the source.
+TEST_F(UnixMakeTest, HeaderIncludedAfterADigitSeparatorRebuildsItsIncluder)
+{
+    sandbox.write("app/late.h", "#define LATE 1\n");
+    sandbox.write("app/main.cpp",
+        "const long big = 1'000'000;\nconst unsigned mask = 0xFF'FF;\n#include \"late.h\"\n"
+        "int main() { return big == 1000000 && mask == 65535 ? LATE - 1 : 1; }\n");
+    generate("app", "TEMPLATE = app\nTARGET = sep\nCONFIG += c++14\nSOURCES = main.cpp\n");
+    EXPECT_TRUE(contains(sandbox.read("app/Makefile"), "main.o: main.cpp late.h"))
+        << sandbox.read("app/Makefile");
+
+    std::string output;
+    ASSERT_TRUE(make("app", "", &output)) << output;
+    ASSERT_TRUE(shell("app", "./sep", &output)) << output;
+    ASSERT_TRUE(shell("app", "touch -d '2001-01-01 00:00:00' *", &output)) << output;
+    ASSERT_TRUE(make("app", "-q", &output)) << output;
+    ASSERT_TRUE(shell("app", "touch late.h", &output)) << output;
+    ASSERT_TRUE(make("app", "", &output)) << output;
+    EXPECT_TRUE(contains(output, "-o main.o main.cpp")) << output;
+}
+
 // With the compiler writing the dependency files, the files it writes are
 // exactly those the makefile includes.
 TEST_F(UnixMakeTest, CompilerWrittenDependencyFilesMatchTheIncludes)
