@@ -193,6 +193,11 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
         return false;
     }
     Option::outputDir = record->outputDir;
+    // Made before the read: the sub-project's paths are fixed against its output
+    // directory, and against one that does not exist yet they would come out
+    // otherwise than in the next run.
+    if (record->outputDir != record->inputDir && !ZFileInfo::exists(record->outputDir))
+        ZDir(record->inputDir).mkpath(record->outputDir);
 
     const bool readOk = subproject->read(subprojectInfo.fileName(), VornEvaluator::LoadAll);
 
