@@ -171,6 +171,32 @@ TEST_F(ExamplesTest, SourceArchive)
     EXPECT_EQ(listing("src/hello"), before);
 }
 
+// A change to the static library's source rebuilds the archive and relinks the
+// program, which prints the new count; nothing else of the tree is rebuilt.
+TEST_F(ExamplesTest, ProgramRelinksWhenItsStaticLibraryChanges)
+{
+    copyExample("libraries");
+    sandbox.makeDirs("build");
+    const VornRun run = sandbox.run({ "-r", "../src/libraries/libraries.pro" }, {}, "build");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string output;
+    ASSERT_TRUE(make("build", "", &output)) << output;
+
+    ASSERT_TRUE(shell("", "find src build -exec touch -h -d '2001-01-01 00:00:00' {} +", &output))
+        << output;
+    ASSERT_TRUE(shell("",
+        "sed -i 's/int count = 0;/int count = 100;/' src/libraries/counter/counter.cpp && "
+        "touch src/libraries/counter/counter.cpp",
+        &output))
+        << output;
+    ASSERT_TRUE(make("build", "", &output)) << output;
+    EXPECT_TRUE(contains(output, "libcounter.a")) << output;
+    EXPECT_TRUE(contains(output, "-o greet ")) << output;
+    EXPECT_FALSE(contains(output, "greeter.o")) << output;
+    ASSERT_TRUE(shell("build", "./app/greet", &output)) << output;
+    EXPECT_EQ(output, "Hello from a shared library (123 letters)\n");
+}
+
 // The first run into folders that do not exist yet writes what a second run
 // writes over it: the output folders are made before any path is fixed against
 // them. Once by "-o" into a new folder (the makefile then builds there), once by
