@@ -80,7 +80,8 @@ int installCommand(int argc, char **argv)
 bool writesOutputFiles()
 {
     return !Option::preprocessOnly
-        && (Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GenerateProject
+        && (Option::runMode == Option::GenerateMakefile
+            || Option::runMode == Option::GenerateProject
             || Option::runMode == Option::GeneratePrl);
 }
 

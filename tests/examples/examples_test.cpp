@@ -227,7 +227,8 @@ TEST_F(ExamplesTest, FirstRunIntoNewFoldersWritesWhatTheSecondWrites)
     }
     std::string output;
     ASSERT_TRUE(shell("", "rm -rf build && mkdir build", &output)) << output;
-    const VornRun run = sandbox.run({ "-o", "new/Makefile", "../src/hello/hello.pro" }, {}, "build");
+    const VornRun run
+        = sandbox.run({ "-o", "new/Makefile", "../src/hello/hello.pro" }, {}, "build");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(make("build/new", "", &output)) << output;
     ASSERT_TRUE(shell("build/new", "./hello", &output)) << output;

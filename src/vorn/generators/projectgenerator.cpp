@@ -91,8 +91,7 @@ bool replaceableChosenFile(const ZString &fileName)
     ZFile file(fileName);
     if (!file.open(ZIODevice::ReadOnly))
         return false;
-    const ZByteArray expected
-        = bannerRule().toLatin1() + ZByteArray("\n") + ZByteArray(bannerLine);
+    const ZByteArray expected = bannerRule().toLatin1() + ZByteArray("\n") + ZByteArray(bannerLine);
     char head[128];
     const zint64 size = file.read(head, expected.size());
     return size == expected.size() && memcmp(head, expected.constData(), size_t(size)) == 0;

@@ -168,8 +168,7 @@ void UnixMakefileGenerator::collectIncludedFilesForDistribution()
         // dist rules rebase them onto the output directory once, with the rest.
         if (file.size() > root.size() && file.startsWith(root)
             && file.at(root.size()) == ZChar('/'))
-            distFiles.append(
-                ProString(fixifyPath(file, FixifyToSourceDir | FixifyRelative, true)));
+            distFiles.append(ProString(fixifyPath(file, FixifyToSourceDir | FixifyRelative, true)));
     }
 }
 

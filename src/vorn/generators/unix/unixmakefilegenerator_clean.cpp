@@ -153,8 +153,8 @@ void UnixMakefileGenerator::writeSubTargetRules(
         t << " " << subTarget->target << "-distdir";
     t << " FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
       << "$(COPY_FILE) --parents "
-      << glueStrings(escapeFilePaths(distributedFiles(key("DISTFILES"))), ZString(), latin1(" "),
-             ZString())
+      << glueStrings(
+             escapeFilePaths(distributedFiles(key("DISTFILES"))), ZString(), latin1(" "), ZString())
       << " $(DISTDIR)" << Option::dirSeparator << endl
       << endl;
 

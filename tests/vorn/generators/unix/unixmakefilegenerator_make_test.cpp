@@ -320,8 +320,8 @@ TEST_F(UnixMakeTest, DistArchiveHoldsTheProjectsFilesOnly)
         sandbox.write("../outside.txt", "outside\n");
         sandbox.write("shared.pri", "DEFINES += SHARED\n");
         sandbox.write("proj/p.pro", project);
-        for (const char *file : { "local.pri", "README", "NOTES", "gen/hello.txt", "po/p_de.ts",
-                 "sub/util.h" })
+        for (const char *file :
+            { "local.pri", "README", "NOTES", "gen/hello.txt", "po/p_de.ts", "sub/util.h" })
             sandbox.write(std::string("proj/") + file, "text\n");
         sandbox.write("proj/main.cpp", "int main() { return 0; }\n");
         sandbox.write("proj/sub/util.cpp", "int util() { return 1; }\n");

@@ -253,9 +253,9 @@ TEST_F(MingwBuildTest, BareLibraryFileLinksWithTheCrossToolChain)
 {
     if (!haveProgram("x86_64-w64-mingw32-g++") || !haveProgram("x86_64-w64-mingw32-ar"))
         GTEST_SKIP() << "the mingw-w64 tool chain is not installed";
-    const std::vector<std::string> tools = { "VORN_CC=x86_64-w64-mingw32-gcc",
-        "VORN_CXX=x86_64-w64-mingw32-g++", "VORN_LINK=x86_64-w64-mingw32-g++",
-        "VORN_LIB=x86_64-w64-mingw32-ar -rc" };
+    const std::vector<std::string> tools
+        = { "VORN_CC=x86_64-w64-mingw32-gcc", "VORN_CXX=x86_64-w64-mingw32-g++",
+              "VORN_LINK=x86_64-w64-mingw32-g++", "VORN_LIB=x86_64-w64-mingw32-ar -rc" };
 
     sandbox.write("counter.cpp", "int counted() { return 3; }\n");
     sandbox.write("counter.pro",
@@ -265,8 +265,8 @@ TEST_F(MingwBuildTest, BareLibraryFileLinksWithTheCrossToolChain)
     ASSERT_TRUE(make("Makefile.counter", &output)) << output;
 
     sandbox.write("main.cpp", "int counted();\nint main() { return counted(); }\n");
-    sandbox.write("app.pro",
-        "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\nLIBS += -L. libcounter.a\n");
+    sandbox.write(
+        "app.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\nLIBS += -L. libcounter.a\n");
     generate("app.pro", shippedSpec, tools);
     ASSERT_TRUE(make("Makefile", &output)) << output;
     EXPECT_NE(output.find(" -L. -lcounter"), std::string::npos) << output;
