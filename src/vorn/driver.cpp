@@ -102,9 +102,22 @@ int installCommand(int argc, char **argv)
 
 // --- The output location ---
 
-// With "-o" naming a directory, or a file in an existing directory, that
-// directory becomes the output directory; a relative one is taken below the
-// starting directory and leaves only the last segment as the output name.
+// Whether the run writes build or project files, which go to the output
+// directory ("-E" and the property commands write none).
+bool writesOutputFiles()
+{
+    return !Option::preprocessOnly
+        && (Option::runMode == Option::GenerateMakefile
+            || Option::runMode == Option::GenerateProject
+            || Option::runMode == Option::GeneratePrl);
+}
+
+// With "-o" naming a directory, or a file in a directory, that directory becomes
+// the output directory; a relative one is taken below the starting directory and
+// leaves only the last segment as the output name. A directory that does not
+// exist yet is made now: every path of the project is fixed against the output
+// directory, and only an existing one has the canonical form that the paths are
+// made relative to, so that the first run writes what a second run writes.
 void settleOutputLocation(const ZString &startDir)
 {
     const ZString outputName = Option::outputFile.fileName();
@@ -116,6 +129,8 @@ void settleOutputLocation(const ZString &startDir)
         candidate = outputName;
     } else {
         const ZString dirPart = info.path();
+        if (!dirPart.isEmpty() && !ZFileInfo(dirPart).exists() && writesOutputFiles())
+            ZDir(startDir).mkpath(dirPart);
         if (!dirPart.isEmpty() && ZFileInfo(dirPart).exists())
             candidate = dirPart;
     }

@@ -75,6 +75,18 @@ protected:
         return output;
     }
 
+    // Every file below the folder with its text, in name order.
+    std::string contents(const std::string &dir)
+    {
+        std::string output;
+        EXPECT_TRUE(shell(dir,
+            "find . -type f | LC_ALL=C sort | while read -r f; do echo \"== $f\"; cat \"$f\"; "
+            "done",
+            &output))
+            << output;
+        return output;
+    }
+
     VornSandbox sandbox;
 };
 
@@ -157,6 +169,70 @@ TEST_F(ExamplesTest, SourceArchive)
     ASSERT_TRUE(make("src/hello", "", &output)) << output;
     ASSERT_TRUE(make("src/hello", "distclean", &output)) << output;
     EXPECT_EQ(listing("src/hello"), before);
+}
+
+// A change to the static library's source rebuilds the archive and relinks the
+// program, which prints the new count; nothing else of the tree is rebuilt.
+TEST_F(ExamplesTest, ProgramRelinksWhenItsStaticLibraryChanges)
+{
+    copyExample("libraries");
+    sandbox.makeDirs("build");
+    const VornRun run = sandbox.run({ "-r", "../src/libraries/libraries.pro" }, {}, "build");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string output;
+    ASSERT_TRUE(make("build", "", &output)) << output;
+
+    ASSERT_TRUE(shell("", "find src build -exec touch -h -d '2001-01-01 00:00:00' {} +", &output))
+        << output;
+    ASSERT_TRUE(shell("",
+        "sed -i 's/int count = 0;/int count = 100;/' src/libraries/counter/counter.cpp && "
+        "touch src/libraries/counter/counter.cpp",
+        &output))
+        << output;
+    ASSERT_TRUE(make("build", "", &output)) << output;
+    EXPECT_TRUE(contains(output, "libcounter.a")) << output;
+    EXPECT_TRUE(contains(output, "-o greet ")) << output;
+    EXPECT_FALSE(contains(output, "greeter.o")) << output;
+    ASSERT_TRUE(shell("build", "./app/greet", &output)) << output;
+    EXPECT_EQ(output, "Hello from a shared library (123 letters)\n");
+}
+
+// The first run into folders that do not exist yet writes what a second run
+// writes over it: the output folders are made before any path is fixed against
+// them. Once by "-o" into a new folder (the makefile then builds there), once by
+// "-r" into an empty build folder, whose sub-project folders are new.
+TEST_F(ExamplesTest, FirstRunIntoNewFoldersWritesWhatTheSecondWrites)
+{
+    copyExample("hello");
+    copyExample("libraries");
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        const char *written; // the folder the run writes into, below "build"
+    } const cases[] = {
+        { { "-o", "new/Makefile", "../src/hello/hello.pro" }, "new" },
+        { { "-r", "../src/libraries/libraries.pro" }, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::string output;
+        ASSERT_TRUE(shell("", "rm -rf build && mkdir build", &output)) << output;
+        const VornRun first = sandbox.run(c.arguments, {}, "build");
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        const std::string written = contents(std::string("build/") + c.written);
+        ASSERT_NE(written, "");
+        const VornRun second = sandbox.run(c.arguments, {}, "build");
+        ASSERT_EQ(second.exitCode, 0) << second.err;
+        EXPECT_EQ(contents(std::string("build/") + c.written), written);
+    }
+    std::string output;
+    ASSERT_TRUE(shell("", "rm -rf build && mkdir build", &output)) << output;
+    const VornRun run
+        = sandbox.run({ "-o", "new/Makefile", "../src/hello/hello.pro" }, {}, "build");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(make("build/new", "", &output)) << output;
+    ASSERT_TRUE(shell("build/new", "./hello", &output)) << output;
+    EXPECT_EQ(output, "Hello from vorn\n");
 }
 
 // The header is precompiled before any object; a change to it rebuilds the

@@ -368,6 +368,8 @@ TEST(Driver, OutputLocation)
         EXPECT_EQ(run.exitCode, 0) << c.output << run.err;
         EXPECT_EQ(dumpLines(run.out, { "OUT_PWD" }), "OUT_PWD = " + c.outPwd + "\n") << c.output;
     }
+    // "-E" writes no file, so it makes no output directory either.
+    EXPECT_FALSE(sandbox.exists("nosuch"));
 }
 
 TEST(Driver, PreprocessDump)

@@ -15,6 +15,11 @@ namespace {
 // command line, one more for each level below.
 int recursionDepth = -1;
 
+// Where the "Reading" lines go: standard output, unless the top project's build
+// file is written there ("-o -"), which they would corrupt. Settled when the
+// recursion starts at the top, where the output name is still the one given.
+FILE *progressStream = stdout;
+
 // The projects whose sub-projects are being read, outermost first, as canonical
 // paths: a SUBDIRS entry that names one of them closes a cycle.
 ZStringList &projectsBeingRead()
@@ -84,6 +89,8 @@ bool SubdirsMetaMakefileGenerator::init()
             basePrefix += ZChar('/');
 
         const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
+        if (recursionDepth == -1)
+            progressStream = savedOutputName == ZLatin1String("-") ? stderr : stdout;
         ++recursionDepth;
         ZStringList &beingRead = projectsBeingRead();
         beingRead.append(canonicalPath(project->projectFile()));
@@ -162,7 +169,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
     record->indent = recursionDepth;
     VornProject *subproject = new VornProject;
     for (int i = 0; i < record->indent; ++i)
-        fputc(' ', stdout);
+        fputc(' ', progressStream);
 
     record->inputDir = absoluteInfo.absolutePath();
     const bool shadowBuild = savedOutputDir != savedCurrentDir;
@@ -171,11 +178,11 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
         const ZString dirPart = subprojectInfo.path();
         if (dirPart != ZLatin1String("."))
             record->outputDir += ZChar('/') + dirPart;
-        fprintf(stdout, "Reading %s [%s]\n", absoluteFile.toLatin1().constData(),
+        fprintf(progressStream, "Reading %s [%s]\n", absoluteFile.toLatin1().constData(),
             record->outputDir.toLatin1().constData());
     } else {
         record->outputDir = record->inputDir;
-        fprintf(stdout, "Reading %s\n", absoluteFile.toLatin1().constData());
+        fprintf(progressStream, "Reading %s\n", absoluteFile.toLatin1().constData());
     }
 
     // Reading the bare file name anywhere else would read another project.
@@ -186,6 +193,11 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
         return false;
     }
     Option::outputDir = record->outputDir;
+    // Made before the read: the sub-project's paths are fixed against its output
+    // directory, and against one that does not exist yet they would come out
+    // otherwise than in the next run.
+    if (record->outputDir != record->inputDir && !ZFileInfo::exists(record->outputDir))
+        ZDir(record->inputDir).mkpath(record->outputDir);
 
     const bool readOk = subproject->read(subprojectInfo.fileName(), VornEvaluator::LoadAll);
 

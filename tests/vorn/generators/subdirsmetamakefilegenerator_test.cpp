@@ -40,6 +40,22 @@ TEST(SubdirsMetaMakefileGenerator, RecursesDepthFirstWithIndentedProgress)
     EXPECT_EQ(sandbox.read("Makefile"), marker(4));
 }
 
+// With the top build file on standard output ("-o -") the progress lines, their
+// indentation too, go to standard error: standard output is the build file alone.
+TEST(SubdirsMetaMakefileGenerator, ProgressStaysOutOfABuildFileOnStandardOutput)
+{
+    VornSandbox sandbox;
+    writeTree(sandbox);
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "-o", "-", "top.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, marker(4));
+    EXPECT_EQ(run.err,
+        "Reading " + sandbox.dir + "/a/a.pro\n" + " Reading " + sandbox.dir + "/a/c/c.pro\n"
+            + "Reading " + sandbox.dir + "/b/b.pro\n");
+    EXPECT_EQ(sandbox.read("a/c/Makefile"), marker(1));
+    EXPECT_EQ(sandbox.read("b/Makefile"), marker(3));
+}
+
 TEST(SubdirsMetaMakefileGenerator, NoRecursionWritesOnlyTheOwnFile)
 {
     struct Case

@@ -151,18 +151,24 @@ void UnixMakefileGenerator::setUpVersion()
 
 void UnixMakefileGenerator::collectIncludedFilesForDistribution()
 {
-    const ZString root = project->projectSourceRoot.isEmpty() ? project->projectBuildRoot
-                                                              : project->projectSourceRoot;
+    // Without a source or build root the project's own folder is its tree: the
+    // spec and feature files every project reads are the installation's.
+    ZString root = project->projectSourceRoot.isEmpty() ? project->projectBuildRoot
+                                                        : project->projectSourceRoot;
+    if (root.isEmpty())
+        root = project->projectDir();
     const ProStringList included = project->values(key("VORN_INTERNAL_INCLUDED_FILES"));
     ProStringList &distFiles = project->valuesRef(key("DISTFILES"));
     for (const ProString &value : included) {
         const ZString file = value.toZString();
         if (file == project->cachePath)
             continue;
-        // Only files below the root: "/src/app2/x" is not below "/src/app".
+        // Only files below the root: "/src/app2/x" is not below "/src/app". Named
+        // from the project's folder like the project's own DISTFILES, so that the
+        // dist rules rebase them onto the output directory once, with the rest.
         if (file.size() > root.size() && file.startsWith(root)
             && file.at(root.size()) == ZChar('/'))
-            distFiles.append(ProString(fixifyPath(file, FixifyRelative, true)));
+            distFiles.append(ProString(fixifyPath(file, FixifyToSourceDir | FixifyRelative, true)));
     }
 }
 

@@ -151,6 +151,12 @@ protected:
     // variable block.
     void writeCleanRules(ZTextStream &t, const UnixBodyState &state);
     void writeDistcleanRule(ZTextStream &t);
+    // The files of the variable that the dist rules copy, named from the output
+    // directory as the copy command sees them: values that init did not rebase
+    // (all but the compiler inputs) are rebased here, once. Absolute names and
+    // names that climb out of the output directory are left out, since the copy
+    // would put them outside the distribution folder.
+    ZStringList distributedFiles(const ProKey &variable);
     // The sub-library archives and the precompiled headers
     // (unixmakefilegenerator_sublibs.cpp).
     void writeSubLibraryRules(ZTextStream &t);

@@ -9,6 +9,7 @@
 #include "vornproject.h"
 
 #include "latin1text.h"
+#include "zdir.h"
 #include "ztextstream.h"
 
 namespace {
@@ -20,7 +21,32 @@ ZString withTrailingSeparator(const ZString &directory)
     return directory + Option::dirSeparator;
 }
 
+// Whether "cp --parents" run in the output directory puts the file below the
+// folder it copies into: a relative name that does not climb out with "..".
+bool staysInsideWhenCopied(const ZString &file)
+{
+    if (file.isEmpty() || !ZDir::isRelativePath(file))
+        return false;
+    const ZString clean = ZDir::cleanPath(file);
+    return clean != ZLatin1String("..") && !clean.startsWith(ZLatin1String("../"));
+}
+
 } // namespace
+
+ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable)
+{
+    const ProStringList values = project->values(variable);
+    const bool rebased = initialisedInputs.contains(variable.toZString());
+    ZStringList files;
+    files.reserve(values.size());
+    for (const ProString &value : values) {
+        const ZString file
+            = rebased ? value.toZString() : fixifyPath(value.toZString(), FixifyDefault, true);
+        if (staysInsideWhenCopied(file))
+            files.append(file);
+    }
+    return files;
+}
 
 void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState &state)
 {
@@ -39,15 +65,16 @@ void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState 
         const ProStringList inputVariables
             = project->values(ProKey(compiler.toZString() + ZLatin1String(".input")));
         for (const ProString &variable : inputVariables) {
-            const ProStringList inputs = project->values(ProKey(variable.toZString()));
+            const ZStringList inputs = distributedFiles(ProKey(variable.toZString()));
             if (inputs.isEmpty())
                 continue;
-            t << "\t$(COPY_FILE) --parents " << valueLine(escapeFilePaths(inputs)) << " $(DISTDIR)"
-              << Option::dirSeparator << endl;
+            t << "\t$(COPY_FILE) --parents " << escapeFilePaths(inputs).join(ZChar(' '))
+              << " $(DISTDIR)" << Option::dirSeparator << endl;
         }
     }
-    if (!project->isEmpty(key("TRANSLATIONS")))
-        t << "\t$(COPY_FILE) --parents " << escapedVariableLine(key("TRANSLATIONS"))
+    const ZStringList translations = distributedFiles(key("TRANSLATIONS"));
+    if (!translations.isEmpty())
+        t << "\t$(COPY_FILE) --parents " << escapeFilePaths(translations).join(ZChar(' '))
           << " $(DISTDIR)" << Option::dirSeparator << endl;
     t << endl << endl;
 
@@ -125,8 +152,10 @@ void UnixMakefileGenerator::writeSubTargetRules(
     for (const SubTarget *subTarget : targets)
         t << " " << subTarget->target << "-distdir";
     t << " FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
-      << "$(COPY_FILE) --parents " << escapedVariableLine(key("DISTFILES")) << " $(DISTDIR)"
-      << Option::dirSeparator << endl
+      << "$(COPY_FILE) --parents "
+      << glueStrings(
+             escapeFilePaths(distributedFiles(key("DISTFILES"))), ZString(), latin1(" "), ZString())
+      << " $(DISTDIR)" << Option::dirSeparator << endl
       << endl;
 
     // Each sub-project copies its files into its own folder of the distribution.

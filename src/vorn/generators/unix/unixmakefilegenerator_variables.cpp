@@ -91,11 +91,10 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
     t << "SOURCES       = " << escapedVariableBlock(key("SOURCES")) << " "
       << escapedVariableBlock(key("GENERATED_SOURCES")) << endl;
     writeObjectsVariable(t, state);
-    t << "DIST          = "
-      << stringBlock(
-             fixifyPaths(project->values(key("DISTFILES")).toZStringList(), FixifyDefault, true))
-      << " " << escapedVariableBlock(key("HEADERS")) << " " << escapedVariableBlock(key("SOURCES"))
-      << endl;
+    // Only what the copy of "distdir" puts inside the distribution folder.
+    t << "DIST          = " << stringBlock(distributedFiles(key("DISTFILES"))) << " "
+      << stringBlock(escapeFilePaths(distributedFiles(key("HEADERS")))) << " "
+      << stringBlock(escapeFilePaths(distributedFiles(key("SOURCES")))) << endl;
     t << "VORN_TARGET   = " << escapedVariableLine(key("VORN_ORIG_TARGET")) << endl;
     {
         // A trailing backslash would join the next line to this one.

@@ -30,6 +30,20 @@ bool hasExtension(const ZString &name, const ZStringList &extensions)
     return false;
 }
 
+// The name NAME of a bare library file "libNAME.EXT" whose extension is one the
+// MinGW linker finds through "-lNAME" (an import library before a plain archive:
+// "libfoo.dll.a" is foo, not foo.dll); empty for any other text.
+ZString linkerLibraryName(const ZString &file)
+{
+    static const char *const extensions[] = { ".dll.a", ".a", ".lib", ".dll" };
+    for (const char *extension : extensions) {
+        const ZLatin1String suffix(extension);
+        if (file.size() > 3 + suffix.size() && file.endsWith(suffix))
+            return file.mid(3, file.size() - 3 - suffix.size());
+    }
+    return ZString();
+}
+
 } // namespace
 
 MingwMakefileGenerator::MingwMakefileGenerator() { }
@@ -166,10 +180,13 @@ ProString MingwMakefileGenerator::fixLibFlag(const ProString &flag)
             latin1("-L") + escapeFilePath(Option::fixPathString(text.mid(2), cleanTargetForm)));
     }
     // Only a bare name is a library name: "lib/libfoo.a" is a path into the
-    // directory "lib", not the library "/libfoo.a".
+    // directory "lib", not the library "/libfoo.a". The linker looks for
+    // "-lfoo.a" as "libfoo.a.a" and the like, so a library file's extension goes.
     if (text.startsWith(ZLatin1String("lib")) && text.indexOf(ZChar('/')) == -1
-        && text.indexOf(ZChar('\\')) == -1)
-        return ProString(latin1("-l") + escapeFilePath(text.mid(3)));
+        && text.indexOf(ZChar('\\')) == -1) {
+        const ZString name = linkerLibraryName(text);
+        return ProString(latin1("-l") + escapeFilePath(name.isEmpty() ? text.mid(3) : name));
+    }
     return ProString(escapeFilePath(Option::fixPathString(text, cleanTargetForm)));
 }
 

@@ -300,6 +300,80 @@ TEST_F(UnixMakeTest, InstallStagesTheTargetAndItsFiles)
     EXPECT_EQ(output, "");
 }
 
+// "make dist" packs the project's files and nothing else: not the spec and feature
+// files of the installation that every project reads, nor a file of the
+// project's lists that lies outside the makefile's folder (named by an absolute
+// path, or climbing out with ".."), which the copy would put outside the
+// distribution folder. Nothing is written outside that folder but the archive,
+// and every name is rebased onto the makefile's folder once, also with -o
+// naming a folder above the project's.
+TEST_F(UnixMakeTest, DistArchiveHoldsTheProjectsFilesOnly)
+{
+    for (const char *program : { "tar", "gzip", "find" }) {
+        if (!haveProgram(program))
+            GTEST_SKIP() << program << " is not installed";
+    }
+    const std::string outside = sandbox.root + "/outside.txt";
+    const std::string project = "TEMPLATE = app\nTARGET = p\ninclude(../shared.pri)\n"
+                                "include(local.pri)\nSOURCES = main.cpp sub/util.cpp\n"
+                                "HEADERS = sub/util.h\nTRANSLATIONS = po/p_de.ts\n"
+                                "VORN_EXTRA_COMPILERS = msg\nmsg.input = MESSAGES\n"
+                                "msg.output = ${VORN_FILE_BASE}.msg\nmsg.commands = cp $< $@\n"
+                                "msg.CONFIG = no_link\nMESSAGES = gen/hello.txt\n"
+                                "DISTFILES = README $$PWD/NOTES "
+        + outside + " ../shared.pri\n";
+    struct Case
+    {
+        const char *runIn; // where vorn runs, below the sandbox
+        std::vector<std::string> arguments;
+        const char *makeIn; // the makefile's folder
+        const char *files; // the archive's files below its top folder, sorted
+    } const cases[] = {
+        { "proj", { "p.pro" }, "proj",
+            "NOTES\nREADME\ngen/hello.txt\nlocal.pri\nmain.cpp\np.pro\npo/p_de.ts\n"
+            "sub/util.cpp\nsub/util.h\n" },
+        { "proj", { "-o", "../Makefile", "p.pro" }, "",
+            "proj/NOTES\nproj/README\nproj/gen/hello.txt\nproj/local.pri\nproj/main.cpp\n"
+            "proj/p.pro\nproj/po/p_de.ts\nproj/sub/util.cpp\nproj/sub/util.h\nshared.pri\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        std::string output;
+        ASSERT_TRUE(shell("", "rm -rf ../outside.txt * .tmp", &output)) << output;
+        sandbox.write("../outside.txt", "outside\n");
+        sandbox.write("shared.pri", "DEFINES += SHARED\n");
+        sandbox.write("proj/p.pro", project);
+        for (const char *file :
+            { "local.pri", "README", "NOTES", "gen/hello.txt", "po/p_de.ts", "sub/util.h" })
+            sandbox.write(std::string("proj/") + file, "text\n");
+        sandbox.write("proj/main.cpp", "int main() { return 0; }\n");
+        sandbox.write("proj/sub/util.cpp", "int util() { return 1; }\n");
+
+        std::vector<std::string> arguments = { "-nocache" };
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const VornRun run = sandbox.run(arguments, {}, c.runIn);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string before;
+        ASSERT_TRUE(shell("..", "find . | LC_ALL=C sort", &before)) << before;
+
+        ASSERT_TRUE(make(c.makeIn, "dist", &output)) << output;
+        ASSERT_TRUE(shell(c.makeIn,
+            "tar tzf p1.0.0.tar.gz | grep -v '/$' | sed 's|^p1.0.0/||' | LC_ALL=C sort", &output))
+            << output;
+        EXPECT_EQ(output, c.files);
+        // Besides the archive only the empty folder the distribution folder was
+        // made in stays.
+        const std::string tmp = std::string("./work/") + c.makeIn + (*c.makeIn ? "/" : "") + ".tmp";
+        std::string after;
+        ASSERT_TRUE(shell("..",
+            "rm " + shellQuoted(path(c.makeIn) + "/p1.0.0.tar.gz") + " && rmdir " + tmp
+                + " && find . | LC_ALL=C sort",
+            &after))
+            << after;
+        EXPECT_EQ(after, before);
+    }
+}
+
 // The meta files a library writes are prerequisites of "all", and a missing one
 // is written again by the program in meta-file mode.
 TEST_F(UnixMakeTest, MetaFilesArePrerequisitesOfAll)

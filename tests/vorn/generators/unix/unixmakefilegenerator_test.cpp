@@ -144,6 +144,26 @@ TEST_F(UnixSetUpTest, IncludedFilesBelowTheRootAreDistributed)
     EXPECT_EQ(var(second, "DISTFILES"), "b.pri");
 }
 
+// Without a source or build root the project's own folder is the root, so the
+// installation's spec and feature files stay out; the files are named from the
+// project's folder, as DISTFILES is written, also when the makefile goes to
+// another folder.
+TEST_F(UnixSetUpTest, IncludedFilesWithoutARootAreThoseOfTheProjectsFolder)
+{
+    enter("app", "build");
+    VornProject *project = read("TEMPLATE = app\nTARGET = t\nDISTFILES = README\n");
+    ASSERT_TRUE(project->projectSourceRoot.isEmpty() && project->projectBuildRoot.isEmpty());
+    ProStringList &included = project->valuesRef(ProKey("VORN_INTERNAL_INCLUDED_FILES"));
+    ASSERT_EQ(included.size(), 1); // the project file
+    for (const std::string &file : { path("app/sub/x.pri"), path("shared.pri") })
+        included.append(ProString(fromStd(file)));
+    UnixGenerator *generator = new UnixGenerator;
+    generators.emplace_back(generator);
+    generator->setNoIo(true);
+    generator->bindProject(project);
+    EXPECT_EQ(var(generator, "DISTFILES"), "README p1.pro sub/x.pri");
+}
+
 TEST_F(UnixSetUpTest, TemplateFlagsAndSharedOrStatic)
 {
     const struct

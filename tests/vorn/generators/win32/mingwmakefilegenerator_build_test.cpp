@@ -247,4 +247,30 @@ TEST_F(MingwBuildTest, WindowsProgramsWithTheCrossToolChain)
     EXPECT_NE(inSandbox("x86_64-w64-mingw32-objdump -h app.exe").find(".rsrc"), std::string::npos);
 }
 
+// A static library named by its bare file name in LIBS, as a new user writes
+// it: the linker is handed "-lNAME", which it finds, and the program links.
+TEST_F(MingwBuildTest, BareLibraryFileLinksWithTheCrossToolChain)
+{
+    if (!haveProgram("x86_64-w64-mingw32-g++") || !haveProgram("x86_64-w64-mingw32-ar"))
+        GTEST_SKIP() << "the mingw-w64 tool chain is not installed";
+    const std::vector<std::string> tools
+        = { "VORN_CC=x86_64-w64-mingw32-gcc", "VORN_CXX=x86_64-w64-mingw32-g++",
+              "VORN_LINK=x86_64-w64-mingw32-g++", "VORN_LIB=x86_64-w64-mingw32-ar -rc" };
+
+    sandbox.write("counter.cpp", "int counted() { return 3; }\n");
+    sandbox.write("counter.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib\nTARGET = counter\nSOURCES = counter.cpp\n");
+    generate("counter.pro", shippedSpec, tools, "Makefile.counter");
+    std::string output;
+    ASSERT_TRUE(make("Makefile.counter", &output)) << output;
+
+    sandbox.write("main.cpp", "int counted();\nint main() { return counted(); }\n");
+    sandbox.write(
+        "app.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\nLIBS += -L. libcounter.a\n");
+    generate("app.pro", shippedSpec, tools);
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_NE(output.find(" -L. -lcounter"), std::string::npos) << output;
+    EXPECT_EQ(inSandbox("test -f app.exe && echo linked"), "linked\n");
+}
+
 } // namespace

@@ -196,7 +196,13 @@ TEST_F(MingwSetUpTest, LibraryEntriesAsTheLinkerReadsThem)
         { "-lmy lib", "-l\"my lib\"" },
         { "-Lsome/dir/", "-Lsome\\dir" },
         { "-Lsome/../other dir", "-L\"other dir\"" },
-        { "libfoo.a", "-lfoo.a" },
+        // A bare library file is the library it holds, by every extension the
+        // linker finds through "-l"; the import library's ".dll.a" goes whole.
+        { "libfoo.a", "-lfoo" },
+        { "libfoo.dll.a", "-lfoo" },
+        { "libfoo.lib", "-lfoo" },
+        { "libfoo.dll", "-lfoo" },
+        { "libmy lib.a", "-l\"my lib\"" },
         { "libbar", "-lbar" },
         // Only a bare name is a library name; with a directory it stays a path.
         { "lib/libfoo.a", "lib\\libfoo.a" },

@@ -53,14 +53,7 @@ SOURCES       = main.cpp \
 		my\ util.cpp 
 OBJECTS       = main.o \
 		my\ util.o
-DIST          = @MKSPECS@/features/spec_pre.prf \
-		@MKSPECS@/common/unix.conf \
-		@MKSPECS@/common/gcc-base.conf \
-		@MKSPECS@/linux-g++/vorn.conf \
-		@MKSPECS@/features/spec_post.prf \
-		@MKSPECS@/features/default_pre.prf \
-		@MKSPECS@/features/default_post.prf \
-		p.pro util.h main.cpp \
+DIST          = p.pro util.h main.cpp \
 		my\ util.cpp
 VORN_TARGET   = hello
 DESTDIR       = bin/

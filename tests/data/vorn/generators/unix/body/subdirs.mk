@@ -124,7 +124,7 @@ dist: distdir FORCE
 
 distdir: sub-one-distdir sub-two-distdir FORCE
 	@test -d $(DISTDIR) || mkdir -p $(DISTDIR)
-	$(COPY_FILE) --parents @MKSPECS@/features/spec_pre.prf @MKSPECS@/common/unix.conf @MKSPECS@/common/gcc-base.conf @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_post.prf @MKSPECS@/features/default_pre.prf @MKSPECS@/features/default_post.prf p.pro $(DISTDIR)/
+	$(COPY_FILE) --parents p.pro $(DISTDIR)/
 
 sub-one-distdir: FORCE
 	@test -d one/ || mkdir -p one/

@@ -3,7 +3,7 @@ dist: distdir FORCE
 
 distdir: sub-app-distdir sub-tools-gen-pro-distdir FORCE
 	@test -d $(DISTDIR) || mkdir -p $(DISTDIR)
-	$(COPY_FILE) --parents README notes\ 1.txt @MKSPECS@/features/spec_pre.prf @MKSPECS@/common/unix.conf @MKSPECS@/common/gcc-base.conf @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_post.prf @MKSPECS@/features/default_pre.prf @MKSPECS@/features/default_post.prf p1.pro $(DISTDIR)/
+	$(COPY_FILE) --parents README notes\ 1.txt p1.pro $(DISTDIR)/
 
 sub-app-distdir: FORCE
 	@test -d app/ || mkdir -p app/

@@ -50,14 +50,7 @@ SOURCES       = a.cpp \
 		b.c 
 OBJECTS       = a.o \
 		b.o
-DIST          = @MKSPECS@/features/spec_pre.prf \
-		@MKSPECS@/common/unix.conf \
-		@MKSPECS@/common/gcc-base.conf \
-		@MKSPECS@/linux-g++/vorn.conf \
-		@MKSPECS@/features/spec_post.prf \
-		@MKSPECS@/features/default_pre.prf \
-		@MKSPECS@/features/default_post.prf \
-		p1.pro lib.h a.cpp \
+DIST          = p1.pro lib.h a.cpp \
 		b.c
 VORN_TARGET   = bar
 DESTDIR       = lib/
