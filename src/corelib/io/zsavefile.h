@@ -56,6 +56,9 @@ public:
     bool setPermissions(ZFileDevice::Permissions permissions);
     // Whether the bytes go straight to the target (see the top of this header).
     bool isWritingDirectly() const;
+    // A reason found outside the file for not opening it (a name the caller
+    // refuses), for those who report the failure through errorString().
+    using ZIODevice::setErrorString;
 
     // Ends the writing: the last bytes are flushed, the file is closed and a new
     // file is renamed over the target. False when any step or any earlier write

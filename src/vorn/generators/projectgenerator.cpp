@@ -541,10 +541,9 @@ bool ProjectGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName)
             ? Option::outputDir + ZChar('/') + file.fileName()
             : file.fileName();
         if (!replaceableChosenFile(chosen)) {
-            fprintf(stderr,
-                "Not replacing %s: it was not written by vorn -project (name another file with "
-                "-o)\n",
-                chosen.toLatin1().constData());
+            file.setFileName(chosen);
+            file.setErrorString(ZStringLiteral(
+                "it was not written by vorn -project (name another file with -o)"));
             return false;
         }
     }

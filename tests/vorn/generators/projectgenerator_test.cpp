@@ -304,12 +304,10 @@ TEST(ProjectGenerator, HandWrittenProjectFileIsKept)
             continue;
         }
         EXPECT_EQ(run.exitCode, 5);
-        EXPECT_EQ(run.err.rfind("Not replacing " + sandbox.dir + "/" + c.file
-                          + ": it was not written by vorn -project (name another file with -o)\n",
-                      0),
-            0u)
-            << run.err;
-        EXPECT_NE(run.err.find("Unable to generate project file.\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err,
+            "Failure to open file: " + sandbox.dir + "/" + c.file
+                + ": it was not written by vorn -project (name another file with -o)\n"
+                  "Unable to generate project file.\n");
         EXPECT_EQ(sandbox.read(c.file), c.before);
     }
 }
