@@ -403,6 +403,15 @@ protected:
     // prl content may write the libtool and pkg-config files too).
     bool metaFileFailed = false;
 
+    // Remembers a name that the escape operations could not write into a
+    // makefile; the first one fails the output (reportUnwritableName).
+    void noteUnwritableName(const ZString &name) const;
+    // When a name was noted: the message naming it and the project on standard
+    // error, and true.
+    bool reportUnwritableName() const;
+    mutable ZString unwritableName;
+    mutable bool hasUnwritableName = false;
+
 private:
     Z_DISABLE_COPY(MakefileGenerator)
 };

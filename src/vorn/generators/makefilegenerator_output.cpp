@@ -26,6 +26,10 @@ bool MakefileGenerator::writeOutput()
         ZTextStream t(&Option::outputFile);
         written = writeMakefileBody(t);
     }
+    // A name that no makefile line can hold fails the output rather than leaving
+    // a rule or command that builds something else.
+    if (written && reportUnwritableName())
+        written = false;
     if (!written) {
         warnMessage(WarnLogic, "Unable to generate output for: %s [TEMPLATE %s]",
             Option::outputFile.fileName().toLatin1().constData(),

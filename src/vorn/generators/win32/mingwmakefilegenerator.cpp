@@ -3,6 +3,8 @@
 // sources depend on the precompiled header.
 #include "generators/win32/mingwmakefilegenerator.h"
 
+#include "generators/makequoting.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -127,9 +129,13 @@ bool MingwMakefileGenerator::buildsStaticLibrary()
 
 ZString MingwMakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
-    ZString escaped = path;
-    escaped.replace(ZChar('\\'), ZChar('/'));
-    escaped.replace(ZChar(' '), latin1("\\ "));
+    ZString forward = path;
+    forward.replace(ZChar('\\'), ZChar('/'));
+    bool expressible = true;
+    const ZString escaped
+        = MakeQuoting::ruleName(forward, MakeQuoting::WindowsShell, &expressible);
+    if (!expressible)
+        noteUnwritableName(path);
     return escaped;
 }
 
