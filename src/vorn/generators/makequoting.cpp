@@ -302,7 +302,6 @@ ZString MakeQuoting::ruleName(const ZString &name, Shell shell, bool *expressibl
             continue;
         }
         case ' ':
-        case '\t':
         case '#':
             rule.append(ZChar('\\'));
             break;
@@ -319,6 +318,8 @@ ZString MakeQuoting::ruleName(const ZString &name, Shell shell, bool *expressibl
             }
             break;
         }
+        // GNU make has no escape for a tab in a file name.
+        case '\t':
         case ';':
         case '|':
         case '=':

@@ -39,10 +39,10 @@ public:
     // quotes, with none inside, was quoted by the project and stays as it is.
     static ZString commandWord(const ZString &name, Shell shell, bool asFile, bool *expressible);
 
-    // The name as GNU make reads a target or prerequisite: blanks, tabs, "#" and
-    // ":" after a backslash (a drive letter's colon stays bare for the Windows
-    // shell) and "$" doubled. *expressible becomes false, and the name comes back
-    // unchanged, for a name no rule line can hold: a line break, ";", "|" or "=",
+    // The name as GNU make reads a target or prerequisite: blanks, "#" and ":"
+    // after a backslash (a drive letter's colon stays bare for the Windows shell)
+    // and "$" doubled. *expressible becomes false, and the name comes back
+    // unchanged, for a name no rule line can hold: a line break, a tab, ";", "|" or "=",
     // a backslash before a character make treats specially or at the end, or a
     // name that make would read as an archive member ("lib(obj)").
     static ZString ruleName(const ZString &name, Shell shell, bool *expressible);
