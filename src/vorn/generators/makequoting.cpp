@@ -255,7 +255,8 @@ bool isQuotedAlready(const ZString &name)
 
 bool isDriveColon(const ZString &name, int index)
 {
-    if (index != 1)
+    if (index != 1 || name.size() < 3
+        || (name.at(2).unicode() != '/' && name.at(2).unicode() != '\\'))
         return false;
     const ushort drive = name.at(0).unicode();
     return (drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z');

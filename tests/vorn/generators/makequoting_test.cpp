@@ -147,7 +147,8 @@ TEST(MakeQuoting, RuleNames)
 
     // The Windows form keeps a drive letter's colon.
     const Expected windows[] = { { "C:/dir/a.h", "C:/dir/a.h" }, { "C:/my dir/a:b.h",
-                                                                      "C:/my\\ dir/a\\:b.h" } };
+                                                                      "C:/my\\ dir/a\\:b.h" },
+        { "a:b.h", "a\\:b.h" } };
     expectForms(windows, sizeof windows / sizeof *windows, windowsRule, "windows rule");
 }
 
