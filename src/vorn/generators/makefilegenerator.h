@@ -426,6 +426,8 @@ protected:
     mutable bool hasUnwritableName = false;
     // The lines writeCommandFormVariables writes.
     ZStringList commandFormLines;
+    // writeTwoFormVariable turns backslashes into "/" before the file form.
+    bool commandFormsWithSlashes = false;
 
 private:
     Z_DISABLE_COPY(MakefileGenerator)

@@ -193,7 +193,14 @@ void MakefileGenerator::writeTwoFormVariable(
     const ProStringList ruleForms = escapeDependencyPaths(values);
     const ZString ruleText = block ? valueBlock(ruleForms) : valueLine(ruleForms);
     t << label << ruleText << endl;
-    const ProStringList commandForms = escapeFilePaths(values);
+    ProStringList commandForms;
+    commandForms.reserve(values.size());
+    for (const ProString &value : values) {
+        ZString name = value.toZString();
+        if (commandFormsWithSlashes)
+            name.replace(ZChar('\\'), ZChar('/'));
+        commandForms.append(ProString(escapeFilePath(name)));
+    }
     const ZString commandText = block ? valueBlock(commandForms) : valueLine(commandForms);
     if (commandText != ruleText)
         commandFormLines.append(ZString::fromLatin1(label) + commandText);

@@ -34,7 +34,12 @@ bool hasExtension(const ZString &name, const ZStringList &extensions)
 
 } // namespace
 
-MingwMakefileGenerator::MingwMakefileGenerator() { }
+MingwMakefileGenerator::MingwMakefileGenerator()
+{
+    // Rule lines name files with "/" (escapeDependencyPath); the commands take
+    // the same separator.
+    commandFormsWithSlashes = true;
+}
 
 MingwMakefileGenerator::~MingwMakefileGenerator() { }
 
