@@ -8,6 +8,10 @@
 
 #include "zdir.h"
 
+#include "latin1text.h"
+
+#include <stdio.h>
+
 MakefileGenerator::MakefileGenerator()
     : VornSourceFileInfo(ZString()), noIo(false), targetMode(TargetOther), project(nullptr)
 { }
@@ -52,6 +56,33 @@ ZString MakefileGenerator::escapeFilePath(const ZString &path) const
 ZString MakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
     return escapeFilePath(path);
+}
+
+void MakefileGenerator::noteUnwritableName(const ZString &name) const
+{
+    if (hasUnwritableName)
+        return;
+    hasUnwritableName = true;
+    unwritableName = name;
+}
+
+bool MakefileGenerator::reportUnwritableName() const
+{
+    if (!hasUnwritableName)
+        return false;
+    // Control characters are shown as escapes, so that the message stays one line.
+    ZString shown;
+    for (const ZChar c : unwritableName) {
+        if (c.unicode() == '\n')
+            shown += latin1("\\n");
+        else if (c.unicode() == '\r')
+            shown += latin1("\\r");
+        else
+            shown += c;
+    }
+    fprintf(stderr, "%s: The file name \"%s\" cannot be written into the makefile.\n",
+        project->projectFile().toLocal8Bit().constData(), shown.toLocal8Bit().constData());
+    return true;
 }
 
 bool MakefileGenerator::wantsDependencies()

@@ -232,6 +232,19 @@ public:
         const ProKey &name, const ZString &before, const ZString &glue, const ZString &after);
     ZStringList fixifyPaths(const ZStringList &paths, int flags, bool clean);
 
+    // --- Variables read both by rule lines and by commands (makefilegenerator_glue.cpp) ---
+    // Writes the label and the values in their dependency form (escapeDependencyPath),
+    // joined as valueBlock (block) or valueLine, and a line end. When a value's
+    // file form (escapeFilePath) differs, the same variable in file forms is kept
+    // for writeCommandFormVariables: make reads a rule line at once but expands a
+    // command only when it runs, after the whole makefile, so the later definition
+    // is the one the commands see.
+    void writeTwoFormVariable(
+        ZTextStream &t, const char *label, const ProStringList &values, bool block);
+    // The variables kept by writeTwoFormVariable, again in file forms; nothing for
+    // a makefile whose names read the same in both. Written after the last rule.
+    void writeCommandFormVariables(ZTextStream &t);
+
     // --- Makefile output frame (makefilegenerator_output.cpp) ---
     void writeHeaderBlock(ZTextStream &t);
     bool writeFailedRequirementsMakefile(ZTextStream &t);
@@ -405,6 +418,19 @@ protected:
     // A meta file could not be written while the prl file was (the generator's
     // prl content may write the libtool and pkg-config files too).
     bool metaFileFailed = false;
+
+    // Remembers a name that the escape operations could not write into a
+    // makefile; the first one fails the output (reportUnwritableName).
+    void noteUnwritableName(const ZString &name) const;
+    // When a name was noted: the message naming it and the project on standard
+    // error, and true.
+    bool reportUnwritableName() const;
+    mutable ZString unwritableName;
+    mutable bool hasUnwritableName = false;
+    // The lines writeCommandFormVariables writes.
+    ZStringList commandFormLines;
+    // writeTwoFormVariable turns backslashes into "/" before the file form.
+    bool commandFormsWithSlashes = false;
 
 private:
     Z_DISABLE_COPY(MakefileGenerator)

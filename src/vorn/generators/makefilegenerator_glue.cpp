@@ -6,6 +6,8 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "ztextstream.h"
+
 namespace {
 
 // Between values on one continued makefile line each: blank, backslash, line
@@ -181,6 +183,37 @@ ProStringList MakefileGenerator::escapeDependencyPaths(const ProStringList &path
     for (const ProString &path : paths)
         escaped.append(escapeDependencyPath(path));
     return escaped;
+}
+
+// --- Variables read both by rule lines and by commands ---
+
+void MakefileGenerator::writeTwoFormVariable(
+    ZTextStream &t, const char *label, const ProStringList &values, bool block)
+{
+    const ProStringList ruleForms = escapeDependencyPaths(values);
+    const ZString ruleText = block ? valueBlock(ruleForms) : valueLine(ruleForms);
+    t << label << ruleText << endl;
+    ProStringList commandForms;
+    commandForms.reserve(values.size());
+    for (const ProString &value : values) {
+        ZString name = value.toZString();
+        if (commandFormsWithSlashes)
+            name.replace(ZChar('\\'), ZChar('/'));
+        commandForms.append(ProString(escapeFilePath(name)));
+    }
+    const ZString commandText = block ? valueBlock(commandForms) : valueLine(commandForms);
+    if (commandText != ruleText)
+        commandFormLines.append(ZString::fromLatin1(label) + commandText);
+}
+
+void MakefileGenerator::writeCommandFormVariables(ZTextStream &t)
+{
+    if (commandFormLines.isEmpty())
+        return;
+    t << "####### File names as the commands read them\n\n";
+    for (const ZString &line : commandFormLines)
+        t << line << endl;
+    t << endl;
 }
 
 ZStringList MakefileGenerator::fixifyPaths(const ZStringList &paths, int flags, bool clean)

@@ -26,8 +26,12 @@ bool MakefileGenerator::writeOutput()
         ZTextStream t(&Option::outputFile);
         written = writeMakefileBody(t);
     }
-    // A body that could not be written is a failed generation, not a success; the
-    // opener drops what was written, so an older build file stays as it was.
+    // A name that no makefile line can hold fails the output rather than leaving
+    // a rule or command that builds something else. A failed body is a failed
+    // generation, not a success; the opener drops what was written, so an older
+    // build file stays as it was.
+    if (written && reportUnwritableName())
+        written = false;
     if (!written)
         warnMessage(WarnLogic, "Unable to generate output for: %s [TEMPLATE %s]",
             Option::outputFile.fileName().toLatin1().constData(),

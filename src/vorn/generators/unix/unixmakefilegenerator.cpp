@@ -3,6 +3,8 @@
 // among the dependencies of sources.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/makequoting.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -440,24 +442,23 @@ bool UnixMakefileGenerator::usesPrecompiledHeaders()
 
 ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 {
-    // Nearly every path holds neither a blank nor a tab: it is handed back shared,
-    // without a copy or a search-and-replace pass.
-    ZString escaped = path;
-    if (!escaped.isEmpty()) {
-        const ZChar *unit = path.constData();
-        const ZChar *const end = unit + path.size();
-        // Both blank and tab are at most U+0020: one comparison rules out the rest.
-        while (unit != end
-            && (unit->unicode() > 0x20 || (*unit != ZChar(' ') && *unit != ZChar('\t'))))
-            ++unit;
-        if (unit != end) {
-            escaped.replace(ZChar(' '), latin1("\\ "));
-            escaped.replace(ZChar('\t'), latin1("\\\t"));
-        }
-        if (Option::debugLevel >= 2)
-            debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
-                escaped.toLatin1().constData());
-    }
+    // A plain path is handed back shared, without a copy.
+    bool expressible = true;
+    const ZString escaped = MakeQuoting::commandWord(path, MakeQuoting::PosixShell, true, &expressible);
+    if (!expressible)
+        noteUnwritableName(path);
+    if (Option::debugLevel >= 2 && !path.isEmpty())
+        debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
+            escaped.toLatin1().constData());
+    return escaped;
+}
+
+ZString UnixMakefileGenerator::escapeDependencyPath(const ZString &path) const
+{
+    bool expressible = true;
+    const ZString escaped = MakeQuoting::ruleName(path, MakeQuoting::PosixShell, &expressible);
+    if (!expressible)
+        noteUnwritableName(path);
     return escaped;
 }
 

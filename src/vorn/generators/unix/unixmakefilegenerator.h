@@ -24,9 +24,14 @@ public:
     // --- Set-up, escaping and precompiled-header dependencies
     //     (unixmakefilegenerator.cpp) ---
     void init() override;
+    using MakefileGenerator::escapeDependencyPath;
     using MakefileGenerator::escapeFilePath;
-    // A backslash before every blank and every tab; nothing else is touched.
+    // The path as one word of a POSIX shell command (MakeQuoting::commandWord):
+    // plain paths unchanged, a backslash before each character the shell treats
+    // specially, "./" before a leading "-".
     ZString escapeFilePath(const ZString &path) const override;
+    // The path as a target or prerequisite of a GNU make rule (MakeQuoting::ruleName).
+    ZString escapeDependencyPath(const ZString &path) const override;
     // The base list, plus the precompiled-header outputs the source is compiled
     // with; what is added stays in the cached list.
     ZStringList &sourceDependencies(const ZString &file) override;

@@ -25,7 +25,9 @@ bool UnixMakefileGenerator::writeMakefileBody(ZTextStream &t)
             return true;
         }
         writeUnixBody(t);
-        return MakefileGenerator::writeMakefileBody(t);
+        const bool written = MakefileGenerator::writeMakefileBody(t);
+        writeCommandFormVariables(t);
+        return written;
     }
     if (templateName == "subdirs") {
         writeSubdirsMakefile(t);

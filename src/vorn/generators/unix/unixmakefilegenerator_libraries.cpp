@@ -8,6 +8,8 @@
 // and an option that stands last, without its argument, stays as written.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/makequoting.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -342,5 +344,11 @@ void UnixMakefileGenerator::mergeLibraries(const ProKey &variable)
 
 ProString UnixMakefileGenerator::fixLibFlag(const ProString &flag)
 {
-    return escapeFilePath(flag);
+    // A flag, not a file: its leading "-" is no reason for "./".
+    bool expressible = true;
+    const ZString escaped = MakeQuoting::commandWord(
+        flag.toZString(), MakeQuoting::PosixShell, false, &expressible);
+    if (!expressible)
+        noteUnwritableName(flag.toZString());
+    return ProString(escaped);
 }

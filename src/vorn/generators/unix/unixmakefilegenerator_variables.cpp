@@ -92,8 +92,8 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
       << escapedVariableBlock(key("GENERATED_SOURCES")) << endl;
     writeObjectsVariable(t, state);
     // Only what the copy of "distdir" puts inside the distribution folder.
-    t << "DIST          = " << stringBlock(distributedFiles(key("DISTFILES"))) << " "
-      << stringBlock(escapeFilePaths(distributedFiles(key("HEADERS")))) << " "
+    t << "DIST          = " << stringBlock(escapeFilePaths(distributedFiles(key("DISTFILES"))))
+      << " " << stringBlock(escapeFilePaths(distributedFiles(key("HEADERS")))) << " "
       << stringBlock(escapeFilePaths(distributedFiles(key("SOURCES")))) << endl;
     t << "VORN_TARGET   = " << escapedVariableLine(key("VORN_ORIG_TARGET")) << endl;
     {
@@ -103,7 +103,7 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
             destDir += ZChar('\\');
         t << "DESTDIR       = " << destDir << endl;
     }
-    t << "TARGET        = " << escapedVariableLine(key("TARGET")) << endl;
+    writeTwoFormVariable(t, "TARGET        = ", project->values(key("TARGET")), false);
     writeTargetNameVariables(t);
 
     writeCompilerVariables(t);
@@ -126,7 +126,7 @@ void UnixMakefileGenerator::writeObjectsVariable(ZTextStream &t, UnixBodyState &
 {
     const ProStringList objects = project->values(key("OBJECTS"));
     if (!state.incrementalLink) {
-        t << "OBJECTS       = " << valueBlock(escapeDependencyPaths(objects)) << endl;
+        writeTwoFormVariable(t, "OBJECTS       = ", objects, true);
         return;
     }
 
@@ -177,7 +177,7 @@ void UnixMakefileGenerator::writeTargetNameVariables(ZTextStream &t)
     if (configActive("staticlib") || !project->isEmpty(key("VORN_APP_FLAG")))
         return;
 
-    line("TARGETA       = ", "TARGETA");
+    writeTwoFormVariable(t, "TARGETA       = ", project->values(key("TARGETA")), false);
     if (!project->isEmpty(key("VORN_BUNDLE"))) {
         line("TARGETD       = ", "TARGET_x.y");
         line("TARGET0       = ", "TARGET_");

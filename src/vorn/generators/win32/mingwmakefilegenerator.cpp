@@ -3,6 +3,8 @@
 // sources depend on the precompiled header.
 #include "generators/win32/mingwmakefilegenerator.h"
 
+#include "generators/makequoting.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -46,7 +48,12 @@ ZString linkerLibraryName(const ZString &file)
 
 } // namespace
 
-MingwMakefileGenerator::MingwMakefileGenerator() { }
+MingwMakefileGenerator::MingwMakefileGenerator()
+{
+    // Rule lines name files with "/" (escapeDependencyPath); the commands take
+    // the same separator.
+    commandFormsWithSlashes = true;
+}
 
 MingwMakefileGenerator::~MingwMakefileGenerator() { }
 
@@ -141,9 +148,13 @@ bool MingwMakefileGenerator::buildsStaticLibrary()
 
 ZString MingwMakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
-    ZString escaped = path;
-    escaped.replace(ZChar('\\'), ZChar('/'));
-    escaped.replace(ZChar(' '), latin1("\\ "));
+    ZString forward = path;
+    forward.replace(ZChar('\\'), ZChar('/'));
+    bool expressible = true;
+    const ZString escaped
+        = MakeQuoting::ruleName(forward, MakeQuoting::WindowsShell, &expressible);
+    if (!expressible)
+        noteUnwritableName(path);
     return escaped;
 }
 

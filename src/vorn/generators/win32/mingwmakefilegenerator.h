@@ -23,8 +23,8 @@ public:
     // --- Set-up and flags (mingwmakefilegenerator.cpp) ---
     void init() override;
     using MakefileGenerator::escapeDependencyPath;
-    // Backslashes become "/", then every blank gets a backslash in front, as make
-    // reads a prerequisite.
+    // Backslashes become "/", then the path is escaped as GNU make reads a target
+    // or prerequisite (MakeQuoting::ruleName; a drive letter's colon stays bare).
     ZString escapeDependencyPath(const ZString &path) const override;
     // The base list, plus the precompiled-header output of the source's language;
     // what is added stays in the cached list.

@@ -56,7 +56,9 @@ bool MingwMakefileGenerator::writeMakefileBody(ZTextStream &t)
         writeMingwSections(t);
         if (scriptFailed)
             return false;
-        return MakefileGenerator::writeMakefileBody(t);
+        const bool written = MakefileGenerator::writeMakefileBody(t);
+        writeCommandFormVariables(t);
+        return written;
     }
     if (templateName == "subdirs") {
         writeSubdirsMakefile(t);

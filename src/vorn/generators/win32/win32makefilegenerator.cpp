@@ -3,6 +3,8 @@
 // name prefixes, path quoting and the manifest name.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "generators/makequoting.h"
+
 #include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
@@ -145,11 +147,12 @@ ZString Win32MakefileGenerator::escapeFilePath(const ZString &path) const
 {
     if (path.isEmpty())
         return path;
-    ZString result = path;
-    if (path.indexOf(ZChar(' ')) != -1 || path.indexOf(ZChar('\t')) != -1) {
-        result.prepend(ZChar('"'));
-        result.append(ZChar('"'));
-    }
+    // Flags pass through here too (fixLibFlag): a leading "-" stays as it is.
+    bool expressible = true;
+    const ZString result
+        = MakeQuoting::commandWord(path, MakeQuoting::WindowsShell, false, &expressible);
+    if (!expressible)
+        noteUnwritableName(path);
     if (Option::debugLevel) {
         debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
             result.toLatin1().constData());

@@ -25,7 +25,9 @@ public:
 
     // --- Overrides of the base (win32makefilegenerator.cpp) ---
     using MakefileGenerator::escapeFilePath;
-    // The path in double quotes when it holds a blank or a tab, else unchanged.
+    // The path as one word of a command interpreter command
+    // (MakeQuoting::commandWord): in double quotes when it holds a blank, a tab or
+    // a character the interpreter treats specially, "$" doubled for make.
     ZString escapeFilePath(const ZString &path) const override;
 
     // --- Install commands of the built target (win32makefilegenerator_install.cpp) ---

@@ -102,7 +102,7 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     t << "DESTDIR        = " << escapeFilePath(destDir) << " #avoid trailing-slash linebreak"
       << endl;
     t << "TARGET         = " << escapeFilePath(targetName) << endl;
-    t << "DESTDIR_TARGET = " << escapedVariableLine(key("DEST_TARGET")) << endl;
+    writeTwoFormVariable(t, "DESTDIR_TARGET = ", project->values(key("DEST_TARGET")), false);
     t << endl;
 
     writeImplicitRulesPart(t);

@@ -49,8 +49,7 @@ void Win32MakefileGenerator::writeLibsPart(ZTextStream &t)
 
 void Win32MakefileGenerator::writeObjectsPart(ZTextStream &t)
 {
-    t << "OBJECTS       = " << valueBlock(escapeDependencyPaths(project->values(key("OBJECTS"))))
-      << endl;
+    writeTwoFormVariable(t, "OBJECTS       = ", project->values(key("OBJECTS")), true);
 }
 
 void Win32MakefileGenerator::writeImplicitRulesPart(ZTextStream &) { }

@@ -398,4 +398,100 @@ TEST_F(UnixMakeTest, MetaFilesArePrerequisitesOfAll)
         EXPECT_TRUE(sandbox.exists(std::string("lib/") + file)) << file << "\n" << output;
 }
 
+// --- File names the shell or make read specially ---
+
+// Each name beside main.cpp and a bystander "b.cpp" through the program, GNU make
+// and g++: the compiler (a stand-in that records its arguments, then runs g++)
+// gets the name as one argument, the program links and runs, a second make has
+// nothing to do, clean removes the object, and the bystander keeps its text (a
+// ">" read as a redirection once emptied it).
+TEST_F(UnixMakeTest, SpecialCharactersInFileNamesReachTheCommandsAsOneWord)
+{
+    sandbox.write("cxx.sh",
+        "#!/bin/sh\n{ echo '--'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >>\"$ARGS_LOG\"\n"
+        "exec g++ \"$@\"\n");
+    std::string output;
+    ASSERT_TRUE(shell("", "chmod +x cxx.sh", &output)) << output;
+    const struct
+    {
+        const char *name;
+        const char *asCompiled; // the name as the compiler gets it
+    } cases[] = {
+        { "a b.cpp", "a b.cpp" },
+        { "a\"b.cpp", "a\"b.cpp" },
+        { "a'b.cpp", "a'b.cpp" },
+        { "a`b.cpp", "a`b.cpp" },
+        { "a$b.cpp", "a$b.cpp" },
+        { "a#b.cpp", "a#b.cpp" },
+        { "#a.cpp", "./#a.cpp" },
+        { "a:b.cpp", "a:b.cpp" },
+        { "a(b.cpp", "a(b.cpp" },
+        { "a)b.cpp", "a)b.cpp" },
+        { "a&b.cpp", "a&b.cpp" },
+        { "a<b.cpp", "a<b.cpp" },
+        { "a>b.cpp", "a>b.cpp" },
+        { "-a.cpp", "./-a.cpp" },
+        { "a{b,c}.cpp", "a{b,c}.cpp" },
+        { "a!b.cpp", "a!b.cpp" },
+        { "a~b^c,d@e%f+g.cpp", "a~b^c,d@e%f+g.cpp" },
+        { "caf\xc3\xa9.cpp", "caf\xc3\xa9.cpp" },
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        const std::string dir = "n" + std::to_string(index++);
+        const std::string name = c.name;
+        const std::string stem = name.substr(0, name.size() - 4);
+        const std::string compiledStem
+            = std::string(c.asCompiled).substr(0, std::string(c.asCompiled).size() - 4);
+        sandbox.write(dir + "/main.cpp", "int f();\nint main() { return f() - 1; }\n");
+        sandbox.write(dir + "/" + name, "int f() { return 1; }\n");
+        sandbox.write(dir + "/b.cpp", "// bystander\n");
+        generate(dir, "TEMPLATE = app\nTARGET = hello\nSOURCES = *.cpp\n");
+        const std::string log = path(dir + "/args.log");
+        ASSERT_TRUE(make(dir, "CXX=" + shellQuoted(path("cxx.sh")) + " ARGS_LOG=" + shellQuoted(log),
+            &output))
+            << name << "\n" << output;
+
+        std::vector<std::string> arguments;
+        std::istringstream lines(sandbox.read(dir + "/args.log"));
+        for (std::string line; std::getline(lines, line);)
+            arguments.push_back(line);
+        const std::vector<std::string> expected = { "-o", compiledStem + ".o", c.asCompiled };
+        EXPECT_NE(std::search(arguments.begin(), arguments.end(), expected.begin(), expected.end()),
+            arguments.end())
+            << name << "\n" << sandbox.read(dir + "/args.log");
+        EXPECT_EQ(sandbox.read(dir + "/b.cpp"), "// bystander\n") << name;
+        ASSERT_TRUE(shell(dir, "./hello", &output)) << name << "\n" << output;
+
+        ASSERT_TRUE(make(dir, "", &output)) << name << "\n" << output;
+        EXPECT_TRUE(contains(output, "Nothing to be done")) << name << "\n" << output;
+        EXPECT_TRUE(sandbox.exists(dir + "/" + stem + ".o")) << name;
+        ASSERT_TRUE(make(dir, "clean", &output)) << name << "\n" << output;
+        EXPECT_FALSE(sandbox.exists(dir + "/" + stem + ".o")) << name << "\n" << output;
+        EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name;
+    }
+
+    // Names that make cannot hold in a rule line fail the run, naming the file
+    // and the project, and leave no makefile.
+    const char *const unwritable[][2] = {
+        { "a;b.cpp", "a;b.o" },
+        { "a|b.cpp", "a|b.o" },
+        { "a=b.cpp", "a=b.o" },
+        { "a\tb.cpp", "a\tb.o" },
+        { "a\nb.cpp", "a\\nb.cpp" },
+    };
+    for (const auto &c : unwritable) {
+        const std::string dir = "u" + std::to_string(index++);
+        sandbox.write(dir + "/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(dir + "/" + c[0], "int f() { return 1; }\n");
+        sandbox.write(dir + "/p.pro", "TEMPLATE = app\nTARGET = hello\nSOURCES = *.cpp\n");
+        const VornRun run = sandbox.run({ "-nocache", "p.pro" }, {}, dir);
+        EXPECT_EQ(run.exitCode, 5) << c[0];
+        EXPECT_TRUE(contains(run.err,
+            std::string("p.pro: The file name \"") + c[1] + "\" cannot be written into the makefile."))
+            << run.err;
+        EXPECT_FALSE(sandbox.exists(dir + "/Makefile")) << c[0];
+    }
+}
+
 } // namespace

@@ -529,7 +529,7 @@ TEST_F(UnixSetUpTest, PrecompiledHeaderDependencies)
     Option::cppExtensions = savedCppExtensions;
 }
 
-TEST_F(UnixSetUpTest, EscapesBlanksAndTabsOnly)
+TEST_F(UnixSetUpTest, EscapesWhatTheShellReadsSpecially)
 {
     UnixGenerator *generator = unix("TARGET = t\n");
     const struct
@@ -540,7 +540,7 @@ TEST_F(UnixSetUpTest, EscapesBlanksAndTabsOnly)
         { "my dir/a b.c", "my\\ dir/a\\ b.c" },
         { "", "" },
         { "tab\there", "tab\\\there" },
-        { "$(DIR)/#x\"y'\\z", "$(DIR)/#x\"y'\\z" },
+        { "$(DIR)/#x\"y'\\z", "$(DIR)/\\#x\\\"y\\'\\z" },
         { "a  b", "a\\ \\ b" },
         // Blanks and tabs at either end; other control and space characters stay.
         { " lead\t", "\\ lead\\\t" },

@@ -105,6 +105,54 @@ TEST_F(MingwBuildTest, Application)
     EXPECT_EQ(output.find("g++"), std::string::npos) << output;
 }
 
+// Names holding characters the command interpreter reads specially, one
+// project each, through GNU make and a compiler stand-in that records its
+// arguments before it runs g++: each name reaches the compiler as one argument,
+// the program links, and a second make has nothing to do. (The makefile is
+// written for cmd.exe; here /bin/sh runs it, which reads these characters inside
+// double quotes as cmd.exe does.) Names make cannot hold fail the run.
+TEST_F(MingwBuildTest, SpecialCharactersInFileNamesReachTheCompilerAsOneWord)
+{
+    sandbox.write("cxx.sh",
+        "#!/bin/sh\n{ echo '--'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >>args.log\n"
+        "exec g++ \"$@\"\n");
+    ASSERT_EQ(inSandbox("chmod +x cxx.sh"), "");
+    const char *const names[] = { "a b.cpp", "a&b.cpp", "a<b>c.cpp", "a(b)c.cpp", "a^b.cpp",
+        "a,b.cpp", "a:b.cpp" };
+    int index = 0;
+    for (const std::string name : names) {
+        const std::string dir = "n" + std::to_string(index++);
+        sandbox.write(dir + "/main.cpp", "int f();\nint main() { return f() - 1; }\n");
+        sandbox.write(dir + "/" + name, "int f() { return 1; }\n");
+        sandbox.write(dir + "/app.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = *.cpp\n");
+        const VornRun run = sandbox.run({ "-nocache", "-spec", posixSpec, "app.pro" }, {}, dir);
+        ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.err;
+        std::string output;
+        const std::string makeCommand = "cd " + shellQuoted(sandbox.dir + "/" + dir)
+            + " && make CXX=" + shellQuoted(sandbox.dir + "/cxx.sh") + makeVornVariables()
+            + " 2>&1";
+        ASSERT_TRUE(commandOutput(makeCommand, &output)) << name << "\n" << output;
+        const std::string stem = name.substr(0, name.size() - 4);
+        EXPECT_NE(sandbox.read(dir + "/args.log").find("\n-o\n" + stem + ".o\n" + name + "\n"),
+            std::string::npos)
+            << name << "\n" << sandbox.read(dir + "/args.log");
+        EXPECT_EQ(inSandbox("cd " + shellQuoted(dir) + " && ./app.exe && echo ok"), "ok\n") << name;
+        ASSERT_TRUE(commandOutput(makeCommand, &output)) << name << "\n" << output;
+        EXPECT_NE(output.find("Nothing to be done"), std::string::npos) << name << "\n" << output;
+    }
+
+    for (const std::string name : { "a;b.cpp", "a|b.cpp", "a=b.cpp", "a#b.cpp" }) {
+        const std::string dir = "u" + std::to_string(index++);
+        sandbox.write(dir + "/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(dir + "/" + name, "int f() { return 1; }\n");
+        sandbox.write(dir + "/app.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = *.cpp\n");
+        const VornRun run = sandbox.run({ "-nocache", "-spec", posixSpec, "app.pro" }, {}, dir);
+        EXPECT_EQ(run.exitCode, 5) << name;
+        EXPECT_NE(run.err.find("app.pro: The file name \"a"), std::string::npos) << run.err;
+        EXPECT_FALSE(sandbox.exists(dir + "/Makefile")) << name;
+    }
+}
+
 // Twelve objects over the spec's threshold of ten: the link command names only
 // the linker script, and ld links every object it lists.
 TEST_F(MingwBuildTest, LongApplicationLinksThroughTheLinkerScript)

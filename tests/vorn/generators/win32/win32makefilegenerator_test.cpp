@@ -146,7 +146,7 @@ TEST_F(Win32ProcessingTest, FlagsByTemplate)
     }
 }
 
-TEST_F(Win32ProcessingTest, EscapeFilePathQuotesBlanksAndTabsOnly)
+TEST_F(Win32ProcessingTest, EscapeFilePathQuotesWhatTheInterpreterReadsSpecially)
 {
     Win32TestGenerator generator;
     const struct
@@ -158,8 +158,12 @@ TEST_F(Win32ProcessingTest, EscapeFilePathQuotesBlanksAndTabsOnly)
         { "C:\\Program Files\\x.h", "\"C:\\Program Files\\x.h\"" },
         { "a\tb", "\"a\tb\"" },
         { "C:\\dir\\x.h", "C:\\dir\\x.h" },
+        // "#" cannot be written for the interpreter: the text comes back as it is.
         { "a$b#c'd", "a$b#c'd" },
-        { "\"a b\"", "\"\"a b\"\"" },
+        { "a$b'd", "\"a$$b'd\"" },
+        { "a&b(c).h", "\"a&b(c).h\"" },
+        { "$(INSTALL_ROOT)\\bin", "$(INSTALL_ROOT)\\bin" },
+        { "\"a b\"", "\"a b\"" },
         { "\"ab\"", "\"ab\"" },
     };
     for (const auto &c : cases)

@@ -1,0 +1,338 @@
+#include "generators/makequoting.h"
+
+namespace {
+
+bool isPlainUnit(ushort unit)
+{
+    if (unit >= 0x80)
+        return true;
+    if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') || (unit >= '0' && unit <= '9'))
+        return true;
+    switch (unit) {
+    case '.':
+    case '_':
+    case '/':
+    case '+':
+    case '-':
+    case ',':
+    case '@':
+    case '%':
+    case '~':
+    case '^':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isBlank(ushort unit)
+{
+    return unit == ' ' || unit == '\t';
+}
+
+bool isLineBreak(ushort unit)
+{
+    return unit == '\n' || unit == '\r' || unit == 0;
+}
+
+// Windows paths keep their backslashes and drive colons; the command interpreter
+// gives none of the two a meaning of its own.
+bool isPlainWindowsUnit(ushort unit)
+{
+    if (unit == '\\' || unit == ':' || unit == '\'' || unit == '`' || unit == '['
+        || unit == ']' || unit == '{' || unit == '}' || unit == '!' || unit == '*' || unit == '?')
+        return true;
+    if (unit == '^' || unit == ',')
+        return false;
+    return isPlainUnit(unit);
+}
+
+bool needsDotSlash(const ZString &name, bool asFile)
+{
+    return asFile && (name.startsWith(ZChar('-')) || name.startsWith(ZChar('#')));
+}
+
+// The length of the make reference that starts at index (a "$"): "$(...)" and
+// "${...}" with their nested references, "$$" and the automatic variables; 0
+// when the "$" stands for itself.
+int makeReferenceLength(const ZString &name, int index)
+{
+    const int size = name.size();
+    if (index + 1 >= size)
+        return 0;
+    const ushort next = name.at(index + 1).unicode();
+    switch (next) {
+    case '$':
+    case '@':
+    case '<':
+    case '^':
+    case '*':
+    case '?':
+    case '%':
+    case '+':
+    case '|':
+        return 2;
+    case '(':
+    case '{': {
+        const ushort close = next == '(' ? ')' : '}';
+        int depth = 0;
+        for (int i = index + 1; i < size; ++i) {
+            const ushort unit = name.at(i).unicode();
+            if (unit == next)
+                ++depth;
+            else if (unit == close && --depth == 0)
+                return i - index + 1;
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// What a name needs beyond its plain characters. Make references count as plain:
+// make expands them before any shell sees the text. With backslashEscapes a
+// backslash and the character after it count as plain too: the text was escaped
+// already (a "\\$$ORIGIN" in a run path).
+struct NameShape
+{
+    bool plain = true; // nothing but plain characters
+    bool lineBreak = false; // a character no makefile line can hold
+};
+
+NameShape shapeOf(const ZString &name, bool (*plainUnit)(ushort), bool backslashEscapes)
+{
+    NameShape shape;
+    const int size = name.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort code = name.at(i).unicode();
+        if (plainUnit(code))
+            continue;
+        if (code == '$') {
+            const int reference = makeReferenceLength(name, i);
+            if (reference > 0) {
+                i += reference - 1;
+                continue;
+            }
+        }
+        // Before "$" the backslash is the shell's and the "$" is read as usual.
+        if (backslashEscapes && code == '\\' && i + 1 < size) {
+            const ushort next = name.at(i + 1).unicode();
+            if (isLineBreak(next))
+                shape.lineBreak = true;
+            if (next != '$')
+                ++i;
+            continue;
+        }
+        shape.plain = false;
+        if (isLineBreak(code))
+            shape.lineBreak = true;
+    }
+    return shape;
+}
+
+// Characters the POSIX shell gives a meaning of their own; the wildcards "*", "?"
+// and "[" are left out on purpose, as install sets name files by pattern.
+bool isShellSpecial(ushort unit)
+{
+    switch (unit) {
+    case ' ':
+    case '\t':
+    case '\'':
+    case '"':
+    case '`':
+    case '\\':
+    case '&':
+    case ';':
+    case '|':
+    case '<':
+    case '>':
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case '!':
+    case '=':
+    case ':':
+    case '#':
+    case '$':
+        return true;
+    default:
+        return false;
+    }
+}
+
+ZString posixCommandWord(const ZString &name, bool asFile, bool *expressible)
+{
+    const NameShape shape = shapeOf(name, isPlainUnit, true);
+    const bool dotSlash = needsDotSlash(name, asFile);
+    if (shape.plain)
+        return dotSlash ? ZLatin1String("./") + name : name;
+    if (shape.lineBreak) {
+        *expressible = false;
+        return name;
+    }
+
+    // A backslash before each special character reads the same to the shell in a
+    // recipe line and in a make variable a recipe expands: make drops the one
+    // before "#" in a variable, where "#" would start a comment, and leaves the
+    // others. Make references stay as they are; any other "$" is doubled.
+    ZString word;
+    word.reserve(name.size() + 8);
+    if (dotSlash)
+        word.append(ZLatin1String("./"));
+    const int size = name.size();
+    for (int i = 0; i < size; ++i) {
+        const ZChar c = name.at(i);
+        const ushort code = c.unicode();
+        if (code == '$') {
+            const int reference = makeReferenceLength(name, i);
+            if (reference > 0) {
+                word.append(name.constData() + i, reference);
+                i += reference - 1;
+                continue;
+            }
+            word.append(ZLatin1String("\\$$"));
+            continue;
+        }
+        if (code == '\\' && i + 1 < size) {
+            if (name.at(i + 1).unicode() == '$') {
+                word.append(c);
+            } else {
+                word.append(name.constData() + i, 2);
+                ++i;
+            }
+            continue;
+        }
+        if (isShellSpecial(code))
+            word.append(ZChar('\\'));
+        word.append(c);
+    }
+    return word;
+}
+
+ZString windowsCommandWord(const ZString &name, bool asFile, bool *expressible)
+{
+    const NameShape shape = shapeOf(name, isPlainWindowsUnit, false);
+    const bool dotSlash = needsDotSlash(name, asFile);
+    // The interpreter has no way to hold a double quote inside a quoted word, and
+    // inside a recipe "#" must stay bare while a make variable needs it escaped.
+    if (shape.lineBreak || name.indexOf(ZChar('"')) != -1 || name.indexOf(ZChar('#')) != -1) {
+        *expressible = false;
+        return name;
+    }
+    ZString word;
+    word.reserve(name.size() + 4);
+    if (dotSlash)
+        word.append(ZLatin1String("./"));
+    if (!shape.plain)
+        word.append(ZChar('"'));
+    const int size = name.size();
+    for (int i = 0; i < size; ++i) {
+        if (name.at(i).unicode() == '$') {
+            const int reference = makeReferenceLength(name, i);
+            if (reference > 0) {
+                word.append(name.constData() + i, reference);
+                i += reference - 1;
+                continue;
+            }
+            word.append(ZChar('$'));
+        }
+        word.append(name.at(i));
+    }
+    if (!shape.plain)
+        word.append(ZChar('"'));
+    return word;
+}
+
+// A text in double quotes with none inside was quoted by the project itself.
+bool isQuotedAlready(const ZString &name)
+{
+    const int size = name.size();
+    return size >= 2 && name.startsWith(ZChar('"')) && name.endsWith(ZChar('"'))
+        && name.indexOf(ZChar('"'), 1) == size - 1;
+}
+
+bool isDriveColon(const ZString &name, int index)
+{
+    if (index != 1 || name.size() < 3
+        || (name.at(2).unicode() != '/' && name.at(2).unicode() != '\\'))
+        return false;
+    const ushort drive = name.at(0).unicode();
+    return (drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z');
+}
+
+} // namespace
+
+bool MakeQuoting::isPlain(const ZString &name)
+{
+    return shapeOf(name, isPlainUnit, false).plain;
+}
+
+ZString MakeQuoting::commandWord(const ZString &name, Shell shell, bool asFile, bool *expressible)
+{
+    if (name.isEmpty() || isQuotedAlready(name))
+        return name;
+    return shell == WindowsShell ? windowsCommandWord(name, asFile, expressible)
+                                 : posixCommandWord(name, asFile, expressible);
+}
+
+ZString MakeQuoting::ruleName(const ZString &name, Shell shell, bool *expressible)
+{
+    if (name.isEmpty() || shapeOf(name, isPlainUnit, false).plain)
+        return name;
+    // "lib(member)" names an archive member.
+    if (name.endsWith(ZChar(')')) && name.indexOf(ZChar('(')) != -1) {
+        *expressible = false;
+        return name;
+    }
+    ZString rule;
+    rule.reserve(name.size() + 8);
+    const int size = name.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort code = name.at(i).unicode();
+        switch (code) {
+        case '$': {
+            const int reference = makeReferenceLength(name, i);
+            if (reference > 0) {
+                rule.append(name.constData() + i, reference);
+                i += reference - 1;
+            } else {
+                rule.append(ZLatin1String("$$"));
+            }
+            continue;
+        }
+        case ' ':
+        case '#':
+            rule.append(ZChar('\\'));
+            break;
+        case ':':
+            if (!(shell == WindowsShell && isDriveColon(name, i)))
+                rule.append(ZChar('\\'));
+            break;
+        case '\\': {
+            const ushort next = i + 1 < size ? name.at(i + 1).unicode() : 0;
+            if (next == 0 || isBlank(next) || next == '#' || next == ':' || next == '%'
+                || next == '\\') {
+                *expressible = false;
+                return name;
+            }
+            break;
+        }
+        // GNU make has no escape for a tab in a file name.
+        case '\t':
+        case ';':
+        case '|':
+        case '=':
+            *expressible = false;
+            return name;
+        default:
+            if (isLineBreak(code)) {
+                *expressible = false;
+                return name;
+            }
+        }
+        rule.append(ZChar(code));
+    }
+    return rule;
+}
