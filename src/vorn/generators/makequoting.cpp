@@ -6,7 +6,8 @@ bool isPlainUnit(ushort unit)
 {
     if (unit >= 0x80)
         return true;
-    if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') || (unit >= '0' && unit <= '9'))
+    if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')
+        || (unit >= '0' && unit <= '9'))
         return true;
     switch (unit) {
     case '.':
@@ -36,11 +37,13 @@ bool isLineBreak(ushort unit)
 }
 
 // Windows paths keep their backslashes and drive colons; the command interpreter
-// gives none of the two a meaning of its own.
+// gives none of the two a meaning of its own. A "'" is quoted all the same: GNU
+// make runs a MinGW makefile's recipes with a POSIX shell where it finds one,
+// and double quotes hold it for both.
 bool isPlainWindowsUnit(ushort unit)
 {
-    if (unit == '\\' || unit == ':' || unit == '\'' || unit == '`' || unit == '['
-        || unit == ']' || unit == '{' || unit == '}' || unit == '!' || unit == '*' || unit == '?')
+    if (unit == '\\' || unit == ':' || unit == '`' || unit == '[' || unit == ']' || unit == '{'
+        || unit == '}' || unit == '!' || unit == '*' || unit == '?')
         return true;
     if (unit == '^' || unit == ',')
         return false;

@@ -113,6 +113,8 @@ TEST(MakeQuoting, WindowsCommandWords)
         { "a&b|c<d>e^f(g)h", "\"a&b|c<d>e^f(g)h\"" },
         { "a,b;c=d", "\"a,b;c=d\"" },
         { "a$b", "\"a$$b\"" },
+        // Quoted for a POSIX shell that may run the recipes; the interpreter takes it as it is.
+        { "a'b", "\"a'b\"" },
         { "$(INSTALL_ROOT)\\bin", "$(INSTALL_ROOT)\\bin" },
         { "-a.cpp", "-a.cpp" },
         { "\"a b\"", "\"a b\"" },

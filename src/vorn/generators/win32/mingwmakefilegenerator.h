@@ -56,6 +56,10 @@ public:
     // False, after a message naming the file, when it cannot be written; no
     // partial file is left behind.
     static bool writeLinkerScript(const ZString &fileName, const ProStringList &objects);
+    // Whether the script can name the file: the linker script takes any name but
+    // one with a double quote (in quotes where needed), the archiver script only
+    // names of letters, digits and "._/+-~:$\".
+    static bool scriptCanName(const ZString &name, bool archiverScript);
     static bool writeArScript(
         const ZString &fileName, const ZString &archive, const ProStringList &objects);
 

@@ -15,6 +15,7 @@
 #include "ztextstream.h"
 
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -37,7 +38,39 @@ bool writeScriptFile(const ZString &fileName, const ZStringList &lines)
     return commitWrittenFile(file);
 }
 
+bool consistsOf(const ZString &name, const char *others)
+{
+    for (const ZChar c : name) {
+        const ushort u = c.unicode();
+        const bool letterOrDigit
+            = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (!letterOrDigit && (u == 0 || u >= 0x80 || !strchr(others, char(u))))
+            return false;
+    }
+    return true;
+}
+
+// The characters that the linker script's reader keeps in a name, and those the
+// archiver's script reader keeps (it ends a name at any other and knows no quotes).
+const char linkerNameCharacters[] = "._/+-~,:$\\";
+const char archiverNameCharacters[] = "._/+-~:$\\";
+
+// A name as the linker script's reader takes it whole: as it is where it can,
+// else in double quotes.
+ZString linkerScriptName(const ZString &path)
+{
+    if (consistsOf(path, linkerNameCharacters))
+        return path;
+    return ZChar('"') + path + ZChar('"');
+}
+
 } // namespace
+
+bool MingwMakefileGenerator::scriptCanName(const ZString &name, bool archiverScript)
+{
+    return archiverScript ? consistsOf(name, archiverNameCharacters)
+                          : name.indexOf(ZChar('"')) == -1;
+}
 
 bool MingwMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
@@ -167,13 +200,22 @@ void MingwMakefileGenerator::writeObjectsPart(ZTextStream &t)
         const ZString name = objectScriptName();
         const ZString path = Option::outputDir + ZChar('/') + name;
         const ProStringList objects = project->values(key("OBJECTS"));
+        // A name the script cannot hold fails the output, as one the makefile
+        // cannot hold does.
+        for (const ProString &object : objects) {
+            if (!scriptCanName(object.toZString(), buildsStaticLibrary()))
+                noteUnwritableName(object.toZString());
+        }
         if (buildsStaticLibrary()) {
             ZString archiver = variableLine(key("VORN_LIB")).section(ZChar(' '), 0, 0);
             if (archiver.isEmpty())
                 archiver = latin1("ar");
             // DEST_TARGET got the target's destination path from the standard
             // parts just before this part.
-            if (!writeArScript(path, variableLine(key("DEST_TARGET")), objects))
+            const ZString archive = variableLine(key("DEST_TARGET"));
+            if (!scriptCanName(archive, true))
+                noteUnwritableName(archive);
+            if (!writeArScript(path, archive, objects))
                 scriptFailed = true;
             linkObjectsText = archiver + latin1(" -M < ") + escapeFilePath(name);
         } else {
@@ -261,7 +303,7 @@ bool MingwMakefileGenerator::writeLinkerScript(
     lines.append(latin1("INPUT("));
     for (const ProString &object : objects) {
         const ZString path = object.toZString();
-        lines.append(ZDir::isRelativePath(path) ? latin1("./") + path : path);
+        lines.append(linkerScriptName(ZDir::isRelativePath(path) ? latin1("./") + path : path));
     }
     lines.append(latin1(");"));
     return writeScriptFile(fileName, lines);

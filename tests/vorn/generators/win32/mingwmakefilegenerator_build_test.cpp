@@ -117,8 +117,8 @@ TEST_F(MingwBuildTest, SpecialCharactersInFileNamesReachTheCompilerAsOneWord)
         "#!/bin/sh\n{ echo '--'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >>args.log\n"
         "exec g++ \"$@\"\n");
     ASSERT_EQ(inSandbox("chmod +x cxx.sh"), "");
-    const char *const names[] = { "a b.cpp", "a&b.cpp", "a<b>c.cpp", "a(b)c.cpp", "a^b.cpp",
-        "a,b.cpp", "a:b.cpp" };
+    const char *const names[]
+        = { "a b.cpp", "a&b.cpp", "a<b>c.cpp", "a(b)c.cpp", "a^b.cpp", "a,b.cpp", "a:b.cpp" };
     int index = 0;
     for (const std::string name : names) {
         const std::string dir = "n" + std::to_string(index++);
@@ -135,7 +135,8 @@ TEST_F(MingwBuildTest, SpecialCharactersInFileNamesReachTheCompilerAsOneWord)
         const std::string stem = name.substr(0, name.size() - 4);
         EXPECT_NE(sandbox.read(dir + "/args.log").find("\n-o\n" + stem + ".o\n" + name + "\n"),
             std::string::npos)
-            << name << "\n" << sandbox.read(dir + "/args.log");
+            << name << "\n"
+            << sandbox.read(dir + "/args.log");
         EXPECT_EQ(inSandbox("cd " + shellQuoted(dir) + " && ./app.exe && echo ok"), "ok\n") << name;
         ASSERT_TRUE(commandOutput(makeCommand, &output)) << name << "\n" << output;
         EXPECT_NE(output.find("Nothing to be done"), std::string::npos) << name << "\n" << output;
@@ -169,6 +170,43 @@ TEST_F(MingwBuildTest, LongApplicationLinksThroughTheLinkerScript)
     ASSERT_TRUE(make("Makefile", &output)) << output;
     EXPECT_NE(output.find("g++  -o app.exe object_script.app  \n"), std::string::npos) << output;
     EXPECT_EQ(inSandbox("./app.exe"), "78\n");
+}
+
+// Objects whose names the script readers split: the linker script names them in
+// double quotes and ld links them; the archiver script cannot name them at all,
+// so a static library of them fails the output with a message.
+TEST_F(MingwBuildTest, ObjectScriptsWithSpecialNames)
+{
+    const char *const special[] = { "a b", "a(b)c", "a@b", "a'b", "a&b" };
+    std::string sources = numberedSources(10);
+    std::string main = "#include <stdio.h>\nint f1(), f2(), f3(), f4(), f5(), f6(), f7(), f8(), "
+                       "f9(), f10();\n";
+    for (int i = 0; i < 5; ++i) {
+        sandbox.write(std::string("s/") + special[i] + ".cpp",
+            "int g" + std::to_string(i) + "() { return 100; }\n");
+        main += "int g" + std::to_string(i) + "();\n";
+    }
+    main += "int main() { printf(\"%d\\n\", f1() + f2() + f3() + f4() + f5() + f6() + f7() + f8() "
+            "+ f9() + f10() + g0() + g1() + g2() + g3() + g4()); return 0; }\n";
+    sandbox.write("main.cpp", main);
+    sandbox.write(
+        "app.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp s/*.cpp" + sources + "\n");
+    generate("app.pro", posixSpec);
+    const std::string script = sandbox.read("object_script.app");
+    EXPECT_NE(script.find("\n\"./a b.o\"\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\n\"./a(b)c.o\"\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("\n./f1.o\n"), std::string::npos) << script;
+    std::string output;
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_EQ(inSandbox("./app.exe"), "555\n");
+
+    sandbox.write("st.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib\nTARGET = st\nSOURCES = s/*.cpp" + sources + "\n");
+    const VornRun run
+        = sandbox.run({ "-nocache", "-spec", posixSpec, "-o", "Makefile.st", "st.pro" });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("st.pro: The file name \"a"), std::string::npos) << run.err;
+    EXPECT_FALSE(sandbox.exists("Makefile.st"));
 }
 
 // Twelve objects in a static library: "ar -M" reads the archiver script, the
