@@ -7,6 +7,7 @@
 // exist yet are left out with a warning: each sub-project writes its own bundle
 // when the tool runs on it.
 #include "generators/mac/projectbuildermakefilegenerator.h"
+#include "generators/subdirsentrykeys.h"
 
 #include "ioutils.h"
 #include "option.h"
@@ -186,8 +187,10 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
         for (const ProString &value : subdirs) {
             const SubProjectEntry *entry = entries.at(e);
             ZString path = value.toZString();
-            const ProString file = entry->project->first(key(value, ".file"));
-            const ProString subdir = entry->project->first(key(value, ".subdir"));
+            const SubdirsEntryKeys keys(
+                entry->project, value.toZString(), SubdirsEntryKeys::AsWritten);
+            const ProString file = entry->project->first(keys.key(".file"));
+            const ProString subdir = entry->project->first(keys.key(".subdir"));
             if (!file.isEmpty())
                 path = file.toZString();
             else if (!subdir.isEmpty())

@@ -261,6 +261,27 @@ TEST_F(XcodeSubdirsProgramTest, CyclesEndWithAnErrorNamingThem)
         std::string::npos);
 }
 
+// An entry holding "/" has its settings under the entry as written or under its
+// dashed form, the spelling the makefile looks at first.
+TEST_F(XcodeSubdirsProgramTest, SlashEntrySettingsUnderEitherSpelling)
+{
+    subproject("src/lib/core.pro", "TEMPLATE = lib\nTARGET = core\n");
+    subproject("deep/x/x.pro", "TEMPLATE = app\nTARGET = ex\n");
+    for (const char *settings : { "src/lib.file = src/lib/core.pro\nsrc-x.subdir = deep/x\n",
+             "src-lib.file = src/lib/core.pro\nsrc/x.subdir = deep/x\n" }) {
+        sandbox.write("top.pro", std::string("TEMPLATE = subdirs\nSUBDIRS = src/lib src/x\n")
+                + settings + "CONFIG += no_pb_munge_key\n");
+        const VornRun result = run({ "top.pro" });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "") << settings;
+        const std::string text = normalised(topProject());
+        EXPECT_NE(text.find("path = \"@TMP@/src/lib/core.xcodeproj\";"), std::string::npos)
+            << settings << text;
+        EXPECT_NE(text.find("path = \"@TMP@/deep/x/ex.xcodeproj\";"), std::string::npos)
+            << settings << text;
+    }
+}
+
 TEST_F(XcodeSubdirsProgramTest, NothingFoundStillWritesAWholeProject)
 {
     sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS = none\nCONFIG += no_pb_munge_key\n");
