@@ -1,6 +1,7 @@
 #include "generators/buildsmetamakefilegenerator.h"
 
 #include "generators/makefilegenerator.h"
+#include "generators/writtenfileregistry.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -148,10 +149,13 @@ bool BuildsMetaMakefileGenerator::write()
                         buildName += ZChar('.');
                     buildName += record->build;
                 }
+                const int refusedBefore = WrittenFileRegistry::refusals();
                 if (!generator->openOutputFile(Option::outputFile, buildName)) {
+                    // A file refused as another project's is reported already.
                     const ZString failed = Option::outputFile.fileName();
-                    fprintf(stderr, "Failure to open file: %s\n",
-                        failed.isEmpty() ? "(stdout)" : failed.toLatin1().constData());
+                    if (WrittenFileRegistry::refusals() == refusedBefore)
+                        fprintf(stderr, "Failure to open file: %s\n",
+                            failed.isEmpty() ? "(stdout)" : failed.toLatin1().constData());
                     return false;
                 }
                 openedHere = true;

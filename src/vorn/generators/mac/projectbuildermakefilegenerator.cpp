@@ -60,7 +60,7 @@ bool ProjectBuilderMakefileGenerator::openOutputFile(ZFile &file, const ZString 
     const ZFileInfo info = cachedFileInfo(name);
     if (!name.isEmpty() && info.suffix() == ZLatin1String("pbxproj")) {
         bundlePath = Option::outputDir;
-        return MakefileGenerator::openOutputFile(file, buildName);
+        return claimOutput(info.path()) && MakefileGenerator::openOutputFile(file, buildName);
     }
 
     ZString output = name;
@@ -80,6 +80,10 @@ bool ProjectBuilderMakefileGenerator::openOutputFile(ZFile &file, const ZString 
         }
         output += ZLatin1String(".xcodeproj/");
     }
+    // The whole bundle belongs to one project: its scheme and auxiliary makefiles
+    // would be replaced by another's, whatever its project file is called.
+    if (!claimOutput(output))
+        return false;
     output += ZLatin1String("project.pbxproj");
     file.setFileName(output);
 

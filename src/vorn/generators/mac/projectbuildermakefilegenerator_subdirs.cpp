@@ -17,6 +17,7 @@
 #include "latin1text.h"
 #include "zdir.h"
 #include "zfileinfo.h"
+#include "zhash.h"
 #include "zlist.h"
 #include "zmap.h"
 #include "zset.h"
@@ -84,6 +85,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     const ProKey groupsKey("VORN_SUBDIR_PBX_GROUPS");
     const ProKey subdirsKey("VORN_PBX_SUBDIRS");
 
+    // The bundles referenced so far, each with the project file it was read from.
+    ZHash<ZString, ZString> referencedBundles;
     ZMap<ZString, ProStringList> groups;
     // "group\nchild" for every child group already listed under a group.
     ZSet<ZString> listedChildGroups;
@@ -109,6 +112,19 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
             warnMessage(WarnLogic, "Ignored (not found) '%s'", bundle.toLatin1().constData());
             return;
         }
+        // One reference per bundle: a sub-project met again (through two nested
+        // projects), or another one whose target names the same bundle, adds none.
+        const ZString projectFile = IoUtils::resolvePath(
+            subproject->projectDir(), ZFileInfo(subproject->projectFile()).fileName());
+        const auto referenced = referencedBundles.constFind(bundle);
+        if (referenced != referencedBundles.constEnd()) {
+            if (referenced.value() != projectFile)
+                warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
+                    referenced.value().toLatin1().constData(), bundle.toLatin1().constData(),
+                    projectFile.toLatin1().constData());
+            return;
+        }
+        referencedBundles.insert(bundle, projectFile);
         const ZString projectRef = objectKey(bundle + ZLatin1String("_PROJECTREF"));
         project->valuesRef(subdirsKey).append(ProString(bundle));
 

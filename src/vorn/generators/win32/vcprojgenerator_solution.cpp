@@ -10,6 +10,7 @@
 
 #include "generators/subdirsentrykeys.h"
 
+#include "ioutils.h"
 #include "option.h"
 #include "vornglobals.h"
 #include "vornproject.h"
@@ -328,9 +329,22 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
         return;
     }
 
+    const ZString listedFile = Option::outputDir + Option::dirSeparator + projectName;
+    const ZString projectFile = IoUtils::resolvePath(
+        subproject->projectDir(), ZFileInfo(subproject->projectFile()).fileName());
+    const auto listed = state.projectOfFile.constFind(listedFile);
+    if (listed != state.projectOfFile.constEnd()) {
+        if (listed.value() != projectFile)
+            warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
+                listed.value().toLatin1().constData(), listedFile.toLatin1().constData(),
+                projectFile.toLatin1().constData());
+        return;
+    }
+    state.projectOfFile.insert(listedFile, projectFile);
+
     VCSolutionEntry *entry = new VCSolutionEntry;
     state.entries.append(entry);
-    entry->projectFile = Option::outputDir + Option::dirSeparator + projectName;
+    entry->projectFile = listedFile;
     entry->origTarget = subproject->first(ProKey("VORN_ORIG_TARGET")).toZString();
     entry->target = lastSection(subproject->first(ProKey("MSVCPROJ_TARGET")).toZString());
     if (entry->target.endsWith(ZLatin1String(".dll"))) {

@@ -50,6 +50,9 @@ struct VCSolutionState
     // Entries whose ".depends" names named projects not collected yet, each with
     // its complete list of names, resolved once the walk is over.
     ZHash<VCSolutionEntry *, ZStringList> deferredDependencies;
+    // The project file of every entry to the project it was made from: two
+    // projects that name the same file make one entry.
+    ZHash<ZString, ZString> projectOfFile;
     // The project path of a nested solution to the project paths it lists.
     ZHash<ZString, ProStringList> nestedSubdirs;
     // The absolute project files of the solutions being read, outermost first: a
