@@ -53,6 +53,9 @@ bool ProjectBuilderMakefileGenerator::writeMakefileBody(ZTextStream &t)
 
 bool ProjectBuilderMakefileGenerator::openOutputFile(ZFile &file, const ZString &buildName)
 {
+    // No name at all (a sub-project's) stands for the output directory, whether
+    // that exists yet or not: the bundle is named as in an existing one.
+    const bool unnamed = file.fileName().isEmpty();
     if (ZDir::isRelativePath(file.fileName()))
         file.setFileName(Option::outputDir + ZChar('/') + file.fileName());
 
@@ -64,14 +67,14 @@ bool ProjectBuilderMakefileGenerator::openOutputFile(ZFile &file, const ZString 
     }
 
     ZString output = name;
-    const bool existingDirectory = info.isDir();
+    const bool existingDirectory = unnamed || info.isDir();
     if (existingDirectory)
         output += ZChar('/');
     if (output.endsWith(ZLatin1String(".xcodeproj"))) {
         if (!output.endsWith(ZChar('/')))
             output += ZChar('/');
     } else {
-        if (name.isEmpty() || existingDirectory) {
+        if (existingDirectory) {
             const ProString origTarget = project->first(ProKey("VORN_ORIG_TARGET"));
             if (project->first(ProKey("TEMPLATE")) == "subdirs" || origTarget.isEmpty())
                 output += ZFileInfo(project->projectFile()).baseName();

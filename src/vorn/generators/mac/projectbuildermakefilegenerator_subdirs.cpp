@@ -106,9 +106,25 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     const auto writeBundleReferences = [&](VornProject *subproject) {
         const ZString target = subproject->first(key("TARGET")).toZString();
         const bool application = subproject->first(key("TEMPLATE")) == "app";
-        const ZString bundle
-            = currentDirectory() + separator + target + ZLatin1String(".xcodeproj");
-        if (!fileExists(bundle)) {
+        // The bundle is where the sub-project's build files go: in a separate
+        // build folder its output directory there, else (or when only an older
+        // bundle of its own folder exists) beside its project file.
+        const ZString bundleName = separator + target + ZLatin1String(".xcodeproj");
+        ZString bundle;
+        bool found = false;
+        for (const ZString &directory : { Option::outputDir, currentDirectory() }) {
+            if (directory.isEmpty())
+                continue;
+            const ZString candidate = directory + bundleName;
+            if (bundle.isEmpty())
+                bundle = candidate;
+            if (fileExists(candidate)) {
+                bundle = candidate;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
             warnMessage(WarnLogic, "Ignored (not found) '%s'", bundle.toLatin1().constData());
             return;
         }
