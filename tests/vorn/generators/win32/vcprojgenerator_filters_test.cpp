@@ -400,8 +400,9 @@ TEST_F(VcprojGeneratorFiltersProgram, ApplicationProjectMatchesGoldens)
     const VornRun run = vorn("app.pro");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    // The script ran once, in the project's directory, for the one resource file.
-    EXPECT_EQ(sandbox->read("depends.log"), "res/app.zrc\n");
+    // The script ran in the project's directory, for the one resource file, once
+    // for each of the two configurations.
+    EXPECT_EQ(sandbox->read("depends.log"), "res/app.zrc\nres/app.zrc\n");
 
     expectGolden("app.vcxproj", "app.vcxproj");
     expectGolden("app.vcxproj.filters", "app.vcxproj.filters");
@@ -433,7 +434,9 @@ TEST_F(VcprojGeneratorFiltersProgram, ResourceNameRunsNothingButTheScript)
         "hostile.pro", "include(app.pro)\nTARGET = hostile\nRESOURCES += \"" + hostile + "\"\n");
     const VornRun run = vorn("hostile.pro");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(sandbox->read("depends.log"), "res/app.zrc\n" + hostile + "\n");
+    // Once for each of the two configurations.
+    EXPECT_EQ(sandbox->read("depends.log"),
+        "res/app.zrc\n" + hostile + "\n" + "res/app.zrc\n" + hostile + "\n");
     EXPECT_FALSE(sandbox->exists("marker"));
     EXPECT_NE(
         sandbox->read("hostile.vcxproj").find("res\\o&apos;k; touch marker; echo &apos;$HOME.zrc"),
