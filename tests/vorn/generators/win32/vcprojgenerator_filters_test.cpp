@@ -8,6 +8,7 @@
 
 #include "../generatortesttools.h"
 #include "../makefilefixture.h"
+#include "msbuildschema.h"
 #include "vcprojwritertesttools.h"
 
 #include <gtest/gtest.h>
@@ -383,10 +384,12 @@ protected:
             EXPECT_EQ(expected, text) << makefilefixture::visibleDiff(expected, text);
     }
 
+    // Well-formed, and valid but for the schema's known gaps.
     void expectWellFormed(const char *file)
     {
         if (haveTool("xmllint")) {
             EXPECT_TRUE(xmllintAccepts((sandbox->dir + "/" + file).c_str())) << file;
+            EXPECT_EQ(msbuildschema::faultsOf(sandbox->read(file)), "") << file;
         }
     }
 
