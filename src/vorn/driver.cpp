@@ -5,6 +5,7 @@
 
 #include "canonicalpathcache.h"
 #include "generators/metamakefilegenerator.h"
+#include "generators/writtenfileregistry.h"
 #include "latin1text.h"
 #include "option.h"
 #include "profilecache.h"
@@ -65,10 +66,15 @@ int generateOutput(VornProject *project, const ZString &entry)
 {
     int exitCode = 0;
     bool setUp = true;
+    const int refusedBefore = WrittenFileRegistry::refusals();
     MetaMakefileGenerator *meta
         = MetaMakefileGenerator::createMetaGenerator(project, ZString(), false, &setUp);
     if (!setUp)
         exitCode = 3;
+    // A build file left alone because this run wrote it for another project is
+    // an output not generated, also when it belongs to a sub-project.
+    if (WrittenFileRegistry::refusals() != refusedBefore)
+        exitCode = 5;
     if (!meta->write()) {
         if (Option::runMode == Option::GenerateProject)
             fprintf(stderr, "Unable to generate project file.\n");

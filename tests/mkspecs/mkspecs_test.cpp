@@ -342,7 +342,7 @@ TEST(Mkspecs, WindowsSpecs)
             { { "MAKEFILE_GENERATOR", "MSBUILD" }, { "MSVC_VER", "14.0" },
                 { "CONFIG",
                     "release warn_on link_prl depend_includepath windows embed_manifest_exe "
-                    "embed_manifest_dll win32 msvc shared dll" },
+                    "embed_manifest_dll exceptions win32 msvc shared dll" },
                 { "VCPROJ_EXTENSION", ".vcxproj" }, { "VCSOLUTION_EXTENSION", ".sln" },
                 { "VORN_TARGET.arch", "x86_64" }, { "VORN_DIR_SEP", "\\\\" }, { "VORN_CC", "cl" },
                 { "VORN_LINK", "link" }, { "VORN_LIB", "lib /NOLOGO" }, { "VORN_RC", "rc" },
@@ -353,6 +353,10 @@ TEST(Mkspecs, WindowsSpecs)
                 { "VORN_EXTENSION_SHLIB", "dll" }, { "VORN_EXTENSION_STATICLIB", "lib" },
                 { "VORN_PREFIX_STATICLIB", "" }, { "VORN_LFLAGS_SHLIB", "/DLL" },
                 { "VORN_CFLAGS", "-nologo -Zc:wchar_t -O2 -MD -W3" },
+                // C++ exceptions are on, as the standard library's headers expect.
+                { "VORN_CXXFLAGS", "-nologo -Zc:wchar_t -O2 -MD -W3 -EHsc" },
+                // The NMake makefile of a library is a single build.
+                { "BUILDS", nullptr },
                 { "VORN_LFLAGS", "/NOLOGO /DYNAMICBASE /NXCOMPAT" },
                 { "VORN_LINK_O_FLAG", nullptr } } },
     };
@@ -360,5 +364,48 @@ TEST(Mkspecs, WindowsSpecs)
         const VornRun run = sandbox.run({ "-E", "-spec", sourceMkspecs + "/" + c.spec, "p.pro" });
         ASSERT_EQ(run.exitCode, 0) << c.spec << "\n" << run.err;
         expectValues(dumpValues(run.out), c.expected, c.spec);
+    }
+}
+
+// The Visual Studio templates of win32-msvc carry a Debug and a Release
+// configuration by default, the two their solution lists; the NMake makefiles of
+// app and lib stay single builds unless the project asks for both.
+TEST(Mkspecs, VisualStudioTemplatesBuildDebugAndRelease)
+{
+    VornSandbox sandbox;
+    const char *const both = "Release Debug";
+    const struct
+    {
+        std::vector<std::string> options;
+        const char *project;
+        const char *builds; // null: no build passes
+    } cases[] = {
+        { {}, "TEMPLATE = app\n", nullptr },
+        { {}, "TEMPLATE = lib\nCONFIG += debug_and_release\n", both },
+        { {}, "TEMPLATE = vcapp\n", both },
+        { {}, "TEMPLATE = vclib\nCONFIG += debug\n", "Debug Release" },
+        { {}, "TEMPLATE = vcapp\nVORN_VC_DEFAULT_CONFIG =\n", nullptr },
+        { { "-tp", "vc" }, "TEMPLATE = lib\n", both },
+        { { "-tp", "vc" }, "TEMPLATE = app\nCONFIG -= debug_and_release\n", nullptr },
+        { { "-t", "vcapp" }, "CONFIG -= debug_and_release\n", nullptr },
+        // A solution is no build of its own.
+        { { "-tp", "vc" }, "TEMPLATE = subdirs\n", nullptr },
+        { {}, "TEMPLATE = vcsubdirs\n", nullptr },
+    };
+    for (const auto &c : cases) {
+        std::string where = c.project;
+        for (const std::string &option : c.options)
+            where += " " + option;
+        sandbox.write("p.pro", c.project);
+        std::vector<std::string> args = { "-E", "-spec", sourceMkspecs + "/win32-msvc" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("p.pro");
+        const VornRun run = sandbox.run(args);
+        ASSERT_EQ(run.exitCode, 0) << where << "\n" << run.err;
+        const std::map<std::string, std::string> values = dumpValues(run.out);
+        expectValues(values, { { "BUILDS", c.builds } }, where);
+        const std::string config = values.count("CONFIG") ? values.at("CONFIG") : "";
+        EXPECT_EQ(config.find("debug_and_release") != std::string::npos, c.builds != nullptr)
+            << where << ": " << config;
     }
 }

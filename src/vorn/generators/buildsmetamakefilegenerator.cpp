@@ -1,6 +1,7 @@
 #include "generators/buildsmetamakefilegenerator.h"
 
 #include "generators/makefilegenerator.h"
+#include "generators/writtenfileregistry.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -146,8 +147,13 @@ bool BuildsMetaMakefileGenerator::write()
                         buildName += ZChar('.');
                     buildName += record->build;
                 }
-                if (!generator->openOutputFile(Option::outputFile, buildName))
-                    return reportOpenFailure(Option::outputFile);
+                const int refusedBefore = WrittenFileRegistry::refusals();
+                if (!generator->openOutputFile(Option::outputFile, buildName)) {
+                    // A file refused as another project's is reported already.
+                    if (WrittenFileRegistry::refusals() == refusedBefore)
+                        reportOpenFailure(Option::outputFile);
+                    return false;
+                }
                 openedHere = true;
             }
         }

@@ -248,6 +248,10 @@ public:
     // --- Makefile output frame (makefilegenerator_output.cpp) ---
     void writeHeaderBlock(ZTextStream &t);
     bool writeFailedRequirementsMakefile(ZTextStream &t);
+    // Records the file (or bundle) as written for the bound project's file; false,
+    // with a message, when this run wrote it for another project file
+    // (WrittenFileRegistry).
+    bool claimOutput(const ZString &fileName) const;
 
     // --- Object rules of the built-in compilers (makefilegenerator_objectrules.cpp) ---
     void writeObjectRules(ZTextStream &t, const char *sourcesVariable);

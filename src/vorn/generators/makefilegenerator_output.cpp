@@ -2,12 +2,15 @@
 // writing of one build pass, the tool variables, and the base forms of the body
 // and stub writers.
 #include "generators/makefilegenerator.h"
+#include "generators/writtenfileregistry.h"
 
+#include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
 
 #include "latin1text.h"
 #include "zdir.h"
+#include "zfileinfo.h"
 #include "ztextstream.h"
 
 bool MakefileGenerator::writeOutput()
@@ -69,6 +72,10 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
     if (project->isEmpty(vornMakefile))
         project->valuesRef(vornMakefile).append(ProString(file.fileName()));
 
+    // A file this run wrote for another project is left as it is.
+    if (!claimOutput(file.fileName()))
+        return false;
+
     const int slash = file.fileName().lastIndexOf(ZChar('/'));
     if (slash != -1)
         ensureDirectory(file.fileName().left(slash));
@@ -89,6 +96,13 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
     }
     Option::outputDir = outputDir;
     return true;
+}
+
+bool MakefileGenerator::claimOutput(const ZString &fileName) const
+{
+    const ZString projectFile = IoUtils::resolvePath(
+        project->projectDir(), ZFileInfo(project->projectFile()).fileName());
+    return WrittenFileRegistry::claim(fileName, projectFile);
 }
 
 void MakefileGenerator::writeToolVariables(ZTextStream &t)

@@ -4,6 +4,7 @@
 // of a project with several build passes, which treats every pass as a
 // sub-target whose makefile lies beside it.
 #include "generators/makefilegenerator.h"
+#include "generators/subdirsentrykeys.h"
 #include "generators/subtarget.h"
 
 #include "option.h"
@@ -20,22 +21,6 @@ namespace {
 ProKey keyOf(const ZString &stem, const char *suffix)
 {
     return ProKey(stem + ZLatin1String(suffix));
-}
-
-// Every character that is not an ASCII letter, digit or "_" becomes "-", so that
-// the text can stand in a variable or target name.
-ZString dashed(const ZString &text)
-{
-    ZString result = text;
-    ZChar *units = result.data();
-    for (int i = 0; i < result.size(); ++i) {
-        const ushort c = units[i].unicode();
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_';
-        if (!kept)
-            units[i] = ZChar('-');
-    }
-    return result;
 }
 
 ZString withTrailingSeparator(const ZString &directory)
@@ -132,14 +117,15 @@ ZList<SubTarget *> MakefileGenerator::collectSubTargets()
     const uchar normalise
         = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
     for (const ProString &subdir : subdirs) {
-        const ZString stem = dashed(subdir.toZString());
+        // The entry's settings are looked for under its dashed form first.
+        const SubdirsEntryKeys keys(project, subdir.toZString(), SubdirsEntryKeys::Dashed);
         SubTarget *subTarget = new SubTarget;
         targets.append(subTarget);
         subTarget->name = subdir.toZString();
 
         // The entry names a project file or a directory holding one.
-        const ProKey fileKey = keyOf(stem, ".file");
-        const ProKey subdirKey = keyOf(stem, ".subdir");
+        const ProKey fileKey = keys.key(".file");
+        const ProKey subdirKey = keys.key(".subdir");
         ZString path;
         bool namesFile;
         if (!project->isEmpty(fileKey)) {
@@ -186,7 +172,7 @@ ZList<SubTarget *> MakefileGenerator::collectSubTargets()
 
         // Makefile, or Makefile.<name> when the project file is not named after
         // its directory, so that several projects can share one directory.
-        const ProKey makefileKey = keyOf(stem, ".makefile");
+        const ProKey makefileKey = keys.key(".makefile");
         if (!project->isEmpty(makefileKey)) {
             subTarget->makefile = project->first(makefileKey).toZString();
         } else {
@@ -202,11 +188,11 @@ ZList<SubTarget *> MakefileGenerator::collectSubTargets()
             }
         }
 
-        const ProKey targetKey = keyOf(stem, ".target");
+        const ProKey targetKey = keys.key(".target");
         if (!project->isEmpty(targetKey))
             subTarget->target = project->first(targetKey).toZString();
         else
-            subTarget->target = dashed(latin1("sub-") + path);
+            subTarget->target = SubdirsEntryKeys::dashed(latin1("sub-") + path);
     }
 
     // A dependency on another entry names that entry's target, found among all
@@ -216,14 +202,15 @@ ZList<SubTarget *> MakefileGenerator::collectSubTargets()
     for (int i = targets.size() - 1; i >= 0; --i)
         entryIndex.insert(targets.at(i)->name, i);
     for (SubTarget *subTarget : targets) {
-        const ProStringList depends = project->values(keyOf(dashed(subTarget->name), ".depends"));
+        const SubdirsEntryKeys keys(project, subTarget->name, SubdirsEntryKeys::Dashed);
+        const ProStringList depends = project->values(keys.key(".depends"));
         for (const ProString &dependency : depends) {
             const ZString name = dependency.toZString();
             const auto match = entryIndex.constFind(name);
             if (match != entryIndex.constEnd())
                 subTarget->depends.append(ProString(targets.at(match.value())->target));
             else
-                subTarget->depends.append(ProString(dashed(name)));
+                subTarget->depends.append(ProString(SubdirsEntryKeys::dashed(name)));
         }
     }
     return targets;
@@ -373,7 +360,8 @@ void MakefileGenerator::writeSubTargetRules(
             || suffix == ZLatin1String("uninstall_subtargets");
         t << suffix << ':';
         for (const SubTarget *subTarget : targets) {
-            const ProStringList config = project->values(keyOf(subTarget->name, ".CONFIG"));
+            const SubdirsEntryKeys keys(project, subTarget->name, SubdirsEntryKeys::AsWritten);
+            const ProStringList config = project->values(keys.key(".CONFIG"));
             if (defaultTarget && config.contains("no_default_target"))
                 continue;
             if (defaultInstall && config.contains("no_default_install"))

@@ -2,6 +2,7 @@
 
 #include "canonicalpathcache.h"
 #include "generators/buildsmetamakefilegenerator.h"
+#include "generators/subdirsentrykeys.h"
 #include "option.h"
 #include "vornproject.h"
 #include "zdir.h"
@@ -123,10 +124,12 @@ bool SubdirsMetaMakefileGenerator::init()
 bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
     const ZString &basePrefix, const ZString &savedOutputDir, const ZString &savedCurrentDir)
 {
-    // Where the sub-project is: the entry itself, or its .file, or its .subdir.
+    // Where the sub-project is: the entry itself, or its .file, or its .subdir,
+    // looked for under the entry as written first.
     ZString location = entry.toZString();
-    const ProString file = project->first(ProKey(entry.toZString() + ZLatin1String(".file")));
-    const ProString subdir = project->first(ProKey(entry.toZString() + ZLatin1String(".subdir")));
+    const SubdirsEntryKeys keys(project, location, SubdirsEntryKeys::AsWritten);
+    const ProString file = project->first(keys.key(".file"));
+    const ProString subdir = project->first(keys.key(".subdir"));
     if (!file.isEmpty())
         location = file.toZString();
     else if (!subdir.isEmpty())

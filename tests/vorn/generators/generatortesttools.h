@@ -10,6 +10,7 @@
 #define GENERATORTESTTOOLS_H
 
 #include "generators/makefilegenerator.h"
+#include "generators/writtenfileregistry.h"
 
 #include "../outputcapture.h"
 #include "../vornprogram.h"
@@ -202,6 +203,9 @@ public:
         const std::string file
             = name.empty() ? "p" + std::to_string(projects.size() + 1) + ".pro" : name;
         const std::string full = file[0] == '/' ? file : toStd(currentDirectory()) + "/" + file;
+        // Every project read here stands for a run of its own: no build file
+        // counts as written for another.
+        WrittenFileRegistry::clear();
         writeFile(full, text);
         projects.emplace_back(new VornProject);
         VornProject *project = projects.back().get();

@@ -21,6 +21,7 @@
 #define MAKEFILEFIXTURE_H
 
 #include "generators/makefilegenerator.h"
+#include "generators/writtenfileregistry.h"
 
 #include "../vornprogram.h"
 #include "option.h"
@@ -429,6 +430,9 @@ public:
     // meta generator does. The file is also the command line's project file.
     VornProject *read(const std::string &text, const std::string &name = "p.pro")
     {
+        // Every project read here stands for a run of its own: no build file
+        // counts as written for another.
+        WrittenFileRegistry::clear();
         sandbox.write(toRelative(name), text);
         const ZString fileName = makefilefixture::fromStd(name);
         if (Option::projectFiles.isEmpty())

@@ -145,6 +145,57 @@ TEST_F(SubTargetsTest, RecordsOfSingleEntries)
     }
 }
 
+// An entry holding "/" has its settings under its dashed form or under the entry
+// as written, so the makefile follows the same settings as a run with -r; the
+// dashed form wins when both are set.
+TEST_F(SubTargetsTest, SlashEntrySettingsUnderEitherSpelling)
+{
+    const struct
+    {
+        const char *settings;
+        Record expected; // of the entry src/lib
+    } cases[] = {
+        { "src-lib.file = src/lib/core.pro",
+            { "src/lib", "src/lib", "src/lib", "core.pro", "sub-src-lib-core-pro", "Makefile.core",
+                "" } },
+        { "src/lib.file = src/lib/core.pro",
+            { "src/lib", "src/lib", "src/lib", "core.pro", "sub-src-lib-core-pro", "Makefile.core",
+                "" } },
+        { "src/lib.subdir = modules/m2\nsrc/lib.makefile = M.mk\nsrc/lib.target = m",
+            { "src/lib", "modules/m2", "modules/m2", "m2.pro", "m", "M.mk", "" } },
+        { "src/lib.depends = a",
+            { "src/lib", "src/lib", "src/lib", "lib.pro", "sub-src-lib", "Makefile", "sub-a" } },
+        { "src-lib.file = one.pro\nsrc/lib.file = two.pro\n"
+          "src-lib.depends = a\nsrc/lib.depends = other",
+            { "src/lib", "", "", "one.pro", "sub-one-pro", "Makefile.one", "sub-a" } },
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.settings);
+        MakefileGenerator *generator = bind<MakefileGenerator>(
+            std::string("TEMPLATE = subdirs\nSUBDIRS = a src/lib\n") + c.settings + "\n",
+            "slash" + std::to_string(++n) + ".pro");
+        const std::vector<Record> records = collect(generator);
+        ASSERT_EQ(records.size(), 2u);
+        const Record &record = records[1];
+        EXPECT_EQ(record.name, c.expected.name);
+        EXPECT_EQ(record.inDirectory, c.expected.inDirectory);
+        EXPECT_EQ(record.directory, c.expected.directory);
+        EXPECT_EQ(record.projectFile, c.expected.projectFile);
+        EXPECT_EQ(record.target, c.expected.target);
+        EXPECT_EQ(record.makefile, c.expected.makefile);
+        EXPECT_EQ(record.depends, c.expected.depends);
+    }
+
+    // The flags too: under the dashed form when the entry as written has none.
+    MakefileGenerator *generator = bind<MakefileGenerator>(
+        "TEMPLATE = subdirs\nSUBDIRS = a src/lib\nsrc-lib.CONFIG = no_default_target\n",
+        "slashflags.pro");
+    const std::string text = subdirsMakefile(generator);
+    EXPECT_NE(text.find("\nmake_first: sub-a-make_first  FORCE\n"), std::string::npos)
+        << normalised(text);
+}
+
 // An absolute entry keeps its directory as the project file's and is built at
 // the same place relative to the build directory.
 TEST_F(SubTargetsTest, AbsoluteEntry)

@@ -101,6 +101,30 @@ TEST(SubdirsMetaMakefileGenerator, FileAndSubdirEntries)
     EXPECT_EQ(sandbox.read("abs/Makefile.z"), marker(3));
 }
 
+TEST(SubdirsMetaMakefileGenerator, SlashEntrySettingsUnderEitherSpelling)
+{
+    // The settings of an entry holding "/" count under the entry as written and
+    // under its dashed form, the spelling the makefile looks at first; the entry
+    // as written wins when both are set.
+    VornSandbox sandbox;
+    sandbox.write("top.pro",
+        "TEMPLATE = subdirs\nSUBDIRS = src/lib src/x src/y\n"
+        "src-lib.file = src/lib/core.pro\nsrc/x.subdir = deep/x\n"
+        "src/y.file = src/y/chosen.pro\nsrc-y.file = src/y/other.pro\n");
+    sandbox.write("src/lib/core.pro", "");
+    sandbox.write("deep/x/x.pro", "");
+    sandbox.write("src/y/chosen.pro", "");
+    sandbox.write("src/y/other.pro", "");
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "top.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "Reading " + sandbox.dir + "/src/lib/core.pro\n" + "Reading " + sandbox.dir
+            + "/deep/x/x.pro\n" + "Reading " + sandbox.dir + "/src/y/chosen.pro\n");
+    EXPECT_EQ(sandbox.read("src/lib/Makefile.core"), marker(1));
+    EXPECT_EQ(sandbox.read("deep/x/Makefile"), marker(2));
+    EXPECT_EQ(sandbox.read("src/y/Makefile.chosen"), marker(3));
+}
+
 TEST(SubdirsMetaMakefileGenerator, ShadowBuildMirrorsTheTree)
 {
     VornSandbox sandbox;

@@ -55,6 +55,9 @@ bool ProjectBuilderMakefileGenerator::writeMakefileBody(ZTextStream &t)
 
 bool ProjectBuilderMakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName)
 {
+    // No name at all (a sub-project's) stands for the output directory, whether
+    // that exists yet or not: the bundle is named as in an existing one.
+    const bool unnamed = file.fileName().isEmpty();
     if (ZDir::isRelativePath(file.fileName()))
         file.setFileName(Option::outputDir + ZChar('/') + file.fileName());
 
@@ -62,18 +65,18 @@ bool ProjectBuilderMakefileGenerator::openOutputFile(ZSaveFile &file, const ZStr
     const ZFileInfo info = cachedFileInfo(name);
     if (!name.isEmpty() && info.suffix() == ZLatin1String("pbxproj")) {
         bundlePath = Option::outputDir;
-        return MakefileGenerator::openOutputFile(file, buildName);
+        return claimOutput(info.path()) && MakefileGenerator::openOutputFile(file, buildName);
     }
 
     ZString output = name;
-    const bool existingDirectory = info.isDir();
+    const bool existingDirectory = unnamed || info.isDir();
     if (existingDirectory)
         output += ZChar('/');
     if (output.endsWith(ZLatin1String(".xcodeproj"))) {
         if (!output.endsWith(ZChar('/')))
             output += ZChar('/');
     } else {
-        if (name.isEmpty() || existingDirectory) {
+        if (existingDirectory) {
             const ProString origTarget = project->first(ProKey("VORN_ORIG_TARGET"));
             if (project->first(ProKey("TEMPLATE")) == "subdirs" || origTarget.isEmpty())
                 output += ZFileInfo(project->projectFile()).baseName();
@@ -82,6 +85,10 @@ bool ProjectBuilderMakefileGenerator::openOutputFile(ZSaveFile &file, const ZStr
         }
         output += ZLatin1String(".xcodeproj/");
     }
+    // The whole bundle belongs to one project: its scheme and auxiliary makefiles
+    // would be replaced by another's, whatever its project file is called.
+    if (!claimOutput(output))
+        return false;
     output += ZLatin1String("project.pbxproj");
     file.setFileName(output);
 

@@ -7,6 +7,7 @@
 // exist yet are left out with a warning: each sub-project writes its own bundle
 // when the tool runs on it.
 #include "generators/mac/projectbuildermakefilegenerator.h"
+#include "generators/subdirsentrykeys.h"
 
 #include "ioutils.h"
 #include "option.h"
@@ -16,6 +17,7 @@
 #include "latin1text.h"
 #include "zdir.h"
 #include "zfileinfo.h"
+#include "zhash.h"
 #include "zlist.h"
 #include "zmap.h"
 #include "zset.h"
@@ -83,6 +85,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     const ProKey groupsKey("VORN_SUBDIR_PBX_GROUPS");
     const ProKey subdirsKey("VORN_PBX_SUBDIRS");
 
+    // The bundles referenced so far, each with the project file it was read from.
+    ZHash<ZString, ZString> referencedBundles;
     ZMap<ZString, ProStringList> groups;
     // "group\nchild" for every child group already listed under a group.
     ZSet<ZString> listedChildGroups;
@@ -102,12 +106,41 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     const auto writeBundleReferences = [&](VornProject *subproject) {
         const ZString target = subproject->first(key("TARGET")).toZString();
         const bool application = subproject->first(key("TEMPLATE")) == "app";
-        const ZString bundle
-            = currentDirectory() + separator + target + ZLatin1String(".xcodeproj");
-        if (!fileExists(bundle)) {
+        // The bundle is where the sub-project's build files go: in a separate
+        // build folder its output directory there, else (or when only an older
+        // bundle of its own folder exists) beside its project file.
+        const ZString bundleName = separator + target + ZLatin1String(".xcodeproj");
+        ZString bundle;
+        bool found = false;
+        for (const ZString &directory : { Option::outputDir, currentDirectory() }) {
+            if (directory.isEmpty())
+                continue;
+            const ZString candidate = directory + bundleName;
+            if (bundle.isEmpty())
+                bundle = candidate;
+            if (fileExists(candidate)) {
+                bundle = candidate;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
             warnMessage(WarnLogic, "Ignored (not found) '%s'", bundle.toLatin1().constData());
             return;
         }
+        // One reference per bundle: a sub-project met again (through two nested
+        // projects), or another one whose target names the same bundle, adds none.
+        const ZString projectFile = IoUtils::resolvePath(
+            subproject->projectDir(), ZFileInfo(subproject->projectFile()).fileName());
+        const auto referenced = referencedBundles.constFind(bundle);
+        if (referenced != referencedBundles.constEnd()) {
+            if (referenced.value() != projectFile)
+                warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
+                    referenced.value().toLatin1().constData(), bundle.toLatin1().constData(),
+                    projectFile.toLatin1().constData());
+            return;
+        }
+        referencedBundles.insert(bundle, projectFile);
         const ZString projectRef = objectKey(bundle + ZLatin1String("_PROJECTREF"));
         project->valuesRef(subdirsKey).append(ProString(bundle));
 
@@ -186,8 +219,10 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
         for (const ProString &value : subdirs) {
             const SubProjectEntry *entry = entries.at(e);
             ZString path = value.toZString();
-            const ProString file = entry->project->first(key(value, ".file"));
-            const ProString subdir = entry->project->first(key(value, ".subdir"));
+            const SubdirsEntryKeys keys(
+                entry->project, value.toZString(), SubdirsEntryKeys::AsWritten);
+            const ProString file = entry->project->first(keys.key(".file"));
+            const ProString subdir = entry->project->first(keys.key(".subdir"));
             if (!file.isEmpty())
                 path = file.toZString();
             else if (!subdir.isEmpty())

@@ -185,9 +185,10 @@ private:
     // Points the group at this generator and at singleProject's configuration.
     void attachGroup(VCFilter &group);
     // The solution entry of one evaluated plain sub-project, when its project
-    // file exists; depends are its ".depends" names and those it inherits.
-    void addSolutionEntry(
-        VornProject *subproject, const ProStringList &depends, VCSolutionState &state);
+    // file exists; subdirPath is the project path its SUBDIRS value resolved to,
+    // depends are its ".depends" names and those it inherits.
+    void addSolutionEntry(VornProject *subproject, const ZString &subdirPath,
+        const ProStringList &depends, VCSolutionState &state);
 };
 
 #endif // VCPROJGENERATOR_H

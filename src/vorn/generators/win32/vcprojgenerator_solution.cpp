@@ -8,6 +8,9 @@
 #include "vcprojgenerator.h"
 #include "vcsolutionentry.h"
 
+#include "generators/subdirsentrykeys.h"
+
+#include "ioutils.h"
 #include "option.h"
 #include "vornglobals.h"
 #include "vornproject.h"
@@ -69,11 +72,6 @@ ZString lastSection(const ZString &path)
 {
     const int at = path.lastIndexOf(Option::dirSeparator);
     return at < 0 ? path : path.mid(at + Option::dirSeparator.size());
-}
-
-ProKey subdirKey(const ProString &subdir, const char *suffix)
-{
-    return ProKey(subdir.toZString() + ZLatin1String(suffix));
 }
 
 // Restores the working directory, the output directory and the run mode that
@@ -144,8 +142,10 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
                 entry->dependencies.append(target);
                 continue;
             }
+            // A SUBDIRS value: the target of the entry made from its path.
             const ZString path = state.subdirLookup.value(name);
-            const ZString pathTarget = path.isEmpty() ? ZString() : state.targetLookup.value(path);
+            const ZString pathTarget
+                = path.isEmpty() ? ZString() : state.targetBySubdirPath.value(path);
             if (!pathTarget.isEmpty())
                 entry->dependencies.append(pathTarget);
         }
@@ -220,12 +220,14 @@ ProStringList VcprojGenerator::collectSolutionProjects(
     ZVector<Pending> pending;
     pending.reserve(subdirs.size());
     for (const ProString &subdir : subdirs) {
-        if (subdirsProject->values(subdirKey(subdir, ".CONFIG"))
-                .contains(ProString("no_default_target")))
+        // The entry's settings, under the entry as written first.
+        const SubdirsEntryKeys keys(
+            subdirsProject, subdir.toZString(), SubdirsEntryKeys::AsWritten);
+        if (subdirsProject->values(keys.key(".CONFIG")).contains(ProString("no_default_target")))
             continue;
         ProString path = subdir;
-        const ProKey fileKey = subdirKey(subdir, ".file");
-        const ProKey dirKey = subdirKey(subdir, ".subdir");
+        const ProKey fileKey = keys.key(".file");
+        const ProKey dirKey = keys.key(".subdir");
         if (!subdirsProject->isEmpty(fileKey)) {
             if (!subdirsProject->isEmpty(dirKey))
                 warnMessage(WarnLogic, "Cannot assign both file and subdir for subdir %s",
@@ -235,8 +237,7 @@ ProStringList VcprojGenerator::collectSolutionProjects(
             path = subdirsProject->first(dirKey);
         }
         result.append(path);
-        pending.append(
-            Pending { path.toZString(), subdirsProject->values(subdirKey(subdir, ".depends")) });
+        pending.append(Pending { path.toZString(), subdirsProject->values(keys.key(".depends")) });
         state.subdirLookup.insert(subdir.toZString(), path.toZString());
     }
 
@@ -303,13 +304,13 @@ ProStringList VcprojGenerator::collectSolutionProjects(
 
         ProStringList depends = item.depends;
         depends += inheritedDepends;
-        addSolutionEntry(&subproject, depends, state);
+        addSolutionEntry(&subproject, item.path, depends, state);
     }
     return result;
 }
 
-void VcprojGenerator::addSolutionEntry(
-    VornProject *subproject, const ProStringList &depends, VCSolutionState &state)
+void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &subdirPath,
+    const ProStringList &depends, VCSolutionState &state)
 {
     // Bound without a run mode, the generator only prepares the sub-project's
     // names and target; it writes nothing and links no meta files.
@@ -328,9 +329,22 @@ void VcprojGenerator::addSolutionEntry(
         return;
     }
 
+    const ZString listedFile = Option::outputDir + Option::dirSeparator + projectName;
+    const ZString projectFile = IoUtils::resolvePath(
+        subproject->projectDir(), ZFileInfo(subproject->projectFile()).fileName());
+    const auto listed = state.projectOfFile.constFind(listedFile);
+    if (listed != state.projectOfFile.constEnd()) {
+        if (listed.value() != projectFile)
+            warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
+                listed.value().toLatin1().constData(), listedFile.toLatin1().constData(),
+                projectFile.toLatin1().constData());
+        return;
+    }
+    state.projectOfFile.insert(listedFile, projectFile);
+
     VCSolutionEntry *entry = new VCSolutionEntry;
     state.entries.append(entry);
-    entry->projectFile = Option::outputDir + Option::dirSeparator + projectName;
+    entry->projectFile = listedFile;
     entry->origTarget = subproject->first(ProKey("VORN_ORIG_TARGET")).toZString();
     entry->target = lastSection(subproject->first(ProKey("MSVCPROJ_TARGET")).toZString());
     if (entry->target.endsWith(ZLatin1String(".dll"))) {
@@ -345,6 +359,7 @@ void VcprojGenerator::addSolutionEntry(
     entry->guid = generator.projectGuidText();
 
     state.targetLookup.insert(entry->origTarget, entry->target);
+    state.targetBySubdirPath.insert(subdirPath, entry->target);
 
     for (const ProString &depend : depends) {
         const ZString name = depend.toZString();
@@ -355,9 +370,14 @@ void VcprojGenerator::addSolutionEntry(
         }
         const ProStringList nested = state.nestedSubdirs.value(state.subdirLookup.value(name));
         if (!nested.isEmpty()) {
-            for (const ProString &child : nested)
-                entry->dependencies.append(
-                    state.targetLookup.value(state.subdirLookup.value(child.toZString())));
+            // Every direct sub-project of the nested solution, by the path it
+            // was entered from.
+            for (const ProString &child : nested) {
+                ZString target = state.targetBySubdirPath.value(child.toZString());
+                if (target.isEmpty())
+                    target = state.targetLookup.value(state.subdirLookup.value(child.toZString()));
+                entry->dependencies.append(target);
+            }
             continue;
         }
         // Named before it was collected: resolved once the walk is over.

@@ -42,9 +42,17 @@ struct VCSolutionState
     // A SUBDIRS value to the project path it resolves to, and the absolute path of
     // a sub-project directory to the absolute path of its project file.
     ZHash<ZString, ZString> subdirLookup;
+    // The project path a SUBDIRS value resolves to (its ".file" or ".subdir"
+    // value, else itself) to the target of the entry made from it, so that a
+    // ".depends" naming an entry finds its target when the entry is not named
+    // after it.
+    ZHash<ZString, ZString> targetBySubdirPath;
     // Entries whose ".depends" names named projects not collected yet, each with
     // its complete list of names, resolved once the walk is over.
     ZHash<VCSolutionEntry *, ZStringList> deferredDependencies;
+    // The project file of every entry to the project it was made from: two
+    // projects that name the same file make one entry.
+    ZHash<ZString, ZString> projectOfFile;
     // The project path of a nested solution to the project paths it lists.
     ZHash<ZString, ProStringList> nestedSubdirs;
     // The absolute project files of the solutions being read, outermost first: a

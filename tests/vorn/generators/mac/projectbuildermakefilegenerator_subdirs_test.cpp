@@ -261,6 +261,66 @@ TEST_F(XcodeSubdirsProgramTest, CyclesEndWithAnErrorNamingThem)
         std::string::npos);
 }
 
+// An entry holding "/" has its settings under the entry as written or under its
+// dashed form, the spelling the makefile looks at first.
+TEST_F(XcodeSubdirsProgramTest, SlashEntrySettingsUnderEitherSpelling)
+{
+    subproject("src/lib/core.pro", "TEMPLATE = lib\nTARGET = core\n");
+    subproject("deep/x/x.pro", "TEMPLATE = app\nTARGET = ex\n");
+    for (const char *settings : { "src/lib.file = src/lib/core.pro\nsrc-x.subdir = deep/x\n",
+             "src-lib.file = src/lib/core.pro\nsrc/x.subdir = deep/x\n" }) {
+        sandbox.write("top.pro", std::string("TEMPLATE = subdirs\nSUBDIRS = src/lib src/x\n")
+                + settings + "CONFIG += no_pb_munge_key\n");
+        const VornRun result = run({ "top.pro" });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "") << settings;
+        const std::string text = normalised(topProject());
+        EXPECT_NE(text.find("path = \"@TMP@/src/lib/core.xcodeproj\";"), std::string::npos)
+            << settings << text;
+        EXPECT_NE(text.find("path = \"@TMP@/deep/x/ex.xcodeproj\";"), std::string::npos)
+            << settings << text;
+    }
+}
+
+// With -r in a separate build folder, every bundle is named after its project in
+// the first run already, and the top project references the bundles of the
+// build folder, in the first run as in every later one, also when an older
+// bundle is left in the source tree.
+TEST_F(XcodeSubdirsProgramTest, RecursionIntoASeparateBuildFolder)
+{
+    sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = app lib nested\n");
+    sandbox.write("src/app/app.pro", "TEMPLATE = app\nTARGET = myapp\n");
+    sandbox.write("src/nested/nested.pro", "TEMPLATE = subdirs\nSUBDIRS = inner\n");
+    sandbox.write("src/nested/inner/inner.pro", "TEMPLATE = app\nTARGET = inner\n");
+    // An in-source bundle of lib from an earlier run.
+    subproject("src/lib/lib.pro", "TEMPLATE = lib\nTARGET = mylib\n");
+    sandbox.makeDirs("build");
+    const char *const bundles[] = { "app/myapp", "lib/mylib", "nested/inner/inner" };
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const VornRun result = run({ "-r", "../src/top.pro" }, "build");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::string text = normalised(sandbox.read("build/top.xcodeproj/project.pbxproj"));
+        std::vector<std::string> expected;
+        for (const char *bundle : bundles) {
+            const std::string folder
+                = std::string(bundle).substr(0, std::string(bundle).rfind('/'));
+            EXPECT_TRUE(
+                sandbox.exists("build/" + std::string(bundle) + ".xcodeproj/project.pbxproj"))
+                << bundle;
+            EXPECT_FALSE(sandbox.exists("build/" + folder + "/.xcodeproj")) << bundle;
+            expected.push_back("@TMP@/build/" + std::string(bundle) + ".xcodeproj");
+        }
+        std::vector<std::string> paths;
+        for (const std::string &value : settingValues(text, "path")) {
+            if (value.find(".xcodeproj") != std::string::npos)
+                paths.push_back(value);
+        }
+        EXPECT_EQ(paths, expected) << text;
+    }
+}
+
 TEST_F(XcodeSubdirsProgramTest, NothingFoundStillWritesAWholeProject)
 {
     sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS = none\nCONFIG += no_pb_munge_key\n");

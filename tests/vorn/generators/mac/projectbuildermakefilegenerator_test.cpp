@@ -98,6 +98,21 @@ TEST_F(XcodeFrameTest, BundleNamesWithoutOutputName)
         Option::outputFile.close();
         EXPECT_EQ(toStd(generator->bundle()), path("") + "//" + c.expected) << c.project;
     }
+
+    // The same name in an output directory that does not exist yet (a
+    // sub-project's in a new build folder): not a hidden nameless bundle.
+    for (const auto &c : cases) {
+        TestXcodeGenerator *generator = bindXcode(c.project, c.file);
+        Option::outputFile.setFileName(ZString());
+        enter("");
+        Option::outputDir = fromStd(path("new/sub"));
+        ASSERT_TRUE(generator->openOutputFile(Option::outputFile, ZString()));
+        Option::outputFile.close();
+        EXPECT_EQ(toStd(generator->bundle()), path("new/sub") + "//" + c.expected) << c.project;
+        EXPECT_EQ(toStd(Option::outputFile.fileName()),
+            path("new/sub") + "//" + c.expected + "/project.pbxproj")
+            << c.project;
+    }
 }
 
 // The failed open changes no output directory, so the bundle is taken from the

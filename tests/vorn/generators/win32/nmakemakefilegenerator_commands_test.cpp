@@ -106,6 +106,7 @@ TEST_F(NmakeCommandsTest, CompileCommandSplice)
                                  "VORN_RUN_CXX = -c first -c -clr a-c -c\n"
                                  "VORN_CXXFLAGS = -nologo -Gm -W3\n"
                                  "VORN_CXXFLAGS_RELEASE =\nVORN_CXXFLAGS_WARN_ON =\n"
+                                 "VORN_CXXFLAGS_EXCEPTIONS_ON =\n"
                                  "OBJECTS_DIR = obj\n";
     const std::string cxx = "-c -FIstable.h -Yustable.h -Fpobj\\app_pch.pch";
     const std::string c = "-c -FIstable.h -Yustable.h -Fpobj\\app_pch_c.pch";

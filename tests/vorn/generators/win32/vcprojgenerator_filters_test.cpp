@@ -8,6 +8,7 @@
 
 #include "../generatortesttools.h"
 #include "../makefilefixture.h"
+#include "msbuildschema.h"
 #include "vcprojwritertesttools.h"
 
 #include <gtest/gtest.h>
@@ -383,10 +384,12 @@ protected:
             EXPECT_EQ(expected, text) << makefilefixture::visibleDiff(expected, text);
     }
 
+    // Well-formed, and valid but for the schema's known gaps.
     void expectWellFormed(const char *file)
     {
         if (haveTool("xmllint")) {
             EXPECT_TRUE(xmllintAccepts((sandbox->dir + "/" + file).c_str())) << file;
+            EXPECT_EQ(msbuildschema::faultsOf(sandbox->read(file)), "") << file;
         }
     }
 
@@ -400,8 +403,9 @@ TEST_F(VcprojGeneratorFiltersProgram, ApplicationProjectMatchesGoldens)
     const VornRun run = vorn("app.pro");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    // The script ran once, in the project's directory, for the one resource file.
-    EXPECT_EQ(sandbox->read("depends.log"), "res/app.zrc\n");
+    // The script ran in the project's directory, for the one resource file, once
+    // for each of the two configurations.
+    EXPECT_EQ(sandbox->read("depends.log"), "res/app.zrc\nres/app.zrc\n");
 
     expectGolden("app.vcxproj", "app.vcxproj");
     expectGolden("app.vcxproj.filters", "app.vcxproj.filters");
@@ -433,7 +437,9 @@ TEST_F(VcprojGeneratorFiltersProgram, ResourceNameRunsNothingButTheScript)
         "hostile.pro", "include(app.pro)\nTARGET = hostile\nRESOURCES += \"" + hostile + "\"\n");
     const VornRun run = vorn("hostile.pro");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(sandbox->read("depends.log"), "res/app.zrc\n" + hostile + "\n");
+    // Once for each of the two configurations.
+    EXPECT_EQ(sandbox->read("depends.log"),
+        "res/app.zrc\n" + hostile + "\n" + "res/app.zrc\n" + hostile + "\n");
     EXPECT_FALSE(sandbox->exists("marker"));
     EXPECT_NE(
         sandbox->read("hostile.vcxproj").find("res\\o&apos;k; touch marker; echo &apos;$HOME.zrc"),

@@ -385,4 +385,76 @@ TEST_F(SolutionShapes, EntriesFromSubdirsSettings)
         << solution;
 }
 
+// An entry holding "/" has its settings under the entry as written or under its
+// dashed form; the solution follows either, as the makefile does.
+TEST_F(SolutionShapes, SlashEntrySettingsUnderEitherSpelling)
+{
+    sandbox.write("src/lib/core.pro", "TEMPLATE = vclib\nTARGET = core\nVORN_UUID = {C}\n");
+    sandbox.write("src/lib/core.vcxproj", "");
+    const std::string entry = "= \"core\", \"" + path("src/lib") + "\\core.vcxproj\", \"{C}\"\n";
+    const std::string dependsOnA
+        = entry + "\tProjectSection(ProjectDependencies) = postProject\n\t\t{A} = {A}\n";
+    const struct
+    {
+        const char *text;
+        std::string expected; // empty: core is not in the solution
+    } cases[] = {
+        { "SUBDIRS += src/lib\nsrc/lib.file = src/lib/core.pro\n", entry },
+        { "SUBDIRS += src/lib\nsrc-lib.file = src/lib/core.pro\n", entry },
+        { "SUBDIRS += src/lib\nsrc-lib.file = src/lib/core.pro\nsrc-lib.depends = a\n",
+            dependsOnA },
+        { "SUBDIRS += src/lib\nsrc/lib.file = src/lib/core.pro\nsrc-lib.depends = a\n",
+            dependsOnA },
+        { "SUBDIRS += src/lib\nsrc-lib.file = src/lib/core.pro\n"
+          "src-lib.CONFIG = no_default_target\n",
+            "" },
+    };
+    for (const auto &c : cases) {
+        std::string errors;
+        const std::string solution = solutionOf(c.text, &errors);
+        EXPECT_EQ(errors, "") << c.text;
+        if (c.expected.empty())
+            EXPECT_EQ(solution.find("core"), std::string::npos) << c.text << solution;
+        else
+            EXPECT_NE(solution.find(c.expected), std::string::npos) << c.text << solution;
+    }
+}
+
+// A ".depends" naming an entry whose directory is not named after its target (the
+// folder lib_json holds the library jsoncpp) resolves to that target, whether the
+// entry comes before or after the one that names it.
+TEST_F(SolutionShapes, DependencyOnEntryWhoseTargetDiffersFromItsName)
+{
+    sandbox.write("lib_json/lib_json.pro",
+        "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = jsoncpp\nVORN_UUID = {J}\n");
+    sandbox.write("lib_json/jsoncpp.vcxproj", "");
+    for (const char *text : { "SUBDIRS += lib_json\na.depends = lib_json\n",
+             "SUBDIRS = lib_json a\na.depends = lib_json\n",
+             "SUBDIRS = json a\njson.subdir = lib_json\na.depends = json\n" }) {
+        std::string errors;
+        const std::string solution = solutionOf(text, &errors);
+        EXPECT_EQ(errors, "") << text;
+        EXPECT_NE(solution.find("= \"a\", \"" + path("a")
+                      + "\\a.vcxproj\", \"{A}\"\n"
+                        "\tProjectSection(ProjectDependencies) = postProject\n\t\t{J} = {J}\n"
+                        "\tEndProjectSection\nEndProject\n"),
+            std::string::npos)
+            << text << solution;
+    }
+
+    // The same library inside a nested solution that a later entry depends on.
+    sandbox.write("libs/libs.pro", "TEMPLATE = vcsubdirs\nSUBDIRS = lib_json\n");
+    sandbox.write("libs/lib_json/lib_json.pro",
+        "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = jsoncpp\nVORN_UUID = {K}\n");
+    sandbox.write("libs/lib_json/jsoncpp.vcxproj", "");
+    std::string errors;
+    const std::string solution = solutionOf("SUBDIRS = libs a\na.depends = libs\n", &errors);
+    EXPECT_EQ(errors, "");
+    EXPECT_NE(solution.find("\\a.vcxproj\", \"{A}\"\n"
+                            "\tProjectSection(ProjectDependencies) = postProject\n\t\t{K} = {K}\n"
+                            "\tEndProjectSection\nEndProject\n"),
+        std::string::npos)
+        << solution;
+}
+
 } // namespace

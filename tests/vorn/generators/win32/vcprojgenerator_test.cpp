@@ -337,7 +337,9 @@ class VcprojGeneratorProgram : public testing::Test
 protected:
     VornRun generate(const std::string &project)
     {
-        sandbox.write("app.pro", project);
+        // The cases name their build passes themselves, without the spec's
+        // default of Debug and Release.
+        sandbox.write("app.pro", "VORN_VC_DEFAULT_CONFIG =\n" + project);
         sandbox.write("main.cpp", "int main() { return 0; }\n");
         sandbox.makeDirs("out");
         return sandbox.run(

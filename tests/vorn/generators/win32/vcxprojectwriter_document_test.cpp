@@ -9,6 +9,7 @@
 #include "generators/win32/vcxprojectwriter.h"
 #include "generators/win32/vcxprojgenerator.h"
 
+#include "msbuildschema.h"
 #include "vcxwritertesttools.h"
 
 #include "../../outputcapture.h"
@@ -255,41 +256,10 @@ protected:
 
 };
 
-// The schema's errors that are its own strictness, not faults of the file.
-const char *const schemaStrictness[] = { "'Include'", "'Condition'", "IntDir", "Lib'",
-    "CustomBuild", "ExcludedFromBuild", "AdditionalOptions", "DeploymentContent", "FileType",
-    "TargetExt", "TargetName", "OutDir", "PostBuildEventUseInBuild", "AppxManifest", "Image",
-    "Filter'", "UniqueIdentifier", "Extensions", "ParseFiles", "OutputDirectory",
-    "GenerateManifest", "PreprocessToFile", "WarningLevel" };
-
-// The schema errors of a document that are not the schema's known strictness.
+// The schema errors of a document that are not the schema's known gaps.
 std::string schemaFaults(const std::string &document)
 {
-    const std::string schemaDir
-        = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/msbuild-schema";
-    if (!haveTool("xmllint") || readFile(schemaDir + "/Microsoft.Build.xsd").empty())
-        return std::string();
-    TemporaryTextFile file(document);
-    int status = 0;
-    const std::string errors = outputOf("xsd=$(mktemp -d) && cp -r " + schemaDir
-            + "/. \"$xsd\" && sed -i 's#MSBuild\\\\Microsoft#MSBuild/Microsoft#' "
-              "\"$xsd/Microsoft.Build.xsd\" && xmllint --noout --schema "
-              "\"$xsd/Microsoft.Build.xsd\" "
-            + file.path() + " 2>&1; rm -rf \"$xsd\"",
-        &status);
-    std::string faults;
-    std::istringstream lines(errors);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("validates") != std::string::npos
-            || line.find("fails to validate") != std::string::npos)
-            continue;
-        bool known = false;
-        for (const char *strict : schemaStrictness)
-            known = known || line.find(strict) != std::string::npos;
-        if (!known)
-            faults += line + "\n";
-    }
-    return faults;
+    return msbuildschema::faultsOf(document);
 }
 
 TEST_F(VcxDocument, TwoConfigurationsMatchTheGoldensAndReadBack)
@@ -331,6 +301,87 @@ project, filters = items(sys.argv[1]), items(sys.argv[2])
 print(sorted(filters - project), sorted(project - filters), len(filters))
 )";
     EXPECT_EQ(python(sameItems, vcxproj, filters), "[] [] 10\n");
+}
+
+// The schema check accepts only the schema's known gaps, each by its kind and the
+// element it names: the same kind of error about another element, another kind of
+// error about a known element, and the follow-on error of the Project element alone
+// are faults.
+TEST(MsbuildSchemaCheck, OnlyKnownGapsAreAccepted)
+{
+    const std::string at = "/tmp/a.vcxproj:7: element ";
+    const std::string ns = "{http://schemas.microsoft.com/developer/msbuild/2003}";
+    const auto line = [&](const std::string &element, const std::string &rest) {
+        return at + element + ": Schemas validity error : Element '" + ns + element + "'" + rest
+            + "\n";
+    };
+    const std::string unexpected
+        = ": This element is not expected. Expected is one of ( " + ns + "Link, " + ns + "Lib ).";
+    const std::string include = ", attribute 'Include': The attribute 'Include' is not allowed.";
+    const std::string condition
+        = ", attribute 'Condition': The attribute 'Condition' is not allowed.";
+    const std::string projectContent = line(
+        "Project", ": Missing child element(s). Expected is one of ( " + ns + "ItemGroup ).");
+    const struct
+    {
+        std::string report;
+        bool accepted;
+    } cases[] = {
+        { line("WarningLevel", unexpected), true },
+        { line("ClCompile", include), true },
+        { line("LinkIncremental", condition), true },
+        { "/tmp/a.vcxproj validates\n", true },
+        // A misspelt name, though the names it expects hold known ones.
+        { line("WarningLevl", unexpected), false },
+        { line("ClCompil", include), false },
+        { line("WarningLevel", include), false },
+        { line("ClCompile", condition), false },
+        { line("Filter", condition), false },
+        { line("Filter", ": 'x' is not a valid value of the atomic type 'xs:boolean'."), false },
+        { "/tmp/a.vcxproj:3: parser error : Opening and ending tag mismatch\n", false },
+        { projectContent, false },
+        { line("Filter", unexpected) + projectContent, true },
+        { line("Filter", unexpected) + line("Optimisation", unexpected) + projectContent, false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(msbuildschema::faultsIn(c.report).empty(), c.accepted) << c.report;
+}
+
+// A document with a misspelt element fails the check, which names it.
+TEST_F(VcxDocument, SchemaCheckFindsAMisspeltElement)
+{
+    bool found = false;
+    const std::string golden = readFile(
+        std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/vcxproj/app.vcxproj", &found);
+    ASSERT_TRUE(found);
+    if (!haveTool("xmllint"))
+        GTEST_SKIP() << "needs xmllint (libxml2-utils)";
+    EXPECT_EQ(schemaFaults(golden), "");
+    // xmllint reports no more errors in an element's content after the first child
+    // it does not expect: each misspelt name stands before any known gap of its
+    // element. The second holds a known name, WarningLevel, in its own.
+    const struct
+    {
+        const char *right;
+        const char *wrong;
+        const char *element;
+    } cases[] = {
+        { "<BrowseInformation>false</BrowseInformation>",
+            "<BrowseInformatio>false</BrowseInformatio>", "BrowseInformatio" },
+        { "<WarningLevel>0</WarningLevel>", "<WarningLevels>0</WarningLevels>", "WarningLevels" },
+    };
+    for (const auto &c : cases) {
+        std::string wrong = golden;
+        const size_t at = wrong.find(c.right);
+        ASSERT_NE(at, std::string::npos) << c.right;
+        wrong.replace(at, strlen(c.right), c.wrong);
+        const std::string faults = schemaFaults(wrong);
+        EXPECT_NE(faults.find("Element '{http://schemas.microsoft.com/developer/msbuild/2003}"
+                      + std::string(c.element) + "': This element is not expected."),
+            std::string::npos)
+            << c.wrong << ":\n"
+            << faults;
+    }
 }
 
 TEST_F(VcxDocument, EscapedAndNonAsciiTextsReadBackUnchanged)

@@ -1,0 +1,59 @@
+#include "generators/writtenfileregistry.h"
+
+#include "zdir.h"
+#include "zfileinfo.h"
+#include "zhash.h"
+
+#include <stdio.h>
+
+namespace {
+
+struct Registry
+{
+    // Every file written, as a clean absolute path, to its project file.
+    ZHash<ZString, ZString> projectFiles;
+    int refusals = 0;
+};
+
+Registry &registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+ZString keyOf(const ZString &fileName)
+{
+    return ZDir::cleanPath(ZFileInfo(fileName).absoluteFilePath());
+}
+
+} // namespace
+
+bool WrittenFileRegistry::claim(const ZString &fileName, const ZString &projectFile)
+{
+    Registry &state = registry();
+    const ZString key = keyOf(fileName);
+    const auto written = state.projectFiles.constFind(key);
+    if (written == state.projectFiles.constEnd()) {
+        state.projectFiles.insert(key, projectFile);
+        return true;
+    }
+    if (written.value() == projectFile)
+        return true;
+    fprintf(stderr, "Cannot write %s for %s: this run wrote it for %s\n",
+        key.toLatin1().constData(), projectFile.toLatin1().constData(),
+        written.value().toLatin1().constData());
+    ++state.refusals;
+    return false;
+}
+
+int WrittenFileRegistry::refusals()
+{
+    return registry().refusals;
+}
+
+void WrittenFileRegistry::clear()
+{
+    Registry &state = registry();
+    state.projectFiles.clear();
+    state.refusals = 0;
+}

@@ -1,0 +1,136 @@
+// Build files written for one project are never replaced by another project's in
+// the same run: the registry itself, and the real program on two sub-projects of
+// one folder whose targets share a name (a library and a program both called lua,
+// read through .file), for each back end.
+#include "generators/writtenfileregistry.h"
+
+#include "../outputcapture.h"
+#include "../vornprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+ZString text(const char *latin1)
+{
+    return ZString::fromLatin1(latin1);
+}
+
+TEST(WrittenFileRegistry, RefusesOnlyAnotherProjectsFile)
+{
+    WrittenFileRegistry::clear();
+    EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/lua.vcxproj"), text("/w/lua/lib.pro")));
+    // The same project writing it again (a second build pass, an entry listed
+    // twice), also under another spelling of the name.
+    EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/./lua.vcxproj"), text("/w/lua/lib.pro")));
+    EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/Makefile.lua"), text("/w/lua/lua.pro")));
+    EXPECT_EQ(WrittenFileRegistry::refusals(), 0);
+
+    bool claimed = true;
+    const std::string message = capturedStderr([&] {
+        claimed = WrittenFileRegistry::claim(text("/w/lua//lua.vcxproj"), text("/w/lua/lua.pro"));
+    });
+    EXPECT_FALSE(claimed);
+    EXPECT_EQ(message,
+        "Cannot write /w/lua/lua.vcxproj for /w/lua/lua.pro: this run wrote it for "
+        "/w/lua/lib.pro\n");
+    EXPECT_EQ(WrittenFileRegistry::refusals(), 1);
+    // The first project keeps it.
+    EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/lua.vcxproj"), text("/w/lua/lib.pro")));
+
+    WrittenFileRegistry::clear();
+    EXPECT_EQ(WrittenFileRegistry::refusals(), 0);
+    EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/lua.vcxproj"), text("/w/lua/lua.pro")));
+}
+
+// top lists a library and a program of the folder lua, both with the target lua.
+void writeLuaTree(const VornSandbox &sandbox)
+{
+    sandbox.write("top.pro",
+        "TEMPLATE = subdirs\nSUBDIRS = liblua luaapp\n"
+        "liblua.file = lua/lib.pro\nluaapp.file = lua/lua.pro\nluaapp.depends = liblua\n");
+    sandbox.write(
+        "lua/lib.pro", "TEMPLATE = lib\nTARGET = lua\nCONFIG += staticlib\nSOURCES = l.c\n");
+    sandbox.write("lua/lua.pro", "TEMPLATE = app\nTARGET = lua\nSOURCES = m.c\n");
+    sandbox.write("lua/l.c", "");
+    sandbox.write("lua/m.c", "");
+}
+
+size_t occurrences(const std::string &haystack, const std::string &needle)
+{
+    size_t count = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + needle.size()))
+        ++count;
+    return count;
+}
+
+TEST(WrittenFileRegistry, SubprojectsOfOneFolderWithOneTarget)
+{
+    const struct
+    {
+        std::vector<std::string> options;
+        const char *shared; // the file both would write; null when they keep apart
+        const char *top; // the top project's file, which names the shared one once
+        const char *listedAs; // how the top project's file names it
+        const char *kept; // a file of the library's output, which the program's
+                          // did not replace
+        const char *keptText; // a text only the library's output holds
+    } cases[] = {
+        // Unix makefiles are named after the project files.
+        { {}, nullptr, "Makefile", nullptr, "lua/Makefile.lib", "liblua.a" },
+        { { "-spec", "win32-msvc", "-tp", "vc" }, "lua/lua.vcxproj", "top.sln", "\\lua.vcxproj\", ",
+            "lua/lua.vcxproj", "StaticLibrary" },
+        { { "-spec", "macx-xcode" }, "lua/lua.xcodeproj", "top.xcodeproj/project.pbxproj",
+            "/lua/lua.xcodeproj\";", "lua/lua.xcodeproj/project.pbxproj.lib", "liblua.a" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.top);
+        VornSandbox sandbox;
+        writeLuaTree(sandbox);
+        std::vector<std::string> args = { "-nocache", "-r" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("top.pro");
+        const VornRun run = sandbox.run(args);
+        EXPECT_NE(sandbox.read(c.kept).find(c.keptText), std::string::npos) << sandbox.read(c.kept);
+        if (!c.shared) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_TRUE(sandbox.exists("lua/Makefile.lua"));
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        const std::string shared = sandbox.dir + "/" + c.shared;
+        EXPECT_NE(run.err.find("Cannot write " + shared + " for " + sandbox.dir
+                      + "/lua/lua.pro: this run wrote it for " + sandbox.dir + "/lua/lib.pro\n"),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("Failure to open file"), std::string::npos) << run.err;
+        // The top project names the one file once, and says why not twice.
+        EXPECT_EQ(occurrences(sandbox.read(c.top), c.listedAs), 1u) << sandbox.read(c.top);
+        EXPECT_NE(
+            run.err.find("WARNING: Ignored (listed already for " + sandbox.dir + "/lua/lib.pro) '"),
+            std::string::npos)
+            << run.err;
+    }
+}
+
+// Two project files on one command line that name the same output: the second
+// is not written, and the run fails as for any output not generated.
+TEST(WrittenFileRegistry, SecondProjectOfOneCommandLine)
+{
+    VornSandbox sandbox;
+    writeLuaTree(sandbox);
+    const VornRun run = sandbox.run(
+        { "-nocache", "-spec", "win32-msvc", "-tp", "vc", "lib.pro", "lua.pro" }, {}, "lua");
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_EQ(run.err,
+        "Cannot write " + sandbox.dir + "/lua/lua.vcxproj for " + sandbox.dir
+            + "/lua/lua.pro: this run wrote it for " + sandbox.dir + "/lua/lib.pro\n"
+            + "Unable to generate makefile for: lua.pro\n");
+    EXPECT_NE(sandbox.read("lua/lua.vcxproj").find("StaticLibrary"), std::string::npos);
+}
+
+} // namespace
