@@ -84,7 +84,7 @@ TEST(WrittenFileRegistry, SubprojectsOfOneFolderWithOneTarget)
         { { "-spec", "win32-msvc", "-tp", "vc" }, "lua/lua.vcxproj", "top.sln", "\\lua.vcxproj\", ",
             "lua/lua.vcxproj", "StaticLibrary" },
         { { "-spec", "macx-xcode" }, "lua/lua.xcodeproj", "top.xcodeproj/project.pbxproj",
-            "/lua/lua.xcodeproj\";", "lua/lua.xcodeproj/project.pbxproj.lib", "liblua.a" },
+            "/lua/lua.xcodeproj\";", "lua/lua.xcodeproj/project.pbxproj", "liblua.a" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.top);

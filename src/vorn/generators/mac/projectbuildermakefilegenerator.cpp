@@ -92,7 +92,9 @@ bool ProjectBuilderMakefileGenerator::openOutputFile(ZSaveFile &file, const ZStr
     output += ZLatin1String("project.pbxproj");
     file.setFileName(output);
 
-    const bool opened = MakefileGenerator::openOutputFile(file, buildName);
+    // The bundle's name tells the projects of one folder apart; inside it the
+    // file has the one name Xcode opens, whatever name the caller adds.
+    const bool opened = MakefileGenerator::openOutputFile(file, ZString());
     bundlePath = Option::outputDir;
     Option::outputDir = bundlePath.section(Option::dirSeparator, 0, -2);
     return opened;

@@ -269,8 +269,9 @@ TEST_F(XcodeSubdirsProgramTest, SlashEntrySettingsUnderEitherSpelling)
     subproject("deep/x/x.pro", "TEMPLATE = app\nTARGET = ex\n");
     for (const char *settings : { "src/lib.file = src/lib/core.pro\nsrc-x.subdir = deep/x\n",
              "src-lib.file = src/lib/core.pro\nsrc/x.subdir = deep/x\n" }) {
-        sandbox.write("top.pro", std::string("TEMPLATE = subdirs\nSUBDIRS = src/lib src/x\n")
-                + settings + "CONFIG += no_pb_munge_key\n");
+        sandbox.write("top.pro",
+            std::string("TEMPLATE = subdirs\nSUBDIRS = src/lib src/x\n") + settings
+                + "CONFIG += no_pb_munge_key\n");
         const VornRun result = run({ "top.pro" });
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "") << settings;
@@ -318,6 +319,22 @@ TEST_F(XcodeSubdirsProgramTest, RecursionIntoASeparateBuildFolder)
                 paths.push_back(value);
         }
         EXPECT_EQ(paths, expected) << text;
+    }
+}
+
+// Sub-projects of one folder named through ".file" get a bundle each, and in it
+// the one file name Xcode opens.
+TEST_F(XcodeSubdirsProgramTest, FileEntriesOfOneFolderGetBundlesXcodeOpens)
+{
+    sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS = l a\nl.file = l.pro\na.file = a.pro\n");
+    sandbox.write("l.pro", "TEMPLATE = lib\nTARGET = l\n");
+    sandbox.write("a.pro", "TEMPLATE = app\nTARGET = a\n");
+    const VornRun result = run({ "-r", "top.pro" }, "");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (const char *bundle : { "l", "a", "top" }) {
+        const std::string folder = std::string(bundle) + ".xcodeproj";
+        EXPECT_TRUE(sandbox.exists(folder + "/project.pbxproj")) << bundle;
+        EXPECT_FALSE(sandbox.exists(folder + "/project.pbxproj." + bundle)) << bundle;
     }
 }
 
