@@ -20,8 +20,9 @@
 // example; a file that no check follows is a fault of the guide. Other blocks ("```sh", "```text", no info
 // string) are shown only.
 //
-// The commands run with vorn and make as the guide's reader has them: "vorn" is
-// the program under test, and make is told to run it wherever a makefile does.
+// The commands run with vorn and make as the guide's reader has them: "vorn" on
+// the search path is the program under test, and make is told to run it wherever
+// a makefile does.
 // In everything printed, the example's folder reads /home/me/demo, the home
 // folder /home/me, and the build tree of the program reads as an installation in
 // /usr/local.
@@ -243,6 +244,19 @@ class GuideExample : public ::testing::TestWithParam<Example>
 protected:
     void SetUp() override
     {
+        // "vorn" on the search path: a script that starts the program under test
+        // by its own path (through a cross build's emulator), so that the program
+        // finds its data, and so that commands a project runs find it too.
+        ::mkdir((sandbox.root + "/bin").c_str(), 0755);
+        wrapper = sandbox.root + "/bin/vorn";
+        {
+            std::ofstream file(wrapper, std::ios::binary);
+            file << "#!/bin/sh\nexec " << launchedVornProgram() << " \"$@\"\n";
+        }
+        chmod(wrapper.c_str(), 0755);
+        const char *path = getenv("PATH");
+        searchPath = sandbox.root + "/bin:" + (path ? path : "/usr/bin:/bin");
+
         // A configuration file above the sandbox would be read by every example.
         for (std::string dir = sandbox.root; !dir.empty(); dir = dirName(dir)) {
             for (const char *name : { ".vorn.conf", ".vorn.cache", ".vorn.super", ".vorn.stash" }) {
@@ -259,6 +273,7 @@ protected:
     {
         const std::string program = VORN_PROGRAM;
         const std::string prefix = dirName(dirName(program));
+        replaceAll(&text, wrapper, "/usr/local/bin/vorn");
         replaceAll(&text, launchedVornProgram(), "/usr/local/bin/vorn");
         replaceAll(&text, sandbox.root + "/config", "/home/me/.config");
         replaceAll(&text, sandbox.dir, "/home/me/demo");
@@ -287,7 +302,8 @@ protected:
         ASSERT_FALSE(project.empty()) << "no project file to evaluate";
         const std::string dir = dirName(project);
         const std::string name = dir.empty() ? project : project.substr(dir.size() + 1);
-        const VornRun run = sandbox.run({ "-E", name }, { { "HOME", sandbox.root } }, dir);
+        const VornRun run = sandbox.run(
+            { "-E", name }, { { "HOME", sandbox.root }, { "PATH", searchPath } }, dir);
         const std::string out = asShown(run.out);
         const std::string err = asShown(run.err);
         EXPECT_EQ(run.exitCode, 0) << err;
@@ -337,9 +353,11 @@ protected:
         ASSERT_FALSE(commands.empty()) << "a console block without a command";
 
         const std::string marker = "@@@ end of a guide command @@@";
-        std::string script = "vorn() { " + launchedVornProgram() + " \"$@\"; }\n"
-            + "make() { command make" + makeVornVariables() + " \"$@\"; }\n"
-            + "cd " + shellQuoted(sandbox.dir) + " || exit 99\n";
+        // make runs vorn wherever a makefile does, through the script.
+        std::string script = "make() { command make VORN=" + shellQuoted(wrapper)
+            + " ZINSTALL=" + shellQuoted(wrapper + " -install zinstall")
+            + " ZINSTALL_PROGRAM=" + shellQuoted(wrapper + " -install zinstall -exe")
+            + " \"$@\"; }\n" + "cd " + shellQuoted(sandbox.dir) + " || exit 99\n";
         for (const std::string &command : commands) {
             script += "{ " + command + "\n} 2>&1; vorn_guide_status=$?; printf '\\n%s\\n' '"
                 + marker + "'; (exit $vorn_guide_status)\n";
@@ -371,7 +389,7 @@ protected:
         std::vector<std::string> environment;
         static const char *const removed[] = { "VORNPATH", "VORNFEATURES", "VORNSPEC",
             "XVORNSPEC", "VORNFLAGS", "XDG_CONFIG_HOME", "HOME", "MAKEFLAGS", "MFLAGS",
-            "MAKELEVEL", "LC_ALL", "LANG", "LANGUAGE" };
+            "MAKELEVEL", "LC_ALL", "LANG", "LANGUAGE", "PATH" };
         for (char **entry = environ; *entry; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('='));
@@ -381,9 +399,11 @@ protected:
             if (!drop)
                 environment.push_back(text);
         }
-        environment.push_back("XDG_CONFIG_HOME=" + sandbox.root + "/config");
+        // The home folder is the sandbox's root, with the user's configuration
+        // folder in it as usual.
         environment.push_back("HOME=" + sandbox.root);
         environment.push_back("LC_ALL=C");
+        environment.push_back("PATH=" + searchPath);
 
         const std::string outputPath = sandbox.root + "/session.out";
         fflush(stdout);
@@ -412,6 +432,8 @@ protected:
     }
 
     VornSandbox sandbox;
+    std::string wrapper;
+    std::string searchPath;
 };
 
 TEST_P(GuideExample, RunsAsShown)
