@@ -436,17 +436,53 @@ protected:
     std::string searchPath;
 };
 
+// Whether the text names the program as a word of its own.
+bool namesProgram(const std::string &text, const std::string &program)
+{
+    const auto isNameCharacter = [](char c) {
+        return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    };
+    for (size_t at = text.find(program); at != std::string::npos;
+         at = text.find(program, at + 1)) {
+        const size_t end = at + program.size();
+        if ((at == 0 || !isNameCharacter(text[at - 1]))
+            && (end == text.size() || !isNameCharacter(text[end])))
+            return true;
+    }
+    return false;
+}
+
+// The programs an example needs besides vorn: the tools its sessions name, the
+// cross compilers its files name, and a compiler and archiver when it builds
+// with make.
+std::vector<std::string> programsNeeded(const Example &example)
+{
+    static const char *const tools[] = { "make", "tar", "gzip", "file", "pkg-config", "libtool",
+        "x86_64-w64-mingw32-g++", "x86_64-w64-mingw32-gcc", "x86_64-w64-mingw32-windres" };
+    std::vector<std::string> needed;
+    for (const Step &step : example.steps) {
+        for (const char *tool : tools) {
+            // Files name only cross compilers (in a spec); sessions name any tool.
+            const bool named = step.kind == StepConsole
+                ? namesProgram(step.text, tool)
+                : std::string(tool).compare(0, 7, "x86_64-") == 0 && namesProgram(step.text, tool);
+            if (named && std::find(needed.begin(), needed.end(), tool) == needed.end())
+                needed.push_back(tool);
+        }
+    }
+    if (std::find(needed.begin(), needed.end(), "make") != needed.end()) {
+        needed.push_back("g++");
+        needed.push_back("ar");
+    }
+    return needed;
+}
+
 TEST_P(GuideExample, RunsAsShown)
 {
     const Example &example = GetParam();
-    bool builds = false;
-    for (const Step &step : example.steps)
-        builds = builds || (step.kind == StepConsole && step.text.find("$ make") != std::string::npos);
-    if (builds) {
-        for (const char *program : { "make", "g++", "ar" }) {
-            if (!haveProgram(program))
-                GTEST_SKIP() << program << " is not installed";
-        }
+    for (const std::string &program : programsNeeded(example)) {
+        if (!haveProgram(program))
+            GTEST_SKIP() << program << " is not installed";
     }
     for (const Step &step : example.steps) {
         SCOPED_TRACE(example.page + ":" + std::to_string(step.line));
