@@ -113,7 +113,7 @@ std::set<std::string> optionsOfTables(const std::string &page)
 }
 
 // The option words of the manual page's OPTIONS and MODES sections: every "\-word"
-// on the line that follows a ".TP".
+// on the line that follows a ".TP", outside brackets.
 std::set<std::string> optionsOfManualPage()
 {
     std::set<std::string> words;
@@ -124,7 +124,9 @@ std::set<std::string> optionsOfManualPage()
         if (line.compare(0, 4, ".SH ") == 0)
             inSection = line == ".SH OPTIONS" || line == ".SH MODES";
         if (inSection && tagLine) {
-            for (std::sregex_iterator it(line.begin(), line.end(), option), end; it != end;
+            // What stands in brackets is an optional part of the item, not an option.
+            const std::string tag = std::regex_replace(line, std::regex("\\[[^\\]]*\\]"), "");
+            for (std::sregex_iterator it(tag.begin(), tag.end(), option), end; it != end;
                  ++it) {
                 const std::string dashes((*it)[1].length() / 2, '-');
                 words.insert(dashes + std::string((*it)[3]));
