@@ -1,7 +1,7 @@
 // The reference parts of the user's documentation against the program's own
 // tables: the built-in functions that docs/functions.md describes, the options
-// that docs/running.md and the manual page list, and the manual page itself as
-// groff reads it.
+// that docs/running.md and the manual page list; the links between the guide's
+// pages; and the manual page itself as groff reads it.
 #include "docstesttools.h"
 
 #include "option.h"
@@ -152,6 +152,70 @@ TEST(GuideReference, EveryOptionIsListed)
     EXPECT_EQ(manual, program) << "vorn.1 lacks:" << difference(program, manual)
                                << "\nvorn.1 has, but the program not:"
                                << difference(manual, program);
+}
+
+// The anchor a heading gets: lower case, blanks as "-", other punctuation dropped.
+std::string headingAnchor(const std::string &heading)
+{
+    std::string anchor;
+    for (char c : heading) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (isalnum(u) || c == '-' || c == '_')
+            anchor += char(tolower(u));
+        else if (c == ' ')
+            anchor += '-';
+    }
+    return anchor;
+}
+
+std::set<std::string> anchorsOf(const std::string &page)
+{
+    std::set<std::string> anchors;
+    bool inBlock = false;
+    for (const std::string &line : splitLines(readTextFile(docsDir() + "/" + page))) {
+        if (line.compare(0, 3, "```") == 0)
+            inBlock = !inBlock;
+        if (inBlock || line.empty() || line[0] != '#')
+            continue;
+        const size_t text = line.find_first_not_of('#');
+        if (text != std::string::npos && line[text] == ' ')
+            anchors.insert(headingAnchor(line.substr(text + 1)));
+    }
+    return anchors;
+}
+
+// Every link between the guide's pages leads to a page that exists and, when it
+// names a heading, to a heading of that page.
+TEST(GuidePages, LinksLeadToPagesAndHeadings)
+{
+    const std::vector<std::string> pages = guidePages();
+    ASSERT_FALSE(pages.empty());
+    const std::regex link("\\]\\(([^)#]*)(#([^)]*))?\\)");
+    for (const std::string &page : pages) {
+        bool inBlock = false;
+        int lineNumber = 0;
+        for (const std::string &line : splitLines(readTextFile(docsDir() + "/" + page))) {
+            ++lineNumber;
+            if (line.compare(0, 3, "```") == 0)
+                inBlock = !inBlock;
+            if (inBlock)
+                continue;
+            for (std::sregex_iterator it(line.begin(), line.end(), link), end; it != end; ++it) {
+                const std::string target = (*it)[1].str().empty() ? page : (*it)[1].str();
+                if (target.find("://") != std::string::npos)
+                    continue;
+                const std::string where = page + ":" + std::to_string(lineNumber) + ": ";
+                if (std::find(pages.begin(), pages.end(), target) == pages.end()
+                    && target != "vorn.1") {
+                    ADD_FAILURE() << where << "no page " << target;
+                    continue;
+                }
+                const std::string anchor = (*it)[3];
+                if (!anchor.empty() && !anchorsOf(target).count(anchor))
+                    ADD_FAILURE() << where << "no heading #" << anchor << " in " << target;
+            }
+        }
+    }
 }
 
 // groff reads the manual page without a single complaint.
