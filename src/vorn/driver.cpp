@@ -249,7 +249,7 @@ int runDriver(int argc, char **argv)
     setvbuf(stdout, nullptr, _IONBF, 0);
     handleInterruptions();
 
-    if (argc >= 2 && strcmp(argv[1], "-install") == 0)
+    if (argc >= 2 && strcmp(argv[1], Option::installSwitch) == 0)
         return installCommand(argc, argv);
 
     VornVfs vfs;

@@ -60,15 +60,6 @@ namespace {
 const char versionText[] = "3.1";
 const char coreVersionText[] = "5.11.1";
 
-bool isOneOf(const ZString &word, std::initializer_list<const char *> names)
-{
-    for (const char *name : names) {
-        if (word == ZLatin1String(name))
-            return true;
-    }
-    return false;
-}
-
 // The program's own path: as given when absolute, against the working directory
 // when it has a directory part, else the first match along PATH; the install
 // location of host programs when none of these finds it.
@@ -108,22 +99,24 @@ void printVersion()
         ZLibraryInfo::path(ZLibraryInfo::Libraries).toLatin1().constData());
 }
 
+// The mode switches: words that select a mode when they come first.
+const struct ModeSwitch
+{
+    const char *name;
+    int mode;
+} modeSwitches[] = {
+    { "-project", Option::GenerateProject },
+    { "-prl", Option::GeneratePrl },
+    { "-set", Option::SetProperty },
+    { "-unset", Option::UnsetProperty },
+    { "-query", Option::QueryProperty },
+    { "-makefile", Option::GenerateMakefile },
+};
+
 // The mode a first argument switches to, or ModeUnset when it is no mode switch.
 int modeSwitch(const ZString &word)
 {
-    static const struct
-    {
-        const char *name;
-        int mode;
-    } switches[] = {
-        { "-project", Option::GenerateProject },
-        { "-prl", Option::GeneratePrl },
-        { "-set", Option::SetProperty },
-        { "-unset", Option::UnsetProperty },
-        { "-query", Option::QueryProperty },
-        { "-makefile", Option::GenerateMakefile },
-    };
-    for (const auto &entry : switches) {
+    for (const ModeSwitch &entry : modeSwitches) {
         if (word == ZLatin1String(entry.name))
             return entry.mode;
     }
@@ -162,74 +155,131 @@ void takeWord(const ZString &word)
 
 enum OptionOutcome { OptionKept, OptionRemoved, OptionOutput, OptionStop };
 
+enum OptionAction {
+    ActionDebug,
+    ActionVersion,
+    ActionHelp,
+    ActionWarnAll,
+    ActionWarnParser,
+    ActionWarnLogic,
+    ActionWarnDeprecated,
+    ActionWarnNone,
+    ActionRecursive,
+    ActionNoRecursive,
+    ActionOutput,
+    ActionNoDepend,
+    ActionNoReflc,
+    ActionCreateStub,
+    ActionNoDependHeuristics,
+    ActionPreprocess,
+    ActionNoPwd
+};
+
+// The modes in which an option word is known; elsewhere it is an unknown option
+// (and ignored in the property modes).
+enum OptionModes { AllModes, ProjectFileModes, ProjectModeOnly };
+
+const struct OptionWord
+{
+    const char *name;
+    OptionAction action;
+    OptionModes modes;
+} optionWords[] = {
+    { "-d", ActionDebug, AllModes },
+    { "-v", ActionVersion, AllModes },
+    { "-version", ActionVersion, AllModes },
+    { "--version", ActionVersion, AllModes },
+    { "-h", ActionHelp, AllModes },
+    { "-help", ActionHelp, AllModes },
+    { "--help", ActionHelp, AllModes },
+    { "-Wall", ActionWarnAll, AllModes },
+    { "-Wparser", ActionWarnParser, AllModes },
+    { "-Wlogic", ActionWarnLogic, AllModes },
+    { "-Wdeprecated", ActionWarnDeprecated, AllModes },
+    { "-Wnone", ActionWarnNone, AllModes },
+    { "-r", ActionRecursive, AllModes },
+    { "-recursive", ActionRecursive, AllModes },
+    { "-nr", ActionNoRecursive, AllModes },
+    { "-norecursive", ActionNoRecursive, AllModes },
+    { "-o", ActionOutput, AllModes },
+    { "-output", ActionOutput, AllModes },
+    { "-nodepend", ActionNoDepend, ProjectFileModes },
+    { "-nodepends", ActionNoDepend, ProjectFileModes },
+    { "-noreflc", ActionNoReflc, ProjectFileModes },
+    { "-createstub", ActionCreateStub, ProjectFileModes },
+    { "-nodependheuristics", ActionNoDependHeuristics, ProjectFileModes },
+    { "-E", ActionPreprocess, ProjectFileModes },
+    { "-nopwd", ActionNoPwd, ProjectModeOnly },
+};
+
+bool knownInRunMode(OptionModes modes)
+{
+    switch (modes) {
+    case AllModes:
+        return true;
+    case ProjectFileModes:
+        return readsProjectFiles(Option::runMode);
+    case ProjectModeOnly:
+        return Option::runMode == Option::GenerateProject;
+    }
+    return false;
+}
+
 // An option word of this parser; result holds the flags when it says stop.
 OptionOutcome handleOption(const ZString &word, int *result)
 {
-    if (word == ZLatin1String("-d")) {
-        ++Option::debugLevel;
-        return OptionKept;
-    }
-    if (isOneOf(word, { "-v", "-version", "--version" })) {
-        printVersion();
-        *result = Option::CmdlineBail;
-        return OptionStop;
-    }
-    if (isOneOf(word, { "-h", "-help", "--help" })) {
-        *result = Option::CmdlineShowUsage;
-        return OptionStop;
-    }
-    if (word == ZLatin1String("-Wall")) {
-        Option::warningMask |= WarnAll;
-        return OptionKept;
-    }
-    if (word == ZLatin1String("-Wparser")) {
-        Option::warningMask |= WarnParser;
-        return OptionKept;
-    }
-    if (word == ZLatin1String("-Wlogic")) {
-        Option::warningMask |= WarnLogic;
-        return OptionKept;
-    }
-    if (word == ZLatin1String("-Wdeprecated")) {
-        Option::warningMask |= WarnDeprecated;
-        return OptionKept;
-    }
-    if (word == ZLatin1String("-Wnone")) {
-        Option::warningMask = WarnNone;
-        return OptionKept;
-    }
-    if (isOneOf(word, { "-r", "-recursive" })) {
-        Option::recursive = true;
-        return OptionRemoved;
-    }
-    if (isOneOf(word, { "-nr", "-norecursive" })) {
-        Option::recursive = false;
-        return OptionRemoved;
-    }
-    if (isOneOf(word, { "-o", "-output" }))
-        return OptionOutput;
-
-    if (readsProjectFiles(Option::runMode)) {
-        if (isOneOf(word, { "-nodepend", "-nodepends" })) {
+    for (const OptionWord &entry : optionWords) {
+        if (word != ZLatin1String(entry.name) || !knownInRunMode(entry.modes))
+            continue;
+        switch (entry.action) {
+        case ActionDebug:
+            ++Option::debugLevel;
+            return OptionKept;
+        case ActionVersion:
+            printVersion();
+            *result = Option::CmdlineBail;
+            return OptionStop;
+        case ActionHelp:
+            *result = Option::CmdlineShowUsage;
+            return OptionStop;
+        case ActionWarnAll:
+            Option::warningMask |= WarnAll;
+            return OptionKept;
+        case ActionWarnParser:
+            Option::warningMask |= WarnParser;
+            return OptionKept;
+        case ActionWarnLogic:
+            Option::warningMask |= WarnLogic;
+            return OptionKept;
+        case ActionWarnDeprecated:
+            Option::warningMask |= WarnDeprecated;
+            return OptionKept;
+        case ActionWarnNone:
+            Option::warningMask = WarnNone;
+            return OptionKept;
+        case ActionRecursive:
+            Option::recursive = true;
+            return OptionRemoved;
+        case ActionNoRecursive:
+            Option::recursive = false;
+            return OptionRemoved;
+        case ActionOutput:
+            return OptionOutput;
+        case ActionNoDepend:
             Option::doDependencies = false;
             return OptionKept;
-        }
-        if (word == ZLatin1String("-noreflc"))
+        case ActionNoReflc:
             return OptionKept;
-        if (word == ZLatin1String("-createstub")) {
+        case ActionCreateStub:
             Option::doStubMakefile = true;
             return OptionKept;
-        }
-        if (word == ZLatin1String("-nodependheuristics")) {
+        case ActionNoDependHeuristics:
             Option::doDependencyHeuristics = false;
             return OptionKept;
-        }
-        if (word == ZLatin1String("-E")) {
+        case ActionPreprocess:
             Option::preprocessOnly = true;
             return OptionKept;
-        }
-    } else if (Option::runMode == Option::GenerateProject) {
-        if (word == ZLatin1String("-nopwd")) {
+        case ActionNoPwd:
             Option::doPwd = false;
             return OptionKept;
         }
@@ -273,6 +323,18 @@ ZStringList splitVornFlags(const ZByteArray &bytes)
     }
     if (hasContent)
         words.append(ZString::fromLatin1(word));
+    return words;
+}
+
+ZStringList Option::knownOptionWords()
+{
+    ZStringList words;
+    words.append(ZString::fromLatin1(installSwitch));
+    for (const ModeSwitch &entry : modeSwitches)
+        words.append(ZString::fromLatin1(entry.name));
+    for (const OptionWord &entry : optionWords)
+        words.append(ZString::fromLatin1(entry.name));
+    words += VornGlobals::optionWords();
     return words;
 }
 

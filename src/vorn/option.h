@@ -69,6 +69,12 @@ public:
     // Handles the words the globals decline; removes what it consumes from args.
     static int parseCommandLine(ZStringList &args, VornCmdLineState &state);
     static void printUsage(const char *programName);
+    // Every word the command line knows as an option or a mode switch, the
+    // install command's first word included, each once.
+    static ZStringList knownOptionWords();
+
+    // The first argument that makes the run the install command (the driver's).
+    static constexpr const char *installSwitch = "-install";
     // Hands the project file's directory and the output directory to the globals.
     static void prepareProjectDir(const ZString &projectFile);
     // Copies the file-extension settings and the target's separator from the

@@ -257,6 +257,17 @@ TEST(Mkspecs, FoundFromAnInstalledCopy)
         runHostCommand({ VORN_CMAKE_COMMAND, "--install", buildDirectory(), "--prefix", prefix }),
         0);
     checkProjects(sandbox, prefix + "/bin/vorn", {}, prefix + "/share/vorn/mkspecs");
+
+    // The manual page is installed with the program, as it stands in the sources.
+    const auto contents = [](const std::string &path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    const std::string manual = contents(prefix + "/share/man/man1/vorn.1");
+    EXPECT_FALSE(manual.empty());
+    EXPECT_EQ(manual, contents(VORN_SOURCE_DIR "/docs/vorn.1"));
 }
 
 // A copy of the program in the sandbox finds no mkspecs folder beside itself, so

@@ -114,6 +114,66 @@ TEST(Driver, CommandLineErrors)
     }
 }
 
+// Which option words each mode takes: the ones of one mode are unknown options
+// in the others, and the property modes take every word.
+TEST(Driver, OptionWordsOfEachMode)
+{
+    struct Case
+    {
+        const char *modeSwitch; // "" for makefile mode
+        const char *word;
+        bool known;
+    } const cases[] = {
+        { "", "-d", true },
+        { "", "-Wall", true },
+        { "", "-Wparser", true },
+        { "", "-Wlogic", true },
+        { "", "-Wdeprecated", true },
+        { "", "-Wnone", true },
+        { "", "-r", true },
+        { "", "-recursive", true },
+        { "", "-nr", true },
+        { "", "-norecursive", true },
+        { "", "-nodepend", true },
+        { "", "-nodepends", true },
+        { "", "-noreflc", true },
+        { "", "-createstub", true },
+        { "", "-nodependheuristics", true },
+        { "", "-E", true },
+        { "", "-nocache", true },
+        { "", "-nopwd", false },
+        { "-prl", "-E", true },
+        { "-prl", "-nodepend", true },
+        { "-prl", "-nopwd", false },
+        { "-project", "-nopwd", true },
+        { "-project", "-d", true },
+        { "-project", "-Wall", true },
+        { "-project", "-nr", true },
+        { "-project", "-E", false },
+        { "-project", "-nodepend", false },
+        { "-project", "-createstub", false },
+        { "-query", "-nopwd", true },
+        { "-query", "-E", true },
+        { "-query", "-bogus", true },
+    };
+    VornSandbox sandbox;
+    int index = 0;
+    for (const Case &c : cases) {
+        const std::string dir = "case" + std::to_string(index++);
+        sandbox.write(dir + "/p.pro", "");
+        std::vector<std::string> args;
+        if (*c.modeSwitch)
+            args.push_back(c.modeSwitch);
+        args.push_back(c.word);
+        if (std::string(c.modeSwitch) != "-project" && std::string(c.modeSwitch) != "-query")
+            args.push_back("p.pro");
+        const VornRun run = sandbox.run(args, {}, dir);
+        const bool unknown = run.err.find("***Unknown option " + std::string(c.word)) != std::string::npos;
+        EXPECT_EQ(!unknown, c.known) << c.modeSwitch << " " << c.word << ": " << run.err;
+        EXPECT_EQ(run.exitCode == 1, unknown) << c.modeSwitch << " " << c.word << ": " << run.err;
+    }
+}
+
 TEST(Driver, NoProjectFileShowsUsage)
 {
     VornSandbox sandbox;

@@ -108,6 +108,14 @@ VornGlobals::~VornGlobals()
         delete it.value();
 }
 
+ZStringList VornGlobals::optionWords()
+{
+    ZStringList words;
+    for (const OptionName &entry : optionNames)
+        words.append(ZString::fromLatin1(entry.name));
+    return words;
+}
+
 ZString VornGlobals::cleanSpec(VornCmdLineState &state, const ZString &spec)
 {
     ZString cleaned = ZDir::cleanPath(spec);

@@ -91,6 +91,9 @@ public:
     ZString shadowedPath(const ZString &fileName) const;
 
     static ZString cleanSpec(VornCmdLineState &state, const ZString &spec);
+    // The option words addCommandLineArguments takes, in the order it compares
+    // them.
+    static ZStringList optionWords();
 
     bool useCacheFiles;
     ZString dirSeparator;
