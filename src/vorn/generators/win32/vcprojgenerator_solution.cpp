@@ -17,6 +17,7 @@
 
 #include "zdir.h"
 #include "zfileinfo.h"
+#include "zset.h"
 #include "ztextstream.h"
 
 #include <stdio.h>
@@ -157,10 +158,14 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
         debugMessage(1, "Project %s has dependencies: %s", entry->target.toLatin1().constData(),
             entry->dependencies.join(ZChar(u' ')).toLatin1().constData());
         bool sectionOpen = false;
+        // A project named by ".depends" and linked as a library too is one
+        // dependency, written once.
+        ZSet<const VCSolutionEntry *> written;
         for (const ZString &name : entry->dependencies) {
             const VCSolutionEntry *dependency = state.entryByTarget.value(name);
-            if (!dependency)
+            if (!dependency || written.contains(dependency))
                 continue;
+            written.insert(dependency);
             if (!sectionOpen)
                 t << "\n\tProjectSection(ProjectDependencies) = postProject";
             sectionOpen = true;

@@ -135,10 +135,9 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
         "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
     TemporaryTextFile file(raw);
     int status = 0;
-    std::string listed
-        = outputOf(std::string("NODE_PATH=" VORN_TEST_NPM_DIR "/node_modules node ")
-                + script.path() + " " + file.path() + " 2>&1",
-            &status);
+    std::string listed = outputOf(std::string("NODE_PATH=" VORN_TEST_NPM_DIR "/node_modules node ")
+            + script.path() + " " + file.path() + " 2>&1",
+        &status);
     EXPECT_EQ(status, 0) << listed;
     for (const auto &entry : guids)
         makefilefixture::replaceAll(listed, entry.second, "{GUID:" + entry.first + "}");
@@ -244,9 +243,10 @@ TEST_F(SolutionWalk, RunStateIsGivenBack)
 class SolutionShapes : public SolutionWalk
 {
 protected:
-    std::string solutionOf(const std::string &text, std::string *errors = nullptr)
+    std::string solutionOf(
+        const std::string &text, std::string *errors = nullptr, const std::string &extraOfA = "")
     {
-        sandbox.write("a/a.pro", "TEMPLATE = vcapp\nTARGET = a\nVORN_UUID = {A}\n");
+        sandbox.write("a/a.pro", "TEMPLATE = vcapp\nTARGET = a\nVORN_UUID = {A}\n" + extraOfA);
         sandbox.write("a/a.vcxproj", "");
         VcprojGenerator *generator = bind<VcprojGenerator>(
             "TEMPLATE = vcsubdirs\nSUBDIRS = a\n" + text, "top" + std::to_string(++reads) + ".pro");
@@ -452,6 +452,23 @@ TEST_F(SolutionShapes, DependencyOnEntryWhoseTargetDiffersFromItsName)
     EXPECT_EQ(errors, "");
     EXPECT_NE(solution.find("\\a.vcxproj\", \"{A}\"\n"
                             "\tProjectSection(ProjectDependencies) = postProject\n\t\t{K} = {K}\n"
+                            "\tEndProjectSection\nEndProject\n"),
+        std::string::npos)
+        << solution;
+}
+
+// A sibling named by ".depends" that the project also links is one dependency.
+TEST_F(SolutionShapes, DependencyNamedTwiceIsWrittenOnce)
+{
+    sandbox.write("lib_json/lib_json.pro",
+        "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = jsoncpp\nVORN_UUID = {J}\n");
+    sandbox.write("lib_json/jsoncpp.vcxproj", "");
+    std::string errors;
+    const std::string solution = solutionOf("SUBDIRS = lib_json a\na.depends = lib_json\n", &errors,
+        "LIBS += -L../lib_json -ljsoncpp\n");
+    EXPECT_EQ(errors, "");
+    EXPECT_NE(solution.find("\\a.vcxproj\", \"{A}\"\n"
+                            "\tProjectSection(ProjectDependencies) = postProject\n\t\t{J} = {J}\n"
                             "\tEndProjectSection\nEndProject\n"),
         std::string::npos)
         << solution;
