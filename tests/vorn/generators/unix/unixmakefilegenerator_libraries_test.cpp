@@ -394,6 +394,33 @@ TEST_F(UnixLibrariesTest, MetaFilesWrittenDuringTheRunAreFound)
     EXPECT_EQ(resolved(libs, true, false), padding + "-ll3 -lwritten | ");
 }
 
+// A whole run: the meta file that a library project writes into its build folder
+// is read by the application project after it, which links the library from
+// there behind ten other folders (more than a search asks in turn).
+TEST_F(UnixLibrariesTest, MetaFileOfAnEarlierSubProjectIsRead)
+{
+    sandbox.write("src/tree.pro", "TEMPLATE = subdirs\nSUBDIRS = lib app\napp.depends = lib\n");
+    sandbox.write("src/lib/lib.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib create_prl\nTARGET = one\nSOURCES = one.cpp\n"
+        "LIBS += -lextra\n");
+    sandbox.write("src/lib/one.cpp", "int one() { return 1; }\n");
+    sandbox.write("src/app/main.cpp", "int main() { return 0; }\n");
+    std::string libs = "LIBS +=";
+    for (int d = 0; d < 10; ++d)
+        libs += " -L$$OUT_PWD/../pad" + std::to_string(d);
+    sandbox.write("src/app/app.pro",
+        "TEMPLATE = app\nSOURCES = main.cpp\n" + libs + " -L$$OUT_PWD/../lib -lone\n");
+    // Some of the folders exist, one of them with a file of the same name.
+    sandbox.write("build/pad1/Makefile", "");
+    sandbox.write("build/pad4/libone.prl.orig", "VORN_PRL_LIBS = -lwrong\n");
+
+    const VornRun run = sandbox.run({ "-r", "-nocache", "../src/tree.pro" }, {}, "build");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string makefile = sandbox.read("build/app/Makefile");
+    EXPECT_NE(makefile.find("/../lib -lone -lextra"), std::string::npos) << makefile;
+    EXPECT_EQ(makefile.find("-lwrong"), std::string::npos);
+}
+
 // A library that the search tries in every directory is asked of the file system
 // at most once per candidate path and run, however often it is linked; with many
 // directories, each is read once and only the candidates it lists are asked.
