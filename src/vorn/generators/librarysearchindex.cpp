@@ -104,6 +104,7 @@ void LibrarySearchIndex::restartIfStale()
     m_libNames.clear();
     m_searchAlways.clear();
     m_metaForDotless.clear();
+    m_cutMetaFiles.clear();
     m_indexed = 0;
 }
 
@@ -143,9 +144,19 @@ void LibrarySearchIndex::prepare(Directory &dir, bool readRecent)
     }
     // For a name without a ".", readLibraryPrl cuts the base at the last "." of
     // the directory's part: the same meta file for every such name.
+    // Directories alike up to their last "." (build folders beside each other
+    // behind "../..") share that file: it is asked once.
     const int dot = part.lastIndexOf(ZChar('.'));
-    if (dot != -1)
-        dir.metaForDotless = !VornMetaInfo::findLibraryInfoFile(part.left(dot)).isEmpty();
+    if (dot != -1) {
+        const ZString cut = part.left(dot);
+        const auto known = m_cutMetaFiles.constFind(cut);
+        if (known != m_cutMetaFiles.constEnd()) {
+            dir.metaForDotless = known.value();
+        } else {
+            dir.metaForDotless = !VornMetaInfo::findLibraryInfoFile(cut).isEmpty();
+            m_cutMetaFiles.insert(cut, dir.metaForDotless);
+        }
+    }
 }
 
 ZString LibrarySearchIndex::latin1Sample()

@@ -106,6 +106,9 @@ private:
     // file every name without a "." finds.
     ZVector<int> m_searchAlways;
     ZVector<int> m_metaForDotless;
+    // Whether readLibraryPrl finds a meta file for a base cut at its last ".",
+    // by the cut base, in this creation stamp.
+    ZHash<ZString, bool> m_cutMetaFiles;
 };
 
 #endif // LIBRARYSEARCHINDEX_H
