@@ -179,8 +179,10 @@ void UnixMakefileGenerator::searchLibraries(
                 // A default directory named by the project is searched in its
                 // new place as well.
                 state.projectDirs.insert(dir.givenName(), true);
-                state.index->addDirectory(
-                    state.libraryInsertion, dir.local() + ZChar('/'), dir.local());
+                if (state.index) {
+                    state.index->addDirectory(
+                        state.libraryInsertion, dir.local() + ZChar('/'), dir.local());
+                }
                 state.libraryDirs.insert(state.libraryInsertion++, dir);
             }
         } else if (value.startsWith(ZLatin1String("-l"))) {
