@@ -264,21 +264,40 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 // alike, and a directory being filled (the build tree) would be read again and
 // again. With readRecent such a directory is read all the same, for the caller's
 // creation stamp only: its listing is not kept for a later stamp.
-bool listDirectory(const ZByteArray &path, const struct stat &info, bool readRecent,
+//
+// Within the creation stamp (stamp) a listing also serves every other name that
+// stat tells of the same directory (device, inode and times): the program has
+// made nothing since it was taken, and the names below one directory are the
+// same whichever name leads to it.
+bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, bool readRecent,
     DirectoryListing *result, bool *recent)
 {
     static ZHash<ZByteArray, DirectoryListing> listings;
+    static ZHash<ZByteArray, DirectoryListing> stampListings;
+    static uint stampOfListings = 0;
     ZByteArray id(reinterpret_cast<const char *>(&info.st_dev), int(sizeof info.st_dev));
     id.append(reinterpret_cast<const char *>(&info.st_ino), int(sizeof info.st_ino));
-    // An absolute name keeps a listing of its own: an emulator that lays a
-    // target's root over "/" (see below) may lead it elsewhere than another name
-    // of the same directory.
+    if (stampOfListings != stamp) {
+        stampListings.clear();
+        stampOfListings = stamp;
+    }
+    const ZByteArray directory = id;
+    const auto same = stampListings.constFind(directory);
+    if (same != stampListings.constEnd() && sameTime(same.value().modified, info.st_mtim)
+        && sameTime(same.value().changed, info.st_ctim)) {
+        *result = same.value();
+        return true;
+    }
+    // An absolute name keeps a listing of its own from stamp to stamp: an
+    // emulator that lays a target's root over "/" (see below) may lead it
+    // elsewhere than another name of the same directory.
     if (path.startsWith('/'))
         id.append(path);
     const auto known = listings.constFind(id);
     if (known != listings.constEnd() && sameTime(known.value().modified, info.st_mtim)
         && sameTime(known.value().changed, info.st_ctim)) {
         *result = known.value();
+        stampListings.insert(directory, known.value());
         return true;
     }
 
@@ -331,6 +350,7 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, bool readRec
     *result = listing;
     if (!changedLately)
         listings.insert(id, listing);
+    stampListings.insert(directory, listing);
     return true;
 }
 
@@ -363,7 +383,7 @@ const DirectoryState &directoryState(const ZString &dir, uint stamp, bool readRe
             && (errno == ENOENT || errno == ENOTDIR))
             state.kind = DirectoryState::Missing;
     } else if (S_ISDIR(info.st_mode)
-        && listDirectory(path, info, readRecent, &state.listing, &state.recent)) {
+        && listDirectory(path, info, stamp, readRecent, &state.listing, &state.recent)) {
         state.kind = DirectoryState::Listed;
         state.recent = false;
     }
