@@ -122,7 +122,7 @@ void LibrarySearchIndex::prepare(Directory &dir, bool readRecent)
     if (!m_metaFiles || dir.searchAlways)
         return;
 
-    ZString sample = latin1Sample();
+    ZString sample = metaSample();
     const ZString base = m_generator->libraryMetaBase(dir.metaPrefix + sample);
     if (!base.endsWith(sample)) {
         dir.searchAlways = true;
@@ -159,7 +159,7 @@ void LibrarySearchIndex::prepare(Directory &dir, bool readRecent)
     }
 }
 
-ZString LibrarySearchIndex::latin1Sample()
+ZString LibrarySearchIndex::metaSample()
 {
     // The sample must not be the project directory's name, whose base is ".".
     ZString sample = ZString(ZLatin1String(sampleName));

@@ -82,7 +82,7 @@ private:
 
     void restartIfStale();
     void prepare(Directory &dir, bool readRecent);
-    ZString latin1Sample();
+    ZString metaSample();
     // Whether the listing holds a name that an ASCII case-insensitive file
     // system could take for the folded name.
     static bool mayHold(const MakefileGenerator::ListedNames &listing, const ZByteArray &folded);
