@@ -187,6 +187,21 @@ public:
     static bool joinedCleanPath(const ZString &base, const ZString &relative, ZString *result);
     // The path with its $(NAME) environment references expanded, nothing else.
     static ZString fixedPathString(const ZString &path);
+    // The names a directory holds (a path of the target's form, asked in this
+    // machine's separators) as its listing tells them in this creation stamp.
+    // Unlisted when it cannot be listed, holds a name that is not ASCII, or (unless
+    // readRecent) changed in the last seconds; readRecent reads such a directory
+    // for this creation stamp only. The tables are copies: they stay as they are.
+    struct ListedNames
+    {
+        enum Kind { Missing, Listed, Unlisted };
+        Kind kind = Unlisted;
+        // Every name, and the ASCII lower-case forms of the names that hold upper
+        // case letters (a name without any is its own lower-case form).
+        ZHash<ZByteArray, uchar> names;
+        ZHash<ZByteArray, uchar> folded;
+    };
+    static ListedNames listedNames(const ZString &dir, bool readRecent);
 
     // --- VPATH search (makefilegenerator_vpath.cpp) ---
     // Each name that exists stays as written; a relative one that does not is
@@ -336,6 +351,14 @@ public:
     // Merges the prl or libtool file of the library into the project; the file
     // name part of library may be replaced by the library's real file name.
     bool readLibraryPrl(ZString &library);
+    // Where readLibraryPrl looks for the meta file of library: the path relative
+    // to the project's directory, in this machine's separators, before any
+    // extension is added or cut.
+    ZString libraryMetaBase(const ZString &library);
+    // The last part of the project's directory as the path fixer of
+    // libraryMetaBase writes it: the one plain name whose meta base does not end
+    // in the name (the project's directory itself becomes ".").
+    ZString projectDirectoryName();
     ProStringList fixLibFlags(const ProKey &variable);
     // The project's spec directory, fixed once.
     ZString specDir();

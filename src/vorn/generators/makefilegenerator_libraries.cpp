@@ -22,13 +22,27 @@ void appendOnce(ProStringList &list, const ProString &value)
 
 } // namespace
 
-bool MakefileGenerator::readLibraryPrl(ZString &library)
+ZString MakefileGenerator::libraryMetaBase(const ZString &library)
 {
     // The meta file is looked for on this machine: in its own separators, whatever
     // separator the target uses.
-    const ZString fixed = Option::fixPathString(
-        fixifyPath(library, FixifyFromBuildDir | FixifyToSourceDir, true),
+    return Option::fixPathString(fixifyPath(library, FixifyFromBuildDir | FixifyToSourceDir, true),
         Option::FixPathToNormalSeparators);
+}
+
+ZString MakefileGenerator::projectDirectoryName()
+{
+    if (!fixifyContextFrozen)
+        refreshFixifyContext();
+    // The form fixifyPath compares its cleaned results to, towards the project.
+    const ZString &match = fixifyContext.destinations[1][1].match;
+    const int cut = std::max(match.lastIndexOf(ZChar('/')), match.lastIndexOf(ZChar('\\')));
+    return match.mid(cut + 1);
+}
+
+bool MakefileGenerator::readLibraryPrl(ZString &library)
+{
+    const ZString fixed = libraryMetaBase(library);
     // A meta file found for the reference itself means the reference named the
     // library without its real file name ("bare"); one found only after the
     // extension is cut leaves the reference as it is.

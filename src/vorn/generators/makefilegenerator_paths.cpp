@@ -218,6 +218,8 @@ struct DirectoryState
     };
     uint stamp = 0;
     Kind kind = Unlisted;
+    // Unlisted only because it changed in the last seconds (see listDirectory).
+    bool recent = false;
     DirectoryListing listing;
 };
 
@@ -257,31 +259,55 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 
 // The names in the directory that stat described, from an earlier listing while
 // it still holds, else read now. False when the directory cannot be read or
-// searched, and for a directory changed in the last seconds: a change within the
-// file system's timestamp granularity could leave its times alike, and a
-// directory being filled (the build tree) would be read again and again.
-bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryListing *result)
+// searched, and for a directory changed in the last seconds (*recent set): a
+// change within the file system's timestamp granularity could leave its times
+// alike, and a directory being filled (the build tree) would be read again and
+// again. With readRecent such a directory is read all the same, for the caller's
+// creation stamp only: its listing is not kept for a later stamp.
+//
+// Within the creation stamp (stamp) a listing also serves every other name that
+// stat tells of the same directory (device, inode and times): the program has
+// made nothing since it was taken, and the names below one directory are the
+// same whichever name leads to it.
+bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, bool readRecent,
+    DirectoryListing *result, bool *recent)
 {
     static ZHash<ZByteArray, DirectoryListing> listings;
+    static ZHash<ZByteArray, DirectoryListing> stampListings;
+    static uint stampOfListings = 0;
     ZByteArray id(reinterpret_cast<const char *>(&info.st_dev), int(sizeof info.st_dev));
     id.append(reinterpret_cast<const char *>(&info.st_ino), int(sizeof info.st_ino));
-    // An absolute name keeps a listing of its own: an emulator that lays a
-    // target's root over "/" (see below) may lead it elsewhere than another name
-    // of the same directory.
+    if (stampOfListings != stamp) {
+        stampListings.clear();
+        stampOfListings = stamp;
+    }
+    const ZByteArray directory = id;
+    const auto same = stampListings.constFind(directory);
+    if (same != stampListings.constEnd() && sameTime(same.value().modified, info.st_mtim)
+        && sameTime(same.value().changed, info.st_ctim)) {
+        *result = same.value();
+        return true;
+    }
+    // An absolute name keeps a listing of its own from stamp to stamp: an
+    // emulator that lays a target's root over "/" (see below) may lead it
+    // elsewhere than another name of the same directory.
     if (path.startsWith('/'))
         id.append(path);
     const auto known = listings.constFind(id);
     if (known != listings.constEnd() && sameTime(known.value().modified, info.st_mtim)
         && sameTime(known.value().changed, info.st_ctim)) {
         *result = known.value();
+        stampListings.insert(directory, known.value());
         return true;
     }
 
     // Judged against the time before the read: a change after it gives the
     // directory a later change time than the one kept.
     struct timespec now;
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0 || info.st_ctim.tv_sec >= now.tv_sec - 2
-        || info.st_mtim.tv_sec >= now.tv_sec - 2)
+    const bool changedLately = clock_gettime(CLOCK_REALTIME, &now) != 0
+        || info.st_ctim.tv_sec >= now.tv_sec - 2 || info.st_mtim.tv_sec >= now.tv_sec - 2;
+    *recent = changedLately;
+    if (changedLately && !readRecent)
         return false;
     // A name listed in a directory that cannot be searched does not exist for
     // the system's other calls.
@@ -322,13 +348,16 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, DirectoryLis
     if (failed)
         return false;
     *result = listing;
-    listings.insert(id, listing);
+    if (!changedLately)
+        listings.insert(id, listing);
+    stampListings.insert(directory, listing);
     return true;
 }
 
-// What the directory path names now, asked once per creation stamp. The record
-// stays valid until the next call.
-const DirectoryState &directoryState(const ZString &dir, uint stamp)
+// What the directory path names now, asked once per creation stamp (and once
+// more when readRecent asks for a directory left unlisted as recently changed).
+// The record stays valid until the next call.
+const DirectoryState &directoryState(const ZString &dir, uint stamp, bool readRecent = false)
 {
     if (!directoryStates) {
         directoryStates = new DirectoryStateCache;
@@ -337,7 +366,8 @@ const DirectoryState &directoryState(const ZString &dir, uint stamp)
     DirectoryStates &states = directoryStates->states;
     const FileInfoCacheKey key(dir);
     const auto known = states.find(key);
-    if (known != states.end() && known.value().stamp == stamp)
+    if (known != states.end() && known.value().stamp == stamp
+        && !(readRecent && known.value().recent))
         return known.value();
 
     DirectoryState state;
@@ -352,8 +382,15 @@ const DirectoryState &directoryState(const ZString &dir, uint stamp)
         if ((errno == ENOENT || errno == ENOTDIR) && ::access(path.constData(), F_OK) != 0
             && (errno == ENOENT || errno == ENOTDIR))
             state.kind = DirectoryState::Missing;
-    } else if (S_ISDIR(info.st_mode) && listDirectory(path, info, &state.listing)) {
+    } else if (S_ISDIR(info.st_mode)
+        && listDirectory(path, info, stamp, readRecent, &state.listing, &state.recent)) {
         state.kind = DirectoryState::Listed;
+        state.recent = false;
+    }
+    if (known != states.end()) {
+        // In place: the recent lookups hold the record's address.
+        known.value() = state;
+        return known.value();
     }
     return states.insert(key, state).value();
 }
@@ -617,6 +654,21 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
     }
     missingPaths->insert(key, stamp);
     return nullFileInfo();
+}
+
+MakefileGenerator::ListedNames MakefileGenerator::listedNames(const ZString &dir, bool readRecent)
+{
+    ListedNames answer;
+    const ZString path = dir.isEmpty() ? ZString(ZLatin1String(".")) : hostPath(dir);
+    const DirectoryState &state = directoryState(path, ZFileInfo::creationStamp(), readRecent);
+    if (state.kind == DirectoryState::Missing) {
+        answer.kind = ListedNames::Missing;
+    } else if (state.kind == DirectoryState::Listed && state.listing.asciiNames) {
+        answer.kind = ListedNames::Listed;
+        answer.names = state.listing.names;
+        answer.folded = state.listing.folded;
+    }
+    return answer;
 }
 
 bool MakefileGenerator::knownMissing(const ZString &dir, const ZString &name)

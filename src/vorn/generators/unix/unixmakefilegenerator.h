@@ -15,6 +15,8 @@
 
 #include "generators/makefilegenerator.h"
 
+class LibrarySearchIndex;
+
 class UnixMakefileGenerator : public MakefileGenerator
 {
 public:
@@ -185,10 +187,24 @@ protected:
         int frameworkInsertion = 0;
         // Paths for which no meta file was read.
         ZHash<ZString, bool> noMetaFile;
+        // Which of libraryDirs may hold a library: a project directory's rank is
+        // its place among them, a default directory's DefaultRank and its place.
+        LibrarySearchIndex *index = nullptr;
+        enum { DefaultRank = 0x40000000 };
+        const DepFileName &dirOfRank(int rank) const
+        {
+            return libraryDirs.at(rank < DefaultRank ? rank : libraryInsertion + rank - DefaultRank);
+        }
     };
     void searchLibraries(const ProKey &variable, bool linkMetaFiles, LibrarySearchState &state);
     // Reads the meta file of the first directory that has the library.
     void findLibrary(const ZString &name, LibrarySearchState &state);
+    // Whether the directory has the library (its file name with the prefix): its
+    // meta file read, or a library file with one of the extensions.
+    bool libraryInDirectory(const DepFileName &dir, const ZString &fileName,
+        const ZStringList &extensions, LibrarySearchState &state);
+    // The extensions of library files, in the order they are looked for.
+    ZStringList libraryExtensions();
     void findFramework(const ZString &text, LibrarySearchState &state);
     bool readMetaFileOnce(const ZString &path, LibrarySearchState &state);
     void mergeLibraries(const ProKey &variable);

@@ -8,6 +8,7 @@
 // and an option that stands last, without its argument, stays as written.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/librarysearchindex.h"
 #include "generators/makequoting.h"
 
 #include "option.h"
@@ -116,9 +117,16 @@ struct ArchitectureOptions
 bool UnixMakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlags)
 {
     LibrarySearchState state;
+    // One index for both variables, as the directories are.
+    LibrarySearchIndex index(this, libraryExtensions(), true);
+    state.index = &index;
     const ProStringList defaultDirs = project->values(ProKey("VORN_DEFAULT_LIBDIRS"));
-    for (const ProString &dir : defaultDirs)
-        state.libraryDirs.append(DepFileName(dir.toZString()));
+    for (const ProString &dir : defaultDirs) {
+        const DepFileName libraryDir(dir.toZString());
+        index.addDirectory(LibrarySearchState::DefaultRank + state.libraryDirs.size(),
+            libraryDir.local() + ZChar('/'), libraryDir.local());
+        state.libraryDirs.append(libraryDir);
+    }
     state.frameworkDirs.append(DepFileName(latin1("/System/Library/Frameworks")));
     state.frameworkDirs.append(DepFileName(latin1("/Library/Frameworks")));
 
@@ -172,6 +180,10 @@ void UnixMakefileGenerator::searchLibraries(
                 // A default directory named by the project is searched in its
                 // new place as well.
                 state.projectDirs.insert(dir.givenName(), true);
+                if (state.index) {
+                    state.index->addDirectory(
+                        state.libraryInsertion, dir.local() + ZChar('/'), dir.local());
+                }
                 state.libraryDirs.insert(state.libraryInsertion++, dir);
             }
         } else if (value.startsWith(ZLatin1String("-l"))) {
@@ -220,20 +232,46 @@ void UnixMakefileGenerator::searchLibraries(
     }
 }
 
+ZStringList UnixMakefileGenerator::libraryExtensions()
+{
+    ZStringList extensions;
+    extensions.append(project->first(ProKey("VORN_EXTENSION_SHLIB")).toZString());
+    extensions.append(latin1("a"));
+    return extensions;
+}
+
 void UnixMakefileGenerator::findLibrary(const ZString &name, LibrarySearchState &state)
 {
-    const ZString prefix = project->first(ProKey("VORN_PREFIX_SHLIB")).toZString();
-    const ZString extensions[]
-        = { project->first(ProKey("VORN_EXTENSION_SHLIB")).toZString(), latin1("a") };
-    for (const DepFileName &dir : state.libraryDirs) {
-        const ZString base = dir.local() + ZChar('/') + prefix + name;
-        if (readMetaFileOnce(base, state))
-            return;
-        for (const ZString &extension : extensions) {
-            if (libraryFileExists(base + ZChar('.') + extension))
+    const ZString fileName = project->first(ProKey("VORN_PREFIX_SHLIB")).toZString() + name;
+    const ZStringList extensions = libraryExtensions();
+    // Only the directories the index lets through can hold the library; they are
+    // searched as every directory would be, in order.
+    ZVector<int> ranks;
+    if (state.index && state.index->extensions() == extensions
+        && state.index->candidates(fileName, fileName, &ranks)) {
+        for (int rank : ranks) {
+            if (libraryInDirectory(state.dirOfRank(rank), fileName, extensions, state))
                 return;
         }
+        return;
     }
+    for (const DepFileName &dir : state.libraryDirs) {
+        if (libraryInDirectory(dir, fileName, extensions, state))
+            return;
+    }
+}
+
+bool UnixMakefileGenerator::libraryInDirectory(const DepFileName &dir, const ZString &fileName,
+    const ZStringList &extensions, LibrarySearchState &state)
+{
+    const ZString base = dir.local() + ZChar('/') + fileName;
+    if (readMetaFileOnce(base, state))
+        return true;
+    for (const ZString &extension : extensions) {
+        if (libraryFileExists(base + ZChar('.') + extension))
+            return true;
+    }
+    return false;
 }
 
 void UnixMakefileGenerator::findFramework(const ZString &text, LibrarySearchState &state)

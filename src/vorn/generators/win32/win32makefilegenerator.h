@@ -17,6 +17,8 @@
 
 #include "generators/makefilegenerator.h"
 
+class LibrarySearchIndex;
+
 class Win32MakefileGenerator : public MakefileGenerator
 {
 public:
@@ -82,9 +84,14 @@ private:
     void writeDeleteCommands(ZTextStream &t, const ProKey &variable);
     // The library file of a "-l" option: the first directory whose meta file
     // reads (with linkMetaFiles), else the first that holds the name with one of
-    // the extensions; flag itself when none does.
-    ProString findLibrary(const ZList<DepFileName> &dirs, const ZString &name,
-        const ProStringList &extensions, bool linkMetaFiles, const ProString &flag);
+    // the extensions; flag itself when none does. The index, made for the same
+    // directories (ranked by their place) and extensions, tells which to search.
+    ProString findLibrary(const ZList<DepFileName> &dirs, LibrarySearchIndex &index,
+        const ZString &name, const ProStringList &extensions, bool linkMetaFiles,
+        const ProString &flag);
+    // Whether the directory has the library; *found gets its file (see findLibrary).
+    bool libraryInDirectory(const DepFileName &dir, const ZString &name, const ZString &version,
+        const ProStringList &extensions, bool linkMetaFiles, ProString *found);
 };
 
 // The text as a C string literal of a resource script or a command line: every

@@ -2,6 +2,8 @@
 // linker reads it.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "generators/librarysearchindex.h"
+
 #include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
@@ -71,27 +73,52 @@ ProString Win32MakefileGenerator::fixLibFlag(const ProString &flag)
     return ProString(escapeFilePath(Option::fixPathString(text, cleanTargetForm)));
 }
 
-ProString Win32MakefileGenerator::findLibrary(const ZList<DepFileName> &dirs, const ZString &name,
-    const ProStringList &extensions, bool linkMetaFiles, const ProString &flag)
+ProString Win32MakefileGenerator::findLibrary(const ZList<DepFileName> &dirs,
+    LibrarySearchIndex &index, const ZString &name, const ProStringList &extensions,
+    bool linkMetaFiles, const ProString &flag)
 {
     ZString overrideName = ZString(ZLatin1String("VORN_")) + name.toUpper();
     overrideName += ZLatin1String("_VERSION_OVERRIDE");
     const ZString version = project->first(ProKey(overrideName)).toZString();
-    for (const DepFileName &dir : dirs) {
-        if (linkMetaFiles) {
-            ZString candidate = dir.givenName() + Option::dirSeparator + name;
-            if (readLibraryPrl(candidate))
-                return ProString(candidate);
+    // Only the directories the index lets through can hold the library; they are
+    // searched as every directory would be, in order.
+    ZVector<int> ranks;
+    if (index.candidates(linkMetaFiles ? name : ZString(), name + version, &ranks)) {
+        ProString found;
+        for (int rank : ranks) {
+            if (libraryInDirectory(dirs.at(rank), name, version, extensions, linkMetaFiles, &found))
+                return found;
         }
-        const ZString base = dir.local() + ZChar('/') + name + version;
-        for (const ProString &extension : extensions) {
-            const ZString suffix = ZChar('.') + extension.toZString();
-            if (fileExists(base + suffix))
-                return ProString(dir.givenName() + Option::dirSeparator + name + version + suffix);
+    } else {
+        ProString found;
+        for (const DepFileName &dir : dirs) {
+            if (libraryInDirectory(dir, name, version, extensions, linkMetaFiles, &found))
+                return found;
         }
     }
     // Not found: left as written, without a message.
     return flag;
+}
+
+bool Win32MakefileGenerator::libraryInDirectory(const DepFileName &dir, const ZString &name,
+    const ZString &version, const ProStringList &extensions, bool linkMetaFiles, ProString *found)
+{
+    if (linkMetaFiles) {
+        ZString candidate = dir.givenName() + Option::dirSeparator + name;
+        if (readLibraryPrl(candidate)) {
+            *found = ProString(candidate);
+            return true;
+        }
+    }
+    const ZString base = dir.local() + ZChar('/') + name + version;
+    for (const ProString &extension : extensions) {
+        const ZString suffix = ZChar('.') + extension.toZString();
+        if (fileExists(base + suffix)) {
+            *found = ProString(dir.givenName() + Option::dirSeparator + name + version + suffix);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlags)
@@ -104,6 +131,10 @@ bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlag
     // the libraries of VORN_LIBS_PRIVATE too.
     ZList<DepFileName> dirs;
     ZHash<ZString, bool> knownDirs;
+    ZStringList extensionTexts;
+    for (const ProString &extension : extensions)
+        extensionTexts.append(extension.toZString());
+    LibrarySearchIndex index(this, extensionTexts, linkMetaFiles);
     static const char *const variables[] = { "VORN_LIBS", "VORN_LIBS_PRIVATE" };
     for (const char *variable : variables) {
         // A new list is built: removing and inserting in place would be quadratic
@@ -121,10 +152,12 @@ bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlag
                 if (knownDirs.contains(dir.givenName()))
                     continue;
                 knownDirs.insert(dir.givenName(), true);
+                index.addDirectory(dirs.size(), dir.givenName() + Option::dirSeparator, dir.local());
                 dirs.append(dir);
                 flag = ProString(ZString(ZLatin1String("-L")) + dir.givenName());
             } else if (kind == LibraryFlagKind::Library) {
-                flag = findLibrary(dirs, argument.toZString(), extensions, linkMetaFiles, value);
+                flag = findLibrary(
+                    dirs, index, argument.toZString(), extensions, linkMetaFiles, value);
             } else if (kind == LibraryFlagKind::File && linkMetaFiles) {
                 const ZString file = value.toZString();
                 if (!cachedFileInfo(file).isRelative()) {
@@ -132,7 +165,12 @@ bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlag
                     if (readLibraryPrl(candidate))
                         flag = ProString(candidate);
                 } else {
-                    for (const DepFileName &dir : dirs) {
+                    // The directories in order, or those the index lets through.
+                    ZVector<int> ranks;
+                    const bool indexed = index.candidates(file, ZString(), &ranks);
+                    const int count = indexed ? ranks.size() : dirs.size();
+                    for (int i = 0; i < count; ++i) {
+                        const DepFileName &dir = dirs.at(indexed ? ranks.at(i) : i);
                         ZString candidate = dir.givenName() + Option::dirSeparator + file;
                         if (readLibraryPrl(candidate)) {
                             flag = ProString(candidate);

@@ -5,8 +5,12 @@
 
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "zfile.h"
+#include "zfileinfo.h"
+
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -290,8 +294,136 @@ TEST_F(UnixLibrariesTest, FrameworkMetaFilesInMacMode)
         fw + " -framework Kit | ");
 }
 
+// The search order and its answers are the same whether a few directories are
+// searched (each asked in turn) or many (their listings merged into one table):
+// every case runs as written and again behind nine directories that do not have
+// the library, some missing, some holding names that differ only in case.
+TEST_F(UnixLibrariesTest, SearchOrderWithManyDirectories)
+{
+    library("first", "A", "-lB -lC");
+    library("second", "A", "-lwrong");
+    sandbox.write("plain/libA.a", "");
+    sandbox.write("upper/LIBA.SO", "");
+    sandbox.write("upper/LIBA.PRL", "VORN_PRL_LIBS = -lupper\n");
+    // A library name with a ".": its meta file is found with the extension cut.
+    sandbox.write("dotted/libfoo.prl", "VORN_PRL_LIBS = -lfoodep\n");
+    // A directory with a "." in its name: for a name without one the cut falls in
+    // the directory's part, and every library finds the file beside it.
+    sandbox.makeDirs("odd.d");
+    sandbox.write("odd.prl", "VORN_PRL_LIBS = -loddity\n");
+    // A name that is a path below the directory.
+    sandbox.write("first/libsub/A.so", "");
+    sandbox.write("first/libsub/A.prl", "VORN_PRL_LIBS = -lsubdep\n");
+    // A link that leads nowhere is no library.
+    sandbox.makeDirs("links");
+    ASSERT_EQ(symlink("nowhere", path("links/libA.so").c_str()), 0);
+
+    std::string padding;
+    for (int d = 0; d < 9; ++d) {
+        const std::string dir = (d % 3 ? "pad/" : "missing/") + std::to_string(d);
+        if (d % 3) {
+            sandbox.write(dir + "/liba.so", "");
+            sandbox.write(dir + "/libA.prl.old", "VORN_PRL_LIBS = -lold\n");
+            sandbox.write(dir + "/libother.so", "");
+        }
+        padding += "-L" + path(dir) + " ";
+    }
+    // What the program writes moves the creation stamp; the sandbox's writes do not.
+    ZFileInfo::noteCreation();
+
+    const std::string first = "-L" + path("first");
+    const std::string second = "-L" + path("second");
+    const struct
+    {
+        std::string libs;
+        std::string result;
+    } cases[] = {
+        { first + " " + second + " -lA", first + " " + second + " -lA -lB -lC" },
+        { second + " " + first + " -lA", second + " " + first + " -lA -lwrong" },
+        // The first directory with a library file wins over a later meta file.
+        { "-L" + path("plain") + " " + first + " -lA", "-L" + path("plain") + " " + first + " -lA" },
+        { "-L" + path("upper") + " -L" + path("links") + " " + second + " -lA",
+            "-L" + path("upper") + " -L" + path("links") + " " + second + " -lA -lwrong" },
+        // Only the last extension is cut: libfoo.1.prl is not there.
+        { "-L" + path("dotted") + " -lfoo.1 -lfoo.1.2",
+            "-L" + path("dotted") + " -lfoo.1 -lfoodep -lfoo.1.2" },
+        { "-L" + path("dotted") + " -lfoo.x", "-L" + path("dotted") + " -lfoo.x -lfoodep" },
+        { "-L" + path("odd.d") + " -lanything -lsome.thing",
+            "-L" + path("odd.d") + " -lanything -loddity -lsome.thing" },
+        { first + " -lsub/A", first + " -lsub/A -lsubdep" },
+        { first + " -lnone -lA -lnone", first + " -lnone -lA -lB -lC -lnone" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(resolved("VORN_LIBS = " + c.libs + "\n", true, false), c.result + " | ") << c.libs;
+        EXPECT_EQ(resolved("VORN_LIBS = " + padding + c.libs + "\n", true, false),
+            padding + c.result + " | ")
+            << "behind nine directories: " << c.libs;
+    }
+
+    // Among many directories the first that has the library still wins.
+    sandbox.write("pad/4/libZ.prl", "VORN_PRL_LIBS = -lfromfour\n");
+    sandbox.write("pad/7/libZ.prl", "VORN_PRL_LIBS = -lfromseven\n");
+    sandbox.write("pad/2/libY.a", "");
+    sandbox.write("pad/5/libY.prl", "VORN_PRL_LIBS = -lfromfive\n");
+    ZFileInfo::noteCreation();
+    EXPECT_EQ(resolved("VORN_LIBS = " + padding + "-lZ -lY\n", true, false),
+        padding + "-lZ -lfromfour -lY | ");
+    EXPECT_EQ(resolved("VORN_DEFAULT_LIBDIRS = " + path("pad/7") + "\nVORN_LIBS = " + padding
+                      + "-lZ\nVORN_LIBS_PRIVATE = -lZ\n",
+                  true, false),
+        padding + "-lZ -lfromfour | -lZ -lfromfour");
+}
+
+// A meta file the program writes while it runs (an earlier sub-project's) is
+// found by the next search, in a directory whose listing was read before.
+TEST_F(UnixLibrariesTest, MetaFilesWrittenDuringTheRunAreFound)
+{
+    std::string padding;
+    for (int d = 0; d < 10; ++d) {
+        sandbox.write("build/l" + std::to_string(d) + "/Makefile", "");
+        padding += "-L" + path("build/l" + std::to_string(d)) + " ";
+    }
+    ZFileInfo::noteCreation();
+    const std::string libs = "VORN_LIBS = " + padding + "-ll3\n";
+    EXPECT_EQ(resolved(libs, true, false), padding + "-ll3 | ");
+
+    ZFile meta(fromStd(path("build/l3/libl3.prl")));
+    ASSERT_TRUE(meta.open(ZIODevice::WriteOnly));
+    meta.write("VORN_PRL_LIBS = -lwritten\n");
+    meta.close();
+    EXPECT_EQ(resolved(libs, true, false), padding + "-ll3 -lwritten | ");
+}
+
+// A whole run: the meta file that a library project writes into its build folder
+// is read by the application project after it, which links the library from
+// there behind ten other folders (more than a search asks in turn).
+TEST_F(UnixLibrariesTest, MetaFileOfAnEarlierSubProjectIsRead)
+{
+    sandbox.write("src/tree.pro", "TEMPLATE = subdirs\nSUBDIRS = lib app\napp.depends = lib\n");
+    sandbox.write("src/lib/lib.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib create_prl\nTARGET = one\nSOURCES = one.cpp\n"
+        "LIBS += -lextra\n");
+    sandbox.write("src/lib/one.cpp", "int one() { return 1; }\n");
+    sandbox.write("src/app/main.cpp", "int main() { return 0; }\n");
+    std::string libs = "LIBS +=";
+    for (int d = 0; d < 10; ++d)
+        libs += " -L$$OUT_PWD/../pad" + std::to_string(d);
+    sandbox.write("src/app/app.pro",
+        "TEMPLATE = app\nSOURCES = main.cpp\n" + libs + " -L$$OUT_PWD/../lib -lone\n");
+    // Some of the folders exist, one of them with a file of the same name.
+    sandbox.write("build/pad1/Makefile", "");
+    sandbox.write("build/pad4/libone.prl.orig", "VORN_PRL_LIBS = -lwrong\n");
+
+    const VornRun run = sandbox.run({ "-r", "-nocache", "../src/tree.pro" }, {}, "build");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string makefile = sandbox.read("build/app/Makefile");
+    EXPECT_NE(makefile.find("/../lib -lone -lextra"), std::string::npos) << makefile;
+    EXPECT_EQ(makefile.find("-lwrong"), std::string::npos);
+}
+
 // A library that the search tries in every directory is asked of the file system
-// once per candidate path and run, however often it is linked.
+// at most once per candidate path and run, however often it is linked; with many
+// directories, each is read once and only the candidates it lists are asked.
 TEST_F(UnixLibrariesTest, EveryCandidateIsStatedOnce)
 {
     const char *probe = getenv("VORN_T_STAT_PROBE");
@@ -348,15 +480,32 @@ TEST_F(UnixLibrariesTest, EveryCandidateIsStatedOnce)
         ++counts[name];
     }
     fclose(file);
-    // 20 directories, each tried for every library up to d17: one meta-file probe
-    // and two library files per directory and library.
-    EXPECT_GT(counts.size(), 200u * 17u * 3u);
+    // 20 directories, each tried for every library up to d17. A directory is
+    // read once: stat and a search-permission check, for its library files and
+    // again for its meta files (a name of its own). Of the files, only those of
+    // d17, where every library is, are asked: its meta file and library file.
+    const std::string dirs = sandbox.dir + marker;
     int repeated = 0;
+    int elsewhere = 0;
+    size_t d17Files = 0;
     for (const auto &entry : counts) {
+        const bool isDir = entry.first.size() > dirs.size()
+            && entry.first.compare(0, dirs.size(), dirs) == 0
+            && entry.first.find('/', dirs.size()) == std::string::npos;
+        if (isDir) {
+            EXPECT_LE(entry.second, 4) << entry.first;
+            continue;
+        }
         if (entry.second > 1 && ++repeated <= 5)
             ADD_FAILURE() << entry.first << " asked " << entry.second << " times";
+        if (entry.first.compare(0, dirs.size() + 4, dirs + "d17/") == 0)
+            ++d17Files;
+        else if (entry.first.compare(0, dirs.size(), dirs) == 0 && ++elsewhere <= 5)
+            ADD_FAILURE() << entry.first << " asked, in a directory without the library";
     }
     EXPECT_EQ(repeated, 0);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_GE(d17Files, 200u * 2u);
 }
 
 TEST_F(UnixLibrariesTest, ResolutionRunsOnceWithTheBindingFlags)

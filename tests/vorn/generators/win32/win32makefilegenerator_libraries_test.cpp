@@ -3,6 +3,8 @@
 // VORN_LIBS_PRIVATE against fixture libraries and meta files in the sandbox.
 #include "win32fixture.h"
 
+#include "zfileinfo.h"
+
 using makefilefixture::fromStd;
 using makefilefixture::toStd;
 
@@ -20,7 +22,29 @@ protected:
         sandbox.write("libs/p/foo.prl", "VORN_PRL_TARGET = foo.lib\nVORN_PRL_LIBS = -lbar\n");
         sandbox.write("libs/p/dep.prl", "VORN_PRL_LIBS = -ldepdep\n");
         sandbox.write("libs/p/dep.lib", "");
+        // Nine directories without the libraries, some missing, some holding
+        // names that differ only in case: behind them the search takes the
+        // directories' merged listings.
+        for (int d = 0; d < 9; ++d) {
+            const std::string dir = (d % 3 ? "pads/" : "none/") + std::to_string(d);
+            if (d % 3) {
+                for (const char *file : { "/FOO.LIB", "/Bar.lib", "/foo.prl.old", "/DEP.PRL" })
+                    sandbox.write(dir + file, "VORN_PRL_LIBS = -lwrong\n");
+            }
+            padding += " -L" + dir;
+            paddingValues += "[-L" + dir + "]";
+        }
+        ZFileInfo::noteCreation();
     }
+
+    // The project with the nine directories in front of its LIBS.
+    std::string padded(const std::string &project) const
+    {
+        return project + "LIBS = " + padding + " $$LIBS\n";
+    }
+
+    std::string padding;
+    std::string paddingValues;
 };
 
 TEST_F(Win32LibrariesTest, Classification)
@@ -109,6 +133,9 @@ TEST_F(Win32LibrariesTest, Resolution)
         EXPECT_EQ(values(generator, "VORN_LIBS"), c.libs);
         EXPECT_EQ(values(generator, "VORN_LIBS_PRIVATE"), c.privateLibs);
         EXPECT_EQ(values(generator, "VORN_CURRENT_PRL_LIBS"), "");
+        generator = bindWin32(padded(std::string("TEMPLATE = app\n") + c.project));
+        EXPECT_EQ(values(generator, "VORN_LIBS"), paddingValues + c.libs) << "behind nine";
+        EXPECT_EQ(values(generator, "VORN_LIBS_PRIVATE"), c.privateLibs) << "behind nine";
     }
 }
 
@@ -144,6 +171,8 @@ TEST_F(Win32LibrariesTest, MetaFiles)
         Win32TestGenerator *generator = bindWin32("TEMPLATE = app\n" + options + c.project);
         EXPECT_EQ(values(generator, "VORN_LIBS"), c.libs);
         EXPECT_EQ(values(generator, "VORN_CURRENT_PRL_LIBS"), "");
+        generator = bindWin32(padded("TEMPLATE = app\n" + options + c.project));
+        EXPECT_EQ(values(generator, "VORN_LIBS"), paddingValues + c.libs) << "behind nine";
     }
 }
 
