@@ -119,6 +119,14 @@ bool isPlainChar(ushort c)
     }
 }
 
+// The first NUL unit from the position on, or the end.
+const ZChar *findNul(const ZChar *from, const ZChar *end)
+{
+    while (from < end && from->unicode())
+        ++from;
+    return from;
+}
+
 bool isNameChar(ushort c, bool bracketed)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
@@ -281,6 +289,9 @@ void VornParser::parseLines(const ZChar *text, const ZChar *end)
     m_context = ContextCondition;
     m_out = &m_expr;
     const ZChar *cur = text;
+    // A NUL byte is no character of the language (in a file it would have ended
+    // the text as a C string): an error at its line, wherever it stands.
+    const ZChar *nul = findNul(text, end);
     bool continued = false;
     for (;;) {
         int indent = 0;
@@ -291,6 +302,10 @@ void VornParser::parseLines(const ZChar *text, const ZChar *end)
         const ZChar *lineEnd = cur;
         while (lineEnd < end && lineEnd->unicode() != '\n')
             ++lineEnd;
+        if (nul < lineEnd) {
+            parseError(latin1("Unexpected NUL byte."));
+            nul = findNul(lineEnd, end);
+        }
 
         if (cur == lineEnd) {
             // A line of white space only ends a continued statement.

@@ -297,6 +297,41 @@ TEST(VornParserMessages, OverlongLiteralIsAnErrorNotACorruptStream)
     }
 }
 
+// A NUL byte would have ended the text unseen: it is an error at every line that
+// holds one, wherever on the line it stands, and the rest is still parsed.
+TEST(VornParserMessages, NulByteIsAnErrorAtItsLine)
+{
+    const std::string nul(1, '\0');
+    struct Case
+    {
+        std::string text;
+        const char *messages;
+    } const cases[] = {
+        { "A = 1\n" + nul + "B = 2\n", "301@2 Unexpected NUL byte.\n" },
+        { nul, "301@1 Unexpected NUL byte.\n" },
+        { "A = a" + nul + "b", "301@1 Unexpected NUL byte.\n" },
+        { "# a comment " + nul + "\nA = 1\n", "301@1 Unexpected NUL byte.\n" },
+        { "A = 1 # " + nul, "301@1 Unexpected NUL byte.\n" },
+        { "A = a \\\n  b" + nul + " \\\n  c\n", "301@2 Unexpected NUL byte.\n" },
+        { nul + nul + "\n\n  " + nul + "\nA = $$f(" + nul + ")\n",
+            "301@1 Unexpected NUL byte.\n301@3 Unexpected NUL byte.\n"
+            "301@4 Unexpected NUL byte.\n" },
+        // Errors after it are still found.
+        { "A = " + nul + "\n}\n", "301@1 Unexpected NUL byte.\n301@2 Excess closing brace.\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.messages);
+        const Parsed parsed = parseText(c.text);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.messages, c.messages);
+        EXPECT_TRUE(parsed.wellFormed) << parsed.dump;
+    }
+    // The conditions that if() parses are refused the same way.
+    const Parsed condition = parseText("a:" + nul, VornParser::GrammarConditions);
+    EXPECT_FALSE(condition.ok);
+    EXPECT_EQ(condition.messages, "301@1 Unexpected NUL byte.\n");
+}
+
 TEST(VornParserMessages, NoHandlerStillMarksTheFile)
 {
     MemoryVfs vfs;
