@@ -265,6 +265,84 @@ TEST(Driver, WalkExitCodes)
     EXPECT_NE(run.err.find("Error processing project file: bad.pro\n"), std::string::npos);
 }
 
+// A syntax error in any file the run reads fails it as one in the project file
+// does: exit code 3, and the makefile there is not touched. include() still gives
+// false first, so a project that tests it reacts before the run fails.
+TEST(Driver, SyntaxErrorInAnyFileReadFailsTheRun)
+{
+    const std::string broken = "B = 1\nunix {\n";
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, std::string> files; // p.pro among them
+        bool useCache;
+        std::vector<std::string> messages; // in this order on standard error
+    };
+    const std::string brokenPri = "/broken.pri:3: Missing closing brace(s).\n";
+    const std::string brokenPrf = "/features/broken.prf:3: Missing closing brace(s).\n";
+    const Case cases[] = {
+        { "NUL byte in the project file", { { "p.pro", std::string("A = 1\n\0B = 2\n", 13) } },
+            false, { "/p.pro:2: Unexpected NUL byte.\n" } },
+        { "include", { { "p.pro", "include(broken.pri)\n" }, { "broken.pri", broken } }, false,
+            { brokenPri } },
+        { "include tested",
+            { { "p.pro", "!include(broken.pri): message(no broken.pri)\n" },
+                { "broken.pri", broken } },
+            false, { brokenPri, "Project MESSAGE: no broken.pri\n" } },
+        { "NUL byte in an include",
+            { { "p.pro", "include(nul.pri)\n" }, { "nul.pri", std::string("A = 1\n\0\n", 8) } },
+            false, { "/nul.pri:2: Unexpected NUL byte.\n" } },
+        { "include into a variable",
+            { { "p.pro", "include(broken.pri, B)\n" }, { "broken.pri", broken } }, false,
+            { brokenPri } },
+        { "silent include",
+            { { "p.pro", "include(broken.pri, , true)\n" }, { "broken.pri", broken } }, false,
+            { brokenPri } },
+        { "$$fromfile()",
+            { { "p.pro", "V = $$fromfile(broken.pri, B)\n" }, { "broken.pri", broken } }, false,
+            { brokenPri } },
+        { "load()", { { "p.pro", "load(broken)\n" }, { "features/broken.prf", broken } }, false,
+            { brokenPrf } },
+        { "CONFIG feature",
+            { { "p.pro", "CONFIG += broken\n" }, { "features/broken.prf", broken } }, false,
+            { brokenPrf } },
+        { "cache file",
+            { { "p.pro", "" }, { ".vorn.cache", "include(broken.pri)\n" },
+                { "broken.pri", broken } },
+            true, { brokenPri } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        for (const auto &file : c.files)
+            sandbox.write(file.first, file.second);
+        sandbox.write("Makefile", "previous\n");
+        std::vector<std::string> args = { "-spec", specOption };
+        if (!c.useCache)
+            args.push_back("-nocache");
+        args.push_back("p.pro");
+        const VornRun run = sandbox.run(args, { { "VORNFEATURES", sandbox.dir + "/features" } });
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        size_t at = 0;
+        for (const std::string &message : c.messages) {
+            at = run.err.find(message, at);
+            EXPECT_NE(at, std::string::npos) << message << " in\n" << run.err;
+        }
+        EXPECT_NE(run.err.find("Error processing project file: p.pro\n", at), std::string::npos)
+            << run.err;
+        EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+    }
+
+    // Mended, the file is read, and the new makefile depends on it.
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "include(mended.pri)\n");
+    sandbox.write("mended.pri", "B = 1\n");
+    sandbox.write("Makefile", "previous\n");
+    const VornRun run = sandbox.run({ "-spec", specOption, "-nocache", "p.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(sandbox.read("Makefile").find("\t\tmended.pri \\\n"), std::string::npos);
+}
+
 TEST(Driver, EachProjectIsFoundFromTheStartingDirectory)
 {
     VornSandbox sandbox;

@@ -75,6 +75,7 @@ VornEvaluator::VornEvaluator(
       tmpToggle(0),
       valuesInitialised(false),
       forHost(false),
+      incompleteEvaluation(false),
       restrictedEvaluation(false),
       featureSearch(nullptr),
       globals(globals),
@@ -135,6 +136,13 @@ void VornEvaluator::initFrom(const VornEvaluator *other)
     specDirs = other->specDirs;
     setFeatureSearch(other->featureSearch);
     targetDirSeparator = other->targetDirSeparator;
+    incompleteEvaluation |= other->incompleteEvaluation;
+}
+
+void VornEvaluator::markIncomplete()
+{
+    for (VornEvaluator *ev = this; ev; ev = ev->callerEvaluator)
+        ev->incompleteEvaluation = true;
 }
 
 void VornEvaluator::setFeatureSearch(VornFeatureSearch *search)

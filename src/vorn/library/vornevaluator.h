@@ -191,6 +191,11 @@ public:
     static long long fuzzingBudget;
 #endif
 
+    // Notes that the evaluation lost something without failing: a file was read
+    // with syntax errors (its include() only gives false). The note goes to every
+    // caller evaluator too; a project read fails with it.
+    void markIncomplete();
+
     // The current file's name, or an empty string.
     ZString currentFileName() const;
     // Drops the shared feature search state; the next lookup builds a new one.
@@ -208,6 +213,8 @@ public:
     int tmpToggle;
     bool valuesInitialised;
     bool forHost;
+    // Set by markIncomplete(); copied from the base environment by initFrom().
+    bool incompleteEvaluation;
     // Restricted evaluation, for files nobody vouches for (the meta files found
     // in library directories): the built-ins that run commands, write or touch
     // files or prompt are refused at the call with a warning at the file and
