@@ -343,6 +343,52 @@ TEST(Driver, SyntaxErrorInAnyFileReadFailsTheRun)
     EXPECT_NE(sandbox.read("Makefile").find("\t\tmended.pri \\\n"), std::string::npos);
 }
 
+std::string repeated(const std::string &text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+// Nesting too deep for the parser or the evaluator is an error naming the file
+// and line, far from where the stack would end; a file at either limit works.
+TEST(Driver, NestingAtAndPastTheLimits)
+{
+    const auto blocks = [](int n) { return repeated("unix {\n", n) + repeated("}\n", n); };
+    const auto conditions
+        = [](int n) { return repeated("if(", n) + "true" + repeated(")", n) + ": A = 1\n"; };
+    const auto evals = [](int n) { return repeated("eval(", n) + "A = 1" + repeated(")", n) + "\n"; };
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        int exitCode;
+        std::string err; // with @ for the sandbox's directory
+    } const cases[] = {
+        { "blocks at the parser's limit", blocks(500), 0, "" },
+        { "blocks past it", blocks(501), 3,
+            "@/p.pro:501: Blocks and function calls nested more than 500 deep.\n"
+            "Error processing project file: p.pro\n" },
+        // The file's own block is the first level.
+        { "conditions at the evaluator's limit", conditions(999), 0, "" },
+        { "conditions past it", conditions(1000), 3,
+            "@/p.pro:1: Evaluation nested more than 1000 deep.\n" },
+        // eval() goes on after the error, the read fails all the same.
+        { "eval() past it", evals(1000), 3,
+            "@/p.pro:1: Evaluation nested more than 1000 deep.\n"
+            "Error processing project file: p.pro\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.text);
+        const VornRun run = sandbox.run({ "-E", "-spec", specOption, "-nocache", "p.pro" });
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
+    }
+}
+
 TEST(Driver, EachProjectIsFoundFromTheStartingDirectory)
 {
     VornSandbox sandbox;

@@ -178,6 +178,23 @@ public:
     VisitReturn testLoad(const ProStringList &args);
     // Deepest nesting of file visits in one evaluator chain.
     enum { MaxFileNesting = 100 };
+    // Deepest recursion of the evaluation, counted in levels: every block visited
+    // (a file, a branch, a loop or function body, a condition or text given to
+    // if(), eval() or REQUIRES) and every replace-function call is one. It is
+    // counted for the whole process, as every evaluator of a run (the nested ones
+    // of include() into a variable and $$fromfile(), the base environments) works
+    // on the one stack; a level past it is an error, and every level entered after
+    // that fails too until the outermost one has returned.
+    // Measured on the main thread's 8 MiB stack, the costliest level is a
+    // condition that if() reads inside another if(): about 1.0 KiB in a release
+    // build on x86_64, 0.8 KiB on i386, 3.8 KiB with AddressSanitizer and
+    // UndefinedBehaviorSanitizer; a nested replace call takes 0.7 KiB (2.1 KiB with
+    // the sanitizers), a block in a block 0.2 KiB (0.9 KiB). So these levels take
+    // at most about 1 MiB of stack in a release build and 4 MiB, half of it, in the
+    // sanitizer build. The parser's own limit (VornParser::MaxNesting) is half of
+    // this, so that a text at the parser's limit still evaluates inside files and
+    // calls.
+    enum { MaxEvaluationNesting = 1000 };
 
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Fuzzing builds only: the work that the evaluations of the process may still
@@ -192,8 +209,9 @@ public:
 #endif
 
     // Notes that the evaluation lost something without failing: a file was read
-    // with syntax errors (its include() only gives false). The note goes to every
-    // caller evaluator too; a project read fails with it.
+    // with syntax errors (its include() only gives false), or the nesting limit
+    // was passed where eval() or a command-line text goes on after an error. The
+    // note goes to every caller evaluator too; a project read fails with it.
     void markIncomplete();
 
     // The current file's name, or an empty string.
@@ -317,6 +335,11 @@ private:
     static long long fuzzingCost(const ProStringList &words);
     long long fuzzingCallCost(const ProStringList &args) const;
 #endif
+
+    friend class EvaluationNestingLevel;
+    // The error of the first level past MaxEvaluationNesting, at the innermost
+    // place that has a line.
+    void reportNestingTooDeep() const;
 
     VisitReturn visitBypassBlock(const ushort *blockPtr);
     // The ~= operator; false when the expression was refused (and reported).
