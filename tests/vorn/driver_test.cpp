@@ -2,7 +2,10 @@
 // errors, the mode taken from the program's name, the install command's shape,
 // the walk over project files with its exit codes, the output location and the
 // "-E" dump. Every case runs the real program in a fresh sandbox.
+#include "childprocess.h"
 #include "vornprogram.h"
+
+#include <dirent.h>
 
 #include <gtest/gtest.h>
 
@@ -387,6 +390,168 @@ TEST(Driver, NestingAtAndPastTheLimits)
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
     }
+}
+
+// Runs the program as the sandbox does, but in the directory that enter() makes
+// the child's working directory (one no path can reach, for instance).
+VornRun runEntered(const VornSandbox &sandbox, const std::function<bool()> &enter,
+    const std::vector<std::string> &args)
+{
+    const childtest::Outcome child = childtest::runInChild([&]() {
+        if (!enter())
+            return 126;
+        for (const char *name : { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC", "VORNFLAGS" })
+            unsetenv(name);
+        setenv("XDG_CONFIG_HOME", (sandbox.root + "/config").c_str(), 1);
+        std::vector<std::string> words;
+        std::istringstream launcher(VORN_PROGRAM_LAUNCHER);
+        std::string item;
+        while (std::getline(launcher, item, '|')) {
+            if (!item.empty())
+                words.push_back(item);
+        }
+        words.push_back(VORN_PROGRAM);
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        return 127;
+    });
+    return VornRun { child.exitCode, child.out, child.err };
+}
+
+// A chain of directories below the sandbox whose full name is longer than the
+// system's path limit, made and removed through directory descriptors.
+class DeepDirectory
+{
+public:
+    explicit DeepDirectory(const std::string &base)
+    {
+        name = base;
+        int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; fd >= 0 && name.size() <= 5000; ++i) {
+            levels.push_back(fd);
+            mkdirat(fd, segment.c_str(), 0755);
+            fd = openat(fd, segment.c_str(), O_RDONLY | O_DIRECTORY);
+            name += "/" + segment;
+        }
+        if (fd >= 0)
+            levels.push_back(fd);
+    }
+    ~DeepDirectory()
+    {
+        // The deepest level first: its files and folders, then the level itself.
+        for (size_t i = levels.size(); i-- > 0;) {
+            if (i + 1 == levels.size())
+                clear(levels[i]);
+            else
+                unlinkat(levels[i], segment.c_str(), AT_REMOVEDIR);
+            ::close(levels[i]);
+        }
+    }
+    int deepest() const { return levels.empty() ? -1 : levels.back(); }
+    void write(const std::string &relative, const std::string &text) const
+    {
+        const size_t slash = relative.find('/');
+        if (slash != std::string::npos)
+            mkdirat(deepest(), relative.substr(0, slash).c_str(), 0755);
+        const int fd = openat(deepest(), relative.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+            ::close(fd);
+        }
+    }
+    // The names in the folder below the deepest level, sorted.
+    std::vector<std::string> list(const std::string &folder) const
+    {
+        std::vector<std::string> names;
+        DIR *dir = fdopendir(openat(deepest(), folder.c_str(), O_RDONLY | O_DIRECTORY));
+        if (!dir)
+            return names;
+        while (const dirent *entry = readdir(dir)) {
+            if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, ".."))
+                names.push_back(entry->d_name);
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string name; // the deepest level's full name
+    const std::string segment = std::string(200, 'd');
+
+private:
+    // Two levels of files are all the tests make.
+    static void clear(int fd)
+    {
+        DIR *dir = fdopendir(dup(fd));
+        if (!dir)
+            return;
+        std::vector<std::string> names;
+        while (const dirent *entry = readdir(dir)) {
+            if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, ".."))
+                names.push_back(entry->d_name);
+        }
+        closedir(dir);
+        for (const std::string &entry : names) {
+            if (unlinkat(fd, entry.c_str(), 0) == 0)
+                continue;
+            const int inner = openat(fd, entry.c_str(), O_RDONLY | O_DIRECTORY);
+            if (inner >= 0) {
+                clear(inner);
+                ::close(inner);
+            }
+            unlinkat(fd, entry.c_str(), AT_REMOVEDIR);
+        }
+    }
+    std::vector<int> levels;
+};
+
+// A working directory the system cannot name (deeper than the path limit, or
+// removed) is an error before anything is read or written: relative paths are
+// never taken against the root in its place.
+TEST(Driver, WorkingDirectoryThatCannotBeNamedIsAnError)
+{
+    VornSandbox sandbox;
+    DeepDirectory deep(sandbox.dir);
+    ASSERT_GT(deep.name.size(), 4096u);
+    ASSERT_GE(deep.deepest(), 0);
+    deep.write("src/hello.pro", "TEMPLATE = app\nSOURCES = main.cpp\n");
+    deep.write("src/main.cpp", "int main() { }\n");
+    deep.write("build/main.cpp", "int main() { }\n");
+    const auto enterBuild = [&deep]() {
+        const int build = openat(deep.deepest(), "build", O_RDONLY | O_DIRECTORY);
+        return build >= 0 && fchdir(build) == 0;
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        { "-nocache", "-spec", specOption, "../src/hello.pro" },
+        { "-project", "-nocache", "-spec", specOption },
+    };
+    for (const std::vector<std::string> &args : commands) {
+        SCOPED_TRACE(args.front());
+        const VornRun run = runEntered(sandbox, enterBuild, args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("Cannot use the working directory " + deep.name
+                      + "/build: File name too long\n"),
+            std::string::npos)
+            << run.err.substr(0, 200);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(deep.list("build"), std::vector<std::string>({ "main.cpp" }));
+        EXPECT_EQ(deep.list("src"), std::vector<std::string>({ "hello.pro", "main.cpp" }));
+    }
+
+    // A removed working directory has no name at all.
+    sandbox.makeDirs("gone");
+    const std::string gone = sandbox.dir + "/gone";
+    const VornRun run = runEntered(
+        sandbox, [&gone]() { return chdir(gone.c_str()) == 0 && rmdir(gone.c_str()) == 0; },
+        { "-nocache", "-spec", specOption, "../p.pro" });
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("Cannot find the working directory: No such file or directory\n"),
+        std::string::npos)
+        << run.err;
 }
 
 TEST(Driver, EachProjectIsFoundFromTheStartingDirectory)
