@@ -359,8 +359,11 @@ std::string repeated(const std::string &text, int count)
 TEST(Driver, NestingAtAndPastTheLimits)
 {
     const auto blocks = [](int n) { return repeated("unix {\n", n) + repeated("}\n", n); };
-    const auto conditions
-        = [](int n) { return repeated("if(", n) + "true" + repeated(")", n) + ": A = 1\n"; };
+    // The file's own block is the first level, a block another, an if() two.
+    const auto conditions = [](int blocks, int ifs) {
+        return repeated("true {\n", blocks) + repeated("if(", ifs) + "true" + repeated(")", ifs)
+            + ": A = 1\n" + repeated("}\n", blocks);
+    };
     const auto evals = [](int n) { return repeated("eval(", n) + "A = 1" + repeated(")", n) + "\n"; };
     struct Case
     {
@@ -373,10 +376,9 @@ TEST(Driver, NestingAtAndPastTheLimits)
         { "blocks past it", blocks(501), 3,
             "@/p.pro:501: Blocks and function calls nested more than 500 deep.\n"
             "Error processing project file: p.pro\n" },
-        // The file's own block is the first level.
-        { "conditions at the evaluator's limit", conditions(999), 0, "" },
-        { "conditions past it", conditions(1000), 3,
-            "@/p.pro:1: Evaluation nested more than 1000 deep.\n" },
+        { "conditions at the evaluator's limit", conditions(1, 499), 0, "" },
+        { "conditions past it", conditions(2, 499), 3,
+            "@/p.pro:3: Evaluation nested more than 1000 deep.\n" },
         // eval() goes on after the error, the read fails all the same.
         { "eval() past it", evals(1000), 3,
             "@/p.pro:1: Evaluation nested more than 1000 deep.\n"

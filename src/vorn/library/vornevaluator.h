@@ -179,21 +179,22 @@ public:
     // Deepest nesting of file visits in one evaluator chain.
     enum { MaxFileNesting = 100 };
     // Deepest recursion of the evaluation, counted in levels: every block visited
-    // (a file, a branch, a loop or function body, a condition or text given to
-    // if(), eval() or REQUIRES) and every replace-function call is one. It is
-    // counted for the whole process, as every evaluator of a run (the nested ones
-    // of include() into a variable and $$fromfile(), the base environments) works
-    // on the one stack; a level past it is an error, and every level entered after
-    // that fails too until the outermost one has returned.
-    // Measured on the main thread's 8 MiB stack, the costliest level is a
-    // condition that if() reads inside another if(): about 1.0 KiB in a release
-    // build on x86_64, 0.8 KiB on i386, 3.8 KiB with AddressSanitizer and
-    // UndefinedBehaviorSanitizer; a nested replace call takes 0.7 KiB (2.1 KiB with
-    // the sanitizers), a block in a block 0.2 KiB (0.9 KiB). So these levels take
-    // at most about 1 MiB of stack in a release build and 4 MiB, half of it, in the
-    // sanitizer build. The parser's own limit (VornParser::MaxNesting) is half of
-    // this, so that a text at the parser's limit still evaluates inside files and
-    // calls.
+    // (a file, a branch, a loop or function body, a text given to eval()) and
+    // every replace-function call is one; a condition that if() or REQUIRES reads
+    // and a text that eval() runs take one more, as their way in costs about
+    // twice the stack of a block. The levels are counted for the whole process,
+    // as every evaluator of a run (the nested ones of include() into a variable
+    // and $$fromfile(), the base environments) works on the one stack; a level
+    // past the limit is an error, and every level entered after that fails too
+    // until the outermost one has returned.
+    // Measured at the limit with the costliest mixes (loops nested in a function
+    // called from nested if(), conditions in conditions, eval() in eval()), the
+    // evaluation takes at most about 0.6 MiB of stack in a release build on
+    // x86_64, 0.45 MiB on i386, 2.2 MiB with AddressSanitizer and
+    // UndefinedBehaviorSanitizer and 2.9 MiB in the fuzzing build (clang, the
+    // sanitizers and coverage), of the main thread's 8 MiB. The parser's own
+    // limit (VornParser::MaxNesting) is half of this, so that a text at the
+    // parser's limit still evaluates inside files and calls.
     enum { MaxEvaluationNesting = 1000 };
 
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION

@@ -249,24 +249,26 @@ NestingOutcome runNested(const std::vector<std::string> &texts, const std::strin
     return NestingOutcome { child.exitCode, child.out };
 }
 
-// Conditions that if() reads nest one level each, over the level of the text's
-// own block: at the limit the evaluation still works, one level more is an error
+// A condition that if() reads takes two levels (the way in and its block), a
+// block one: at the limit the evaluation still works, one level more is an error
 // at the file and line that asked for it, and the evaluation ends there.
 TEST(EvaluationNesting, ConditionsAtAndPastTheLimit)
 {
-    const int limit = VornEvaluator::MaxEvaluationNesting;
-    const auto nestedIf = [](int n) {
-        return repeated("if(", n) + "true" + repeated(")", n) + ": R = reached\nS = after\n";
+    ASSERT_EQ(VornEvaluator::MaxEvaluationNesting, 1000);
+    // The text's own block, the blocks around the if() and two levels per if().
+    const auto nested = [](int blocks, int ifs) {
+        return repeated("true {\n", blocks) + repeated("if(", ifs) + "true" + repeated(")", ifs)
+            + ": R = reached\n" + repeated("}\n", blocks) + "S = after\n";
     };
-    const NestingOutcome atLimit = runNested({ nestedIf(limit - 1) }, "R S");
+    const NestingOutcome atLimit = runNested({ nested(1, 499) }, "R S");
     EXPECT_EQ(atLimit.exitCode, VornEvaluator::ReturnTrue);
     EXPECT_EQ(atLimit.report, "R=reached; S=after\n");
 
-    const NestingOutcome past = runNested({ nestedIf(limit) }, "R S");
+    const NestingOutcome past = runNested({ nested(2, 499) }, "R S");
     EXPECT_EQ(past.exitCode, VornEvaluator::ReturnError);
     EXPECT_EQ(past.report,
         "R=; S=\n"
-        "310@1 Evaluation nested more than 1000 deep.\n"
+        "310@3 Evaluation nested more than 1000 deep.\n"
         "incomplete\n");
 }
 
