@@ -364,7 +364,8 @@ TEST(Driver, NestingAtAndPastTheLimits)
         return repeated("true {\n", blocks) + repeated("if(", ifs) + "true" + repeated(")", ifs)
             + ": A = 1\n" + repeated("}\n", blocks);
     };
-    const auto evals = [](int n) { return repeated("eval(", n) + "A = 1" + repeated(")", n) + "\n"; };
+    const auto evals
+        = [](int n) { return repeated("eval(", n) + "A = 1" + repeated(")", n) + "\n"; };
     struct Case
     {
         const char *name;
@@ -402,7 +403,8 @@ VornRun runEntered(const VornSandbox &sandbox, const std::function<bool()> &ente
     const childtest::Outcome child = childtest::runInChild([&]() {
         if (!enter())
             return 126;
-        for (const char *name : { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC", "VORNFLAGS" })
+        for (const char *name :
+            { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC", "VORNFLAGS" })
             unsetenv(name);
         setenv("XDG_CONFIG_HOME", (sandbox.root + "/config").c_str(), 1);
         std::vector<std::string> words;
@@ -547,8 +549,8 @@ TEST(Driver, WorkingDirectoryThatCannotBeNamedIsAnError)
     // A removed working directory has no name at all.
     sandbox.makeDirs("gone");
     const std::string gone = sandbox.dir + "/gone";
-    const VornRun run = runEntered(
-        sandbox, [&gone]() { return chdir(gone.c_str()) == 0 && rmdir(gone.c_str()) == 0; },
+    const VornRun run = runEntered(sandbox,
+        [&gone]() { return chdir(gone.c_str()) == 0 && rmdir(gone.c_str()) == 0; },
         { "-nocache", "-spec", specOption, "../p.pro" });
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("Cannot find the working directory: No such file or directory\n"),

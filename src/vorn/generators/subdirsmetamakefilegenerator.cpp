@@ -204,7 +204,8 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
     // build files without what it failed to set: none are written, and the ones
     // already there are kept.
     if (!readOk) {
-        fprintf(stderr, "Error processing project file: %s\n", subprojectFile.toLatin1().constData());
+        fprintf(
+            stderr, "Error processing project file: %s\n", subprojectFile.toLatin1().constData());
         delete record;
         delete subproject;
         Option::outputDir = savedOutputDir;

@@ -501,8 +501,8 @@ TEST(Inclusion, FilesWithErrorsMarkTheEvaluationIncomplete)
         { "include(/m/good.pri): R = yes", "R=yes; V=", "", false, "/m/good.pri" },
         { "!include(/m/broken.pri): R = fallback", "R=fallback; V=", brokenMessage, true,
             "/m/broken.pri" },
-        { "include(/m/good.pri)\ninclude(/m/broken.pri): R = yes\nelse: R = no", "R=no; V=",
-            brokenMessage, true, "/m/good.pri /m/broken.pri" },
+        { "include(/m/good.pri)\ninclude(/m/broken.pri): R = yes\nelse: R = no",
+            "R=no; V=", brokenMessage, true, "/m/good.pri /m/broken.pri" },
         { "include(/m/broken.pri, P): R = yes\nelse: R = no", "R=no; V=", brokenMessage, true,
             "/m/broken.pri" },
         // A silent include() gives true for a file it could not use.

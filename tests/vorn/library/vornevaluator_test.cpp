@@ -282,8 +282,7 @@ TEST(EvaluationNesting, LevelsOfRecursiveCallsAddUp)
                                   "$$join($$join($$down())))))))))))\n"
                                   "}\n"
                                   "R = $$down()\n";
-    const NestingOutcome outcome
-        = runNested({ recursive, "AFTER = $$lower(FRESH)\n" }, "R AFTER");
+    const NestingOutcome outcome = runNested({ recursive, "AFTER = $$lower(FRESH)\n" }, "R AFTER");
     EXPECT_EQ(outcome.exitCode, VornEvaluator::ReturnTrue);
     EXPECT_EQ(outcome.report,
         "R=; AFTER=fresh\n"
