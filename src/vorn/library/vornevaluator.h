@@ -188,11 +188,12 @@ public:
     // past the limit is an error, and every level entered after that fails too
     // until the outermost one has returned.
     // Measured at the limit with the costliest mixes (loops nested in a function
-    // called from nested if(), conditions in conditions, eval() in eval()), the
-    // evaluation takes at most about 0.6 MiB of stack in a release build on
-    // x86_64, 0.45 MiB on i386, 2.2 MiB with AddressSanitizer and
-    // UndefinedBehaviorSanitizer and 2.9 MiB in the fuzzing build (clang, the
-    // sanitizers and coverage), of the main thread's 8 MiB. The parser's own
+    // called from nested if(), conditions in conditions, eval() in eval(), a
+    // recursive replace function of nested calls), the evaluation takes at most
+    // about 0.7 MiB of stack in a release build on x86_64, 0.5 MiB on i386 and
+    // 0.4 MiB on ARM, 2.2 MiB with AddressSanitizer and UndefinedBehaviorSanitizer
+    // and 2.9 MiB in the fuzzing build (clang, the sanitizers and coverage), of
+    // the main thread's 8 MiB. The parser's own
     // limit (VornParser::MaxNesting) is half of this, so that a text at the
     // parser's limit still evaluates inside files and calls.
     enum { MaxEvaluationNesting = 1000 };
