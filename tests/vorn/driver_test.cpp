@@ -456,6 +456,11 @@ public:
         }
     }
     int deepest() const { return levels.empty() ? -1 : levels.back(); }
+    // The directory that many levels above the deepest.
+    int above(size_t count) const
+    {
+        return count < levels.size() ? levels[levels.size() - 1 - count] : -1;
+    }
     void write(const std::string &relative, const std::string &text) const
     {
         const size_t slash = relative.find('/');
@@ -545,6 +550,19 @@ TEST(Driver, WorkingDirectoryThatCannotBeNamedIsAnError)
         EXPECT_EQ(deep.list("build"), std::vector<std::string>({ "main.cpp" }));
         EXPECT_EQ(deep.list("src"), std::vector<std::string>({ "hello.pro", "main.cpp" }));
     }
+
+    // A project file that a relative path reaches from a directory with a name,
+    // in a directory without one: it is not read there with the root in place of
+    // its directory.
+    std::string down;
+    for (int i = 0; i < 10; ++i)
+        down += deep.segment + "/";
+    const VornRun fromAbove = runEntered(sandbox, [&deep]() { return fchdir(deep.above(10)) == 0; },
+        { "-nocache", "-spec", specOption, down + "src/hello.pro" });
+    EXPECT_EQ(fromAbove.exitCode, 2);
+    EXPECT_NE(fromAbove.err.find("Cannot find directory: " + down + "src\n"), std::string::npos)
+        << fromAbove.err.substr(0, 200);
+    EXPECT_EQ(deep.list("src"), std::vector<std::string>({ "hello.pro", "main.cpp" }));
 
     // A removed working directory has no name at all.
     sandbox.makeDirs("gone");
