@@ -22,7 +22,6 @@
 
 #include <stdint.h>
 #include <stdlib.h>
-#include <string.h>
 
 // Serves one file from memory; every other name is read from the disk as usual.
 class InputVfs : public VornVfs
@@ -69,14 +68,11 @@ public:
     // file beside it and no configuration file above it can be found.
     static ZString projectFile() { return ZString::fromLatin1("/nonexistent-vorn-fuzz/fuzz.pro"); }
 
-    // Makes the bytes the project file's text (Latin-1 up to the first NUL, as the
+    // Makes the bytes the project file's text (Latin-1, NUL bytes included, as the
     // file layer reads a file) and forgets what the previous input parsed.
     void setInput(const uint8_t *data, size_t size)
     {
-        const char *text = reinterpret_cast<const char *>(data);
-        const void *nul = memchr(text, 0, size);
-        const size_t length = nul ? size_t(static_cast<const char *>(nul) - text) : size;
-        vfs.input = ZString::fromLatin1(text, int(length));
+        vfs.input = ZString::fromLatin1(reinterpret_cast<const char *>(data), int(size));
         ZList<int> parsedByInputs;
         for (auto it = cache.parsed_files.constBegin(); it != cache.parsed_files.constEnd(); ++it) {
             if (!keptFiles.contains(it.key()))

@@ -20,9 +20,12 @@
 #include "zlibraryinfo.h"
 #include "zsavefile.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +59,27 @@ void handleInterruptions()
         sigemptyset(&action.sa_mask);
         sigaction(signalNumber, &action, nullptr);
     }
+}
+
+// --- The working directory ---
+
+// True when the system names the working directory. Otherwise says so, with its
+// name where getcwd() with a buffer of its own size still finds one (a directory
+// deeper than the path limit), and false: every relative path of the run would
+// be taken against an empty directory name, that is against the root.
+bool workingDirectoryKnown()
+{
+    if (!currentDirectory().isEmpty())
+        return true;
+    errno = 0;
+    char *name = getcwd(nullptr, 0);
+    if (name) {
+        fprintf(stderr, "Cannot use the working directory %s: %s\n", name, strerror(ENAMETOOLONG));
+        free(name);
+    } else {
+        fprintf(stderr, "Cannot find the working directory: %s\n", strerror(errno));
+    }
+    return false;
 }
 
 // --- Generation ---
@@ -231,14 +255,22 @@ ZString currentDirectory()
 
 bool setCurrentDirectory(const ZString &path)
 {
+    ZString &directory = cachedCurrentDirectory();
+    const ZString previous = directory;
     if (!ZDir::setCurrent(path))
         return false;
     // The system names the new directory in its canonical form: one already
     // known canonical (the directory returned to after a sub-project, with the
     // directories above it) needs no getcwd().
-    ZString &directory = cachedCurrentDirectory();
     if (!CanonicalPathCache::knownCanonical(path, &directory)) {
         directory = ZDir::currentPath();
+        if (directory.isEmpty()) {
+            // Too deep for the system to name: no path could be made from it, so
+            // the change fails and the run stays where it was.
+            directory = previous;
+            ZDir::setCurrent(previous);
+            return false;
+        }
         CanonicalPathCache::noteCanonicalDirectory(directory);
     }
     return true;
@@ -251,6 +283,11 @@ int runDriver(int argc, char **argv)
 
     if (argc >= 2 && strcmp(argv[1], Option::installSwitch) == 0)
         return installCommand(argc, argv);
+
+    // Before anything is read or written: the run resolves relative paths, from
+    // the options on, against the working directory.
+    if (!workingDirectoryKnown())
+        return 2;
 
     VornVfs vfs;
     Option::vfs = &vfs;

@@ -12,8 +12,9 @@
 #define DRIVER_H
 
 // The process exit code: 0 success; 1 command-line error or no project file;
-// 2 a project file missing; 3 a project not read or set up, or the install
-// command failed; 5 output not generated; 101 a property command failed.
+// 2 a project file missing, or a working directory that the system cannot name;
+// 3 a project not read or set up, or the install command failed; 5 output not
+// generated; 101 a property command failed.
 int runDriver(int argc, char **argv);
 
 #endif // DRIVER_H

@@ -50,10 +50,13 @@ bool VornProject::read(const ZString &fileName, LoadFlags flags)
         ? latin1("(stdin)")
         : IoUtils::resolvePath(::currentDirectory(), fileName);
     m_projectDir = ZFileInfo(name).path();
+    incompleteEvaluation = false;
     const VisitReturn result = evaluateFile(name, EvalProjectFile, flags);
     if (result == ReturnError)
         exitOnEvaluationError();
-    return result == ReturnTrue;
+    // A file read with syntax errors fails the read as the project file's own do,
+    // even where the project went on after its include() gave false.
+    return result == ReturnTrue && !incompleteEvaluation;
 }
 
 bool VornProject::test(const ProKey &func, const ProFunctionArgs &args)

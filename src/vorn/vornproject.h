@@ -19,7 +19,8 @@ public:
     explicit VornProject(VornProject *other);
 
     // Reads and evaluates the file ("-" stands for a file named "(stdin)"); false
-    // when it could not be read or evaluated.
+    // when it could not be read or evaluated, and when the evaluation was
+    // incomplete (a file it read had syntax errors, see markIncomplete()).
     bool read(const ZString &fileName, LoadFlags flags = LoadAll);
     // Runs the test or replace function: built-in ones first, with each argument
     // joined into one value, then the project's own with the lists as given.

@@ -2,6 +2,7 @@
 #include "vornproperty.h"
 
 #include "option.h"
+#include "zglobal.h"
 #include "zlibraryinfo.h"
 #include "zsettings.h"
 #include "zvariant.h"
@@ -62,6 +63,15 @@ bool isNull(const ProString &value)
 void printText(const ZString &text)
 {
     fputs(text.toLatin1().constData(), stdout);
+}
+
+// The user's settings live below XDG_CONFIG_HOME when that names an absolute
+// directory, else below HOME. With neither there is no place of the user's: the
+// settings would name a directory below the root of the file system.
+bool userSettingsDirectoryKnown()
+{
+    const ZByteArray configHome = zGetEnv("XDG_CONFIG_HOME");
+    return configHome.startsWith('/') || !zGetEnv("HOME").isEmpty();
 }
 
 // "NAME" + suffix + ":" + value, one line.
@@ -151,10 +161,34 @@ bool VornProperty::exec(int runMode, const ZStringList &names)
     }
 }
 
+// Whether the settings can be changed at all; says why not when they cannot.
+bool VornProperty::settingsStorable()
+{
+    if (userSettingsDirectoryKnown())
+        return true;
+    fputs("Cannot store properties: neither XDG_CONFIG_HOME (an absolute directory) nor HOME is "
+          "set.\n",
+        stderr);
+    return false;
+}
+
+// False, with a message naming the settings file and the reason, when the change
+// just made could not be written (or the file could not be read to make it).
+// The message has the property's name, the file's and the reason, in this order.
+bool VornProperty::changeStored(const char *message, const ZString &name)
+{
+    if (settings->status() == ZSettings::NoError)
+        return true;
+    fprintf(stderr, message, name.toLatin1().constData(),
+        settings->fileName().toLatin1().constData(),
+        settings->errorString().toLatin1().constData());
+    return false;
+}
+
 // Names and values in pairs. A name without a value ends the command as a
-// failure, with the pairs before it stored. Names beginning with "." are skipped
-// with their values. An empty name is refused: it is no property, and the
-// settings would only warn about it.
+// failure, with the pairs before it stored; so does a pair that cannot be
+// stored. Names beginning with "." are skipped with their values. An empty name
+// is refused: it is no property, and the settings would only warn about it.
 bool VornProperty::setProperties(const ZStringList &names)
 {
     bool ok = true;
@@ -169,14 +203,19 @@ bool VornProperty::setProperties(const ZStringList &names)
         }
         if (name.startsWith(ZChar(u'.')))
             continue;
+        if (!settingsStorable())
+            return false;
         initSettings();
         settings->setValue(name, ZVariant(names.at(i + 1)));
+        if (!changeStored("Cannot store the property %s in %s: %s\n", name))
+            return false;
     }
     return ok;
 }
 
-// Removing a name that is not stored succeeds. An empty name is refused: removed
-// at the top level it would name the whole file.
+// Removing a name that is not stored succeeds, but only where the file could
+// be read to tell. An empty name is refused: removed at the top level it would
+// name the whole file.
 bool VornProperty::unsetProperties(const ZStringList &names)
 {
     bool ok = true;
@@ -188,8 +227,12 @@ bool VornProperty::unsetProperties(const ZStringList &names)
         }
         if (name.startsWith(ZChar(u'.')))
             continue;
+        if (!settingsStorable())
+            return false;
         initSettings();
         settings->remove(name);
+        if (!changeStored("Cannot remove the property %s from %s: %s\n", name))
+            return false;
     }
     return ok;
 }

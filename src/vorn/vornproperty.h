@@ -42,6 +42,8 @@ public:
 private:
     Z_DISABLE_COPY(VornProperty)
 
+    bool settingsStorable();
+    bool changeStored(const char *message, const ZString &name);
     bool setProperties(const ZStringList &names);
     bool unsetProperties(const ZStringList &names);
     bool queryProperties(const ZStringList &names);

@@ -3,7 +3,10 @@
 // the walk over project files with its exit codes, the output location and the
 // "-E" dump, and what a run stopped by a signal leaves. Every case runs the real
 // program in a fresh sandbox.
+#include "childprocess.h"
 #include "vornprogram.h"
+
+#include <dirent.h>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +374,314 @@ TEST(Driver, WalkExitCodes)
     const VornRun run = sandbox.run({ "-E", "-spec", specOption, "missing.pro", "bad.pro" });
     EXPECT_NE(run.err.find("Cannot find file: missing.pro.\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Error processing project file: bad.pro\n"), std::string::npos);
+}
+
+// A syntax error in any file the run reads fails it as one in the project file
+// does: exit code 3, and the makefile there is not touched. include() still gives
+// false first, so a project that tests it reacts before the run fails.
+TEST(Driver, SyntaxErrorInAnyFileReadFailsTheRun)
+{
+    const std::string broken = "B = 1\nunix {\n";
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, std::string> files; // p.pro among them
+        bool useCache;
+        std::vector<std::string> messages; // in this order on standard error
+    };
+    const std::string brokenPri = "/broken.pri:3: Missing closing brace(s).\n";
+    const std::string brokenPrf = "/features/broken.prf:3: Missing closing brace(s).\n";
+    const Case cases[] = {
+        { "NUL byte in the project file", { { "p.pro", std::string("A = 1\n\0B = 2\n", 13) } },
+            false, { "/p.pro:2: Unexpected NUL byte.\n" } },
+        { "include", { { "p.pro", "include(broken.pri)\n" }, { "broken.pri", broken } }, false,
+            { brokenPri } },
+        { "include tested",
+            { { "p.pro", "!include(broken.pri): message(no broken.pri)\n" },
+                { "broken.pri", broken } },
+            false, { brokenPri, "Project MESSAGE: no broken.pri\n" } },
+        { "NUL byte in an include",
+            { { "p.pro", "include(nul.pri)\n" }, { "nul.pri", std::string("A = 1\n\0\n", 8) } },
+            false, { "/nul.pri:2: Unexpected NUL byte.\n" } },
+        { "include into a variable",
+            { { "p.pro", "include(broken.pri, B)\n" }, { "broken.pri", broken } }, false,
+            { brokenPri } },
+        { "silent include",
+            { { "p.pro", "include(broken.pri, , true)\n" }, { "broken.pri", broken } }, false,
+            { brokenPri } },
+        { "$$fromfile()",
+            { { "p.pro", "V = $$fromfile(broken.pri, B)\n" }, { "broken.pri", broken } }, false,
+            { brokenPri } },
+        { "load()", { { "p.pro", "load(broken)\n" }, { "features/broken.prf", broken } }, false,
+            { brokenPrf } },
+        { "CONFIG feature",
+            { { "p.pro", "CONFIG += broken\n" }, { "features/broken.prf", broken } }, false,
+            { brokenPrf } },
+        { "cache file",
+            { { "p.pro", "" }, { ".vorn.cache", "include(broken.pri)\n" },
+                { "broken.pri", broken } },
+            true, { brokenPri } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        for (const auto &file : c.files)
+            sandbox.write(file.first, file.second);
+        sandbox.write("Makefile", "previous\n");
+        std::vector<std::string> args = { "-spec", specOption };
+        if (!c.useCache)
+            args.push_back("-nocache");
+        args.push_back("p.pro");
+        const VornRun run = sandbox.run(args, { { "VORNFEATURES", sandbox.dir + "/features" } });
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        size_t at = 0;
+        for (const std::string &message : c.messages) {
+            at = run.err.find(message, at);
+            EXPECT_NE(at, std::string::npos) << message << " in\n" << run.err;
+        }
+        EXPECT_NE(run.err.find("Error processing project file: p.pro\n", at), std::string::npos)
+            << run.err;
+        EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+    }
+
+    // Mended, the file is read, and the new makefile depends on it.
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "include(mended.pri)\n");
+    sandbox.write("mended.pri", "B = 1\n");
+    sandbox.write("Makefile", "previous\n");
+    const VornRun run = sandbox.run({ "-spec", specOption, "-nocache", "p.pro" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(sandbox.read("Makefile").find("\t\tmended.pri \\\n"), std::string::npos);
+}
+
+std::string repeated(const std::string &text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+// Nesting too deep for the parser or the evaluator is an error naming the file
+// and line, far from where the stack would end; a file at either limit works.
+TEST(Driver, NestingAtAndPastTheLimits)
+{
+    const auto blocks = [](int n) { return repeated("unix {\n", n) + repeated("}\n", n); };
+    // The file's own block is the first level, a block another, an if() two.
+    const auto conditions = [](int blocks, int ifs) {
+        return repeated("true {\n", blocks) + repeated("if(", ifs) + "true" + repeated(")", ifs)
+            + ": A = 1\n" + repeated("}\n", blocks);
+    };
+    const auto evals
+        = [](int n) { return repeated("eval(", n) + "A = 1" + repeated(")", n) + "\n"; };
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        int exitCode;
+        std::string err; // with @ for the sandbox's directory
+    } const cases[] = {
+        { "blocks at the parser's limit", blocks(500), 0, "" },
+        { "blocks past it", blocks(501), 3,
+            "@/p.pro:501: Blocks and function calls nested more than 500 deep.\n"
+            "Error processing project file: p.pro\n" },
+        { "conditions at the evaluator's limit", conditions(1, 499), 0, "" },
+        { "conditions past it", conditions(2, 499), 3,
+            "@/p.pro:3: Evaluation nested more than 1000 deep.\n" },
+        // eval() goes on after the error, the read fails all the same.
+        { "eval() past it", evals(1000), 3,
+            "@/p.pro:1: Evaluation nested more than 1000 deep.\n"
+            "Error processing project file: p.pro\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.text);
+        const VornRun run = sandbox.run({ "-E", "-spec", specOption, "-nocache", "p.pro" });
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
+    }
+}
+
+// Runs the program as the sandbox does, but in the directory that enter() makes
+// the child's working directory (one no path can reach, for instance).
+VornRun runEntered(const VornSandbox &sandbox, const std::function<bool()> &enter,
+    const std::vector<std::string> &args)
+{
+    const childtest::Outcome child = childtest::runInChild([&]() {
+        if (!enter())
+            return 126;
+        for (const char *name :
+            { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC", "VORNFLAGS" })
+            unsetenv(name);
+        setenv("XDG_CONFIG_HOME", (sandbox.root + "/config").c_str(), 1);
+        std::vector<std::string> words;
+        std::istringstream launcher(VORN_PROGRAM_LAUNCHER);
+        std::string item;
+        while (std::getline(launcher, item, '|')) {
+            if (!item.empty())
+                words.push_back(item);
+        }
+        words.push_back(VORN_PROGRAM);
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        return 127;
+    });
+    return VornRun { child.exitCode, child.out, child.err };
+}
+
+// A chain of directories below the sandbox whose full name is longer than the
+// system's path limit, made and removed through directory descriptors.
+class DeepDirectory
+{
+public:
+    explicit DeepDirectory(const std::string &base)
+    {
+        name = base;
+        int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; fd >= 0 && name.size() <= 5000; ++i) {
+            levels.push_back(fd);
+            mkdirat(fd, segment.c_str(), 0755);
+            fd = openat(fd, segment.c_str(), O_RDONLY | O_DIRECTORY);
+            name += "/" + segment;
+        }
+        if (fd >= 0)
+            levels.push_back(fd);
+    }
+    ~DeepDirectory()
+    {
+        // The deepest level first: its files and folders, then the level itself.
+        for (size_t i = levels.size(); i-- > 0;) {
+            if (i + 1 == levels.size())
+                clear(levels[i]);
+            else
+                unlinkat(levels[i], segment.c_str(), AT_REMOVEDIR);
+            ::close(levels[i]);
+        }
+    }
+    int deepest() const { return levels.empty() ? -1 : levels.back(); }
+    // The directory that many levels above the deepest.
+    int above(size_t count) const
+    {
+        return count < levels.size() ? levels[levels.size() - 1 - count] : -1;
+    }
+    void write(const std::string &relative, const std::string &text) const
+    {
+        const size_t slash = relative.find('/');
+        if (slash != std::string::npos)
+            mkdirat(deepest(), relative.substr(0, slash).c_str(), 0755);
+        const int fd = openat(deepest(), relative.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+            ::close(fd);
+        }
+    }
+    // The names in the folder below the deepest level, sorted.
+    std::vector<std::string> list(const std::string &folder) const
+    {
+        std::vector<std::string> names;
+        DIR *dir = fdopendir(openat(deepest(), folder.c_str(), O_RDONLY | O_DIRECTORY));
+        if (!dir)
+            return names;
+        while (const dirent *entry = readdir(dir)) {
+            if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, ".."))
+                names.push_back(entry->d_name);
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string name; // the deepest level's full name
+    const std::string segment = std::string(200, 'd');
+
+private:
+    // Two levels of files are all the tests make.
+    static void clear(int fd)
+    {
+        DIR *dir = fdopendir(dup(fd));
+        if (!dir)
+            return;
+        std::vector<std::string> names;
+        while (const dirent *entry = readdir(dir)) {
+            if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, ".."))
+                names.push_back(entry->d_name);
+        }
+        closedir(dir);
+        for (const std::string &entry : names) {
+            if (unlinkat(fd, entry.c_str(), 0) == 0)
+                continue;
+            const int inner = openat(fd, entry.c_str(), O_RDONLY | O_DIRECTORY);
+            if (inner >= 0) {
+                clear(inner);
+                ::close(inner);
+            }
+            unlinkat(fd, entry.c_str(), AT_REMOVEDIR);
+        }
+    }
+    std::vector<int> levels;
+};
+
+// A working directory the system cannot name (deeper than the path limit, or
+// removed) is an error before anything is read or written: relative paths are
+// never taken against the root in its place.
+TEST(Driver, WorkingDirectoryThatCannotBeNamedIsAnError)
+{
+    VornSandbox sandbox;
+    DeepDirectory deep(sandbox.dir);
+    ASSERT_GT(deep.name.size(), 4096u);
+    ASSERT_GE(deep.deepest(), 0);
+    deep.write("src/hello.pro", "TEMPLATE = app\nSOURCES = main.cpp\n");
+    deep.write("src/main.cpp", "int main() { }\n");
+    deep.write("build/main.cpp", "int main() { }\n");
+    const auto enterBuild = [&deep]() {
+        const int build = openat(deep.deepest(), "build", O_RDONLY | O_DIRECTORY);
+        return build >= 0 && fchdir(build) == 0;
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        { "-nocache", "-spec", specOption, "../src/hello.pro" },
+        { "-project", "-nocache", "-spec", specOption },
+    };
+    for (const std::vector<std::string> &args : commands) {
+        SCOPED_TRACE(args.front());
+        const VornRun run = runEntered(sandbox, enterBuild, args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("Cannot use the working directory " + deep.name
+                      + "/build: File name too long\n"),
+            std::string::npos)
+            << run.err.substr(0, 200);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(deep.list("build"), std::vector<std::string>({ "main.cpp" }));
+        EXPECT_EQ(deep.list("src"), std::vector<std::string>({ "hello.pro", "main.cpp" }));
+    }
+
+    // A project file that a relative path reaches from a directory with a name,
+    // in a directory without one: it is not read there with the root in place of
+    // its directory.
+    std::string down;
+    for (int i = 0; i < 10; ++i)
+        down += deep.segment + "/";
+    const VornRun fromAbove = runEntered(sandbox, [&deep]() { return fchdir(deep.above(10)) == 0; },
+        { "-nocache", "-spec", specOption, down + "src/hello.pro" });
+    EXPECT_EQ(fromAbove.exitCode, 2);
+    EXPECT_NE(fromAbove.err.find("Cannot find directory: " + down + "src\n"), std::string::npos)
+        << fromAbove.err.substr(0, 200);
+    EXPECT_EQ(deep.list("src"), std::vector<std::string>({ "hello.pro", "main.cpp" }));
+
+    // A removed working directory has no name at all.
+    sandbox.makeDirs("gone");
+    const std::string gone = sandbox.dir + "/gone";
+    const VornRun run = runEntered(sandbox,
+        [&gone]() { return chdir(gone.c_str()) == 0 && rmdir(gone.c_str()) == 0; },
+        { "-nocache", "-spec", specOption, "../p.pro" });
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("Cannot find the working directory: No such file or directory\n"),
+        std::string::npos)
+        << run.err;
 }
 
 TEST(Driver, EachProjectIsFoundFromTheStartingDirectory)

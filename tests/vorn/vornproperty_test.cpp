@@ -273,6 +273,106 @@ TEST(VornProperty, CommandsChangeAndAnswerTheStoredProperties)
     EXPECT_EQ(run.settingsFile(), "[General]\nEMPTY=\nLATER=y\nZU_INSTALL_PREFIX=/mine");
 }
 
+std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A property that cannot be stored is a message naming the settings file and
+// the reason, and the command fails; with no configuration home and no home at
+// all nothing is stored (no settings below the root). Unsetting a name that is
+// not stored still succeeds where the file can be read to tell. Permissions are
+// tried as the user nobody when the tests run as root.
+TEST(VornProperty, ChangesThatCannotBeStoredFailWithTheirReason)
+{
+    struct Case
+    {
+        const char *name;
+        const char *setup; // shell commands run in the test's directory first
+        const char *home; // HOME, with @ for the directory; null: unset
+        const char *configHome; // XDG_CONFIG_HOME likewise
+        bool unprivileged;
+        int mode;
+        std::initializer_list<const char *> words;
+        bool ok;
+        const char *err; // @ for the directory
+    };
+    const char noHome[]
+        = "Cannot store properties: neither XDG_CONFIG_HOME (an absolute directory) nor HOME is "
+          "set.\n";
+    const Case cases[] = {
+        { "no homes, set", "", nullptr, nullptr, false, SetMode, { "A", "1" }, false, noHome },
+        { "no homes, unset", "", nullptr, nullptr, false, UnsetMode, { "A" }, false, noHome },
+        { "relative configuration home", "", nullptr, "config", false, SetMode, { "A", "1" }, false,
+            noHome },
+        { "configuration home is a file", "touch file", "@", "@/file", false, SetMode,
+            { "A", "1", "B", "2" }, false,
+            "Cannot store the property A in @/file/RaDovered/Vorn.conf: Not a directory\n" },
+        { "settings file is a folder", "mkdir -p c/RaDovered/Vorn.conf", "@", "@/c", false, SetMode,
+            { "A", "1" }, false,
+            "Cannot store the property A in @/c/RaDovered/Vorn.conf: Is a directory\n" },
+        { "settings file is a folder, unset", "mkdir -p c/RaDovered/Vorn.conf", "@", "@/c", false,
+            UnsetMode, { "A" }, false,
+            "Cannot remove the property A from @/c/RaDovered/Vorn.conf: file to open is a "
+            "directory\n" },
+        { "read-only configuration home", "mkdir c && chmod 555 c", "@", "@/c", true, SetMode,
+            { "A", "1" }, false,
+            "Cannot store the property A in @/c/RaDovered/Vorn.conf: Permission denied\n" },
+        { "home closed to the user", "mkdir h && chmod 555 h", "@/h", nullptr, true, SetMode,
+            { "A", "1" }, false,
+            "Cannot store the property A in @/h/.config/RaDovered/Vorn.conf: Permission "
+            "denied\n" },
+        { "unreadable settings file",
+            "mkdir -p c/RaDovered && echo A=1 > c/RaDovered/Vorn.conf && chmod 0 "
+            "c/RaDovered/Vorn.conf",
+            "@", "@/c", true, UnsetMode, { "A" }, false,
+            "Cannot remove the property A from @/c/RaDovered/Vorn.conf: Permission denied\n" },
+        { "read-only settings file, name not stored",
+            "mkdir -p c/RaDovered && echo A=1 > c/RaDovered/Vorn.conf && chmod 444 "
+            "c/RaDovered/Vorn.conf",
+            "@", "@/c", true, UnsetMode, { "B" }, true, "" },
+        { "read-only settings file, name stored",
+            "mkdir -p c/RaDovered && echo A=1 > c/RaDovered/Vorn.conf && chmod 444 "
+            "c/RaDovered/Vorn.conf",
+            "@", "@/c", true, UnsetMode, { "A" }, false,
+            "Cannot remove the property A from @/c/RaDovered/Vorn.conf: Permission denied\n" },
+    };
+    const bool rootSettingsBefore = access("/.config/RaDovered/Vorn.conf", F_OK) == 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PropertyRun run("[Paths]\nPrefix=/p\n");
+        const std::string dir = run.dir.path();
+        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(fstest::commandOutput("cd " + fstest::quoted(dir) + " && "
+                      + (*c.setup ? c.setup : "true") + " && echo ok"),
+            "ok");
+        if (c.unprivileged && geteuid() == 0) {
+            ASSERT_EQ(fstest::commandOutput(
+                          "chown -R 65534:65534 " + fstest::quoted(dir) + " && echo ok"),
+                "ok");
+        }
+        const childtest::Outcome outcome = run.run([&]() {
+            const auto set = [&dir](const char *name, const char *value) {
+                if (value)
+                    setenv(name, replaced(value, "@", dir).c_str(), 1);
+                else
+                    unsetenv(name);
+            };
+            set("HOME", c.home);
+            set("XDG_CONFIG_HOME", c.configHome);
+            if (c.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                return 2;
+            VornProperty properties;
+            return properties.exec(c.mode, words(c.words)) ? 0 : 1;
+        });
+        EXPECT_EQ(outcome.exitCode, c.ok ? 0 : 1);
+        EXPECT_EQ(outcome.err, replaced(c.err, "@", dir));
+    }
+    EXPECT_EQ(access("/.config/RaDovered/Vorn.conf", F_OK) == 0, rootSettingsBefore);
+}
+
 // The full listing: stored top-level keys first, then the 25 built-in names, each
 // with those variants that differ from what was printed before them.
 TEST(VornProperty, ListingShowsStoredKeysThenBuiltinsWithDifferingVariants)
@@ -352,6 +452,20 @@ TEST(VornPropertyProgram, CommandsKeepThePropertiesInTheUsersSettingsFile)
                 "1");
         }
     }
+}
+
+// A property the program cannot store fails the command with exit code 101.
+TEST(VornPropertyProgram, PropertyThatCannotBeStoredFailsTheCommand)
+{
+    VornSandbox sandbox;
+    // A file where the settings' folder would be made.
+    std::ofstream(sandbox.root + "/config/RaDovered") << "in the way\n";
+    const VornRun run = sandbox.run({ "-set", "A", "1" });
+    EXPECT_EQ(run.exitCode, 101);
+    EXPECT_EQ(run.err,
+        "Cannot store the property A in " + sandbox.root
+            + "/config/RaDovered/Vorn.conf: Not a directory\n");
+    EXPECT_EQ(sandbox.run({ "-query", "A" }).out, "**Unknown**\n");
 }
 
 // A project's property references and its spec come from the same store: the

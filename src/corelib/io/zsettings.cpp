@@ -183,9 +183,9 @@ void ZSettingsFile::parseAllSections()
     unparsedSections.clear();
 }
 
-bool ZSettingsFile::testWritable() const
+bool ZSettingsFile::testWritable(ZString *errorString) const
 {
-    return zSettingsCanWrite(path);
+    return zSettingsCanWrite(path, errorString);
 }
 
 void ZSettingsFile::sync()
@@ -194,7 +194,7 @@ void ZSettingsFile::sync()
     const ZSettingsDiskState now = zSettingsDiskState(path);
     if (readOnly && size > 0 && now.size == size && now.modified == modified)
         return;
-    if (!readOnly && !testWritable())
+    if (!readOnly && !testWritable(&accessError))
         return;
 
     const bool mustRead = readOnly || now.size != size || (size != 0 && now.modified != modified);
@@ -203,7 +203,7 @@ void ZSettingsFile::sync()
         storedValues.clear();
         if (now.exists) {
             ZByteArray bytes;
-            if (!zSettingsReadFile(path, &bytes))
+            if (!zSettingsReadFile(path, &bytes, &accessError))
                 return;
             if (!bytes.isEmpty())
                 ZConfFileSettingsPrivate::splitIniSections(bytes, unparsedSections);
@@ -211,8 +211,10 @@ void ZSettingsFile::sync()
         size = now.size;
         modified = now.modified;
     }
-    if (readOnly)
+    if (readOnly) {
+        accessError = ZString();
         return;
+    }
 
     parseAllSections();
     ParsedSettingsMap merged = storedValues;
@@ -228,9 +230,10 @@ void ZSettingsFile::sync()
     buffer.open(ZIODevice::WriteOnly);
     ZConfFileSettingsPrivate::writeIniText(buffer, merged);
     buffer.close();
-    if (!zSettingsWriteFile(path, text, now.exists, userPermissions))
+    if (!zSettingsWriteFile(path, text, now.exists, userPermissions, &accessError))
         return;
 
+    accessError = ZString();
     storedValues = merged;
     pendingSets.clear();
     pendingRemovals.clear();
@@ -477,6 +480,7 @@ void ZConfFileSettingsPrivate::syncFiles()
 {
     for (int i = 0; i < files.size(); ++i)
         files.at(i)->sync();
+    firstFileError = files.isEmpty() ? ZString() : files.first()->accessError;
 }
 
 void ZConfFileSettingsPrivate::flush()
@@ -610,6 +614,16 @@ void ZSettings::sync()
 bool ZSettings::isWritable() const
 {
     return d->canWrite();
+}
+
+ZSettings::Status ZSettings::status() const
+{
+    return d->firstFileError.isEmpty() ? NoError : AccessError;
+}
+
+ZString ZSettings::errorString() const
+{
+    return d->firstFileError;
 }
 
 ZString ZSettings::fileName() const

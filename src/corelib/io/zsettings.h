@@ -50,6 +50,12 @@ public:
     // Writes pending changes and re-reads files changed on disk.
     void sync();
     bool isWritable() const;
+    // AccessError when the first file could not be read or written at the last
+    // sync (each setValue and remove ends with one); a change that was not
+    // written stays pending. errorString() says why, and is empty with NoError.
+    enum Status { NoError = 0, AccessError = 1 };
+    Status status() const;
+    ZString errorString() const;
     // The first (most specific) file; null when there is none.
     ZString fileName() const;
     Format format() const;

@@ -77,6 +77,8 @@ public:
     ZString groupPrefix;
     bool fallbacks = true;
     bool pendingChanges = false;
+    // The first file's access error as the last sync of this back end left it.
+    ZString firstFileError;
 };
 
 // One settings file of the process (one record per absolute path).
@@ -95,8 +97,9 @@ public:
     void parseSectionFor(const ZString &key);
     void parseSectionsUnder(const ZString &prefix);
     void parseAllSections();
-    // Whether the file could be written now (creating missing directories).
-    bool testWritable() const;
+    // Whether the file could be written now (creating missing directories); the
+    // reason of a no goes to errorString when it is not null.
+    bool testWritable(ZString *errorString = nullptr) const;
     // Writes the pending changes (re-reading the file first when it changed on
     // disk), or only re-reads it when nothing is pending.
     void sync();
@@ -110,6 +113,9 @@ public:
     ParsedSettingsMap pendingRemovals; // a set of keys; the values are invalid
     int ref = 1;
     bool userPermissions = false;
+    // Why the last sync could not read or write the file; empty after one that
+    // could (a sync that finds the file unchanged keeps it).
+    ZString accessError;
 
 private:
     ZSettingsFile(const ZString &absolutePath, bool userPermissions);

@@ -62,16 +62,26 @@ ZFile::Permissions defaultPermissions()
     return permissions;
 }
 
+// Puts the reason in errorString, when there is one to fill; false.
+bool failWith(ZString *errorString, const ZString &reason)
+{
+    if (errorString)
+        *errorString = reason;
+    return false;
+}
+
 // The fallback when no file can be made beside the target (a writable file in a
 // directory that is not): rewrite it in place.
-bool writeInPlace(const ZString &path, const ZByteArray &text)
+bool writeInPlace(const ZString &path, const ZByteArray &text, ZString *errorString)
 {
     SyncedFile<ZFile> file(path);
     if (!file.open(ZIODevice::WriteOnly | ZIODevice::Truncate))
-        return false;
+        return failWith(errorString, file.errorString());
     const bool ok = file.writeAndSync(text);
     file.close();
-    return ok && file.error() == ZFileDevice::NoError;
+    if (!ok || file.error() != ZFileDevice::NoError)
+        return failWith(errorString, file.errorString());
+    return true;
 }
 
 // Makes a rename in the directory durable. ZFile opens no directories, so this
@@ -105,31 +115,37 @@ ZSettingsDiskState zSettingsDiskState(const ZString &path)
     return state;
 }
 
-bool zSettingsReadFile(const ZString &path, ZByteArray *bytes)
+bool zSettingsReadFile(const ZString &path, ZByteArray *bytes, ZString *errorString)
 {
     ZFile file(path);
     if (!file.open(ZIODevice::ReadOnly))
-        return false;
+        return failWith(errorString, file.errorString());
     const ZByteArray result = file.readAll();
     if (file.error() != ZFileDevice::NoError)
-        return false;
+        return failWith(errorString, file.errorString());
     *bytes = result;
     return true;
 }
 
-bool zSettingsCanWrite(const ZString &path)
+bool zSettingsCanWrite(const ZString &path, ZString *errorString)
 {
-    if (ZFileInfo::exists(path))
-        return ZFile(path).open(ZIODevice::ReadWrite);
+    if (ZFileInfo::exists(path)) {
+        ZFile file(path);
+        return file.open(ZIODevice::ReadWrite) || failWith(errorString, file.errorString());
+    }
     const ZString directory = ZFileInfo(path).absolutePath();
-    if (!ZDir(directory).exists() && !ZDir().mkpath(directory))
-        return false;
+    if (!ZDir(directory).exists() && !ZDir().mkpath(directory)) {
+        // The mkdir() that failed left its reason; a file in the way of a
+        // directory is told as such.
+        const int error = errno == EEXIST ? ENOTDIR : errno;
+        return failWith(errorString, ZSystemError::stdString(error));
+    }
     ZTemporaryFile probe(path);
-    return probe.open();
+    return probe.open() || failWith(errorString, probe.errorString());
 }
 
-bool zSettingsWriteFile(
-    const ZString &path, const ZByteArray &text, bool existed, bool userPermissions)
+bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existed,
+    bool userPermissions, ZString *errorString)
 {
     ZString target = path;
     ZFile::Permissions permissions = defaultPermissions() | ZFile::ReadOwner | ZFile::WriteOwner;
@@ -152,19 +168,19 @@ bool zSettingsWriteFile(
         // Only a directory closed to new files justifies the in-place rewrite; on
         // a full disk it would cost the old contents.
         if (existed && !ZFileInfo(directory).isWritable())
-            return writeInPlace(target, text);
-        return false;
+            return writeInPlace(target, text, errorString);
+        return failWith(errorString, temporary.errorString());
     }
     if (!temporary.setPermissions(permissions) || !temporary.writeAndSync(text))
-        return false;
+        return failWith(errorString, temporary.errorString());
     const ZString temporaryName = temporary.fileName();
     if (temporaryName.isEmpty())
-        return false;
+        return failWith(errorString, temporary.errorString());
     temporary.close();
     ZSystemError error;
     if (!ZFileSystemEngine::renameOverwriteFile(
             ZFileSystemEntry(temporaryName), ZFileSystemEntry(target), error))
-        return false;
+        return failWith(errorString, error.toString());
     temporary.setAutoRemove(false);
     syncDirectory(directory);
     return true;

@@ -98,6 +98,10 @@ MakefileGenerator *BuildsMetaMakefileGenerator::parseBuildPass(const ProString &
     passProject->callerConfigs = configs;
     if (!passProject->read(fileName, VornEvaluator::LoadAll)) {
         delete passProject;
+        // A pass not read (a syntax error in a file that only it includes) fails
+        // the project: the passes before it are not written either, so that the
+        // build files already there are kept.
+        clearBuilds();
         return nullptr;
     }
     MakefileGenerator *generator = createGenerator(passProject, false);

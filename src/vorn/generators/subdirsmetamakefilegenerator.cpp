@@ -215,6 +215,18 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
         setCurrentDirectory(savedCurrentDir);
         return true;
     }
+    // A project not read, or read with errors (a broken include), would give
+    // build files without what it failed to set: none are written, and the ones
+    // already there are kept.
+    if (!readOk) {
+        fprintf(
+            stderr, "Error processing project file: %s\n", subprojectFile.toLatin1().constData());
+        delete record;
+        delete subproject;
+        Option::outputDir = savedOutputDir;
+        setCurrentDirectory(savedCurrentDir);
+        return false;
+    }
 
     // The sub-project's build files take default names: the output name given to
     // the run is the top project's, and a sub-project's set-up already reads it.

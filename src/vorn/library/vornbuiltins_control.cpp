@@ -147,6 +147,11 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateControlTest(
         return discardFrom(
             *this, args, args.size() == 1 ? absoluteFilePath(args.at(0).toZString()) : ZString());
     case TestEval: {
+        // A level of its own besides the block it visits, as for if(): the way in
+        // takes about twice the stack of other levels.
+        const EvaluationNestingLevel level(this);
+        if (level.tooDeep())
+            return ReturnError;
         const ZString text = args.join(ZChar(' '));
         ProFile *pro = parser->parsedProBlock(
             ZStringRef(&text), 0, currentFileName(), currentLine(), VornParser::GrammarStatements);

@@ -75,6 +75,7 @@ VornEvaluator::VornEvaluator(
       tmpToggle(0),
       valuesInitialised(false),
       forHost(false),
+      incompleteEvaluation(false),
       restrictedEvaluation(false),
       featureSearch(nullptr),
       globals(globals),
@@ -135,6 +136,62 @@ void VornEvaluator::initFrom(const VornEvaluator *other)
     specDirs = other->specDirs;
     setFeatureSearch(other->featureSearch);
     targetDirSeparator = other->targetDirSeparator;
+    incompleteEvaluation |= other->incompleteEvaluation;
+}
+
+void VornEvaluator::markIncomplete()
+{
+    for (VornEvaluator *ev = this; ev; ev = ev->callerEvaluator)
+        ev->incompleteEvaluation = true;
+}
+
+// --- Nesting ---
+
+namespace {
+
+// The levels in progress in the process, and whether one of them went past the
+// limit.
+int evaluationDepth = 0;
+bool evaluationTooDeep = false;
+
+} // namespace
+
+EvaluationNestingLevel::EvaluationNestingLevel(VornEvaluator *evaluator)
+{
+    ++evaluationDepth;
+    if (evaluationDepth <= VornEvaluator::MaxEvaluationNesting && !evaluationTooDeep) {
+        m_tooDeep = false;
+        return;
+    }
+    m_tooDeep = true;
+    if (!evaluationTooDeep) {
+        evaluationTooDeep = true;
+        evaluator->reportNestingTooDeep();
+    }
+    evaluator->markIncomplete();
+}
+
+EvaluationNestingLevel::~EvaluationNestingLevel()
+{
+    if (!--evaluationDepth)
+        evaluationTooDeep = false;
+}
+
+void VornEvaluator::reportNestingTooDeep() const
+{
+    // A block just entered has not read its first line yet: the place is then
+    // that of the statement that entered it.
+    Location where = currentLocation;
+    for (int i = savedLocations.size() - 1; (!where.line || !where.parsedFile) && i >= 0; --i)
+        where = savedLocations.at(i);
+    const ZString msg = latin1("Evaluation nested more than %1 deep.")
+                            .arg(ZString::number(int(MaxEvaluationNesting)));
+    if (!where.line || !where.parsedFile) {
+        handler->message(VornHandler::EvalError, msg, ZString(), 0);
+        return;
+    }
+    handler->message(VornHandler::EvalError, msg, where.parsedFile->fileName(),
+        where.line == 0xffff ? -1 : int(where.line));
 }
 
 void VornEvaluator::setFeatureSearch(VornFeatureSearch *search)

@@ -178,6 +178,25 @@ public:
     VisitReturn testLoad(const ProStringList &args);
     // Deepest nesting of file visits in one evaluator chain.
     enum { MaxFileNesting = 100 };
+    // Deepest recursion of the evaluation, counted in levels: every block visited
+    // (a file, a branch, a loop or function body, a text given to eval()) and
+    // every replace-function call is one; a condition that if() or REQUIRES reads
+    // and a text that eval() runs take one more, as their way in costs about
+    // twice the stack of a block. The levels are counted for the whole process,
+    // as every evaluator of a run (the nested ones of include() into a variable
+    // and $$fromfile(), the base environments) works on the one stack; a level
+    // past the limit is an error, and every level entered after that fails too
+    // until the outermost one has returned.
+    // Measured at the limit with the costliest mixes (loops nested in a function
+    // called from nested if(), conditions in conditions, eval() in eval(), a
+    // recursive replace function of nested calls), the evaluation takes at most
+    // about 0.7 MiB of stack in a release build on x86_64, 0.5 MiB on i386 and
+    // 0.4 MiB on ARM, 2.2 MiB with AddressSanitizer and UndefinedBehaviorSanitizer
+    // and 2.9 MiB in the fuzzing build (clang, the sanitizers and coverage), of
+    // the main thread's 8 MiB. The parser's own
+    // limit (VornParser::MaxNesting) is half of this, so that a text at the
+    // parser's limit still evaluates inside files and calls.
+    enum { MaxEvaluationNesting = 1000 };
 
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Fuzzing builds only: the work that the evaluations of the process may still
@@ -190,6 +209,12 @@ public:
     // a hang or a crash. Once the budget is spent every evaluation fails at once.
     static long long fuzzingBudget;
 #endif
+
+    // Notes that the evaluation lost something without failing: a file was read
+    // with syntax errors (its include() only gives false), or the nesting limit
+    // was passed where eval() or a command-line text goes on after an error. The
+    // note goes to every caller evaluator too; a project read fails with it.
+    void markIncomplete();
 
     // The current file's name, or an empty string.
     ZString currentFileName() const;
@@ -208,6 +233,8 @@ public:
     int tmpToggle;
     bool valuesInitialised;
     bool forHost;
+    // Set by markIncomplete(); copied from the base environment by initFrom().
+    bool incompleteEvaluation;
     // Restricted evaluation, for files nobody vouches for (the meta files found
     // in library directories): the built-ins that run commands, write or touch
     // files or prompt are refused at the call with a warning at the file and
@@ -310,6 +337,11 @@ private:
     static long long fuzzingCost(const ProStringList &words);
     long long fuzzingCallCost(const ProStringList &args) const;
 #endif
+
+    friend class EvaluationNestingLevel;
+    // The error of the first level past MaxEvaluationNesting, at the innermost
+    // place that has a line.
+    void reportNestingTooDeep() const;
 
     VisitReturn visitBypassBlock(const ushort *blockPtr);
     // The ~= operator; false when the expression was refused (and reported).

@@ -226,6 +226,9 @@ void VornEvaluator::skipExpression(const ushort *&tokPtr)
 VornEvaluator::VisitReturn VornEvaluator::evaluateReplaceCall(
     const ProKey &func, const ushort *&tokPtr, ProStringList *ret)
 {
+    const EvaluationNestingLevel level(this);
+    if (level.tooDeep())
+        return ReturnError;
     const int id = vornEvaluatorStatics.replaceFunctionIds.value(func);
     if (id) {
         ProStringList args;

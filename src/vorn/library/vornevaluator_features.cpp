@@ -86,6 +86,8 @@ bool VornEvaluator::loadSpec()
         }
         pathEntries = searchEntries(&probe, "VORNPATH");
         featureEntries = searchEntries(&probe, "VORNFEATURES");
+        if (probe.incompleteEvaluation)
+            markIncomplete();
     }
 
     updateMkspecPaths();

@@ -106,6 +106,11 @@ VornEvaluator::VisitReturn VornEvaluator::userTestResult(
 VornEvaluator::VisitReturn VornEvaluator::evaluateConditional(
     const ZStringRef &cond, const ZString &where, int line)
 {
+    // A level of its own besides the block it visits: the way in through if()
+    // takes about twice the stack of other levels.
+    const EvaluationNestingLevel level(this);
+    if (level.tooDeep())
+        return ReturnError;
     ProFile *pro = parser->parsedProBlock(cond, 0, where, line, VornParser::GrammarConditions);
     if (!pro->isOk()) {
         pro->deref();

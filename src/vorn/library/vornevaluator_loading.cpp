@@ -210,16 +210,22 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFile(
     ProFile *pro = parser->parsedProFile(fileName, parseFlags);
     if (!pro)
         return ReturnFalse;
+    // A file with syntax errors is not evaluated, and the caller only learns
+    // false (a project may test include() and react); the read fails all the same.
+    if (!pro->isOk())
+        markIncomplete();
     savedLocations.push(currentLocation);
     const VisitReturn result = visitProFile(pro, type, flags);
     currentLocation = savedLocations.pop();
     pro->deref();
-    if (result != ReturnTrue || (flags & LoadHidden))
-        return result;
-    ProStringList &included = frames.bottom()[ProKey("VORN_INTERNAL_INCLUDED_FILES")];
-    if (!included.contains(fileName))
-        included.append(ProString(fileName));
-    return ReturnTrue;
+    // A file that was read is a dependency whatever came of it: once it is
+    // mended, the build files must be made again.
+    if (!(flags & LoadHidden)) {
+        ProStringList &included = frames.bottom()[ProKey("VORN_INTERNAL_INCLUDED_FILES")];
+        if (!included.contains(fileName))
+            included.append(ProString(fileName));
+    }
+    return result;
 }
 
 VornEvaluator::VisitReturn VornEvaluator::evaluateFileChecked(
@@ -257,15 +263,15 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileInto(
     visitor.restrictedEvaluation = restrictedEvaluation;
     visitor.setFeatureSearch(featureSearch);
     const VisitReturn result = visitor.evaluateFileChecked(fileName, EvalAuxFile, flags);
-    if (result != ReturnTrue)
-        return result;
-    *values = visitor.frames.top();
     const ProKey includedKey("VORN_INTERNAL_INCLUDED_FILES");
     ProStringList &included = frames.bottom()[includedKey];
-    for (const ProString &name : values->value(includedKey)) {
+    for (const ProString &name : visitor.frames.top().value(includedKey)) {
         if (!included.contains(name))
             included.append(name);
     }
+    if (result != ReturnTrue)
+        return result;
+    *values = visitor.frames.top();
     return ReturnTrue;
 }
 

@@ -46,4 +46,21 @@ inline bool isUnsetMarker(const ProStringList &entry)
     return entry.isSharedWith(vornEvaluatorStatics.unsetMarker);
 }
 
+class VornEvaluator;
+
+// One level of the evaluation's recursion for as long as it lives (see
+// VornEvaluator::MaxEvaluationNesting). The level past the limit reports the
+// error and marks the evaluation incomplete; it and every level entered after it,
+// until the outermost level has ended, are too deep, and their work is not done.
+class EvaluationNestingLevel
+{
+public:
+    explicit EvaluationNestingLevel(VornEvaluator *evaluator);
+    ~EvaluationNestingLevel();
+    bool tooDeep() const { return m_tooDeep; }
+
+private:
+    bool m_tooDeep;
+};
+
 #endif // VORNEVALUATOR_P_H

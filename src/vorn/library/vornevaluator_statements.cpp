@@ -64,6 +64,9 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(ProFile *pro, const usho
 
 VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
 {
+    const EvaluationNestingLevel level(this);
+    if (level.tooDeep())
+        return ReturnError;
     ProStringList words;
     bool okey = true;
     bool joinWithOr = false;

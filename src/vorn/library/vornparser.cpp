@@ -119,6 +119,14 @@ bool isPlainChar(ushort c)
     }
 }
 
+// The first NUL unit from the position on, or the end.
+const ZChar *findNul(const ZChar *from, const ZChar *end)
+{
+    while (from < end && from->unicode())
+        ++from;
+    return from;
+}
+
 bool isNameChar(ushort c, bool bracketed)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
@@ -150,6 +158,7 @@ VornParser::VornParser(ProFileCache *cache, VornVfs *vfs, VornParserHandler *han
       m_state(StateStatement),
       m_markLine(0),
       m_inError(false),
+      m_nestingReported(false),
       m_canElse(false),
       m_invert(0),
       m_operator(OperatorNone),
@@ -242,6 +251,7 @@ void VornParser::parse(ProFile *file, const ZChar *text, int length, int line, P
     m_blockstack.clear();
     m_blockstack.append(BlockScope());
     m_inError = false;
+    m_nestingReported = false;
     m_canElse = false;
     m_state = StateStatement;
     m_invert = 0;
@@ -281,6 +291,9 @@ void VornParser::parseLines(const ZChar *text, const ZChar *end)
     m_context = ContextCondition;
     m_out = &m_expr;
     const ZChar *cur = text;
+    // A NUL byte is no character of the language (in a file it would have ended
+    // the text as a C string): an error at its line, wherever it stands.
+    const ZChar *nul = findNul(text, end);
     bool continued = false;
     for (;;) {
         int indent = 0;
@@ -291,6 +304,10 @@ void VornParser::parseLines(const ZChar *text, const ZChar *end)
         const ZChar *lineEnd = cur;
         while (lineEnd < end && lineEnd->unicode() != '\n')
             ++lineEnd;
+        if (nul < lineEnd) {
+            parseError(latin1("Unexpected NUL byte."));
+            nul = findNul(lineEnd, end);
+        }
 
         if (cur == lineEnd) {
             // A line of white space only ends a continued statement.
@@ -735,6 +752,7 @@ void VornParser::pushCall(ushort term, bool discarded)
     frame.start = m_out->pos();
     frame.discarded = discarded;
     m_calls.append(frame);
+    checkNesting();
     m_context = ContextArguments;
     m_parens = 0;
     m_quote = 0;
@@ -1231,9 +1249,22 @@ void VornParser::enterScope(bool special, uchar nest, ParseState state)
     scope.special = special;
     scope.nest = nest;
     m_blockstack.append(scope);
+    checkNesting();
     m_tokens.put32(0);
     m_state = state;
     m_canElse = false;
+}
+
+void VornParser::checkNesting()
+{
+    // The file level is no block. Parsing itself goes on as deep as the text
+    // goes: it keeps its own stacks, and a text with an error is never evaluated.
+    const int depth = m_blockstack.size() - 1 + m_calls.size();
+    if (depth <= MaxNesting || m_nestingReported)
+        return;
+    m_nestingReported = true;
+    parseError(latin1("Blocks and function calls nested more than ") + decimal(MaxNesting)
+        + latin1(" deep."));
 }
 
 void VornParser::openThenBlock()

@@ -23,6 +23,11 @@ class VornParser
 public:
     enum ParseFlag { ParseDefault = 0, ParseUseCache = 0x1, ParseReportMissing = 0x4 };
     enum ParseGrammar { GrammarStatements = 0, GrammarConditions = 1, GrammarValue = 2 };
+    // Deepest nesting of blocks and function calls (together) that one text may
+    // have; a deeper one is a syntax error. The evaluator recurses once for every
+    // level, and its own limit (VornEvaluator::MaxEvaluationNesting) leaves room
+    // above this one for the levels of the files and calls around the text.
+    enum { MaxNesting = 500 };
 
     VornParser(ProFileCache *cache, VornVfs *vfs, VornParserHandler *handler);
 
@@ -124,6 +129,7 @@ private:
 
     // --- Blocks ---
     void enterScope(bool special, uchar nest, ParseState state);
+    void checkNesting();
     void openThenBlock();
     void openElseBlock();
     void closeBlock();
@@ -142,6 +148,7 @@ private:
     ParseState m_state;
     int m_markLine;
     bool m_inError;
+    bool m_nestingReported; // the text went past MaxNesting, which is said once
     bool m_canElse;
     int m_invert;
     ParseOperator m_operator;

@@ -9,7 +9,6 @@
 
 #include <errno.h>
 #include <stdio.h>
-#include <string.h>
 #include <sys/stat.h>
 
 namespace {
@@ -64,10 +63,9 @@ VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr
         *errStr = ZStringLiteral("Unexpected UTF-8 BOM");
         return ReadOtherError;
     }
-    // The text ends at the first NUL byte.
-    const void *nul = memchr(bytes.constData(), 0, size_t(bytes.size()));
-    const int length = nul ? int(static_cast<const char *>(nul) - bytes.constData()) : bytes.size();
-    *contents = ZString::fromLatin1(bytes.constData(), length);
+    // Every byte, NUL bytes too: the parser refuses those at their line, where
+    // ending the text there would drop the rest of the file unseen.
+    *contents = ZString::fromLatin1(bytes.constData(), bytes.size());
     return ReadOk;
 }
 

@@ -25,8 +25,8 @@ public:
     // The name recorded for the identifier, or an empty string.
     ZString fileNameForId(int id);
 
-    // The whole file as Latin-1 text up to its first NUL byte; a file beginning with
-    // a UTF-8 byte-order mark is refused. errStr receives the reason of a failure.
+    // The whole file as Latin-1 text, NUL bytes included; a file beginning with a
+    // UTF-8 byte-order mark is refused. errStr receives the reason of a failure.
     virtual ReadResult readFile(int id, ZString *contents, ZString *errStr);
     // Writes the contents as Latin-1 (units above 255 become "?"), creating missing
     // parent directories. Without ZIODevice::Append a file that already holds exactly

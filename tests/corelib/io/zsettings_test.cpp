@@ -445,6 +445,52 @@ TEST(ZSettings, KilledWriterLeavesACompleteFile)
     EXPECT_GE(killsMidWrite, 2) << "too few kills came while the writer was writing";
 }
 
+// status() and errorString() tell why the first file could not be read or
+// written at the last sync; the change stays pending, and a later sync that
+// succeeds clears them.
+TEST(ZSettings, StatusTellsWhyTheFileCouldNotBeUsed)
+{
+    emptyConfigHome();
+    const std::string home = configHome();
+    writeFile(home + "/plain", "");
+    ASSERT_EQ(mkdir((home + "/folder.ini").c_str(), 0755), 0);
+    struct Case
+    {
+        const char *name;
+        std::string path;
+        ZSettings::Status opened; // after the first read
+        std::string openedError;
+        std::string setError; // after a setValue; empty: stored
+    } const cases[] = {
+        { "new file", home + "/new/dir/s.ini", ZSettings::NoError, "", "" },
+        { "below a file", home + "/plain/s.ini", ZSettings::NoError, "", "Not a directory" },
+        { "a folder", home + "/folder.ini", ZSettings::AccessError, "file to open is a directory",
+            "Is a directory" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZSettings settings(text(c.path), ZSettings::IniFormat);
+        EXPECT_EQ(settings.status(), c.opened);
+        EXPECT_EQ(str(settings.errorString()), c.openedError);
+        settings.setValue(ZString("k"), ZString("v"));
+        EXPECT_EQ(
+            settings.status(), c.setError.empty() ? ZSettings::NoError : ZSettings::AccessError);
+        EXPECT_EQ(str(settings.errorString()), c.setError);
+        // Pending or stored, the value reads back.
+        EXPECT_EQ(value(settings, "k"), "v");
+    }
+
+    // Once the way is clear the pending change is written and the error is gone.
+    ZSettings blocked(text(home + "/plain/s.ini"), ZSettings::IniFormat);
+    blocked.setValue(ZString("k"), ZString("v"));
+    ASSERT_EQ(blocked.status(), ZSettings::AccessError);
+    ASSERT_EQ(unlink((home + "/plain").c_str()), 0);
+    blocked.sync();
+    EXPECT_EQ(blocked.status(), ZSettings::NoError);
+    EXPECT_EQ(str(blocked.errorString()), "");
+    EXPECT_EQ(readFile(home + "/plain/s.ini"), "[General]\nk=v\n");
+}
+
 // A write that the file system refuses (here: the file-size limit) leaves the
 // old file as it was and keeps the change pending.
 TEST(ZSettings, RefusedWriteLeavesTheOldFile)

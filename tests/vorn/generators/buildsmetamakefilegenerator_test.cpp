@@ -174,6 +174,24 @@ TEST(BuildsMetaMakefileGenerator, PassWithoutGeneratorStopsTheSetUp)
     EXPECT_FALSE(sandbox.exists("Makefile.Release"));
 }
 
+// A pass that is read with a syntax error (in a file only that pass includes)
+// fails the project as the first read would: no file is written, not even the
+// passes before it, and the files there are kept.
+TEST(BuildsMetaMakefileGenerator, PassReadWithErrorsWritesNoFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("p.pro", debugAndRelease + "CONFIG(Release): include(broken.pri)\n");
+    sandbox.write("broken.pri", "B = 1\nunix {\n");
+    sandbox.write("Makefile", "previous\n");
+    sandbox.write("Makefile.Debug", "previous debug\n");
+    const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, sandbox.dir + "/broken.pri:3: Missing closing brace(s).\n");
+    EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+    EXPECT_EQ(sandbox.read("Makefile.Debug"), "previous debug\n");
+    EXPECT_FALSE(sandbox.exists("Makefile.Release"));
+}
+
 TEST(BuildsMetaMakefileGenerator, DebugLinePerPass)
 {
     VornSandbox sandbox;

@@ -230,4 +230,26 @@ TEST(SubdirsMetaMakefileGenerator, FailuresAreReported)
     }
 }
 
+// A sub-project read with a syntax error in a file it includes fails the run as
+// one in its own file does: its build file is left as it was, and the rest of
+// the tree is still written.
+TEST(SubdirsMetaMakefileGenerator, SubProjectWithABrokenIncludeKeepsItsBuildFile)
+{
+    VornSandbox sandbox;
+    writeTree(sandbox);
+    sandbox.write("b/b.pro", "!include(broken.pri): message(b goes on without broken.pri)\n");
+    sandbox.write("b/broken.pri", "B = 1\nunix {\n");
+    sandbox.write("b/Makefile", "previous\n");
+    const childtest::Outcome run = runWithMarker(sandbox, { "-r", "top.pro" });
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err,
+        sandbox.dir + "/b/broken.pri:3: Missing closing brace(s).\n"
+            + "Project MESSAGE: b goes on without broken.pri\n"
+            + "Error processing project file: b/b.pro\n");
+    EXPECT_EQ(sandbox.read("b/Makefile"), "previous\n");
+    EXPECT_EQ(sandbox.read("a/c/Makefile"), marker(1));
+    EXPECT_EQ(sandbox.read("a/Makefile"), marker(2));
+    EXPECT_EQ(sandbox.read("Makefile"), marker(3));
+}
+
 } // namespace

@@ -110,7 +110,7 @@ public:
     std::string dump()
     {
         while (m_ptr < m_end)
-            token();
+            item();
         if (*m_end != 0)
             fail("no 0 unit after the stream");
         return trim(m_out);
@@ -194,13 +194,47 @@ private:
         }
         emit("{");
         while (m_ptr < end && *m_ptr != TokTerminator)
-            token();
+            item();
         if (m_ptr + 1 != end || *m_ptr != TokTerminator) {
             fail("block length");
             return;
         }
         ++m_ptr;
         emit("}");
+    }
+    // A statement-level token: those that hold blocks are dumped here, every other
+    // one by token(). The recursion over nested blocks thus goes through small
+    // frames only, and streams nested thousands deep still dump.
+    void item()
+    {
+        switch (*m_ptr & TokMask) {
+        case TokBranch:
+            ++m_ptr;
+            emit("branch");
+            block();
+            block();
+            return;
+        case TokForLoop:
+            ++m_ptr;
+            forLoop();
+            return;
+        case TokTestDef:
+        case TokReplaceDef:
+            definition(*m_ptr++ == TokTestDef ? "defTest(" : "defReplace(");
+            return;
+        case TokBypassNesting:
+            ++m_ptr;
+            emit("bypass");
+            block();
+            return;
+        default:
+            token();
+        }
+    }
+    void definition(const char *kind)
+    {
+        emit(kind + hashed() + ")");
+        block();
     }
     void token()
     {
@@ -278,26 +312,6 @@ private:
             break;
         case TokOr:
             emit("||");
-            break;
-        case TokBranch:
-            emit("branch");
-            block();
-            block();
-            break;
-        case TokForLoop:
-            forLoop();
-            break;
-        case TokTestDef:
-            emit("defTest(" + hashed() + ")");
-            block();
-            break;
-        case TokReplaceDef:
-            emit("defReplace(" + hashed() + ")");
-            block();
-            break;
-        case TokBypassNesting:
-            emit("bypass");
-            block();
             break;
         default:
             fail("unknown code " + std::to_string(code));

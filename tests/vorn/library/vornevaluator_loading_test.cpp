@@ -481,6 +481,57 @@ TEST(EvaluateFileInto, ReadsAnotherFilesVariablesOnly)
     }
 }
 
+// A file read with syntax errors is not evaluated and its include() gives what a
+// missing file's would, so a project can react; but the evaluation is marked
+// incomplete (which fails the project's read), also through the evaluators of
+// include() into a variable and $$fromfile(), and the file stays a dependency.
+// A missing file is the project's own business and marks nothing.
+TEST(Inclusion, FilesWithErrorsMarkTheEvaluationIncomplete)
+{
+    struct Case
+    {
+        const char *text;
+        std::string dump; // of R and V
+        std::string messages;
+        bool incomplete;
+        std::string included;
+    };
+    const std::string brokenMessage = "301@3 Missing closing brace(s).\n";
+    const Case cases[] = {
+        { "include(/m/good.pri): R = yes", "R=yes; V=", "", false, "/m/good.pri" },
+        { "!include(/m/broken.pri): R = fallback", "R=fallback; V=", brokenMessage, true,
+            "/m/broken.pri" },
+        { "include(/m/good.pri)\ninclude(/m/broken.pri): R = yes\nelse: R = no",
+            "R=no; V=", brokenMessage, true, "/m/good.pri /m/broken.pri" },
+        { "include(/m/broken.pri, P): R = yes\nelse: R = no", "R=no; V=", brokenMessage, true,
+            "/m/broken.pri" },
+        // A silent include() gives true for a file it could not use.
+        { "include(/m/broken.pri, , true): R = yes", "R=yes; V=", brokenMessage, true,
+            "/m/broken.pri" },
+        { "V = $$fromfile(/m/broken.pri, B)", "R=; V=", brokenMessage, true, "/m/broken.pri" },
+        { "infile(/m/broken.pri, B): R = yes\nelse: R = no", "R=no; V=", brokenMessage, true,
+            "/m/broken.pri" },
+        { "!include(/m/nul.pri): R = fallback", "R=fallback; V=", "301@2 Unexpected NUL byte.\n",
+            true, "/m/nul.pri" },
+        { "!include(/m/missing.pri): R = fallback", "R=fallback; V=",
+            "300@0 Cannot read /m/missing.pri: No such file or directory\n", false, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EvalHarness h;
+        h.vfs.add("/m/good.pri", "G = 1\n");
+        h.vfs.add("/m/broken.pri", "B = 1\nunix {\n");
+        h.vfs.add("/m/nul.pri", std::string("N = 1\n\0\n", 8));
+        EXPECT_EQ(h.run(c.text), VornEvaluator::ReturnTrue);
+        EXPECT_EQ(h.dump("R V"), c.dump);
+        EXPECT_EQ(h.messages(), c.messages);
+        EXPECT_EQ(h.evaluator->incompleteEvaluation, c.incomplete);
+        EXPECT_EQ(
+            joined(h.evaluator->frames.bottom().value(ProKey("VORN_INTERNAL_INCLUDED_FILES"))),
+            c.included);
+    }
+}
+
 // With the default files, the separate evaluator finds its own configuration files
 // and base environment: the map holds the project as a full load leaves it.
 TEST_F(LoadingTest, EvaluateFileIntoWithTheDefaultFiles)

@@ -1,5 +1,6 @@
 #include "evaltesttools.h"
 
+#include "../childprocess.h"
 #include "vornbuiltins.h"
 #include "vornevaluator_p.h"
 
@@ -215,5 +216,95 @@ TEST_P(EvalCaseTest, DumpsVariablesAndMessages)
 
 INSTANTIATE_TEST_SUITE_P(Cases, EvalCaseTest, ::testing::ValuesIn(evalCases),
     [](const ::testing::TestParamInfo<EvalCase> &info) { return std::string(info.param.name); });
+
+// --- The nesting limit ---
+
+std::string repeated(const std::string &text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+// What one evaluation in a child process left: a crash shows as the child's
+// failure, not the test program's.
+struct NestingOutcome
+{
+    int exitCode = -1; // the run's VisitReturn; -1 when the child crashed
+    std::string report; // the variables named, the messages and the incomplete note
+};
+
+NestingOutcome runNested(const std::vector<std::string> &texts, const std::string &names)
+{
+    const childtest::Outcome child = childtest::runInChild([&]() {
+        EvalHarness harness;
+        int result = 0;
+        for (const std::string &text : texts)
+            result = harness.run(text);
+        printf("%s\n%s%s", harness.dump(names).c_str(), harness.messages().c_str(),
+            harness.evaluator->incompleteEvaluation ? "incomplete\n" : "");
+        return result;
+    });
+    return NestingOutcome { child.exitCode, child.out };
+}
+
+// A condition that if() reads takes two levels (the way in and its block), a
+// block one: at the limit the evaluation still works, one level more is an error
+// at the file and line that asked for it, and the evaluation ends there.
+TEST(EvaluationNesting, ConditionsAtAndPastTheLimit)
+{
+    ASSERT_EQ(VornEvaluator::MaxEvaluationNesting, 1000);
+    // The text's own block, the blocks around the if() and two levels per if().
+    const auto nested = [](int blocks, int ifs) {
+        return repeated("true {\n", blocks) + repeated("if(", ifs) + "true" + repeated(")", ifs)
+            + ": R = reached\n" + repeated("}\n", blocks) + "S = after\n";
+    };
+    const NestingOutcome atLimit = runNested({ nested(1, 499) }, "R S");
+    EXPECT_EQ(atLimit.exitCode, VornEvaluator::ReturnTrue);
+    EXPECT_EQ(atLimit.report, "R=reached; S=after\n");
+
+    const NestingOutcome past = runNested({ nested(2, 499) }, "R S");
+    EXPECT_EQ(past.exitCode, VornEvaluator::ReturnError);
+    EXPECT_EQ(past.report,
+        "R=; S=\n"
+        "310@3 Evaluation nested more than 1000 deep.\n"
+        "incomplete\n");
+}
+
+// Levels add up across function calls, whose own limit is far away here; after
+// the failed evaluation has ended, the next one starts from nothing again.
+TEST(EvaluationNesting, LevelsOfRecursiveCallsAddUp)
+{
+    const std::string recursive = "defineReplace(down) {\n"
+                                  "  N += x\n"
+                                  "  return($$join($$join($$join($$join($$join($$join($$join("
+                                  "$$join($$join($$down())))))))))))\n"
+                                  "}\n"
+                                  "R = $$down()\n";
+    const NestingOutcome outcome = runNested({ recursive, "AFTER = $$lower(FRESH)\n" }, "R AFTER");
+    EXPECT_EQ(outcome.exitCode, VornEvaluator::ReturnTrue);
+    EXPECT_EQ(outcome.report,
+        "R=; AFTER=fresh\n"
+        "310@3 Evaluation nested more than 1000 deep.\n"
+        "incomplete\n");
+}
+
+// eval() succeeds whatever its text does, so a failure deep inside it does not
+// end the evaluation there: the evaluation is marked incomplete, and no level is
+// entered any more until the outermost one has ended (the assignment after it
+// still runs, the call after that fails).
+TEST(EvaluationNesting, FailureInsideEvalMarksTheEvaluationIncomplete)
+{
+    const int limit = VornEvaluator::MaxEvaluationNesting;
+    const std::string text = repeated("eval(", limit) + "R = reached" + repeated(")", limit)
+        + "\nS = after\nT = $$lower(X)\n";
+    const NestingOutcome outcome = runNested({ text }, "R S T");
+    EXPECT_EQ(outcome.exitCode, VornEvaluator::ReturnError);
+    EXPECT_EQ(outcome.report,
+        "R=; S=after; T=\n"
+        "310@1 Evaluation nested more than 1000 deep.\n"
+        "incomplete\n");
+}
 
 } // namespace

@@ -297,6 +297,93 @@ TEST(VornParserMessages, OverlongLiteralIsAnErrorNotACorruptStream)
     }
 }
 
+// A NUL byte would have ended the text unseen: it is an error at every line that
+// holds one, wherever on the line it stands, and the rest is still parsed.
+TEST(VornParserMessages, NulByteIsAnErrorAtItsLine)
+{
+    const std::string nul(1, '\0');
+    struct Case
+    {
+        std::string text;
+        const char *messages;
+    } const cases[] = {
+        { "A = 1\n" + nul + "B = 2\n", "301@2 Unexpected NUL byte.\n" },
+        { nul, "301@1 Unexpected NUL byte.\n" },
+        { "A = a" + nul + "b", "301@1 Unexpected NUL byte.\n" },
+        { "# a comment " + nul + "\nA = 1\n", "301@1 Unexpected NUL byte.\n" },
+        { "A = 1 # " + nul, "301@1 Unexpected NUL byte.\n" },
+        { "A = a \\\n  b" + nul + " \\\n  c\n", "301@2 Unexpected NUL byte.\n" },
+        { nul + nul + "\n\n  " + nul + "\nA = $$f(" + nul + ")\n",
+            "301@1 Unexpected NUL byte.\n301@3 Unexpected NUL byte.\n"
+            "301@4 Unexpected NUL byte.\n" },
+        // Errors after it are still found.
+        { "A = " + nul + "\n}\n", "301@1 Unexpected NUL byte.\n301@2 Excess closing brace.\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.messages);
+        const Parsed parsed = parseText(c.text);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.messages, c.messages);
+        EXPECT_TRUE(parsed.wellFormed) << parsed.dump;
+    }
+    // The conditions that if() parses are refused the same way.
+    const Parsed condition = parseText("a:" + nul, VornParser::GrammarConditions);
+    EXPECT_FALSE(condition.ok);
+    EXPECT_EQ(condition.messages, "301@1 Unexpected NUL byte.\n");
+}
+
+std::string repeated(const std::string &text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+// Blocks and function calls nested deeper than the limit are one error, at the
+// line where the first level too many opens; a text at the limit is fine.
+TEST(VornParserMessages, NestingDeeperThanTheLimitIsOneError)
+{
+    const int limit = VornParser::MaxNesting;
+    const auto blocks = [](int n) { return repeated("a {\n", n) + repeated("}\n", n); };
+    const auto calls = [](int n) { return "A = " + repeated("$$f(", n) + repeated(")", n) + "\n"; };
+    const auto braced = [](int n) { return "A = " + repeated("$${f(", n) + repeated(")}", n); };
+    // Each "else:" line opens a block inside the one before.
+    const auto elses = [](int n) { return "a: A = 1\n" + repeated("else:a: A = 1\n", n - 1); };
+    const auto mixed = [&calls](int n) {
+        return repeated("a {\n", n / 2) + calls(n - n / 2) + repeated("}\n", n / 2);
+    };
+    const auto loops = [](int n) { return repeated("for(x, L) {\n", n) + repeated("}\n", n); };
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        int errorLine; // 0: no error
+    } const cases[] = {
+        { "blocks at the limit", blocks(limit), 0 },
+        { "blocks past it", blocks(limit + 1), limit + 1 },
+        { "calls at the limit", calls(limit), 0 },
+        { "calls past it", calls(limit + 1), 1 },
+        { "braced calls past it", braced(limit + 1), 1 },
+        { "else chain at the limit", elses(limit), 0 },
+        { "else chain past it", elses(limit + 1), limit + 1 },
+        { "blocks and calls at the limit", mixed(limit), 0 },
+        { "blocks and calls past it", mixed(limit + 1), limit / 2 + 1 },
+        { "loops past it", loops(limit + 1), limit + 1 },
+        { "far past it", blocks(10 * limit), limit + 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = parseText(c.text);
+        EXPECT_EQ(parsed.ok, c.errorLine == 0);
+        EXPECT_EQ(parsed.messages,
+            c.errorLine ? "301@" + std::to_string(c.errorLine)
+                    + " Blocks and function calls nested more than 500 deep.\n"
+                        : "");
+        EXPECT_TRUE(parsed.wellFormed);
+    }
+}
+
 TEST(VornParserMessages, NoHandlerStillMarksTheFile)
 {
     MemoryVfs vfs;

@@ -93,19 +93,21 @@ TEST(VornVfs, IdentifiersAreGivenOnceInOrder)
     EXPECT_TRUE(vfs.fileNameForId(0).isEmpty());
 }
 
-TEST_F(VfsFiles, ReadingGivesLatin1TextUpToNul)
+TEST_F(VfsFiles, ReadingGivesEveryByteAsLatin1)
 {
     struct Case
     {
         const char *name;
         std::string bytes;
         VornVfs::ReadResult result;
-        const char *contents;
+        std::string contents;
         const char *error;
     };
     const Case cases[] = {
         { "plain.pro", "A = 1\n\xe9\n", VornVfs::ReadOk, "A = 1\n\xe9\n", "" },
-        { "nul.pro", std::string("A = 1\n\0B = 2\n", 13), VornVfs::ReadOk, "A = 1\n", "" },
+        // A NUL byte is the parser's to refuse, at its line: the text goes on.
+        { "nul.pro", std::string("A = 1\n\0B = 2\n", 13), VornVfs::ReadOk,
+            std::string("A = 1\n\0B = 2\n", 13), "" },
         { "bom.pro",
             "\xef\xbb\xbf"
             "A = 1\n",
