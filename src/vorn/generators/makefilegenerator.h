@@ -19,6 +19,7 @@
 #define MAKEFILEGENERATOR_H
 
 #include "generators/depfilename.h"
+#include "generators/ownedlist.h"
 #include "generators/replacementcachekey.h"
 #include "generators/vornsourcefileinfo.h"
 
@@ -300,8 +301,8 @@ public:
     static ZString shellQuote(const ZString &argument);
 
     // --- Sub-targets, subdirs and build-pass makefiles (makefilegenerator_subtargets.cpp) ---
-    // One record per SUBDIRS value, in order; the caller owns the records.
-    ZList<SubTarget *> collectSubTargets();
+    // One record per SUBDIRS value, in order.
+    OwnedList<SubTarget> collectSubTargets();
     // "first: make_first" and the sub-target rules of the project's SUBDIRS.
     void writeSubdirsMakefile(ZTextStream &t);
     // One recursive call: with a project file (the sub-project's escaped absolute

@@ -110,17 +110,16 @@ MakefileGenerator::SubTargetCall MakefileGenerator::subTargetCall(const SubTarge
     return call;
 }
 
-ZList<SubTarget *> MakefileGenerator::collectSubTargets()
+OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
 {
-    ZList<SubTarget *> targets;
+    OwnedList<SubTarget> targets;
     const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
     const uchar normalise
         = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
     for (const ProString &subdir : subdirs) {
         // The entry's settings are looked for under its dashed form first.
         const SubdirsEntryKeys keys(project, subdir.toZString(), SubdirsEntryKeys::Dashed);
-        SubTarget *subTarget = new SubTarget;
-        targets.append(subTarget);
+        SubTarget *subTarget = targets.append(std::make_unique<SubTarget>());
         subTarget->name = subdir.toZString();
 
         // The entry names a project file or a directory holding one.
@@ -218,14 +217,12 @@ ZList<SubTarget *> MakefileGenerator::collectSubTargets()
 
 void MakefileGenerator::writeSubdirsMakefile(ZTextStream &t)
 {
-    const ZList<SubTarget *> targets = collectSubTargets();
+    const OwnedList<SubTarget> targets = collectSubTargets();
     t << "first: make_first\n";
     int flags = SubTargetInstalls;
     if (configActive("ordered"))
         flags |= SubTargetOrdered;
-    writeSubTargetRules(t, targets, flags);
-    for (SubTarget *subTarget : targets)
-        delete subTarget;
+    writeSubTargetRules(t, targets.list(), flags);
 }
 
 void MakefileGenerator::makeCallText(ZTextStream &t, const ZString &prefix, const ZString &args)
@@ -493,10 +490,9 @@ bool MakefileGenerator::writeBuildsMakefile()
     writeHeaderBlock(t);
 
     // One sub-target per pass, its makefile beside this one.
-    ZList<SubTarget *> passes;
+    OwnedList<SubTarget> passes;
     for (const ProString &build : project->values(ProKey("BUILDS"))) {
-        SubTarget *pass = new SubTarget;
-        passes.append(pass);
+        SubTarget *pass = passes.append(std::make_unique<SubTarget>());
         pass->name = build.toZString();
         const ProKey targetKey = keyOf(pass->name, ".target");
         pass->target
@@ -522,7 +518,7 @@ bool MakefileGenerator::writeBuildsMakefile()
         t << "uninstall: " << first << "-uninstall\n";
     }
 
-    writeSubTargetRules(t, passes, 0);
+    writeSubTargetRules(t, passes.list(), 0);
 
     // Every pass's makefile is regenerated with this one.
     if (!configActive("no_autovorn")) {
@@ -532,8 +528,6 @@ bool MakefileGenerator::writeBuildsMakefile()
             t << escapeDependencyPath(pass->makefile) << ": " << makefile << endl;
     }
 
-    for (SubTarget *pass : passes)
-        delete pass;
     t.flush();
     return true;
 }
