@@ -377,6 +377,11 @@ protected:
         const ExtraCompiler &compiler, const ZString &input, const ZString &output);
 
     // --- Initialisation steps (makefilegenerator_init.cpp, _outputdirs.cpp, _substitutes.cpp) ---
+    // The template step of a makefile generator's init: VORN_APP_FLAG for an
+    // "app" template, VORN_LIB_FLAG for a "lib" one. A "subdirs" project gets the
+    // base set-up and MAKEFILE "Makefile" unless it names one, and the answer is
+    // false: its init is done.
+    bool initTemplateFlag();
     void setUpOutputDirs();
     void processSubstitutes();
     // Removes from the variable the sources another scanned file includes.

@@ -348,10 +348,26 @@ void MakefileGenerator::init()
             Option::FixPathClean | Option::FixPathToTargetSeparators))));
 }
 
+bool MakefileGenerator::initTemplateFlag()
+{
+    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    if (templateName == "app") {
+        project->valuesRef(ProKey("VORN_APP_FLAG")).append(ProString("1"));
+    } else if (templateName == "lib") {
+        project->valuesRef(ProKey("VORN_LIB_FLAG")).append(ProString("1"));
+    } else if (templateName == "subdirs") {
+        MakefileGenerator::init();
+        if (project->isEmpty(ProKey("MAKEFILE")))
+            project->valuesRef(ProKey("MAKEFILE")).append(ProString("Makefile"));
+        return false;
+    }
+    return true;
+}
+
 void MakefileGenerator::placeCompilerOutput(const ProString &compiler, const ZString &output)
 {
     const ProString value(output);
-    auto appendOnce = [&](const ZString &variable) {
+    auto appendToVariable = [&](const ZString &variable) {
         ProStringList &values = project->variables()[ProKey(variable)];
         if (!values.contains(value))
             values.append(value);
@@ -367,16 +383,16 @@ void MakefileGenerator::placeCompilerOutput(const ProString &compiler, const ZSt
                 name = latin1("GENERATED_SOURCES");
             else if (name == ZLatin1String("OBJECTS"))
                 preDependency = false;
-            appendOnce(name);
+            appendToVariable(name);
         }
     } else if (!config.contains("no_link")) {
-        appendOnce(latin1("OBJECTS"));
+        appendToVariable(latin1("OBJECTS"));
         preDependency = false;
     } else {
-        appendOnce(latin1("UNUSED_SOURCES"));
+        appendToVariable(latin1("UNUSED_SOURCES"));
     }
     if (preDependency)
-        appendOnce(latin1("PRE_TARGETDEPS"));
+        appendToVariable(latin1("PRE_TARGETDEPS"));
 }
 
 void MakefileGenerator::dropIncludedSources(const ProKey &variable)

@@ -18,11 +18,6 @@
 
 namespace {
 
-ProKey keyOf(const ZString &stem, const char *suffix)
-{
-    return ProKey(stem + ZLatin1String(suffix));
-}
-
 ZString withTrailingSeparator(const ZString &directory)
 {
     if (directory.isEmpty() || directory.endsWith(Option::dirSeparator))
@@ -389,16 +384,16 @@ void MakefileGenerator::writeSubTargetRules(
     // 8. The project's extra targets, recursing into the sub-targets when asked.
     for (const ProString &extraTarget : project->values(ProKey("VORN_EXTRA_TARGETS"))) {
         const ZString extra = extraTarget.toZString();
-        const ProStringList config = project->values(keyOf(extra, ".CONFIG"));
-        ZString ruleName = variableLine(keyOf(extra, ".target"));
+        const ProStringList config = project->values(key(extra, ".CONFIG"));
+        ZString ruleName = variableLine(key(extra, ".target"));
         if (ruleName.isEmpty())
             ruleName = extra;
-        const ZString command = variableLine(keyOf(extra, ".commands"));
+        const ZString command = variableLine(key(extra, ".commands"));
 
         t << endl;
         ZString dependencies;
-        for (const ProString &dependency : project->values(keyOf(extra, ".depends"))) {
-            ZString name = variableLine(keyOf(dependency.toZString(), ".target"));
+        for (const ProString &dependency : project->values(key(extra, ".depends"))) {
+            ZString name = variableLine(key(dependency.toZString(), ".target"));
             if (name.isEmpty())
                 name = dependency.toZString();
             dependencies += ZChar(' ');
@@ -434,7 +429,7 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t, const ZList<Su
 
     // The sub-targets to recurse into: those the .recurse key names when it is
     // defined at all (it may name none), else every one.
-    const ProKey recurseKey = keyOf(extra, ".recurse");
+    const ProKey recurseKey = key(extra, ".recurse");
     const bool recurseNamed = project->variables().contains(recurseKey);
     ZSet<ZString> recurse;
     for (const ProString &name : project->values(recurseKey))
@@ -448,7 +443,7 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t, const ZList<Su
             skippedTargets.insert(subTarget->target);
     }
 
-    const ProKey recurseTargetKey = keyOf(extra, ".recurse_target");
+    const ProKey recurseTargetKey = key(extra, ".recurse_target");
     const ZString makeTarget = project->variables().contains(recurseTargetKey)
         ? project->first(recurseTargetKey).toZString()
         : ruleName;
@@ -494,7 +489,7 @@ bool MakefileGenerator::writeBuildsMakefile()
     for (const ProString &build : project->values(ProKey("BUILDS"))) {
         SubTarget *pass = passes.append(std::make_unique<SubTarget>());
         pass->name = build.toZString();
-        const ProKey targetKey = keyOf(pass->name, ".target");
+        const ProKey targetKey = key(pass->name, ".target");
         pass->target
             = project->isEmpty(targetKey) ? pass->name : project->first(targetKey).toZString();
         pass->makefile = latin1("$(MAKEFILE).") + pass->name;

@@ -4,20 +4,11 @@
 // files, the clean lists and the NDEBUG and _WINDLL defines.
 #include "generators/win32/nmakemakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
-
-namespace {
-
-// Appends the value unless the list holds it already.
-void appendOnce(ProStringList &values, const char *value)
-{
-    if (!values.contains(ZLatin1String(value)))
-        values.append(ProString(value));
-}
-
-} // namespace
 
 NmakeMakefileGenerator::NmakeMakefileGenerator() : usePch(false), usePchC(false) { }
 
@@ -27,17 +18,8 @@ void NmakeMakefileGenerator::init()
 {
     // 1. The template flag; a subdirs project only needs the base set-up and a
     // makefile name.
-    const ProString templateName = project->first(ProKey("TEMPLATE"));
-    if (templateName == "app") {
-        project->valuesRef(ProKey("VORN_APP_FLAG")).append(ProString("1"));
-    } else if (templateName == "lib") {
-        project->valuesRef(ProKey("VORN_LIB_FLAG")).append(ProString("1"));
-    } else if (templateName == "subdirs") {
-        MakefileGenerator::init();
-        if (project->values(ProKey("MAKEFILE")).isEmpty())
-            project->valuesRef(ProKey("MAKEFILE")).append(ProString("Makefile"));
+    if (!initTemplateFlag())
         return;
-    }
 
     // 2, 3. The compiled resource is linked like a library.
     processVariables();
@@ -127,8 +109,8 @@ void NmakeMakefileGenerator::init()
         clean.append(ProString(targetBase + latin1(".ilk")));
         clean.append(ProString(targetBase + latin1(".idb")));
     } else {
-        appendOnce(project->valuesRef(ProKey("DEFINES")), "NDEBUG");
+        appendOnce(project->valuesRef(ProKey("DEFINES")), ProString("NDEBUG"));
     }
     if (project->values(ProKey("VORN_APP_FLAG")).isEmpty() && configActive("dll"))
-        appendOnce(project->valuesRef(ProKey("DEFINES")), "_WINDLL");
+        appendOnce(project->valuesRef(ProKey("DEFINES")), ProString("_WINDLL"));
 }
