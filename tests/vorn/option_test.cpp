@@ -413,12 +413,10 @@ TEST(OptionState, RestorePutsBackEveryStatic)
     const auto text = [](int variant, const char *base) {
         return ZString::fromLatin1(base) + ZString::number(variant);
     };
-    const auto list = [&](int variant) {
-        return ZStringList() << text(variant, ".a") << text(variant, ".b");
-    };
-    const auto pointerText = [](const void *pointer) {
-        return std::to_string(reinterpret_cast<uintptr_t>(pointer));
-    };
+    const auto list
+        = [&](int variant) { return ZStringList() << text(variant, ".a") << text(variant, ".b"); };
+    const auto pointerText
+        = [](const void *pointer) { return std::to_string(reinterpret_cast<uintptr_t>(pointer)); };
     const auto stringField = [&](const char *name, ZString *field) {
         return Field { name, [=](int variant) { *field = text(variant, name); },
             [=]() { return toStd(*field); } };
@@ -474,12 +472,17 @@ TEST(OptionState, RestorePutsBackEveryStatic)
         stringField("hReflcModifier", &Option::hReflcModifier),
         stringField("lexModifier", &Option::lexModifier),
         { "globals",
-            [&](int variant) { Option::globals = reinterpret_cast<VornGlobals *>(&objects[variant]); },
+            [&](int variant) {
+                Option::globals = reinterpret_cast<VornGlobals *>(&objects[variant]);
+            },
             [&]() { return pointerText(Option::globals); } },
-        { "vfs", [&](int variant) { Option::vfs = reinterpret_cast<VornVfs *>(&objects[2 + variant]); },
+        { "vfs",
+            [&](int variant) { Option::vfs = reinterpret_cast<VornVfs *>(&objects[2 + variant]); },
             [&]() { return pointerText(Option::vfs); } },
         { "parser",
-            [&](int variant) { Option::parser = reinterpret_cast<VornParser *>(&objects[4 + variant]); },
+            [&](int variant) {
+                Option::parser = reinterpret_cast<VornParser *>(&objects[4 + variant]);
+            },
             [&]() { return pointerText(Option::parser); } },
     };
 

@@ -23,7 +23,6 @@ enum BranchState {
     Searching = 2, // no branch taken yet; a later "!!ELIF" or "!!ELSE" may take one
 };
 
-
 } // namespace
 
 void MakefileGenerator::processSubstitutes()
@@ -71,10 +70,10 @@ void MakefileGenerator::processSubstitutes()
                 inputPath.left(inputPath.size() - 3), FixifyFromBuildDir | FixifyToSourceDir, true);
         }
 
-        // 2.
+        // 2. Whether the content is copied as it is (CONFIG verbatim).
         const bool verbatim = project->values(key(sub, ".CONFIG")).contains("verbatim");
 
-        // 3.
+        // 3. The template is read.
         ZFile input(inputPath);
         if (!input.open(ZIODevice::ReadOnly)) {
             warnMessage(WarnLogic, "Cannot open substitute for input '%s'",

@@ -189,7 +189,8 @@ bool ProjectGenerator::addFileByExtension(const ZString &file)
     else if (sourcePath.endsWith(ZLatin1String(".zrc")))
         variableName = "RESOURCES";
 
-    return appendOnceIgnoringCase(variableName, normaliseSeparators(fixifyPath(sourcePath, FixifyDefault)));
+    return appendOnceIgnoringCase(
+        variableName, normaliseSeparators(fixifyPath(sourcePath, FixifyDefault)));
 }
 
 void ProjectGenerator::init()

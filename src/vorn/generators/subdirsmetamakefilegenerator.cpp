@@ -84,8 +84,7 @@ bool SubdirsMetaMakefileGenerator::init()
 
         const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
         if (recursionDepth == -1)
-            progressStream
-                = Option::outputFile.fileName() == ZLatin1String("-") ? stderr : stdout;
+            progressStream = Option::outputFile.fileName() == ZLatin1String("-") ? stderr : stdout;
         ++recursionDepth;
         ZStringList &beingRead = projectsBeingRead();
         beingRead.append(canonicalPath(project->projectFile()));

@@ -57,7 +57,8 @@ void MingwMakefileGenerator::init()
     if (!initTemplateFlag())
         return;
 
-    // 2, 3, 4.
+    // 2, 3, 4. TARGET_PRL, the Windows variables, and the compiled resource linked
+    // like a library.
     project->valuesRef(key("TARGET_PRL")).append(project->first(key("TARGET")));
     processVariables();
     project->valuesRef(key("VORN_LIBS")) += project->values(key("RES_FILE"));
@@ -85,7 +86,7 @@ void MingwMakefileGenerator::init()
             .append(ProString(latin1("-Wl,") + escapeFilePath(defFile)));
     }
 
-    // 7.
+    // 7. A static library links statically.
     if (buildsStaticLibrary())
         project->valuesRef(key("VORN_LFLAGS")).append(ProString("-static"));
 
@@ -121,7 +122,7 @@ void MingwMakefileGenerator::init()
         }
     }
 
-    // 10.
+    // 10. The import library is cleaned with the DLL.
     if (configActive("dll"))
         project->valuesRef(key("VORN_CLEAN")).append(project->first(key("MINGW_IMPORT_LIB")));
 }

@@ -53,7 +53,7 @@ void NmakeMakefileGenerator::init()
     // afterwards, which the names below rely on.
     MakefileGenerator::init();
 
-    // 8.
+    // 8. Whether precompiled headers are used, for C++ and for C.
     pchHeader = project->first(ProKey("PRECOMPILED_HEADER")).toZString();
     usePch = !pchHeader.isEmpty() && configActive("precompile_header");
     usePchC = !pchHeader.isEmpty() && configActive("precompile_header_c");
@@ -103,7 +103,8 @@ void NmakeMakefileGenerator::init()
         project->valuesRef(ProKey("VORN_DISTCLEAN")).append(ProString(programDatabase));
     }
 
-    // 14, 15.
+    // 14, 15. A debug build's incremental-link and compiler state files are
+    // cleaned; any other build defines NDEBUG.
     if (configActive("debug")) {
         ProStringList &clean = project->valuesRef(ProKey("VORN_CLEAN"));
         clean.append(ProString(targetBase + latin1(".ilk")));

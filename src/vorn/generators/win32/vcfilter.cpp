@@ -23,7 +23,6 @@ const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSep
 const uchar toolPathFlags
     = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
 
-
 ZString fixedTargetPath(const ZString &path)
 {
     return Option::fixPathString(path, cleanTargetFlags);

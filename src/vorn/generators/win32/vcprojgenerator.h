@@ -59,7 +59,7 @@ public:
     // directory, where it is opened. The build name is not used.
     bool openOutputFile(ZSaveFile &file, const ZString &buildName) override;
 
-    // --- Virtual operations of this class, in slot order ---
+    // --- Virtual operations of this class ---
     // A new writer of this generator's kind of project file.
     virtual std::unique_ptr<VCProjectWriter> createProjectWriter();
     // Fills singleProject from the project: the configuration, the file groups,

@@ -3,6 +3,7 @@
 // options, DLL copies, precompiled header, extra compilers' inputs and placeholder
 // files), and the project texts filled before every write.
 #include "vcprojgenerator.h"
+
 #include "vcprojectwriter.h"
 
 #include "option.h"

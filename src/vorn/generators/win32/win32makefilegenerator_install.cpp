@@ -30,8 +30,8 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
         return ZString();
 
     const ZString root = installRoot();
-    ZString targetDir = fixifyPath(
-        project->first(key(installSet, ".path")).toZString(), FixifyAbsolute, true);
+    ZString targetDir
+        = fixifyPath(project->first(key(installSet, ".path")).toZString(), FixifyAbsolute, true);
     if (!targetDir.endsWith(Option::dirSeparator))
         targetDir += Option::dirSeparator;
 
