@@ -27,6 +27,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <memory>
+
 namespace {
 
 // Null until first asked for; refreshed by every change of directory.
@@ -91,7 +93,7 @@ int generateOutput(VornProject *project, const ZString &entry)
     int exitCode = 0;
     bool setUp = true;
     const int refusedBefore = WrittenFileRegistry::refusals();
-    MetaMakefileGenerator *meta
+    const std::unique_ptr<MetaMakefileGenerator> meta
         = MetaMakefileGenerator::createMetaGenerator(project, ZString(), false, &setUp);
     if (!setUp)
         exitCode = 3;
@@ -106,7 +108,6 @@ int generateOutput(VornProject *project, const ZString &entry)
             fprintf(stderr, "Unable to generate makefile for: %s\n", entry.toLatin1().constData());
         exitCode = 5;
     }
-    delete meta;
     return exitCode;
 }
 

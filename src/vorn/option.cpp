@@ -1,6 +1,7 @@
-// The option state: its statics, option initialisation with the VORNFLAGS splitter,
-// the command-line parser and its usage text, the default project file of a
-// directory and the hand-over of a project's settings.
+// The option state: its statics with their saving and restoring, option
+// initialisation with the VORNFLAGS splitter, the command-line parser and its
+// usage text, the default project file of a directory, the hand-over of a
+// project's settings and the naming of the build file.
 #include "option.h"
 
 #include "canonicalpathcache.h"
@@ -17,9 +18,6 @@
 int Option::runMode = Option::ModeUnset;
 int Option::warningMask = WarnLogic | WarnDeprecated;
 int Option::debugLevel = 0;
-ZSaveFile Option::outputFile;
-ZString Option::outputDir;
-int Option::outputDirDepth = -1;
 bool Option::recursive = false;
 bool Option::doDependencies = true;
 bool Option::doDependencyHeuristics = true;
@@ -31,8 +29,12 @@ ZStringList Option::projectDirs;
 ZStringList Option::projectFiles;
 ZString Option::proExtension;
 char Option::fieldSeparator = 0;
-ZString Option::dirSeparator;
 
+ZSaveFile Option::outputFile;
+ZString Option::outputDir;
+
+int Option::outputDirDepth = -1;
+ZString Option::dirSeparator;
 ZStringList Option::cppExtensions;
 ZStringList Option::hExtensions;
 ZStringList Option::cExtensions;
@@ -607,4 +609,68 @@ bool Option::applyProjectSettings(VornProject *project)
     if (!buildRoot.isEmpty() && outputDir.startsWith(buildRoot))
         outputDirDepth = outputDir.mid(buildRoot.size()).count(ZChar('/'));
     return true;
+}
+
+void Option::setOutputFileName(const ZString &fileName)
+{
+    if (outputFile.isOpen()) {
+        if (outputFile.fileName() == fileName)
+            return;
+        outputFile.close();
+    }
+    outputFile.setFileName(fileName);
+}
+
+Option::State Option::save()
+{
+    return State { runMode, warningMask, debugLevel, recursive, doDependencies,
+        doDependencyHeuristics, doStubMakefile, preprocessOnly, doPwd, propertyNames, projectDirs,
+        projectFiles, proExtension, fieldSeparator, outputFile.fileName(), outputDir,
+        outputDirDepth, dirSeparator, cppExtensions, hExtensions, cExtensions, objcExtension,
+        objcxxExtension, resExtension, pkgconfigExtension, libtoolExtension, prlExtension,
+        uiExtension, cppReflcExtension, lexExtension, yaccExtension, objExtension, hReflcModifier,
+        lexModifier, globals, vfs, parser };
+}
+
+void Option::restore(const State &state)
+{
+    runMode = state.runMode;
+    warningMask = state.warningMask;
+    debugLevel = state.debugLevel;
+    recursive = state.recursive;
+    doDependencies = state.doDependencies;
+    doDependencyHeuristics = state.doDependencyHeuristics;
+    doStubMakefile = state.doStubMakefile;
+    preprocessOnly = state.preprocessOnly;
+    doPwd = state.doPwd;
+    propertyNames = state.propertyNames;
+    projectDirs = state.projectDirs;
+    projectFiles = state.projectFiles;
+    proExtension = state.proExtension;
+    fieldSeparator = state.fieldSeparator;
+    if (outputFile.isOpen())
+        outputFile.close();
+    outputFile.setFileName(state.outputFileName);
+    outputDir = state.outputDir;
+    outputDirDepth = state.outputDirDepth;
+    dirSeparator = state.dirSeparator;
+    cppExtensions = state.cppExtensions;
+    hExtensions = state.hExtensions;
+    cExtensions = state.cExtensions;
+    objcExtension = state.objcExtension;
+    objcxxExtension = state.objcxxExtension;
+    resExtension = state.resExtension;
+    pkgconfigExtension = state.pkgconfigExtension;
+    libtoolExtension = state.libtoolExtension;
+    prlExtension = state.prlExtension;
+    uiExtension = state.uiExtension;
+    cppReflcExtension = state.cppReflcExtension;
+    lexExtension = state.lexExtension;
+    yaccExtension = state.yaccExtension;
+    objExtension = state.objExtension;
+    hReflcModifier = state.hReflcModifier;
+    lexModifier = state.lexModifier;
+    globals = state.globals;
+    vfs = state.vfs;
+    parser = state.parser;
 }

@@ -6,6 +6,9 @@
 //
 // Option has static members only; nothing owns it. The pointers to the run's file
 // layer, globals and parser are set by the driver and stay valid until it returns.
+// The statics are grouped below by who writes them. Work that changes them for a
+// while gives them back through a scope: SubprojectScope for one sub-project,
+// save() and restore() for all of them (a test).
 #ifndef OPTION_H
 #define OPTION_H
 
@@ -86,15 +89,26 @@ public:
     // clearCaches.
     static ZString fixPathString(ZString text, uchar flags);
 
-    // --- Run-wide state ---
+    // Gives the build file a name. An open file that already has that name stays
+    // open and is used as it is: standard output, once adopted (its name is
+    // empty), serves every later build written to it.
+    static void setOutputFileName(const ZString &fileName);
+
+    // Every static below as save() took it, the build file by its name (the
+    // message handler holds no state).
+    struct State;
+    static State save();
+    // Puts every static back as the state holds it; an open build file is
+    // closed first, so that the name can change.
+    static void restore(const State &state);
+
+    // --- Written by the command line (init and parseCommandLine, from the
+    // program's name, VORNFLAGS and the arguments), read by every layer ---
+    // The run mode; the solution writer switches it off for a moment while it
+    // binds a sub-project (inside a SubprojectScope).
     static int runMode;
     static int warningMask;
     static int debugLevel;
-    // The build file being written: its name ("-" for standard output) until it
-    // is opened, then the file written whole or not at all.
-    static ZSaveFile outputFile;
-    static ZString outputDir;
-    static int outputDirDepth;
     static bool recursive;
     static bool doDependencies;
     static bool doDependencyHeuristics;
@@ -104,11 +118,28 @@ public:
     static ZStringList propertyNames;
     static ZStringList projectDirs;
     static ZStringList projectFiles;
+    // Fixed by init: ".pro" and a blank.
     static ZString proExtension;
     static char fieldSeparator;
-    static ZString dirSeparator; // the target's separator, from the last project set up
 
-    // --- File extensions, from the last project set up ---
+    // --- The output location: named by "-o", settled by the driver, moved to
+    // each sub-project's place by the meta generators and the sub-project
+    // walkers (inside a SubprojectScope) and by a generator opening its file ---
+    // The build file being written: its name ("-" for standard output) until it
+    // is opened, then the file written whole or not at all.
+    static ZSaveFile outputFile;
+    static ZString outputDir;
+
+    // --- Per-project values held run-wide: written by applyProjectSettings from
+    // the last project set up, so they describe that project only until the
+    // next one is set up ---
+    // The depth of the output directory below the project's build root; a
+    // project whose output lies outside its root leaves it as it was, and it is
+    // -1 until the first one inside.
+    static int outputDirDepth;
+    // The target's directory separator.
+    static ZString dirSeparator;
+    // The file extensions and modifiers.
     static ZStringList cppExtensions;
     static ZStringList hExtensions;
     static ZStringList cExtensions;
@@ -133,6 +164,47 @@ public:
     static EvalHandler evalHandler;
 
     Option() = delete;
+};
+
+struct Option::State
+{
+    int runMode;
+    int warningMask;
+    int debugLevel;
+    bool recursive;
+    bool doDependencies;
+    bool doDependencyHeuristics;
+    bool doStubMakefile;
+    bool preprocessOnly;
+    bool doPwd;
+    ZStringList propertyNames;
+    ZStringList projectDirs;
+    ZStringList projectFiles;
+    ZString proExtension;
+    char fieldSeparator;
+    ZString outputFileName;
+    ZString outputDir;
+    int outputDirDepth;
+    ZString dirSeparator;
+    ZStringList cppExtensions;
+    ZStringList hExtensions;
+    ZStringList cExtensions;
+    ZString objcExtension;
+    ZString objcxxExtension;
+    ZString resExtension;
+    ZString pkgconfigExtension;
+    ZString libtoolExtension;
+    ZString prlExtension;
+    ZString uiExtension;
+    ZString cppReflcExtension;
+    ZString lexExtension;
+    ZString yaccExtension;
+    ZString objExtension;
+    ZString hReflcModifier;
+    ZString lexModifier;
+    VornGlobals *globals;
+    VornVfs *vfs;
+    VornParser *parser;
 };
 
 // The words of VORNFLAGS: split at blanks outside double or single quotes, the

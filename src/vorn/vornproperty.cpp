@@ -83,22 +83,19 @@ void printEntry(const char *name, const char *suffix, const ProString &value)
 
 } // namespace
 
-VornProperty::VornProperty() : settings(nullptr)
+VornProperty::VornProperty()
 {
     reload();
 }
 
-VornProperty::~VornProperty()
-{
-    delete settings;
-}
+VornProperty::~VornProperty() { }
 
 void VornProperty::initSettings()
 {
     if (settings)
         return;
-    settings = new ZSettings(
-        ZSettings::UserScope, ZString::fromLatin1("RaDovered"), ZString::fromLatin1("Vorn"));
+    settings.reset(new ZSettings(
+        ZSettings::UserScope, ZString::fromLatin1("RaDovered"), ZString::fromLatin1("Vorn")));
     settings->setFallbacksEnabled(false);
 }
 

@@ -16,6 +16,8 @@
 #include "zhash.h"
 #include "zstringlist.h"
 
+#include <memory>
+
 class ZSettings;
 
 class VornProperty : public VornPropertySource
@@ -49,7 +51,7 @@ private:
     bool queryProperties(const ZStringList &names);
     void listProperties();
 
-    ZSettings *settings;
+    std::unique_ptr<ZSettings> settings;
     ZHash<ProKey, ProString> builtinValues;
 };
 

@@ -1,6 +1,7 @@
 // The option services in the test process: path fixing and its cache, the cache
 // registry, the warning and debug output, the VORNFLAGS splitter, program names,
-// the project file of a directory and the location of "zu.conf".
+// the project file of a directory, the location of "zu.conf", and the saving and
+// restoring of the option statics.
 #include "option.h"
 
 #include "outputcapture.h"
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdint.h>
 #include <stdlib.h>
+
+#include <functional>
 
 namespace {
 
@@ -391,6 +395,137 @@ TEST_F(ProjectSettingsTest, ExtensionsSeparatorAndOutputDepth)
     Option::outputDir = ZString(ZLatin1String("/elsewhere/x"));
     Option::applyProjectSettings(&project);
     EXPECT_EQ(Option::outputDirDepth, 0);
+}
+
+// save() takes every static and restore() puts each one back, whatever the work
+// in between changed; an open build file is closed so that its name can go back.
+TEST(OptionState, RestorePutsBackEveryStatic)
+{
+    const Option::State original = Option::save();
+    int objects[6];
+    // Each row writes one of two values into one static and reads it as text.
+    struct Field
+    {
+        const char *name;
+        std::function<void(int)> set;
+        std::function<std::string()> get;
+    };
+    const auto text = [](int variant, const char *base) {
+        return ZString::fromLatin1(base) + ZString::number(variant);
+    };
+    const auto list
+        = [&](int variant) { return ZStringList() << text(variant, ".a") << text(variant, ".b"); };
+    const auto pointerText
+        = [](const void *pointer) { return std::to_string(reinterpret_cast<uintptr_t>(pointer)); };
+    const auto stringField = [&](const char *name, ZString *field) {
+        return Field { name, [=](int variant) { *field = text(variant, name); },
+            [=]() { return toStd(*field); } };
+    };
+    const auto listField = [&](const char *name, ZStringList *field) {
+        return Field { name, [=](int variant) { *field = list(variant); },
+            [=]() { return toStd(field->join(ZChar('|'))); } };
+    };
+    const auto intField = [](const char *name, int *field) {
+        return Field { name, [=](int variant) { *field = 10 + variant; },
+            [=]() { return std::to_string(*field); } };
+    };
+    const auto boolField = [](const char *name, bool *field) {
+        return Field { name, [=](int variant) { *field = variant == 1; },
+            [=]() { return std::string(*field ? "true" : "false"); } };
+    };
+    const std::vector<Field> fields = {
+        intField("runMode", &Option::runMode),
+        intField("warningMask", &Option::warningMask),
+        intField("debugLevel", &Option::debugLevel),
+        boolField("recursive", &Option::recursive),
+        boolField("doDependencies", &Option::doDependencies),
+        boolField("doDependencyHeuristics", &Option::doDependencyHeuristics),
+        boolField("doStubMakefile", &Option::doStubMakefile),
+        boolField("preprocessOnly", &Option::preprocessOnly),
+        boolField("doPwd", &Option::doPwd),
+        listField("propertyNames", &Option::propertyNames),
+        listField("projectDirs", &Option::projectDirs),
+        listField("projectFiles", &Option::projectFiles),
+        stringField("proExtension", &Option::proExtension),
+        { "fieldSeparator", [](int variant) { Option::fieldSeparator = char('0' + variant); },
+            []() { return std::string(1, Option::fieldSeparator); } },
+        { "outputFile",
+            [&](int variant) { Option::outputFile.setFileName(text(variant, "Makefile")); },
+            []() { return toStd(Option::outputFile.fileName()); } },
+        stringField("outputDir", &Option::outputDir),
+        intField("outputDirDepth", &Option::outputDirDepth),
+        stringField("dirSeparator", &Option::dirSeparator),
+        listField("cppExtensions", &Option::cppExtensions),
+        listField("hExtensions", &Option::hExtensions),
+        listField("cExtensions", &Option::cExtensions),
+        stringField("objcExtension", &Option::objcExtension),
+        stringField("objcxxExtension", &Option::objcxxExtension),
+        stringField("resExtension", &Option::resExtension),
+        stringField("pkgconfigExtension", &Option::pkgconfigExtension),
+        stringField("libtoolExtension", &Option::libtoolExtension),
+        stringField("prlExtension", &Option::prlExtension),
+        stringField("uiExtension", &Option::uiExtension),
+        stringField("cppReflcExtension", &Option::cppReflcExtension),
+        stringField("lexExtension", &Option::lexExtension),
+        stringField("yaccExtension", &Option::yaccExtension),
+        stringField("objExtension", &Option::objExtension),
+        stringField("hReflcModifier", &Option::hReflcModifier),
+        stringField("lexModifier", &Option::lexModifier),
+        { "globals",
+            [&](int variant) {
+                Option::globals = reinterpret_cast<VornGlobals *>(&objects[variant]);
+            },
+            [&]() { return pointerText(Option::globals); } },
+        { "vfs",
+            [&](int variant) { Option::vfs = reinterpret_cast<VornVfs *>(&objects[2 + variant]); },
+            [&]() { return pointerText(Option::vfs); } },
+        { "parser",
+            [&](int variant) {
+                Option::parser = reinterpret_cast<VornParser *>(&objects[4 + variant]);
+            },
+            [&]() { return pointerText(Option::parser); } },
+    };
+
+    std::vector<std::string> first;
+    for (const Field &field : fields) {
+        field.set(1);
+        first.push_back(field.get());
+    }
+    const Option::State saved = Option::save();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i].set(0);
+        EXPECT_NE(fields[i].get(), first[i]) << fields[i].name;
+    }
+    // The work in between left the build file open under another name.
+    VornSandbox sandbox;
+    Option::outputFile.setFileName(fromStd(sandbox.dir + "/written"));
+    ASSERT_TRUE(Option::outputFile.open(ZIODevice::WriteOnly));
+    Option::restore(saved);
+    EXPECT_FALSE(Option::outputFile.isOpen());
+    for (size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i].get(), first[i]) << fields[i].name;
+    Option::restore(original);
+}
+
+// The build file keeps an open file of the same name open; another name closes
+// it first, since an open file keeps its name.
+TEST(OptionState, SetOutputFileName)
+{
+    const Option::State original = Option::save();
+    VornSandbox sandbox;
+    const ZString written = fromStd(sandbox.dir + "/Makefile");
+    Option::outputFile.setFileName(written);
+    ASSERT_TRUE(Option::outputFile.open(ZIODevice::WriteOnly));
+    Option::setOutputFileName(written);
+    EXPECT_TRUE(Option::outputFile.isOpen());
+    Option::setOutputFileName(ZString(ZLatin1String("other")));
+    EXPECT_FALSE(Option::outputFile.isOpen());
+    EXPECT_EQ(toStd(Option::outputFile.fileName()), "other");
+    // Closing put the file in place.
+    EXPECT_TRUE(sandbox.exists("Makefile"));
+    Option::setOutputFileName(ZString());
+    EXPECT_TRUE(Option::outputFile.fileName().isEmpty());
+    Option::restore(original);
 }
 
 } // namespace

@@ -7,34 +7,19 @@
 
 #include <stdio.h>
 
+BuildRecord::BuildRecord(const ZString &name, const ZString &build,
+    std::unique_ptr<MakefileGenerator> generator, std::unique_ptr<VornProject> passProject)
+    : name(name), build(build), passProject(std::move(passProject)), generator(std::move(generator))
+{ }
+
+BuildRecord::~BuildRecord() { }
+
 BuildsMetaMakefileGenerator::BuildsMetaMakefileGenerator(
     VornProject *project, const ZString &name, bool ownsProject)
     : MetaMakefileGenerator(project, name, ownsProject)
 { }
 
-BuildsMetaMakefileGenerator::~BuildsMetaMakefileGenerator()
-{
-    clearBuilds();
-}
-
-void BuildsMetaMakefileGenerator::deleteGenerator(MakefileGenerator *generator)
-{
-    if (!generator)
-        return;
-    VornProject *passProject = generator->boundProject();
-    if (passProject != project)
-        delete passProject;
-    delete generator;
-}
-
-void BuildsMetaMakefileGenerator::clearBuilds()
-{
-    for (BuildRecord *record : records) {
-        deleteGenerator(record->generator);
-        delete record;
-    }
-    records.clear();
-}
+BuildsMetaMakefileGenerator::~BuildsMetaMakefileGenerator() { }
 
 bool BuildsMetaMakefileGenerator::init()
 {
@@ -50,32 +35,32 @@ bool BuildsMetaMakefileGenerator::init()
     }
     if (!singleBuild) {
         for (const ProString &build : builds) {
-            MakefileGenerator *generator = parseBuildPass(build);
-            if (!generator)
+            std::unique_ptr<BuildRecord> pass = parseBuildPass(build);
+            if (!pass)
                 return false;
-            if (!generator->handlesBuildPasses()) {
+            if (!pass->generator->handlesBuildPasses()) {
                 warnMessage(WarnLogic, "VORNSPEC does not support multiple BUILDS.");
-                deleteGenerator(generator);
-                clearBuilds();
+                pass.reset();
+                records.clear();
                 singleBuild = true;
                 break;
             }
-            const ZString passName = builds.size() > 1 ? build.toZString() : ZString();
-            records.append(new BuildRecord(name, passName, generator));
+            pass->build = builds.size() > 1 ? build.toZString() : ZString();
+            records.append(std::move(pass));
         }
     }
     if (singleBuild) {
         // A record without a generator stays in the list, so that write reports
         // the project as not generated.
-        MakefileGenerator *generator = createGenerator(project, false);
-        records.append(new BuildRecord(name, ZString(), generator));
-        if (!generator)
+        const BuildRecord *single = records.append(
+            std::make_unique<BuildRecord>(name, ZString(), createGenerator(project, false)));
+        if (!single->generator)
             return false;
     }
     return true;
 }
 
-MakefileGenerator *BuildsMetaMakefileGenerator::parseBuildPass(const ProString &build)
+std::unique_ptr<BuildRecord> BuildsMetaMakefileGenerator::parseBuildPass(const ProString &build)
 {
     if (!project)
         return nullptr;
@@ -93,39 +78,39 @@ MakefileGenerator *BuildsMetaMakefileGenerator::parseBuildPass(const ProString &
         = project->values(ProKey(build.toZString() + ZLatin1String(".name")));
     variables[ProKey("BUILD_NAME")] = buildName.isEmpty() ? ProStringList(build) : buildName;
 
-    VornProject *passProject = new VornProject;
+    std::unique_ptr<VornProject> passProject(new VornProject);
     passProject->callerVariables = variables;
     passProject->callerConfigs = configs;
     if (!passProject->read(fileName, VornEvaluator::LoadAll)) {
-        delete passProject;
+        passProject.reset();
         // A pass not read (a syntax error in a file that only it includes) fails
         // the project: the passes before it are not written either, so that the
         // build files already there are kept.
-        clearBuilds();
+        records.clear();
         return nullptr;
     }
-    MakefileGenerator *generator = createGenerator(passProject, false);
+    std::unique_ptr<MakefileGenerator> generator = createGenerator(passProject.get(), false);
     if (!generator)
-        delete passProject;
-    return generator;
+        return nullptr;
+    return std::make_unique<BuildRecord>(
+        name, ZString(), std::move(generator), std::move(passProject));
 }
 
 bool BuildsMetaMakefileGenerator::write()
 {
     // The top-file generator: only for two or more passes.
     BuildRecord *top = nullptr;
-    if (!records.isEmpty() && !records.first()->build.isNull()) {
-        top = new BuildRecord(name, ZString(), createGenerator(project, true));
-        records.append(top);
-    }
+    if (!records.isEmpty() && !records.first()->build.isNull())
+        top = records.append(
+            std::make_unique<BuildRecord>(name, ZString(), createGenerator(project, true)));
     const bool topMerges = top && top->generator && top->generator->canMergeBuilds();
     const bool opensOutputs
         = Option::runMode == Option::GenerateProject || Option::runMode == Option::GenerateMakefile;
 
     const ZString outputName = Option::outputFile.fileName();
     for (BuildRecord *record : records) {
-        setOutputFileName(outputName);
-        MakefileGenerator *generator = record->generator;
+        Option::setOutputFileName(outputName);
+        MakefileGenerator *generator = record->generator.get();
         if (!generator)
             return false;
 

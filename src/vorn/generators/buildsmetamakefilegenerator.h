@@ -7,27 +7,35 @@
 //
 // Ownership: the meta generator owns its records; a record owns its generator and
 // the pass project that generator is bound to. The meta generator's own project
-// is never deleted through a record.
+// is never owned by a record.
 #ifndef BUILDSMETAMAKEFILEGENERATOR_H
 #define BUILDSMETAMAKEFILEGENERATOR_H
 
 #include "generators/metamakefilegenerator.h"
+#include "generators/ownedlist.h"
 
-#include "zlist.h"
+#include <memory>
 
 // One generator of the work list. build is the pass name; null for a single
 // build, for a BUILDS list of one value and for the top-file generator. The
 // generator is null only when the factory could not make one, which write reports
-// as a failure.
+// as a failure. passProject is the project a pass's generator is bound to, read
+// again for the pass; null when the generator is bound to the meta generator's
+// own project. It is declared first, so that it outlives its generator.
 struct BuildRecord
 {
-    BuildRecord(const ZString &name, const ZString &build, MakefileGenerator *generator)
-        : name(name), build(build), generator(generator)
-    { }
+    BuildRecord(const ZString &name, const ZString &build,
+        std::unique_ptr<MakefileGenerator> generator,
+        std::unique_ptr<VornProject> passProject = nullptr);
+    ~BuildRecord();
 
     ZString name;
     ZString build;
-    MakefileGenerator *generator;
+    std::unique_ptr<VornProject> passProject;
+    std::unique_ptr<MakefileGenerator> generator;
+
+private:
+    Z_DISABLE_COPY(BuildRecord)
 };
 
 class BuildsMetaMakefileGenerator : public MetaMakefileGenerator
@@ -43,16 +51,11 @@ public:
     bool write() override;
 
 private:
-    // The project read once more with the pass's configuration, and its generator;
-    // null when the read or the factory fails.
-    MakefileGenerator *parseBuildPass(const ProString &build);
-    // Deletes every record with its generator and pass project.
-    void clearBuilds();
-    // Deletes the generator and the pass project it is bound to (never the meta
-    // generator's own project).
-    void deleteGenerator(MakefileGenerator *generator);
+    // The record of the project read once more with the pass's configuration,
+    // and its generator; null when the read or the factory fails.
+    std::unique_ptr<BuildRecord> parseBuildPass(const ProString &build);
 
-    ZList<BuildRecord *> records;
+    OwnedList<BuildRecord> records;
 };
 
 #endif // BUILDSMETAMAKEFILEGENERATOR_H

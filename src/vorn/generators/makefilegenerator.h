@@ -11,14 +11,15 @@
 // file-information cache behind cachedFileInfo, which is process-wide and goes
 // with clearCaches.
 //
-// The virtual operations are declared in their slot order (0 to 6 come from the
-// scanner); subclasses append their own after openOutputFile. The writers of the
-// output side are declared in separate blocks below, one per concern; each block
-// is implemented in its own makefilegenerator_*.cpp.
+// The scanner's hooks come first, then the generators' virtual operations;
+// subclasses declare their own after openOutputFile. The writers of the output
+// side are declared in separate blocks below, one per concern; each block is
+// implemented in its own makefilegenerator_*.cpp.
 #ifndef MAKEFILEGENERATOR_H
 #define MAKEFILEGENERATOR_H
 
 #include "generators/depfilename.h"
+#include "generators/ownedlist.h"
 #include "generators/replacementcachekey.h"
 #include "generators/vornsourcefileinfo.h"
 
@@ -87,7 +88,7 @@ public:
     enum SubTargetFlag { SubTargetInstalls = 1, SubTargetOrdered = 2 };
 
     MakefileGenerator();
-    ~MakefileGenerator() override; // slots 3 and 4
+    ~MakefileGenerator() override;
 
     // The generator must not touch the file system (no directories made, no VPATH
     // search, no dependency scan); set before bindProject.
@@ -97,7 +98,7 @@ public:
     void bindProject(VornProject *project);
     VornProject *boundProject() const { return project; }
 
-    // --- The scanner's hooks (slots 0 to 2) ---
+    // --- The scanner's hooks ---
     DepFileName fixScannedPath(const DepFileName &name, bool forOpen) override;
     DepFileName findDependencyFile(
         const DepFileName &include, const DepFileName &includer) override;
@@ -108,45 +109,44 @@ public:
     void scansStarting() override;
     void scansFinished() override { fixifyContextFrozen = false; }
 
-    // --- Virtual operations from slot 7 on, in slot order ---
-    virtual bool writeStub(ZTextStream &t); // 7
-    virtual bool writeMakefileBody(ZTextStream &t); // 8
-    virtual void writeToolVariables(ZTextStream &t); // 9
+    // --- The virtual operations the generators override ---
+    virtual bool writeStub(ZTextStream &t);
+    virtual bool writeMakefileBody(ZTextStream &t);
+    virtual void writeToolVariables(ZTextStream &t);
     // One line: the prefix, "$(MAKE)" and the arguments.
-    virtual void makeCallText(ZTextStream &t, const ZString &prefix, const ZString &args); // 10
-    virtual void writeSubTargetRules(
-        ZTextStream &t, const ZList<SubTarget *> &targets, int flags); // 11
+    virtual void makeCallText(ZTextStream &t, const ZString &prefix, const ZString &args);
+    virtual void writeSubTargetRules(ZTextStream &t, const ZList<SubTarget *> &targets, int flags);
     // The template with its ${...} placeholders expanded for the inputs and
     // outputs; remembered in replacementCache. A subclass that overrides it adds
     // "using MakefileGenerator::replaceCompilerPlaceholders;" for the one-input form.
     virtual ZString replaceCompilerPlaceholders(const ZString &text, const ZStringList &inputs,
-        const ZStringList &outputs, PlaceholderQuoting quoting); // 12
+        const ZStringList &outputs, PlaceholderQuoting quoting);
     // A subclass that overrides one of these two adds "using
     // MakefileGenerator::escapeFilePath;" (or escapeDependencyPath), so that the
     // ProString forms below stay visible.
-    virtual ZString escapeFilePath(const ZString &path) const; // 13
-    virtual ZString escapeDependencyPath(const ZString &path) const; // 14
-    virtual void init(); // 15
+    virtual ZString escapeFilePath(const ZString &path) const;
+    virtual ZString escapeDependencyPath(const ZString &path) const;
+    virtual void init();
     // The source's dependencies, computed once and kept for the generator's life;
     // changes through the reference are seen by later calls.
-    virtual ZStringList &sourceDependencies(const ZString &file); // 16
-    virtual bool wantsDependencies(); // 17
-    virtual ZString defaultInstallCommands(const ZString &installSet); // 18
-    virtual ZString installRoot() const; // 19
-    virtual void writePrlContent(ZTextStream &t); // 20
-    virtual bool resolveLibraries(bool linkMetaFiles, bool mergeFlags); // 21
+    virtual ZStringList &sourceDependencies(const ZString &file);
+    virtual bool wantsDependencies();
+    virtual ZString defaultInstallCommands(const ZString &installSet);
+    virtual ZString installRoot() const;
+    virtual void writePrlContent(ZTextStream &t);
+    virtual bool resolveLibraries(bool linkMetaFiles, bool mergeFlags);
     // The variable's values joined by single blanks.
-    virtual ZString variableLine(const ProKey &name); // 22
-    virtual LibraryFlagKind classifyLibFlag(const ProString &flag, ProString *argument); // 23
+    virtual ZString variableLine(const ProKey &name);
+    virtual LibraryFlagKind classifyLibFlag(const ProString &flag, ProString *argument);
     // Must be overridden by every generator that writes link lines: the base ends
     // the program.
-    virtual ProString fixLibFlag(const ProString &flag); // 24
-    virtual bool writeOutput(); // 25
-    virtual bool writeBuildsMakefile(); // 26
-    virtual bool handlesBuildPasses() const; // 27
-    virtual bool canMergeBuilds() const; // 28
-    virtual bool mergeBuildPass(MakefileGenerator *other); // 29
-    virtual bool openOutputFile(ZSaveFile &file, const ZString &buildName); // 30
+    virtual ProString fixLibFlag(const ProString &flag);
+    virtual bool writeOutput();
+    virtual bool writeBuildsMakefile();
+    virtual bool handlesBuildPasses() const;
+    virtual bool canMergeBuilds() const;
+    virtual bool mergeBuildPass(MakefileGenerator *other);
+    virtual bool openOutputFile(ZSaveFile &file, const ZString &buildName);
 
     // --- Common operations (makefilegenerator.cpp) ---
     // Whether the path exists, through the process-wide cache.
@@ -300,8 +300,8 @@ public:
     static ZString shellQuote(const ZString &argument);
 
     // --- Sub-targets, subdirs and build-pass makefiles (makefilegenerator_subtargets.cpp) ---
-    // One record per SUBDIRS value, in order; the caller owns the records.
-    ZList<SubTarget *> collectSubTargets();
+    // One record per SUBDIRS value, in order.
+    OwnedList<SubTarget> collectSubTargets();
     // "first: make_first" and the sub-target rules of the project's SUBDIRS.
     void writeSubdirsMakefile(ZTextStream &t);
     // One recursive call: with a project file (the sub-project's escaped absolute
@@ -376,6 +376,11 @@ protected:
         const ExtraCompiler &compiler, const ZString &input, const ZString &output);
 
     // --- Initialisation steps (makefilegenerator_init.cpp, _outputdirs.cpp, _substitutes.cpp) ---
+    // The template step of a makefile generator's init: VORN_APP_FLAG for an
+    // "app" template, VORN_LIB_FLAG for a "lib" one. A "subdirs" project gets the
+    // base set-up and MAKEFILE "Makefile" unless it names one, and the answer is
+    // false: its init is done.
+    bool initTemplateFlag();
     void setUpOutputDirs();
     void processSubstitutes();
     // Removes from the variable the sources another scanned file includes.

@@ -554,7 +554,7 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
                 cleaned.append(file);
         }
 
-        // 7.
+        // 7. The rule: the output, its prerequisites and the command.
         t << escapeDependencyPath(output) << ": " << stringBlock(escapeDependencyPaths(cleaned))
           << "\n\t" << command << endl
           << endl;

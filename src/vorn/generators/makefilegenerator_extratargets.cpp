@@ -2,44 +2,34 @@
 // VORN_EXTRA_TARGETS and the EXPORT_ variables named by VORN_EXTRA_VARIABLES.
 #include "generators/makefilegenerator.h"
 
+#include "latin1text.h"
 #include "vornproject.h"
 
 #include "zregexp.h"
 #include "ztextstream.h"
-
-namespace {
-
-ProKey entryKey(const ZString &entry, const char *suffix)
-{
-    ZString name = entry;
-    name += ZLatin1String(suffix);
-    return ProKey(name);
-}
-
-} // namespace
 
 void MakefileGenerator::writeExtraTargetRules(ZTextStream &t)
 {
     const ProStringList targets = project->values(ProKey("VORN_EXTRA_TARGETS"));
     for (const ProString &target : targets) {
         const ZString entry = target.toZString();
-        ZString name = variableLine(entryKey(entry, ".target"));
+        ZString name = variableLine(key(entry, ".target"));
         if (name.isEmpty())
             name = entry;
-        const ZString command = variableLine(entryKey(entry, ".commands"));
+        const ZString command = variableLine(key(entry, ".commands"));
 
         // A prerequisite that is itself an extra target is named by its target.
         ZString prerequisites;
-        const ProStringList depends = project->valuesRef(entryKey(entry, ".depends"));
+        const ProStringList depends = project->valuesRef(key(entry, ".depends"));
         for (const ProString &depend : depends) {
-            ZString dependName = variableLine(entryKey(depend.toZString(), ".target"));
+            ZString dependName = variableLine(key(depend.toZString(), ".target"));
             if (dependName.isEmpty())
                 dependName = depend.toZString();
             prerequisites += ZChar(' ');
             prerequisites += escapeDependencyPath(dependName);
         }
 
-        const ProStringList config = project->valuesRef(entryKey(entry, ".CONFIG"));
+        const ProStringList config = project->valuesRef(key(entry, ".CONFIG"));
         if (config.contains("fix_target"))
             name = fixifyPath(name, FixifyFromBuildDir, true);
         if (config.contains("phony"))

@@ -76,7 +76,7 @@ void MakefileGenerator::init()
     project->variables()[ProKey("VORN_LANGUAGE_OBJCXX")]
         = ProStringList(ProString("objective-c++"));
 
-    // 4.
+    // 4. An empty TARGET is warned about.
     if (project->isEmpty(ProKey("TARGET")))
         warnMessage(WarnLogic, "TARGET is empty");
 
@@ -183,11 +183,12 @@ void MakefileGenerator::init()
         }
     }
 
-    // 14.
+    // 14. Only a source's own includes are scanned without file access, without
+    // wanted dependencies, or for GNU make.
     if (noIo || !wantsDependencies() || configActive("GNUmake"))
         setRecursionMode(ScanNonRecursive);
 
-    // 15.
+    // 15. Every compiler input is looked up through the search path.
     for (const SourceVariable &source : sources)
         resolveThroughVpath(source);
 
@@ -219,7 +220,7 @@ void MakefileGenerator::init()
         }
     }
 
-    // 17.
+    // 17. The include lookups remembered so far go: the inputs have changed.
     dependencyLookupCache.clear();
 
     // 18. Dependency scanning: search directories, cache name, the sources.
@@ -288,7 +289,7 @@ void MakefileGenerator::init()
         project->variables()[ProKey("OBJECTS")] += objects;
     }
 
-    // 21.
+    // 21. TRANSLATIONS expanded, cleaned and in the target's separators.
     {
         ProStringList &translations = project->variables()[ProKey("TRANSLATIONS")];
         for (ProString &translation : translations) {
@@ -298,7 +299,7 @@ void MakefileGenerator::init()
         }
     }
 
-    // 22.
+    // 22. PRE_TARGETDEPS and POST_TARGETDEPS in the target's separators.
     static const char *const targetDependencies[] = { "PRE_TARGETDEPS", "POST_TARGETDEPS" };
     for (const char *name : targetDependencies) {
         ProStringList &values = project->variables()[ProKey(name)];
@@ -348,10 +349,26 @@ void MakefileGenerator::init()
             Option::FixPathClean | Option::FixPathToTargetSeparators))));
 }
 
+bool MakefileGenerator::initTemplateFlag()
+{
+    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    if (templateName == "app") {
+        project->valuesRef(ProKey("VORN_APP_FLAG")).append(ProString("1"));
+    } else if (templateName == "lib") {
+        project->valuesRef(ProKey("VORN_LIB_FLAG")).append(ProString("1"));
+    } else if (templateName == "subdirs") {
+        MakefileGenerator::init();
+        if (project->isEmpty(ProKey("MAKEFILE")))
+            project->valuesRef(ProKey("MAKEFILE")).append(ProString("Makefile"));
+        return false;
+    }
+    return true;
+}
+
 void MakefileGenerator::placeCompilerOutput(const ProString &compiler, const ZString &output)
 {
     const ProString value(output);
-    auto appendOnce = [&](const ZString &variable) {
+    auto appendToVariable = [&](const ZString &variable) {
         ProStringList &values = project->variables()[ProKey(variable)];
         if (!values.contains(value))
             values.append(value);
@@ -367,16 +384,16 @@ void MakefileGenerator::placeCompilerOutput(const ProString &compiler, const ZSt
                 name = latin1("GENERATED_SOURCES");
             else if (name == ZLatin1String("OBJECTS"))
                 preDependency = false;
-            appendOnce(name);
+            appendToVariable(name);
         }
     } else if (!config.contains("no_link")) {
-        appendOnce(latin1("OBJECTS"));
+        appendToVariable(latin1("OBJECTS"));
         preDependency = false;
     } else {
-        appendOnce(latin1("UNUSED_SOURCES"));
+        appendToVariable(latin1("UNUSED_SOURCES"));
     }
     if (preDependency)
-        appendOnce(latin1("PRE_TARGETDEPS"));
+        appendToVariable(latin1("PRE_TARGETDEPS"));
 }
 
 void MakefileGenerator::dropIncludedSources(const ProKey &variable)

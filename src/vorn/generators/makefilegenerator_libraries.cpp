@@ -1,5 +1,6 @@
 // Library flags of link lines and the meta files of linked libraries.
 #include "generators/makefilegenerator.h"
+#include "generators/makefilegenerator_p.h"
 
 #include "option.h"
 #include "vornmetainfo.h"
@@ -10,17 +11,6 @@
 #include <algorithm>
 
 #include <stdio.h>
-
-namespace {
-
-// The value appended unless the list holds it already.
-void appendOnce(ProStringList &list, const ProString &value)
-{
-    if (!list.contains(value))
-        list.append(value);
-}
-
-} // namespace
 
 ZString MakefileGenerator::libraryMetaBase(const ZString &library)
 {

@@ -47,7 +47,7 @@ void MakefileGenerator::setUpOutputDirs()
             sourcePath.clear();
     }
 
-    // 3.
+    // 3. Precompiled headers go where the objects go, unless the project names a place.
     if (project->isEmpty(ProKey("PRECOMPILED_DIR")) && !project->isEmpty(ProKey("OBJECTS_DIR")))
         project->variables()[ProKey("PRECOMPILED_DIR")]
             = project->variables().value(ProKey("OBJECTS_DIR"));

@@ -4,6 +4,7 @@
 // would not change is left alone, time stamp and all.
 #include "generators/makefilegenerator.h"
 
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -22,11 +23,6 @@ enum BranchState {
     Searching = 2, // no branch taken yet; a later "!!ELIF" or "!!ELSE" may take one
 };
 
-ProKey subKey(const ZString &sub, const char *suffix)
-{
-    return ProKey(sub + ZLatin1String(suffix));
-}
-
 } // namespace
 
 void MakefileGenerator::processSubstitutes()
@@ -34,8 +30,8 @@ void MakefileGenerator::processSubstitutes()
     const ProStringList substitutes = project->values(ProKey("VORN_SUBSTITUTES"));
     for (const ProString &value : substitutes) {
         const ZString sub = value.toZString();
-        const ProKey inputKey = subKey(sub, ".input");
-        const ProKey outputKey = subKey(sub, ".output");
+        const ProKey inputKey = key(sub, ".input");
+        const ProKey outputKey = key(sub, ".output");
 
         // 1. Paths: explicit ones, or the template's name without ".in".
         ZString inputPath;
@@ -74,10 +70,10 @@ void MakefileGenerator::processSubstitutes()
                 inputPath.left(inputPath.size() - 3), FixifyFromBuildDir | FixifyToSourceDir, true);
         }
 
-        // 2.
-        const bool verbatim = project->values(subKey(sub, ".CONFIG")).contains("verbatim");
+        // 2. Whether the content is copied as it is (CONFIG verbatim).
+        const bool verbatim = project->values(key(sub, ".CONFIG")).contains("verbatim");
 
-        // 3.
+        // 3. The template is read.
         ZFile input(inputPath);
         if (!input.open(ZIODevice::ReadOnly)) {
             warnMessage(WarnLogic, "Cannot open substitute for input '%s'",

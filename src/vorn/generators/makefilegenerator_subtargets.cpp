@@ -18,11 +18,6 @@
 
 namespace {
 
-ProKey keyOf(const ZString &stem, const char *suffix)
-{
-    return ProKey(stem + ZLatin1String(suffix));
-}
-
 ZString withTrailingSeparator(const ZString &directory)
 {
     if (directory.isEmpty() || directory.endsWith(Option::dirSeparator))
@@ -110,17 +105,16 @@ MakefileGenerator::SubTargetCall MakefileGenerator::subTargetCall(const SubTarge
     return call;
 }
 
-ZList<SubTarget *> MakefileGenerator::collectSubTargets()
+OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
 {
-    ZList<SubTarget *> targets;
+    OwnedList<SubTarget> targets;
     const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
     const uchar normalise
         = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
     for (const ProString &subdir : subdirs) {
         // The entry's settings are looked for under its dashed form first.
         const SubdirsEntryKeys keys(project, subdir.toZString(), SubdirsEntryKeys::Dashed);
-        SubTarget *subTarget = new SubTarget;
-        targets.append(subTarget);
+        SubTarget *subTarget = targets.append(std::make_unique<SubTarget>());
         subTarget->name = subdir.toZString();
 
         // The entry names a project file or a directory holding one.
@@ -218,14 +212,12 @@ ZList<SubTarget *> MakefileGenerator::collectSubTargets()
 
 void MakefileGenerator::writeSubdirsMakefile(ZTextStream &t)
 {
-    const ZList<SubTarget *> targets = collectSubTargets();
+    const OwnedList<SubTarget> targets = collectSubTargets();
     t << "first: make_first\n";
     int flags = SubTargetInstalls;
     if (configActive("ordered"))
         flags |= SubTargetOrdered;
-    writeSubTargetRules(t, targets, flags);
-    for (SubTarget *subTarget : targets)
-        delete subTarget;
+    writeSubTargetRules(t, targets.list(), flags);
 }
 
 void MakefileGenerator::makeCallText(ZTextStream &t, const ZString &prefix, const ZString &args)
@@ -392,16 +384,16 @@ void MakefileGenerator::writeSubTargetRules(
     // 8. The project's extra targets, recursing into the sub-targets when asked.
     for (const ProString &extraTarget : project->values(ProKey("VORN_EXTRA_TARGETS"))) {
         const ZString extra = extraTarget.toZString();
-        const ProStringList config = project->values(keyOf(extra, ".CONFIG"));
-        ZString ruleName = variableLine(keyOf(extra, ".target"));
+        const ProStringList config = project->values(key(extra, ".CONFIG"));
+        ZString ruleName = variableLine(key(extra, ".target"));
         if (ruleName.isEmpty())
             ruleName = extra;
-        const ZString command = variableLine(keyOf(extra, ".commands"));
+        const ZString command = variableLine(key(extra, ".commands"));
 
         t << endl;
         ZString dependencies;
-        for (const ProString &dependency : project->values(keyOf(extra, ".depends"))) {
-            ZString name = variableLine(keyOf(dependency.toZString(), ".target"));
+        for (const ProString &dependency : project->values(key(extra, ".depends"))) {
+            ZString name = variableLine(key(dependency.toZString(), ".target"));
             if (name.isEmpty())
                 name = dependency.toZString();
             dependencies += ZChar(' ');
@@ -437,7 +429,7 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t, const ZList<Su
 
     // The sub-targets to recurse into: those the .recurse key names when it is
     // defined at all (it may name none), else every one.
-    const ProKey recurseKey = keyOf(extra, ".recurse");
+    const ProKey recurseKey = key(extra, ".recurse");
     const bool recurseNamed = project->variables().contains(recurseKey);
     ZSet<ZString> recurse;
     for (const ProString &name : project->values(recurseKey))
@@ -451,7 +443,7 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t, const ZList<Su
             skippedTargets.insert(subTarget->target);
     }
 
-    const ProKey recurseTargetKey = keyOf(extra, ".recurse_target");
+    const ProKey recurseTargetKey = key(extra, ".recurse_target");
     const ZString makeTarget = project->variables().contains(recurseTargetKey)
         ? project->first(recurseTargetKey).toZString()
         : ruleName;
@@ -493,12 +485,11 @@ bool MakefileGenerator::writeBuildsMakefile()
     writeHeaderBlock(t);
 
     // One sub-target per pass, its makefile beside this one.
-    ZList<SubTarget *> passes;
+    OwnedList<SubTarget> passes;
     for (const ProString &build : project->values(ProKey("BUILDS"))) {
-        SubTarget *pass = new SubTarget;
-        passes.append(pass);
+        SubTarget *pass = passes.append(std::make_unique<SubTarget>());
         pass->name = build.toZString();
-        const ProKey targetKey = keyOf(pass->name, ".target");
+        const ProKey targetKey = key(pass->name, ".target");
         pass->target
             = project->isEmpty(targetKey) ? pass->name : project->first(targetKey).toZString();
         pass->makefile = latin1("$(MAKEFILE).") + pass->name;
@@ -522,7 +513,7 @@ bool MakefileGenerator::writeBuildsMakefile()
         t << "uninstall: " << first << "-uninstall\n";
     }
 
-    writeSubTargetRules(t, passes, 0);
+    writeSubTargetRules(t, passes.list(), 0);
 
     // Every pass's makefile is regenerated with this one.
     if (!configActive("no_autovorn")) {
@@ -532,8 +523,6 @@ bool MakefileGenerator::writeBuildsMakefile()
             t << escapeDependencyPath(pass->makefile) << ": " << makefile << endl;
     }
 
-    for (SubTarget *pass : passes)
-        delete pass;
     t.flush();
     return true;
 }

@@ -129,38 +129,24 @@ MetaMakefileGenerator::GeneratorMaker MetaMakefileGenerator::extraGeneratorMaker
 
 MetaMakefileGenerator::MetaMakefileGenerator(
     VornProject *project, const ZString &name, bool ownsProject)
-    : project(project), ownsProject(ownsProject), name(name), initDone(false)
+    : project(project), ownedProject(ownsProject ? project : nullptr), name(name), initDone(false)
 { }
 
-MetaMakefileGenerator::~MetaMakefileGenerator()
-{
-    if (ownsProject)
-        delete project;
-}
+MetaMakefileGenerator::~MetaMakefileGenerator() { }
 
-void MetaMakefileGenerator::setOutputFileName(const ZString &fileName)
-{
-    if (Option::outputFile.isOpen()) {
-        if (Option::outputFile.fileName() == fileName)
-            return;
-        Option::outputFile.close();
-    }
-    Option::outputFile.setFileName(fileName);
-}
-
-MetaMakefileGenerator *MetaMakefileGenerator::createMetaGenerator(
+std::unique_ptr<MetaMakefileGenerator> MetaMakefileGenerator::createMetaGenerator(
     VornProject *project, const ZString &name, bool ownsProject, bool *success)
 {
     Option::applyProjectSettings(project);
 
-    MetaMakefileGenerator *meta;
+    std::unique_ptr<MetaMakefileGenerator> meta;
     const bool readsSubdirs
         = Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl;
     if (readsSubdirs
         && project->first(ProKey("TEMPLATE")).toZString().endsWith(ZLatin1String("subdirs")))
-        meta = new SubdirsMetaMakefileGenerator(project, name, ownsProject);
+        meta.reset(new SubdirsMetaMakefileGenerator(project, name, ownsProject));
     else
-        meta = new BuildsMetaMakefileGenerator(project, name, ownsProject);
+        meta.reset(new BuildsMetaMakefileGenerator(project, name, ownsProject));
 
     const bool initialised = meta->init();
     if (success)
@@ -168,18 +154,19 @@ MetaMakefileGenerator *MetaMakefileGenerator::createMetaGenerator(
     return meta;
 }
 
-MakefileGenerator *MetaMakefileGenerator::createGenerator(VornProject *project, bool noIo)
+std::unique_ptr<MakefileGenerator> MetaMakefileGenerator::createGenerator(
+    VornProject *project, bool noIo)
 {
     Option::applyProjectSettings(project);
 
     // Project mode writes a starting project file whatever the project says.
     if (Option::runMode == Option::GenerateProject) {
-        MakefileGenerator *generator = new ProjectGenerator;
+        std::unique_ptr<MakefileGenerator> generator(new ProjectGenerator);
         generator->bindProject(project);
         return generator;
     }
 
-    MakefileGenerator *generator = makeNamedGenerator(project);
+    std::unique_ptr<MakefileGenerator> generator(makeNamedGenerator(project));
     if (!generator)
         return nullptr;
     generator->setNoIo(noIo);

@@ -5,13 +5,15 @@
 // generators that write the build files.
 //
 // Ownership: the creator owns a meta generator; the meta generator owns its
-// records and, when ownsProject is set, its project. init runs once, inside
-// createMetaGenerator; write runs once afterwards.
+// records and, when ownsProject is set, its project (ownedProject). init runs
+// once, inside createMetaGenerator; write runs once afterwards.
 #ifndef METAMAKEFILEGENERATOR_H
 #define METAMAKEFILEGENERATOR_H
 
 #include "prostring.h"
 #include "zstring.h"
+
+#include <memory>
 
 class MakefileGenerator;
 class VornProject;
@@ -32,12 +34,12 @@ public:
     // The meta generator for the project (never null): the sub-directory driver
     // for a "subdirs" template in makefile and meta-file mode, else the build-pass
     // driver. init has run; its result goes to *success when success is not null.
-    static MetaMakefileGenerator *createMetaGenerator(VornProject *project, const ZString &name,
-        bool ownsProject = true, bool *success = nullptr);
+    static std::unique_ptr<MetaMakefileGenerator> createMetaGenerator(VornProject *project,
+        const ZString &name, bool ownsProject = true, bool *success = nullptr);
     // The generator the project's MAKEFILE_GENERATOR names, bound to the project
     // and initialised; null, with a message on standard error, when there is none.
-    // The caller owns it.
-    static MakefileGenerator *createGenerator(VornProject *project, bool noIo = false);
+    static std::unique_ptr<MakefileGenerator> createGenerator(
+        VornProject *project, bool noIo = false);
 
     // A generator maker that the factory asks before its own table, for a
     // non-empty MAKEFILE_GENERATOR value; null falls through to the table. Lets a
@@ -48,13 +50,9 @@ public:
 protected:
     MetaMakefileGenerator(VornProject *project, const ZString &name, bool ownsProject);
 
-    // Gives the run-wide output file a name. An open file that already has that
-    // name stays open and is used as it is: standard output, once adopted (its
-    // name is empty), serves every later build written to it.
-    static void setOutputFileName(const ZString &fileName);
-
     VornProject *project;
-    bool ownsProject;
+    // The project itself when the meta generator owns it, else null.
+    std::unique_ptr<VornProject> ownedProject;
     ZString name;
     bool initDone;
 

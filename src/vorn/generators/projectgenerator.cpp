@@ -108,7 +108,7 @@ ProStringList &ProjectGenerator::variable(const char *name)
     return project->variables()[ProKey(name)];
 }
 
-bool ProjectGenerator::appendOnce(const char *name, const ZString &value)
+bool ProjectGenerator::appendOnceIgnoringCase(const char *name, const ZString &value)
 {
     const ZString key = ZString::fromLatin1(name);
     auto index = foldedValues.find(key);
@@ -189,7 +189,8 @@ bool ProjectGenerator::addFileByExtension(const ZString &file)
     else if (sourcePath.endsWith(ZLatin1String(".zrc")))
         variableName = "RESOURCES";
 
-    return appendOnce(variableName, normaliseSeparators(fixifyPath(sourcePath, FixifyDefault)));
+    return appendOnceIgnoringCase(
+        variableName, normaliseSeparators(fixifyPath(sourcePath, FixifyDefault)));
 }
 
 void ProjectGenerator::init()
@@ -271,7 +272,7 @@ bool ProjectGenerator::scanSources()
 
         if (found && !dir.isEmpty()
             && ZDir::cleanPath(ZFileInfo(dir).absoluteFilePath()) != currentDirectory())
-            appendOnce("DEPENDPATH", fixifyPath(dir, FixifyDefault));
+            appendOnceIgnoringCase("DEPENDPATH", fixifyPath(dir, FixifyDefault));
     }
     return anyAdded;
 }
@@ -298,7 +299,7 @@ void ProjectGenerator::followDependencies()
                 if (!dirPart.isEmpty()) {
                     for (const DepFileName &searchDir : dependencySearchDirs()) {
                         if (searchDir.local() == dirPart)
-                            appendOnce("INCLUDEPATH", searchDir.givenName());
+                            appendOnceIgnoringCase("INCLUDEPATH", searchDir.givenName());
                     }
                 }
                 bool isHeader = false;
@@ -310,7 +311,7 @@ void ProjectGenerator::followDependencies()
                         = dependency.left(dependency.size() - headerExtension.size());
                     for (const ZString &sourceExtension : Option::cppExtensions) {
                         const ZString source = stem + sourceExtension;
-                        if (fileExists(source) && appendOnce("SOURCES", source))
+                        if (fileExists(source) && appendOnceIgnoringCase("SOURCES", source))
                             addSourceFile(source, SeekIncludes, TypeC);
                     }
                     break;
@@ -318,7 +319,7 @@ void ProjectGenerator::followDependencies()
                 if (!isHeader && dependency.endsWith(Option::lexExtension)
                     && fileName.startsWith(Option::lexModifier))
                     addConfigValue(latin1("lex_included"), true);
-                appendOnce("HEADERS", dependency);
+                appendOnceIgnoringCase("HEADERS", dependency);
             }
         }
     }

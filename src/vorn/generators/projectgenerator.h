@@ -45,7 +45,7 @@ private:
     // Appends the value unless the variable holds it, without regard to case;
     // false when it did. Membership is kept in foldedValues, so that a scan of
     // many files does not search the lists again and again.
-    bool appendOnce(const char *name, const ZString &value);
+    bool appendOnceIgnoringCase(const char *name, const ZString &value);
     // Marks the directory (by its canonical path) as reached; false when it was
     // reached before. A sub-directory is queued only on its first visit, so a
     // directory reached again through a link is not scanned twice and link loops

@@ -4,6 +4,7 @@
 #include "generators/buildsmetamakefilegenerator.h"
 #include "generators/subdirsentrykeys.h"
 #include "option.h"
+#include "subprojectscope.h"
 #include "vornproject.h"
 #include "zdir.h"
 #include "zfileinfo.h"
@@ -60,12 +61,7 @@ SubdirsMetaMakefileGenerator::SubdirsMetaMakefileGenerator(
     : MetaMakefileGenerator(project, name, ownsProject)
 { }
 
-SubdirsMetaMakefileGenerator::~SubdirsMetaMakefileGenerator()
-{
-    for (SubdirRecord *record : records)
-        delete record;
-    records.clear();
-}
+SubdirsMetaMakefileGenerator::~SubdirsMetaMakefileGenerator() { }
 
 bool SubdirsMetaMakefileGenerator::recursionOn()
 {
@@ -82,47 +78,38 @@ bool SubdirsMetaMakefileGenerator::init()
 
     const bool recurse = recursionOn();
     if (recurse) {
-        const ZString savedOutputDir = Option::outputDir;
-        const ZString savedOutputName = Option::outputFile.fileName();
-        const ZString savedCurrentDir = currentDirectory();
-        ZString basePrefix = savedCurrentDir;
+        ZString basePrefix = currentDirectory();
         if (!basePrefix.endsWith(ZChar('/')))
             basePrefix += ZChar('/');
 
         const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
         if (recursionDepth == -1)
-            progressStream = savedOutputName == ZLatin1String("-") ? stderr : stdout;
+            progressStream = Option::outputFile.fileName() == ZLatin1String("-") ? stderr : stdout;
         ++recursionDepth;
         ZStringList &beingRead = projectsBeingRead();
         beingRead.append(canonicalPath(project->projectFile()));
         for (const ProString &entry : subdirs) {
-            if (!processSubproject(entry, basePrefix, savedOutputDir, savedCurrentDir))
+            if (!processSubproject(entry, basePrefix))
                 result = false;
         }
         beingRead.removeLast();
         --recursionDepth;
-
-        setOutputFileName(savedOutputName);
-        Option::outputDir = savedOutputDir;
-        setCurrentDirectory(savedCurrentDir);
     }
 
     // The own record: the project's own build file, written by write().
-    SubdirRecord *own = new SubdirRecord;
-    own->inputDir = currentDirectory();
-    own->outputDir = Option::outputDir;
-    own->outputFile = Option::outputFile.fileName();
+    own.inputDir = currentDirectory();
+    own.outputDir = Option::outputDir;
+    own.outputFile = Option::outputFile.fileName();
     if (recurse
-        && (own->outputFile.endsWith(Option::dirSeparator) || ZFileInfo(own->outputFile).isDir()))
-        own->outputFile = ZString();
-    own->metaGenerator = new BuildsMetaMakefileGenerator(project, name, false);
-    own->metaGenerator->init();
-    records.append(own);
+        && (own.outputFile.endsWith(Option::dirSeparator) || ZFileInfo(own.outputFile).isDir()))
+        own.outputFile = ZString();
+    own.metaGenerator.reset(new BuildsMetaMakefileGenerator(project, name, false));
+    own.metaGenerator->init();
     return result;
 }
 
-bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
-    const ZString &basePrefix, const ZString &savedOutputDir, const ZString &savedCurrentDir)
+bool SubdirsMetaMakefileGenerator::processSubproject(
+    const ProString &entry, const ZString &basePrefix)
 {
     // Where the sub-project is: the entry itself, or its .file, or its .subdir,
     // looked for under the entry as written first.
@@ -168,39 +155,40 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
         return false;
     }
 
-    SubdirRecord *record = new SubdirRecord;
-    record->indent = recursionDepth;
-    VornProject *subproject = new VornProject;
-    for (int i = 0; i < record->indent; ++i)
+    // The working and output directories and the build file's name go back to
+    // the parent's when this returns.
+    SubprojectScope scope;
+    const ZString &parentOutputDir = scope.savedOutputDir();
+    std::unique_ptr<VornProject> subproject(new VornProject);
+    for (int i = 0; i < recursionDepth; ++i)
         fputc(' ', progressStream);
 
-    record->inputDir = absoluteInfo.absolutePath();
-    const bool shadowBuild = savedOutputDir != savedCurrentDir;
+    const ZString inputDir = absoluteInfo.absolutePath();
+    ZString outputDir;
+    const bool shadowBuild = parentOutputDir != scope.savedDirectory();
     if (ZDir::isRelativePath(subprojectFile) && shadowBuild) {
-        record->outputDir = savedOutputDir;
+        outputDir = parentOutputDir;
         const ZString dirPart = subprojectInfo.path();
         if (dirPart != ZLatin1String("."))
-            record->outputDir += ZChar('/') + dirPart;
+            outputDir += ZChar('/') + dirPart;
         fprintf(progressStream, "Reading %s [%s]\n", absoluteFile.toLatin1().constData(),
-            record->outputDir.toLatin1().constData());
+            outputDir.toLatin1().constData());
     } else {
-        record->outputDir = record->inputDir;
+        outputDir = inputDir;
         fprintf(progressStream, "Reading %s\n", absoluteFile.toLatin1().constData());
     }
 
     // Reading the bare file name anywhere else would read another project.
-    if (!setCurrentDirectory(record->inputDir)) {
-        fprintf(stderr, "Cannot find directory: %s\n", record->inputDir.toLatin1().constData());
-        delete subproject;
-        delete record;
+    if (!scope.enterDirectory(inputDir)) {
+        fprintf(stderr, "Cannot find directory: %s\n", inputDir.toLatin1().constData());
         return false;
     }
-    Option::outputDir = record->outputDir;
+    Option::outputDir = outputDir;
     // Made before the read: the sub-project's paths are fixed against its output
     // directory, and against one that does not exist yet they would come out
     // otherwise than in the next run.
-    if (record->outputDir != record->inputDir && !ZFileInfo::exists(record->outputDir))
-        ZDir(record->inputDir).mkpath(record->outputDir);
+    if (outputDir != inputDir && !ZFileInfo::exists(outputDir))
+        ZDir(inputDir).mkpath(outputDir);
 
     const bool readOk = subproject->read(subprojectInfo.fileName(), VornEvaluator::LoadAll);
 
@@ -209,10 +197,6 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
         fprintf(stderr, "Project file(%s) not recursed because all requirements not met:\n\t%s\n",
             subprojectFile.toLatin1().constData(),
             failedRequirements.join(ZChar(' ')).toLatin1().constData());
-        delete record;
-        delete subproject;
-        Option::outputDir = savedOutputDir;
-        setCurrentDirectory(savedCurrentDir);
         return true;
     }
     // A project not read, or read with errors (a broken include), would give
@@ -221,43 +205,33 @@ bool SubdirsMetaMakefileGenerator::processSubproject(const ProString &entry,
     if (!readOk) {
         fprintf(
             stderr, "Error processing project file: %s\n", subprojectFile.toLatin1().constData());
-        delete record;
-        delete subproject;
-        Option::outputDir = savedOutputDir;
-        setCurrentDirectory(savedCurrentDir);
         return false;
     }
 
     // The sub-project's build files take default names: the output name given to
     // the run is the top project's, and a sub-project's set-up already reads it.
-    const ZString outputName = Option::outputFile.fileName();
-    setOutputFileName(record->outputFile);
+    Option::setOutputFileName(ZString());
     // A sub-project with a "subdirs" template recurses the same way inside here.
     // Its set-up counts like the read: a failure deeper in the tree (a project not
     // read, a cycle) fails the run as it would at the top.
     bool setUp = true;
-    record->metaGenerator = createMetaGenerator(subproject, subprojectName, true, &setUp);
-    const bool writeOk = record->metaGenerator->write();
-    delete record;
+    std::unique_ptr<MetaMakefileGenerator> metaGenerator
+        = createMetaGenerator(subproject.release(), subprojectName, true, &setUp);
+    const bool writeOk = metaGenerator->write();
+    metaGenerator.reset();
     clearCaches();
-    setOutputFileName(outputName);
-    Option::outputDir = savedOutputDir;
-    setCurrentDirectory(savedCurrentDir);
     return readOk && setUp && writeOk;
 }
 
 bool SubdirsMetaMakefileGenerator::write()
 {
-    const ZString savedCurrentDir = currentDirectory();
-    const ZString savedOutputName = Option::outputFile.fileName();
-    for (SubdirRecord *record : records) {
-        setCurrentDirectory(record->inputDir);
-        Option::outputDir = ZFileInfo(record->outputDir).absoluteFilePath();
-        setOutputFileName(record->outputFile);
-        if (!record->metaGenerator->write())
-            return false;
-        setCurrentDirectory(savedCurrentDir);
-        setOutputFileName(savedOutputName);
-    }
-    return true;
+    if (!own.metaGenerator)
+        return true;
+    // The working and output directories and the build file's name go back
+    // afterwards, also when the writing fails.
+    SubprojectScope scope;
+    scope.enterDirectory(own.inputDir);
+    Option::outputDir = ZFileInfo(own.outputDir).absoluteFilePath();
+    Option::setOutputFileName(own.outputFile);
+    return own.metaGenerator->write();
 }

@@ -6,32 +6,27 @@
 // printing a "Reading" line per project, indented by depth.
 //
 // The run-wide state a sub-project changes (working directory, output directory,
-// output file name) is set back after each one. A SUBDIRS entry that leads back
-// to a project still being read is reported as a cycle and not read again.
+// output file name) is set back after each one by a SubprojectScope. A SUBDIRS
+// entry that leads back to a project still being read is reported as a cycle and
+// not read again.
 #ifndef SUBDIRSMETAMAKEFILEGENERATOR_H
 #define SUBDIRSMETAMAKEFILEGENERATOR_H
 
 #include "generators/metamakefilegenerator.h"
 
-#include "zlist.h"
+#include <memory>
 
-// One project to write: the directory it is read in (the working directory while
-// it is handled), where its build files go, the output file name to use (null for
-// sub-projects, so that their generators choose default names) and its meta
-// generator, which the record owns.
+// The project's own build file: the directory it is read in (the working
+// directory while it is written), where it goes, the output file name to use
+// (null when, with recursion on, the run's output name is a directory, so that
+// the generator chooses a default name) and the meta generator that writes it,
+// null until init.
 struct SubdirRecord
 {
-    SubdirRecord() : metaGenerator(nullptr), indent(0) { }
-    ~SubdirRecord() { delete metaGenerator; }
-
     ZString inputDir;
     ZString outputDir;
     ZString outputFile;
-    MetaMakefileGenerator *metaGenerator;
-    int indent;
-
-private:
-    Z_DISABLE_COPY(SubdirRecord)
+    std::unique_ptr<MetaMakefileGenerator> metaGenerator;
 };
 
 class SubdirsMetaMakefileGenerator : public MetaMakefileGenerator
@@ -48,14 +43,13 @@ public:
     bool write() override;
 
 private:
-    // Reads and writes one SUBDIRS entry; false when that failed. Called with the
-    // run-wide state as remembered in savedOutputDir and savedCurrentDir, which it
-    // sets back.
-    bool processSubproject(const ProString &entry, const ZString &basePrefix,
-        const ZString &savedOutputDir, const ZString &savedCurrentDir);
+    // Reads and writes one SUBDIRS entry; false when that failed. The run-wide
+    // state it changes is set back when it returns. basePrefix is the working
+    // directory with a final "/".
+    bool processSubproject(const ProString &entry, const ZString &basePrefix);
     bool recursionOn();
 
-    ZList<SubdirRecord *> records;
+    SubdirRecord own;
 };
 
 #endif // SUBDIRSMETAMAKEFILEGENERATOR_H

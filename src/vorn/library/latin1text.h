@@ -24,4 +24,9 @@ inline ProKey key(const ProString &stem, const char *suffix)
     return ProKey(stem.toZString() + ZLatin1String(suffix));
 }
 
+inline ProKey key(const ZString &stem, const char *suffix)
+{
+    return ProKey(stem + ZLatin1String(suffix));
+}
+
 #endif // LATIN1TEXT_H

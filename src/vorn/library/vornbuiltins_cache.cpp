@@ -142,7 +142,7 @@ VornEvaluator::VisitReturn VornEvaluator::testCache(const ProKey &func, const Pr
                 VornBaseKey(projectBuildRoot, stashPath, hostBuild));
             if (!env || !env->evaluator)
                 continue;
-            VornEvaluator *base = env->evaluator;
+            VornEvaluator *base = env->evaluator.get();
             const ProStringList oldValues = base->values(variable);
             ProStringList newValues;
             if (mode == CacheSet) {

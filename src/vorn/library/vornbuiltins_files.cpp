@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <memory>
+
 namespace {
 
 // The output modes of cat() and system(); any other word is the single-line mode.
@@ -156,20 +158,18 @@ void appendLines(VornEvaluator *evaluator, ZTextStream &stream, OutputMode mode,
 class StandardInput
 {
 public:
-    StandardInput() : stream(nullptr) { }
-    ~StandardInput() { delete stream; }
-
     // The stream, or null when standard input cannot be opened.
     ZTextStream *open()
     {
         if (!stream && file.open(stdin, ZIODevice::ReadOnly))
-            stream = new ZTextStream(&file);
-        return stream;
+            stream.reset(new ZTextStream(&file));
+        return stream.get();
     }
 
 private:
     ZFile file;
-    ZTextStream *stream;
+    // Declared after the file, which it reads: it goes first.
+    std::unique_ptr<ZTextStream> stream;
 };
 
 } // namespace

@@ -130,8 +130,8 @@ VornEvaluator::VisitReturn VornEvaluator::visitProFile(
             slot = new VornBaseEnv;
         VornBaseEnv *env = slot;
         if (!env->evaluator) {
-            VornEvaluator *base = new VornEvaluator(globals, parser, fileLayer, handler);
-            env->evaluator = base;
+            env->evaluator.reset(new VornEvaluator(globals, parser, fileLayer, handler));
+            VornEvaluator *base = env->evaluator.get();
             base->superCachePath = superCachePath;
             base->confPath = confPath;
             base->cachePath = cachePath;
@@ -142,7 +142,7 @@ VornEvaluator::VisitReturn VornEvaluator::visitProFile(
             if (!base->loadSpec())
                 return ReturnFalse;
         }
-        initFrom(env->evaluator);
+        initFrom(env->evaluator.get());
     } else if (!valuesInitialised) {
         loadDefaults();
     }

@@ -89,10 +89,9 @@ ZString withTrailingSlash(const ZString &dir)
 
 } // namespace
 
-VornBaseEnv::~VornBaseEnv()
-{
-    delete evaluator;
-}
+VornBaseEnv::VornBaseEnv() { }
+
+VornBaseEnv::~VornBaseEnv() { }
 
 VornGlobals::VornGlobals()
     : useCacheFiles(true),

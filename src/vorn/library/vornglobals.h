@@ -15,6 +15,8 @@
 #include "zstring.h"
 #include "zstringlist.h"
 
+#include <memory>
+
 class VornEvaluator;
 class VornPropertySource;
 struct VornCmdLineState;
@@ -46,10 +48,10 @@ inline uint zHash(const VornBaseKey &key, uint seed = 0)
 class VornBaseEnv
 {
 public:
-    VornBaseEnv() : evaluator(nullptr) { }
+    VornBaseEnv();
     ~VornBaseEnv();
 
-    VornEvaluator *evaluator;
+    std::unique_ptr<VornEvaluator> evaluator;
 
 private:
     Z_DISABLE_COPY(VornBaseEnv)

@@ -3,9 +3,9 @@
 // them, projects read from small ".pro" texts, and a generator subclass that
 // records what the frame hands it.
 //
-// The run-wide Option state is global: the environment saves every field the
-// generator reads or writes and restores it, clears the run's caches and returns
-// to the starting directory when the test ends, so no test leaks into the next.
+// The run-wide Option state is global: the environment saves all of it and
+// restores it, clears the run's caches and returns to the starting directory
+// when the test ends, so no test leaks into the next.
 #ifndef GENERATORTESTTOOLS_H
 #define GENERATORTESTTOOLS_H
 
@@ -121,22 +121,8 @@ class GeneratorEnvironment
 public:
     GeneratorEnvironment() : parser(&cache, &vfs, &Option::evalHandler)
     {
-        saved.runMode = Option::runMode;
-        saved.warningMask = Option::warningMask;
-        saved.debugLevel = Option::debugLevel;
-        saved.outputFileName = Option::outputFile.fileName();
-        saved.outputDir = Option::outputDir;
-        saved.outputDirDepth = Option::outputDirDepth;
-        saved.doDependencies = Option::doDependencies;
-        saved.doDependencyHeuristics = Option::doDependencyHeuristics;
-        saved.dirSeparator = Option::dirSeparator;
-        saved.objExtension = Option::objExtension;
-        saved.cppExtensions = Option::cppExtensions;
-        saved.cExtensions = Option::cExtensions;
-        saved.vfs = Option::vfs;
-        saved.globals = Option::globals;
-        saved.parser = Option::parser;
-        saved.startDir = currentDirectory();
+        savedOptions = Option::save();
+        startDir = currentDirectory();
 
         Option::vfs = &vfs;
         Option::globals = &globals;
@@ -158,23 +144,9 @@ public:
     {
         generators.clear();
         projects.clear();
-        setCurrentDirectory(saved.startDir);
+        setCurrentDirectory(startDir);
         clearCaches();
-        Option::runMode = saved.runMode;
-        Option::warningMask = saved.warningMask;
-        Option::debugLevel = saved.debugLevel;
-        Option::outputFile.setFileName(saved.outputFileName);
-        Option::outputDir = saved.outputDir;
-        Option::outputDirDepth = saved.outputDirDepth;
-        Option::doDependencies = saved.doDependencies;
-        Option::doDependencyHeuristics = saved.doDependencyHeuristics;
-        Option::dirSeparator = saved.dirSeparator;
-        Option::objExtension = saved.objExtension;
-        Option::cppExtensions = saved.cppExtensions;
-        Option::cExtensions = saved.cExtensions;
-        Option::vfs = saved.vfs;
-        Option::globals = saved.globals;
-        Option::parser = saved.parser;
+        Option::restore(savedOptions);
     }
 
     // Makes the directory below the sandbox the working directory and, unless
@@ -254,25 +226,8 @@ public:
     std::vector<std::unique_ptr<MakefileGenerator>> generators;
 
 private:
-    struct Saved
-    {
-        int runMode;
-        int warningMask;
-        int debugLevel;
-        ZString outputFileName;
-        ZString outputDir;
-        int outputDirDepth;
-        bool doDependencies;
-        bool doDependencyHeuristics;
-        ZString dirSeparator;
-        ZString objExtension;
-        ZStringList cppExtensions;
-        ZStringList cExtensions;
-        VornVfs *vfs;
-        VornGlobals *globals;
-        VornParser *parser;
-        ZString startDir;
-    } saved;
+    Option::State savedOptions;
+    ZString startDir;
 };
 
 class GeneratorTest : public ::testing::Test, public GeneratorEnvironment

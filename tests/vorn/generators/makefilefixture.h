@@ -210,102 +210,13 @@ inline void writeWholeFile(const std::string &path, const std::string &contents)
 class OptionSnapshot
 {
 public:
-    OptionSnapshot()
-        : runMode(Option::runMode),
-          warningMask(Option::warningMask),
-          debugLevel(Option::debugLevel),
-          outputFileName(Option::outputFile.fileName()),
-          outputDir(Option::outputDir),
-          outputDirDepth(Option::outputDirDepth),
-          recursive(Option::recursive),
-          doDependencies(Option::doDependencies),
-          doDependencyHeuristics(Option::doDependencyHeuristics),
-          doStubMakefile(Option::doStubMakefile),
-          preprocessOnly(Option::preprocessOnly),
-          doPwd(Option::doPwd),
-          propertyNames(Option::propertyNames),
-          projectDirs(Option::projectDirs),
-          projectFiles(Option::projectFiles),
-          proExtension(Option::proExtension),
-          fieldSeparator(Option::fieldSeparator),
-          dirSeparator(Option::dirSeparator),
-          cppExtensions(Option::cppExtensions),
-          hExtensions(Option::hExtensions),
-          cExtensions(Option::cExtensions),
-          texts { Option::objcExtension, Option::objcxxExtension, Option::resExtension,
-              Option::pkgconfigExtension, Option::libtoolExtension, Option::prlExtension,
-              Option::uiExtension, Option::cppReflcExtension, Option::lexExtension,
-              Option::yaccExtension, Option::objExtension, Option::hReflcModifier,
-              Option::lexModifier },
-          globals(Option::globals),
-          vfs(Option::vfs),
-          parser(Option::parser)
-    { }
-    ~OptionSnapshot()
-    {
-        if (Option::outputFile.isOpen())
-            Option::outputFile.close();
-        Option::runMode = runMode;
-        Option::warningMask = warningMask;
-        Option::debugLevel = debugLevel;
-        Option::outputFile.setFileName(outputFileName);
-        Option::outputDir = outputDir;
-        Option::outputDirDepth = outputDirDepth;
-        Option::recursive = recursive;
-        Option::doDependencies = doDependencies;
-        Option::doDependencyHeuristics = doDependencyHeuristics;
-        Option::doStubMakefile = doStubMakefile;
-        Option::preprocessOnly = preprocessOnly;
-        Option::doPwd = doPwd;
-        Option::propertyNames = propertyNames;
-        Option::projectDirs = projectDirs;
-        Option::projectFiles = projectFiles;
-        Option::proExtension = proExtension;
-        Option::fieldSeparator = fieldSeparator;
-        Option::dirSeparator = dirSeparator;
-        Option::cppExtensions = cppExtensions;
-        Option::hExtensions = hExtensions;
-        Option::cExtensions = cExtensions;
-        ZString *const targets[] = { &Option::objcExtension, &Option::objcxxExtension,
-            &Option::resExtension, &Option::pkgconfigExtension, &Option::libtoolExtension,
-            &Option::prlExtension, &Option::uiExtension, &Option::cppReflcExtension,
-            &Option::lexExtension, &Option::yaccExtension, &Option::objExtension,
-            &Option::hReflcModifier, &Option::lexModifier };
-        for (size_t i = 0; i < sizeof targets / sizeof targets[0]; ++i)
-            *targets[i] = texts[i];
-        Option::globals = globals;
-        Option::vfs = vfs;
-        Option::parser = parser;
-    }
+    OptionSnapshot() : saved(Option::save()) { }
+    ~OptionSnapshot() { Option::restore(saved); }
     OptionSnapshot(const OptionSnapshot &) = delete;
     OptionSnapshot &operator=(const OptionSnapshot &) = delete;
 
 private:
-    int runMode;
-    int warningMask;
-    int debugLevel;
-    ZString outputFileName;
-    ZString outputDir;
-    int outputDirDepth;
-    bool recursive;
-    bool doDependencies;
-    bool doDependencyHeuristics;
-    bool doStubMakefile;
-    bool preprocessOnly;
-    bool doPwd;
-    ZStringList propertyNames;
-    ZStringList projectDirs;
-    ZStringList projectFiles;
-    ZString proExtension;
-    char fieldSeparator;
-    ZString dirSeparator;
-    ZStringList cppExtensions;
-    ZStringList hExtensions;
-    ZStringList cExtensions;
-    ZString texts[13];
-    VornGlobals *globals;
-    VornVfs *vfs;
-    VornParser *parser;
+    const Option::State saved;
 };
 
 // The environment variables that steer the evaluator, removed for the test (and

@@ -1,6 +1,7 @@
-// Generator initialisation from fixture projects: the output directories, the
-// project defaults (languages, command templates, output flags, system include
-// directories, include paths, distclean files) and the order of extra compilers.
+// Generator initialisation from fixture projects: the template step, the output
+// directories, the project defaults (languages, command templates, output flags,
+// system include directories, include paths, distclean files) and the order of
+// extra compilers.
 #include "generatortesttools.h"
 
 #include "../childprocess.h"
@@ -13,6 +14,42 @@ bool isDirectory(const std::string &path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// --- The template step of the makefile generators' init ---
+
+// A generator whose init is the template step alone.
+class TemplateStepGenerator : public MakefileGenerator
+{
+public:
+    void init() override { goesOn = initTemplateFlag(); }
+    bool goesOn = false;
+};
+
+TEST_F(GeneratorTest, TemplateStepFlagsAppsAndLibrariesAndEndsSubdirsSetUp)
+{
+    const struct
+    {
+        const char *project;
+        const char *appFlag, *libFlag, *makefile;
+        bool goesOn;
+    } cases[] = {
+        { "TEMPLATE = app\n", "1", "", "", true },
+        { "TEMPLATE = lib\n", "", "1", "", true },
+        // Only the first value counts.
+        { "TEMPLATE = lib app\n", "", "1", "", true },
+        { "TEMPLATE = aux\n", "", "", "", true },
+        { "", "", "", "", true },
+        { "TEMPLATE = subdirs\n", "", "", "Makefile", false },
+        { "TEMPLATE = subdirs\nMAKEFILE = Sub.mk\n", "", "", "Sub.mk", false },
+    };
+    for (const auto &c : cases) {
+        TemplateStepGenerator *generator = bind<TemplateStepGenerator>(c.project, true);
+        EXPECT_EQ(generator->goesOn, c.goesOn) << c.project;
+        EXPECT_EQ(var(generator, "VORN_APP_FLAG"), c.appFlag) << c.project;
+        EXPECT_EQ(var(generator, "VORN_LIB_FLAG"), c.libFlag) << c.project;
+        EXPECT_EQ(var(generator, "MAKEFILE"), c.makefile) << c.project;
+    }
 }
 
 // --- Output directories ---

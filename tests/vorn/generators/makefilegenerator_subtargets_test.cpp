@@ -29,15 +29,14 @@ struct Record
 std::vector<Record> collect(MakefileGenerator *generator)
 {
     std::vector<Record> records;
-    const ZList<SubTarget *> targets = generator->collectSubTargets();
-    for (SubTarget *target : targets) {
+    const OwnedList<SubTarget> targets = generator->collectSubTargets();
+    for (const SubTarget *target : targets) {
         std::string depends;
         for (const ProString &dependency : target->depends)
             depends += (depends.empty() ? "" : " ") + toStd(dependency.toZString());
         records.push_back({ toStd(target->name), toStd(target->inDirectory),
             toStd(target->directory), toStd(target->projectFile), toStd(target->target),
             toStd(target->makefile), depends });
-        delete target;
     }
     return records;
 }
@@ -433,11 +432,9 @@ TEST_F(SubTargetsTest, EscapedPaths)
 TEST_F(SubTargetsTest, RulesWithoutInstalls)
 {
     MakefileGenerator *generator = bind<MakefileGenerator>(subdirsAB);
-    const ZList<SubTarget *> targets = generator->collectSubTargets();
+    const OwnedList<SubTarget> targets = generator->collectSubTargets();
     const std::string text = normalised(
-        writeText([&](ZTextStream &t) { generator->writeSubTargetRules(t, targets, 0); }));
-    for (SubTarget *target : targets)
-        delete target;
+        writeText([&](ZTextStream &t) { generator->writeSubTargetRules(t, targets.list(), 0); }));
     EXPECT_NE(text.find("\nsub-b-install: sub-a-install FORCE\n"), std::string::npos) << text;
     EXPECT_NE(text.find("$(MAKE) -f Makefile uninstall\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("install_subtargets"), std::string::npos) << text;

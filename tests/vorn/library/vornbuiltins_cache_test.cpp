@@ -159,7 +159,7 @@ TEST(CacheBuiltin, SearchPathInTheSuperCacheReachesFeaturesAtOnce)
     // The base environment resolved the relative entry against the project's
     // directory and shares its feature search with the project.
     ASSERT_EQ(run.globals.baseEnvironments.size(), 1);
-    const VornEvaluator *base = run.globals.baseEnvironments.begin().value()->evaluator;
+    const VornEvaluator *base = run.globals.baseEnvironments.begin().value()->evaluator.get();
     ASSERT_EQ(base->pathEntries.size(), 1);
     EXPECT_EQ(toStd(base->pathEntries.at(0)), tree.path("extra"));
     EXPECT_TRUE(base->specDirs.contains(fromStd(tree.path("extra/mkspecs"))));

@@ -312,7 +312,7 @@ TEST_F(LoadingTest, ExistingStashRunsLastInItsBaseEnvironment)
             VornBaseKey(project->projectBuildRoot, project->stashPath, false));
         ASSERT_NE(env, nullptr);
         ASSERT_NE(env->evaluator, nullptr);
-        EXPECT_EQ(words(env->evaluator, "ORDER"), specOrder + stashWord);
+        EXPECT_EQ(words(env->evaluator.get(), "ORDER"), specOrder + stashWord);
         EXPECT_EQ(handler.visits(dataDir + "/" + c.stash), 1);
     }
     EXPECT_EQ(globals.baseEnvironments.size(), 2);

@@ -3,14 +3,17 @@
 // sub-projects (found through SUBDIRS, and the SUBDIRS of nested "subdirs"
 // projects), so that Xcode shows them in one window. Each sub-project is read to
 // learn its TEMPLATE and TARGET while the working directory and the output
-// directory point at it; both are set back after each one. Bundles that do not
+// directory point at it; a SubprojectScope sets both back after each one.
+// Bundles that do not
 // exist yet are left out with a warning: each sub-project writes its own bundle
 // when the tool runs on it.
 #include "generators/mac/projectbuildermakefilegenerator.h"
+#include "generators/ownedlist.h"
 #include "generators/subdirsentrykeys.h"
 
 #include "ioutils.h"
 #include "option.h"
+#include "subprojectscope.h"
 #include "vornglobals.h"
 #include "vornproject.h"
 
@@ -25,6 +28,8 @@
 
 #include <stdio.h>
 
+#include <memory>
+
 namespace {
 
 // One project whose SUBDIRS are walked.
@@ -33,7 +38,9 @@ struct SubProjectEntry
     VornProject *project;
     // Prefixed to the project's relative SUBDIRS values; null for the top one.
     ZString directory;
-    bool owned;
+    // The project when the walk read it (a nested "subdirs" project); null for
+    // the top one, which is the generator's.
+    std::unique_ptr<VornProject> ownedProject;
     // The entry whose SUBDIRS named this one; -1 for the top one. The chain up
     // to the top is the list of projects being read when this one was found.
     int parent;
@@ -79,8 +86,6 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     writeProjectHeader(t);
 
     const ZString separator = Option::dirSeparator;
-    const ZString savedDirectory = currentDirectory();
-    const ZString savedOutputDir = Option::outputDir;
     const bool flat = configActive("flat");
     const ProKey groupsKey("VORN_SUBDIR_PBX_GROUPS");
     const ProKey subdirsKey("VORN_PBX_SUBDIRS");
@@ -92,13 +97,14 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     ZSet<ZString> listedChildGroups;
     bool cycle = false;
 
-    ZList<SubProjectEntry *> entries;
+    OwnedList<SubProjectEntry> entries;
     {
         const ZString ownFile = project->projectFile() == ZLatin1String("-")
             ? ZString()
             : canonicalFile(IoUtils::resolvePath(
                 project->projectDir(), ZFileInfo(project->projectFile()).fileName()));
-        entries.append(new SubProjectEntry { project, ZString(), false, -1, ownFile });
+        entries.append(std::unique_ptr<SubProjectEntry>(
+            new SubProjectEntry { project, ZString(), nullptr, -1, ownFile }));
     }
 
     // The references of one "app" or "lib" sub-project, read in the working
@@ -252,45 +258,39 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
             const ZString absoluteDir = ZDir::cleanPath(info.absolutePath());
             const ZString readFile = canonicalFile(info.absoluteFilePath());
 
-            const int again = ancestorReading(entries, e, readFile);
+            const int again = ancestorReading(entries.list(), e, readFile);
             if (again >= 0) {
                 fprintf(stderr, "Error: SUBDIRS lead back to a project already being read: %s\n",
-                    cycleText(entries, e, again).toLatin1().constData());
+                    cycleText(entries.list(), e, again).toLatin1().constData());
                 cycle = true;
                 break;
             }
 
+            // The working and output directories go back when this value is done.
+            SubprojectScope scope;
             // Reading the bare file name anywhere else would read another project.
-            if (!dir.isEmpty() && !setCurrentDirectory(dir)) {
+            if (!dir.isEmpty() && !scope.enterDirectory(dir)) {
                 fprintf(stderr, "Cannot find directory: %s\n", dir.toLatin1().constData());
-                setCurrentDirectory(savedDirectory);
-                Option::outputDir = savedOutputDir;
                 continue;
             }
             Option::outputDir = Option::globals->shadowedPath(absoluteDir);
 
-            VornProject *subproject = new VornProject;
-            if (subproject->read(name, VornEvaluator::LoadAll)) {
-                const ProString templateName = subproject->first(key("TEMPLATE"));
-                if (templateName == "subdirs") {
-                    // The entry keeps the project read here; only its SUBDIRS
-                    // matter from now on.
-                    entries.append(new SubProjectEntry { subproject, dir, true, e, readFile });
-                    subproject = nullptr;
-                } else if (templateName == "app" || templateName == "lib") {
-                    writeBundleReferences(subproject);
-                }
+            std::unique_ptr<VornProject> subproject(new VornProject);
+            if (!subproject->read(name, VornEvaluator::LoadAll))
+                continue;
+            const ProString templateName = subproject->first(key("TEMPLATE"));
+            if (templateName == "subdirs") {
+                // The entry keeps the project read here; only its SUBDIRS
+                // matter from now on.
+                VornProject *nested = subproject.get();
+                entries.append(std::unique_ptr<SubProjectEntry>(
+                    new SubProjectEntry { nested, dir, std::move(subproject), e, readFile }));
+            } else if (templateName == "app" || templateName == "lib") {
+                writeBundleReferences(subproject.get());
             }
-            setCurrentDirectory(savedDirectory);
-            Option::outputDir = savedOutputDir;
-            delete subproject;
         }
     }
-    for (SubProjectEntry *entry : entries) {
-        if (entry->owned)
-            delete entry->project;
-        delete entry;
-    }
+    // The sub-projects read are not needed any more.
     entries.clear();
     if (cycle)
         return false;

@@ -2,6 +2,7 @@
 // makefile writer, path escaping for make, and the precompiled-header outputs
 // among the dependencies of sources.
 #include "generators/unix/unixmakefilegenerator.h"
+#include "generators/unix/unixmakefilegenerator_p.h"
 
 #include "generators/makequoting.h"
 
@@ -15,31 +16,11 @@
 
 namespace {
 
-// The key made of the Latin-1 pieces around a value: "VORN_" + "CXX" + "FLAGS_...".
-ProKey composedKey(const char *before, const ProString &middle, const char *after = "")
-{
-    ZString name = latin1(before);
-    name += middle.toZString();
-    name += ZLatin1String(after);
-    return ProKey(name);
-}
-
 // "$NAME" written into a make rule must reach the linker as "$NAME": make reads
 // "$$" as "$" and the shell needs the backslash.
 void escapeLeadingDollar(ZString &text)
 {
     text.replace(0, 1, latin1("\\$$"));
-}
-
-const char *const pchArchPlaceholder = "${VORN_PCH_ARCH}";
-
-// The text with every architecture placeholder replaced by the architecture;
-// an empty architecture leaves it as it is.
-ZString withArchitecture(ZString text, const ProString &architecture)
-{
-    if (!architecture.isEmpty())
-        text.replace(latin1(pchArchPlaceholder), architecture.toZString());
-    return text;
 }
 
 } // namespace
@@ -61,17 +42,8 @@ void UnixMakefileGenerator::init()
     setUpVersion();
     collectIncludedFilesForDistribution();
 
-    const ProString templateName = project->first(key("TEMPLATE"));
-    if (templateName == "app") {
-        project->valuesRef(key("VORN_APP_FLAG")).append(ProString("1"));
-    } else if (templateName == "lib") {
-        project->valuesRef(key("VORN_LIB_FLAG")).append(ProString("1"));
-    } else if (templateName == "subdirs") {
-        MakefileGenerator::init();
-        if (project->isEmpty(key("MAKEFILE")))
-            project->valuesRef(key("MAKEFILE")).append(ProString("Makefile"));
+    if (!initTemplateFlag())
         return;
-    }
 
     project->valuesRef(key("VORN_ORIG_DESTDIR")) = project->values(key("DESTDIR"));
     project->valuesRef(key("VORN_LIBS")) += project->values(key("LIBS"));
@@ -478,9 +450,7 @@ ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)
     if (!clangStyle)
         prefix += extension;
 
-    ProStringList architectures = project->values(key("VORN_PCH_ARCHS"));
-    if (architectures.isEmpty())
-        architectures.append(ProString());
+    const ProStringList architectures = precompileArchitectures();
 
     if (configActive("icc_pch_style")) {
         bool isCppSource = false;

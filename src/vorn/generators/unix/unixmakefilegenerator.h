@@ -82,6 +82,12 @@ public:
     // The target's file names and link flags from what init prepared; init calls
     // it once, after the bundle names are known.
     void setUpTargetNames();
+    // VORN_BUNDLE_LOCATION, the target's place inside its bundle, with "/" at
+    // both ends ("/" alone when it is empty).
+    ZString bundleLocation();
+    // The folder the target is linked into: DESTDIR, and for a bundle the
+    // bundle's folder at its location below DESTDIR.
+    ZString linkDirectory();
 
 protected:
     // --- The steps of init, in the order it runs them (unixmakefilegenerator.cpp) ---
@@ -167,6 +173,9 @@ protected:
     // The sub-library archives and the precompiled headers
     // (unixmakefilegenerator_sublibs.cpp).
     void writeSubLibraryRules(ZTextStream &t);
+    // The archive of one SUBLIBS name: in SUBLIBS_DIR (by default "tmp/"), with
+    // the static library's prefix and extension.
+    ZString subLibraryArchive(const ProString &name);
     void writePrecompiledHeaderRules(ZTextStream &t);
     // The precompiled files "clean" deletes.
     ZStringList precompiledHeaderFiles();

@@ -15,11 +15,6 @@
 
 namespace {
 
-ProKey setKey(const ZString &set, const char *suffix)
-{
-    return ProKey(set + ZLatin1String(suffix));
-}
-
 // The shell expression of the directory that holds the path.
 ZString directoryOf(const ZString &path)
 {
@@ -41,7 +36,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     const bool staticLibrary = library && configActive("staticlib");
     const ZString &separator = Option::dirSeparator;
     const ZString root = installRoot();
-    const ProKey uninstallKey = setKey(installSet, ".uninstall");
+    const ProKey uninstallKey = key(installSet, ".uninstall");
 
     ZString text;
     // Before a block of commands: a new recipe line unless it is the first.
@@ -58,7 +53,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     // Where a file of the destination directory goes, below the install root.
     const ZString destinationDir = [&] {
         ZString dir = fixifyPath(
-            project->first(setKey(installSet, ".path")).toZString(), FixifyAbsolute, true);
+            project->first(key(installSet, ".path")).toZString(), FixifyAbsolute, true);
         if (!dir.endsWith(separator))
             dir += separator;
         return dir;
@@ -96,7 +91,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     }
 
     // Extra files of the set go into the destination directory by their names.
-    const ProStringList extraFiles = project->valuesRef(setKey(installSet, ".targets"));
+    const ProStringList extraFiles = project->valuesRef(key(installSet, ".targets"));
     for (const ProString &value : extraFiles) {
         const ZString file = value.toZString();
         const ZString destination
@@ -149,7 +144,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     }
 
     const bool fixRunPath = library && !configActive("staticlib")
-        && project->valuesRef(setKey(installSet, ".CONFIG")).contains("fix_rpath");
+        && project->valuesRef(key(installSet, ".CONFIG")).contains("fix_rpath");
     if (fixRunPath) {
         if (!text.isEmpty())
             text += latin1("\n\t");

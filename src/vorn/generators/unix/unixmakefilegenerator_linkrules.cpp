@@ -14,15 +14,7 @@
 void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState &state)
 {
     // The directory the library is linked into, inside its bundle for a bundle.
-    ZString destDir = project->first(key("DESTDIR")).toZString();
-    if (!project->isEmpty(key("VORN_BUNDLE"))) {
-        ZString location = project->first(key("VORN_BUNDLE_LOCATION")).toZString();
-        if (!location.isEmpty() && !location.startsWith(ZChar('/')))
-            location.prepend(ZChar('/'));
-        if (!location.endsWith(ZChar('/')))
-            location += ZChar('/');
-        destDir += project->first(key("VORN_BUNDLE")).toZString() + location;
-    }
+    const ZString destDir = linkDirectory();
     const ZString destDirDependency = escapeDependencyPath(destDir);
     const ZString destDirEscaped = escapeFilePath(destDir);
 

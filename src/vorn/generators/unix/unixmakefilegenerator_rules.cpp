@@ -17,17 +17,10 @@ void UnixMakefileGenerator::writeBuildRules(ZTextStream &t, UnixBodyState &state
     t << "####### Build rules\n\n";
 
     if (!project->isEmpty(key("SUBLIBS"))) {
-        const ZString directory = project->isEmpty(key("SUBLIBS_DIR"))
-            ? latin1("tmp/")
-            : project->first(key("SUBLIBS_DIR")).toZString();
-        const ZString prefix = project->first(key("VORN_PREFIX_STATICLIB")).toZString();
-        const ZString extension = project->first(key("VORN_EXTENSION_STATICLIB")).toZString();
         t << "SUBLIBS       = ";
         const ProStringList subLibraries = project->values(key("SUBLIBS"));
-        for (const ProString &name : subLibraries) {
-            t << escapeFilePath(directory + prefix + name.toZString() + ZChar('.') + extension)
-              << " ";
-        }
+        for (const ProString &name : subLibraries)
+            t << escapeFilePath(subLibraryArchive(name)) << " ";
         t << endl << endl;
     }
 
@@ -76,15 +69,7 @@ void UnixMakefileGenerator::writePrlDependencyRules(ZTextStream &t, UnixBodyStat
 void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState &state)
 {
     // The directory the target is linked into, inside its bundle for a bundle.
-    ZString destDir = project->first(key("DESTDIR")).toZString();
-    if (!project->isEmpty(key("VORN_BUNDLE"))) {
-        ZString location = project->first(key("VORN_BUNDLE_LOCATION")).toZString();
-        if (!location.isEmpty() && !location.startsWith(ZChar('/')))
-            location.prepend(ZChar('/'));
-        if (!location.endsWith(ZChar('/')))
-            location += ZChar('/');
-        destDir += project->first(key("VORN_BUNDLE")).toZString() + location;
-    }
+    const ZString destDir = linkDirectory();
     const ZString preLink = variableLine(key("VORN_PRE_LINK"));
     const ZString postLink = variableLine(key("VORN_POST_LINK"));
     const ZString outputFlag = variableLine(key("VORN_LINK_O_FLAG"));

@@ -8,6 +8,7 @@
 // the extension from the folder to the file; icc_pch_style makes one file by
 // compiling a generated one-line source.
 #include "generators/unix/unixmakefilegenerator.h"
+#include "generators/unix/unixmakefilegenerator_p.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -15,42 +16,22 @@
 #include "latin1text.h"
 #include "ztextstream.h"
 
-namespace {
-
-ProKey composedKey(const char *before, const ProString &middle, const char *after = "")
+ZString UnixMakefileGenerator::subLibraryArchive(const ProString &name)
 {
-    ZString name = latin1(before);
-    name += middle.toZString();
-    name += ZLatin1String(after);
-    return ProKey(name);
+    const ZString directory = project->isEmpty(key("SUBLIBS_DIR"))
+        ? latin1("tmp/")
+        : project->first(key("SUBLIBS_DIR")).toZString();
+    return directory + project->first(key("VORN_PREFIX_STATICLIB")).toZString() + name.toZString()
+        + ZChar('.') + project->first(key("VORN_EXTENSION_STATICLIB")).toZString();
 }
-
-const char *const archPlaceholder = "${VORN_PCH_ARCH}";
-
-ZString withArchitecture(ZString text, const ProString &architecture)
-{
-    if (!architecture.isEmpty())
-        text.replace(latin1(archPlaceholder), architecture.toZString());
-    return text;
-}
-
-} // namespace
 
 void UnixMakefileGenerator::writeSubLibraryRules(ZTextStream &t)
 {
     t << "####### Sub-libraries\n\n";
     const ProStringList subLibraries = project->values(key("SUBLIBS"));
-    if (subLibraries.isEmpty())
-        return;
-    const ZString directory = project->isEmpty(key("SUBLIBS_DIR"))
-        ? latin1("tmp/")
-        : project->first(key("SUBLIBS_DIR")).toZString();
-    const ZString prefix = project->first(key("VORN_PREFIX_STATICLIB")).toZString();
-    const ZString extension = project->first(key("VORN_EXTENSION_STATICLIB")).toZString();
     for (const ProString &name : subLibraries) {
-        const ZString archive = directory + prefix + name.toZString() + ZChar('.') + extension;
-        t << escapeDependencyPath(archive) << ":\n\t" << variableLine(composedKey("MAKELIB", name))
-          << endl
+        t << escapeDependencyPath(subLibraryArchive(name)) << ":\n\t"
+          << variableLine(composedKey("MAKELIB", name)) << endl
           << endl;
     }
 }

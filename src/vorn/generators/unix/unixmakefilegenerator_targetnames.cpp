@@ -11,6 +11,24 @@
 #include "option.h"
 #include "vornproject.h"
 
+ZString UnixMakefileGenerator::bundleLocation()
+{
+    ZString location = project->first(ProKey("VORN_BUNDLE_LOCATION")).toZString();
+    if (!location.isEmpty() && !location.startsWith(ZChar('/')))
+        location.prepend(ZChar('/'));
+    if (!location.endsWith(ZChar('/')))
+        location += ZChar('/');
+    return location;
+}
+
+ZString UnixMakefileGenerator::linkDirectory()
+{
+    ZString directory = project->first(ProKey("DESTDIR")).toZString();
+    if (!project->isEmpty(ProKey("VORN_BUNDLE")))
+        directory += project->first(ProKey("VORN_BUNDLE")).toZString() + bundleLocation();
+    return directory;
+}
+
 void UnixMakefileGenerator::setUpTargetNames()
 {
     const auto first
@@ -47,12 +65,7 @@ void UnixMakefileGenerator::setUpTargetNames()
     const ZString staticExtension = first("VORN_EXTENSION_STATICLIB");
     const ZString sharedExtension = first("VORN_EXTENSION_SHLIB");
 
-    // The location inside a bundle, with "/" at both ends.
-    ZString location = first("VORN_BUNDLE_LOCATION");
-    if (!location.isEmpty() && !location.startsWith(ZChar('/')))
-        location.prepend(ZChar('/'));
-    if (!location.endsWith(ZChar('/')))
-        location += ZChar('/');
+    const ZString location = bundleLocation();
 
     // 2. to 5. The names, by kind of target.
     if (auxTemplate) {

@@ -3,6 +3,7 @@
 // sources depend on the precompiled header.
 #include "generators/win32/mingwmakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/makequoting.h"
 
 #include "option.h"
@@ -14,13 +15,6 @@
 namespace {
 
 const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
-
-// Appends the text unless the list already holds it.
-void appendOnce(ZStringList &list, const ZString &text)
-{
-    if (!list.contains(text))
-        list.append(text);
-}
 
 // Whether the name ends with one of the extensions; the first match counts.
 bool hasExtension(const ZString &name, const ZStringList &extensions)
@@ -60,19 +54,11 @@ MingwMakefileGenerator::~MingwMakefileGenerator() { }
 void MingwMakefileGenerator::init()
 {
     // 1. The template flag; a subdirs project needs only the base set-up.
-    const ProString templateName = project->first(key("TEMPLATE"));
-    if (templateName == "app") {
-        project->valuesRef(key("VORN_APP_FLAG")).append(ProString("1"));
-    } else if (templateName == "lib") {
-        project->valuesRef(key("VORN_LIB_FLAG")).append(ProString("1"));
-    } else if (templateName == "subdirs") {
-        MakefileGenerator::init();
-        if (project->values(key("MAKEFILE")).isEmpty())
-            project->valuesRef(key("MAKEFILE")).append(ProString("Makefile"));
+    if (!initTemplateFlag())
         return;
-    }
 
-    // 2, 3, 4.
+    // 2, 3, 4. TARGET_PRL, the Windows variables, and the compiled resource linked
+    // like a library.
     project->valuesRef(key("TARGET_PRL")).append(project->first(key("TARGET")));
     processVariables();
     project->valuesRef(key("VORN_LIBS")) += project->values(key("RES_FILE"));
@@ -100,7 +86,7 @@ void MingwMakefileGenerator::init()
             .append(ProString(latin1("-Wl,") + escapeFilePath(defFile)));
     }
 
-    // 7.
+    // 7. A static library links statically.
     if (buildsStaticLibrary())
         project->valuesRef(key("VORN_LFLAGS")).append(ProString("-static"));
 
@@ -136,7 +122,7 @@ void MingwMakefileGenerator::init()
         }
     }
 
-    // 10.
+    // 10. The import library is cleaned with the DLL.
     if (configActive("dll"))
         project->valuesRef(key("VORN_CLEAN")).append(project->first(key("MINGW_IMPORT_LIB")));
 }

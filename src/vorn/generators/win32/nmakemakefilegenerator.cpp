@@ -4,20 +4,11 @@
 // files, the clean lists and the NDEBUG and _WINDLL defines.
 #include "generators/win32/nmakemakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
-
-namespace {
-
-// Appends the value unless the list holds it already.
-void appendOnce(ProStringList &values, const char *value)
-{
-    if (!values.contains(ZLatin1String(value)))
-        values.append(ProString(value));
-}
-
-} // namespace
 
 NmakeMakefileGenerator::NmakeMakefileGenerator() : usePch(false), usePchC(false) { }
 
@@ -27,17 +18,8 @@ void NmakeMakefileGenerator::init()
 {
     // 1. The template flag; a subdirs project only needs the base set-up and a
     // makefile name.
-    const ProString templateName = project->first(ProKey("TEMPLATE"));
-    if (templateName == "app") {
-        project->valuesRef(ProKey("VORN_APP_FLAG")).append(ProString("1"));
-    } else if (templateName == "lib") {
-        project->valuesRef(ProKey("VORN_LIB_FLAG")).append(ProString("1"));
-    } else if (templateName == "subdirs") {
-        MakefileGenerator::init();
-        if (project->values(ProKey("MAKEFILE")).isEmpty())
-            project->valuesRef(ProKey("MAKEFILE")).append(ProString("Makefile"));
+    if (!initTemplateFlag())
         return;
-    }
 
     // 2, 3. The compiled resource is linked like a library.
     processVariables();
@@ -71,7 +53,7 @@ void NmakeMakefileGenerator::init()
     // afterwards, which the names below rely on.
     MakefileGenerator::init();
 
-    // 8.
+    // 8. Whether precompiled headers are used, for C++ and for C.
     pchHeader = project->first(ProKey("PRECOMPILED_HEADER")).toZString();
     usePch = !pchHeader.isEmpty() && configActive("precompile_header");
     usePchC = !pchHeader.isEmpty() && configActive("precompile_header_c");
@@ -121,14 +103,15 @@ void NmakeMakefileGenerator::init()
         project->valuesRef(ProKey("VORN_DISTCLEAN")).append(ProString(programDatabase));
     }
 
-    // 14, 15.
+    // 14, 15. A debug build's incremental-link and compiler state files are
+    // cleaned; any other build defines NDEBUG.
     if (configActive("debug")) {
         ProStringList &clean = project->valuesRef(ProKey("VORN_CLEAN"));
         clean.append(ProString(targetBase + latin1(".ilk")));
         clean.append(ProString(targetBase + latin1(".idb")));
     } else {
-        appendOnce(project->valuesRef(ProKey("DEFINES")), "NDEBUG");
+        appendOnce(project->valuesRef(ProKey("DEFINES")), ProString("NDEBUG"));
     }
     if (project->values(ProKey("VORN_APP_FLAG")).isEmpty() && configActive("dll"))
-        appendOnce(project->valuesRef(ProKey("DEFINES")), "_WINDLL");
+        appendOnce(project->valuesRef(ProKey("DEFINES")), ProString("_WINDLL"));
 }

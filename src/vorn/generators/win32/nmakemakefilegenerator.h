@@ -21,7 +21,7 @@ public:
     NmakeMakefileGenerator();
     ~NmakeMakefileGenerator() override;
 
-    // --- Overrides, in slot order ---
+    // --- Overrides ---
     bool writeMakefileBody(ZTextStream &t) override;
     // Sets MAKEFLAGS on a command line of its own before every sub-make call.
     void makeCallText(ZTextStream &t, const ZString &prefix, const ZString &args) override;

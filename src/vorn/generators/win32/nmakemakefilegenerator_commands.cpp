@@ -54,7 +54,7 @@ ZString NmakeMakefileGenerator::defaultInstallCommands(const ZString &installSet
     if (commands.isEmpty())
         return commands;
 
-    // 2 to 4.
+    // 2 to 4. The target directory below the install root, and the uninstall list.
     const ZString root = installRoot();
     const ProKey uninstallKey(installSet + latin1(".uninstall"));
     project->valuesRef(uninstallKey);
@@ -83,7 +83,7 @@ ZString NmakeMakefileGenerator::defaultInstallCommands(const ZString &installSet
     const ZString destination
         = escapeFilePath(installRootPath(root, fixifyPath(normal, FixifyAbsolute, true)));
 
-    // 10, 11.
+    // 10, 11. The install command and the command that undoes it.
     commands += latin1("\n\t-$(INSTALL_FILE) ") + escapeFilePath(source) + ZChar(' ') + destination;
     ProStringList &uninstall = project->valuesRef(uninstallKey);
     if (!uninstall.isEmpty())

@@ -44,7 +44,7 @@ ZString sourceDirectory(const ZString &source)
 
 void NmakeMakefileGenerator::writeImplicitRulesPart(ZTextStream &t)
 {
-    // 1.
+    // 1. The suffixes the implicit rules know.
     t << "####### Implicit rules\n\n.SUFFIXES:";
     for (const ZString &extension : Option::cExtensions)
         t << " " << extension;
@@ -107,7 +107,7 @@ void NmakeMakefileGenerator::writeImplicitRulesPart(ZTextStream &t)
         project->variables().remove(ProKey("VORN_RUN_CXX"));
         project->variables().remove(ProKey("VORN_RUN_CC"));
 
-        // 7.
+        // 7. One batch rule per source directory and compiler.
         ZString objectsDir = variableLine(ProKey("OBJECTS_DIR"));
         if (objectsDir == latin1(".\\"))
             objectsDir = ZString();
@@ -131,7 +131,7 @@ void NmakeMakefileGenerator::writeImplicitRulesPart(ZTextStream &t)
         return;
     }
 
-    // 8.
+    // 8. One implicit rule per source extension.
     for (const ZString &extension : Option::cppExtensions) {
         t << extension << Option::objExtension << ":\n\t"
           << variableLine(ProKey("VORN_RUN_CXX_IMP")) << "\n\n";
@@ -146,7 +146,7 @@ void NmakeMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
 {
     const ProString templateName = project->first(ProKey("TEMPLATE"));
 
-    // 1 to 3.
+    // 1 to 3. "first", "all" and the prerequisites of the target.
     t << "first: all\n";
     t << "all: "
       << escapeDependencyPath(fixifyPath(Option::outputFile.fileName(), FixifyDefault, true)) << " "
@@ -160,11 +160,11 @@ void NmakeMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
         return;
     }
 
-    // 5.
+    // 5. The pre-link command.
     if (!project->isEmpty(ProKey("VORN_PRE_LINK")))
         t << "\n\t" << variableLine(ProKey("VORN_PRE_LINK"));
 
-    // 6 to 8.
+    // 6 to 8. The archive or link command, with the manifest where it is embedded.
     const bool embedManifest = (templateName == "app" && configActive("embed_manifest_exe"))
         || (templateName == "lib" && configActive("embed_manifest_dll")
             && !(configActive("plugin") && configActive("no_plugin_manifest")));
@@ -180,7 +180,7 @@ void NmakeMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
         writeManifestLink(t, templateName.toZString());
     }
 
-    // 9, 10.
+    // 9, 10. The post-link command, and the end of the rule.
     if (!project->isEmpty(ProKey("VORN_POST_LINK")))
         t << "\n\t" << variableLine(ProKey("VORN_POST_LINK"));
     t << "\n";
@@ -208,7 +208,7 @@ void NmakeMakefileGenerator::writeManifestLink(ZTextStream &t, const ZString &te
         manifest = fixifyPath(manifest, FixifyDefault, true);
     }
 
-    // 2, 3.
+    // 2, 3. The manifest's resource number, and whether the link is incremental.
     const ZString resourceId = latin1(templateName == latin1("app") ? "1" : "2");
     bool incremental = true;
     const ZRegExp incrementalOff(latin1("(/|-)INCREMENTAL:NO"), Zu::CaseSensitive);
@@ -258,7 +258,7 @@ void NmakeMakefileGenerator::writeManifestLink(ZTextStream &t, const ZString &te
         return;
     }
 
-    // 5.
+    // 5. A plain link; older compilers embed the manifest with the manifest tool.
     t << "\n\t";
     writeLinkCommand(t, extraOptions, ZString());
     if (version < 1200) {

@@ -10,7 +10,7 @@
 //
 // Ownership: a tree node owns its children (always nodes of the same class) and
 // deletes them in removeAll and in its destructor. The flat layout holds copies of
-// the file records. Whoever calls makeFileLayout deletes the root it returns.
+// the file records. makeFileLayout hands its caller the root it returns.
 #ifndef VCFILELAYOUT_H
 #define VCFILELAYOUT_H
 
@@ -19,6 +19,8 @@
 
 #include "zmap.h"
 #include "zstring.h"
+
+#include <memory>
 
 // A node of a file group's layout, as seen from its parent or the writer. The
 // operations keep this order in the table of virtual operations.
@@ -138,17 +140,17 @@ protected:
 // when the first configuration asks for flat files, else a Tree root with an empty
 // record, filled with each configuration's files of the group in list order.
 // visitGroup(group) sees each configuration's group after its files went in. The
-// project must hold a configuration; the caller deletes the result.
+// project must hold a configuration.
 template <typename NodeBase, typename Tree, typename Flat, typename GroupVisitor>
-NodeBase *makeFileLayout(
+std::unique_ptr<NodeBase> makeFileLayout(
     const VCProject &project, const ZString &groupName, GroupVisitor visitGroup)
 {
     Z_ASSERT(!project.SingleProjects.isEmpty());
-    NodeBase *root;
+    std::unique_ptr<NodeBase> root;
     if (project.SingleProjects.first().flatFiles)
-        root = new Flat;
+        root.reset(new Flat);
     else
-        root = new Tree;
+        root.reset(new Tree);
     for (const VCSingleConfigProject &single : project.SingleProjects) {
         const VCFilter &group = single.filterByName(groupName);
         for (const VCFilterFile &file : group.Files)
@@ -159,7 +161,7 @@ NodeBase *makeFileLayout(
 }
 
 template <typename NodeBase, typename Tree, typename Flat>
-NodeBase *makeFileLayout(const VCProject &project, const ZString &groupName)
+std::unique_ptr<NodeBase> makeFileLayout(const VCProject &project, const ZString &groupName)
 {
     return makeFileLayout<NodeBase, Tree, Flat>(project, groupName, [](const VCFilter &) {});
 }

@@ -8,6 +8,7 @@
 #include "vcprojgenerator.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "option.h"
 #include "prostringlist.h"
 #include "vornproject.h"
@@ -21,11 +22,6 @@ namespace {
 const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSeparators;
 const uchar toolPathFlags
     = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
-
-ProKey entryKey(const ZString &compiler, const char *suffix)
-{
-    return ProKey(compiler + ZLatin1String(suffix));
-}
 
 ZString fixedTargetPath(const ZString &path)
 {
@@ -158,14 +154,14 @@ bool VCFilter::addCustomBuildForFile(const VCFilterFile &file)
         if (!builtIn && !Project->extraCompilerAccepts(ProString(compiler), input))
             continue;
 
-        const ZString outputPattern = project->first(entryKey(compiler, ".output")).toZString();
-        const ZString commands = project->values(entryKey(compiler, ".commands")).join(ZChar(u' '));
-        const ZString name = project->values(entryKey(compiler, ".name")).join(ZChar(u' '));
-        const ZStringList depends = project->values(entryKey(compiler, ".depends")).toZStringList();
+        const ZString outputPattern = project->first(key(compiler, ".output")).toZString();
+        const ZString commands = project->values(key(compiler, ".commands")).join(ZChar(u' '));
+        const ZString name = project->values(key(compiler, ".name")).join(ZChar(u' '));
+        const ZStringList depends = project->values(key(compiler, ".depends")).toZStringList();
         const ZString dependCommand
-            = project->values(entryKey(compiler, ".depend_command")).join(ZChar(u' '));
+            = project->values(key(compiler, ".depend_command")).join(ZChar(u' '));
         const bool combined
-            = project->values(entryKey(compiler, ".CONFIG")).contains(ProString("combine"));
+            = project->values(key(compiler, ".CONFIG")).contains(ProString("combine"));
 
         ZString output = fixedTargetPath(Project->replaceCompilerPlaceholders(
             outputPattern, input, ZString(), MakefileGenerator::QuotingNone));
@@ -205,7 +201,7 @@ bool VCFilter::addCustomBuildForFile(const VCFilterFile &file)
                 commands, input, output, MakefileGenerator::QuotingMakefile);
         } else {
             ZStringList inputs;
-            const ProStringList inputVariables = project->values(entryKey(compiler, ".input"));
+            const ProStringList inputVariables = project->values(key(compiler, ".input"));
             for (const ProString &variable : inputVariables) {
                 const ProStringList files = project->values(ProKey(variable));
                 for (const ProString &inputFile : files) {

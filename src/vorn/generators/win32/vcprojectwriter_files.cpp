@@ -115,7 +115,7 @@ void VCProjectWriter::writeFilter(
     ZString extensions;
     ZString identifier;
     TriState parseFiles = TriState::Unset;
-    Node *root
+    const std::unique_ptr<Node> root
         = makeFileLayout<Node, TreeNode, FlatNode>(project, groupName, [&](const VCFilter &group) {
               if (name.isEmpty()) {
                   name = group.Name;
@@ -134,7 +134,6 @@ void VCProjectWriter::writeFilter(
         if (!name.isEmpty())
             xml << XmlItem::close(ZStringLiteral("Filter"));
     }
-    delete root;
 }
 
 void VCProjectWriter::writeFileEntry(
@@ -179,7 +178,7 @@ void VCProjectWriter::writeFileConfiguration(VCFilter &filter, XmlOutput &xml, c
     // The tools go through the generator's own writer, which is this one unless
     // the group was filled for another kind of project file.
     VCProjectWriter *toolWriter
-        = filter.Project && filter.Project->writer ? filter.Project->writer : this;
+        = filter.Project && filter.Project->writer ? filter.Project->writer.get() : this;
     if (filter.useCustomBuildTool)
         toolWriter->write(xml, filter.CustomBuildTool);
     if (filter.useCompilerTool)

@@ -37,10 +37,7 @@ bool writeProjectDocument(VCProjectWriter *writer, ZTextStream &t, const Project
 
 VcprojGenerator::VcprojGenerator() : placeholderSuffix(ZStringLiteral(".cbt")) { }
 
-VcprojGenerator::~VcprojGenerator()
-{
-    delete writer;
-}
+VcprojGenerator::~VcprojGenerator() { }
 
 bool VcprojGenerator::templateIs(const char *name) const
 {
@@ -53,9 +50,9 @@ bool VcprojGenerator::inBuildPass() const
     return project->isActiveConfig(ZStringRef(&buildPass));
 }
 
-VCProjectWriter *VcprojGenerator::createProjectWriter()
+std::unique_ptr<VCProjectWriter> VcprojGenerator::createProjectWriter()
 {
-    return new VCProjectWriter;
+    return std::make_unique<VCProjectWriter>();
 }
 
 bool VcprojGenerator::hasBuiltinCompiler(const ZString &file)
@@ -112,7 +109,7 @@ bool VcprojGenerator::writeMakefileBody(ZTextStream &t)
 
     debugMessage(1, "Generator: MSVC.NET: Writing single configuration project file");
     singleProject.ProjectGUID = projectGuidText();
-    return writeProjectDocument(writer, t, singleProject);
+    return writeProjectDocument(writer.get(), t, singleProject);
 }
 
 bool VcprojGenerator::writeBuildsMakefile()
@@ -162,7 +159,7 @@ bool VcprojGenerator::writeBuildsMakefile()
     merged.SccLocalPath = first->singleProject.SccLocalPath;
     merged.PlatformName = first->singleProject.PlatformName;
 
-    return writeProjectDocument(writer, t, merged);
+    return writeProjectDocument(writer.get(), t, merged);
 }
 
 bool VcprojGenerator::mergeBuildPass(MakefileGenerator *other)

@@ -21,6 +21,8 @@
 #include "zstringlist.h"
 #include "zuuid.h"
 
+#include <memory>
+
 class VCProjectWriter;
 struct VCSolutionState;
 
@@ -57,9 +59,9 @@ public:
     // directory, where it is opened. The build name is not used.
     bool openOutputFile(ZSaveFile &file, const ZString &buildName) override;
 
-    // --- Virtual operations of this class, in slot order ---
-    // A new writer of this generator's kind of project file, owned by the caller.
-    virtual VCProjectWriter *createProjectWriter();
+    // --- Virtual operations of this class ---
+    // A new writer of this generator's kind of project file.
+    virtual std::unique_ptr<VCProjectWriter> createProjectWriter();
     // Fills singleProject from the project: the configuration, the file groups,
     // then the texts.
     virtual void initProject();
@@ -166,7 +168,7 @@ public:
     ZHash<ZString, ZString> placeholderInputs;
     const ZString placeholderSuffix;
     bool pchEnabled = false; // a precompiled header is used
-    VCProjectWriter *writer = nullptr; // owned
+    std::unique_ptr<VCProjectWriter> writer;
     int targetKind = 0; // 0 application, 1 shared library, 2 static library
     VCSingleConfigProject singleProject; // this generator's one configuration
     // The pass generators merged into this one, in merge order; not owned.

@@ -5,17 +5,13 @@
 #include "vcprojgenerator.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
 #include <stdio.h>
 
 namespace {
-
-ProKey entryKey(const ZString &compiler, const char *suffix)
-{
-    return ProKey(compiler + ZLatin1String(suffix));
-}
 
 const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSeparators;
 
@@ -187,7 +183,7 @@ void VcprojGenerator::initDistributionFiles()
 ProString VcprojGenerator::firstInputFileName(const ProString &compiler)
 {
     const ZString name = compiler.toZString();
-    for (const ProString &variable : project->values(entryKey(name, ".input"))) {
+    for (const ProString &variable : project->values(key(name, ".input"))) {
         const ProStringList &files = project->values(ProKey(variable));
         if (!files.isEmpty())
             return files.first();
@@ -197,7 +193,7 @@ ProString VcprojGenerator::firstInputFileName(const ProString &compiler)
 
 ZString VcprojGenerator::firstExpandedOutputFileName(const ProString &compiler)
 {
-    const ZString output = project->first(entryKey(compiler.toZString(), ".output")).toZString();
+    const ZString output = project->first(key(compiler.toZString(), ".output")).toZString();
     return replaceCompilerPlaceholders(
         output, firstInputFileName(compiler).toZString(), ZString(), QuotingNone);
 }
@@ -220,7 +216,7 @@ void VcprojGenerator::initExtraCompilerOutputs()
     for (const ProString &compilerValue : compilers) {
         const ZString compiler = compilerValue.toZString();
         VCFilter group;
-        group.Name = project->first(entryKey(compiler, ".name")).toZString();
+        group.Name = project->first(key(compiler, ".name")).toZString();
         if (group.Name.isEmpty())
             group.Name = compiler;
         group.UniqueIdentifier
@@ -230,10 +226,10 @@ void VcprojGenerator::initExtraCompilerOutputs()
         const bool builtinOutput = hasBuiltinCompiler(firstExpandedOutputFileName(compilerValue));
         // An output that goes into another variable is listed by that variable's
         // group.
-        if (!builtinOutput && !project->first(entryKey(compiler, ".variable_out")).isEmpty())
+        if (!builtinOutput && !project->first(key(compiler, ".variable_out")).isEmpty())
             continue;
 
-        const ProStringList inputVariables = project->values(entryKey(compiler, ".input"));
+        const ProStringList inputVariables = project->values(key(compiler, ".input"));
         if (builtinOutput) {
             // Visual Studio compiles the outputs; the group shows the inputs that
             // no fixed group lists.
@@ -249,14 +245,14 @@ void VcprojGenerator::initExtraCompilerOutputs()
                         cleanTargetFlags));
                 }
             }
-        } else if (project->values(entryKey(compiler, ".CONFIG")).contains("combine")) {
+        } else if (project->values(key(compiler, ".CONFIG")).contains("combine")) {
             // The one output of all inputs.
-            const ZString output = project->first(entryKey(compiler, ".output")).toZString();
+            const ZString output = project->first(key(compiler, ".output")).toZString();
             group.addFile(Option::fixPathString(
                 replaceCompilerPlaceholders(output, ZString(), ZString(), QuotingNone),
                 cleanTargetFlags));
         } else if (!inputVariables.isEmpty()) {
-            const ZString output = project->first(entryKey(compiler, ".output")).toZString();
+            const ZString output = project->first(key(compiler, ".output")).toZString();
             for (const ProString &file : project->values(ProKey(inputVariables.first()))) {
                 const ZString input = file.toZString();
                 if (!extraCompilerInputs.contains(input))

@@ -4,23 +4,17 @@
 // files), and the project texts filled before every write.
 #include "vcprojgenerator.h"
 
+#include "vcprojectwriter.h"
+
 #include "option.h"
 #include "vornproject.h"
 
 #include "ioutils.h"
+#include "latin1text.h"
 
 #include "zfile.h"
 #include "zsavefile.h"
 #include "zfileinfo.h"
-
-namespace {
-
-ProKey entryKey(const ZString &compiler, const char *suffix)
-{
-    return ProKey(compiler + ZLatin1String(suffix));
-}
-
-} // namespace
 
 void VcprojGenerator::init()
 {
@@ -131,9 +125,9 @@ void VcprojGenerator::init()
     const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
     for (const ProString &compilerValue : compilers) {
         const ZString compiler = compilerValue.toZString();
-        const ZString outputPattern = project->first(entryKey(compiler, ".output")).toZString();
-        const bool combine = project->values(entryKey(compiler, ".CONFIG")).contains("combine");
-        const ProStringList inputVariables = project->values(entryKey(compiler, ".input"));
+        const ZString outputPattern = project->first(key(compiler, ".output")).toZString();
+        const bool combine = project->values(key(compiler, ".CONFIG")).contains("combine");
+        const ProStringList inputVariables = project->values(key(compiler, ".input"));
         for (const ProString &variable : inputVariables) {
             ProStringList files = project->values(ProKey(variable));
             if (files.isEmpty())

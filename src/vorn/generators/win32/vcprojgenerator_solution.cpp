@@ -12,6 +12,7 @@
 
 #include "ioutils.h"
 #include "option.h"
+#include "subprojectscope.h"
 #include "vornglobals.h"
 #include "vornproject.h"
 
@@ -74,29 +75,6 @@ ZString lastSection(const ZString &path)
     const int at = path.lastIndexOf(Option::dirSeparator);
     return at < 0 ? path : path.mid(at + Option::dirSeparator.size());
 }
-
-// Restores the working directory, the output directory and the run mode that
-// reading one sub-project changes, however the reading ends.
-class SubprojectScope
-{
-public:
-    SubprojectScope()
-        : directory(currentDirectory()), outputDir(Option::outputDir), runMode(Option::runMode)
-    { }
-    ~SubprojectScope()
-    {
-        setCurrentDirectory(directory);
-        Option::outputDir = outputDir;
-        Option::runMode = runMode;
-    }
-    SubprojectScope(const SubprojectScope &) = delete;
-    SubprojectScope &operator=(const SubprojectScope &) = delete;
-
-private:
-    const ZString directory;
-    const ZString outputDir;
-    const int runMode;
-};
 
 } // namespace
 
@@ -278,7 +256,7 @@ ProStringList VcprojGenerator::collectSolutionProjects(
         SubprojectScope scope;
         const ZString directory = info.absolutePath();
         const ZString name = info.fileName();
-        if (!directory.isEmpty() && !setCurrentDirectory(directory)) {
+        if (!directory.isEmpty() && !scope.enterDirectory(directory)) {
             fprintf(stderr, "Cannot find directory: %s\n", directory.toLatin1().constData());
             continue;
         }
@@ -347,8 +325,7 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
     }
     state.projectOfFile.insert(listedFile, projectFile);
 
-    VCSolutionEntry *entry = new VCSolutionEntry;
-    state.entries.append(entry);
+    VCSolutionEntry *entry = state.entries.append(std::make_unique<VCSolutionEntry>());
     entry->projectFile = listedFile;
     entry->origTarget = subproject->first(ProKey("VORN_ORIG_TARGET")).toZString();
     entry->target = lastSection(subproject->first(ProKey("MSVCPROJ_TARGET")).toZString());

@@ -5,6 +5,8 @@
 #ifndef VCSOLUTIONENTRY_H
 #define VCSOLUTIONENTRY_H
 
+#include "generators/ownedlist.h"
+
 #include "prostringlist.h"
 
 #include "zhash.h"
@@ -23,18 +25,9 @@ struct VCSolutionEntry
 
 struct VCSolutionState
 {
-    VCSolutionState() = default;
-    ~VCSolutionState()
-    {
-        for (VCSolutionEntry *entry : entries)
-            delete entry;
-    }
-    VCSolutionState(const VCSolutionState &) = delete;
-    VCSolutionState &operator=(const VCSolutionState &) = delete;
-
     // Every entry in walk order: a nested solution's projects stand where the
-    // nested solution stands in SUBDIRS. Owned.
-    ZList<VCSolutionEntry *> entries;
+    // nested solution stands in SUBDIRS.
+    OwnedList<VCSolutionEntry> entries;
     // target to entry; a later entry with the same target replaces the earlier.
     ZHash<ZString, VCSolutionEntry *> entryByTarget;
     // origTarget to target.

@@ -138,10 +138,10 @@ void VCXProjectWriter::writeFilterEntry(
 void VCXProjectWriter::writeFilter(
     const VCProject &project, XmlOutput &xml, XmlOutput &filters, const ZString &groupName)
 {
-    XNode *root = makeFileLayout<XNode, XTreeNode, XFlatNode>(project, groupName);
+    const std::unique_ptr<XNode> root
+        = makeFileLayout<XNode, XTreeNode, XFlatNode>(project, groupName);
     if (root->hasChildren())
         root->writeXml(xml, filters, ZString(), project, groupName);
-    delete root;
 }
 
 void VCXProjectWriter::writeFileEntry(const VCProject &project, XmlOutput &xml, XmlOutput &filters,

@@ -2,7 +2,7 @@
 
 #include "vcxprojectwriter.h"
 
-VCProjectWriter *VcxprojGenerator::createProjectWriter()
+std::unique_ptr<VCProjectWriter> VcxprojGenerator::createProjectWriter()
 {
-    return new VCXProjectWriter;
+    return std::make_unique<VCXProjectWriter>();
 }

@@ -10,7 +10,7 @@ class VcxprojGenerator : public VcprojGenerator
 {
 public:
     // A new VCXProjectWriter, owned by the caller.
-    VCProjectWriter *createProjectWriter() override;
+    std::unique_ptr<VCProjectWriter> createProjectWriter() override;
 };
 
 #endif // VCXPROJGENERATOR_H

@@ -59,7 +59,7 @@ void Win32MakefileGenerator::processVariables()
         project->valuesRef(key("TARGET_VERSION_EXT")).append(project->first(key("VER_MAJ")));
     }
 
-    // 8, 9.
+    // 8, 9. The target's extension, and the default resource file.
     fixTargetExtension();
     writeDefaultResourceFile();
 
@@ -79,7 +79,7 @@ void Win32MakefileGenerator::processVariables()
     libs += searchFlags;
     libs += project->values(key("LIBS"));
 
-    // 11.
+    // 11. The private libraries join the link line.
     project->valuesRef(key("VORN_LIBS_PRIVATE")) += project->values(key("LIBS_PRIVATE"));
 
     // 12. Compile and link flags by template.

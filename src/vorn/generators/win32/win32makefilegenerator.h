@@ -44,7 +44,7 @@ public:
     // "-lfoo" as "foo.lib", "-Ldir" as "/LIBPATH:dir", paths cleaned, all escaped.
     ProString fixLibFlag(const ProString &flag) override;
 
-    // --- Virtual operations of this class, in slot order ---
+    // --- Virtual operations of this class ---
     // The "clean" and "distclean" rules (win32makefilegenerator_output.cpp).
     virtual void writeCleanRules(ZTextStream &t);
     // The standard body of a Windows makefile, calling the section writers below

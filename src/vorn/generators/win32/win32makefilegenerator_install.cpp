@@ -8,11 +8,6 @@
 
 namespace {
 
-ProKey entryKey(const ZString &installSet, const char *suffix)
-{
-    return ProKey(installSet + latin1(suffix));
-}
-
 // Commands of one rule are separated by "\n\t".
 void appendCommand(ZString &commands, const ZString &command)
 {
@@ -35,12 +30,12 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
         return ZString();
 
     const ZString root = installRoot();
-    ZString targetDir = fixifyPath(
-        project->first(entryKey(installSet, ".path")).toZString(), FixifyAbsolute, true);
+    ZString targetDir
+        = fixifyPath(project->first(key(installSet, ".path")).toZString(), FixifyAbsolute, true);
     if (!targetDir.endsWith(Option::dirSeparator))
         targetDir += Option::dirSeparator;
 
-    const ProKey uninstallKey = entryKey(installSet, ".uninstall");
+    const ProKey uninstallKey = key(installSet, ".uninstall");
     // The uninstall commands travel as values, "\n\t" alone between two.
     const auto addUninstall = [&](const ZString &command) {
         ProStringList &uninstall = project->valuesRef(uninstallKey);
@@ -108,7 +103,7 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
     }
 
     if (dllTarget
-        || !project->values(entryKey(installSet, ".CONFIG")).contains(ZLatin1String("no_dll"))) {
+        || !project->values(key(installSet, ".CONFIG")).contains(ZLatin1String("no_dll"))) {
         const ZString destination = destinationOf(latin1("$(TARGET)"));
         appendCommand(commands, latin1("-$(INSTALL_FILE) $(DESTDIR_TARGET) ") + destination);
         addUninstall(latin1("-$(DEL_FILE) ") + destination);

@@ -25,11 +25,10 @@ TEST_F(XcodeFrameTest, FactoryMakesAnXcodeGeneratorForBothNames)
         // In a child: the factory takes the project's settings into the options.
         EXPECT_EXIT(
             {
-                MakefileGenerator *generator
+                const std::unique_ptr<MakefileGenerator> generator
                     = MetaMakefileGenerator::createGenerator(project, true);
-                const bool made = dynamic_cast<ProjectBuilderMakefileGenerator *>(generator)
+                const bool made = dynamic_cast<ProjectBuilderMakefileGenerator *>(generator.get())
                     && generator->boundProject() == project;
-                delete generator;
                 exit(made ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")

@@ -40,11 +40,11 @@ TEST_F(UnixSetUpTest, FactoryMakesAUnixGenerator)
     VornProject *project = read("MAKEFILE_GENERATOR = UNIX\nTARGET = t\n");
     EXPECT_EXIT(
         {
-            MakefileGenerator *generator = MetaMakefileGenerator::createGenerator(project, true);
-            const bool bound = dynamic_cast<UnixMakefileGenerator *>(generator)
+            const std::unique_ptr<MakefileGenerator> generator
+                = MetaMakefileGenerator::createGenerator(project, true);
+            const bool bound = dynamic_cast<UnixMakefileGenerator *>(generator.get())
                 && generator->boundProject() == project
                 && project->first(ProKey("VORN_ORIG_TARGET")) == "t";
-            delete generator;
             exit(bound ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -67,11 +67,11 @@ TEST_F(VcprojGeneratorTest, ConstructionAndInit)
         EXPECT_EQ(var(generator, "VORN_LIBS").find("r.res") != std::string::npos, c.targetKind == 2)
             << c.project;
         ASSERT_NE(generator->writer, nullptr) << c.project;
-        EXPECT_EQ(dynamic_cast<VCXProjectWriter *>(generator->writer), nullptr);
+        EXPECT_EQ(dynamic_cast<VCXProjectWriter *>(generator->writer.get()), nullptr);
     }
 
     VcxprojGenerator *msbuild = bind<VcxprojGenerator>("TEMPLATE = vcsubdirs\n");
-    EXPECT_NE(dynamic_cast<VCXProjectWriter *>(msbuild->writer), nullptr);
+    EXPECT_NE(dynamic_cast<VCXProjectWriter *>(msbuild->writer.get()), nullptr);
 
     VcprojGenerator *wide = generatorFor("TEMPLATE = vcsubdirs\nVORN_TARGET.arch = x86_64\n");
     EXPECT_TRUE(wide->targetIs64Bit);

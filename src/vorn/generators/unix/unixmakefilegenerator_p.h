@@ -1,0 +1,31 @@
+// The helpers that several part files of UnixMakefileGenerator share; private to
+// the Unix generator.
+#ifndef UNIXMAKEFILEGENERATOR_P_H
+#define UNIXMAKEFILEGENERATOR_P_H
+
+#include "latin1text.h"
+#include "prostring.h"
+#include "zstring.h"
+
+// The key made of the Latin-1 pieces around a value: "VORN_" + "CXX" + "FLAGS_...".
+inline ProKey composedKey(const char *before, const ProString &middle, const char *after = "")
+{
+    ZString name = latin1(before);
+    name += middle.toZString();
+    name += ZLatin1String(after);
+    return ProKey(name);
+}
+
+// What a precompiled header's names hold in place of the target architecture.
+constexpr const char *pchArchPlaceholder = "${VORN_PCH_ARCH}";
+
+// The text with every architecture placeholder replaced by the architecture;
+// an empty architecture leaves it as it is.
+inline ZString withArchitecture(ZString text, const ProString &architecture)
+{
+    if (!architecture.isEmpty())
+        text.replace(latin1(pchArchPlaceholder), architecture.toZString());
+    return text;
+}
+
+#endif // UNIXMAKEFILEGENERATOR_P_H
