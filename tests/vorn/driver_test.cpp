@@ -531,7 +531,7 @@ VornRun runEntered(const VornSandbox &sandbox, const std::function<bool()> &ente
         execvp(argv[0], argv.data());
         return 127;
     });
-    return VornRun { child.exitCode, child.out, child.err };
+    return VornRun { child.exitCode, 0, child.out, child.err };
 }
 
 // A chain of directories below the sandbox whose full name is longer than the
