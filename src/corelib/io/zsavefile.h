@@ -41,7 +41,8 @@ public:
     void setFileName(const ZString &name);
 
     // WriteOnly, with Text if wanted; the new content always replaces the old, so
-    // Append and reading are refused.
+    // Append and reading are refused. With Unbuffered every write goes to the
+    // system at once (for callers that write in large pieces).
     bool open(OpenMode mode) override;
     // Writes to a stream that stays the caller's (standard output), directly.
     bool open(FILE *stream, OpenMode mode);
