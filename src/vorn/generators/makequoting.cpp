@@ -138,8 +138,7 @@ struct NameShape
     bool lineBreak = false; // a character no makefile line can hold
 };
 
-template <typename Plain>
-NameShape shapeOf(const ZString &name, bool backslashEscapes)
+template <typename Plain> NameShape shapeOf(const ZString &name, bool backslashEscapes)
 {
     NameShape shape;
     const ZChar *units = name.constData();

@@ -4,9 +4,9 @@
 // dozen files) and doubles its buckets when it holds more nodes than buckets;
 // nothing is ever removed. Insertion puts a node at the head of its bucket
 // without looking for the key, and growing keeps the order of the nodes of one
-// key, so a lookup finds the latest insertion of a key. Each node keeps a private copy of its key and may own
-// its record (deleted with the table); a node may also hold no record at all, which
-// a lookup reports as found but null.
+// key, so a lookup finds the latest insertion of a key. Each node keeps a private copy of its key
+// and may own its record (deleted with the table); a node may also hold no record at all, which a
+// lookup reports as found but null.
 #ifndef SOURCEFILETABLE_H
 #define SOURCEFILETABLE_H
 
