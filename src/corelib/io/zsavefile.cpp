@@ -206,7 +206,7 @@ bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode)
     ZTemporaryFile *created = new ZTemporaryFile(temporaryTemplate(path));
     file.reset(created);
     temporary = true;
-    if (!created->open(ReadWrite | (mode & (Text | Unbuffered)))
+    if (!created->open(ReadWrite | (mode & Text))
         || !created->setPermissions(newFilePermissions())) {
         setErrorString(created->errorString());
         file.reset();

@@ -41,8 +41,7 @@ public:
     void setFileName(const ZString &name);
 
     // WriteOnly, with Text if wanted; the new content always replaces the old, so
-    // Append and reading are refused. With Unbuffered every write goes to the
-    // system at once (for callers that write in large pieces).
+    // Append and reading are refused.
     bool open(OpenMode mode) override;
     // Writes to a stream that stays the caller's (standard output), directly.
     bool open(FILE *stream, OpenMode mode);

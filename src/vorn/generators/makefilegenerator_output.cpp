@@ -79,9 +79,7 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
     const int slash = file.fileName().lastIndexOf(ZChar('/'));
     if (slash != -1)
         ensureDirectory(file.fileName().left(slash));
-    // The writers go through a text stream, which hands its text over in large
-    // pieces: the file needs no buffer of its own.
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text | ZIODevice::Unbuffered))
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
         return false;
 
     const ZFileInfo written(Option::outputFile.fileName());

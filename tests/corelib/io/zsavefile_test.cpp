@@ -86,10 +86,9 @@ private:
     mode_t old;
 };
 
-// The content takes the target's place at commit, not before, buffered or not;
-// the new file has the mode of a file made by open() whatever the old one had,
-// and nothing else is left in the folder. A file put where none was only adds a
-// name; one put in the old one's place alters what the name leads to.
+// The content takes the target's place at commit, not before; the new file has the mode of a file
+// made by open() whatever the old one had, and nothing else is left in the folder. A file put where
+// none was only adds a name; one put in the old one's place alters what the name leads to.
 TEST(ZSaveFile, CommitReplacesTheTargetWhole)
 {
     fstest::TempDir dir;
@@ -106,37 +105,33 @@ TEST(ZSaveFile, CommitReplacesTheTargetWhole)
         { "replaced executable", "#!/bin/sh\n", 0755 },
     };
     for (const auto &c : cases) {
-        for (const bool unbuffered : { false, true }) {
-            SCOPED_TRACE(std::string(c.name) + (unbuffered ? ", unbuffered" : ""));
-            const std::string path = dir / "Makefile";
-            unlink(path.c_str());
-            if (c.old) {
-                writeFile(path, c.old);
-                ASSERT_EQ(chmod(path.c_str(), c.oldMode), 0);
-            }
-            ZSaveFile file(text(path));
-            const ZIODevice::OpenMode mode
-                = ZIODevice::WriteOnly | ZIODevice::Text | (unbuffered ? ZIODevice::Unbuffered : 0);
-            ASSERT_TRUE(file.open(mode)) << str(file.errorString());
-            EXPECT_FALSE(file.isWritingDirectly());
-            EXPECT_EQ(str(file.fileName()), path);
-            ASSERT_TRUE(write(file, "all: ; @true\n"));
-            ASSERT_TRUE(file.flush());
-            EXPECT_EQ(readFile(path), c.old ? c.old : "");
-            const uint creations = ZFileInfo::creationStamp();
-            const uint alterations = ZFileInfo::alterationStamp();
-            EXPECT_TRUE(file.commit()) << str(file.errorString());
-            EXPECT_NE(ZFileInfo::creationStamp(), creations);
-            if (c.old) {
-                EXPECT_NE(ZFileInfo::alterationStamp(), alterations);
-            } else if (makesUnnamedFiles(dir.path())) {
-                EXPECT_EQ(ZFileInfo::alterationStamp(), alterations);
-            }
-            EXPECT_FALSE(file.isOpen());
-            EXPECT_EQ(readFile(path), "all: ; @true\n");
-            EXPECT_EQ(statOf(path).st_mode & 07777, mode_t(0644));
-            EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "Makefile" });
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "Makefile";
+        unlink(path.c_str());
+        if (c.old) {
+            writeFile(path, c.old);
+            ASSERT_EQ(chmod(path.c_str(), c.oldMode), 0);
         }
+        ZSaveFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly | ZIODevice::Text)) << str(file.errorString());
+        EXPECT_FALSE(file.isWritingDirectly());
+        EXPECT_EQ(str(file.fileName()), path);
+        ASSERT_TRUE(write(file, "all: ; @true\n"));
+        ASSERT_TRUE(file.flush());
+        EXPECT_EQ(readFile(path), c.old ? c.old : "");
+        const uint creations = ZFileInfo::creationStamp();
+        const uint alterations = ZFileInfo::alterationStamp();
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+        EXPECT_NE(ZFileInfo::creationStamp(), creations);
+        if (c.old) {
+            EXPECT_NE(ZFileInfo::alterationStamp(), alterations);
+        } else if (makesUnnamedFiles(dir.path())) {
+            EXPECT_EQ(ZFileInfo::alterationStamp(), alterations);
+        }
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(readFile(path), "all: ; @true\n");
+        EXPECT_EQ(statOf(path).st_mode & 07777, mode_t(0644));
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "Makefile" });
     }
 }
 
