@@ -273,8 +273,10 @@ bool ZSaveFile::commit()
         fail(file->errorString());
     if (!failed && temporary) {
         ZTemporaryFile *written = static_cast<ZTemporaryFile *>(file.get());
-        // The name may be new: answers that it is missing no longer hold.
-        ZFileInfo::noteCreation();
+        // The name may be new: answers that it is missing no longer hold. A file
+        // put in place of another is moved by a rename, which counts itself as
+        // an alteration; linked under a name that was free, it only adds one.
+        ZFileInfo::noteAddition();
         const InterruptionsHeld held;
         if (written->renameOverwrite(replacedPath))
             written->setAutoRemove(false);

@@ -100,8 +100,8 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
 
 bool MakefileGenerator::claimOutput(const ZString &fileName) const
 {
-    const ZString projectFile = IoUtils::resolvePath(
-        project->projectDir(), ZFileInfo(project->projectFile()).fileName());
+    const ZString projectFile
+        = IoUtils::resolvePath(project->projectDir(), ZFileInfo(project->projectFile()).fileName());
     return WrittenFileRegistry::claim(fileName, projectFile);
 }
 

@@ -2,29 +2,78 @@
 
 namespace {
 
-bool isPlainUnit(ushort unit)
+// The units below 0x80 that a name may hold bare, in a table: every name the
+// writers emit is looked at unit by unit.
+struct PlainTable
 {
-    if (unit >= 0x80)
-        return true;
-    if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')
-        || (unit >= '0' && unit <= '9'))
-        return true;
-    switch (unit) {
-    case '.':
-    case '_':
-    case '/':
-    case '+':
-    case '-':
-    case ',':
-    case '@':
-    case '%':
-    case '~':
-    case '^':
-        return true;
-    default:
-        return false;
+    bool posix[0x80];
+    bool windows[0x80];
+};
+
+constexpr PlainTable makePlainTable()
+{
+    PlainTable table = {};
+    for (int unit = 0; unit < 0x80; ++unit) {
+        bool plain = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')
+            || (unit >= '0' && unit <= '9');
+        switch (unit) {
+        case '.':
+        case '_':
+        case '/':
+        case '+':
+        case '-':
+        case ',':
+        case '@':
+        case '%':
+        case '~':
+        case '^':
+            plain = true;
+            break;
+        default:
+            break;
+        }
+        table.posix[unit] = plain;
+        // Windows paths keep their backslashes and drive colons; the command
+        // interpreter gives none of the two a meaning of its own. A "'" is
+        // quoted all the same: GNU make runs a MinGW makefile's recipes with a
+        // POSIX shell where it finds one, and double quotes hold it for both.
+        bool windows = plain;
+        switch (unit) {
+        case '\\':
+        case ':':
+        case '`':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '!':
+        case '*':
+        case '?':
+            windows = true;
+            break;
+        case '^':
+        case ',':
+            windows = false;
+            break;
+        default:
+            break;
+        }
+        table.windows[unit] = windows;
     }
+    return table;
 }
+
+constexpr PlainTable plainTable = makePlainTable();
+
+struct PosixPlain
+{
+    static bool test(ushort unit) { return unit >= 0x80 || plainTable.posix[unit]; }
+};
+
+struct WindowsPlain
+{
+    static bool test(ushort unit) { return unit >= 0x80 || plainTable.windows[unit]; }
+};
 
 bool isBlank(ushort unit)
 {
@@ -34,20 +83,6 @@ bool isBlank(ushort unit)
 bool isLineBreak(ushort unit)
 {
     return unit == '\n' || unit == '\r' || unit == 0;
-}
-
-// Windows paths keep their backslashes and drive colons; the command interpreter
-// gives none of the two a meaning of its own. A "'" is quoted all the same: GNU
-// make runs a MinGW makefile's recipes with a POSIX shell where it finds one,
-// and double quotes hold it for both.
-bool isPlainWindowsUnit(ushort unit)
-{
-    if (unit == '\\' || unit == ':' || unit == '`' || unit == '[' || unit == ']' || unit == '{'
-        || unit == '}' || unit == '!' || unit == '*' || unit == '?')
-        return true;
-    if (unit == '^' || unit == ',')
-        return false;
-    return isPlainUnit(unit);
 }
 
 bool needsDotSlash(const ZString &name, bool asFile)
@@ -103,13 +138,18 @@ struct NameShape
     bool lineBreak = false; // a character no makefile line can hold
 };
 
-NameShape shapeOf(const ZString &name, bool (*plainUnit)(ushort), bool backslashEscapes)
+template <typename Plain> NameShape shapeOf(const ZString &name, bool backslashEscapes)
 {
     NameShape shape;
+    const ZChar *units = name.constData();
     const int size = name.size();
-    for (int i = 0; i < size; ++i) {
-        const ushort code = name.at(i).unicode();
-        if (plainUnit(code))
+    // Most names are plain throughout: they are passed over in a tight loop.
+    int start = 0;
+    while (start < size && Plain::test(units[start].unicode()))
+        ++start;
+    for (int i = start; i < size; ++i) {
+        const ushort code = units[i].unicode();
+        if (Plain::test(code))
             continue;
         if (code == '$') {
             const int reference = makeReferenceLength(name, i);
@@ -167,7 +207,7 @@ bool isShellSpecial(ushort unit)
 
 ZString posixCommandWord(const ZString &name, bool asFile, bool *expressible)
 {
-    const NameShape shape = shapeOf(name, isPlainUnit, true);
+    const NameShape shape = shapeOf<PosixPlain>(name, true);
     const bool dotSlash = needsDotSlash(name, asFile);
     if (shape.plain)
         return dotSlash ? ZLatin1String("./") + name : name;
@@ -216,7 +256,7 @@ ZString posixCommandWord(const ZString &name, bool asFile, bool *expressible)
 
 ZString windowsCommandWord(const ZString &name, bool asFile, bool *expressible)
 {
-    const NameShape shape = shapeOf(name, isPlainWindowsUnit, false);
+    const NameShape shape = shapeOf<WindowsPlain>(name, false);
     const bool dotSlash = needsDotSlash(name, asFile);
     // The interpreter has no way to hold a double quote inside a quoted word, and
     // inside a recipe "#" must stay bare while a make variable needs it escaped.
@@ -269,7 +309,7 @@ bool isDriveColon(const ZString &name, int index)
 
 bool MakeQuoting::isPlain(const ZString &name)
 {
-    return shapeOf(name, isPlainUnit, false).plain;
+    return shapeOf<PosixPlain>(name, false).plain;
 }
 
 ZString MakeQuoting::commandWord(const ZString &name, Shell shell, bool asFile, bool *expressible)
@@ -282,7 +322,7 @@ ZString MakeQuoting::commandWord(const ZString &name, Shell shell, bool asFile, 
 
 ZString MakeQuoting::ruleName(const ZString &name, Shell shell, bool *expressible)
 {
-    if (name.isEmpty() || shapeOf(name, isPlainUnit, false).plain)
+    if (name.isEmpty() || shapeOf<PosixPlain>(name, false).plain)
         return name;
     // "lib(member)" names an archive member.
     if (name.endsWith(ZChar(')')) && name.indexOf(ZChar('(')) != -1) {

@@ -6,15 +6,31 @@
 #include <stdlib.h>
 #include <string.h>
 
+namespace {
+
+// log2 of SourceFileTable::InitialBucketCount.
+constexpr int initialBits()
+{
+    int bits = 0;
+    while ((1 << bits) < SourceFileTable::InitialBucketCount)
+        ++bits;
+    return bits;
+}
+
+} // namespace
+
 SourceFileTable::SourceFileTable()
-    : buckets(static_cast<Node **>(calloc(BucketCount, sizeof(void *)))) // node pointers
+    : buckets(static_cast<Node **>(calloc(InitialBucketCount, sizeof(void *)))), // node pointers
+      bucketBits(initialBits()),
+      nodeCount(0)
 {
     Z_CHECK_PTR(buckets);
 }
 
 SourceFileTable::~SourceFileTable()
 {
-    for (int i = 0; i < BucketCount; ++i) {
+    const int count = bucketCount();
+    for (int i = 0; i < count; ++i) {
         for (Node *node = buckets[i]; node;) {
             Node *next = node->next;
             if (node->ownsRecord)
@@ -24,6 +40,34 @@ SourceFileTable::~SourceFileTable()
         }
     }
     free(buckets);
+}
+
+void SourceFileTable::grow()
+{
+    const int oldCount = bucketCount();
+    Node **old = buckets;
+    ++bucketBits;
+    buckets = static_cast<Node **>(calloc(size_t(bucketCount()), sizeof(void *)));
+    Z_CHECK_PTR(buckets);
+    for (int i = 0; i < oldCount; ++i) {
+        // The chain reversed, then each node put at the head of its new bucket:
+        // the nodes of one key (all in this chain) keep their order, newest first.
+        Node *reversed = nullptr;
+        for (Node *node = old[i]; node;) {
+            Node *next = node->next;
+            node->next = reversed;
+            reversed = node;
+            node = next;
+        }
+        for (Node *node = reversed; node;) {
+            Node *next = node->next;
+            Node *&head = buckets[bucketOf(node->keyHash)];
+            node->next = head;
+            head = node;
+            node = next;
+        }
+    }
+    free(old);
 }
 
 zuint32 SourceFileTable::hash(const char *key, int size, zuint32 start)
@@ -47,8 +91,9 @@ SourceFileRecord *SourceFileTable::lookup(const char *key, int size, bool *found
 SourceFileRecord *SourceFileTable::lookup(
     const char *key, int size, zuint32 keyHash, bool *found) const
 {
-    for (const Node *node = buckets[keyHash % BucketCount]; node; node = node->next) {
-        if (node->keySize == size && memcmp(node->key, key, size_t(size)) == 0) {
+    for (const Node *node = buckets[bucketOf(keyHash)]; node; node = node->next) {
+        if (node->keyHash == keyHash && node->keySize == size
+            && memcmp(node->key, key, size_t(size)) == 0) {
             if (found)
                 *found = true;
             return node->record;
@@ -71,10 +116,13 @@ void SourceFileTable::insert(
     Z_CHECK_PTR(node);
     memcpy(node->key, key, size_t(size));
     node->key[size] = '\0';
+    node->keyHash = keyHash;
     node->keySize = size;
     node->record = record;
     node->ownsRecord = ownsRecord;
-    Node *&head = buckets[keyHash % BucketCount];
+    Node *&head = buckets[bucketOf(keyHash)];
     node->next = head;
     head = node;
+    if (++nodeCount > bucketCount() && bucketBits < 30)
+        grow();
 }

@@ -13,6 +13,7 @@
 #include "vornvfs.h"
 #include "zdir.h"
 #include "zfileinfo.h"
+#include "zhash.h"
 
 namespace {
 
@@ -28,21 +29,54 @@ ZString absoluteCleanPath(const ZString &path)
     return ZDir::cleanPath(path);
 }
 
+// What the upward walks of the configuration-file search work out from a
+// directory's text alone, kept for the last few hundred directories: every
+// project of a tree walks up the same few. Only the texts are kept; whether a
+// file is there is asked anew each time.
+struct WalkStep
+{
+    ZString parent;
+    bool top = false; // no parent to move to (the root, or a text whose parent is itself)
+    ZString files[4]; // the directory joined to each of the searched names, cleaned
+};
+
+enum SearchedName { SuperFile, ConfFile, CacheFile, StashFile };
+
+WalkStep walkStep(const ZString &dir)
+{
+    static ZHash<ZString, WalkStep> steps;
+    const auto known = steps.constFind(dir);
+    if (known != steps.constEnd())
+        return known.value();
+    // The directories of the projects themselves are asked about once or twice:
+    // they must not pile up over a large tree.
+    if (steps.size() >= 256)
+        steps.clear();
+    static const char *const names[4]
+        = { ".vorn.super", ".vorn.conf", ".vorn.cache", ".vorn.stash" };
+    WalkStep step;
+    const ZFileInfo info(dir);
+    step.parent = info.path();
+    step.top = info.isRoot() || step.parent == dir;
+    for (int i = 0; i < 4; ++i)
+        step.files[i] = ZDir::cleanPath(dir + ZChar('/') + latin1(names[i]));
+    steps.insert(dir, step);
+    return step;
+}
+
 ZString parentDirectory(const ZString &dir)
 {
-    return ZFileInfo(dir).path();
+    return walkStep(dir).parent;
 }
 
-// The directory has no parent to move to (the root, or a text whose parent is
-// itself).
 bool isTopDirectory(const ZString &dir)
 {
-    return ZFileInfo(dir).isRoot() || parentDirectory(dir) == dir;
+    return walkStep(dir).top;
 }
 
-ZString fileIn(const ZString &dir, const char *name)
+ZString fileIn(const ZString &dir, SearchedName name)
 {
-    return ZDir::cleanPath(dir + ZChar('/') + latin1(name));
+    return walkStep(dir).files[name];
 }
 
 void setPwd(VornEvaluator *evaluator, const ZString &dir)
@@ -65,7 +99,7 @@ bool VornEvaluator::discoverConfigFiles(const ZString &sourceDir)
             cachePath = ZDir::cleanPath(globals->cacheFile);
         } else if (!outDir.isEmpty()) {
             for (ZString dir = outDir;; dir = parentDirectory(dir)) {
-                const ZString candidate = fileIn(dir, ".vorn.super");
+                const ZString candidate = fileIn(dir, SuperFile);
                 if (fileLayer->exists(candidate)) {
                     superCachePath = candidate;
                     superDir = dir;
@@ -77,8 +111,8 @@ bool VornEvaluator::discoverConfigFiles(const ZString &sourceDir)
             ZString source = absoluteCleanPath(sourceDir);
             ZString build = outDir;
             while (!source.isEmpty()) {
-                const ZString conf = fileIn(source, ".vorn.conf");
-                const ZString cache = fileIn(build, ".vorn.cache");
+                const ZString conf = fileIn(source, ConfFile);
+                const ZString cache = fileIn(build, CacheFile);
                 const bool haveConf = fileLayer->exists(conf);
                 const bool haveCache = fileLayer->exists(cache);
                 if (haveConf || haveCache) {
@@ -102,7 +136,7 @@ bool VornEvaluator::discoverConfigFiles(const ZString &sourceDir)
         return true;
     const ZString stopDir = superDir.isEmpty() ? projectBuildRoot : superDir;
     for (ZString dir = outDir;; dir = parentDirectory(dir)) {
-        const ZString candidate = fileIn(dir, ".vorn.stash");
+        const ZString candidate = fileIn(dir, StashFile);
         if (dir == stopDir || fileLayer->exists(candidate)) {
             stashPath = candidate;
             break;

@@ -49,8 +49,9 @@ bool VornVfs::exists(const ZString &fileName)
 
 VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr)
 {
+    // Read whole in one piece: no read-ahead buffer is needed.
     ZFile file(fileNameForId(id));
-    if (!file.open(ZIODevice::ReadOnly)) {
+    if (!file.open(ZIODevice::ReadOnly | ZIODevice::Unbuffered)) {
         if (!file.exists()) {
             *errStr = ZStringLiteral("No such file or directory");
             return ReadNotFound;

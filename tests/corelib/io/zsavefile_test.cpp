@@ -1,10 +1,12 @@
 #include "zsavefile.h"
 
 #include "fstestutil.h"
+#include "zfileinfo.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +64,17 @@ bool write(ZSaveFile &file, const std::string &bytes)
     return file.write(bytes.data(), zint64(bytes.size())) == zint64(bytes.size());
 }
 
+// Whether files can be made in the directory without a name (O_TMPFILE), so that
+// a new file is put in place by a link alone, with no temporary name to move.
+bool makesUnnamedFiles(const std::string &directory)
+{
+    const int fd = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
 // Sets the umask for the life of the object.
 class Umask
 {
@@ -73,9 +86,9 @@ private:
     mode_t old;
 };
 
-// The content takes the target's place at commit, not before; the new file has
-// the mode of a file made by open() whatever the old one had, and nothing else is
-// left in the folder.
+// The content takes the target's place at commit, not before; the new file has the mode of a file
+// made by open() whatever the old one had, and nothing else is left in the folder. A file put where
+// none was only adds a name; one put in the old one's place alters what the name leads to.
 TEST(ZSaveFile, CommitReplacesTheTargetWhole)
 {
     fstest::TempDir dir;
@@ -106,7 +119,15 @@ TEST(ZSaveFile, CommitReplacesTheTargetWhole)
         ASSERT_TRUE(write(file, "all: ; @true\n"));
         ASSERT_TRUE(file.flush());
         EXPECT_EQ(readFile(path), c.old ? c.old : "");
+        const uint creations = ZFileInfo::creationStamp();
+        const uint alterations = ZFileInfo::alterationStamp();
         EXPECT_TRUE(file.commit()) << str(file.errorString());
+        EXPECT_NE(ZFileInfo::creationStamp(), creations);
+        if (c.old) {
+            EXPECT_NE(ZFileInfo::alterationStamp(), alterations);
+        } else if (makesUnnamedFiles(dir.path())) {
+            EXPECT_EQ(ZFileInfo::alterationStamp(), alterations);
+        }
         EXPECT_FALSE(file.isOpen());
         EXPECT_EQ(readFile(path), "all: ; @true\n");
         EXPECT_EQ(statOf(path).st_mode & 07777, mode_t(0644));

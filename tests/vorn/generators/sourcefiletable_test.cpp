@@ -6,6 +6,9 @@
 
 #include <string.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(SourceFileTable, HashOfKeyBytes)
@@ -78,6 +81,44 @@ TEST(SourceFileTable, LookupFindsTheNewestExactKey)
     table.insert("gone", 4, nullptr, false);
     EXPECT_EQ(table.lookup("gone", 4, &found), nullptr);
     EXPECT_TRUE(found);
+}
+
+// Growing the buckets keeps every key and, of a key inserted more than once, the
+// newest node first: whether the later insertions came before a growth, across
+// several, or after the last; nodes that hold no record stay found.
+TEST(SourceFileTable, GrowingKeepsTheNewestOfEachKey)
+{
+    SourceFileTable table;
+    const int initial = table.bucketCount();
+    enum { Keys = 3000 };
+    std::vector<SourceFileRecord *> first(Keys), second(Keys);
+    const auto keyOf = [](int i) { return "/work/src/l" + std::to_string(i) + "/h.h"; };
+    for (int i = 0; i < Keys; ++i) {
+        first[i] = new SourceFileRecord(DepFileName());
+        const std::string key = keyOf(i);
+        table.insert(key.data(), int(key.size()), first[i], true);
+        // Every third key again at once, every fifth one only after all the rest.
+        if (i % 3 == 0) {
+            second[i] = new SourceFileRecord(DepFileName());
+            table.insert(key.data(), int(key.size()), second[i], true);
+        }
+    }
+    for (int i = 0; i < Keys; i += 5) {
+        const std::string key = keyOf(i);
+        table.insert(key.data(), int(key.size()), nullptr, false);
+    }
+    EXPECT_GT(table.bucketCount(), initial);
+    for (int i = 0; i < Keys; ++i) {
+        const std::string key = keyOf(i);
+        bool found = false;
+        SourceFileRecord *expected = i % 5 == 0 ? nullptr : i % 3 == 0 ? second[i] : first[i];
+        EXPECT_EQ(table.lookup(key.data(), int(key.size()), &found), expected) << key;
+        EXPECT_TRUE(found) << key;
+    }
+    bool found = true;
+    const std::string missing = keyOf(Keys);
+    EXPECT_EQ(table.lookup(missing.data(), int(missing.size()), &found), nullptr);
+    EXPECT_FALSE(found);
 }
 
 TEST(SourceFileChildren, GrowsByTwoHundred)
