@@ -531,7 +531,11 @@ VornRun runEntered(const VornSandbox &sandbox, const std::function<bool()> &ente
         execvp(argv[0], argv.data());
         return 127;
     });
-    return VornRun { child.exitCode, child.out, child.err };
+    VornRun run;
+    run.exitCode = child.exitCode;
+    run.out = child.out;
+    run.err = child.err;
+    return run;
 }
 
 // A chain of directories below the sandbox whose full name is longer than the

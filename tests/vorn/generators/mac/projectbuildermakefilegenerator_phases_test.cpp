@@ -308,7 +308,7 @@ TEST_F(XcodePhasesTest, MakeCommandsSurviveTheShell)
     // A make that prints its arguments, one a line.
     sandbox.write("stub/make", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
     ASSERT_EQ(chmod(path("stub/make").c_str(), 0755), 0);
-    enter("proj", "build dir/it's \"here\"");
+    enter("proj", "build dir/it's \"here\" $x (1) &;|`b`");
     TestXcodeGenerator *generator
         = bindXcode("TARGET = app\nCONFIG += no_pb_munge_key\nSUBLIBS = one\n", "app.pro");
     const std::string text = writeProject(generator);
