@@ -6,24 +6,11 @@
 #include "ioutils.h"
 #include "latin1text.h"
 #include "protoken.h"
+#include "protokenreader.h"
 #include "vornevaluator_p.h"
 #include "zregexp.h"
 
 namespace {
-
-uint readLength(const ushort *&tokPtr)
-{
-    const uint length = uint(tokPtr[0]) | (uint(tokPtr[1]) << 16);
-    tokPtr += 2;
-    return length;
-}
-
-void skipHashedName(const ushort *&tokPtr)
-{
-    tokPtr += 2;
-    const ushort length = *tokPtr++;
-    tokPtr += length;
-}
 
 const char *statusName(int status)
 {
@@ -189,7 +176,7 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
         case TokBranch: {
             ++tokPtr;
             ret = ReturnTrue;
-            const uint thenLength = readLength(tokPtr);
+            const uint thenLength = ProTokenReader::read32(tokPtr);
             if (okey) {
                 if (traceLevel)
                     traceMessage("taking 'then' branch");
@@ -199,7 +186,7 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
                     traceMessage("finished 'then' branch");
             }
             tokPtr += thenLength;
-            const uint elseLength = readLength(tokPtr);
+            const uint elseLength = ProTokenReader::read32(tokPtr);
             if (!okey) {
                 if (traceLevel)
                     traceMessage("taking 'else' branch");
@@ -218,18 +205,18 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
         case TokForLoop:
             ++tokPtr;
             if (okey == joinWithOr) {
-                skipHashedName(tokPtr);
-                tokPtr += readLength(tokPtr) & 0x7fffffffu;
-                tokPtr += readLength(tokPtr);
+                ProTokenReader::skipName(tokPtr);
+                ProTokenReader::skipBlock(tokPtr);
+                ProTokenReader::skipBlock(tokPtr);
                 if (traceLevel)
                     traceMessage("skipped loop");
                 ret = ReturnTrue;
             } else {
                 const ProKey variable = currentLocation.parsedFile->readKey(tokPtr);
-                const uint exprLength = readLength(tokPtr) & 0x7fffffffu;
+                const uint exprLength = ProTokenReader::read32(tokPtr);
                 const ushort *exprPtr = tokPtr;
                 tokPtr += exprLength;
-                const uint bodyLength = readLength(tokPtr);
+                const uint bodyLength = ProTokenReader::read32(tokPtr);
                 ret = visitLoop(variable, exprPtr, tokPtr);
                 tokPtr += bodyLength;
             }
@@ -242,13 +229,13 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
         case TokReplaceDef:
             ++tokPtr;
             if (okey == joinWithOr) {
-                skipHashedName(tokPtr);
-                tokPtr += readLength(tokPtr);
+                ProTokenReader::skipName(tokPtr);
+                ProTokenReader::skipBlock(tokPtr);
                 if (traceLevel)
                     traceMessage("skipped function definition");
             } else {
                 const ProKey name = currentLocation.parsedFile->readKey(tokPtr);
-                const uint bodyLength = readLength(tokPtr);
+                const uint bodyLength = ProTokenReader::read32(tokPtr);
                 visitFunctionDefinition(tok, name, tokPtr);
                 if (traceLevel) {
                     traceMessage("defined %s function %s", tok == TokTestDef ? "test" : "replace",
@@ -261,7 +248,7 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
             continue;
         case TokBypassNesting: {
             ++tokPtr;
-            const uint length = readLength(tokPtr);
+            const uint length = ProTokenReader::read32(tokPtr);
             if (okey == joinWithOr || !length) {
                 if (traceLevel)
                     traceMessage("skipped nesting-bypassing block");
