@@ -839,8 +839,8 @@ void VornParser::finishTestCall(const CallFrame &frame)
         if (nameEnd < m_expr.pos() && units[nameEnd] == TokTestCall) {
             argsStart = nameEnd + 1;
             const ushort *name = ProTokenReader::nameText(units + 1);
-            keyword = findKeyword(ProTokenReader::textUnits(name),
-                ProTokenReader::textLength(name), KwFor, KwBreak);
+            keyword = findKeyword(
+                ProTokenReader::textUnits(name), ProTokenReader::textLength(name), KwFor, KwBreak);
         }
     }
     switch (keyword) {
@@ -945,8 +945,7 @@ void VornParser::finishDefinition(int keyword, int argc, int argsStart)
     putOperator();
     m_tokens.put(keyword == KwDefineTest ? TokTestDef : TokReplaceDef);
     const ushort *name = m_expr.units() + argsStart + 1;
-    putHashedName(
-        &m_tokens, ProTokenReader::textChars(name), ProTokenReader::textLength(name));
+    putHashedName(&m_tokens, ProTokenReader::textChars(name), ProTokenReader::textLength(name));
     // Loops around a definition do not make break() or next() valid in its body.
     enterScope(true, InFunction, StateControlHead);
     m_markLine = m_lineNo;
