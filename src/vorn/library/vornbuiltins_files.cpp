@@ -52,15 +52,6 @@ bool isTrueWord(const ProString &word)
     return ok && number != 0;
 }
 
-// The value itself when the text did not change (it keeps its own text and
-// source), else a new value from the text with the value's source.
-ProString derivedValue(const ProString &value, const ZString &text)
-{
-    if (value == text)
-        return value;
-    return ProString(text).setSource(value);
-}
-
 // A directory's identity for the walk of files(): the same directory reached
 // again through a link has the same device and inode.
 struct DirectoryId

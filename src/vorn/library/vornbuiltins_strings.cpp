@@ -9,14 +9,6 @@
 
 namespace {
 
-// The value itself when the text is unchanged, else a new value with its source.
-ProString derivedValue(const ProString &value, const ZString &text)
-{
-    if (value == text)
-        return value;
-    return ProString(text).setSource(value);
-}
-
 bool containsFullStop(const ProString &value)
 {
     for (int i = 0; i < value.size(); ++i) {

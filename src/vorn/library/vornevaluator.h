@@ -116,6 +116,11 @@ public:
     VisitReturn evaluateTestCall(const ProKey &func, const ushort *&tokPtr);
     VisitReturn visitAssignment(ushort op, const ProStringList &lhs, const ushort *&tokPtr);
     VisitReturn visitLoop(const ProKey &variable, const ushort *exprPtr, const ushort *bodyPtr);
+    // One pass of a loop's body, with the loop variable (when there is one) set to
+    // value: false when the loop ends with this pass (break(), an error, a return),
+    // with *ret what the loop returns; next() only ends the pass.
+    bool visitLoopBody(const ushort *bodyPtr, const ProKey *loopVariable, const ProString &value,
+        VisitReturn *ret);
     void visitFunctionDefinition(ushort tok, const ProKey &name, const ushort *bodyPtr);
 
     // --- User-defined functions and conditions ---

@@ -520,28 +520,15 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
     if (endless) {
         if (traceLevel)
             traceMessage("entering infinite loop for %s", variable.toLatin1().constData());
-        for (int index = 0;;) {
-            if (hasVariable)
-                frames.top()[loopVariable] = ProStringList(ProString(ZString::number(index)));
+        for (int index = 0;; ++index) {
             if (index > 999) {
                 evalError(latin1("Ran into infinite loop (> 1000 iterations)."));
                 break;
             }
-            if (fuzzingBudgetSpent(4)) {
-                ret = ReturnError;
-                break;
-            }
-            ++index;
             if (traceLevel)
-                traceMessage("loop iteration %d", index);
-            ret = visitProBlock(bodyPtr);
-            if (ret == ReturnNext)
-                ret = ReturnTrue;
-            if (ret == ReturnBreak) {
-                ret = ReturnTrue;
-                break;
-            }
-            if (ret > ReturnTrue)
+                traceMessage("loop iteration %d", index + 1);
+            const ProString counter = hasVariable ? ProString(ZString::number(index)) : ProString();
+            if (!visitLoopBody(bodyPtr, hasVariable ? &loopVariable : nullptr, counter, &ret))
                 break;
         }
     } else {
@@ -575,21 +562,9 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
                     break;
                 item = items.at(index++);
             }
-            if (fuzzingBudgetSpent(4)) {
-                ret = ReturnError;
-                break;
-            }
             if (traceLevel)
                 traceMessage("loop iteration %s", formatValue(item, true).toLatin1().constData());
-            frames.top()[loopVariable] = ProStringList(item);
-            ret = visitProBlock(bodyPtr);
-            if (ret == ReturnNext)
-                ret = ReturnTrue;
-            if (ret == ReturnBreak) {
-                ret = ReturnTrue;
-                break;
-            }
-            if (ret > ReturnTrue)
+            if (!visitLoopBody(bodyPtr, &loopVariable, item, &ret))
                 break;
         }
     }
@@ -598,6 +573,25 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
     if (hasVariable)
         frames.top()[loopVariable] = savedValue;
     return ret;
+}
+
+bool VornEvaluator::visitLoopBody(
+    const ushort *bodyPtr, const ProKey *loopVariable, const ProString &value, VisitReturn *ret)
+{
+    if (fuzzingBudgetSpent(4)) {
+        *ret = ReturnError;
+        return false;
+    }
+    if (loopVariable)
+        frames.top()[*loopVariable] = ProStringList(value);
+    *ret = visitProBlock(bodyPtr);
+    if (*ret == ReturnNext)
+        *ret = ReturnTrue;
+    if (*ret == ReturnBreak) {
+        *ret = ReturnTrue;
+        return false;
+    }
+    return *ret <= ReturnTrue;
 }
 
 void VornEvaluator::visitFunctionDefinition(ushort tok, const ProKey &name, const ushort *bodyPtr)
