@@ -21,7 +21,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -190,23 +189,9 @@ ZByteArray VornEvaluator::commandInBaseDirectory(const ZString &command) const
 
 ZByteArray VornEvaluator::captureCommandOutput(const ZString &command, int *exitStatus) const
 {
-    *exitStatus = -1;
-    FILE *pipe = popen(commandInBaseDirectory(command).constData(), "r");
-    if (!pipe)
-        return ZByteArray();
-    ZByteArray output;
-    char buffer[10240];
-    while (!feof(pipe)) {
-        const size_t got = fread(buffer, 1, sizeof buffer, pipe);
-        if (!got)
-            break;
-        output.append(buffer, int(got));
-    }
-    const int status = pclose(pipe);
+    const ZByteArray output = IoUtils::commandOutput(commandInBaseDirectory(command), exitStatus);
     // The command may have made files that were missing before.
     ZFileInfo::noteCreation();
-    if (status != -1 && WIFEXITED(status))
-        *exitStatus = WEXITSTATUS(status);
     return output;
 }
 

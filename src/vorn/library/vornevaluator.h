@@ -393,9 +393,10 @@ private:
     ZString absoluteFilePath(const ZString &path) const;
     // The shell text that runs the command in builtinBaseDirectory(), in Latin-1.
     ZByteArray commandInBaseDirectory(const ZString &command) const;
-    // Runs the command through the shell with its standard output read from a
-    // pipe; the output bytes. exitStatus gets the exit code (0 to 255), or -1 when
-    // the command was ended by a signal, could not be started or not be reaped.
+    // Runs the command in builtinBaseDirectory() through the shell with its
+    // standard output read from a pipe (IoUtils::commandOutput); the output bytes.
+    // exitStatus gets the exit code (0 to 255), or -1 when the command was ended by
+    // a signal, could not be started or not be reaped.
     ZByteArray captureCommandOutput(const ZString &command, int *exitStatus) const;
     // Runs the command through the shell with the program's own standard output
     // and error, and waits for it: the system() test function. Yields the C
