@@ -394,7 +394,7 @@ bool ZFile::copy(const ZString &newName)
     if (failed)
         return false;
 
-    // 10.
+    // 10. The copy gets the source's permissions.
     ZFile::setPermissions(newName, permissions());
     close();
     unsetError();

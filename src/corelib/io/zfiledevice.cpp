@@ -5,11 +5,39 @@
 #include "zfsfileengine_p.h"
 #include "zlogging.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int WriteBufferChunkSize = 16384;
 
 } // namespace
+
+ZFileDevice::Permissions ZFileDevice::newFilePermissions()
+{
+    // The mask can only be read by setting it.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    const struct
+    {
+        mode_t bit;
+        Permission permission;
+    } bits[] = {
+        { S_IRUSR, ReadOwner },
+        { S_IWUSR, WriteOwner },
+        { S_IRGRP, ReadGroup },
+        { S_IWGRP, WriteGroup },
+        { S_IROTH, ReadOther },
+        { S_IWOTH, WriteOther },
+    };
+    Permissions permissions = 0;
+    for (const auto &bit : bits) {
+        if (mode & bit.bit)
+            permissions |= bit.permission;
+    }
+    return permissions;
+}
 
 // --- ZFileDevicePrivate ---
 

@@ -76,6 +76,11 @@ public:
     virtual Permissions permissions() const;
     virtual bool setPermissions(Permissions permissionSpec);
 
+    // The permissions open() gives a file it creates: read and write for the
+    // owner, the group and others (0666) less the process's umask, which stays as
+    // it was.
+    static Permissions newFilePermissions();
+
 protected:
     explicit ZFileDevice(ZFileDevicePrivate &dd);
 

@@ -8,7 +8,6 @@
 #include <limits.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,31 +59,6 @@ public:
 private:
     sigset_t previous;
 };
-
-// The permissions of a file made by open(): 0666 less the umask.
-ZFileDevice::Permissions newFilePermissions()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const struct
-    {
-        mode_t bit;
-        ZFileDevice::Permissions permission;
-    } bits[] = {
-        { S_IRUSR, ZFileDevice::ReadOwner },
-        { S_IWUSR, ZFileDevice::WriteOwner },
-        { S_IRGRP, ZFileDevice::ReadGroup },
-        { S_IWGRP, ZFileDevice::WriteGroup },
-        { S_IROTH, ZFileDevice::ReadOther },
-        { S_IWOTH, ZFileDevice::WriteOther },
-    };
-    ZFileDevice::Permissions permissions = 0;
-    for (const auto &bit : bits) {
-        if ((0666 & ~mask) & bit.bit)
-            permissions |= bit.permission;
-    }
-    return permissions;
-}
 
 // The name a new file has while it is not yet in place (where it needs one at
 // all): hidden, beside the target, and ending in ".tmp", so that neither a later
@@ -207,7 +181,7 @@ bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode)
     file.reset(created);
     temporary = true;
     if (!created->open(ReadWrite | (mode & Text))
-        || !created->setPermissions(newFilePermissions())) {
+        || !created->setPermissions(ZFileDevice::newFilePermissions())) {
         setErrorString(created->errorString());
         file.reset();
         return false;

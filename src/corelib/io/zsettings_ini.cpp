@@ -4,6 +4,7 @@
 // bytes 0x20 to 0x7E and line feeds.
 #include "zsettings_p.h"
 
+#include "zchar.h"
 #include "ziodevice.h"
 #include "zmetatype.h"
 #include "zstringref.h"
@@ -38,22 +39,6 @@ inline uchar charClass(char c)
 inline bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-inline bool isHexDigitUnit(ushort u)
-{
-    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-}
-
-inline int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 const char upperHexDigits[] = "0123456789ABCDEF";
@@ -228,7 +213,7 @@ void ZSettingsPrivate::escapeIniValue(const ZString &text, ZByteArray &result)
         if (unit == ';' || unit == ',' || unit == '=')
             needsQuotes = true;
         // A hex digit right after a numeric escape would be read as part of it.
-        if (afterEscape && isHexDigitUnit(unit)) {
+        if (afterEscape && zHexDigitValue(unit) >= 0) {
             appendHexEscape(unit, result);
             continue;
         }
@@ -341,11 +326,11 @@ bool ZSettingsPrivate::unescapeIniValue(
             case 'x': {
                 if (i >= to)
                     goto done;
-                if (hexDigitValue(bytes.at(i)) < 0)
+                if (zHexDigitValue(bytes.at(i)) < 0)
                     break;
                 uint number = 0;
-                while (i < to && hexDigitValue(bytes.at(i)) >= 0)
-                    number = number * 16 + uint(hexDigitValue(bytes.at(i++)));
+                while (i < to && zHexDigitValue(bytes.at(i)) >= 0)
+                    number = number * 16 + uint(zHexDigitValue(bytes.at(i++)));
                 text += ZChar(ushort(number & 0xFFFF));
                 if (i >= to)
                     goto done;

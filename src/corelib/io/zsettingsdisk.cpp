@@ -11,7 +11,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,33 +33,6 @@ public:
 // The mode bits of the owner, group and others (the current-user bits left out:
 // they say what this process may do, not what the file's mode is).
 constexpr ZFile::Permissions ModePermissions = 0x7077;
-
-// The permission bits of the mode a new file gets from open(): 0666 less the
-// umask.
-ZFile::Permissions defaultPermissions()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    const struct
-    {
-        mode_t bit;
-        uint permission;
-    } bits[] = {
-        { S_IRUSR, ZFile::ReadOwner },
-        { S_IWUSR, ZFile::WriteOwner },
-        { S_IRGRP, ZFile::ReadGroup },
-        { S_IWGRP, ZFile::WriteGroup },
-        { S_IROTH, ZFile::ReadOther },
-        { S_IWOTH, ZFile::WriteOther },
-    };
-    ZFile::Permissions permissions = 0;
-    for (const auto &bit : bits) {
-        if (mode & bit.bit)
-            permissions |= bit.permission;
-    }
-    return permissions;
-}
 
 // Puts the reason in errorString, when there is one to fill; false.
 bool failWith(ZString *errorString, const ZString &reason)
@@ -148,7 +120,8 @@ bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existe
     bool userPermissions, ZString *errorString)
 {
     ZString target = path;
-    ZFile::Permissions permissions = defaultPermissions() | ZFile::ReadOwner | ZFile::WriteOwner;
+    ZFile::Permissions permissions
+        = ZFile::newFilePermissions() | ZFile::ReadOwner | ZFile::WriteOwner;
     if (!userPermissions)
         permissions |= ZFile::ReadGroup | ZFile::ReadOther;
     if (existed) {

@@ -2,6 +2,7 @@
 #include "zuuid.h"
 
 #include "zbytearray.h"
+#include "zchar.h"
 #include "zdebug.h"
 #include "zrandom.h"
 #include "zstring.h"
@@ -41,24 +42,13 @@ char *writeText(const ZUuid &uuid, char *out)
     return out;
 }
 
-int hexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
 // Reads `digits` hexadecimal digits at *text into *value; false at any non-digit
 // (the terminating zero included).
 template <typename Integer> bool readHex(const char *&text, int digits, Integer *value)
 {
     Integer result = 0;
     for (int i = 0; i < digits; ++i) {
-        const int digit = hexValue(*text);
+        const int digit = zHexDigitValue(*text);
         if (digit < 0)
             return false;
         result = Integer(result << 4 | digit);

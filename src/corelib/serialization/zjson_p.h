@@ -4,8 +4,9 @@
 // "zbjs", the version 1, then the root container. Containers, entries and strings
 // start at multiples of 4 bytes; offsets are in bytes from the enclosing
 // container's start; integers are little-endian. ZJsonPrivate::Data counts the
-// documents, arrays, objects and container values that share one block and frees
-// the block (when it owns it) together with itself when the last one lets go.
+// documents, arrays, objects and container values that share one block (each
+// through its ZJsonDataRef) and frees the block (when it owns it) together with
+// itself when the last one lets go.
 #ifndef ZJSON_P_H
 #define ZJSON_P_H
 

@@ -1,20 +1,19 @@
 // ZJsonArray: a read-only view of one array of a parsed JSON document.
 //
-// Invariants: a non-empty view holds a reference on the document's block and a
-// pointer to the array inside it; the empty array holds neither (both null).
-// Copies share the block; a view stays valid after its document is gone.
+// Invariants: a non-empty view holds a reference on the document's block
+// (ZJsonDataRef) and a pointer to the array inside it; the empty array holds
+// neither (both null). Copies share the block; a view stays valid after its
+// document is gone.
 #ifndef ZJSONARRAY_H
 #define ZJSONARRAY_H
 
+#include "zjsondataref.h"
 #include "zjsonvalue.h"
 
 class ZJsonArray
 {
 public:
-    ZJsonArray() noexcept : d(nullptr), a(nullptr) { }
-    ZJsonArray(const ZJsonArray &other) noexcept;
-    ZJsonArray &operator=(const ZJsonArray &other) noexcept;
-    ~ZJsonArray();
+    ZJsonArray() noexcept : a(nullptr) { }
 
     int size() const noexcept;
     bool isEmpty() const noexcept { return size() == 0; }
@@ -25,9 +24,9 @@ private:
     friend class ZJsonDocument;
     friend class ZJsonValue;
 
-    ZJsonArray(ZJsonPrivate::Data *data, const ZJsonPrivate::Base *array);
+    ZJsonArray(const ZJsonDataRef &data, const ZJsonPrivate::Base *array);
 
-    ZJsonPrivate::Data *d;
+    ZJsonDataRef d;
     const ZJsonPrivate::Base *a;
 };
 

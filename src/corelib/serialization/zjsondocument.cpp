@@ -13,29 +13,6 @@ static_assert(sizeof(Data) == (Z_POINTER_IS_64BIT ? 24 : 16), "ZJsonPrivate::Dat
 ZJsonDocument::ZJsonDocument(Data *data) : d(data)
 {
     Z_ASSERT(d);
-    ++d->ref;
-}
-
-ZJsonDocument::ZJsonDocument(const ZJsonDocument &other) noexcept : d(other.d)
-{
-    if (d)
-        ++d->ref;
-}
-
-ZJsonDocument &ZJsonDocument::operator=(const ZJsonDocument &other) noexcept
-{
-    if (this == &other)
-        return *this;
-    if (other.d)
-        ++other.d->ref;
-    Data::release(d);
-    d = other.d;
-    return *this;
-}
-
-ZJsonDocument::~ZJsonDocument()
-{
-    Data::release(d);
 }
 
 ZJsonDocument ZJsonDocument::fromJson(const ZByteArray &json, ZJsonParseError *error)

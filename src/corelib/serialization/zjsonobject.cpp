@@ -15,34 +15,10 @@ const Entry *entryAt(const Base *o, int i) noexcept
 
 } // namespace
 
-ZJsonObject::ZJsonObject(Data *data, const Base *object) : d(data), o(object)
+ZJsonObject::ZJsonObject(const ZJsonDataRef &data, const Base *object) : d(data), o(object)
 {
     Z_ASSERT(d);
     Z_ASSERT(o);
-    ++d->ref;
-}
-
-ZJsonObject::ZJsonObject(const ZJsonObject &other) noexcept : d(other.d), o(other.o)
-{
-    if (d)
-        ++d->ref;
-}
-
-ZJsonObject &ZJsonObject::operator=(const ZJsonObject &other) noexcept
-{
-    if (this == &other)
-        return *this;
-    if (other.d)
-        ++other.d->ref;
-    Data::release(d);
-    d = other.d;
-    o = other.o;
-    return *this;
-}
-
-ZJsonObject::~ZJsonObject()
-{
-    Data::release(d);
 }
 
 int ZJsonObject::size() const noexcept

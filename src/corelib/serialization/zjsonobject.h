@@ -2,21 +2,20 @@
 // members come in ascending key order, each key once (a key repeated in the text
 // keeps the value of its last occurrence).
 //
-// Invariants: a non-empty view holds a reference on the document's block and a
-// pointer to the object inside it; the empty object holds neither (both null).
-// Copies share the block; a view stays valid after its document is gone.
+// Invariants: a non-empty view holds a reference on the document's block
+// (ZJsonDataRef) and a pointer to the object inside it; the empty object holds
+// neither (both null). Copies share the block; a view stays valid after its
+// document is gone.
 #ifndef ZJSONOBJECT_H
 #define ZJSONOBJECT_H
 
+#include "zjsondataref.h"
 #include "zjsonvalue.h"
 
 class ZJsonObject
 {
 public:
-    ZJsonObject() noexcept : d(nullptr), o(nullptr) { }
-    ZJsonObject(const ZJsonObject &other) noexcept;
-    ZJsonObject &operator=(const ZJsonObject &other) noexcept;
-    ~ZJsonObject();
+    ZJsonObject() noexcept : o(nullptr) { }
 
     int size() const noexcept;
     bool isEmpty() const noexcept { return size() == 0; }
@@ -29,9 +28,9 @@ private:
     friend class ZJsonDocument;
     friend class ZJsonValue;
 
-    ZJsonObject(ZJsonPrivate::Data *data, const ZJsonPrivate::Base *object);
+    ZJsonObject(const ZJsonDataRef &data, const ZJsonPrivate::Base *object);
 
-    ZJsonPrivate::Data *d;
+    ZJsonDataRef d;
     const ZJsonPrivate::Base *o;
 };
 

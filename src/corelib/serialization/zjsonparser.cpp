@@ -1,5 +1,7 @@
 #include "zjsonparser_p.h"
 
+#include "zchar.h"
+
 #include <limits.h>
 #include <stdlib.h>
 
@@ -21,17 +23,6 @@ bool isWhiteSpace(uchar byte) noexcept
 bool isDigit(char byte) noexcept
 {
     return byte >= '0' && byte <= '9';
-}
-
-int hexValue(char byte) noexcept
-{
-    if (byte >= '0' && byte <= '9')
-        return byte - '0';
-    if (byte >= 'a' && byte <= 'f')
-        return byte - 'a' + 10;
-    if (byte >= 'A' && byte <= 'F')
-        return byte - 'A' + 10;
-    return -1;
 }
 
 // The value words of an array's elements while the array is read: 128 inline,
@@ -616,7 +607,7 @@ bool ZJsonParser::readEscape(uint *ch)
         return false;
     uint value = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hexValue(*cursor);
+        const int digit = zHexDigitValue(*cursor);
         if (digit < 0)
             return false;
         value = value * 16 + uint(digit);

@@ -11,10 +11,10 @@ using namespace ZJsonPrivate;
 // Payload, holder pointer, type: 16 bytes on the 32-bit targets.
 static_assert(sizeof(ZJsonValue) == (Z_POINTER_IS_64BIT ? 24 : 16), "ZJsonValue layout");
 
-ZJsonValue::ZJsonValue(Type type) noexcept : dbl(0), d(nullptr), t(type) { }
+ZJsonValue::ZJsonValue(Type type) noexcept : dbl(0), t(type) { }
 
-ZJsonValue::ZJsonValue(Data *data, const Base *container, Value word)
-    : dbl(0), d(nullptr), t(Type(word.type()))
+ZJsonValue::ZJsonValue(const ZJsonDataRef &data, const Base *container, Value word)
+    : dbl(0), t(Type(word.type()))
 {
     switch (word.type()) {
     case NullType:
@@ -37,7 +37,6 @@ ZJsonValue::ZJsonValue(Data *data, const Base *container, Value word)
     case ObjectType:
         base = container->container(word);
         d = data;
-        ++d->ref;
         break;
     default:
         t = Undefined;
@@ -45,7 +44,7 @@ ZJsonValue::ZJsonValue(Data *data, const Base *container, Value word)
     }
 }
 
-ZJsonValue::ZJsonValue(const ZJsonValue &other) noexcept : dbl(0), d(nullptr), t(Null)
+ZJsonValue::ZJsonValue(const ZJsonValue &other) noexcept : dbl(0), t(Null)
 {
     copyPayload(other);
 }
@@ -68,8 +67,6 @@ void ZJsonValue::copyPayload(const ZJsonValue &other) noexcept
 {
     t = other.t;
     d = other.d;
-    if (d)
-        ++d->ref;
     if (t == String)
         new (&stringValue) ZString(other.stringValue);
     else
@@ -80,8 +77,7 @@ void ZJsonValue::releasePayload() noexcept
 {
     if (t == String)
         stringValue.~ZString();
-    Data::release(d);
-    d = nullptr;
+    d = ZJsonDataRef();
     t = Null;
     dbl = 0;
 }

@@ -9,6 +9,7 @@
 #define ZJSONVALUE_H
 
 #include "zglobal.h"
+#include "zjsondataref.h"
 #include "zstring.h"
 
 class ZJsonArray;
@@ -16,7 +17,6 @@ class ZJsonObject;
 
 namespace ZJsonPrivate {
 struct Base;
-struct Data;
 class Value;
 } // namespace ZJsonPrivate
 
@@ -60,7 +60,7 @@ private:
     friend class ZJsonObject;
 
     // The value that word describes, read with base as its enclosing container.
-    ZJsonValue(ZJsonPrivate::Data *data, const ZJsonPrivate::Base *base, ZJsonPrivate::Value word);
+    ZJsonValue(const ZJsonDataRef &data, const ZJsonPrivate::Base *base, ZJsonPrivate::Value word);
     void copyPayload(const ZJsonValue &other) noexcept;
     void releasePayload() noexcept;
 
@@ -71,7 +71,7 @@ private:
         ZString stringValue;
         const ZJsonPrivate::Base *base;
     };
-    ZJsonPrivate::Data *d;
+    ZJsonDataRef d;
     Type t;
 };
 

@@ -174,4 +174,18 @@ private:
 
 static_assert(sizeof(ZChar) == 2, "a ZChar is one UTF-16 code unit");
 
+// The value of a hexadecimal digit ("0" to "9", "a" to "f", "A" to "F"), -1 for
+// anything else. It takes code units, code points and bytes alike: a negative
+// char or int converts to a large value and is no digit.
+constexpr int zHexDigitValue(uint unit) noexcept
+{
+    if (unit - '0' < 10u)
+        return int(unit - '0');
+    // Setting the bit 0x20 makes an ASCII capital its small letter.
+    const uint small = unit | 0x20u;
+    if (small - 'a' < 6u)
+        return int(small - 'a') + 10;
+    return -1;
+}
+
 #endif // ZCHAR_H

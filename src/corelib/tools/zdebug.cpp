@@ -1,6 +1,7 @@
 // The debug stream: quoting and escapes, state guards and the message at the end.
 #include "zdebug.h"
 
+#include "zchar.h"
 #include "ztextstream_p.h"
 
 namespace {
@@ -9,11 +10,6 @@ namespace {
 const int WriteOnlyMode = 0x2;
 
 const char UpperHexDigits[] = "0123456789ABCDEF";
-
-bool isHexDigit(uchar c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
 
 // The escape of the units that have a short one, or null.
 const char *shortEscape(uint c)
@@ -193,7 +189,7 @@ void ZDebug::putByteArray(const char *bytes, int length, Latin1Content content)
     for (int i = 0; i < length; ++i) {
         const uchar byte = uchar(bytes[i]);
         // Close and reopen the quotes so that the escape cannot take this digit.
-        if (afterHexEscape && isHexDigit(byte))
+        if (afterHexEscape && zHexDigitValue(byte) >= 0)
             writeLatin1(ts, "\"\"");
         afterHexEscape = false;
         if (const char *escape = shortEscape(byte)) {

@@ -1,6 +1,8 @@
 // Double to digits, C text to double and the 64-bit integer parsers.
 #include "zlocale_tools_p.h"
 
+#include "zchar.h"
+
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
@@ -16,11 +18,6 @@ bool isAsciiSpace(char c) noexcept
 bool isAsciiDigit(char c) noexcept
 {
     return c >= '0' && c <= '9';
-}
-
-bool isHexDigit(char c) noexcept
-{
-    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // The value of c as a digit of bases up to 36, or 36 when it is no digit at all.
@@ -62,7 +59,7 @@ const char *scanIntegerStart(const char *text, int *base, bool *negative) noexce
         ++s;
     }
     if ((*base == 0 || *base == 16) && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')
-        && isHexDigit(s[2])) {
+        && zHexDigitValue(s[2]) >= 0) {
         s += 2;
         *base = 16;
     } else if (*base == 0) {

@@ -3,6 +3,8 @@
 // builds the automaton through the fragment operations of zregexpengine.cpp.
 #include "zregexpengine_p.h"
 
+#include "zchar.h"
+
 #include <algorithm>
 #include <string.h>
 
@@ -337,18 +339,6 @@ template <int N> void includeRanges(ZRegExpCharClass *charClass, const UnitRange
         charClass->includeRange(ranges[i].from, ranges[i].to);
 }
 
-int hexDigitValue(int unit)
-{
-    if (unit < 0)
-        return -1;
-    const uint lower = ZChar::toLower(uint(unit));
-    if (lower >= '0' && lower <= '9')
-        return int(lower - '0');
-    if (lower >= 'a' && lower <= 'f')
-        return int(lower - 'a' + 10);
-    return -1;
-}
-
 bool isDigit(int unit)
 {
     return unit >= '0' && unit <= '9';
@@ -638,8 +628,8 @@ int ZRegExpEngine::readEscape()
     }
     case 'x': {
         int value = 0;
-        for (int i = 0; i < 4 && hexDigitValue(yyCh) >= 0; ++i) {
-            value = 16 * value + hexDigitValue(yyCh);
+        for (int i = 0; i < 4 && zHexDigitValue(yyCh) >= 0; ++i) {
+            value = 16 * value + zHexDigitValue(yyCh);
             yyCh = readUnit();
         }
         return Tok_Char | value;

@@ -609,25 +609,11 @@ ZStringList MakefileGenerator::extraCompilerCommandDependencies(
             replaceCompilerPlaceholders(compiler.dependCommand, input, output, QuotingShell),
             Option::FixPathExpandEnvVars);
 
-    // Whatever the program printed before must come out first.
-    fflush(stdout);
-    fflush(stderr);
-    FILE *pipe = popen(command.toLatin1().constData(), "r");
-    if (!pipe)
-        return ZStringList();
-    // Read whole before decoding, so that no character is split between reads.
-    ZByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const size_t got = fread(buffer, 1, sizeof buffer, pipe);
-        if (!got)
-            break;
-        bytes.append(buffer, int(got));
-    }
-    pclose(pipe);
+    const ZByteArray bytes = IoUtils::commandOutput(command.toLatin1());
     // The command may have made files that were missing before.
     ZFileInfo::noteCreation();
 
+    // Decoded whole, so that no character is split between reads.
     ZString text = ZString::fromUtf8(bytes);
     if (text.isEmpty())
         return ZStringList();

@@ -1,5 +1,6 @@
 #include "xmloutput.h"
 
+#include "zchar.h"
 #include "zlogging.h"
 #include "ztextstream.h"
 
@@ -20,18 +21,6 @@ ZMessageSender misuseReporter(const char *function, int line)
     return ZMessageSender(__FILE__, line, function, "default");
 }
 
-int hexDigitValue(ZChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // Whether XML 1.0 allows the character in a document, also through a reference.
 bool isXmlCharacter(uint code)
 {
@@ -48,7 +37,7 @@ bool isCharacterReferenceAt(const ZString &text, int pos)
         return false;
     uint code = 0;
     for (int i = pos + 3; i < pos + 7; ++i) {
-        const int digit = hexDigitValue(text.at(i));
+        const int digit = zHexDigitValue(text.at(i).unicode());
         if (digit < 0)
             return false;
         code = code * 16 + uint(digit);

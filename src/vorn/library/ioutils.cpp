@@ -4,8 +4,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -178,6 +180,29 @@ bool readLinkTarget(const ZString &symlinkPath, ZString *target)
         return false;
     *target = ZString::fromLatin1(buffer, int(strnlen(buffer, size_t(length))));
     return true;
+}
+
+ZByteArray commandOutput(const ZByteArray &command, int *exitStatus)
+{
+    if (exitStatus)
+        *exitStatus = -1;
+    fflush(stdout);
+    fflush(stderr);
+    FILE *pipe = popen(command.constData(), "r");
+    if (!pipe)
+        return ZByteArray();
+    ZByteArray output;
+    char buffer[10240];
+    for (;;) {
+        const size_t got = fread(buffer, 1, sizeof buffer, pipe);
+        if (!got)
+            break;
+        output.append(buffer, int(got));
+    }
+    const int status = pclose(pipe);
+    if (exitStatus && status != -1 && WIFEXITED(status))
+        *exitStatus = WEXITSTATUS(status);
+    return output;
 }
 
 } // namespace IoUtils

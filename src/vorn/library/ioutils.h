@@ -1,13 +1,15 @@
 // IoUtils: the file and shell helpers of the language, shared by the evaluator, the
 // built-in functions, the option code and the generators: the kind of a path, path
 // parts and resolution, quoting one argument for a Unix shell or for the Windows
-// command interpreter, copying a modification time and reading a link.
+// command interpreter, copying a modification time, reading a link and reading
+// what a command prints.
 //
 // Paths are text with "/" as the only separator; paths handed to the system are
 // narrowed to Latin-1. The functions keep no state.
 #ifndef IOUTILS_H
 #define IOUTILS_H
 
+#include "zbytearray.h"
 #include "zstring.h"
 #include "zstringref.h"
 
@@ -35,6 +37,13 @@ ZString shellQuoteWin(const ZString &arg);
 bool touchFile(
     const ZString &targetFileName, const ZString &referenceFileName, ZString *errorString);
 bool readLinkTarget(const ZString &symlinkPath, ZString *target);
+// Runs the command line (Latin-1) through the system shell and answers every byte
+// it prints on its standard output, read to the end, for the caller to decode at
+// once. What this program wrote to its own standard output and error goes out
+// first, ahead of what the command writes there. exitStatus (may be null)
+// receives the command's exit code, or -1 when it did not end normally or did not
+// start; the output is empty then too.
+ZByteArray commandOutput(const ZByteArray &command, int *exitStatus = nullptr);
 
 } // namespace IoUtils
 

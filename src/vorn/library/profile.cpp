@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include "protokenreader.h"
+
 #include <limits.h>
 #include <stdlib.h>
 
@@ -34,18 +36,17 @@ ProFile::~ProFile() { }
 
 ProString ProFile::readString(const ushort *&tokPtr) const
 {
-    const int length = *tokPtr++;
-    const int offset = int(tokPtr - this->tokPtr());
-    tokPtr += length;
+    const int length = ProTokenReader::textLength(tokPtr);
+    const int offset = int(ProTokenReader::textUnits(tokPtr) - this->tokPtr());
+    ProTokenReader::skipText(tokPtr);
     return ProString(m_proitems, offset, length, m_id);
 }
 
 ProKey ProFile::readKey(const ushort *&tokPtr) const
 {
-    const uint hash = uint(tokPtr[0]) | (uint(tokPtr[1]) << 16);
-    tokPtr += 2;
-    const int length = *tokPtr++;
-    const int offset = int(tokPtr - this->tokPtr());
-    tokPtr += length;
+    const uint hash = ProTokenReader::read32(tokPtr);
+    const int length = ProTokenReader::textLength(tokPtr);
+    const int offset = int(ProTokenReader::textUnits(tokPtr) - this->tokPtr());
+    ProTokenReader::skipText(tokPtr);
     return ProKey(m_proitems, offset, length, hash);
 }

@@ -58,8 +58,9 @@ enum VornReplaceFunction {
     ReplaceShellPath,
     ReplaceSystemQuote,
     ReplaceShellQuote,
-    ReplaceGetenv // 47
+    ReplaceGetenv
 };
+static_assert(ReplaceGetenv == 47, "the replace functions are numbered 1 to 47");
 
 enum VornTestFunction {
     TestRequires = 1,
@@ -94,8 +95,9 @@ enum VornTestFunction {
     TestWriteFile,
     TestTouch,
     TestCache,
-    TestReloadProperties // 33
+    TestReloadProperties
 };
+static_assert(TestReloadProperties == 33, "the test functions are numbered 1 to 33");
 
 // Fills the statics' two name tables (47 replace names, 35 test names); called
 // once by VornEvaluator::initStatics.

@@ -181,7 +181,7 @@ VornEvaluator::VisitReturn VornEvaluator::testCache(const ProKey &func, const Pr
         // 6. Nothing to write.
         if (!changed || !persistent)
             return ReturnTrue;
-        // 7.
+        // 7. The line that records the change.
         line = assignmentLine(variable, mode, sourceValues);
     }
 
@@ -207,6 +207,7 @@ VornEvaluator::VisitReturn VornEvaluator::testCache(const ProKey &func, const Pr
             announce(this, "stash", fileName, "_VORN_STASH_");
     }
 
-    // 9.
+    // 9. The line is appended to the file; without one the file is only made
+    // where it is missing.
     return writeTextFile(latin1("cache "), fileName, ZIODevice::Append, 0, line);
 }

@@ -18,12 +18,6 @@
 
 namespace {
 
-VornEvaluator::VisitReturn usage(const VornEvaluator &evaluator, const ZString &text)
-{
-    evaluator.evalError(text);
-    return VornEvaluator::ReturnFalse;
-}
-
 // export(): the nearest entry above the outermost frame moves to the outermost
 // frame (an unset one as an empty value), and every copy between the two goes,
 // so that the outermost value shows through from the current call.

@@ -21,7 +21,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <memory>
 
@@ -52,15 +51,6 @@ bool isTrueWord(const ProString &word)
     bool ok = false;
     const int number = word.toZString().toInt(&ok, 10);
     return ok && number != 0;
-}
-
-// The value itself when the text did not change (it keeps its own text and
-// source), else a new value from the text with the value's source.
-ProString derivedValue(const ProString &value, const ZString &text)
-{
-    if (value == text)
-        return value;
-    return ProString(text).setSource(value);
 }
 
 // A directory's identity for the walk of files(): the same directory reached
@@ -199,23 +189,9 @@ ZByteArray VornEvaluator::commandInBaseDirectory(const ZString &command) const
 
 ZByteArray VornEvaluator::captureCommandOutput(const ZString &command, int *exitStatus) const
 {
-    *exitStatus = -1;
-    FILE *pipe = popen(commandInBaseDirectory(command).constData(), "r");
-    if (!pipe)
-        return ZByteArray();
-    ZByteArray output;
-    char buffer[10240];
-    while (!feof(pipe)) {
-        const size_t got = fread(buffer, 1, sizeof buffer, pipe);
-        if (!got)
-            break;
-        output.append(buffer, int(got));
-    }
-    const int status = pclose(pipe);
+    const ZByteArray output = IoUtils::commandOutput(commandInBaseDirectory(command), exitStatus);
     // The command may have made files that were missing before.
     ZFileInfo::noteCreation();
-    if (status != -1 && WIFEXITED(status))
-        *exitStatus = WEXITSTATUS(status);
     return output;
 }
 

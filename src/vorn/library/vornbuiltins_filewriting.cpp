@@ -5,6 +5,7 @@
 #include "ioutils.h"
 #include "latin1text.h"
 #include "vornevaluator.h"
+#include "vornevaluator_p.h"
 #include "vornparser.h"
 #include "vornvfs.h"
 #include "zdir.h"
@@ -15,12 +16,6 @@
 #include "zjsonvalue.h"
 
 namespace {
-
-VornEvaluator::VisitReturn usage(const VornEvaluator &evaluator, const char *text)
-{
-    evaluator.evalError(latin1(text));
-    return VornEvaluator::ReturnFalse;
-}
 
 void storeJsonStrings(const ZString &name, const ZStringList &strings, ProValueMap *frame)
 {
@@ -151,8 +146,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
     case TestWriteFile: {
         if (args.size() < 1 || args.size() > 3)
             return usage(*this,
-                "write_file(name, [content var, [append] [exe]]) requires one to three "
-                "arguments.");
+                latin1("write_file(name, [content var, [append] [exe]]) requires one to three "
+                       "arguments."));
         ZString contents;
         if (args.size() >= 2) {
             const ProStringList lines = values(ProKey(args.at(1)));
@@ -179,7 +174,7 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
     }
     case TestMkpath: {
         if (args.size() != 1)
-            return usage(*this, "mkpath(file) requires one argument.");
+            return usage(*this, latin1("mkpath(file) requires one argument."));
         const ZString path = absoluteFilePath(args.at(0).toZString());
         // An empty name names no directory (and would make ZDir complain).
         if (path.isEmpty() || !ZDir().mkpath(path)) {
@@ -190,7 +185,7 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
     }
     case TestTouch: {
         if (args.size() != 2)
-            return usage(*this, "touch(file, reffile) requires two arguments.");
+            return usage(*this, latin1("touch(file, reffile) requires two arguments."));
         ZString errStr;
         if (!IoUtils::touchFile(absoluteFilePath(args.at(0).toZString()),
                 absoluteFilePath(args.at(1).toZString()), &errStr)) {
@@ -201,7 +196,7 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
     }
     case TestParseJson: {
         if (args.size() != 2)
-            return usage(*this, "parseJson(variable, into) requires two arguments.");
+            return usage(*this, latin1("parseJson(variable, into) requires two arguments."));
         const ZByteArray json = values(ProKey(args.at(0))).join(ZChar(' ')).toUtf8();
         return importJson(json, args.at(1), &frames.top()) ? ReturnTrue : ReturnFalse;
     }

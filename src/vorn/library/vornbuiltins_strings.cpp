@@ -5,17 +5,10 @@
 #include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
+#include "zchar.h"
 #include "zregexp.h"
 
 namespace {
-
-// The value itself when the text is unchanged, else a new value with its source.
-ProString derivedValue(const ProString &value, const ZString &text)
-{
-    if (value == text)
-        return value;
-    return ProString(text).setSource(value);
-}
 
 bool containsFullStop(const ProString &value)
 {
@@ -40,17 +33,6 @@ int lastPathSeparator(const ProString &value)
         if (unit == '/' || unit == '\\')
             return i;
     }
-    return -1;
-}
-
-int hexDigitValue(ushort unit)
-{
-    if (unit >= '0' && unit <= '9')
-        return unit - '0';
-    if (unit >= 'a' && unit <= 'f')
-        return unit - 'a' + 10;
-    if (unit >= 'A' && unit <= 'F')
-        return unit - 'A' + 10;
     return -1;
 }
 
@@ -84,8 +66,8 @@ ZString expandEscapes(const ProString &value, bool *changed)
                 continue;
             }
             if (i + 3 < count && next == 'x') {
-                const int high = hexDigitValue(value.at(i + 2).unicode());
-                const int low = hexDigitValue(value.at(i + 3).unicode());
+                const int high = zHexDigitValue(value.at(i + 2).unicode());
+                const int low = zHexDigitValue(value.at(i + 3).unicode());
                 if (high >= 0 && low >= 0 && high * 16 + low < 32) {
                     text += ZChar(ushort(high * 16 + low));
                     *changed = true;

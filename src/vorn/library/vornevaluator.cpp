@@ -47,18 +47,6 @@ const DeprecatedName deprecatedNameTable[] = {
     { "DEPLOYMENT", "INSTALLS" },
 };
 
-// Numbered names (function arguments) and the empty name are never looked up
-// below the top frame.
-bool isDigitsOnly(const ProString &name)
-{
-    for (int i = 0; i < name.size(); ++i) {
-        const ushort unit = name.at(i).unicode();
-        if (unit < '0' || unit > '9')
-            return false;
-    }
-    return true;
-}
-
 void writeFormatted(const char *fmt, va_list ap)
 {
     vfprintf(stderr, fmt, ap);

@@ -116,6 +116,11 @@ public:
     VisitReturn evaluateTestCall(const ProKey &func, const ushort *&tokPtr);
     VisitReturn visitAssignment(ushort op, const ProStringList &lhs, const ushort *&tokPtr);
     VisitReturn visitLoop(const ProKey &variable, const ushort *exprPtr, const ushort *bodyPtr);
+    // One pass of a loop's body, with the loop variable (when there is one) set to
+    // value: false when the loop ends with this pass (break(), an error, a return),
+    // with *ret what the loop returns; next() only ends the pass.
+    bool visitLoopBody(const ushort *bodyPtr, const ProKey *loopVariable, const ProString &value,
+        VisitReturn *ret);
     void visitFunctionDefinition(ushort tok, const ProKey &name, const ushort *bodyPtr);
 
     // --- User-defined functions and conditions ---
@@ -388,9 +393,10 @@ private:
     ZString absoluteFilePath(const ZString &path) const;
     // The shell text that runs the command in builtinBaseDirectory(), in Latin-1.
     ZByteArray commandInBaseDirectory(const ZString &command) const;
-    // Runs the command through the shell with its standard output read from a
-    // pipe; the output bytes. exitStatus gets the exit code (0 to 255), or -1 when
-    // the command was ended by a signal, could not be started or not be reaped.
+    // Runs the command in builtinBaseDirectory() through the shell with its
+    // standard output read from a pipe (IoUtils::commandOutput); the output bytes.
+    // exitStatus gets the exit code (0 to 255), or -1 when the command was ended by
+    // a signal, could not be started or not be reaped.
     ZByteArray captureCommandOutput(const ZString &command, int *exitStatus) const;
     // Runs the command through the shell with the program's own standard output
     // and error, and waits for it: the system() test function. Yields the C

@@ -3,6 +3,7 @@
 #include "vornevaluator.h"
 
 #include "protoken.h"
+#include "protokenreader.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
 #include "vornpropertysource.h"
@@ -59,19 +60,6 @@ struct WordBuilder
         }
     }
 };
-
-void skipHashedName(const ushort *&tokPtr)
-{
-    tokPtr += 2;
-    const ushort length = *tokPtr++;
-    tokPtr += length;
-}
-
-void skipText(const ushort *&tokPtr)
-{
-    const ushort length = *tokPtr++;
-    tokPtr += length;
-}
 
 } // namespace
 
@@ -205,15 +193,15 @@ void VornEvaluator::skipExpression(const ushort *&tokPtr)
         switch (tok & TokMask) {
         case TokLiteral:
         case TokEnvVar:
-            skipText(tokPtr);
+            ProTokenReader::skipText(tokPtr);
             break;
         case TokHashLiteral:
         case TokVariable:
         case TokProperty:
-            skipHashedName(tokPtr);
+            ProTokenReader::skipName(tokPtr);
             break;
         case TokFuncName:
-            skipHashedName(tokPtr);
+            ProTokenReader::skipName(tokPtr);
             skipExpression(tokPtr);
             break;
         default:

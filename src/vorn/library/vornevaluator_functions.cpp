@@ -13,16 +13,6 @@ namespace {
 // Calls refused once this many frames exist.
 const int maxFrameDepth = 100;
 
-bool isDigitsOnly(const ProString &name)
-{
-    for (int i = 0; i < name.size(); ++i) {
-        const ushort unit = name.at(i).unicode();
-        if (unit < '0' || unit > '9')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 VornEvaluator::VisitReturn VornEvaluator::collectFunctionArgs(

@@ -1,14 +1,18 @@
-// VornEvaluatorStatics: the data every evaluator of the process shares: fixed
-// texts and keys, the built-in function tables, the deprecated variable names and
-// the unset marker.
+// What the part files of VornEvaluator (vornevaluator*.cpp, vornbuiltins*.cpp)
+// share besides the class itself: the statics every evaluator of the process
+// reads, the recursion guard and the small helpers that more than one part file
+// uses.
 //
-// One object, created empty before main and filled by VornEvaluator::initStatics
-// on the first construction of an evaluator; read-only after that.
+// VornEvaluatorStatics: fixed texts and keys, the built-in function tables, the
+// deprecated variable names and the unset marker. One object, created empty
+// before main and filled by VornEvaluator::initStatics on the first construction
+// of an evaluator; read-only after that.
 #ifndef VORNEVALUATOR_P_H
 #define VORNEVALUATOR_P_H
 
 #include "prostring.h"
 #include "prostringlist.h"
+#include "vornevaluator.h"
 #include "zhash.h"
 #include "zstring.h"
 
@@ -46,8 +50,6 @@ inline bool isUnsetMarker(const ProStringList &entry)
     return entry.isSharedWith(vornEvaluatorStatics.unsetMarker);
 }
 
-class VornEvaluator;
-
 // One level of the evaluation's recursion for as long as it lives (see
 // VornEvaluator::MaxEvaluationNesting). The level past the limit reports the
 // error and marks the evaluation incomplete; it and every level entered after it,
@@ -62,5 +64,35 @@ public:
 private:
     bool m_tooDeep;
 };
+
+// Whether every unit of the name is a decimal digit (true for the empty name).
+// Numbered names (function arguments) and the empty name are never looked up
+// below the top frame.
+inline bool isDigitsOnly(const ProString &name)
+{
+    for (int i = 0; i < name.size(); ++i) {
+        const ushort unit = name.at(i).unicode();
+        if (unit < '0' || unit > '9')
+            return false;
+    }
+    return true;
+}
+
+// The value itself when the text did not change (it keeps its own text and
+// source), else a new value from the text with the value's source.
+inline ProString derivedValue(const ProString &value, const ZString &text)
+{
+    if (value == text)
+        return value;
+    return ProString(text).setSource(value);
+}
+
+// A built-in's refusal of its arguments: the text as an evaluation error, and
+// false as the call's result.
+inline VornEvaluator::VisitReturn usage(const VornEvaluator &evaluator, const ZString &text)
+{
+    evaluator.evalError(text);
+    return VornEvaluator::ReturnFalse;
+}
 
 #endif // VORNEVALUATOR_P_H

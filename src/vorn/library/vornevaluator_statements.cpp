@@ -6,24 +6,11 @@
 #include "ioutils.h"
 #include "latin1text.h"
 #include "protoken.h"
+#include "protokenreader.h"
 #include "vornevaluator_p.h"
 #include "zregexp.h"
 
 namespace {
-
-uint readLength(const ushort *&tokPtr)
-{
-    const uint length = uint(tokPtr[0]) | (uint(tokPtr[1]) << 16);
-    tokPtr += 2;
-    return length;
-}
-
-void skipHashedName(const ushort *&tokPtr)
-{
-    tokPtr += 2;
-    const ushort length = *tokPtr++;
-    tokPtr += length;
-}
 
 const char *statusName(int status)
 {
@@ -189,7 +176,7 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
         case TokBranch: {
             ++tokPtr;
             ret = ReturnTrue;
-            const uint thenLength = readLength(tokPtr);
+            const uint thenLength = ProTokenReader::read32(tokPtr);
             if (okey) {
                 if (traceLevel)
                     traceMessage("taking 'then' branch");
@@ -199,7 +186,7 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
                     traceMessage("finished 'then' branch");
             }
             tokPtr += thenLength;
-            const uint elseLength = readLength(tokPtr);
+            const uint elseLength = ProTokenReader::read32(tokPtr);
             if (!okey) {
                 if (traceLevel)
                     traceMessage("taking 'else' branch");
@@ -218,18 +205,18 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
         case TokForLoop:
             ++tokPtr;
             if (okey == joinWithOr) {
-                skipHashedName(tokPtr);
-                tokPtr += readLength(tokPtr) & 0x7fffffffu;
-                tokPtr += readLength(tokPtr);
+                ProTokenReader::skipName(tokPtr);
+                ProTokenReader::skipBlock(tokPtr);
+                ProTokenReader::skipBlock(tokPtr);
                 if (traceLevel)
                     traceMessage("skipped loop");
                 ret = ReturnTrue;
             } else {
                 const ProKey variable = currentLocation.parsedFile->readKey(tokPtr);
-                const uint exprLength = readLength(tokPtr) & 0x7fffffffu;
+                const uint exprLength = ProTokenReader::read32(tokPtr);
                 const ushort *exprPtr = tokPtr;
                 tokPtr += exprLength;
-                const uint bodyLength = readLength(tokPtr);
+                const uint bodyLength = ProTokenReader::read32(tokPtr);
                 ret = visitLoop(variable, exprPtr, tokPtr);
                 tokPtr += bodyLength;
             }
@@ -242,13 +229,13 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
         case TokReplaceDef:
             ++tokPtr;
             if (okey == joinWithOr) {
-                skipHashedName(tokPtr);
-                tokPtr += readLength(tokPtr);
+                ProTokenReader::skipName(tokPtr);
+                ProTokenReader::skipBlock(tokPtr);
                 if (traceLevel)
                     traceMessage("skipped function definition");
             } else {
                 const ProKey name = currentLocation.parsedFile->readKey(tokPtr);
-                const uint bodyLength = readLength(tokPtr);
+                const uint bodyLength = ProTokenReader::read32(tokPtr);
                 visitFunctionDefinition(tok, name, tokPtr);
                 if (traceLevel) {
                     traceMessage("defined %s function %s", tok == TokTestDef ? "test" : "replace",
@@ -261,7 +248,7 @@ VornEvaluator::VisitReturn VornEvaluator::visitProBlock(const ushort *tokPtr)
             continue;
         case TokBypassNesting: {
             ++tokPtr;
-            const uint length = readLength(tokPtr);
+            const uint length = ProTokenReader::read32(tokPtr);
             if (okey == joinWithOr || !length) {
                 if (traceLevel)
                     traceMessage("skipped nesting-bypassing block");
@@ -533,28 +520,15 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
     if (endless) {
         if (traceLevel)
             traceMessage("entering infinite loop for %s", variable.toLatin1().constData());
-        for (int index = 0;;) {
-            if (hasVariable)
-                frames.top()[loopVariable] = ProStringList(ProString(ZString::number(index)));
+        for (int index = 0;; ++index) {
             if (index > 999) {
                 evalError(latin1("Ran into infinite loop (> 1000 iterations)."));
                 break;
             }
-            if (fuzzingBudgetSpent(4)) {
-                ret = ReturnError;
-                break;
-            }
-            ++index;
             if (traceLevel)
-                traceMessage("loop iteration %d", index);
-            ret = visitProBlock(bodyPtr);
-            if (ret == ReturnNext)
-                ret = ReturnTrue;
-            if (ret == ReturnBreak) {
-                ret = ReturnTrue;
-                break;
-            }
-            if (ret > ReturnTrue)
+                traceMessage("loop iteration %d", index + 1);
+            const ProString counter = hasVariable ? ProString(ZString::number(index)) : ProString();
+            if (!visitLoopBody(bodyPtr, hasVariable ? &loopVariable : nullptr, counter, &ret))
                 break;
         }
     } else {
@@ -588,21 +562,9 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
                     break;
                 item = items.at(index++);
             }
-            if (fuzzingBudgetSpent(4)) {
-                ret = ReturnError;
-                break;
-            }
             if (traceLevel)
                 traceMessage("loop iteration %s", formatValue(item, true).toLatin1().constData());
-            frames.top()[loopVariable] = ProStringList(item);
-            ret = visitProBlock(bodyPtr);
-            if (ret == ReturnNext)
-                ret = ReturnTrue;
-            if (ret == ReturnBreak) {
-                ret = ReturnTrue;
-                break;
-            }
-            if (ret > ReturnTrue)
+            if (!visitLoopBody(bodyPtr, &loopVariable, item, &ret))
                 break;
         }
     }
@@ -611,6 +573,25 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
     if (hasVariable)
         frames.top()[loopVariable] = savedValue;
     return ret;
+}
+
+bool VornEvaluator::visitLoopBody(
+    const ushort *bodyPtr, const ProKey *loopVariable, const ProString &value, VisitReturn *ret)
+{
+    if (fuzzingBudgetSpent(4)) {
+        *ret = ReturnError;
+        return false;
+    }
+    if (loopVariable)
+        frames.top()[*loopVariable] = ProStringList(value);
+    *ret = visitProBlock(bodyPtr);
+    if (*ret == ReturnNext)
+        *ret = ReturnTrue;
+    if (*ret == ReturnBreak) {
+        *ret = ReturnTrue;
+        return false;
+    }
+    return *ret <= ReturnTrue;
 }
 
 void VornEvaluator::visitFunctionDefinition(ushort tok, const ProKey &name, const ushort *bodyPtr)

@@ -5,6 +5,7 @@
 #include "profilecache.h"
 #include "prostring.h"
 #include "protoken.h"
+#include "protokenreader.h"
 #include "vornhandler.h"
 #include "vornvfs.h"
 #include "zstringalgorithms_p.h"
@@ -815,7 +816,8 @@ int VornParser::plainWordEnd(int at) const
     // The index after one TokLiteral word that fills a whole argument, or -1.
     if (at >= m_expr.pos() || m_expr.at(at) != (TokLiteral | TokNewStr))
         return -1;
-    const int next = at + 2 + m_expr.at(at + 1);
+    const ushort *units = m_expr.units();
+    const int next = int(ProTokenReader::textEnd(units + at + 1) - units);
     if (next >= m_expr.pos())
         return -1;
     const ushort after = m_expr.at(next);
@@ -828,13 +830,18 @@ void VornParser::finishTestCall(const CallFrame &frame)
         failedTest();
         return;
     }
+    // The name of the test, when it is one hashed literal right before the call.
     const ushort *units = m_expr.units();
     int keyword = -1;
     int argsStart = 0;
-    if (units[0] == TokHashLiteral && 4 + units[3] < m_expr.pos()
-        && units[4 + units[3]] == TokTestCall) {
-        argsStart = 5 + units[3];
-        keyword = findKeyword(units + 4, units[3], KwFor, KwBreak);
+    if (units[0] == TokHashLiteral) {
+        const int nameEnd = int(ProTokenReader::nameEnd(units + 1) - units);
+        if (nameEnd < m_expr.pos() && units[nameEnd] == TokTestCall) {
+            argsStart = nameEnd + 1;
+            const ushort *name = ProTokenReader::nameText(units + 1);
+            keyword = findKeyword(
+                ProTokenReader::textUnits(name), ProTokenReader::textLength(name), KwFor, KwBreak);
+        }
     }
     switch (keyword) {
     case KwFor:
@@ -895,9 +902,10 @@ void VornParser::finishForLoop(int argc, int argsStart)
         closeFinishedBlocks();
     putLineMarker();
     m_tokens.put(TokForLoop);
+    // The first argument's plain word, after its code.
     const ushort *units = m_expr.units();
-    const ZChar *word = reinterpret_cast<const ZChar *>(units + argsStart + 2);
-    const int wordLength = units[argsStart + 1];
+    const ZChar *word = ProTokenReader::textChars(units + argsStart + 1);
+    const int wordLength = ProTokenReader::textLength(units + argsStart + 1);
     int exprFrom = argsStart;
     if (shape == ForVarList) {
         putHashedName(&m_tokens, word, wordLength);
@@ -936,9 +944,8 @@ void VornParser::finishDefinition(int keyword, int argc, int argsStart)
     }
     putOperator();
     m_tokens.put(keyword == KwDefineTest ? TokTestDef : TokReplaceDef);
-    const ushort *units = m_expr.units();
-    putHashedName(
-        &m_tokens, reinterpret_cast<const ZChar *>(units + argsStart + 2), units[argsStart + 1]);
+    const ushort *name = m_expr.units() + argsStart + 1;
+    putHashedName(&m_tokens, ProTokenReader::textChars(name), ProTokenReader::textLength(name));
     // Loops around a definition do not make break() or next() valid in its body.
     enterScope(true, InFunction, StateControlHead);
     m_markLine = m_lineNo;
@@ -957,14 +964,12 @@ void VornParser::finishOption(int argc, int argsStart)
         parseError(latin1("option() requires one literal argument."));
         return;
     }
-    const ushort *units = m_expr.units() + argsStart;
-    const int length = units[1];
-    if (isKeyword(units + 2, length, KwHostBuild)) {
+    const ushort *word = m_expr.units() + argsStart + 1;
+    if (isKeyword(ProTokenReader::textUnits(word), ProTokenReader::textLength(word), KwHostBuild)) {
         m_proFile->setHostBuild(true);
         return;
     }
-    const ZString word(reinterpret_cast<const ZChar *>(units + 2), length);
-    parseError(latin1("Unknown option() ") + word + ZChar('.'));
+    parseError(latin1("Unknown option() ") + ProTokenReader::textString(word) + ZChar('.'));
 }
 
 void VornParser::finishControlCall(int keyword, int argc, int argsStart)
@@ -1067,10 +1072,13 @@ void VornParser::finishCondition()
     m_wordCount = 0;
     m_needSep = true;
     if (words == 1) {
+        // A word that is one hashed literal "else", in any case.
         const ushort *units = m_expr.units();
-        if (units[0] == TokHashLiteral && m_expr.pos() == 4 + units[3] && units[3] == 4
+        const ushort *name = ProTokenReader::nameText(units + 1);
+        if (units[0] == TokHashLiteral && ProTokenReader::nameEnd(units + 1) == units + m_expr.pos()
+            && ProTokenReader::textLength(name) == 4
             && !zCompareLatin1(
-                4, reinterpret_cast<const ZChar *>(units + 4), 4, "else", Zu::CaseInsensitive)) {
+                4, ProTokenReader::textChars(name), 4, "else", Zu::CaseInsensitive)) {
             handleElse();
         } else {
             writeCondition();

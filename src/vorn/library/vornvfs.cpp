@@ -9,7 +9,6 @@
 
 #include <errno.h>
 #include <stdio.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -77,31 +76,6 @@ namespace {
 const ZFile::Permissions modeBits = 0x7077;
 const ZFile::Permissions modeExecuteBits = ZFile::ExeOwner | ZFile::ExeGroup | ZFile::ExeOther;
 
-// The permissions a file created by open() gets: 0666 less the umask.
-ZFile::Permissions newFilePermissions()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    const struct
-    {
-        mode_t bit;
-        ZFile::Permissions permission;
-    } bits[] = {
-        { S_IRUSR, ZFile::ReadOwner },
-        { S_IWUSR, ZFile::WriteOwner },
-        { S_IRGRP, ZFile::ReadGroup },
-        { S_IWGRP, ZFile::WriteGroup },
-        { S_IROTH, ZFile::ReadOther },
-        { S_IWOTH, ZFile::WriteOther },
-    };
-    ZFile::Permissions permissions = 0;
-    for (const auto &bit : bits) {
-        if (!(mask & bit.bit))
-            permissions |= bit.permission;
-    }
-    return permissions;
-}
-
 } // namespace
 
 bool VornVfs::writeFile(
@@ -124,7 +98,7 @@ bool VornVfs::writeFile(
 
     ZByteArray bytes = contents.toLatin1();
     ZFile file(fileName);
-    ZFile::Permissions permissions = newFilePermissions();
+    ZFile::Permissions permissions = ZFile::newFilePermissions();
     if (file.open(ZIODevice::ReadOnly)) {
         const ZByteArray old = file.readAll();
         file.close();

@@ -202,6 +202,33 @@ TEST_F(ZFileDeviceTest, SizeResizeSeekAndPermissions)
     EXPECT_EQ(str(missing.errorString()), str(ZSystemError::stdString(ENOENT)));
 }
 
+// The read and write bits that the mask leaves; its execute bits do not matter,
+// and the mask is the same afterwards.
+TEST(ZFileDevicePermissions, NewFilePermissionsFollowTheUmask)
+{
+    const ZFileDevice::Permissions readWrite[] = { ZFile::ReadOwner | ZFile::WriteOwner,
+        ZFile::ReadGroup | ZFile::WriteGroup, ZFile::ReadOther | ZFile::WriteOther };
+    const struct Case
+    {
+        mode_t mask;
+        ZFileDevice::Permissions expected;
+    } cases[] = {
+        { 0, readWrite[0] | readWrite[1] | readWrite[2] },
+        { 022, readWrite[0] | ZFile::ReadGroup | ZFile::ReadOther },
+        { 077, readWrite[0] },
+        { 0277, ZFile::ReadOwner },
+        { 0111, readWrite[0] | readWrite[1] | readWrite[2] },
+        { 0777, 0 },
+    };
+    const mode_t saved = umask(0);
+    for (const Case &c : cases) {
+        umask(c.mask);
+        EXPECT_EQ(ZFileDevice::newFilePermissions(), c.expected) << std::oct << c.mask;
+        EXPECT_EQ(umask(c.mask), c.mask) << std::oct << c.mask;
+    }
+    umask(saved);
+}
+
 TEST_F(ZFileDeviceTest, FlushWithoutEngineWarns)
 {
     ZFile file;

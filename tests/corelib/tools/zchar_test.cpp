@@ -103,6 +103,40 @@ TEST(ZChar, DigitValues)
     EXPECT_EQ(ZChar(ushort(0xff19)).digitValue(), 9);
 }
 
+// Only the ASCII digits and letters count, in either case; the units next to
+// them, their fullwidth forms, other digits and negative bytes do not.
+TEST(ZChar, HexDigitValues)
+{
+    const struct Case
+    {
+        uint unit;
+        int value;
+    } cases[] = {
+        { '0', 0 },
+        { '9', 9 },
+        { 'a', 10 },
+        { 'f', 15 },
+        { 'A', 10 },
+        { 'F', 15 },
+        { '/', -1 },
+        { ':', -1 },
+        { '@', -1 },
+        { 'G', -1 },
+        { '`', -1 },
+        { 'g', -1 },
+        { 0x41 + 0x100, -1 },
+        { 0xff21 /* FULLWIDTH LATIN CAPITAL LETTER A */, -1 },
+        { 0x664 /* ARABIC-INDIC DIGIT FOUR */, -1 },
+        { 0x10041, -1 },
+        { uint(-1), -1 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(zHexDigitValue(c.unit), c.value) << std::hex << c.unit;
+    const char negativeByte = char(0xe1);
+    EXPECT_EQ(zHexDigitValue(negativeByte), -1);
+    static_assert(zHexDigitValue('c') == 12, "usable in constant expressions");
+}
+
 TEST(ZChar, OneCodePointCaseMappings)
 {
     struct Case

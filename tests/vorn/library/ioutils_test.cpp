@@ -1,6 +1,7 @@
 #include "ioutils.h"
 
 #include "../../corelib/io/fstestutil.h"
+#include "../childprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,51 @@ TEST(IoUtilsFiles, TypesTouchAndLinks)
     EXPECT_EQ(st.st_mtim.tv_sec, 2000);
     EXPECT_FALSE(IoUtils::touchFile(z(dir + "/no/such"), z(ref), &error));
     EXPECT_EQ(s(error), "Cannot touch " + dir + "/no/such: No such file or directory.");
+}
+
+std::string bytes(const ZByteArray &array)
+{
+    return std::string(array.constData(), size_t(array.size()));
+}
+
+// Every byte a command prints, past NUL bytes and across many reads, with the
+// command's exit code; -1 for a command ended by a signal.
+TEST(IoUtilsCommands, OutputAndExitStatus)
+{
+    const struct Case
+    {
+        const char *command;
+        std::string output;
+        int exitStatus;
+    } cases[] = {
+        { "printf 'a\\0b'", std::string("a\0b", 3), 0 },
+        { "echo out; exit 3", "out\n", 3 },
+        { "printf x; kill -9 $$", "x", -1 },
+        { "head -c 30000 /dev/zero | tr '\\0' y", std::string(30000, 'y'), 0 },
+        { "exit 255", "", 255 },
+    };
+    for (const Case &c : cases) {
+        int status = 99;
+        EXPECT_EQ(bytes(IoUtils::commandOutput(ZByteArray(c.command), &status)), c.output)
+            << c.command;
+        EXPECT_EQ(status, c.exitStatus) << c.command;
+    }
+    EXPECT_EQ(bytes(IoUtils::commandOutput(ZByteArray("echo no status"))), "no status\n");
+}
+
+// What the program wrote and still holds in its buffer comes out before what the
+// command writes to the same place.
+TEST(IoUtilsCommands, PendingOutputComesFirst)
+{
+    const childtest::Outcome outcome = childtest::runInChild([] {
+        dup2(1, 2);
+        fputs("before ", stdout);
+        IoUtils::commandOutput(ZByteArray("echo command >&2"));
+        fputs("after\n", stdout);
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, "before command\nafter\n");
 }
 
 TEST(IoUtilsFilesDeathTest, RelativePathIsAProgrammingError)

@@ -22,6 +22,7 @@
 #include "profile.h"
 #include "prostring.h"
 #include "protoken.h"
+#include "protokenreader.h"
 #include "vornhandler.h"
 #include "vornparser.h"
 #include "vornvfs.h"
@@ -139,33 +140,25 @@ private:
         fail("truncated");
         return false;
     }
-    uint read32()
-    {
-        const uint v = uint(m_ptr[0]) | (uint(m_ptr[1]) << 16);
-        m_ptr += 2;
-        return v;
-    }
     std::string text()
     {
-        if (!need(1))
+        if (!need(1) || !need(1 + ProTokenReader::textLength(m_ptr)))
             return "";
-        const int len = *m_ptr++;
-        if (!need(len))
-            return "";
+        const ushort *units = ProTokenReader::textUnits(m_ptr);
         std::string s;
-        for (int i = 0; i < len; ++i)
-            s += m_ptr[i] < 256 ? char(m_ptr[i]) : '?';
-        m_ptr += len;
+        for (int i = 0; i < ProTokenReader::textLength(m_ptr); ++i)
+            s += units[i] < 256 ? char(units[i]) : '?';
+        ProTokenReader::skipText(m_ptr);
         return s;
     }
     std::string hashed()
     {
         if (!need(3))
             return "";
-        const uint hash = read32();
-        const ushort *start = m_ptr + 1;
+        const uint hash = ProTokenReader::read32(m_ptr);
+        const ZChar *start = ProTokenReader::textChars(m_ptr);
         const std::string name = text();
-        if (ProString::hash(reinterpret_cast<const ZChar *>(start), int(name.size())) != hash)
+        if (ProString::hash(start, int(name.size())) != hash)
             return name + "<badhash>";
         return name;
     }
@@ -182,7 +175,7 @@ private:
     {
         if (!need(2))
             return;
-        const uint len = read32();
+        const uint len = ProTokenReader::read32(m_ptr);
         if (!len) {
             emit("{-}");
             return;
@@ -322,7 +315,7 @@ private:
         const std::string var = hashed();
         if (!need(2))
             return;
-        const uint len = read32() & 0x7fffffff;
+        const uint len = ProTokenReader::read32(m_ptr);
         const ushort *end = m_ptr + len;
         emit("for(" + (var.empty() ? std::string() : "h:" + var) + ";");
         while (m_ptr < end && *m_ptr != TokValueTerminator)

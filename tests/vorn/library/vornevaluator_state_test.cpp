@@ -310,6 +310,43 @@ TEST(EvaluatorTraceTest, StatementAndExpressionTraces)
     EXPECT_NE(expressions.find("DEBUG 2: assigning\n"), std::string::npos) << expressions;
 }
 
+// The lines a loop traces: its entry with the values, one line per pass (the
+// number of the pass for an endless loop), then its end; next() ends one pass,
+// break() the loop.
+TEST(EvaluatorTraceTest, LoopTraces)
+{
+    EvalHarness harness;
+    harness.globals.debugLevel = 1;
+    testing::internal::CaptureStderr();
+    harness.run("L = a b c d\n"
+                "for(x, L) {\n  equals(x, b): next()\n  equals(x, c): break()\n  N += $$x\n}\n"
+                "for(y, 3..2): N += $$y\n"
+                "for(ever) {\n  N += e\n  count(N, 7): break()\n}\n");
+    std::string loopLines;
+    std::istringstream trace(testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline(trace, line);) {
+        if (line.find("loop") != std::string::npos)
+            loopLines += line + "\n";
+    }
+    EXPECT_EQ(loopLines,
+        "DEBUG 1: (test):2: entering loop for x over a b c d\n"
+        "DEBUG 1: (test):2: loop iteration \"a\"\n"
+        "DEBUG 1: (test):5: loop iteration \"b\"\n"
+        "DEBUG 1: (test):3: loop iteration \"c\"\n"
+        "DEBUG 1: (test):4: done looping\n"
+        "DEBUG 1: (test):7: entering loop for y over 3 2\n"
+        "DEBUG 1: (test):7: loop iteration \"3\"\n"
+        "DEBUG 1: (test):7: loop iteration \"2\"\n"
+        "DEBUG 1: (test):7: done looping\n"
+        "DEBUG 1: (test):8: entering infinite loop for \n"
+        "DEBUG 1: (test):8: loop iteration 1\n"
+        "DEBUG 1: (test):10: loop iteration 2\n"
+        "DEBUG 1: (test):10: loop iteration 3\n"
+        "DEBUG 1: (test):10: loop iteration 4\n"
+        "DEBUG 1: (test):10: done looping\n");
+    EXPECT_EQ(harness.dump("N x y"), "N=a|3|2|e|e|e|e; x=; y=");
+}
+
 // --- Built-in tables and quoting ---
 
 TEST(BuiltinTablesTest, NamesAndIdentifiers)

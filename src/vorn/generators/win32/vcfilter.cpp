@@ -15,8 +15,6 @@
 
 #include "zfileinfo.h"
 
-#include <stdio.h>
-
 namespace {
 
 const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSeparators;
@@ -44,22 +42,7 @@ ZString commandOutput(const ZString &command)
         + IoUtils::shellQuoteUnix(Option::fixPathString(
             Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
         + ZStringLiteral(" && ") + command;
-    // Whatever the program printed before must come out first.
-    fflush(stdout);
-    fflush(stderr);
-    FILE *pipe = popen(inOutputDir.toLatin1().constData(), "r");
-    if (!pipe)
-        return ZString();
-    ZByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const size_t got = fread(buffer, 1, sizeof buffer, pipe);
-        if (!got)
-            break;
-        bytes.append(buffer, int(got));
-    }
-    pclose(pipe);
-    return ZString::fromUtf8(bytes);
+    return ZString::fromUtf8(IoUtils::commandOutput(inOutputDir.toLatin1()));
 }
 
 bool endsWithOneOf(const ZString &path, const ZStringList &extensions)

@@ -9,32 +9,27 @@
 #include "option.h"
 #include "vornproject.h"
 
-#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
 
 namespace {
 
 const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSeparators;
 
-// What a shell command prints on its standard output, as Latin-1 text; each block
-// read counts up to its first NUL byte. Empty when the pipe does not open.
+// What a shell command prints on its standard output, as Latin-1 text read in
+// pieces of 255 bytes, each of which counts up to its first NUL byte. Empty when
+// the pipe does not open.
 ZString dependCommandOutput(const ZString &command)
 {
-    // Whatever the program printed before must come out first.
-    fflush(stdout);
-    fflush(stderr);
-    FILE *pipe = popen(command.toLatin1().constData(), "r");
-    if (!pipe)
-        return ZString();
+    const ZByteArray bytes = IoUtils::commandOutput(command.toLatin1());
+    const int pieceSize = 255;
     ZString output;
-    char buffer[256];
-    while (!feof(pipe)) {
-        const size_t got = fread(buffer, 1, sizeof buffer - 1, pipe);
-        if (!got)
-            break;
-        buffer[got] = '\0';
-        output += ZString::fromLatin1(buffer);
+    for (int at = 0; at < bytes.size(); at += pieceSize) {
+        const char *piece = bytes.constData() + at;
+        const size_t size = size_t(std::min(pieceSize, bytes.size() - at));
+        output += ZString::fromLatin1(piece, int(strnlen(piece, size)));
     }
-    pclose(pipe);
     return output;
 }
 

@@ -180,6 +180,19 @@ TEST_F(VcprojGeneratorFilters, ResourceDependencies)
     }
 }
 
+// The output is read in pieces of 255 bytes, and each counts up to its first NUL
+// byte: what follows a NUL in its piece is dropped, the next piece is read again.
+TEST_F(VcprojGeneratorFilters, ResourceDependencyPiecesEndAtTheirNulByte)
+{
+    sandbox.makeDirs("build");
+    writeScript(
+        "deps.sh", "printf 'a.png\\0hidden'\nprintf '%243s' ''\nprintf ' b.png\\0c.png\\n'\n");
+    enter("", "build");
+    VcprojGenerator *generator = filledFor(
+        "bundc.depend_command = " + path("deps.sh") + " ${VORN_FILE_IN}\nRESOURCES = one.zrc\n");
+    EXPECT_EQ(files(generator->singleProject.ResourceFiles), "a.png b.png one.zrc");
+}
+
 TEST_F(VcprojGeneratorFilters, ResourceNamesRunNothingButTheScript)
 {
     sandbox.makeDirs("build");

@@ -2,7 +2,7 @@
 // The file's location is given through the locator hook; every case writes its
 // own file and reloads.
 #include "../../freshprocess.h"
-#include "../io/fstestutil.h"
+#include "fstestutil.h"
 #include "zlibraryinfo.h"
 
 #include <gtest/gtest.h>
