@@ -72,8 +72,7 @@ ZFileInfo MakefileGenerator::scannedFileInfo(const DepFileName &name)
 
 void MakefileGenerator::scansStarting()
 {
-    refreshFixifyContext();
-    fixifyContextFrozen = true;
+    pathFixer.freeze();
 }
 
 bool MakefileGenerator::scannedNameMissing(const ZString &dir, const ZString &name)
