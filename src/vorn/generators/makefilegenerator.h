@@ -32,6 +32,7 @@
 #include "zstring.h"
 #include "zstringlist.h"
 
+class ExtraCompiler;
 class VornProject;
 class ZSaveFile;
 class ZTextStream;
@@ -368,8 +369,7 @@ public:
 
 protected:
     // --- Extra-compiler rule steps (makefilegenerator_extracompilers.cpp) ---
-    // The values derived from one VORN_EXTRA_COMPILERS entry before its rules.
-    struct ExtraCompiler;
+    // Each step writes the rules of one entry's record (ExtraCompiler).
     void writeExtraCompilerClean(ZTextStream &t, const ExtraCompiler &compiler);
     void writeExtraCompilerInputRules(ZTextStream &t, const ExtraCompiler &compiler);
     void writeCombinedCompilerRule(ZTextStream &t, const ExtraCompiler &compiler);
