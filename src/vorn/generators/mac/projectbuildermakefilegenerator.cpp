@@ -3,6 +3,8 @@
 // order in which the application and library writer runs its sections.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/mac/targetprojectstate.h"
+
 #include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
@@ -129,7 +131,6 @@ bool ProjectBuilderMakefileGenerator::usesPrecompiledHeaders()
 bool ProjectBuilderMakefileGenerator::writeTargetProject(ZTextStream &t)
 {
     TargetProjectState state;
-    state.configGroups << ProString("PROJECT") << ProString("TARGET");
 
     writeProjectHeader(t);
     if (!writeRegenerationPhase(t))

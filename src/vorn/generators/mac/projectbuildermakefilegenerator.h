@@ -24,6 +24,7 @@
 #include "zstring.h"
 #include "zvariant.h"
 
+class TargetProjectState;
 class ZSaveFile;
 class ZTextStream;
 
@@ -96,13 +97,6 @@ public:
     void writeInfoPlist(ZTextStream &t);
 
 protected:
-    // What the sections of writeTargetProject hand on besides project variables.
-    struct TargetProjectState
-    {
-        ProStringList configGroups; // "PROJECT", "TARGET"
-        ZString defaultConfigName; // "Debug" or "Release", set by the configurations
-    };
-
     // --- The application and library writer, in the order its sections run ---
     bool writeTargetProject(ZTextStream &t);
     // (projectbuildermakefilegenerator_sources.cpp)
@@ -144,6 +138,8 @@ protected:
     // (projectbuildermakefilegenerator_targets.cpp)
     void writeProductsAndTargets(ZTextStream &t);
     // (projectbuildermakefilegenerator_configs.cpp)
+    // The sections hand on the levels and the default configuration through
+    // state (TargetProjectState).
     void writeBuildConfigurations(ZTextStream &t, TargetProjectState &state);
     // (projectbuildermakefilegenerator_closure.cpp)
     void writeProjectClosure(ZTextStream &t, const TargetProjectState &state);
