@@ -4,6 +4,7 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/extracompiler.h"
+#include "generators/makefilegenerator_p.h"
 
 #include "ioutils.h"
 #include "option.h"
@@ -22,9 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-const uchar normalForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
 
 // Runs the command through the shell; true when it exits with status 0. What the
 // program printed before comes out before the command's own output.
@@ -298,12 +296,6 @@ ZString MakefileGenerator::replaceCompilerPlaceholders(const ZString &text,
 // --- Rules ---
 
 namespace {
-
-// File names as a makefile names them: environment references expanded, cleaned,
-// in the target's separators; the clean form leaves the references alone.
-const uchar targetForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
-const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
 
 const int maxCommandLength = 2048;
 

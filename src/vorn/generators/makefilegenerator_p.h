@@ -4,6 +4,18 @@
 #ifndef MAKEFILEGENERATOR_P_H
 #define MAKEFILEGENERATOR_P_H
 
+#include "option.h"
+
+// The forms of Option::fixPathString that the writers ask for most: a file name
+// as this machine opens it (environment references expanded, cleaned, "/" as
+// the separator), as the build file names it (the same in the target's
+// separators), and the latter leaving environment references as they are.
+constexpr uchar normalForm
+    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
+constexpr uchar targetForm
+    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
+constexpr uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
+
 // Appends the value unless the list (a ProStringList or a ZStringList) holds it
 // already; a search of the whole list, for short lists.
 template <typename List, typename Value> void appendOnce(List &list, const Value &value)

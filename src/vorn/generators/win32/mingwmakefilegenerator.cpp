@@ -14,8 +14,6 @@
 
 namespace {
 
-const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
-
 // Whether the name ends with one of the extensions; the first match counts.
 bool hasExtension(const ZString &name, const ZStringList &extensions)
 {

@@ -4,6 +4,8 @@
 // reports, and one group per extra compiler with the files that compiler takes.
 #include "vcprojgenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "ioutils.h"
 #include "latin1text.h"
 #include "option.h"
@@ -12,8 +14,6 @@
 #include <stdio.h>
 
 namespace {
-
-const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSeparators;
 
 // What a shell command prints on its standard output, as Latin-1 text; each block
 // read counts up to its first NUL byte. Empty when the pipe does not open.
@@ -242,7 +242,7 @@ void VcprojGenerator::initExtraCompilerOutputs()
                         continue;
                     group.addFile(Option::fixPathString(
                         replaceCompilerPlaceholders(input, ZString(), ZString(), QuotingNone),
-                        cleanTargetFlags));
+                        cleanTargetForm));
                 }
             }
         } else if (project->values(key(compiler, ".CONFIG")).contains("combine")) {
@@ -250,7 +250,7 @@ void VcprojGenerator::initExtraCompilerOutputs()
             const ZString output = project->first(key(compiler, ".output")).toZString();
             group.addFile(Option::fixPathString(
                 replaceCompilerPlaceholders(output, ZString(), ZString(), QuotingNone),
-                cleanTargetFlags));
+                cleanTargetForm));
         } else if (!inputVariables.isEmpty()) {
             const ZString output = project->first(key(compiler, ".output")).toZString();
             for (const ProString &file : project->values(ProKey(inputVariables.first()))) {
@@ -259,7 +259,7 @@ void VcprojGenerator::initExtraCompilerOutputs()
                     continue;
                 group.addFile(Option::fixPathString(
                     replaceCompilerPlaceholders(input, output, ZString(), QuotingNone),
-                    cleanTargetFlags));
+                    cleanTargetForm));
             }
         }
 
