@@ -301,6 +301,8 @@ public:
     void writeRegenerateRules(ZTextStream &t, bool noDummyAll);
     ZString rerunArguments();
     ZString shellQuoteArgs(bool withExtra);
+    // The argument quoted for the target's shell: cmd.exe under a "\\" separator,
+    // else a POSIX shell.
     static ZString shellQuote(const ZString &argument);
 
     // --- Sub-targets, subdirs and build-pass makefiles (makefilegenerator_subtargets.cpp) ---
@@ -344,6 +346,9 @@ public:
     // The path with the prefix written as "${prefix}" when it begins with it; an
     // empty prefix leaves every path as it is.
     ZString withPrefixVariable(const ZString &path);
+    // Where the meta file of that name (relative to the output directory) is
+    // opened: below DESTDIR when relative, then relative to the project's directory.
+    ZString metaFileOpenPath(const ZString &name);
     // Opens a meta file for writing; on failure reports it on standard error, sets
     // metaFileFailed and returns false.
     bool openMetaFile(ZSaveFile &file);

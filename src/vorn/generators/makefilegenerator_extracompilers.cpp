@@ -91,6 +91,24 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
         return false;
     const bool combine = config.contains("combine");
     const ProStringList inputVariables = project->values(key(compiler, ".input"));
+    // Runs the check on the first value of each input variable that names the
+    // file, in order; false as soon as one check fails.
+    const auto checkEachMatchingInput = [&](const auto &check) {
+        for (const ProString &variable : inputVariables) {
+            const ProStringList inputs = project->values(ProKey(variable));
+            for (const ProString &candidate : inputs) {
+                if (candidate.isEmpty())
+                    continue;
+                const ZString candidateText = candidate.toZString();
+                if (fixifyPath(candidateText, FixifyDefault, true) != file)
+                    continue;
+                if (!check(candidateText))
+                    return false;
+                break;
+            }
+        }
+        return true;
+    };
 
     if (byFunction) {
         const ProStringList functions = project->values(key(compiler, ".verify_function"));
@@ -102,32 +120,24 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
             if (inverted)
                 name.remove(0, 1);
             const ProKey functionKey(name);
-            if (combine) {
+            // The function is called with the output's name and the file.
+            const auto functionPasses = [&](const ZString &outputName) {
                 ProFunctionArgs args;
-                args.append(ProStringList(ProString(output)));
+                args.append(ProStringList(ProString(outputName)));
                 args.append(ProStringList(ProString(file)));
-                if (project->test(functionKey, args) == inverted)
+                return project->test(functionKey, args) != inverted;
+            };
+            if (combine) {
+                if (!functionPasses(output))
                     return false;
                 continue;
             }
-            for (const ProString &variable : inputVariables) {
-                const ProStringList inputs = project->values(ProKey(variable));
-                for (const ProString &candidate : inputs) {
-                    if (candidate.isEmpty())
-                        continue;
-                    const ZString candidateText = candidate.toZString();
-                    if (fixifyPath(candidateText, FixifyDefault, true) != file)
-                        continue;
-                    const ZString outputName = replaceCompilerPlaceholders(
-                        output, candidateText, ZString(), QuotingNone);
-                    ProFunctionArgs args;
-                    args.append(ProStringList(ProString(outputName)));
-                    args.append(ProStringList(ProString(file)));
-                    if (project->test(functionKey, args) == inverted)
-                        return false;
-                    break;
-                }
-            }
+            const bool passed = checkEachMatchingInput([&](const ZString &candidateText) {
+                return functionPasses(
+                    replaceCompilerPlaceholders(output, candidateText, ZString(), QuotingNone));
+            });
+            if (!passed)
+                return false;
         }
         return true;
     }
@@ -138,25 +148,12 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
             = replaceCompilerPlaceholders(command, ZString(), output, QuotingShell);
         return runVerifyCommand(expanded);
     }
-    for (const ProString &variable : inputVariables) {
-        const ProStringList inputs = project->values(ProKey(variable));
-        for (const ProString &candidate : inputs) {
-            if (candidate.isEmpty())
-                continue;
-            const ZString candidateText = candidate.toZString();
-            const ZString fixed = fixifyPath(candidateText, FixifyDefault, true);
-            if (fixed != file)
-                continue;
-            const ZString outputName
-                = replaceCompilerPlaceholders(output, candidateText, ZString(), QuotingNone);
-            const ZString expanded
-                = replaceCompilerPlaceholders(command, fixed, outputName, QuotingShell);
-            if (!runVerifyCommand(expanded))
-                return false;
-            break;
-        }
-    }
-    return true;
+    return checkEachMatchingInput([&](const ZString &candidateText) {
+        const ZString outputName
+            = replaceCompilerPlaceholders(output, candidateText, ZString(), QuotingNone);
+        return runVerifyCommand(
+            replaceCompilerPlaceholders(command, file, outputName, QuotingShell));
+    });
 }
 
 ZString MakefileGenerator::replaceCompilerPlaceholders(const ZString &text,

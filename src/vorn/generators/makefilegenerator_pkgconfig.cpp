@@ -4,12 +4,10 @@
 // "${prefix}" variable, so the installed tree can be moved as a whole.
 #include "generators/makefilegenerator.h"
 
-#include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
 
 #include "latin1text.h"
-#include "zdir.h"
 #include "zsavefile.h"
 #include "ztextstream.h"
 
@@ -50,13 +48,7 @@ ZString MakefileGenerator::pkgConfigFilePath(bool fixify)
         name.prepend(subDir);
     }
 
-    if (fixify) {
-        const ProKey destDirKey("DESTDIR");
-        if (ZDir::isRelativePath(name) && !project->isEmpty(destDirKey))
-            name.prepend(project->first(destDirKey).toZString());
-        name = fixifyPath(name, FixifyFromBuildDir | FixifyToSourceDir, true);
-    }
-    return name;
+    return fixify ? metaFileOpenPath(name) : name;
 }
 
 ZString MakefileGenerator::pkgConfigPrefixDir()
@@ -172,9 +164,7 @@ bool MakefileGenerator::writePkgConfig()
         if (configActive("shared"))
             libraryOption += project->first(ProKey("TARGET_VERSION_EXT")).toZString();
     }
-    t << (Option::dirSeparator == ZLatin1String("\\") ? IoUtils::shellQuoteWin(libraryOption)
-                                                      : IoUtils::shellQuoteUnix(libraryOption))
-      << ' ' << endl;
+    t << shellQuote(libraryOption) << ' ' << endl;
 
     if (configActive("staticlib")) {
         ProStringList libraryVariables = project->values(ProKey("VORN_INTERNAL_PRL_LIBS"));

@@ -9,6 +9,7 @@
 #include "vornbuiltins.h"
 #include "vornproject.h"
 
+#include "zdir.h"
 #include "zsavefile.h"
 #include "ztextstream.h"
 
@@ -153,6 +154,15 @@ void MakefileGenerator::writePrlContent(ZTextStream &t)
             t << quotedValues(project->values(ProKey(variable)));
         t << endl;
     }
+}
+
+ZString MakefileGenerator::metaFileOpenPath(const ZString &name)
+{
+    const ProKey destDirKey("DESTDIR");
+    ZString path = name;
+    if (ZDir::isRelativePath(path) && !project->isEmpty(destDirKey))
+        path.prepend(project->first(destDirKey).toZString());
+    return fixifyPath(path, FixifyFromBuildDir | FixifyToSourceDir, true);
 }
 
 bool MakefileGenerator::openMetaFile(ZSaveFile &file)

@@ -7,7 +7,6 @@
 #include "option.h"
 #include "vornproject.h"
 
-#include "zdir.h"
 #include "zsavefile.h"
 #include "ztextstream.h"
 
@@ -39,13 +38,7 @@ ZString UnixMakefileGenerator::libtoolFilePath(bool fixify)
     if (!project->isEmpty(subDirKey))
         name.prepend(project->first(subDirKey).toZString() + separator);
 
-    if (fixify) {
-        const ProKey destDirKey("DESTDIR");
-        if (ZDir::isRelativePath(name) && !project->isEmpty(destDirKey))
-            name.prepend(project->first(destDirKey).toZString());
-        name = fixifyPath(name, FixifyFromBuildDir | FixifyToSourceDir, true);
-    }
-    return name;
+    return fixify ? metaFileOpenPath(name) : name;
 }
 
 bool UnixMakefileGenerator::writeLibtoolFile()
