@@ -352,6 +352,10 @@ public:
     // Opens a meta file for writing; on failure reports it on standard error, sets
     // metaFileFailed and returns false.
     bool openMetaFile(ZSaveFile &file);
+    // Makes the directory of the file's path and opens it as openMetaFile does;
+    // once open, the file (relative to the project's directory) is among the
+    // build file's own dependencies (ALL_DEPS) and the files distclean removes.
+    bool openListedMetaFile(ZSaveFile &file, const ZString &path);
     // Puts a written meta file in place (commitFile); on failure sets
     // metaFileFailed and returns false.
     bool commitMetaFile(ZSaveFile &file);

@@ -74,13 +74,9 @@ ZString MakefileGenerator::withPrefixVariable(const ZString &path)
 bool MakefileGenerator::writePkgConfig()
 {
     const ZString path = pkgConfigFilePath(true);
-    ensureDirectory(cachedFileInfo(path).path());
     ZSaveFile file(path);
-    if (!openMetaFile(file))
+    if (!openListedMetaFile(file, path))
         return false;
-    const ProString local(fixifyPath(path, FixifyDefault, true));
-    project->valuesRef(ProKey("ALL_DEPS")).append(local);
-    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(local);
 
     ZTextStream t(&file);
     const ZString prefix = pkgConfigPrefixDir();

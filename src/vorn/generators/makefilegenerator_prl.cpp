@@ -175,6 +175,17 @@ bool MakefileGenerator::openMetaFile(ZSaveFile &file)
     return false;
 }
 
+bool MakefileGenerator::openListedMetaFile(ZSaveFile &file, const ZString &path)
+{
+    ensureDirectory(cachedFileInfo(path).path());
+    if (!openMetaFile(file))
+        return false;
+    const ProString local(fixifyPath(path, FixifyDefault, true));
+    project->valuesRef(ProKey("ALL_DEPS")).append(local);
+    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(local);
+    return true;
+}
+
 bool MakefileGenerator::commitMetaFile(ZSaveFile &file)
 {
     if (commitWrittenFile(file))

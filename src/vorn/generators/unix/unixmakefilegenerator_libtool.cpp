@@ -48,13 +48,9 @@ bool UnixMakefileGenerator::writeLibtoolFile()
     const int cut = separator.isEmpty() ? -1 : path.lastIndexOf(separator);
     const ZString name = cut == -1 ? path : path.mid(cut + separator.size());
 
-    ensureDirectory(cachedFileInfo(path).path());
     ZSaveFile file(path);
-    if (!openMetaFile(file))
+    if (!openListedMetaFile(file, path))
         return false;
-    const ProString local(fixifyPath(path, FixifyDefault, true));
-    project->valuesRef(ProKey("ALL_DEPS")).append(local);
-    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(local);
 
     const bool plugin = configActive("plugin");
     ZString libraryNames;
