@@ -15,13 +15,6 @@
 
 namespace {
 
-// The part after the last separator; the whole text when there is none.
-ZString lastPart(const ZString &path, const ZString &separator)
-{
-    const int at = separator.isEmpty() ? -1 : path.lastIndexOf(separator);
-    return at < 0 ? path : path.mid(at + separator.size());
-}
-
 // The absolute directory of an including file, taken from its name alone. It
 // depends on nothing but the name's directory part and the working directory
 // when the last part is a plain name (not empty, "." or "..", no backslash), so

@@ -472,14 +472,7 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
             for (const ZString &prerequisite : prerequisites) {
                 if (!ZFile::exists(prerequisite))
                     continue;
-                bool source = false;
-                for (const ZString &extension : sourceExtensions) {
-                    if (prerequisite.endsWith(extension)) {
-                        source = true;
-                        break;
-                    }
-                }
-                if (!source)
+                if (!endsWithAny(prerequisite, sourceExtensions))
                     continue;
                 if (!hasSourceFile(prerequisite, TypeC))
                     addSourceFile(prerequisite, SeekIncludes, TypeC);

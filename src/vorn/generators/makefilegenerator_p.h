@@ -5,6 +5,8 @@
 #define MAKEFILEGENERATOR_P_H
 
 #include "option.h"
+#include "zstring.h"
+#include "zstringlist.h"
 
 // The forms of Option::fixPathString that the writers ask for most: a file name
 // as this machine opens it (environment references expanded, cleaned, "/" as
@@ -22,6 +24,33 @@ template <typename List, typename Value> void appendOnce(List &list, const Value
 {
     if (!list.contains(value))
         list.append(value);
+}
+
+// The part after the last separator; the whole text when there is none (and
+// for an empty separator).
+inline ZString lastPart(const ZString &path, const ZString &separator)
+{
+    const int at = separator.isEmpty() ? -1 : path.lastIndexOf(separator);
+    return at < 0 ? path : path.mid(at + separator.size());
+}
+
+// The directory followed by the target's separator; an empty directory, or one
+// that ends in the separator, as it is.
+inline ZString withTrailingSeparator(const ZString &directory)
+{
+    if (directory.isEmpty() || directory.endsWith(Option::dirSeparator))
+        return directory;
+    return directory + Option::dirSeparator;
+}
+
+// Whether the name ends with one of the extensions (case-sensitive).
+inline bool endsWithAny(const ZString &name, const ZStringList &extensions)
+{
+    for (const ZString &extension : extensions) {
+        if (name.endsWith(extension))
+            return true;
+    }
+    return false;
 }
 
 #endif // MAKEFILEGENERATOR_P_H

@@ -4,6 +4,8 @@
 // "${prefix}" variable, so the installed tree can be moved as a whole.
 #include "generators/makefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -29,10 +31,7 @@ ZString MakefileGenerator::pkgConfigFilePath(bool fixify)
     const ZString &separator = Option::dirSeparator;
     ZString name = project->first(ProKey("VORN_PKGCONFIG_FILE")).toZString();
     if (name.isEmpty()) {
-        name = project->first(ProKey("TARGET")).toZString();
-        const int cut = separator.isEmpty() ? -1 : name.lastIndexOf(separator);
-        if (cut != -1)
-            name.remove(0, cut + separator.size());
+        name = lastPart(project->first(ProKey("TARGET")).toZString(), separator);
         if (name.startsWith(ZLatin1String("lib")))
             name.remove(0, 3);
         const int dot = name.indexOf(ZChar('.'));

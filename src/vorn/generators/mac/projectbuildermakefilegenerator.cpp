@@ -170,16 +170,6 @@ ZString ProjectBuilderMakefileGenerator::auxMakefileCommand(const ZString &makef
         + ZLatin1String(" -f ") + IoUtils::shellQuoteUnix(makefilePath);
 }
 
-bool ProjectBuilderMakefileGenerator::endsWithAny(
-    const ZString &path, const ZStringList &extensions)
-{
-    for (const ZString &extension : extensions) {
-        if (path.endsWith(extension))
-            return true;
-    }
-    return false;
-}
-
 void ProjectBuilderMakefileGenerator::insertCustomSettings(
     ZMap<ZString, ZString> &settings, const ZString &configuration)
 {

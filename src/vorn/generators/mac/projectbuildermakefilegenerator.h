@@ -169,8 +169,6 @@ protected:
     bool closeAuxMakefile(ZSaveFile &makefile, ZTextStream &t);
     // The make command of a shell-script phase for an auxiliary makefile.
     ZString auxMakefileCommand(const ZString &makefilePath);
-    // Whether the path ends in one of the extensions.
-    static bool endsWithAny(const ZString &path, const ZStringList &extensions);
     // The project's VORN_MAC_XCODE_SETTINGS that apply to the configuration ("Debug"
     // or "Release"; a setting's ".build" names the one it is limited to), under
     // their ".name" when renamed, with their ".value".

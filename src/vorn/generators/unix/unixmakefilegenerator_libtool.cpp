@@ -4,6 +4,8 @@
 // and the meta-file reader can read it back.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -25,10 +27,7 @@ void UnixMakefileGenerator::writePrlContent(ZTextStream &t)
 ZString UnixMakefileGenerator::libtoolFilePath(bool fixify)
 {
     const ZString &separator = Option::dirSeparator;
-    ZString name = variableLine(ProKey("TARGET"));
-    const int cut = separator.isEmpty() ? -1 : name.lastIndexOf(separator);
-    if (cut != -1)
-        name.remove(0, cut + separator.size());
+    ZString name = lastPart(variableLine(ProKey("TARGET")), separator);
     const int dot = name.indexOf(ZChar('.'));
     if (dot != -1)
         name.truncate(dot);
@@ -45,8 +44,7 @@ bool UnixMakefileGenerator::writeLibtoolFile()
 {
     const ZString &separator = Option::dirSeparator;
     const ZString path = libtoolFilePath(true);
-    const int cut = separator.isEmpty() ? -1 : path.lastIndexOf(separator);
-    const ZString name = cut == -1 ? path : path.mid(cut + separator.size());
+    const ZString name = lastPart(path, separator);
 
     ZSaveFile file(path);
     if (!openListedMetaFile(file, path))
