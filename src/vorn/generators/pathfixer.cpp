@@ -2,7 +2,7 @@
 #include "generators/pathfixer.h"
 
 #include "generators/depfilename.h"
-#include "generators/makefilegenerator.h"
+#include "generators/makefilegenerator.h" // existingFileInfo, the run's file cache
 
 #include "canonicalpathcache.h"
 #include "option.h"
@@ -32,9 +32,9 @@ bool isRelativeForTarget(const ZString &path, bool windowsTarget)
     return ZDir::isRelativePath(path);
 }
 
-// The target form of the text, cleaned or not. A text without
-// backslashes or quotes, on a target whose separator is "/", needs at most the
-// cleaning, which is worked out here without the cache lookup of Option::fixPathString.
+// The target form of the text, cleaned or not. A text without backslashes or
+// quotes, on a target whose separator is "/", needs at most the cleaning, which
+// is worked out here without the cache lookup of Option::fixPathString.
 ZString targetPathForm(const ZString &text, bool clean)
 {
     if (Option::dirSeparator == ZLatin1String("/")) {
@@ -52,9 +52,9 @@ ZString targetPathForm(const ZString &text, bool clean)
               : uchar(Option::FixPathToTargetSeparators));
 }
 
-// plainAbsoluteSegments of an origin of a fix on a "/" target (else -1),
-// kept for the last two texts: a generator's project and output directories,
-// which every call joins to. A kept copy holds its text, so a string shared with
+// plainAbsoluteSegments of an origin of a fix on a "/" target (else -1), kept
+// for the last two texts: a generator's project and output directories, which
+// every call joins to. A kept copy holds its text, so a string shared with
 // it is the same text.
 int originSegments(const ZString &origin)
 {
