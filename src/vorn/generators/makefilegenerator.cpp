@@ -30,6 +30,7 @@ void MakefileGenerator::bindProject(VornProject *newProject)
         targetMode = TargetMac;
     else
         targetMode = TargetOther;
+    pathFixer.bind(project, targetMode == TargetWindows);
 
     init();
 

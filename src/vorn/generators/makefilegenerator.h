@@ -20,6 +20,7 @@
 
 #include "generators/depfilename.h"
 #include "generators/ownedlist.h"
+#include "generators/pathfixer.h"
 #include "generators/replacementcachekey.h"
 #include "generators/vornsourcefileinfo.h"
 
@@ -31,6 +32,7 @@
 #include "zstring.h"
 #include "zstringlist.h"
 
+class ExtraCompiler;
 class VornProject;
 class ZSaveFile;
 class ZTextStream;
@@ -60,14 +62,13 @@ class MakefileGenerator : protected VornSourceFileInfo
 public:
     enum TargetMode { TargetOther = 0, TargetMac = 1, TargetWindows = 2 };
 
-    // Flags of fixifyPath. By default a path is read relative to the project's
-    // directory and made relative to the output directory.
+    // Flags of fixifyPath, the path fixer's (PathFixer::Flag).
     enum FixifyFlag {
-        FixifyDefault = 0,
-        FixifyFromBuildDir = 1, // the path is relative to the output directory
-        FixifyToSourceDir = 2, // the result is relative to the project's directory
-        FixifyAbsolute = 4, // the result is absolute
-        FixifyRelative = 8, // rebase even under CONFIG no_fixpath
+        FixifyDefault = PathFixer::Default,
+        FixifyFromBuildDir = PathFixer::FromBuildDir,
+        FixifyToSourceDir = PathFixer::ToSourceDir,
+        FixifyAbsolute = PathFixer::Absolute,
+        FixifyRelative = PathFixer::Relative,
     };
 
     // Flags of searchVpath.
@@ -107,7 +108,7 @@ public:
     // The scans change nothing fixifyPath depends on: its context is worked out
     // once before them and kept while they run.
     void scansStarting() override;
-    void scansFinished() override { fixifyContextFrozen = false; }
+    void scansFinished() override { pathFixer.thaw(); }
 
     // --- The virtual operations the generators override ---
     virtual bool writeStub(ZTextStream &t);
@@ -164,11 +165,14 @@ public:
     ZString replaceCompilerPlaceholders(const ZString &text, const ZString &input,
         const ZString &output, PlaceholderQuoting quoting);
 
-    // --- Path fixing and cached file information (makefilegenerator_paths.cpp) ---
+    // --- Path fixing (PathFixer) and cached file information (makefilegenerator_paths.cpp) ---
     // The path rewritten between the project's directory and the output directory
     // (FixifyFlag), in target separators, cleaned when clean is set. An empty path
     // stays empty; a path that names the destination directory itself becomes ".".
-    ZString fixifyPath(const ZString &path, int flags = FixifyDefault, bool clean = true);
+    ZString fixifyPath(const ZString &path, int flags = FixifyDefault, bool clean = true)
+    {
+        return pathFixer.fix(path, nullptr, flags, clean);
+    }
     // The information of the path; existing paths are remembered until
     // clearCaches, missing ones are asked again each time.
     static ZFileInfo cachedFileInfo(const ZString &path);
@@ -297,6 +301,8 @@ public:
     void writeRegenerateRules(ZTextStream &t, bool noDummyAll);
     ZString rerunArguments();
     ZString shellQuoteArgs(bool withExtra);
+    // The argument quoted for the target's shell: cmd.exe under a "\\" separator,
+    // else a POSIX shell.
     static ZString shellQuote(const ZString &argument);
 
     // --- Sub-targets, subdirs and build-pass makefiles (makefilegenerator_subtargets.cpp) ---
@@ -340,9 +346,16 @@ public:
     // The path with the prefix written as "${prefix}" when it begins with it; an
     // empty prefix leaves every path as it is.
     ZString withPrefixVariable(const ZString &path);
+    // Where the meta file of that name (relative to the output directory) is
+    // opened: below DESTDIR when relative, then relative to the project's directory.
+    ZString metaFileOpenPath(const ZString &name);
     // Opens a meta file for writing; on failure reports it on standard error, sets
     // metaFileFailed and returns false.
     bool openMetaFile(ZSaveFile &file);
+    // Makes the directory of the file's path and opens it as openMetaFile does;
+    // once open, the file (relative to the project's directory) is among the
+    // build file's own dependencies (ALL_DEPS) and the files distclean removes.
+    bool openListedMetaFile(ZSaveFile &file, const ZString &path);
     // Puts a written meta file in place (commitFile); on failure sets
     // metaFileFailed and returns false.
     bool commitMetaFile(ZSaveFile &file);
@@ -365,8 +378,7 @@ public:
 
 protected:
     // --- Extra-compiler rule steps (makefilegenerator_extracompilers.cpp) ---
-    // The values derived from one VORN_EXTRA_COMPILERS entry before its rules.
-    struct ExtraCompiler;
+    // Each step writes the rules of one entry's record (ExtraCompiler).
     void writeExtraCompilerClean(ZTextStream &t, const ExtraCompiler &compiler);
     void writeExtraCompilerInputRules(ZTextStream &t, const ExtraCompiler &compiler);
     void writeCombinedCompilerRule(ZTextStream &t, const ExtraCompiler &compiler);
@@ -404,49 +416,18 @@ protected:
     int targetMode;
     VornProject *project;
 
-    // What fixifyPath works from, worked out again only when something it depends
-    // on changes: the project's, output and working directories, CONFIG (by the
-    // identity of its shared list, which any change detaches from the copy kept
-    // here), the depth of the output directory, the run mode, the separator, and
-    // the file system as vorn knows it (the creation stamp and the clearing of the
-    // run's caches).
-    struct FixifyContext
-    {
-        ProStringList config;
-        ZString projectDir;
-        ZString outputDir;
-        ZString workingDir;
-        ZString separator;
-        uint stamp = 0;
-        uint epoch = 0;
-        int runMode = -1;
-        int depth = -1;
-        int targetMode = -1;
-        bool noFixpath = false;
-        bool valid = false;
-        // The project's and output directories resolved, and with a final "/".
-        ZString projectCanonical;
-        ZString outputCanonical;
-        ZString projectBase;
-        ZString outputBase;
-        // A destination directory in the build file's form, by whether it is the
-        // project's directory and by clean: the form itself, then the form and its
-        // ancestors each followed by the separator, nearest first.
-        struct Destination
-        {
-            ZString match;
-            ZStringList climb;
-        };
-        Destination destinations[2][2];
-    };
-    FixifyContext fixifyContext;
-    bool fixifyContextFrozen = false; // while the dependency scans run
-    void refreshFixifyContext();
+    // The fixer behind fixifyPath, bound with the project; frozen while the
+    // dependency scans run.
+    PathFixer pathFixer;
+    void refreshFixifyContext() { pathFixer.refresh(); }
     // fixifyPath of a name whose local form (its normalised text) is known;
     // *plainResult (when given) tells whether the result is known to be its own
     // local form (DepFileName::isPlainLocal).
     ZString fixifyPath(const ZString &path, const DepFileName *known, int flags, bool clean,
-        bool *plainResult = nullptr);
+        bool *plainResult = nullptr)
+    {
+        return pathFixer.fix(path, known, flags, clean, plainResult);
+    }
     // A meta file could not be written while the prl file was (the generator's
     // prl content may write the libtool and pkg-config files too).
     bool metaFileFailed = false;

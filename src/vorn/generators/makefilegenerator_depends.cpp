@@ -4,6 +4,8 @@
 // resort for includes the scan could not find, and each source's dependency list.
 #include "generators/makefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -12,16 +14,6 @@
 #include "zregexp.h"
 
 namespace {
-
-// The part after the last separator; the whole text when there is none.
-ZString lastPart(const ZString &path, const ZString &separator)
-{
-    const int at = separator.isEmpty() ? -1 : path.lastIndexOf(separator);
-    return at < 0 ? path : path.mid(at + separator.size());
-}
-
-const uchar targetForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
 
 // The absolute directory of an including file, taken from its name alone. It
 // depends on nothing but the name's directory part and the working directory
@@ -72,8 +64,7 @@ ZFileInfo MakefileGenerator::scannedFileInfo(const DepFileName &name)
 
 void MakefileGenerator::scansStarting()
 {
-    refreshFixifyContext();
-    fixifyContextFrozen = true;
+    pathFixer.freeze();
 }
 
 bool MakefileGenerator::scannedNameMissing(const ZString &dir, const ZString &name)

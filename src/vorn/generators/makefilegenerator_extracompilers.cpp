@@ -3,6 +3,9 @@
 // templates, and the makefile rules and variables written for them.
 #include "generators/makefilegenerator.h"
 
+#include "generators/extracompiler.h"
+#include "generators/makefilegenerator_p.h"
+
 #include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
@@ -20,9 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-const uchar normalForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
 
 // Runs the command through the shell; true when it exits with status 0. What the
 // program printed before comes out before the command's own output.
@@ -91,6 +91,24 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
         return false;
     const bool combine = config.contains("combine");
     const ProStringList inputVariables = project->values(key(compiler, ".input"));
+    // Runs the check on the first value of each input variable that names the
+    // file, in order; false as soon as one check fails.
+    const auto checkEachMatchingInput = [&](const auto &check) {
+        for (const ProString &variable : inputVariables) {
+            const ProStringList inputs = project->values(ProKey(variable));
+            for (const ProString &candidate : inputs) {
+                if (candidate.isEmpty())
+                    continue;
+                const ZString candidateText = candidate.toZString();
+                if (fixifyPath(candidateText, FixifyDefault, true) != file)
+                    continue;
+                if (!check(candidateText))
+                    return false;
+                break;
+            }
+        }
+        return true;
+    };
 
     if (byFunction) {
         const ProStringList functions = project->values(key(compiler, ".verify_function"));
@@ -102,32 +120,24 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
             if (inverted)
                 name.remove(0, 1);
             const ProKey functionKey(name);
-            if (combine) {
+            // The function is called with the output's name and the file.
+            const auto functionPasses = [&](const ZString &outputName) {
                 ProFunctionArgs args;
-                args.append(ProStringList(ProString(output)));
+                args.append(ProStringList(ProString(outputName)));
                 args.append(ProStringList(ProString(file)));
-                if (project->test(functionKey, args) == inverted)
+                return project->test(functionKey, args) != inverted;
+            };
+            if (combine) {
+                if (!functionPasses(output))
                     return false;
                 continue;
             }
-            for (const ProString &variable : inputVariables) {
-                const ProStringList inputs = project->values(ProKey(variable));
-                for (const ProString &candidate : inputs) {
-                    if (candidate.isEmpty())
-                        continue;
-                    const ZString candidateText = candidate.toZString();
-                    if (fixifyPath(candidateText, FixifyDefault, true) != file)
-                        continue;
-                    const ZString outputName = replaceCompilerPlaceholders(
-                        output, candidateText, ZString(), QuotingNone);
-                    ProFunctionArgs args;
-                    args.append(ProStringList(ProString(outputName)));
-                    args.append(ProStringList(ProString(file)));
-                    if (project->test(functionKey, args) == inverted)
-                        return false;
-                    break;
-                }
-            }
+            const bool passed = checkEachMatchingInput([&](const ZString &candidateText) {
+                return functionPasses(
+                    replaceCompilerPlaceholders(output, candidateText, ZString(), QuotingNone));
+            });
+            if (!passed)
+                return false;
         }
         return true;
     }
@@ -138,25 +148,12 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
             = replaceCompilerPlaceholders(command, ZString(), output, QuotingShell);
         return runVerifyCommand(expanded);
     }
-    for (const ProString &variable : inputVariables) {
-        const ProStringList inputs = project->values(ProKey(variable));
-        for (const ProString &candidate : inputs) {
-            if (candidate.isEmpty())
-                continue;
-            const ZString candidateText = candidate.toZString();
-            const ZString fixed = fixifyPath(candidateText, FixifyDefault, true);
-            if (fixed != file)
-                continue;
-            const ZString outputName
-                = replaceCompilerPlaceholders(output, candidateText, ZString(), QuotingNone);
-            const ZString expanded
-                = replaceCompilerPlaceholders(command, fixed, outputName, QuotingShell);
-            if (!runVerifyCommand(expanded))
-                return false;
-            break;
-        }
-    }
-    return true;
+    return checkEachMatchingInput([&](const ZString &candidateText) {
+        const ZString outputName
+            = replaceCompilerPlaceholders(output, candidateText, ZString(), QuotingNone);
+        return runVerifyCommand(
+            replaceCompilerPlaceholders(command, file, outputName, QuotingShell));
+    });
 }
 
 ZString MakefileGenerator::replaceCompilerPlaceholders(const ZString &text,
@@ -297,27 +294,12 @@ ZString MakefileGenerator::replaceCompilerPlaceholders(const ZString &text,
 
 namespace {
 
-// File names as a makefile names them: environment references expanded, cleaned,
-// in the target's separators; the clean form leaves the references alone.
-const uchar targetForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
-const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
-
 const int maxCommandLength = 2048;
 
 // Whether the template still holds a placeholder of the VORN_ family.
 bool hasPlaceholder(const ZString &text)
 {
     return text.indexOf(ZLatin1String("${VORN_")) >= 0;
-}
-
-// Whether a combined entry's output template depends on its inputs, that is holds
-// a placeholder other than a project variable.
-bool hasVariableOutput(const ZString &output)
-{
-    static const ZRegExp variableOutput(
-        latin1("(^|[^$])\\$\\{VORN_(?!VAR_)"), Zu::CaseSensitive, ZRegExp::RegExp);
-    return variableOutput.indexIn(output) >= 0;
 }
 
 // The deletion entries grouped into command lines that stay below the shell's
@@ -351,83 +333,49 @@ ZStringList groupDeletions(const ZStringList &entries, bool onePerLine)
 
 } // namespace
 
-struct MakefileGenerator::ExtraCompiler
-{
-    ProString name;
-    ZString output; // the output template, relative to the output directory
-    ZString command;
-    ZString dependCommand;
-    ZString directoryPrefix; // "cd <output directory> && " before the dependency command
-    ProStringList variables;
-    ProStringList depends;
-    ZStringList inputs; // the accepted inputs, as the project writes them
-    bool combine;
-    bool noClean;
-    bool explicitDependencies;
-};
-
 void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
 {
     ZString cleanList;
     const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
     for (const ProString &name : compilers) {
         ExtraCompiler compiler;
-        compiler.name = name;
-        compiler.output = fixifyPath(
+        const ZString output = fixifyPath(
             project->first(key(name, ".output")).toZString(), FixifyFromBuildDir, true);
-        compiler.command = project->valuesRef(key(name, ".commands")).join(ZChar(' '));
-        // An entry without output or command makes no rule at all; its inputs are
-        // not even checked, so no verify command runs for it.
-        if (compiler.output.isEmpty() || compiler.command.isEmpty())
+        if (!compiler.read(*project, name, output))
             continue;
-
-        compiler.dependCommand
-            = project->valuesRef(key(name, ".depend_command")).join(ZChar(' '));
-        if (!compiler.dependCommand.isEmpty()) {
-            compiler.directoryPrefix = latin1("cd ")
-                + IoUtils::shellQuoteUnix(Option::fixPathString(
-                    Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
-                + latin1(" && ");
-        }
-        compiler.variables = project->valuesRef(key(name, ".variables"));
-        compiler.depends = project->valuesRef(key(name, ".depends"));
-        const ProStringList config = project->valuesRef(key(name, ".CONFIG"));
-        compiler.combine = config.contains("combine");
-        compiler.noClean = config.contains("no_clean");
-        compiler.explicitDependencies = config.contains("explicit_dependencies");
         const ProStringList inputVariables = project->valuesRef(key(name, ".input"));
         for (const ProString &variable : inputVariables) {
             const ProStringList files = project->valuesRef(ProKey(variable));
             for (const ProString &file : files) {
                 const ZString input = file.toZString();
                 if (extraCompilerAccepts(name, input))
-                    compiler.inputs.append(input);
+                    compiler.addInput(input);
             }
         }
 
         // The target that builds every output.
         t << "compiler_" << name << "_make_all:";
-        if (compiler.combine) {
-            const ZString output = replaceCompilerPlaceholders(compiler.output,
+        if (compiler.combines()) {
+            const ZString combinedOutput = replaceCompilerPlaceholders(compiler.output(),
                 project->first(key(name, ".output")).toZString(), ZString(), QuotingNone);
-            t << ' ' << escapeDependencyPath(Option::fixPathString(output, targetForm));
+            t << ' ' << escapeDependencyPath(Option::fixPathString(combinedOutput, targetForm));
         } else {
-            for (const ZString &input : compiler.inputs) {
-                const ZString output
-                    = replaceCompilerPlaceholders(compiler.output, input, ZString(), QuotingNone);
-                t << ' ' << escapeDependencyPath(Option::fixPathString(output, targetForm));
+            for (const ZString &input : compiler.inputs()) {
+                const ZString inputOutput
+                    = replaceCompilerPlaceholders(compiler.output(), input, ZString(), QuotingNone);
+                t << ' ' << escapeDependencyPath(Option::fixPathString(inputOutput, targetForm));
             }
         }
         t << endl;
 
-        if (!compiler.noClean) {
-            if (!compiler.inputs.isEmpty()) {
+        if (!compiler.noClean()) {
+            if (!compiler.inputs().isEmpty()) {
                 cleanList += latin1("compiler_") + name.toZString() + latin1("_clean ");
             }
             writeExtraCompilerClean(t, compiler);
         }
 
-        if (compiler.combine)
+        if (compiler.combines())
             writeCombinedCompilerRule(t, compiler);
         else
             writeExtraCompilerInputRules(t, compiler);
@@ -437,18 +385,18 @@ void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
 
 void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompiler &compiler)
 {
-    ZStringList cleanFiles = project->valuesRef(key(compiler.name, ".clean")).toZStringList();
+    ZStringList cleanFiles = project->valuesRef(key(compiler.name(), ".clean")).toZStringList();
     if (cleanFiles.isEmpty())
-        cleanFiles.append(compiler.output);
+        cleanFiles.append(compiler.output());
     ZString plainClean;
     for (const ZString &file : cleanFiles) {
         plainClean += ZChar(' ');
         plainClean += escapeFilePath(Option::fixPathString(file, targetForm));
     }
     const ZString cleanCommands
-        = project->valuesRef(key(compiler.name, ".clean_commands")).join(ZChar(' '));
+        = project->valuesRef(key(compiler.name(), ".clean_commands")).join(ZChar(' '));
 
-    t << "compiler_" << compiler.name << "_clean:";
+    t << "compiler_" << compiler.name() << "_clean:";
     if (!cleanCommands.isEmpty() && !hasPlaceholder(cleanCommands))
         t << "\n\t" << cleanCommands;
 
@@ -457,9 +405,9 @@ void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompi
     } else {
         // The files depend on the input: one deletion entry per input and file.
         ZStringList entries;
-        for (const ZString &input : compiler.inputs) {
+        for (const ZString &input : compiler.inputs()) {
             const ZString output
-                = replaceCompilerPlaceholders(compiler.output, input, ZString(), QuotingNone);
+                = replaceCompilerPlaceholders(compiler.output(), input, ZString(), QuotingNone);
             for (const ZString &file : cleanFiles) {
                 const ZString expanded
                     = replaceCompilerPlaceholders(file, input, output, QuotingNone);
@@ -473,9 +421,9 @@ void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompi
     }
 
     if (hasPlaceholder(cleanCommands)) {
-        for (const ZString &input : compiler.inputs) {
+        for (const ZString &input : compiler.inputs()) {
             const ZString output
-                = replaceCompilerPlaceholders(compiler.output, input, ZString(), QuotingNone);
+                = replaceCompilerPlaceholders(compiler.output(), input, ZString(), QuotingNone);
             t << "\n\t"
               << replaceCompilerPlaceholders(cleanCommands, input, output, QuotingMakefile);
         }
@@ -485,9 +433,9 @@ void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompi
 
 void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const ExtraCompiler &compiler)
 {
-    const bool runDependCommand = !compiler.dependCommand.isEmpty() && wantsDependencies();
+    const bool runDependCommand = !compiler.dependCommand().isEmpty() && wantsDependencies();
     const ZStringList depends
-        = fixifyPaths(compiler.depends.toZStringList(), FixifyFromBuildDir, true);
+        = fixifyPaths(compiler.depends().toZStringList(), FixifyFromBuildDir, true);
     // The extensions of the files handed to the scanner, C first, then C++, then
     // headers.
     ZStringList sourceExtensions;
@@ -498,14 +446,14 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
             sourceExtensions += project->values(ProKey(variable)).toZStringList();
     }
 
-    for (const ZString &input : compiler.inputs) {
+    for (const ZString &input : compiler.inputs()) {
         // 1. The input's scanned dependencies and the input itself.
         ZStringList prerequisites = sourceDependencies(input);
         prerequisites.append(Option::fixPathString(input, cleanTargetForm));
 
         // 2. The output for this input.
         const ZString output = Option::fixPathString(
-            replaceCompilerPlaceholders(compiler.output, input, ZString(), QuotingNone),
+            replaceCompilerPlaceholders(compiler.output(), input, ZString(), QuotingNone),
             targetForm);
 
         // 3. The entry's further dependencies, expanded for this input.
@@ -513,13 +461,8 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
             prerequisites.append(replaceCompilerPlaceholders(depend, input, output, QuotingNone));
 
         // 4. The command, its variables renamed to the VORN_COMP_ ones.
-        ZString command
-            = replaceCompilerPlaceholders(compiler.command, input, output, QuotingMakefile);
-        for (const ProString &variable : compiler.variables) {
-            const ZString name = variable.toZString();
-            command.replace(
-                latin1("$(") + name + ZChar(')'), latin1("$(VORN_COMP_") + name + ZChar(')'));
-        }
+        const ZString command = compiler.withCompilerVariables(
+            replaceCompilerPlaceholders(compiler.command(), input, output, QuotingMakefile));
 
         // 5. What the dependency command prints, and what the source files among
         //    the prerequisites include.
@@ -529,14 +472,7 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
             for (const ZString &prerequisite : prerequisites) {
                 if (!ZFile::exists(prerequisite))
                     continue;
-                bool source = false;
-                for (const ZString &extension : sourceExtensions) {
-                    if (prerequisite.endsWith(extension)) {
-                        source = true;
-                        break;
-                    }
-                }
-                if (!source)
+                if (!endsWithAny(prerequisite, sourceExtensions))
                     continue;
                 if (!hasSourceFile(prerequisite, TypeC))
                     addSourceFile(prerequisite, SeekIncludes, TypeC);
@@ -563,36 +499,36 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
 
 void MakefileGenerator::writeCombinedCompilerRule(ZTextStream &t, const ExtraCompiler &compiler)
 {
-    if (hasVariableOutput(compiler.output)) {
+    if (compiler.hasVariableOutput()) {
         warnMessage(WarnLogic, "VORN_EXTRA_COMPILERS(%s) with combine has variable output.",
-            compiler.name.toLatin1().constData());
+            compiler.name().toLatin1().constData());
         return;
     }
 
-    const bool runDependCommand = !compiler.dependCommand.isEmpty() && wantsDependencies();
+    const bool runDependCommand = !compiler.dependCommand().isEmpty() && wantsDependencies();
     const ZStringList depends
-        = fixifyPaths(compiler.depends.toZStringList(), FixifyFromBuildDir, true);
+        = fixifyPaths(compiler.depends().toZStringList(), FixifyFromBuildDir, true);
     ZStringList inputs;
     ZStringList prerequisites = depends;
-    for (const ZString &input : compiler.inputs) {
+    for (const ZString &input : compiler.inputs()) {
         prerequisites += sourceDependencies(input);
         inputs.append(Option::fixPathString(input, cleanTargetForm));
         if (runDependCommand)
-            prerequisites += extraCompilerCommandDependencies(compiler, input, compiler.output);
+            prerequisites += extraCompilerCommandDependencies(compiler, input, compiler.output());
     }
     // An output that is also an input is neither its own input nor prerequisite.
-    inputs.removeAll(compiler.output);
-    prerequisites.removeAll(compiler.output);
+    inputs.removeAll(compiler.output());
+    prerequisites.removeAll(compiler.output());
     if (inputs.isEmpty())
         return;
 
     const ZString output
-        = replaceCompilerPlaceholders(compiler.output, ZString(), ZString(), QuotingNone);
+        = replaceCompilerPlaceholders(compiler.output(), ZString(), ZString(), QuotingNone);
     const ZString command = replaceCompilerPlaceholders(
-        compiler.command, inputs, ZStringList(output), QuotingMakefile);
+        compiler.command(), inputs, ZStringList(output), QuotingMakefile);
 
     t << escapeDependencyPath(Option::fixPathString(output, targetForm)) << ':';
-    if (!compiler.explicitDependencies) {
+    if (!compiler.explicitDependencies()) {
         t << ' ' << stringBlock(escapeDependencyPaths(inputs)) << ' '
           << stringBlock(escapeDependencyPaths(prerequisites));
     } else {
@@ -604,10 +540,8 @@ void MakefileGenerator::writeCombinedCompilerRule(ZTextStream &t, const ExtraCom
 ZStringList MakefileGenerator::extraCompilerCommandDependencies(
     const ExtraCompiler &compiler, const ZString &input, const ZString &output)
 {
-    const ZString command = compiler.directoryPrefix
-        + Option::fixPathString(
-            replaceCompilerPlaceholders(compiler.dependCommand, input, output, QuotingShell),
-            Option::FixPathExpandEnvVars);
+    const ZString command = compiler.dependCommandLine(
+        replaceCompilerPlaceholders(compiler.dependCommand(), input, output, QuotingShell));
 
     const ZByteArray bytes = IoUtils::commandOutput(command.toLatin1());
     // The command may have made files that were missing before.
@@ -644,7 +578,7 @@ ZStringList MakefileGenerator::extraCompilerCommandDependencies(
                 warnMessage(WarnDeprecated,
                     ".depend_command for extra compiler %s prints paths relative to source "
                     "directory",
-                    compiler.name.toLatin1().constData());
+                    compiler.name().toLatin1().constData());
             }
         }
         resolved.append(fixifyPath(file, FixifyDefault, true));

@@ -7,7 +7,6 @@
 // same root removes exactly what was staged.
 #include "generators/makefilegenerator.h"
 
-#include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -31,12 +30,6 @@ ZString sedEscape(const ZString &text)
     ZString escaped = text;
     escaped.replace(ZChar('/'), latin1("\\\\\\\\"));
     return escaped;
-}
-
-ZString quoteForShell(const ZString &argument)
-{
-    return windowsSeparator() ? IoUtils::shellQuoteWin(argument)
-                              : IoUtils::shellQuoteUnix(argument);
 }
 
 } // namespace
@@ -309,11 +302,11 @@ ZString MakefileGenerator::installMetaFileCommand(
             continue;
         const ZString replace = project->first(key(rule, ".replace")).toZString();
         expressions += latin1(" -e ")
-            + quoteForShell(latin1("s,") + match + ZChar(',') + replace + latin1(",g"));
+            + shellQuote(latin1("s,") + match + ZChar(',') + replace + latin1(",g"));
         if (windowsSeparator()
             && project->first(key(rule, ".CONFIG")).toZString().indexOf(latin1("path")) != -1) {
             expressions += latin1(" -e ")
-                + quoteForShell(latin1("s,") + sedEscape(match) + ZChar(',') + sedEscape(replace)
+                + shellQuote(latin1("s,") + sedEscape(match) + ZChar(',') + sedEscape(replace)
                     + latin1(",gi"));
         }
     }

@@ -22,10 +22,8 @@ ZString MakefileGenerator::libraryMetaBase(const ZString &library)
 
 ZString MakefileGenerator::projectDirectoryName()
 {
-    if (!fixifyContextFrozen)
-        refreshFixifyContext();
     // The form fixifyPath compares its cleaned results to, towards the project.
-    const ZString &match = fixifyContext.destinations[1][1].match;
+    const ZString &match = pathFixer.projectDirectoryForm();
     const int cut = std::max(match.lastIndexOf(ZChar('/')), match.lastIndexOf(ZChar('\\')));
     return match.mid(cut + 1);
 }

@@ -4,18 +4,13 @@
 // directories extra compilers write into.
 #include "generators/makefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornglobals.h"
 #include "vornproject.h"
 
 #include "zdir.h"
-
-namespace {
-
-const uchar normalForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
-
-} // namespace
 
 void MakefileGenerator::setUpOutputDirs()
 {

@@ -4,12 +4,12 @@
 // "${prefix}" variable, so the installed tree can be moved as a whole.
 #include "generators/makefilegenerator.h"
 
-#include "ioutils.h"
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornproject.h"
 
 #include "latin1text.h"
-#include "zdir.h"
 #include "zsavefile.h"
 #include "ztextstream.h"
 
@@ -31,10 +31,7 @@ ZString MakefileGenerator::pkgConfigFilePath(bool fixify)
     const ZString &separator = Option::dirSeparator;
     ZString name = project->first(ProKey("VORN_PKGCONFIG_FILE")).toZString();
     if (name.isEmpty()) {
-        name = project->first(ProKey("TARGET")).toZString();
-        const int cut = separator.isEmpty() ? -1 : name.lastIndexOf(separator);
-        if (cut != -1)
-            name.remove(0, cut + separator.size());
+        name = lastPart(project->first(ProKey("TARGET")).toZString(), separator);
         if (name.startsWith(ZLatin1String("lib")))
             name.remove(0, 3);
         const int dot = name.indexOf(ZChar('.'));
@@ -50,13 +47,7 @@ ZString MakefileGenerator::pkgConfigFilePath(bool fixify)
         name.prepend(subDir);
     }
 
-    if (fixify) {
-        const ProKey destDirKey("DESTDIR");
-        if (ZDir::isRelativePath(name) && !project->isEmpty(destDirKey))
-            name.prepend(project->first(destDirKey).toZString());
-        name = fixifyPath(name, FixifyFromBuildDir | FixifyToSourceDir, true);
-    }
-    return name;
+    return fixify ? metaFileOpenPath(name) : name;
 }
 
 ZString MakefileGenerator::pkgConfigPrefixDir()
@@ -82,13 +73,9 @@ ZString MakefileGenerator::withPrefixVariable(const ZString &path)
 bool MakefileGenerator::writePkgConfig()
 {
     const ZString path = pkgConfigFilePath(true);
-    ensureDirectory(cachedFileInfo(path).path());
     ZSaveFile file(path);
-    if (!openMetaFile(file))
+    if (!openListedMetaFile(file, path))
         return false;
-    const ProString local(fixifyPath(path, FixifyDefault, true));
-    project->valuesRef(ProKey("ALL_DEPS")).append(local);
-    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(local);
 
     ZTextStream t(&file);
     const ZString prefix = pkgConfigPrefixDir();
@@ -172,9 +159,7 @@ bool MakefileGenerator::writePkgConfig()
         if (configActive("shared"))
             libraryOption += project->first(ProKey("TARGET_VERSION_EXT")).toZString();
     }
-    t << (Option::dirSeparator == ZLatin1String("\\") ? IoUtils::shellQuoteWin(libraryOption)
-                                                      : IoUtils::shellQuoteUnix(libraryOption))
-      << ' ' << endl;
+    t << shellQuote(libraryOption) << ' ' << endl;
 
     if (configActive("staticlib")) {
         ProStringList libraryVariables = project->values(ProKey("VORN_INTERNAL_PRL_LIBS"));

@@ -9,6 +9,7 @@
 #include "vornbuiltins.h"
 #include "vornproject.h"
 
+#include "zdir.h"
 #include "zsavefile.h"
 #include "ztextstream.h"
 
@@ -155,6 +156,15 @@ void MakefileGenerator::writePrlContent(ZTextStream &t)
     }
 }
 
+ZString MakefileGenerator::metaFileOpenPath(const ZString &name)
+{
+    const ProKey destDirKey("DESTDIR");
+    ZString path = name;
+    if (ZDir::isRelativePath(path) && !project->isEmpty(destDirKey))
+        path.prepend(project->first(destDirKey).toZString());
+    return fixifyPath(path, FixifyFromBuildDir | FixifyToSourceDir, true);
+}
+
 bool MakefileGenerator::openMetaFile(ZSaveFile &file)
 {
     if (file.open(ZIODevice::WriteOnly))
@@ -163,6 +173,17 @@ bool MakefileGenerator::openMetaFile(ZSaveFile &file)
         file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());
     metaFileFailed = true;
     return false;
+}
+
+bool MakefileGenerator::openListedMetaFile(ZSaveFile &file, const ZString &path)
+{
+    ensureDirectory(cachedFileInfo(path).path());
+    if (!openMetaFile(file))
+        return false;
+    const ProString local(fixifyPath(path, FixifyDefault, true));
+    project->valuesRef(ProKey("ALL_DEPS")).append(local);
+    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(local);
+    return true;
 }
 
 bool MakefileGenerator::commitMetaFile(ZSaveFile &file)

@@ -4,6 +4,7 @@
 // of a project with several build passes, which treats every pass as a
 // sub-target whose makefile lies beside it.
 #include "generators/makefilegenerator.h"
+#include "generators/makefilegenerator_p.h"
 #include "generators/subdirsentrykeys.h"
 #include "generators/subtarget.h"
 
@@ -17,13 +18,6 @@
 #include "ztextstream.h"
 
 namespace {
-
-ZString withTrailingSeparator(const ZString &directory)
-{
-    if (directory.isEmpty() || directory.endsWith(Option::dirSeparator))
-        return directory;
-    return directory + Option::dirSeparator;
-}
 
 // The standard targets every sub-target gets a rule for. A subdirs makefile
 // installs through its own install rules, which depend on the aggregates

@@ -2,17 +2,12 @@
 // up in the search path, and what is still missing is matched as a wildcard.
 #include "generators/makefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornproject.h"
 
 #include "zdir.h"
-
-namespace {
-
-const uchar normalForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
-
-} // namespace
 
 ProStringList MakefileGenerator::searchVpath(
     ProStringList files, int flags, const ZString &searchVariable)

@@ -3,6 +3,8 @@
 // order in which the application and library writer runs its sections.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/mac/targetprojectstate.h"
+
 #include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
@@ -129,7 +131,6 @@ bool ProjectBuilderMakefileGenerator::usesPrecompiledHeaders()
 bool ProjectBuilderMakefileGenerator::writeTargetProject(ZTextStream &t)
 {
     TargetProjectState state;
-    state.configGroups << ProString("PROJECT") << ProString("TARGET");
 
     writeProjectHeader(t);
     if (!writeRegenerationPhase(t))
@@ -167,16 +168,6 @@ ZString ProjectBuilderMakefileGenerator::auxMakefileCommand(const ZString &makef
 {
     return ZLatin1String("make -C ") + IoUtils::shellQuoteUnix(Option::outputDir)
         + ZLatin1String(" -f ") + IoUtils::shellQuoteUnix(makefilePath);
-}
-
-bool ProjectBuilderMakefileGenerator::endsWithAny(
-    const ZString &path, const ZStringList &extensions)
-{
-    for (const ZString &extension : extensions) {
-        if (path.endsWith(extension))
-            return true;
-    }
-    return false;
 }
 
 void ProjectBuilderMakefileGenerator::insertCustomSettings(

@@ -24,6 +24,7 @@
 #include "zstring.h"
 #include "zvariant.h"
 
+class TargetProjectState;
 class ZSaveFile;
 class ZTextStream;
 
@@ -96,13 +97,6 @@ public:
     void writeInfoPlist(ZTextStream &t);
 
 protected:
-    // What the sections of writeTargetProject hand on besides project variables.
-    struct TargetProjectState
-    {
-        ProStringList configGroups; // "PROJECT", "TARGET"
-        ZString defaultConfigName; // "Debug" or "Release", set by the configurations
-    };
-
     // --- The application and library writer, in the order its sections run ---
     bool writeTargetProject(ZTextStream &t);
     // (projectbuildermakefilegenerator_sources.cpp)
@@ -144,6 +138,8 @@ protected:
     // (projectbuildermakefilegenerator_targets.cpp)
     void writeProductsAndTargets(ZTextStream &t);
     // (projectbuildermakefilegenerator_configs.cpp)
+    // The sections hand on the levels and the default configuration through
+    // state (TargetProjectState).
     void writeBuildConfigurations(ZTextStream &t, TargetProjectState &state);
     // (projectbuildermakefilegenerator_closure.cpp)
     void writeProjectClosure(ZTextStream &t, const TargetProjectState &state);
@@ -173,8 +169,6 @@ protected:
     bool closeAuxMakefile(ZSaveFile &makefile, ZTextStream &t);
     // The make command of a shell-script phase for an auxiliary makefile.
     ZString auxMakefileCommand(const ZString &makefilePath);
-    // Whether the path ends in one of the extensions.
-    static bool endsWithAny(const ZString &path, const ZStringList &extensions);
     // The project's VORN_MAC_XCODE_SETTINGS that apply to the configuration ("Debug"
     // or "Release"; a setting's ".build" names the one it is limited to), under
     // their ".name" when renamed, with their ".value".

@@ -5,6 +5,8 @@
 // bundle.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/mac/targetprojectstate.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -17,7 +19,7 @@
 void ProjectBuilderMakefileGenerator::writeProjectClosure(
     ZTextStream &t, const TargetProjectState &state)
 {
-    for (const ProString &group : state.configGroups) {
+    for (const ProString &group : state.configGroups()) {
         t << "\t\t" << objectKey(ZLatin1String("VORN_PBX_BUILDCONFIG_LIST_") + group.toZString())
           << " = {\n";
         writeLine(t, 3, writeSetting("isa", "XCConfigurationList", Bare));
@@ -28,7 +30,7 @@ void ProjectBuilderMakefileGenerator::writeProjectClosure(
                 List, 4));
         writeLine(t, 3, writeSetting("defaultConfigurationIsVisible", "0", Bare));
         writeLine(t, 3,
-            writeSetting(latin1("defaultConfigurationName"), ProString(state.defaultConfigName)));
+            writeSetting(latin1("defaultConfigurationName"), ProString(state.defaultConfigName())));
         t << "\t\t};\n";
     }
 

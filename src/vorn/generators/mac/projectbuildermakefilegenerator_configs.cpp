@@ -5,6 +5,8 @@
 // custom settings, product name) opens every object.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/mac/targetprojectstate.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -62,11 +64,10 @@ void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
         else
             settings.insert(latin1("PRODUCT_NAME"), libraryProductName());
 
-        if (configActive("debug") != releasePass)
-            state.defaultConfigName = configuration;
+        state.configurationWritten(configuration, releasePass, configActive("debug"));
 
         // --- One object per level ---
-        for (const ProString &level : state.configGroups) {
+        for (const ProString &level : state.configGroups()) {
             const ZString configKey = objectKey(
                 ZLatin1String("VORN_PBX_BUILDCONFIG_") + configuration + level.toZString());
             project->valuesRef(ProKey(ZLatin1String("VORN_PBX_BUILDCONFIGS_") + level.toZString()))

@@ -470,14 +470,8 @@ ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)
     const ZString suffix = clangStyle ? extension : ZString();
     prefix += Option::dirSeparator;
     prefix += project->first(key("VORN_PRECOMP_PREFIX")).toZString();
-    const ProStringList compilers = project->values(key("VORN_BUILTIN_COMPILERS"));
-    for (const ProString &compiler : compilers) {
-        if (project->isEmpty(composedKey("VORN_", compiler, "FLAGS_PRECOMPILE")))
-            continue;
-        const ZString language
-            = project->first(composedKey("VORN_LANGUAGE_", compiler)).toZString();
-        if (language.isEmpty())
-            continue;
+    // The first compiler whose sources the file is one of gives the dependencies.
+    forEachPrecompilingCompiler(*project, [&](const ProString &compiler, const ZString &language) {
         const ProString extensionKey = compiler == "CXX" ? ProString("CPP") : compiler;
         const ProStringList sourceExtensions
             = project->values(composedKey("VORN_EXT_", extensionKey));
@@ -490,8 +484,9 @@ ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)
                 if (!dependencies.contains(output))
                     dependencies.append(output);
             }
-            return dependencies;
+            return false;
         }
-    }
+        return true;
+    });
     return dependencies;
 }

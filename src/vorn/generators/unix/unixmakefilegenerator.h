@@ -143,6 +143,10 @@ protected:
     // Shared libraries, plugins and library bundles with the archive beside them
     // (unixmakefilegenerator_linkrules.cpp).
     void writeLibraryLinkRules(ZTextStream &t, UnixBodyState &state);
+    // The link flags of the build's kind: VORN_LFLAGS_DEBUG under CONFIG debug,
+    // else those of a release with (CONFIG debug_info) or without debugging
+    // information.
+    ZString buildKindLinkFlags();
     // The "all" rule (unixmakefilegenerator_body.cpp).
     void writeAllRule(ZTextStream &t, const UnixBodyState &state);
 

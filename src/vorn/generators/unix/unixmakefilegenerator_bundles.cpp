@@ -6,6 +6,8 @@
 // "all" builds it, and VORN_BUNDLED_FILES, which the install commands read.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -17,9 +19,6 @@
 #include "ztextstream.h"
 
 namespace {
-
-const uchar normalisedPath
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
 
 // One sed substitution of the property-list command: the three pieces the
 // command is glued from.
@@ -133,11 +132,11 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
             const int slash = linkName.indexOf(ZChar('/'));
             if (slash > 0)
                 linkName = linkName.left(slash);
-            symbolicLinks.insert(Option::fixPathString(directory + linkName, normalisedPath),
+            symbolicLinks.insert(Option::fixPathString(directory + linkName, targetForm),
                 version + latin1("/Current/") + linkName);
             directory += version + ZChar('/') + frameworkVersion + ZChar('/');
         }
-        directory = Option::fixPathString(directory + subPath, normalisedPath);
+        directory = Option::fixPathString(directory + subPath, targetForm);
 
         const ProStringList files = project->values(key(dataSet, ".files"));
         for (const ProString &value : files) {

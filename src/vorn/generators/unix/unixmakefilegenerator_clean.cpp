@@ -2,6 +2,7 @@
 // project's sources into a compressed archive, "incrclean", "clean" and
 // "distclean"; and the dist rules a subdirs makefile adds to its sub-target
 // rules, which have every sub-project copy its own files into the same folder.
+#include "generators/makefilegenerator_p.h"
 #include "generators/subtarget.h"
 #include "generators/unix/unixmakefilegenerator.h"
 
@@ -13,13 +14,6 @@
 #include "ztextstream.h"
 
 namespace {
-
-ZString withTrailingSeparator(const ZString &directory)
-{
-    if (directory.isEmpty() || directory.endsWith(Option::dirSeparator))
-        return directory;
-    return directory + Option::dirSeparator;
-}
 
 // Whether "cp --parents" run in the output directory puts the file below the
 // folder it copies into: a relative name that does not climb out with "..".

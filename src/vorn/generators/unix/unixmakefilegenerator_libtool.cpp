@@ -4,10 +4,11 @@
 // and the meta-file reader can read it back.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornproject.h"
 
-#include "zdir.h"
 #include "zsavefile.h"
 #include "ztextstream.h"
 
@@ -26,10 +27,7 @@ void UnixMakefileGenerator::writePrlContent(ZTextStream &t)
 ZString UnixMakefileGenerator::libtoolFilePath(bool fixify)
 {
     const ZString &separator = Option::dirSeparator;
-    ZString name = variableLine(ProKey("TARGET"));
-    const int cut = separator.isEmpty() ? -1 : name.lastIndexOf(separator);
-    if (cut != -1)
-        name.remove(0, cut + separator.size());
+    ZString name = lastPart(variableLine(ProKey("TARGET")), separator);
     const int dot = name.indexOf(ZChar('.'));
     if (dot != -1)
         name.truncate(dot);
@@ -39,29 +37,18 @@ ZString UnixMakefileGenerator::libtoolFilePath(bool fixify)
     if (!project->isEmpty(subDirKey))
         name.prepend(project->first(subDirKey).toZString() + separator);
 
-    if (fixify) {
-        const ProKey destDirKey("DESTDIR");
-        if (ZDir::isRelativePath(name) && !project->isEmpty(destDirKey))
-            name.prepend(project->first(destDirKey).toZString());
-        name = fixifyPath(name, FixifyFromBuildDir | FixifyToSourceDir, true);
-    }
-    return name;
+    return fixify ? metaFileOpenPath(name) : name;
 }
 
 bool UnixMakefileGenerator::writeLibtoolFile()
 {
     const ZString &separator = Option::dirSeparator;
     const ZString path = libtoolFilePath(true);
-    const int cut = separator.isEmpty() ? -1 : path.lastIndexOf(separator);
-    const ZString name = cut == -1 ? path : path.mid(cut + separator.size());
+    const ZString name = lastPart(path, separator);
 
-    ensureDirectory(cachedFileInfo(path).path());
     ZSaveFile file(path);
-    if (!openMetaFile(file))
+    if (!openListedMetaFile(file, path))
         return false;
-    const ProString local(fixifyPath(path, FixifyDefault, true));
-    project->valuesRef(ProKey("ALL_DEPS")).append(local);
-    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(local);
 
     const bool plugin = configActive("plugin");
     ZString libraryNames;

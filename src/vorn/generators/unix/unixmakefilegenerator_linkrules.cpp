@@ -11,6 +11,15 @@
 #include "zregexp.h"
 #include "ztextstream.h"
 
+ZString UnixMakefileGenerator::buildKindLinkFlags()
+{
+    if (configActive("debug"))
+        return variableLine(key("VORN_LFLAGS_DEBUG"));
+    if (configActive("debug_info"))
+        return variableLine(key("VORN_LFLAGS_RELEASE_WITH_DEBUGINFO"));
+    return variableLine(key("VORN_LFLAGS_RELEASE"));
+}
+
 void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState &state)
 {
     // The directory the library is linked into, inside its bundle for a bundle.
@@ -60,12 +69,7 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
             ZString flags = variableLine(key("VORN_LFLAGS_SHLIB")) + ZChar(' ');
             if (!project->isEmpty(key("VORN_LFLAGS_INCREMENTAL")))
                 flags += variableLine(key("VORN_LFLAGS_INCREMENTAL")) + ZChar(' ');
-            if (configActive("debug"))
-                flags += variableLine(key("VORN_LFLAGS_DEBUG"));
-            else if (configActive("debug_info"))
-                flags += variableLine(key("VORN_LFLAGS_RELEASE_WITH_DEBUGINFO"));
-            else
-                flags += variableLine(key("VORN_LFLAGS_RELEASE"));
+            flags += buildKindLinkFlags();
             t << escapeDependencyPath(file) << ": $(INCREMENTAL_OBJECTS)\n\t";
             if (!destDirEscaped.isEmpty())
                 t << makeDirCommand(destDirEscaped, false) << "\n\t";

@@ -96,12 +96,7 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
             const ZString file = variableLine(key("DESTDIR")) + latin1("lib") + name + ZChar('.')
                 + project->first(key("VORN_EXTENSION_SHLIB")).toZString();
             ZString flags = variableLine(key("VORN_LFLAGS_SHLIB")) + ZChar(' ');
-            if (configActive("debug"))
-                flags += variableLine(key("VORN_LFLAGS_DEBUG"));
-            else if (configActive("debug_info"))
-                flags += variableLine(key("VORN_LFLAGS_RELEASE_WITH_DEBUGINFO"));
-            else
-                flags += variableLine(key("VORN_LFLAGS_RELEASE"));
+            flags += buildKindLinkFlags();
             t << escapeDependencyPath(file) << ": $(INCREMENTAL_OBJECTS)\n\t";
             if (!destDir.isEmpty())
                 t << "\n\t" << makeDirCommand(destDir, true) << "\n\t";

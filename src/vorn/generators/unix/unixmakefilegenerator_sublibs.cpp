@@ -147,18 +147,12 @@ ZStringList UnixMakefileGenerator::precompiledHeaderFiles()
     outputBase += Option::dirSeparator;
     const ZString prefix = project->first(key("VORN_PRECOMP_PREFIX")).toZString();
     const ZString suffix = clangStyle ? outputExtension : ZString();
-    const ProStringList compilers = project->values(key("VORN_BUILTIN_COMPILERS"));
-    for (const ProString &compiler : compilers) {
-        if (project->isEmpty(composedKey("VORN_", compiler, "FLAGS_PRECOMPILE")))
-            continue;
-        const ZString language
-            = project->first(composedKey("VORN_LANGUAGE_", compiler)).toZString();
-        if (language.isEmpty())
-            continue;
+    forEachPrecompilingCompiler(*project, [&](const ProString &, const ZString &language) {
         // Only the suffix carries the architecture: without one every
         // architecture names the same file.
         for (const ProString &architecture : architectures)
             files.append(outputBase + prefix + language + withArchitecture(suffix, architecture));
-    }
+        return true;
+    });
     return files;
 }

@@ -14,18 +14,6 @@
 
 namespace {
 
-const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
-
-// Whether the name ends with one of the extensions; the first match counts.
-bool hasExtension(const ZString &name, const ZStringList &extensions)
-{
-    for (const ZString &extension : extensions) {
-        if (name.endsWith(extension))
-            return true;
-    }
-    return false;
-}
-
 // The name NAME of a bare library file "libNAME.EXT" whose extension is one the
 // MinGW linker finds through "-lNAME" (an import library before a plain archive:
 // "libfoo.dll.a" is foo, not foo.dll); empty for any other text.
@@ -150,9 +138,9 @@ ZStringList &MingwMakefileGenerator::sourceDependencies(const ZString &file)
     if (pchOutputDir.isEmpty())
         return dependencies;
     // A name that ends with an extension of both lists depends on both outputs.
-    if (hasExtension(file, Option::cExtensions))
+    if (endsWithAny(file, Option::cExtensions))
         appendOnce(dependencies, pchOutputDir + Option::dirSeparator + ZChar('c'));
-    if (hasExtension(file, Option::cppExtensions))
+    if (endsWithAny(file, Option::cppExtensions))
         appendOnce(dependencies, pchOutputDir + Option::dirSeparator + latin1("c++"));
     return dependencies;
 }

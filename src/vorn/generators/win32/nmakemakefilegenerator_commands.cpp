@@ -4,6 +4,8 @@
 // precompiled-header options spliced in.
 #include "generators/win32/nmakemakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
@@ -33,16 +35,6 @@ ZString replaceCompileOption(const ZString &text, const ZString &replacement)
     }
     result += text.mid(copied);
     return result;
-}
-
-// Whether the file name ends with one of the extensions (case-sensitive).
-bool hasExtension(const ZString &file, const ZStringList &extensions)
-{
-    for (const ZString &extension : extensions) {
-        if (file.endsWith(extension))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -95,10 +87,10 @@ ZString NmakeMakefileGenerator::defaultInstallCommands(const ZString &installSet
 ZStringList &NmakeMakefileGenerator::sourceDependencies(const ZString &file)
 {
     ZStringList &list = MakefileGenerator::sourceDependencies(file);
-    if (!pchObject.isEmpty() && hasExtension(file, Option::cppExtensions)
+    if (!pchObject.isEmpty() && endsWithAny(file, Option::cppExtensions)
         && !list.contains(pchObject))
         list.append(pchObject);
-    if (!pchObjectC.isEmpty() && hasExtension(file, Option::cExtensions)
+    if (!pchObjectC.isEmpty() && endsWithAny(file, Option::cExtensions)
         && !list.contains(pchObjectC))
         list.append(pchObjectC);
     return list;

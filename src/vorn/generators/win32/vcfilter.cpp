@@ -3,6 +3,8 @@
 // precompiled-header settings.
 #include "vcfilter.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "vcconfiguration.h"
 #include "vcproject.h"
 #include "vcprojgenerator.h"
@@ -17,13 +19,9 @@
 
 namespace {
 
-const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSeparators;
-const uchar toolPathFlags
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
-
 ZString fixedTargetPath(const ZString &path)
 {
-    return Option::fixPathString(path, cleanTargetFlags);
+    return Option::fixPathString(path, cleanTargetForm);
 }
 
 // The text up to its first blank; all of it when it has none.
@@ -214,7 +212,7 @@ bool VCFilter::addCustomBuildForFile(const VCFilterFile &file)
             CustomBuildTool.CommandLine += splitCommandLines(trimmedCommand);
         if (CustomBuildTool.ToolPath.isEmpty()) {
             CustomBuildTool.ToolPath
-                += Option::fixPathString(ZFileInfo(firstWord(command)).path(), toolPathFlags);
+                += Option::fixPathString(ZFileInfo(firstWord(command)).path(), targetForm);
         }
         CustomBuildTool.Outputs.append(output);
 

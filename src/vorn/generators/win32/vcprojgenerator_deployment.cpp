@@ -9,6 +9,8 @@
 // instead, which the MSBuild writer turns into deployable items.
 #include "vcprojgenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -17,13 +19,6 @@
 #include "zfileinfo.h"
 
 namespace {
-
-// References to environment variables expanded, cleaned, target separators.
-const uchar targetForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
-// The same with "/" as the separator.
-const uchar normalForm
-    = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
 
 // One AdditionalFiles entry.
 ZString deploymentEntry(const ZString &name, const ZString &hostFolder, const ZString &deviceFolder)

@@ -4,6 +4,8 @@
 // reports, and one group per extra compiler with the files that compiler takes.
 #include "vcprojgenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "ioutils.h"
 #include "latin1text.h"
 #include "option.h"
@@ -14,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-const uchar cleanTargetFlags = Option::FixPathClean | Option::FixPathToTargetSeparators;
 
 // What a shell command prints on its standard output, as Latin-1 text read in
 // pieces of 255 bytes, each of which counts up to its first NUL byte. Empty when
@@ -237,7 +237,7 @@ void VcprojGenerator::initExtraCompilerOutputs()
                         continue;
                     group.addFile(Option::fixPathString(
                         replaceCompilerPlaceholders(input, ZString(), ZString(), QuotingNone),
-                        cleanTargetFlags));
+                        cleanTargetForm));
                 }
             }
         } else if (project->values(key(compiler, ".CONFIG")).contains("combine")) {
@@ -245,7 +245,7 @@ void VcprojGenerator::initExtraCompilerOutputs()
             const ZString output = project->first(key(compiler, ".output")).toZString();
             group.addFile(Option::fixPathString(
                 replaceCompilerPlaceholders(output, ZString(), ZString(), QuotingNone),
-                cleanTargetFlags));
+                cleanTargetForm));
         } else if (!inputVariables.isEmpty()) {
             const ZString output = project->first(key(compiler, ".output")).toZString();
             for (const ProString &file : project->values(ProKey(inputVariables.first()))) {
@@ -254,7 +254,7 @@ void VcprojGenerator::initExtraCompilerOutputs()
                     continue;
                 group.addFile(Option::fixPathString(
                     replaceCompilerPlaceholders(input, output, ZString(), QuotingNone),
-                    cleanTargetFlags));
+                    cleanTargetForm));
             }
         }
 

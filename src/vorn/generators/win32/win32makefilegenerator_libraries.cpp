@@ -3,14 +3,13 @@
 #include "generators/win32/win32makefilegenerator.h"
 
 #include "generators/librarysearchindex.h"
+#include "generators/makefilegenerator_p.h"
 
 #include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
 namespace {
-
-const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
 
 // Repeated "-L" options keep their first place; any other repeated option keeps
 // its last place, so that a library stays behind every library that needs it.

@@ -1,6 +1,8 @@
 // The standard body of Windows makefiles and their clean rules.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 #include "vornproject.h"
 
@@ -11,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-const uchar cleanTargetForm = Option::FixPathClean | Option::FixPathToTargetSeparators;
 
 // cmd.exe takes command lines of at most this many characters.
 const int commandLineLimit = 2047;

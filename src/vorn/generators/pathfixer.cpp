@@ -1,0 +1,286 @@
+// Path fixing between the project's directory and the output directory.
+#include "generators/pathfixer.h"
+
+#include "generators/depfilename.h"
+#include "generators/makefilegenerator.h" // existingFileInfo, the run's file cache
+
+#include "canonicalpathcache.h"
+#include "option.h"
+#include "vornproject.h"
+
+#include "zdir.h"
+#include "zfileinfo.h"
+
+#include <algorithm>
+
+namespace {
+
+// The directory with links, "." and ".." resolved when it exists.
+ZString canonicalDirectory(const ZString &dir)
+{
+    const ZFileInfo info = MakefileGenerator::existingFileInfo(dir);
+    return info.exists() ? CanonicalPathCache::canonicalFilePath(dir) : dir;
+}
+
+// Whether the path is relative for the build file: on a Windows target a drive
+// letter and a colon ("C:/x", "c:\\x") begin an absolute path, although this
+// machine would read it as a relative one.
+bool isRelativeForTarget(const ZString &path, bool windowsTarget)
+{
+    if (windowsTarget && path.size() > 1 && path.at(1) == ZChar(':') && path.at(0).isLetter())
+        return false;
+    return ZDir::isRelativePath(path);
+}
+
+// The target form of the text, cleaned or not. A text without backslashes or
+// quotes, on a target whose separator is "/", needs at most the cleaning, which
+// is worked out here without the cache lookup of Option::fixPathString.
+ZString targetPathForm(const ZString &text, bool clean)
+{
+    if (Option::dirSeparator == ZLatin1String("/")) {
+        const ZChar *units = text.constData();
+        const int size = text.size();
+        int i = 0;
+        while (i < size && units[i].unicode() != '\\' && units[i].unicode() != '"'
+            && units[i].unicode() != '\'')
+            ++i;
+        if (i == size)
+            return clean ? ZDir::cleanPath(text) : text;
+    }
+    return Option::fixPathString(text,
+        clean ? uchar(Option::FixPathClean | Option::FixPathToTargetSeparators)
+              : uchar(Option::FixPathToTargetSeparators));
+}
+
+// plainAbsoluteSegments of an origin of a fix on a "/" target (else -1), kept
+// for the last two texts: a generator's project and output directories, which
+// every call joins to. A kept copy holds its text, so a string shared with
+// it is the same text.
+int originSegments(const ZString &origin)
+{
+    if (Option::dirSeparator != ZLatin1String("/"))
+        return -1;
+    if (origin.isRawData())
+        return DepFileName::plainAbsoluteSegments(origin);
+    static ZString kept[2];
+    static int segments[2];
+    static int next = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!origin.isNull() && kept[i].isSharedWith(origin))
+            return segments[i];
+    }
+    kept[next] = origin;
+    segments[next] = DepFileName::plainAbsoluteSegments(origin);
+    const int count = segments[next];
+    next = 1 - next;
+    return count;
+}
+
+// Counts the clearings of the run's caches: the file information behind
+// canonicalDirectory is asked again after one, and so is the fixer's context.
+uint cacheEpoch = 0;
+void *cacheEpochHook = nullptr;
+
+void bumpCacheEpoch(void *)
+{
+    ++cacheEpoch;
+}
+
+uint currentCacheEpoch()
+{
+    if (!cacheEpochHook) {
+        cacheEpochHook = &cacheEpoch;
+        addCacheClearer(bumpCacheEpoch, &cacheEpochHook);
+    }
+    return cacheEpoch;
+}
+
+} // namespace
+
+void PathFixer::bind(VornProject *boundProject, bool windowsTargetMode)
+{
+    project = boundProject;
+    windowsTarget = windowsTargetMode;
+    context.valid = false;
+}
+
+const ZString &PathFixer::projectDirectoryForm()
+{
+    return currentContext().destinations[1][1].match;
+}
+
+void PathFixer::refresh()
+{
+    static const ProKey configKey("CONFIG");
+    static const ProKey depthKey("VORN_PROJECT_DEPTH");
+
+    const ProStringList config = project->values(configKey);
+    const ZString projectDir = project->projectDir();
+    const ZString workingDir = currentDirectory();
+    const uint stamp = ZFileInfo::creationStamp();
+    const uint epoch = currentCacheEpoch();
+    const int runMode = int(Option::runMode);
+    int depth = 4;
+    if (Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl) {
+        if (!project->isEmpty(depthKey))
+            depth = project->first(depthKey).toZString().toInt();
+        else if (Option::outputDirDepth != -1)
+            depth = Option::outputDirDepth;
+    }
+
+    // The texts kept are mostly the very strings asked about: shared, equal at once.
+    const auto same = [](const ZString &kept, const ZString &now) {
+        return kept.isSharedWith(now) || kept == now;
+    };
+    if (context.valid && context.config.isSharedWith(config) && context.stamp == stamp
+        && context.epoch == epoch && context.runMode == runMode && context.depth == depth
+        && same(context.projectDir, projectDir) && same(context.outputDir, Option::outputDir)
+        && same(context.workingDir, workingDir) && same(context.separator, Option::dirSeparator))
+        return;
+
+    context.config = config;
+    context.projectDir = projectDir;
+    context.outputDir = Option::outputDir;
+    context.workingDir = workingDir;
+    context.separator = Option::dirSeparator;
+    context.stamp = stamp;
+    context.epoch = epoch;
+    context.runMode = runMode;
+    context.depth = depth;
+    const ZString noFixpath = ZString::fromLatin1("no_fixpath");
+    context.noFixpath = project->isActiveConfig(ZStringRef(&noFixpath));
+
+    // A project that was never read (project mode) lives in the current directory.
+    const ZString &sourceDir = projectDir.isEmpty() ? workingDir : projectDir;
+    context.projectCanonical = canonicalDirectory(sourceDir);
+    context.outputCanonical = canonicalDirectory(Option::outputDir);
+    context.projectBase = context.projectCanonical;
+    if (!context.projectBase.endsWith(ZChar('/')))
+        context.projectBase += ZChar('/');
+    context.outputBase = context.outputCanonical;
+    if (!context.outputBase.endsWith(ZChar('/')))
+        context.outputBase += ZChar('/');
+    const ZString &separator = Option::dirSeparator;
+    for (int toProject = 0; toProject < 2; ++toProject) {
+        for (int clean = 0; clean < 2; ++clean) {
+            const uchar targetForm = clean
+                ? uchar(Option::FixPathClean | Option::FixPathToTargetSeparators)
+                : uchar(Option::FixPathToTargetSeparators);
+            Context::Destination &target = context.destinations[toProject][clean];
+            target.match = Option::fixPathString(
+                toProject ? context.projectCanonical : context.outputCanonical, targetForm);
+            // The destination and then its ancestors up to the depth, each with
+            // the separator; the root never counts.
+            target.climb = ZStringList(target.match + separator);
+            ZString ancestor = target.match;
+            for (int level = 1; level <= depth; ++level) {
+                const int cut = separator.isEmpty() ? -1 : ancestor.lastIndexOf(separator);
+                if (cut == -1)
+                    break;
+                ancestor = ancestor.left(cut);
+                if (ancestor.isEmpty())
+                    break;
+                target.climb.append(ancestor + separator);
+            }
+        }
+    }
+    context.valid = true;
+}
+
+ZString PathFixer::fix(
+    const ZString &path, const DepFileName *known, int flags, bool clean, bool *plainResult)
+{
+    if (plainResult)
+        *plainResult = false;
+    if (path.isEmpty())
+        return path;
+    const Context &context = currentContext();
+
+    ZString result = path;
+    if (result.startsWith(ZChar('~'))) {
+        if (result.startsWith(ZLatin1String("~/")))
+            result.replace(0, 1, ZDir::homePath());
+        else
+            warnMessage(WarnLogic, "Unable to expand ~ in %s", path.toLatin1().constData());
+    }
+
+    const bool absoluteRoute = (flags & Absolute) || (!(flags & Relative) && context.noFixpath);
+
+    if (absoluteRoute) {
+        if ((flags & Absolute) && isRelativeForTarget(result, windowsTarget))
+            result.prepend((flags & FromBuildDir) ? context.outputBase : context.projectBase);
+        result = targetPathForm(result, clean);
+    } else {
+        const bool toProject = flags & ToSourceDir;
+        const ZString &destination = toProject ? context.projectCanonical : context.outputCanonical;
+        const ZString &origin
+            = (flags & FromBuildDir) ? context.outputCanonical : context.projectCanonical;
+        // A home expansion changed the text: its local form is worked out anew.
+        const bool useKnown = known && result.isSharedWith(path);
+        bool plainClean = useKnown && known->isPlainLocal();
+        const ZString normalised
+            = useKnown ? known->local() : DepFileName::localForm(result, &plainClean);
+        const bool relative = isRelativeForTarget(normalised, windowsTarget);
+
+        // A clean text without "$", backslash or quote stays so through the
+        // join to a clean origin without them and the climb (on a "/" target):
+        // the result is its own local form, unless it is ".".
+        bool plain = false;
+        if (destination == origin && relative) {
+            // Between identical directories a relative path keeps its shape.
+            result = targetPathForm(result, clean);
+            plain = plainClean && clean && Option::dirSeparator == ZLatin1String("/");
+        } else {
+            // A relative path below a clean origin is joined to it as cleaning
+            // would, without the full walk over the joined text.
+            if (!relative || !clean
+                || !DepFileName::joinedClean(
+                    origin, originSegments(origin), normalised, &result, plainClean)) {
+                if (relative)
+                    result = origin + ZChar('/') + normalised;
+                result = targetPathForm(result, clean);
+            } else {
+                plain = plainClean; // the origin joined to is plain too
+            }
+            const Context::Destination &target = context.destinations[toProject][clean];
+            if (result == target.match) {
+                result = ZString();
+            } else if (result.startsWith(target.climb.first())) {
+                result = result.mid(target.climb.first().size());
+            } else {
+                // Climb from the destination towards the root until an ancestor
+                // holds the path; the root itself never counts.
+                // The climbed path is built in one piece: a ".." per level, then
+                // what follows the ancestor and its separator.
+                const ZString &separator = Option::dirSeparator;
+                for (int level = 1; level < target.climb.size(); ++level) {
+                    const ZString &ancestor = target.climb.at(level);
+                    if (result.startsWith(ancestor)) {
+                        const int tailStart = ancestor.size() - separator.size() + 1;
+                        const int tailSize = std::max(0, result.size() - tailStart);
+                        ZString climbed;
+                        climbed.reserve(level * (2 + separator.size()) + tailSize);
+                        for (int i = 0; i < level; ++i) {
+                            climbed += ZLatin1String("..");
+                            climbed += separator;
+                        }
+                        climbed.append(result.constData() + tailStart, tailSize);
+                        result = climbed;
+                        break;
+                    }
+                }
+            }
+        }
+        if (plainResult)
+            *plainResult = plain && !result.isEmpty();
+    }
+
+    if (result.isEmpty())
+        result = ZString(ZLatin1String("."));
+    if (Option::debugLevel) {
+        debugMessage(3, "Fixed[%d,%d] %s :: to :: %s [%s::%s]", flags, clean ? 1 : 0,
+            path.toLatin1().constData(), result.toLatin1().constData(),
+            currentDirectory().toLatin1().constData(), Option::outputDir.toLatin1().constData());
+    }
+    return result;
+}

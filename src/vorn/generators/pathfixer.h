@@ -1,0 +1,113 @@
+// PathFixer: rewrites the paths of one bound project between the project's
+// directory (where files are opened) and the output directory (where the build
+// file names them): relative through a common ancestor within the project's
+// depth, absolute beyond it, in the target's separators, cleaned on request.
+//
+// Invariants: the project is bound once, before the first fix, and is not owned.
+// What a fix works from (the context) is worked out again whenever something it
+// depends on changed, except while frozen: the dependency scans freeze it, since
+// they change none of it and ask tens of thousands of times. A fix makes no copy
+// of the context.
+#ifndef PATHFIXER_H
+#define PATHFIXER_H
+
+#include "prostringlist.h"
+#include "zstring.h"
+#include "zstringlist.h"
+
+class DepFileName;
+class VornProject;
+
+class PathFixer
+{
+public:
+    // How fix reads and writes a path. By default a path is read relative to the
+    // project's directory and made relative to the output directory.
+    enum Flag {
+        Default = 0,
+        FromBuildDir = 1, // the path is relative to the output directory
+        ToSourceDir = 2, // the result is relative to the project's directory
+        Absolute = 4, // the result is absolute
+        Relative = 8, // rebase even under CONFIG no_fixpath
+    };
+
+    PathFixer() = default;
+
+    // Binds the project whose directories, CONFIG and depth the fixes follow; a
+    // Windows target reads a drive letter and a colon as the start of an
+    // absolute path.
+    void bind(VornProject *project, bool windowsTarget);
+
+    // The path rewritten as the flags say, in target separators, cleaned when
+    // clean is set. An empty path stays empty; a path that names the destination
+    // directory itself becomes ".". With known, the name's local form (its
+    // normalised text) is taken from it instead of being worked out again;
+    // *plainResult (when given) tells whether the result is known to be its own
+    // local form (DepFileName::isPlainLocal).
+    ZString fix(const ZString &path, const DepFileName *known, int flags, bool clean,
+        bool *plainResult = nullptr);
+
+    // Works the context out again when something it depends on changed.
+    void refresh();
+    // Refreshes once and keeps the context as it is until thaw.
+    void freeze()
+    {
+        refresh();
+        frozen = true;
+    }
+    void thaw() { frozen = false; }
+
+    // The project's directory in the cleaned target form that fixes towards it
+    // compare their results to.
+    const ZString &projectDirectoryForm();
+
+private:
+    // The project's, output and working directories, CONFIG (by the identity of
+    // its shared list, which any change detaches from the copy kept here), the
+    // depth of the output directory, the run mode, the separator, and the file
+    // system as vorn knows it (the creation stamp and the clearing of the run's
+    // caches); then what is worked out from them.
+    struct Context
+    {
+        ProStringList config;
+        ZString projectDir;
+        ZString outputDir;
+        ZString workingDir;
+        ZString separator;
+        uint stamp = 0;
+        uint epoch = 0;
+        int runMode = -1;
+        int depth = -1;
+        bool noFixpath = false;
+        bool valid = false;
+        // The project's and output directories resolved, and with a final "/".
+        ZString projectCanonical;
+        ZString outputCanonical;
+        ZString projectBase;
+        ZString outputBase;
+        // A destination directory in the build file's form, by whether it is the
+        // project's directory and by clean: the form itself, then the form and its
+        // ancestors each followed by the separator, nearest first.
+        struct Destination
+        {
+            ZString match;
+            ZStringList climb;
+        };
+        Destination destinations[2][2];
+    };
+
+    // The context, refreshed first unless frozen.
+    const Context &currentContext()
+    {
+        if (!frozen)
+            refresh();
+        return context;
+    }
+
+    Context context;
+    VornProject *project = nullptr;
+    bool windowsTarget = false;
+    bool frozen = false;
+};
+
+#endif // PATHFIXER_H
