@@ -2,6 +2,8 @@
 // up in the search path, and what is still missing is matched as a wildcard.
 #include "generators/makefilegenerator.h"
 
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -46,9 +48,9 @@ ProStringList MakefileGenerator::searchVpath(
                 if (!searchVariable.isEmpty())
                     searchPath
                         += project->variables().value(ProKey(searchVariable)).toZStringList();
-                searchPath += project->variables().value(ProKey("VPATH")).toZStringList();
+                searchPath += project->variables().value(key(Var::VPATH)).toZStringList();
                 searchPath += project->variables()
-                                  .value(ProKey("VORN_ABSOLUTE_SOURCE_PATH"))
+                                  .value(key(Var::VORN_ABSOLUTE_SOURCE_PATH))
                                   .toZStringList();
                 if (Option::outputDir != currentDirectory())
                     searchPath.append(Option::outputDir);
