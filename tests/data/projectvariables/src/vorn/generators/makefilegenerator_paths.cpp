@@ -1,0 +1,2 @@
+// Pending: not yet moved to the names.
+static const ProKey configKey("TARGET");
