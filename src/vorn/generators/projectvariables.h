@@ -42,7 +42,7 @@ constexpr const char *COMPAT_VERSION = "COMPAT_VERSION";
 constexpr const char *VERSION_PE_HEADER = "VERSION_PE_HEADER";
 // Project and default_post.prf set; every back end reads: the folder of the built file.
 constexpr const char *DESTDIR = "DESTDIR";
-// Unix keeps the project's DESTDIR here before the bundle changes it; nobody reads it back.
+// Unix keeps the project's DESTDIR here before the bundle changes it, for the project.
 constexpr const char *VORN_ORIG_DESTDIR = "VORN_ORIG_DESTDIR";
 // Project sets; the base, Visual Studio and the Windows makefiles read: where a DLL is copied.
 constexpr const char *DLLDESTDIR = "DLLDESTDIR";
@@ -81,7 +81,7 @@ constexpr const char *OBJECTIVE_SOURCES = "OBJECTIVE_SOURCES";
 constexpr const char *OBJECTS = "OBJECTS";
 // Project sets; Unix links it: further objects.
 constexpr const char *OBJCOMP = "OBJCOMP";
-// Extra compilers with no_link and no variable_out put their outputs here; nobody reads it.
+// Extra compilers with no_link and no variable_out put their outputs here, unlinked.
 constexpr const char *UNUSED_SOURCES = "UNUSED_SOURCES";
 // Project (and -project) sets; -project and Visual Studio read: the form files.
 constexpr const char *FORMS = "FORMS";
@@ -95,21 +95,21 @@ constexpr const char *IDLSOURCES = "IDLSOURCES";
 constexpr const char *RESOURCES = "RESOURCES";
 // Project (and -project) sets; the base fixes its paths, dist and Visual Studio read.
 constexpr const char *TRANSLATIONS = "TRANSLATIONS";
-// Project sets; the base scans it for header dependencies: the reflection-scanned headers.
+// Extra compilers add the headers that need the reflection compiler; nothing here reads it.
 constexpr const char *REFLCABLES = "REFLCABLES";
 // Project sets; Unix lists it for dist.
 constexpr const char *DISTFILES = "DISTFILES";
 // Project sets the extra compilers' names; the back ends run each.
 constexpr const char *VORN_EXTRA_COMPILERS = "VORN_EXTRA_COMPILERS";
-// The base sets C, CXX (Unix adds OBJC, OBJCXX); the base and Unix write their rules.
+// The base sets C and CXX (Unix adds OBJC, OBJCXX); the base and Unix write their rules.
 constexpr const char *VORN_BUILTIN_COMPILERS = "VORN_BUILTIN_COMPILERS";
-// The base sets "c" unless the project did; Unix reads it for the precompiled header.
+// The base sets "c" whatever the spec said; Unix names the precompiled header after it.
 constexpr const char *VORN_LANGUAGE_C = "VORN_LANGUAGE_C";
-// The base sets "c++" unless the project did; Unix reads it for the precompiled header.
+// The base sets "c++" whatever the spec said; Unix names the precompiled header after it.
 constexpr const char *VORN_LANGUAGE_CXX = "VORN_LANGUAGE_CXX";
-// The base sets "objective-c" unless the project did; Unix reads it.
+// The base sets "objective-c"; Unix names the precompiled header after it.
 constexpr const char *VORN_LANGUAGE_OBJC = "VORN_LANGUAGE_OBJC";
-// The base sets "objective-c++" unless the project did; Unix reads it.
+// The base sets "objective-c++"; Unix names the precompiled header after it.
 constexpr const char *VORN_LANGUAGE_OBJCXX = "VORN_LANGUAGE_OBJCXX";
 // Project sets; the base resolves relative sources against it.
 constexpr const char *VPATH = "VPATH";
@@ -117,13 +117,13 @@ constexpr const char *VPATH = "VPATH";
 constexpr const char *PRECOMPILED_HEADER = "PRECOMPILED_HEADER";
 // Project sets; Visual Studio reads: the source that makes the precompiled header.
 constexpr const char *PRECOMPILED_SOURCE = "PRECOMPILED_SOURCE";
-// NMake and Visual Studio set: the object of the precompiled header.
+// NMake and Visual Studio set the precompiled header's object, for the project to use.
 constexpr const char *PRECOMPILED_OBJECT = "PRECOMPILED_OBJECT";
-// NMake sets and reads: the object of the C precompiled header.
+// NMake sets the C precompiled header's object, for the project to use.
 constexpr const char *PRECOMPILED_OBJECT_C = "PRECOMPILED_OBJECT_C";
-// NMake and Visual Studio set: the precompiled header file.
+// NMake and Visual Studio set the precompiled header file, for the project to use.
 constexpr const char *PRECOMPILED_PCH = "PRECOMPILED_PCH";
-// NMake sets: the C precompiled header file.
+// NMake sets the C precompiled header file, for the project to use.
 constexpr const char *PRECOMPILED_PCH_C = "PRECOMPILED_PCH_C";
 // Project sets; Unix reads: the architectures of the precompiled header (${VORN_PCH_ARCH}).
 constexpr const char *VORN_PCH_ARCHS = "VORN_PCH_ARCHS";
@@ -146,25 +146,25 @@ constexpr const char *DEPENDPATH = "DEPENDPATH";
 constexpr const char *DEPENDS = "DEPENDS";
 // Project sets; the base does not scan the sources named here.
 constexpr const char *SKIP_DEPENDS = "SKIP_DEPENDS";
-// Project sets; the base takes these folders as system folders and does not scan them.
+// Spec sets; the base does not scan these folders, pkg-config leaves them out.
 constexpr const char *VORN_DEFAULT_INCDIRS = "VORN_DEFAULT_INCDIRS";
-// Project sets; the base and Unix drop these folders from link paths.
+// Spec sets; Unix and pkg-config leave these folders out of the link paths.
 constexpr const char *VORN_DEFAULT_LIBDIRS = "VORN_DEFAULT_LIBDIRS";
-// Project sets; Unix adds its folders to the includes and the base scans them.
+// Project sets; Unix and the Windows makefiles add its folders to INCLUDEPATH.
 constexpr const char *VORN_INCDIR = "VORN_INCDIR";
 // Project sets; Unix and the Windows makefiles append it to VORN_INCDIR after the rest.
 constexpr const char *VORN_INCDIR_POST = "VORN_INCDIR_POST";
-// Project sets; the base and Unix read: makefiles included by the written makefile.
+// Project sets; the base and Unix include these makefiles in the written makefile.
 constexpr const char *VORN_EXTRA_INCLUDES = "VORN_EXTRA_INCLUDES";
 // The language lists every file it read; the base, Unix, Windows and Xcode add them as inputs.
 constexpr const char *VORN_INTERNAL_INCLUDED_FILES = "VORN_INTERNAL_INCLUDED_FILES";
-// The base sets the absolute source folder; the base and Unix (-I) read.
+// Project or cache sets (the base works it out below a cache); the base and Unix read.
 constexpr const char *VORN_ABSOLUTE_SOURCE_PATH = "VORN_ABSOLUTE_SOURCE_PATH";
-// The base sets the root that the source paths are taken under.
+// The cache file sets; the base maps the output folder below it to the source folder.
 constexpr const char *VORN_ABSOLUTE_SOURCE_ROOT = "VORN_ABSOLUTE_SOURCE_ROOT";
-// Project sets; the base keeps the dependency cache in the file it names.
+// Project sets; with vorn_cache the base names the dependency cache after it.
 constexpr const char *VORN_INTERNAL_CACHE_FILE = "VORN_INTERNAL_CACHE_FILE";
-// The path fixing reads how many folders the output lies below the build root.
+// Project sets; the path fixing takes it for the output's depth below the build root.
 constexpr const char *VORN_PROJECT_DEPTH = "VORN_PROJECT_DEPTH";
 
 // --- Compile and link flags ---
@@ -201,9 +201,9 @@ constexpr const char *VORN_CFLAGS_DEPS = "VORN_CFLAGS_DEPS";
 constexpr const char *VORN_CFLAGS_ISYSTEM = "VORN_CFLAGS_ISYSTEM";
 // Spec sets; Unix reads: the flag that compiles without linking.
 constexpr const char *VORN_COMPILE_FLAG = "VORN_COMPILE_FLAG";
-// Spec sets; the base fills in "-o "; the compile rules put it before the object.
+// Spec sets (the base fills in "-o "); the compile rules put it before the object.
 constexpr const char *VORN_CC_O_FLAG = "VORN_CC_O_FLAG";
-// Spec sets; the base fills in "-o "; the link rules put it before the target.
+// Spec sets (the base fills in "-o "); the link rules put it before the target.
 constexpr const char *VORN_LINK_O_FLAG = "VORN_LINK_O_FLAG";
 // Spec, features and the project set; the back ends add their flags and read it.
 constexpr const char *VORN_LFLAGS = "VORN_LFLAGS";
@@ -250,25 +250,25 @@ constexpr const char *VORN_LIBFLAGS = "VORN_LIBFLAGS";
 
 // --- Libraries and their meta files ---
 
-// Project sets; Unix and the Windows makefiles link them.
+// Project sets; Unix and the Windows makefiles add them to VORN_LIBS.
 constexpr const char *LIBS = "LIBS";
-// Project sets; Unix and the Windows makefiles link them, not exported to dependants.
+// Project sets; Unix and the Windows makefiles add them to VORN_LIBS_PRIVATE.
 constexpr const char *LIBS_PRIVATE = "LIBS_PRIVATE";
-// Spec and the back ends fill it from LIBS; every back end links it.
+// Spec and project set, Unix and Windows makefiles add LIBS; every back end links it.
 constexpr const char *VORN_LIBS = "VORN_LIBS";
-// Spec and the back ends fill it from LIBS_PRIVATE; every back end links it.
+// Spec and project set, the back ends add LIBS_PRIVATE; every back end links it.
 constexpr const char *VORN_LIBS_PRIVATE = "VORN_LIBS_PRIVATE";
 // Project sets, the Windows makefiles add VORN_LIBDIR_POST; Unix passes each folder (-L).
 constexpr const char *VORN_LIBDIR = "VORN_LIBDIR";
 // Project sets; the Windows makefiles append it to VORN_LIBDIR after the rest.
 constexpr const char *VORN_LIBDIR_POST = "VORN_LIBDIR_POST";
-// Unix fills in the -L flags of VORN_LIBDIR; Unix writes them.
+// Unix adds a -L flag for each VORN_LIBDIR folder; Unix writes them on the link line.
 constexpr const char *VORN_LIBDIR_FLAGS = "VORN_LIBDIR_FLAGS";
 // Project sets; the Windows makefiles look libraries up with these extensions.
 constexpr const char *VORN_LIB_EXTENSIONS = "VORN_LIB_EXTENSIONS";
 // Project sets; Unix, Xcode read: framework folders (Xcode sets the ones it searched).
 constexpr const char *VORN_FRAMEWORKPATH = "VORN_FRAMEWORKPATH";
-// Project sets; Unix and Xcode read: the -F flags of the framework folders.
+// Project sets, Unix adds -F per framework folder; Unix and Xcode write them.
 constexpr const char *VORN_FRAMEWORKPATH_FLAGS = "VORN_FRAMEWORKPATH_FLAGS";
 // Unix adds VORN_LIBS (and VORN_AR_SUBLIBS); the base and Unix write these into meta files.
 constexpr const char *VORN_INTERNAL_PRL_LIBS = "VORN_INTERNAL_PRL_LIBS";
@@ -384,9 +384,9 @@ constexpr const char *VORN_POST_LINK = "VORN_POST_LINK";
 
 // --- Tools of the spec ---
 
-// Spec sets; Unix and Xcode read: the C compiler.
+// Spec sets; Unix, the Windows makefiles and Xcode read: the C compiler.
 constexpr const char *VORN_CC = "VORN_CC";
-// Spec sets; Unix and Xcode read: the C++ compiler.
+// Spec sets; Unix, the Windows makefiles and Xcode read: the C++ compiler.
 constexpr const char *VORN_CXX = "VORN_CXX";
 // Spec sets; the back ends read: the linker.
 constexpr const char *VORN_LINK = "VORN_LINK";
@@ -396,7 +396,7 @@ constexpr const char *VORN_AR = "VORN_AR";
 constexpr const char *VORN_RANLIB = "VORN_RANLIB";
 // Spec sets; MinGW and the Windows makefiles read: the librarian.
 constexpr const char *VORN_LIB = "VORN_LIB";
-// Spec sets; the base and Unix read: the strip command.
+// Spec sets; the base and Unix strip the installed target with it.
 constexpr const char *VORN_STRIP = "VORN_STRIP";
 // Spec sets; Unix strips applications with these flags.
 constexpr const char *VORN_STRIPFLAGS_APP = "VORN_STRIPFLAGS_APP";
@@ -414,11 +414,11 @@ constexpr const char *VORN_DEL_FILE = "VORN_DEL_FILE";
 constexpr const char *VORN_DEL_DIR = "VORN_DEL_DIR";
 // Spec sets; the makefile back ends write it as $(CHK_DIR_EXISTS).
 constexpr const char *VORN_CHK_DIR_EXISTS = "VORN_CHK_DIR_EXISTS";
-// Spec sets; the base reads: the test that a file exists.
+// Spec sets; the base tests with it that a file exists.
 constexpr const char *VORN_CHK_EXISTS = "VORN_CHK_EXISTS";
 // Spec sets; the makefile back ends write it as $(MKDIR).
 constexpr const char *VORN_MKDIR = "VORN_MKDIR";
-// Spec sets; the base reads: the command that makes a folder.
+// Spec sets; the base makes the folders of its rules with it.
 constexpr const char *VORN_MKDIR_CMD = "VORN_MKDIR_CMD";
 // Spec sets; the makefile back ends write it as $(COPY).
 constexpr const char *VORN_COPY = "VORN_COPY";
@@ -434,7 +434,7 @@ constexpr const char *VORN_INSTALL_FILE = "VORN_INSTALL_FILE";
 constexpr const char *VORN_INSTALL_PROGRAM = "VORN_INSTALL_PROGRAM";
 // Spec sets; the makefile back ends write it as $(INSTALL_DIR).
 constexpr const char *VORN_INSTALL_DIR = "VORN_INSTALL_DIR";
-// Spec sets; the base reads: the command that makes a symbolic link.
+// Spec sets; the base writes it as $(SYMLINK).
 constexpr const char *VORN_SYMBOLIC_LINK = "VORN_SYMBOLIC_LINK";
 // Spec sets; Unix links the versioned library names with it.
 constexpr const char *VORN_LN_SHLIB = "VORN_LN_SHLIB";
@@ -452,17 +452,17 @@ constexpr const char *VORN_SHELL_NULL_DEVICE = "VORN_SHELL_NULL_DEVICE";
 constexpr const char *VORN_LINK_OBJECT_MAX = "VORN_LINK_OBJECT_MAX";
 // Spec sets; MinGW reads: the base name of the object script.
 constexpr const char *VORN_LINK_OBJECT_SCRIPT = "VORN_LINK_OBJECT_SCRIPT";
-// Spec sets (MinGW fills in the precompiled header); the C compile command.
+// Spec sets, MinGW adds the precompiled header; the object rules compile C with it.
 constexpr const char *VORN_RUN_CC = "VORN_RUN_CC";
-// Spec sets (MinGW fills in the precompiled header); the C inference rule's command.
+// Spec sets, MinGW adds the precompiled header; the C inference rule runs it.
 constexpr const char *VORN_RUN_CC_IMP = "VORN_RUN_CC_IMP";
-// Spec sets; NMake's batch rule for C.
+// Spec sets; NMake's C batch rule runs it.
 constexpr const char *VORN_RUN_CC_IMP_BATCH = "VORN_RUN_CC_IMP_BATCH";
-// Spec sets (MinGW fills in the precompiled header); the C++ compile command.
+// Spec sets, MinGW adds the precompiled header; the object rules compile C++ with it.
 constexpr const char *VORN_RUN_CXX = "VORN_RUN_CXX";
-// Spec sets (MinGW fills in the precompiled header); the C++ inference rule's command.
+// Spec sets, MinGW adds the precompiled header; the C++ inference rule runs it.
 constexpr const char *VORN_RUN_CXX_IMP = "VORN_RUN_CXX_IMP";
-// Spec sets; NMake's batch rule for C++.
+// Spec sets; NMake's C++ batch rule runs it.
 constexpr const char *VORN_RUN_CXX_IMP_BATCH = "VORN_RUN_CXX_IMP_BATCH";
 
 // --- Extensions, held run-wide by Option once a project is read ---
@@ -606,9 +606,9 @@ constexpr const char *VORN_TARGET_DESCRIPTION = "VORN_TARGET_DESCRIPTION";
 constexpr const char *VORN_TARGET_PRODUCT = "VORN_TARGET_PRODUCT";
 // Project sets; MinGW and NMake embed the manifest.
 constexpr const char *VORN_MANIFEST = "VORN_MANIFEST";
-// The Windows makefiles set the extension of the target (".exe", ".dll", ".lib").
+// The Windows makefiles set ".exe", ".dll" or ".lib"; they and Visual Studio read.
 constexpr const char *TARGET_EXT = "TARGET_EXT";
-// Project sets (the Windows makefiles default it); the version in a DLL's name.
+// Project sets (Windows makefiles default it); the base and NMake add it to names.
 constexpr const char *TARGET_VERSION_EXT = "TARGET_VERSION_EXT";
 // The Windows makefiles set DESTDIR and the target's name; MinGW and NMake link it.
 constexpr const char *DEST_TARGET = "DEST_TARGET";
@@ -751,13 +751,13 @@ constexpr const char *VORN_SUBDIR_PBX_BUILDSTYLES = "VORN_SUBDIR_PBX_BUILDSTYLES
 
 // Project (and -project) sets; the subdirs back ends visit each (see Var::Member).
 constexpr const char *SUBDIRS = "SUBDIRS";
-// default_post.prf and the project set the build passes; the builds meta generator runs each.
+// default_post.prf and the project set the passes; the builds meta generator runs each.
 constexpr const char *BUILDS = "BUILDS";
 // The builds meta generator sets the pass's name; the base and the writers read.
 constexpr const char *BUILD_PASS = "BUILD_PASS";
 // Project sets per pass; the builds meta generator, MinGW and Visual Studio read.
 constexpr const char *BUILD_NAME = "BUILD_NAME";
-// The builds meta generator sets the pass's makefile; the base and the solution read.
+// The base sets the makefile it writes; the builds meta generator and the solution read.
 constexpr const char *VORN_MAKEFILE = "VORN_MAKEFILE";
 
 // --- The language's own ---
@@ -780,7 +780,7 @@ constexpr const char *TARGET_ASSIGN = "TARGET_ASSIGN";
 
 // --- Members of fixed sets ---
 
-// Project sets; Unix installs the target there and writes the libtool file's libdir.
+// Project sets; Unix reads it for an absolute soname and for the libtool file's libdir.
 constexpr const char *target_path = "target.path";
 // Project sets; Visual Studio reads: the device folder of the deployment.
 constexpr const char *deploy_path = "deploy.path";
