@@ -5,6 +5,8 @@
 #include "option.h"
 
 #include "canonicalpathcache.h"
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 
 #include "vornevaluator.h"
 #include "vornglobals.h"
@@ -579,30 +581,30 @@ void Option::prepareProjectDir(const ZString &projectFile)
 
 bool Option::applyProjectSettings(VornProject *project)
 {
-    cppExtensions = project->valuesRef(ProKey("VORN_EXT_CPP")).toZStringList();
-    hExtensions = project->valuesRef(ProKey("VORN_EXT_H")).toZStringList();
-    cExtensions = project->valuesRef(ProKey("VORN_EXT_C")).toZStringList();
+    cppExtensions = project->valuesRef(key(Var::VORN_EXT_CPP)).toZStringList();
+    hExtensions = project->valuesRef(key(Var::VORN_EXT_H)).toZStringList();
+    cExtensions = project->valuesRef(key(Var::VORN_EXT_C)).toZStringList();
     struct
     {
         const char *variable;
         ZString *target;
     } const texts[] = {
-        { "VORN_EXT_OBJC", &objcExtension },
-        { "VORN_EXT_OBJCXX", &objcxxExtension },
-        { "VORN_EXT_RES", &resExtension },
-        { "VORN_EXT_PKGCONFIG", &pkgconfigExtension },
-        { "VORN_EXT_LIBTOOL", &libtoolExtension },
-        { "VORN_EXT_PRL", &prlExtension },
-        { "VORN_EXT_UI", &uiExtension },
-        { "VORN_EXT_CPP_REFLC", &cppReflcExtension },
-        { "VORN_EXT_LEX", &lexExtension },
-        { "VORN_EXT_YACC", &yaccExtension },
-        { "VORN_EXT_OBJ", &objExtension },
-        { "VORN_H_MOD_REFLC", &hReflcModifier },
-        { "VORN_MOD_LEX", &lexModifier },
+        { Var::VORN_EXT_OBJC, &objcExtension },
+        { Var::VORN_EXT_OBJCXX, &objcxxExtension },
+        { Var::VORN_EXT_RES, &resExtension },
+        { Var::VORN_EXT_PKGCONFIG, &pkgconfigExtension },
+        { Var::VORN_EXT_LIBTOOL, &libtoolExtension },
+        { Var::VORN_EXT_PRL, &prlExtension },
+        { Var::VORN_EXT_UI, &uiExtension },
+        { Var::VORN_EXT_CPP_REFLC, &cppReflcExtension },
+        { Var::VORN_EXT_LEX, &lexExtension },
+        { Var::VORN_EXT_YACC, &yaccExtension },
+        { Var::VORN_EXT_OBJ, &objExtension },
+        { Var::VORN_H_MOD_REFLC, &hReflcModifier },
+        { Var::VORN_MOD_LEX, &lexModifier },
     };
     for (const auto &entry : texts)
-        *entry.target = project->first(ProKey(entry.variable)).toZString();
+        *entry.target = project->first(key(entry.variable)).toZString();
 
     dirSeparator = project->targetDirSeparator.toZString();
     const ZString &buildRoot = project->projectBuildRoot;

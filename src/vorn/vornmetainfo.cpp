@@ -1,5 +1,6 @@
 #include "vornmetainfo.h"
 
+#include "generators/projectvariables.h"
 #include "ioutils.h"
 #include "latin1text.h"
 #include "option.h"
@@ -166,9 +167,9 @@ bool VornMetaInfo::readLibtoolFile(const ZString &fileName)
     if (slash > 0)
         fileDir = path.left(slash) + ZChar('/');
 
-    const ProKey targetKey("VORN_PRL_TARGET");
-    const ProKey libsKey("VORN_PRL_LIBS");
-    const ProKey rpathKey("VORN_LFLAGS_RPATH");
+    const ProKey targetKey = key(Var::VORN_PRL_TARGET);
+    const ProKey libsKey = key(Var::VORN_PRL_LIBS);
+    const ProKey rpathKey = key(Var::VORN_LFLAGS_RPATH);
     const ProValueMap &fileVariables = project.variables();
     for (auto it = fileVariables.constBegin(); it != fileVariables.constEnd(); ++it) {
         const ProKey &name = it.key();

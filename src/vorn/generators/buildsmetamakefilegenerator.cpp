@@ -1,7 +1,9 @@
 #include "generators/buildsmetamakefilegenerator.h"
 
 #include "generators/makefilegenerator.h"
+#include "generators/projectvariables.h"
 #include "generators/writtenfileregistry.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -27,7 +29,7 @@ bool BuildsMetaMakefileGenerator::init()
         return false;
     initDone = true;
 
-    const ProStringList builds = project->values(ProKey("BUILDS"));
+    const ProStringList builds = project->values(key(Var::BUILDS));
     bool singleBuild = builds.isEmpty();
     if (builds.size() > 1 && Option::outputFile.fileName() == ZLatin1String("-")) {
         warnMessage(WarnLogic, "Cannot direct to stdout when using multiple BUILDS.");
@@ -68,15 +70,14 @@ std::unique_ptr<BuildRecord> BuildsMetaMakefileGenerator::parseBuildPass(const P
     debugMessage(1, "Meta Generator: Parsing '%s' for build [%s].", fileName.toLatin1().constData(),
         build.toLatin1().constData());
 
-    ProStringList configs = project->values(ProKey(build.toZString() + ZLatin1String(".CONFIG")));
+    ProStringList configs = project->values(key(build, Var::Member::CONFIG));
     configs.append(build);
     configs.append(ProString("build_pass"));
 
     ProValueMap variables;
-    variables[ProKey("BUILD_PASS")] = ProStringList(build);
-    const ProStringList buildName
-        = project->values(ProKey(build.toZString() + ZLatin1String(".name")));
-    variables[ProKey("BUILD_NAME")] = buildName.isEmpty() ? ProStringList(build) : buildName;
+    variables[key(Var::BUILD_PASS)] = ProStringList(build);
+    const ProStringList buildName = project->values(key(build, Var::Member::name));
+    variables[key(Var::BUILD_NAME)] = buildName.isEmpty() ? ProStringList(build) : buildName;
 
     std::unique_ptr<VornProject> passProject(new VornProject);
     passProject->callerVariables = variables;
@@ -129,7 +130,7 @@ bool BuildsMetaMakefileGenerator::write()
             } else {
                 if (outputName.isEmpty() && Option::runMode == Option::GenerateMakefile)
                     Option::outputFile.setFileName(
-                        project->first(ProKey("VORN_MAKEFILE")).toZString());
+                        project->first(key(Var::VORN_MAKEFILE)).toZString());
                 ZString buildName = record->name;
                 if (!record->build.isEmpty()) {
                     if (!buildName.isEmpty())

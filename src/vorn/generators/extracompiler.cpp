@@ -1,6 +1,8 @@
 // The record of one extra compiler, read from the project's variables.
 #include "generators/extracompiler.h"
 
+#include "generators/projectvariables.h"
+
 #include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
@@ -13,22 +15,22 @@ bool ExtraCompiler::read(
 {
     entryName = entry;
     outputTemplate = fixedOutputTemplate;
-    commandTemplate = project.valuesRef(key(entry, ".commands")).join(ZChar(' '));
+    commandTemplate = project.valuesRef(key(entry, Var::Member::commands)).join(ZChar(' '));
     // An entry without output or command makes no rule at all; its inputs are
     // not even checked, so no verify command runs for it.
     if (outputTemplate.isEmpty() || commandTemplate.isEmpty())
         return false;
 
-    dependCommandTemplate = project.valuesRef(key(entry, ".depend_command")).join(ZChar(' '));
+    dependCommandTemplate = project.valuesRef(key(entry, Var::Member::depend_command)).join(ZChar(' '));
     if (!dependCommandTemplate.isEmpty()) {
         directoryPrefix = latin1("cd ")
             + IoUtils::shellQuoteUnix(Option::fixPathString(
                 Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
             + latin1(" && ");
     }
-    variables = project.valuesRef(key(entry, ".variables"));
-    extraDepends = project.valuesRef(key(entry, ".depends"));
-    const ProStringList config = project.valuesRef(key(entry, ".CONFIG"));
+    variables = project.valuesRef(key(entry, Var::Member::variables));
+    extraDepends = project.valuesRef(key(entry, Var::Member::depends));
+    const ProStringList config = project.valuesRef(key(entry, Var::Member::CONFIG));
     combine = config.contains("combine");
     skipClean = config.contains("no_clean");
     onlyExplicitDependencies = config.contains("explicit_dependencies");

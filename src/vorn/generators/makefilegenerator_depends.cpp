@@ -5,10 +5,12 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zregexp.h"
@@ -75,7 +77,7 @@ bool MakefileGenerator::scannedNameMissing(const ZString &dir, const ZString &na
 DepFileName MakefileGenerator::findDependencyFile(
     const DepFileName &include, const DepFileName &includer)
 {
-    static const ProKey skipKey("SKIP_DEPENDS");
+    static const ProKey skipKey = key(Var::SKIP_DEPENDS);
     if (!project->isEmpty(skipKey)) {
         const ProStringList patterns = project->values(skipKey);
         for (const ProString &pattern : patterns) {
@@ -147,9 +149,9 @@ DepFileName MakefileGenerator::findDependencyFile(
     static const ZString slash(ZLatin1String("/"));
     const ZString baseName = lastPart(include.local(), slash);
     if (found.isNull()) {
-        const ProStringList targets = project->values(ProKey("VORN_EXTRA_TARGETS"));
+        const ProStringList targets = project->values(key(Var::VORN_EXTRA_TARGETS));
         for (const ProString &target : targets) {
-            ZString file = variableLine(ProKey(target.toZString() + ZLatin1String(".target")));
+            ZString file = variableLine(key(target, Var::Member::target));
             if (file.isEmpty())
                 file = target.toZString();
             file = Option::fixPathString(file, targetForm);
@@ -160,15 +162,13 @@ DepFileName MakefileGenerator::findDependencyFile(
         }
     }
     if (found.isNull()) {
-        const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+        const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
         for (int c = 0; c < compilers.size() && found.isNull(); ++c) {
             const ZString compiler = compilers.at(c).toZString();
-            const ZString output
-                = project->first(ProKey(compiler + ZLatin1String(".output"))).toZString();
+            const ZString output = project->first(key(compiler, Var::Member::output)).toZString();
             if (output.isEmpty())
                 continue;
-            const ProStringList inputVariables
-                = project->values(ProKey(compiler + ZLatin1String(".input")));
+            const ProStringList inputVariables = project->values(key(compiler, Var::Member::input));
             for (int v = 0; v < inputVariables.size() && found.isNull(); ++v) {
                 const ProStringList inputs = project->values(ProKey(inputVariables.at(v)));
                 for (const ProString &input : inputs) {

@@ -5,6 +5,7 @@
 
 #include "generators/extracompiler.h"
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "ioutils.h"
 #include "option.h"
@@ -40,25 +41,25 @@ bool runVerifyCommand(const ZString &command)
 
 void MakefileGenerator::validateExtraCompilers()
 {
-    ProStringList &compilers = project->valuesRef(ProKey("VORN_EXTRA_COMPILERS"));
+    ProStringList &compilers = project->valuesRef(key(Var::VORN_EXTRA_COMPILERS));
     for (int i = 0; i < compilers.size();) {
         const ProString compiler = compilers.at(i);
-        if (!project->isEmpty(key(compiler, ".output"))) {
-            if (project->isEmpty(key(compiler, ".input"))) {
+        if (!project->isEmpty(key(compiler, Var::Member::output))) {
+            if (project->isEmpty(key(compiler, Var::Member::input))) {
                 warnMessage(WarnLogic, "Compiler: %s: No input variable specified",
                     compiler.toLatin1().constData());
-                project->valuesRef(ProKey("VORN_EXTRA_COMPILERS")).remove(i);
+                project->valuesRef(key(Var::VORN_EXTRA_COMPILERS)).remove(i);
                 continue;
             }
-        } else if (!project->isEmpty(key(compiler, ".output_function"))) {
+        } else if (!project->isEmpty(key(compiler, Var::Member::output_function))) {
             ZString output = latin1("${VORN_FUNC_FILE_IN_");
-            output += project->first(key(compiler, ".output_function")).toZString();
+            output += project->first(key(compiler, Var::Member::output_function)).toZString();
             output += ZChar('}');
-            project->valuesRef(key(compiler, ".output")).append(ProString(output));
+            project->valuesRef(key(compiler, Var::Member::output)).append(ProString(output));
         } else {
             warnMessage(WarnLogic, "Compiler: %s: No output file specified",
                 compiler.toLatin1().constData());
-            project->valuesRef(ProKey("VORN_EXTRA_COMPILERS")).remove(i);
+            project->valuesRef(key(Var::VORN_EXTRA_COMPILERS)).remove(i);
             continue;
         }
         ++i;
@@ -70,14 +71,14 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
     if (noIo)
         return false;
     const ZString file = Option::fixPathString(input, normalForm);
-    const ProStringList config = project->values(key(compiler, ".CONFIG"));
+    const ProStringList config = project->values(key(compiler, Var::Member::CONFIG));
 
     if (config.contains("reflc_verify")) {
         if (!file.isNull()) {
             addSourceFile(file, SeekReflc, TypeC);
             if (!isReflcable(file))
                 return false;
-            project->valuesRef(ProKey("REFLCABLES")).append(ProString(file));
+            project->valuesRef(key(Var::REFLCABLES)).append(ProString(file));
         }
         return true;
     }
@@ -86,11 +87,11 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
     if (!byFunction && !config.contains("verify"))
         return true;
 
-    const ZString output = project->first(key(compiler, ".output")).toZString();
+    const ZString output = project->first(key(compiler, Var::Member::output)).toZString();
     if (output.isEmpty())
         return false;
     const bool combine = config.contains("combine");
-    const ProStringList inputVariables = project->values(key(compiler, ".input"));
+    const ProStringList inputVariables = project->values(key(compiler, Var::Member::input));
     // Runs the check on the first value of each input variable that names the
     // file, in order; false as soon as one check fails.
     const auto checkEachMatchingInput = [&](const auto &check) {
@@ -111,7 +112,7 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
     };
 
     if (byFunction) {
-        const ProStringList functions = project->values(key(compiler, ".verify_function"));
+        const ProStringList functions = project->values(key(compiler, Var::Member::verify_function));
         if (functions.isEmpty())
             return false;
         for (const ProString &function : functions) {
@@ -142,7 +143,7 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
         return true;
     }
 
-    const ZString command = project->values(key(compiler, ".commands")).join(ZChar(' '));
+    const ZString command = project->values(key(compiler, Var::Member::commands)).join(ZChar(' '));
     if (combine) {
         const ZString expanded
             = replaceCompilerPlaceholders(command, ZString(), output, QuotingShell);
@@ -336,14 +337,14 @@ ZStringList groupDeletions(const ZStringList &entries, bool onePerLine)
 void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
 {
     ZString cleanList;
-    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &name : compilers) {
         ExtraCompiler compiler;
         const ZString output = fixifyPath(
-            project->first(key(name, ".output")).toZString(), FixifyFromBuildDir, true);
+            project->first(key(name, Var::Member::output)).toZString(), FixifyFromBuildDir, true);
         if (!compiler.read(*project, name, output))
             continue;
-        const ProStringList inputVariables = project->valuesRef(key(name, ".input"));
+        const ProStringList inputVariables = project->valuesRef(key(name, Var::Member::input));
         for (const ProString &variable : inputVariables) {
             const ProStringList files = project->valuesRef(ProKey(variable));
             for (const ProString &file : files) {
@@ -357,7 +358,7 @@ void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
         t << "compiler_" << name << "_make_all:";
         if (compiler.combines()) {
             const ZString combinedOutput = replaceCompilerPlaceholders(compiler.output(),
-                project->first(key(name, ".output")).toZString(), ZString(), QuotingNone);
+                project->first(key(name, Var::Member::output)).toZString(), ZString(), QuotingNone);
             t << ' ' << escapeDependencyPath(Option::fixPathString(combinedOutput, targetForm));
         } else {
             for (const ZString &input : compiler.inputs()) {
@@ -385,7 +386,7 @@ void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
 
 void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompiler &compiler)
 {
-    ZStringList cleanFiles = project->valuesRef(key(compiler.name(), ".clean")).toZStringList();
+    ZStringList cleanFiles = project->valuesRef(key(compiler.name(), Var::Member::clean)).toZStringList();
     if (cleanFiles.isEmpty())
         cleanFiles.append(compiler.output());
     ZString plainClean;
@@ -394,7 +395,7 @@ void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompi
         plainClean += escapeFilePath(Option::fixPathString(file, targetForm));
     }
     const ZString cleanCommands
-        = project->valuesRef(key(compiler.name(), ".clean_commands")).join(ZChar(' '));
+        = project->valuesRef(key(compiler.name(), Var::Member::clean_commands)).join(ZChar(' '));
 
     t << "compiler_" << compiler.name() << "_clean:";
     if (!cleanCommands.isEmpty() && !hasPlaceholder(cleanCommands))
@@ -589,9 +590,9 @@ ZStringList MakefileGenerator::extraCompilerCommandDependencies(
 void MakefileGenerator::writeCompilerVariables(ZTextStream &t)
 {
     bool written = false;
-    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compiler : compilers) {
-        const ProStringList variables = project->valuesRef(key(compiler, ".variables"));
+        const ProStringList variables = project->valuesRef(key(compiler, Var::Member::variables));
         for (const ProString &variable : variables) {
             if (!written) {
                 t << "\n####### Custom Compiler Variables\n";

@@ -2,6 +2,7 @@
 // VORN_EXTRA_TARGETS and the EXPORT_ variables named by VORN_EXTRA_VARIABLES.
 #include "generators/makefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "latin1text.h"
 #include "vornproject.h"
 
@@ -10,26 +11,26 @@
 
 void MakefileGenerator::writeExtraTargetRules(ZTextStream &t)
 {
-    const ProStringList targets = project->values(ProKey("VORN_EXTRA_TARGETS"));
+    const ProStringList targets = project->values(key(Var::VORN_EXTRA_TARGETS));
     for (const ProString &target : targets) {
         const ZString entry = target.toZString();
-        ZString name = variableLine(key(entry, ".target"));
+        ZString name = variableLine(key(entry, Var::Member::target));
         if (name.isEmpty())
             name = entry;
-        const ZString command = variableLine(key(entry, ".commands"));
+        const ZString command = variableLine(key(entry, Var::Member::commands));
 
         // A prerequisite that is itself an extra target is named by its target.
         ZString prerequisites;
-        const ProStringList depends = project->valuesRef(key(entry, ".depends"));
+        const ProStringList depends = project->valuesRef(key(entry, Var::Member::depends));
         for (const ProString &depend : depends) {
-            ZString dependName = variableLine(key(depend.toZString(), ".target"));
+            ZString dependName = variableLine(key(depend.toZString(), Var::Member::target));
             if (dependName.isEmpty())
                 dependName = depend.toZString();
             prerequisites += ZChar(' ');
             prerequisites += escapeDependencyPath(dependName);
         }
 
-        const ProStringList config = project->valuesRef(key(entry, ".CONFIG"));
+        const ProStringList config = project->valuesRef(key(entry, Var::Member::CONFIG));
         if (config.contains("fix_target"))
             name = fixifyPath(name, FixifyFromBuildDir, true);
         if (config.contains("phony"))
@@ -47,7 +48,7 @@ void MakefileGenerator::writeCustomVariables(ZTextStream &t)
     t << endl;
 
     // Each pattern is compiled once, then matched against every variable name.
-    const ProStringList patterns = project->values(ProKey("VORN_EXTRA_VARIABLES"));
+    const ProStringList patterns = project->values(key(Var::VORN_EXTRA_VARIABLES));
     ZList<ZRegExp> expressions;
     expressions.reserve(patterns.size());
     for (const ProString &pattern : patterns)

@@ -2,6 +2,7 @@
 // a fixed order of steps.
 #include "generators/makefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornglobals.h"
 #include "vornproject.h"
@@ -17,21 +18,21 @@ namespace {
 // (a cycle) the order reached so far stays.
 void orderCompilerChains(ProValueMap &vars)
 {
-    ProStringList &compilers = vars[ProKey("VORN_EXTRA_COMPILERS")];
+    ProStringList &compilers = vars[key(Var::VORN_EXTRA_COMPILERS)];
     int jumps = 0;
     int out = 0;
     while (out < compilers.size()) {
         if (jumps > compilers.size())
             break;
         bool moved = false;
-        const ProKey outputKey = key(compilers.at(out), ".variable_out");
+        const ProKey outputKey = key(compilers.at(out), Var::Member::variable_out);
         if (vars.contains(outputKey)) {
             const ProStringList outputVariables = vars.value(outputKey);
             for (int v = 0; v < outputVariables.size() && !moved; ++v) {
                 for (int in = 0; in < compilers.size() && !moved; ++in) {
                     if (in == out)
                         continue;
-                    const ProKey inputKey = key(compilers.at(in), ".input");
+                    const ProKey inputKey = key(compilers.at(in), Var::Member::input);
                     if (!vars.contains(inputKey))
                         continue;
                     const ProStringList inputVariables = vars.value(inputKey);
@@ -68,22 +69,22 @@ void MakefileGenerator::init()
     setUpOutputDirs();
 
     // 3. Built-in compilers and their languages, whatever the spec said.
-    project->variables()[ProKey("VORN_BUILTIN_COMPILERS")]
+    project->variables()[key(Var::VORN_BUILTIN_COMPILERS)]
         = ProStringList { ProString("C"), ProString("CXX") };
-    project->variables()[ProKey("VORN_LANGUAGE_C")] = ProStringList(ProString("c"));
-    project->variables()[ProKey("VORN_LANGUAGE_CXX")] = ProStringList(ProString("c++"));
-    project->variables()[ProKey("VORN_LANGUAGE_OBJC")] = ProStringList(ProString("objective-c"));
-    project->variables()[ProKey("VORN_LANGUAGE_OBJCXX")]
+    project->variables()[key(Var::VORN_LANGUAGE_C)] = ProStringList(ProString("c"));
+    project->variables()[key(Var::VORN_LANGUAGE_CXX)] = ProStringList(ProString("c++"));
+    project->variables()[key(Var::VORN_LANGUAGE_OBJC)] = ProStringList(ProString("objective-c"));
+    project->variables()[key(Var::VORN_LANGUAGE_OBJCXX)]
         = ProStringList(ProString("objective-c++"));
 
     // 4. An empty TARGET is warned about.
-    if (project->isEmpty(ProKey("TARGET")))
+    if (project->isEmpty(key(Var::TARGET)))
         warnMessage(WarnLogic, "TARGET is empty");
 
     // 5. Command templates; without a make-directory command both come from the
     // target's shell.
-    makeDirTemplate = project->values(ProKey("VORN_MKDIR_CMD")).join(ZChar(' '));
-    checkExistsTemplate = project->values(ProKey("VORN_CHK_EXISTS")).join(ZChar(' '));
+    makeDirTemplate = project->values(key(Var::VORN_MKDIR_CMD)).join(ZChar(' '));
+    checkExistsTemplate = project->values(key(Var::VORN_CHK_EXISTS)).join(ZChar(' '));
     if (makeDirTemplate.isEmpty()) {
         if (Option::dirSeparator == ZLatin1String("\\")) {
             makeDirTemplate = latin1("if not exist %1 mkdir %1 & if not exist %1 exit 1");
@@ -95,21 +96,21 @@ void MakefileGenerator::init()
     }
 
     // 6. Output flags.
-    static const char *const outputFlags[] = { "VORN_CC_O_FLAG", "VORN_LINK_O_FLAG" };
+    static const char *const outputFlags[] = { Var::VORN_CC_O_FLAG, Var::VORN_LINK_O_FLAG };
     for (const char *flag : outputFlags) {
-        ProStringList &values = project->variables()[ProKey(flag)];
+        ProStringList &values = project->variables()[key(flag)];
         if (values.isEmpty())
             values.append(ProString("-o "));
     }
 
     // 7. Includes found in the system directories are neither recorded nor followed.
-    setSystemDirs(project->values(ProKey("VORN_DEFAULT_INCDIRS")).toZStringList());
+    setSystemDirs(project->values(key(Var::VORN_DEFAULT_INCDIRS)).toZStringList());
 
     // 8. Include paths: the output and current directories, then the spec's.
     {
         const bool includePwd = !configActive("no_include_pwd");
         const ZString pwd = currentDirectory();
-        ProStringList &includes = project->variables()[ProKey("INCLUDEPATH")];
+        ProStringList &includes = project->variables()[key(Var::INCLUDEPATH)];
         if (includePwd) {
             if (Option::outputDir != pwd)
                 includes.append(ProString(Option::outputDir));
@@ -119,32 +120,33 @@ void MakefileGenerator::init()
     }
 
     // 9. Cache files that live in the output directory belong to this build.
-    static const char *const cacheFiles[] = { "_VORN_STASH_", "_VORN_SUPER_CACHE_" };
+    static const char *const cacheFiles[] = { Var::VORN_STASH_, Var::VORN_SUPER_CACHE_ };
     for (const char *cacheVariable : cacheFiles) {
-        const ZString file = project->first(ProKey(cacheVariable)).toZString();
+        const ZString file = project->first(key(cacheVariable)).toZString();
         if (file.isEmpty())
             continue;
         const ZFileInfo info = cachedFileInfo(file);
         if (info.path() == Option::outputDir)
-            project->variables()[ProKey("VORN_DISTCLEAN")].append(ProString(info.fileName()));
+            project->variables()[key(Var::VORN_DISTCLEAN)].append(ProString(info.fileName()));
     }
 
     // 10. Producers before their consumers.
     orderCompilerChains(project->variables());
 
     // 11. Templates turned into files before any build file is written.
-    if (!project->isEmpty(ProKey("VORN_SUBSTITUTES")))
+    if (!project->isEmpty(key(Var::VORN_SUBSTITUTES)))
         processSubstitutes();
 
     // 12. The variables that hold compiler inputs.
     ZVector<SourceVariable> sources;
     sources.append(SourceVariable {
-        latin1("OBJECTS"), SourceVariable::BuiltIn | SourceVariable::NoDependencyScan, TypeC });
-    sources.append(SourceVariable { latin1("SOURCES"), SourceVariable::BuiltIn, TypeC });
-    sources.append(SourceVariable { latin1("PRECOMPILED_HEADER"), SourceVariable::BuiltIn, TypeC });
-    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+        latin1(Var::OBJECTS), SourceVariable::BuiltIn | SourceVariable::NoDependencyScan, TypeC });
+    sources.append(SourceVariable { latin1(Var::SOURCES), SourceVariable::BuiltIn, TypeC });
+    sources.append(
+        SourceVariable { latin1(Var::PRECOMPILED_HEADER), SourceVariable::BuiltIn, TypeC });
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compiler : compilers) {
-        const ProStringList config = project->values(key(compiler, ".CONFIG"));
+        const ProStringList config = project->values(key(compiler, Var::Member::CONFIG));
         uint flags = 0;
         if (config.contains("ignore_no_exist"))
             flags |= SourceVariable::DropMissingFiles;
@@ -152,13 +154,13 @@ void MakefileGenerator::init()
             flags |= SourceVariable::NoDependencyScan;
         if (config.contains("add_inputs_as_makefile_deps"))
             flags |= SourceVariable::InputsAsMakefileDeps;
-        const ProKey typeKey = key(compiler, ".dependency_type");
+        const ProKey typeKey = key(compiler, Var::Member::dependency_type);
         const ProString dependencyType
             = project->isEmpty(typeKey) ? ProString() : project->first(typeKey);
         const uint type = dependencyType.isEmpty() ? TypeUnknown
             : dependencyType == "TYPE_UI"          ? TypeForm
                                                    : TypeC;
-        const ProStringList inputs = project->values(key(compiler, ".input"));
+        const ProStringList inputs = project->values(key(compiler, Var::Member::input));
         for (const ProString &input : inputs)
             sources.append(SourceVariable { input.toZString(), flags, type });
     }
@@ -170,9 +172,9 @@ void MakefileGenerator::init()
             if (!names.contains(source.name))
                 names.append(source.name);
         }
-        names.append(latin1("INCLUDEPATH"));
-        names.append(latin1("VORN_INTERNAL_INCLUDED_FILES"));
-        names.append(latin1("PRECOMPILED_HEADER"));
+        names.append(latin1(Var::INCLUDEPATH));
+        names.append(latin1(Var::VORN_INTERNAL_INCLUDED_FILES));
+        names.append(latin1(Var::PRECOMPILED_HEADER));
         for (const ZString &name : names) {
             ProStringList &values = project->variables()[ProKey(name)];
             for (ProString &value : values) {
@@ -194,11 +196,11 @@ void MakefileGenerator::init()
 
     // 16. The outputs of the extra compilers join the variables that consume them.
     for (const ProString &compiler : compilers) {
-        const ZString output = project->first(key(compiler, ".output")).toZString();
+        const ZString output = project->first(key(compiler, Var::Member::output)).toZString();
         if (output.isEmpty())
             continue;
-        const ProStringList config = project->values(key(compiler, ".CONFIG"));
-        const ProKey inputKey = key(compiler, ".input");
+        const ProStringList config = project->values(key(compiler, Var::Member::CONFIG));
+        const ProKey inputKey = key(compiler, Var::Member::input);
         if (config.contains("combine")) {
             if (project->isEmpty(inputKey) || project->isEmpty(ProKey(project->first(inputKey)))
                 || output.indexOf(ZChar('$')) >= 0 || !extraCompilerAccepts(compiler, ZString()))
@@ -227,14 +229,14 @@ void MakefileGenerator::init()
     if (!noIo) {
         ZList<DepFileName> directories;
         ZStringList directoryNames;
-        const ProStringList dependPath = project->values(ProKey("DEPENDPATH"));
-        const ProStringList sourcePath = project->values(ProKey("VORN_ABSOLUTE_SOURCE_PATH"));
+        const ProStringList dependPath = project->values(key(Var::DEPENDPATH));
+        const ProStringList sourcePath = project->values(key(Var::VORN_ABSOLUTE_SOURCE_PATH));
         for (const ProString &dir : dependPath)
             directoryNames.append(dir.toZString());
         for (const ProString &dir : sourcePath)
             directoryNames.append(dir.toZString());
         if (configActive("depend_includepath"))
-            directoryNames += project->values(ProKey("INCLUDEPATH")).toZStringList();
+            directoryNames += project->values(key(Var::INCLUDEPATH)).toZStringList();
         for (const ZString &name : directoryNames)
             directories.append(DepFileName(name));
         removeDuplicateFileNames(directories);
@@ -244,7 +246,7 @@ void MakefileGenerator::init()
         }
 
         if (configActive("vorn_cache")) {
-            const ProKey cacheKey("VORN_INTERNAL_CACHE_FILE");
+            const ProKey cacheKey = key(Var::VORN_INTERNAL_CACHE_FILE);
             ZString cacheFile;
             if (!project->isEmpty(cacheKey)) {
                 cacheFile = project->first(cacheKey).toZString();
@@ -252,7 +254,7 @@ void MakefileGenerator::init()
                 cacheFile = latin1(".vorn.internal.cache");
                 if (configActive("build_pass")) {
                     cacheFile += ZLatin1String(".BUILD.");
-                    cacheFile += project->first(ProKey("BUILD_PASS")).toZString();
+                    cacheFile += project->first(key(Var::BUILD_PASS)).toZString();
                 }
             }
             if (cacheFile.indexOf(ZChar('/')) < 0)
@@ -268,7 +270,7 @@ void MakefileGenerator::init()
             if (source.flags & SourceVariable::InputsAsMakefileDeps) {
                 for (const ProString &file : files) {
                     ProStringList &included
-                        = project->variables()[ProKey("VORN_INTERNAL_INCLUDED_FILES")];
+                        = project->variables()[key(Var::VORN_INTERNAL_INCLUDED_FILES)];
                     if (!included.contains(file))
                         included.append(file);
                 }
@@ -277,21 +279,21 @@ void MakefileGenerator::init()
     }
 
     // 19. A source another scanned file includes is not compiled on its own.
-    dropIncludedSources(ProKey("SOURCES"));
-    dropIncludedSources(ProKey("GENERATED_SOURCES"));
+    dropIncludedSources(key(Var::SOURCES));
+    dropIncludedSources(key(Var::GENERATED_SOURCES));
 
     // 20. Objects of the sources.
     {
-        ProStringList compiled = project->values(ProKey("SOURCES"));
-        compiled += project->values(ProKey("GENERATED_SOURCES"));
+        ProStringList compiled = project->values(key(Var::SOURCES));
+        compiled += project->values(key(Var::GENERATED_SOURCES));
         const ProStringList objects = objectsForSources(compiled);
         warnAboutSharedObjects(compiled, objects);
-        project->variables()[ProKey("OBJECTS")] += objects;
+        project->variables()[key(Var::OBJECTS)] += objects;
     }
 
     // 21. TRANSLATIONS expanded, cleaned and in the target's separators.
     {
-        ProStringList &translations = project->variables()[ProKey("TRANSLATIONS")];
+        ProStringList &translations = project->variables()[key(Var::TRANSLATIONS)];
         for (ProString &translation : translations) {
             translation = ProString(Option::fixPathString(translation.toZString(),
                 Option::FixPathExpandEnvVars | Option::FixPathClean
@@ -300,9 +302,9 @@ void MakefileGenerator::init()
     }
 
     // 22. PRE_TARGETDEPS and POST_TARGETDEPS in the target's separators.
-    static const char *const targetDependencies[] = { "PRE_TARGETDEPS", "POST_TARGETDEPS" };
+    static const char *const targetDependencies[] = { Var::PRE_TARGETDEPS, Var::POST_TARGETDEPS };
     for (const char *name : targetDependencies) {
-        ProStringList &values = project->variables()[ProKey(name)];
+        ProStringList &values = project->variables()[key(name)];
         for (ProString &value : values) {
             if (!value.isEmpty()) {
                 value = ProString(
@@ -312,11 +314,11 @@ void MakefileGenerator::init()
     }
 
     // 23. Extra dependencies of single files, named or found by pattern.
-    const ProStringList depends = project->values(ProKey("DEPENDS"));
+    const ProStringList depends = project->values(key(Var::DEPENDS));
     for (const ProString &entry : depends) {
-        ProStringList files = project->values(key(entry, ".file"));
-        files += project->values(key(entry, ".files"));
-        const ProStringList extra = project->values(key(entry, ".depends"));
+        ProStringList files = project->values(key(entry, Var::Member::file));
+        files += project->values(key(entry, Var::Member::files));
+        const ProStringList extra = project->values(key(entry, Var::Member::depends));
         for (const ProString &file : files) {
             const ZString fileName = file.toZString();
             ZStringList &dependencyList = sourceDependencies(fileName);
@@ -344,22 +346,22 @@ void MakefileGenerator::init()
     }
 
     // 24. The tool's own path, as the build file calls it.
-    project->variables()[ProKey("VORN_VORN")]
+    project->variables()[key(Var::VORN_VORN)]
         = ProStringList(ProString(escapeFilePath(Option::fixPathString(project->globals->vornPath,
             Option::FixPathClean | Option::FixPathToTargetSeparators))));
 }
 
 bool MakefileGenerator::initTemplateFlag()
 {
-    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
     if (templateName == "app") {
-        project->valuesRef(ProKey("VORN_APP_FLAG")).append(ProString("1"));
+        project->valuesRef(key(Var::VORN_APP_FLAG)).append(ProString("1"));
     } else if (templateName == "lib") {
-        project->valuesRef(ProKey("VORN_LIB_FLAG")).append(ProString("1"));
+        project->valuesRef(key(Var::VORN_LIB_FLAG)).append(ProString("1"));
     } else if (templateName == "subdirs") {
         MakefileGenerator::init();
-        if (project->isEmpty(ProKey("MAKEFILE")))
-            project->valuesRef(ProKey("MAKEFILE")).append(ProString("Makefile"));
+        if (project->isEmpty(key(Var::MAKEFILE)))
+            project->valuesRef(key(Var::MAKEFILE)).append(ProString("Makefile"));
         return false;
     }
     return true;
@@ -373,27 +375,27 @@ void MakefileGenerator::placeCompilerOutput(const ProString &compiler, const ZSt
         if (!values.contains(value))
             values.append(value);
     };
-    const ProStringList config = project->values(key(compiler, ".CONFIG"));
+    const ProStringList config = project->values(key(compiler, Var::Member::CONFIG));
     bool preDependency = config.contains("target_predeps");
-    const ProKey outputVariablesKey = key(compiler, ".variable_out");
+    const ProKey outputVariablesKey = key(compiler, Var::Member::variable_out);
     if (project->variables().contains(outputVariablesKey)) {
         const ProStringList outputVariables = project->variables().value(outputVariablesKey);
         for (const ProString &outputVariable : outputVariables) {
             ZString name = outputVariable.toZString();
-            if (name == ZLatin1String("SOURCES"))
-                name = latin1("GENERATED_SOURCES");
-            else if (name == ZLatin1String("OBJECTS"))
+            if (name == ZLatin1String(Var::SOURCES))
+                name = latin1(Var::GENERATED_SOURCES);
+            else if (name == ZLatin1String(Var::OBJECTS))
                 preDependency = false;
             appendToVariable(name);
         }
     } else if (!config.contains("no_link")) {
-        appendToVariable(latin1("OBJECTS"));
+        appendToVariable(latin1(Var::OBJECTS));
         preDependency = false;
     } else {
-        appendToVariable(latin1("UNUSED_SOURCES"));
+        appendToVariable(latin1(Var::UNUSED_SOURCES));
     }
     if (preDependency)
-        appendToVariable(latin1("PRE_TARGETDEPS"));
+        appendToVariable(latin1(Var::PRE_TARGETDEPS));
 }
 
 void MakefileGenerator::dropIncludedSources(const ProKey &variable)

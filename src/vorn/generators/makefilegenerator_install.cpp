@@ -7,6 +7,7 @@
 // same root removes exactly what was staged.
 #include "generators/makefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -52,7 +53,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
     const ZString removeContents = latin1(windowsSeparator() ? "-$(DEL_FILE)" : "-$(DEL_FILE) -r");
     const bool buildAll = configActive("build_all");
     const bool strippable = !configActive("debug_info") && !configActive("nostrip");
-    const ProKey stripKey("VORN_STRIP");
+    const ProKey stripKey = key(Var::VORN_STRIP);
 
     ZString allInstalls;
     ZString allUninstalls;
@@ -62,17 +63,17 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
     ZSet<ZString> createdDirectories;
     ZSet<ZString> removedDirectories;
 
-    const ProStringList installs = project->values(ProKey("INSTALLS"));
+    const ProStringList installs = project->values(key(Var::INSTALLS));
     for (const ProString &set : installs) {
         const ZString setName = set.toZString();
-        const ProStringList &flags = project->valuesRef(key(set, ".CONFIG"));
+        const ProStringList &flags = project->valuesRef(key(set, Var::Member::CONFIG));
         const bool noPath = flags.contains(ProString("no_path"));
         const bool dummyInstall = flags.contains(ProString("dummy_install"));
-        const ProStringList &paths = project->valuesRef(key(set, ".path"));
+        const ProStringList &paths = project->valuesRef(key(set, Var::Member::path));
 
         if (!noPath && !dummyInstall && paths.isEmpty()) {
             warnMessage(WarnLogic, "%s is not defined: install target not created\n",
-                (setName + latin1(".path")).toLatin1().constData());
+                (setName + latin1(Var::Member::path)).toLatin1().constData());
             continue;
         }
 
@@ -97,15 +98,15 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         ZStringList installCommands;
         ZStringList uninstallCommands;
 
-        ProStringList commands = project->valuesRef(key(set, ".extra"));
+        ProStringList commands = project->valuesRef(key(set, Var::Member::extra));
         if (commands.isEmpty())
-            commands = project->valuesRef(key(set, ".commands"));
+            commands = project->valuesRef(key(set, Var::Member::commands));
         const bool hasCommands = !commands.isEmpty();
         if (hasCommands)
             installCommands.append(commands.join(ZChar(' ')));
 
         const ZStringList files = fixifyPaths(
-            searchVpath(project->valuesRef(key(set, ".files")), VpathNoFixify, ZString())
+            searchVpath(project->valuesRef(key(set, Var::Member::files)), VpathNoFixify, ZString())
                 .toZStringList(),
             FixifyAbsolute, true);
 
@@ -114,14 +115,14 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
             installText = hasCommands ? installCommands.join(latin1("\n\t"))
                                       : defaultInstallCommands(setName);
         } else {
-            ZString base = project->first(key(set, ".base")).toZString();
+            ZString base = project->first(key(set, Var::Member::base)).toZString();
             if (!base.isEmpty()) {
                 base = Option::fixPathString(
                     base, Option::FixPathClean | Option::FixPathToTargetSeparators);
                 if (!base.endsWith(separator))
                     base += separator;
             }
-            const ZString targetPath = fixifyPath(variableLine(ProKey("TARGET")), FixifyAbsolute);
+            const ZString targetPath = fixifyPath(variableLine(key(Var::TARGET)), FixifyAbsolute);
 
             // The strip command of an installed executable file.
             auto addStrip = [&](const ZFileInfo &info, const ZString &installed) {
@@ -236,7 +237,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         }
 
         const ZString uninstallExtra
-            = project->valuesRef(key(set, ".uninstall")).join(ZChar(' '));
+            = project->valuesRef(key(set, Var::Member::uninstall)).join(ZChar(' '));
         if (!uninstallExtra.isEmpty())
             uninstallCommands.append(uninstallExtra);
 
@@ -252,9 +253,9 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         t << "install_" << setName << ':';
         if (!noBuild && !flags.contains(ProString("no_build")))
             t << (buildAll ? " all" : " first");
-        const ProStringList &depends = project->valuesRef(key(set, ".depends"));
+        const ProStringList &depends = project->valuesRef(key(set, Var::Member::depends));
         for (const ProString &dependency : depends) {
-            ZString target = variableLine(key(dependency, ".target"));
+            ZString target = variableLine(key(dependency, Var::Member::target));
             if (target.isEmpty())
                 target = dependency.toZString();
             t << ' ' << escapeDependencyPath(target);
@@ -281,8 +282,8 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         }
     }
 
-    t << "install:" << dependencyVariableLine(ProKey("INSTALLDEPS")) << ' ' << allInstalls
-      << " FORCE\n\nuninstall: " << allUninstalls << dependencyVariableLine(ProKey("UNINSTALLDEPS"))
+    t << "install:" << dependencyVariableLine(key(Var::INSTALLDEPS)) << ' ' << allInstalls
+      << " FORCE\n\nuninstall: " << allUninstalls << dependencyVariableLine(key(Var::UNINSTALLDEPS))
       << " FORCE\n\n";
 }
 
@@ -297,14 +298,15 @@ ZString MakefileGenerator::installMetaFileCommand(
     ZString expressions;
     const ProStringList &rules = project->valuesRef(replaceRules);
     for (const ProString &rule : rules) {
-        const ZString match = project->first(key(rule, ".match")).toZString();
+        const ZString match = project->first(key(rule, Var::Member::match)).toZString();
         if (match.isEmpty())
             continue;
-        const ZString replace = project->first(key(rule, ".replace")).toZString();
+        const ZString replace = project->first(key(rule, Var::Member::replace)).toZString();
         expressions += latin1(" -e ")
             + shellQuote(latin1("s,") + match + ZChar(',') + replace + latin1(",g"));
         if (windowsSeparator()
-            && project->first(key(rule, ".CONFIG")).toZString().indexOf(latin1("path")) != -1) {
+            && project->first(key(rule, Var::Member::CONFIG)).toZString().indexOf(latin1("path"))
+                != -1) {
             expressions += latin1(" -e ")
                 + shellQuote(latin1("s,") + sedEscape(match) + ZChar(',') + sedEscape(replace)
                     + latin1(",gi"));

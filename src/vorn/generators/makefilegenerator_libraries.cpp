@@ -1,6 +1,8 @@
 // Library flags of link lines and the meta files of linked libraries.
 #include "generators/makefilegenerator.h"
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 
 #include "option.h"
 #include "vornmetainfo.h"
@@ -53,30 +55,30 @@ bool MakefileGenerator::readLibraryPrl(ZString &library)
         return false;
     }
     const ZString ignoreValue = ZString(ZLatin1String("no_read_prl_")) + meta.type().toLower();
-    if (project->values(ProKey("CONFIG")).contains(ignoreValue)) {
+    if (project->values(key(Var::CONFIG)).contains(ignoreValue)) {
         debugMessage(2, "Ignored meta file %s [%s]", metaName.constData(),
             meta.type().toLatin1().constData());
         return false;
     }
 
     // The libraries the library needs: the caller resolves these next.
-    project->valuesRef(ProKey("VORN_CURRENT_PRL_LIBS"))
-        = meta.variables().value(ProKey("VORN_PRL_LIBS"));
+    project->valuesRef(key(Var::VORN_CURRENT_PRL_LIBS))
+        = meta.variables().value(key(Var::VORN_PRL_LIBS));
 
     // Only the defines the consuming project asks for are taken over.
-    const ProStringList exported = project->values(ProKey("PRL_EXPORT_DEFINES"));
-    ProStringList &defines = project->valuesRef(ProKey("DEFINES"));
-    for (const ProString &define : meta.variables().value(ProKey("VORN_PRL_DEFINES"))) {
+    const ProStringList exported = project->values(key(Var::PRL_EXPORT_DEFINES));
+    ProStringList &defines = project->valuesRef(key(Var::DEFINES));
+    for (const ProString &define : meta.variables().value(key(Var::VORN_PRL_DEFINES))) {
         if (!defines.contains(define) && exported.contains(define))
             defines.append(define);
     }
 
     if (bare) {
-        const ZString target = meta.first(ProKey("VORN_PRL_TARGET")).toZString();
+        const ZString target = meta.first(key(Var::VORN_PRL_TARGET)).toZString();
         if (target.isEmpty()) {
             fprintf(stderr, "Error: %s does not define VORN_PRL_TARGET\n", metaName.constData());
         } else if (target.indexOf(ZChar('.')) == -1
-            && !meta.variables().value(ProKey("VORN_PRL_CONFIG")).contains("lib_bundle")) {
+            && !meta.variables().value(key(Var::VORN_PRL_CONFIG)).contains("lib_bundle")) {
             fprintf(stderr, "Error: %s defines VORN_PRL_TARGET without extension\n",
                 metaName.constData());
         } else {
@@ -90,8 +92,8 @@ bool MakefileGenerator::readLibraryPrl(ZString &library)
 
     // The build file depends on the meta file and is regenerated when it changes.
     const ProString recorded(fixifyPath(metaFile, FixifyDefault, true));
-    appendOnce(project->valuesRef(ProKey("VORN_PRL_INTERNAL_FILES")), recorded);
-    appendOnce(project->valuesRef(ProKey("VORN_INTERNAL_INCLUDED_FILES")), recorded);
+    appendOnce(project->valuesRef(key(Var::VORN_PRL_INTERNAL_FILES)), recorded);
+    appendOnce(project->valuesRef(key(Var::VORN_INTERNAL_INCLUDED_FILES)), recorded);
     return true;
 }
 

@@ -3,6 +3,8 @@
 // compile command of the compiler whose extension the source has.
 #include "generators/makefilegenerator.h"
 
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "vornproject.h"
 
 #include "ztextstream.h"
@@ -29,9 +31,9 @@ ProKey commandKey(const ProString &compiler)
 
 void MakefileGenerator::writeObjectRules(ZTextStream &t, const char *sourcesVariable)
 {
-    const ProStringList sources = project->values(ProKey(sourcesVariable));
+    const ProStringList sources = project->values(key(sourcesVariable));
     const ProStringList objects = objectsForSources(sources);
-    const ProStringList compilers = project->values(ProKey("VORN_BUILTIN_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_BUILTIN_COMPILERS));
     const ZString srcPlaceholder = ZString::fromLatin1("$src");
     const ZString objPlaceholder = ZString::fromLatin1("$obj");
 
@@ -60,7 +62,7 @@ void MakefileGenerator::writeObjectRules(ZTextStream &t, const char *sourcesVari
         compilerTable.append(compiler);
     }
     // Sources of no compiler's extension are compiled as C.
-    const Compiler fallback = compilerFor(ProKey("VORN_RUN_CC"));
+    const Compiler fallback = compilerFor(key(Var::VORN_RUN_CC));
 
     // The rules are put together in one text and handed to the stream at once.
     const ZLatin1String blockGlue(" \\\n\t\t");

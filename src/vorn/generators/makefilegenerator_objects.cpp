@@ -2,6 +2,8 @@
 // call, since the writers ask again for each compile rule.
 #include "generators/makefilegenerator.h"
 
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -9,7 +11,7 @@
 
 ProStringList MakefileGenerator::objectsForSources(const ProStringList &sources)
 {
-    const ProKey objectsDirKey("OBJECTS_DIR");
+    const ProKey objectsDirKey = key(Var::OBJECTS_DIR);
     const ZString objectsDir
         = project->isEmpty(objectsDirKey) ? ZString() : project->first(objectsDirKey).toZString();
     const ZString &separator = Option::dirSeparator;

@@ -5,17 +5,19 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornglobals.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 
 void MakefileGenerator::setUpOutputDirs()
 {
-    const ProKey sourcePathKey("VORN_ABSOLUTE_SOURCE_PATH");
-    const ProKey sourceRootKey("VORN_ABSOLUTE_SOURCE_ROOT");
+    const ProKey sourcePathKey = key(Var::VORN_ABSOLUTE_SOURCE_PATH);
+    const ProKey sourceRootKey = key(Var::VORN_ABSOLUTE_SOURCE_ROOT);
 
     // 1. Below a cache file in the top build directory, the output directory of a
     // sub-project maps to the same place below the source root.
@@ -43,24 +45,24 @@ void MakefileGenerator::setUpOutputDirs()
     }
 
     // 3. Precompiled headers go where the objects go, unless the project names a place.
-    if (project->isEmpty(ProKey("PRECOMPILED_DIR")) && !project->isEmpty(ProKey("OBJECTS_DIR")))
-        project->variables()[ProKey("PRECOMPILED_DIR")]
-            = project->variables().value(ProKey("OBJECTS_DIR"));
+    if (project->isEmpty(key(Var::PRECOMPILED_DIR)) && !project->isEmpty(key(Var::OBJECTS_DIR)))
+        project->variables()[key(Var::PRECOMPILED_DIR)]
+            = project->variables().value(key(Var::OBJECTS_DIR));
 
     // 4. Only the first value is the directory; the others stay as written.
     const bool makeDirectories
-        = !noIo && project->first(ProKey("TEMPLATE")) != ZLatin1String("subdirs");
-    static const char *const directoryVariables[]
-        = { "OBJECTS_DIR", "DESTDIR", "SUBLIBS_DIR", "DLLDESTDIR", "PRECOMPILED_DIR" };
+        = !noIo && project->first(key(Var::TEMPLATE)) != ZLatin1String("subdirs");
+    static const char *const directoryVariables[] = { Var::OBJECTS_DIR, Var::DESTDIR,
+        Var::SUBLIBS_DIR, Var::DLLDESTDIR, Var::PRECOMPILED_DIR };
     for (const char *name : directoryVariables) {
-        const ProKey key(name);
-        if (project->variables()[key].isEmpty())
+        const ProKey variable = key(name);
+        if (project->variables()[variable].isEmpty())
             continue;
-        const ZString original = project->variables().value(key).first().toZString();
+        const ZString original = project->variables().value(variable).first().toZString();
         ZString fixed = fixifyPath(original, FixifyFromBuildDir, true);
         if (!fixed.endsWith(Option::dirSeparator))
             fixed += Option::dirSeparator;
-        project->variables()[key][0] = ProString(fixed);
+        project->variables()[variable][0] = ProString(fixed);
         if (!makeDirectories)
             continue;
         const ZString directory = fixifyPath(fixed, FixifyFromBuildDir | FixifyToSourceDir, true);
@@ -77,15 +79,13 @@ void MakefileGenerator::setUpOutputDirs()
     // 5. Extra-compiler inputs are relative to the output directory from now on;
     // the directories their outputs go to are made (not under noIo, which
     // touches no file system).
-    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compiler : compilers) {
         const ZString compilerName = compiler.toZString();
-        const ZString output
-            = project->first(ProKey(compilerName + ZLatin1String(".output"))).toZString();
+        const ZString output = project->first(key(compilerName, Var::Member::output)).toZString();
         if (output.isEmpty())
             continue;
-        const ProStringList inputVariables
-            = project->values(ProKey(compilerName + ZLatin1String(".input")));
+        const ProStringList inputVariables = project->values(key(compilerName, Var::Member::input));
         for (const ProString &inputVariable : inputVariables) {
             const ProKey inputKey(inputVariable);
             for (int i = 0; i < project->valuesRef(inputKey).size(); ++i) {
@@ -112,7 +112,7 @@ void MakefileGenerator::setUpOutputDirs()
     }
 
     // 6. A DESTDIR that is the output directory itself is no DESTDIR.
-    const ProKey destDirKey("DESTDIR");
+    const ProKey destDirKey = key(Var::DESTDIR);
     if (!project->isEmpty(destDirKey)) {
         // Taken against the cached working directory: no getcwd().
         const ZString destDir = project->first(destDirKey).toZString();

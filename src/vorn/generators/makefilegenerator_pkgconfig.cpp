@@ -5,6 +5,7 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -29,9 +30,9 @@ ZString capitalised(const ZString &name)
 ZString MakefileGenerator::pkgConfigFilePath(bool fixify)
 {
     const ZString &separator = Option::dirSeparator;
-    ZString name = project->first(ProKey("VORN_PKGCONFIG_FILE")).toZString();
+    ZString name = project->first(key(Var::VORN_PKGCONFIG_FILE)).toZString();
     if (name.isEmpty()) {
-        name = lastPart(project->first(ProKey("TARGET")).toZString(), separator);
+        name = lastPart(project->first(key(Var::TARGET)).toZString(), separator);
         if (name.startsWith(ZLatin1String("lib")))
             name.remove(0, 3);
         const int dot = name.indexOf(ZChar('.'));
@@ -40,7 +41,7 @@ ZString MakefileGenerator::pkgConfigFilePath(bool fixify)
     }
     name += Option::pkgconfigExtension;
 
-    const ZString subDir = project->first(ProKey("VORN_PKGCONFIG_DESTDIR")).toZString();
+    const ZString subDir = project->first(key(Var::VORN_PKGCONFIG_DESTDIR)).toZString();
     if (!subDir.isEmpty()) {
         if (!subDir.endsWith(separator))
             name.prepend(separator);
@@ -52,10 +53,10 @@ ZString MakefileGenerator::pkgConfigFilePath(bool fixify)
 
 ZString MakefileGenerator::pkgConfigPrefixDir()
 {
-    const ProKey prefixKey("VORN_PKGCONFIG_PREFIX");
+    const ProKey prefixKey = key(Var::VORN_PKGCONFIG_PREFIX);
     if (!project->isEmpty(prefixKey))
         return project->first(prefixKey).toZString();
-    return project->propertyValue(ProKey("ZU_INSTALL_PREFIX")).toZString();
+    return project->propertyValue(key("ZU_INSTALL_PREFIX")).toZString();
 }
 
 ZString MakefileGenerator::withPrefixVariable(const ZString &path)
@@ -79,10 +80,10 @@ bool MakefileGenerator::writePkgConfig()
 
     ZTextStream t(&file);
     const ZString prefix = pkgConfigPrefixDir();
-    ZString libDir = project->first(ProKey("VORN_PKGCONFIG_LIBDIR")).toZString();
+    ZString libDir = project->first(key(Var::VORN_PKGCONFIG_LIBDIR)).toZString();
     if (libDir.isEmpty())
         libDir = prefix + latin1("/lib");
-    ZString includeDir = project->first(ProKey("VORN_PKGCONFIG_INCDIR")).toZString();
+    ZString includeDir = project->first(key(Var::VORN_PKGCONFIG_INCDIR)).toZString();
     if (includeDir.isEmpty())
         includeDir = prefix + latin1("/include");
 
@@ -94,12 +95,12 @@ bool MakefileGenerator::writePkgConfig()
 
     // Extra variables: a group's own value, else the values of the variables it
     // names, each written through the prefix.
-    const ProStringList groups = project->values(ProKey("VORN_PKGCONFIG_VARIABLES"));
+    const ProStringList groups = project->values(key(Var::VORN_PKGCONFIG_VARIABLES));
     for (const ProString &group : groups) {
-        const ZString name = project->first(key(group, ".name")).toZString();
-        ZString value = project->values(key(group, ".value")).join(ZChar(' '));
+        const ZString name = project->first(key(group, Var::Member::name)).toZString();
+        ZString value = project->values(key(group, Var::Member::value)).join(ZChar(' '));
         if (value.isEmpty()) {
-            const ProStringList sources = project->values(key(group, ".variable"));
+            const ProStringList sources = project->values(key(group, Var::Member::variable));
             for (const ProString &source : sources) {
                 const ProStringList values = project->values(ProKey(source));
                 for (const ProString &entry : values) {
@@ -115,16 +116,16 @@ bool MakefileGenerator::writePkgConfig()
     }
     t << endl;
 
-    const ZString origTarget = project->first(ProKey("VORN_ORIG_TARGET")).toZString();
-    ZString name = project->first(ProKey("VORN_PKGCONFIG_NAME")).toZString();
+    const ZString origTarget = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
+    ZString name = project->first(key(Var::VORN_PKGCONFIG_NAME)).toZString();
     if (name.isEmpty())
         name = capitalised(origTarget);
     t << "Name: " << name << endl;
 
-    ZString description = project->values(ProKey("VORN_PKGCONFIG_DESCRIPTION")).join(ZChar(' '));
+    ZString description = project->values(key(Var::VORN_PKGCONFIG_DESCRIPTION)).join(ZChar(' '));
     if (description.isEmpty()) {
         description = name.isEmpty() ? capitalised(origTarget) : name;
-        const ProString templateName = project->first(ProKey("TEMPLATE"));
+        const ProString templateName = project->first(key(Var::TEMPLATE));
         if (templateName == "lib")
             description += latin1(configActive("plugin") ? " Plugin" : " Library");
         else if (templateName == "app")
@@ -132,9 +133,9 @@ bool MakefileGenerator::writePkgConfig()
     }
     t << "Description: " << description << endl;
 
-    ZString version = project->first(ProKey("VORN_PKGCONFIG_VERSION")).toZString();
+    ZString version = project->first(key(Var::VORN_PKGCONFIG_VERSION)).toZString();
     if (version.isEmpty())
-        version = project->first(ProKey("VERSION")).toZString();
+        version = project->first(key(Var::VERSION)).toZString();
     if (!version.isEmpty())
         t << "Version: " << version << endl;
 
@@ -145,47 +146,47 @@ bool MakefileGenerator::writePkgConfig()
             && libDir != ZLatin1String("/Library/Frameworks"))
             t << "-F${libdir} ";
         t << "-framework ";
-        libraryOption = project->first(ProKey("VORN_FRAMEWORK_BUNDLE_NAME")).toZString();
+        libraryOption = project->first(key(Var::VORN_FRAMEWORK_BUNDLE_NAME)).toZString();
         if (libraryOption.isEmpty()) {
-            libraryOption = project->first(ProKey("TARGET")).toZString();
+            libraryOption = project->first(key(Var::TARGET)).toZString();
             const int bundle = libraryOption.lastIndexOf(latin1(".framework"));
             if (bundle != -1)
                 libraryOption.truncate(bundle);
         }
     } else {
-        if (!project->values(ProKey("VORN_DEFAULT_LIBDIRS")).contains(libDir))
+        if (!project->values(key(Var::VORN_DEFAULT_LIBDIRS)).contains(libDir))
             t << "-L${libdir} ";
         libraryOption = latin1("-l") + origTarget;
         if (configActive("shared"))
-            libraryOption += project->first(ProKey("TARGET_VERSION_EXT")).toZString();
+            libraryOption += project->first(key(Var::TARGET_VERSION_EXT)).toZString();
     }
     t << shellQuote(libraryOption) << ' ' << endl;
 
     if (configActive("staticlib")) {
-        ProStringList libraryVariables = project->values(ProKey("VORN_INTERNAL_PRL_LIBS"));
+        ProStringList libraryVariables = project->values(key(Var::VORN_INTERNAL_PRL_LIBS));
         if (libraryVariables.isEmpty())
-            libraryVariables.append(ProString("VORN_LIBS"));
-        libraryVariables.append(ProString("VORN_LIBS_PRIVATE"));
-        libraryVariables.append(ProString("VORN_LFLAGS_THREAD"));
+            libraryVariables.append(ProString(Var::VORN_LIBS));
+        libraryVariables.append(ProString(Var::VORN_LIBS_PRIVATE));
+        libraryVariables.append(ProString(Var::VORN_LFLAGS_THREAD));
         t << "Libs.private:";
         for (const ProString &variable : libraryVariables)
             t << ' ' << fixLibFlags(ProKey(variable)).join(ZChar(' '));
         t << endl;
     }
 
-    const ProKey definesKey("PRL_EXPORT_DEFINES");
+    const ProKey definesKey = key(Var::PRL_EXPORT_DEFINES);
     t << "Cflags: "
       << glueValues(project->values(definesKey), latin1("-D"), latin1(" -D"), latin1(" "))
       << glueValues(
-             project->values(ProKey("PRL_EXPORT_CXXFLAGS")), ZString(), latin1(" "), latin1(" "))
+             project->values(key(Var::PRL_EXPORT_CXXFLAGS)), ZString(), latin1(" "), latin1(" "))
       << glueValues(
-             project->values(ProKey("VORN_PKGCONFIG_CFLAGS")), ZString(), latin1(" "), latin1(" "));
-    if (!project->values(ProKey("VORN_DEFAULT_INCDIRS")).contains(includeDir))
+             project->values(key(Var::VORN_PKGCONFIG_CFLAGS)), ZString(), latin1(" "), latin1(" "));
+    if (!project->values(key(Var::VORN_DEFAULT_INCDIRS)).contains(includeDir))
         t << "-I${includedir}";
     t << endl;
 
     const ZString requiredPackages
-        = project->values(ProKey("VORN_PKGCONFIG_REQUIRES")).join(ZChar(' '));
+        = project->values(key(Var::VORN_PKGCONFIG_REQUIRES)).join(ZChar(' '));
     if (!requiredPackages.isEmpty())
         t << "Requires: " << requiredPackages << endl;
     t << endl;

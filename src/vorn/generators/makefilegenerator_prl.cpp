@@ -5,6 +5,8 @@
 // needs in turn.
 #include "generators/makefilegenerator.h"
 
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornbuiltins.h"
 #include "vornproject.h"
@@ -34,11 +36,11 @@ bool MakefileGenerator::writePrlFileIfWanted()
 {
     if (Option::runMode != Option::GenerateMakefile && Option::runMode != Option::GeneratePrl)
         return true;
-    if (!project->isEmpty(ProKey("VORN_FAILED_REQUIREMENTS")))
+    if (!project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)))
         return true;
     if (!configActive("create_prl"))
         return true;
-    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
     if (templateName != "lib" && templateName != "vclib")
         return true;
     // A plugin is loaded, not linked: it gets a prl file only when built static.
@@ -53,9 +55,9 @@ bool MakefileGenerator::writePrlFileIfWanted()
     ZSaveFile file(path);
     if (!openMetaFile(file))
         return false;
-    project->valuesRef(ProKey("ALL_DEPS")).append(ProString(local));
-    project->valuesRef(ProKey("VORN_INTERNAL_PRL_FILE")).append(ProString(local));
-    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(ProString(local));
+    project->valuesRef(key(Var::ALL_DEPS)).append(ProString(local));
+    project->valuesRef(key(Var::VORN_INTERNAL_PRL_FILE)).append(ProString(local));
+    project->valuesRef(key(Var::VORN_DISTCLEAN)).append(ProString(local));
     {
         ZTextStream t(&file);
         writePrlContent(t);
@@ -69,9 +71,9 @@ bool MakefileGenerator::writePrlFileIfWanted()
 ZString MakefileGenerator::prlFilePath(bool fixify)
 {
     const ZString &separator = Option::dirSeparator;
-    ZString name = project->first(ProKey("TARGET_PRL")).toZString();
+    ZString name = project->first(key(Var::TARGET_PRL)).toZString();
     if (name.isEmpty())
-        name = project->first(ProKey("TARGET")).toZString();
+        name = project->first(key(Var::TARGET)).toZString();
 
     // The target's directory goes; the separator before the name stays, so that
     // the name lands inside DESTDIR or the bundle.
@@ -87,12 +89,12 @@ ZString MakefileGenerator::prlFilePath(bool fixify)
             name.truncate(dot);
         name += Option::prlExtension;
     }
-    const ProKey bundleKey("VORN_BUNDLE");
+    const ProKey bundleKey = key(Var::VORN_BUNDLE);
     if (!project->isEmpty(bundleKey))
         name.prepend(project->first(bundleKey).toZString() + separator);
 
     if (fixify) {
-        const ProKey destDirKey("DESTDIR");
+        const ProKey destDirKey = key(Var::DESTDIR);
         if (!project->isEmpty(destDirKey))
             name.prepend(project->first(destDirKey).toZString());
         else if (directoryDropped && name.startsWith(separator))
@@ -115,28 +117,28 @@ void MakefileGenerator::writePrlContent(ZTextStream &t)
         input = input.mid(slash + 1);
     t << "VORN_PRO_INPUT =" << quotedValues(ProStringList(ProString(input))) << endl;
 
-    const ProKey sourcePathKey("VORN_ABSOLUTE_SOURCE_PATH");
+    const ProKey sourcePathKey = key(Var::VORN_ABSOLUTE_SOURCE_PATH);
     if (!project->isEmpty(sourcePathKey)) {
         t << "VORN_PRL_SOURCE_DIR =" << quotedValues(ProStringList(project->first(sourcePathKey)))
           << endl;
     }
-    t << "VORN_PRL_TARGET =" << quotedValues(ProStringList(project->first(ProKey("LIB_TARGET"))))
+    t << "VORN_PRL_TARGET =" << quotedValues(ProStringList(project->first(key(Var::LIB_TARGET))))
       << endl;
 
     static const char *const exported[][2] = {
-        { "PRL_EXPORT_DEFINES", "VORN_PRL_DEFINES =" },
-        { "PRL_EXPORT_CFLAGS", "VORN_PRL_CFLAGS =" },
-        { "PRL_EXPORT_CXXFLAGS", "VORN_PRL_CXXFLAGS =" },
-        { "CONFIG", "VORN_PRL_CONFIG =" },
+        { Var::PRL_EXPORT_DEFINES, "VORN_PRL_DEFINES =" },
+        { Var::PRL_EXPORT_CFLAGS, "VORN_PRL_CFLAGS =" },
+        { Var::PRL_EXPORT_CXXFLAGS, "VORN_PRL_CXXFLAGS =" },
+        { Var::CONFIG, "VORN_PRL_CONFIG =" },
     };
     for (const auto &entry : exported) {
-        const ProKey key(entry[0]);
-        if (!project->isEmpty(key))
-            t << entry[1] << quotedValues(project->values(key)) << endl;
+        const ProKey variable = key(entry[0]);
+        if (!project->isEmpty(variable))
+            t << entry[1] << quotedValues(project->values(variable)) << endl;
     }
 
-    const ProKey versionExtKey("TARGET_VERSION_EXT");
-    const ProKey versionKey("VERSION");
+    const ProKey versionExtKey = key(Var::TARGET_VERSION_EXT);
+    const ProKey versionKey = key(Var::VERSION);
     if (!project->isEmpty(versionExtKey))
         t << "VORN_PRL_VERSION = " << project->first(versionExtKey) << endl;
     else if (!project->isEmpty(versionKey))
@@ -144,11 +146,11 @@ void MakefileGenerator::writePrlContent(ZTextStream &t)
 
     const bool staticLib = configActive("staticlib");
     if (staticLib || configActive("explicitlib")) {
-        ProStringList libraryVariables = project->values(ProKey("VORN_INTERNAL_PRL_LIBS"));
+        ProStringList libraryVariables = project->values(key(Var::VORN_INTERNAL_PRL_LIBS));
         if (libraryVariables.isEmpty())
-            libraryVariables.append(ProString("VORN_LIBS"));
+            libraryVariables.append(ProString(Var::VORN_LIBS));
         if (staticLib)
-            libraryVariables.append(ProString("VORN_LIBS_PRIVATE"));
+            libraryVariables.append(ProString(Var::VORN_LIBS_PRIVATE));
         t << "VORN_PRL_LIBS =";
         for (const ProString &variable : libraryVariables)
             t << quotedValues(project->values(ProKey(variable)));
@@ -158,7 +160,7 @@ void MakefileGenerator::writePrlContent(ZTextStream &t)
 
 ZString MakefileGenerator::metaFileOpenPath(const ZString &name)
 {
-    const ProKey destDirKey("DESTDIR");
+    const ProKey destDirKey = key(Var::DESTDIR);
     ZString path = name;
     if (ZDir::isRelativePath(path) && !project->isEmpty(destDirKey))
         path.prepend(project->first(destDirKey).toZString());
@@ -181,8 +183,8 @@ bool MakefileGenerator::openListedMetaFile(ZSaveFile &file, const ZString &path)
     if (!openMetaFile(file))
         return false;
     const ProString local(fixifyPath(path, FixifyDefault, true));
-    project->valuesRef(ProKey("ALL_DEPS")).append(local);
-    project->valuesRef(ProKey("VORN_DISTCLEAN")).append(local);
+    project->valuesRef(key(Var::ALL_DEPS)).append(local);
+    project->valuesRef(key(Var::VORN_DISTCLEAN)).append(local);
     return true;
 }
 

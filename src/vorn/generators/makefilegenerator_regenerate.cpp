@@ -5,7 +5,9 @@
 // passed on to the prl-file rule and to sub-directory makefiles.
 #include "generators/makefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "ioutils.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornglobals.h"
 #include "vornproject.h"
@@ -17,8 +19,8 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
     const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
 
     // The prl file is rewritten by the tool in meta-file mode.
-    const ProKey prlFileKey("VORN_INTERNAL_PRL_FILE");
-    if (project->isEmpty(ProKey("VORN_FAILED_REQUIREMENTS")) && !project->isEmpty(prlFileKey)) {
+    const ProKey prlFileKey = key(Var::VORN_INTERNAL_PRL_FILE);
+    if (project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)) && !project->isEmpty(prlFileKey)) {
         const ZStringList projectFiles
             = escapeFilePaths(fixifyPaths(Option::projectFiles, FixifyDefault, true));
         t << escapeDependencyPath(project->first(prlFileKey).toZString()) << ": \n\t"
@@ -47,7 +49,7 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
               << " ";
         }
         const ProStringList included
-            = escapeDependencyPaths(project->values(ProKey("VORN_INTERNAL_INCLUDED_FILES")));
+            = escapeDependencyPaths(project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES)));
         t << valueBlock(included) << "\n\t" << rerun << endl;
         // Each included file is also a target of its own without commands, so that
         // a file that disappears does not stop make.
@@ -57,7 +59,7 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
         }
     }
 
-    if (project->first(ProKey("VORN_ORIG_TARGET")) != "vorn") {
+    if (project->first(key(Var::VORN_ORIG_TARGET)) != "vorn") {
         t << "vorn: FORCE\n\t@" << rerun << endl << endl;
         if (!noDummyAll)
             t << "vorn_all: FORCE\n\n";
@@ -68,7 +70,7 @@ ZString MakefileGenerator::rerunArguments()
 {
     ZString command = ZString::fromLatin1("$(VORN)");
     const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
-    if (!makefile.isEmpty() && project->first(ProKey("VORN_MAKEFILE")) != makefile) {
+    if (!makefile.isEmpty() && project->first(key(Var::VORN_MAKEFILE)) != makefile) {
         command += ZLatin1String(" -o ");
         command += escapeFilePath(makefile);
     }

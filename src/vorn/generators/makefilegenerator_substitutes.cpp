@@ -4,6 +4,7 @@
 // would not change is left alone, time stamp and all.
 #include "generators/makefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
@@ -27,11 +28,11 @@ enum BranchState {
 
 void MakefileGenerator::processSubstitutes()
 {
-    const ProStringList substitutes = project->values(ProKey("VORN_SUBSTITUTES"));
+    const ProStringList substitutes = project->values(key(Var::VORN_SUBSTITUTES));
     for (const ProString &value : substitutes) {
         const ZString sub = value.toZString();
-        const ProKey inputKey = key(sub, ".input");
-        const ProKey outputKey = key(sub, ".output");
+        const ProKey inputKey = key(sub, Var::Member::input);
+        const ProKey outputKey = key(sub, Var::Member::output);
 
         // 1. Paths: explicit ones, or the template's name without ".in".
         ZString inputPath;
@@ -71,7 +72,7 @@ void MakefileGenerator::processSubstitutes()
         }
 
         // 2. Whether the content is copied as it is (CONFIG verbatim).
-        const bool verbatim = project->values(key(sub, ".CONFIG")).contains("verbatim");
+        const bool verbatim = project->values(key(sub, Var::Member::CONFIG)).contains("verbatim");
 
         // 3. The template is read.
         ZFile input(inputPath);
@@ -146,9 +147,9 @@ void MakefileGenerator::processSubstitutes()
         const ZFileInfo outputInfo(outputPath);
         const ZString outputFile = outputInfo.filePath();
         auto record = [&] {
-            project->variables()[ProKey("VORN_INTERNAL_INCLUDED_FILES")].append(
+            project->variables()[key(Var::VORN_INTERNAL_INCLUDED_FILES)].append(
                 ProString(inputPath));
-            project->variables()[ProKey("VORN_DISTCLEAN")].append(
+            project->variables()[key(Var::VORN_DISTCLEAN)].append(
                 ProString(outputInfo.absoluteFilePath()));
         };
         if (outputInfo.exists()) {

@@ -5,6 +5,7 @@
 // sub-target whose makefile lies beside it.
 #include "generators/makefilegenerator.h"
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 #include "generators/subdirsentrykeys.h"
 #include "generators/subtarget.h"
 
@@ -70,7 +71,7 @@ MakefileGenerator::SubTargetCall MakefileGenerator::subTargetCall(const SubTarge
     call.outDirectory = withTrailingSeparator(subTarget.directory);
     // A build directory named below the absolute source path is built below the
     // output directory instead.
-    const ZString sourcePath = project->first(ProKey("VORN_ABSOLUTE_SOURCE_PATH")).toZString();
+    const ZString sourcePath = project->first(key(Var::VORN_ABSOLUTE_SOURCE_PATH)).toZString();
     if (!sourcePath.isEmpty() && call.outDirectory.startsWith(sourcePath))
         call.outDirectory = Option::outputDir + call.outDirectory.mid(sourcePath.size());
 
@@ -102,7 +103,7 @@ MakefileGenerator::SubTargetCall MakefileGenerator::subTargetCall(const SubTarge
 OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
 {
     OwnedList<SubTarget> targets;
-    const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
+    const ProStringList subdirs = project->values(key(Var::SUBDIRS));
     const uchar normalise
         = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
     for (const ProString &subdir : subdirs) {
@@ -112,8 +113,8 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
         subTarget->name = subdir.toZString();
 
         // The entry names a project file or a directory holding one.
-        const ProKey fileKey = keys.key(".file");
-        const ProKey subdirKey = keys.key(".subdir");
+        const ProKey fileKey = keys.key(Var::Member::file);
+        const ProKey subdirKey = keys.key(Var::Member::subdir);
         ZString path;
         bool namesFile;
         if (!project->isEmpty(fileKey)) {
@@ -160,7 +161,7 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
 
         // Makefile, or Makefile.<name> when the project file is not named after
         // its directory, so that several projects can share one directory.
-        const ProKey makefileKey = keys.key(".makefile");
+        const ProKey makefileKey = keys.key(Var::Member::makefile);
         if (!project->isEmpty(makefileKey)) {
             subTarget->makefile = project->first(makefileKey).toZString();
         } else {
@@ -176,7 +177,7 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
             }
         }
 
-        const ProKey targetKey = keys.key(".target");
+        const ProKey targetKey = keys.key(Var::Member::target);
         if (!project->isEmpty(targetKey))
             subTarget->target = project->first(targetKey).toZString();
         else
@@ -191,7 +192,7 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
         entryIndex.insert(targets.at(i)->name, i);
     for (SubTarget *subTarget : targets) {
         const SubdirsEntryKeys keys(project, subTarget->name, SubdirsEntryKeys::Dashed);
-        const ProStringList depends = project->values(keys.key(".depends"));
+        const ProStringList depends = project->values(keys.key(Var::Member::depends));
         for (const ProString &dependency : depends) {
             const ZString name = dependency.toZString();
             const auto match = entryIndex.constFind(name);
@@ -257,7 +258,7 @@ void MakefileGenerator::writeSubTargetRules(
     const ZStringList suffixes = standardSuffixes(installs);
 
     // 1. Extra includes.
-    for (const ProString &include : project->values(ProKey("VORN_EXTRA_INCLUDES")))
+    for (const ProString &include : project->values(key(Var::VORN_EXTRA_INCLUDES)))
         t << "include " << include << "\n";
 
     // 2. Tools and the list of sub-targets.
@@ -347,7 +348,7 @@ void MakefileGenerator::writeSubTargetRules(
         t << suffix << ':';
         for (const SubTarget *subTarget : targets) {
             const SubdirsEntryKeys keys(project, subTarget->name, SubdirsEntryKeys::AsWritten);
-            const ProStringList config = project->values(keys.key(".CONFIG"));
+            const ProStringList config = project->values(keys.key(Var::Member::CONFIG));
             if (defaultTarget && config.contains("no_default_target"))
                 continue;
             if (defaultInstall && config.contains("no_default_install"))
@@ -357,37 +358,37 @@ void MakefileGenerator::writeSubTargetRules(
                 t << "-ordered";
         }
         if (defaultTarget || suffix == ZLatin1String("all"))
-            t << ' ' << dependencyVariableLine(ProKey("ALL_DEPS"));
+            t << ' ' << dependencyVariableLine(key(Var::ALL_DEPS));
         else if (suffix == ZLatin1String("clean"))
-            t << ' ' << dependencyVariableLine(ProKey("CLEAN_DEPS"));
+            t << ' ' << dependencyVariableLine(key(Var::CLEAN_DEPS));
         else if (suffix == ZLatin1String("distclean"))
-            t << ' ' << dependencyVariableLine(ProKey("DISTCLEAN_DEPS"));
+            t << ' ' << dependencyVariableLine(key(Var::DISTCLEAN_DEPS));
         t << " FORCE\n";
         if (suffix == ZLatin1String("clean")) {
-            t << fixedVariableGlue(ProKey("VORN_CLEAN"), latin1("\t-$(DEL_FILE) "),
+            t << fixedVariableGlue(key(Var::VORN_CLEAN), latin1("\t-$(DEL_FILE) "),
                 latin1("\n\t-$(DEL_FILE) "), latin1("\n"));
         } else if (suffix == ZLatin1String("distclean")) {
             const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
             if (!makefile.isEmpty())
                 t << "\t-$(DEL_FILE) " << escapeFilePath(makefile) << endl;
             t << fixedVariableGlue(
-                ProKey("VORN_DISTCLEAN"), latin1("\t-$(DEL_FILE) "), latin1(" "), latin1("\n"));
+                key(Var::VORN_DISTCLEAN), latin1("\t-$(DEL_FILE) "), latin1(" "), latin1("\n"));
         }
     }
 
     // 8. The project's extra targets, recursing into the sub-targets when asked.
-    for (const ProString &extraTarget : project->values(ProKey("VORN_EXTRA_TARGETS"))) {
+    for (const ProString &extraTarget : project->values(key(Var::VORN_EXTRA_TARGETS))) {
         const ZString extra = extraTarget.toZString();
-        const ProStringList config = project->values(key(extra, ".CONFIG"));
-        ZString ruleName = variableLine(key(extra, ".target"));
+        const ProStringList config = project->values(key(extra, Var::Member::CONFIG));
+        ZString ruleName = variableLine(key(extra, Var::Member::target));
         if (ruleName.isEmpty())
             ruleName = extra;
-        const ZString command = variableLine(key(extra, ".commands"));
+        const ZString command = variableLine(key(extra, Var::Member::commands));
 
         t << endl;
         ZString dependencies;
-        for (const ProString &dependency : project->values(key(extra, ".depends"))) {
-            ZString name = variableLine(key(dependency.toZString(), ".target"));
+        for (const ProString &dependency : project->values(key(extra, Var::Member::depends))) {
+            ZString name = variableLine(key(dependency.toZString(), Var::Member::target));
             if (name.isEmpty())
                 name = dependency.toZString();
             dependencies += ZChar(' ');
@@ -408,8 +409,8 @@ void MakefileGenerator::writeSubTargetRules(
 
     // 9. The project's install sets; none of them needs the project built.
     if (installs) {
-        project->valuesRef(ProKey("INSTALLDEPS")).append(ProString("install_subtargets"));
-        project->valuesRef(ProKey("UNINSTALLDEPS")).append(ProString("uninstall_subtargets"));
+        project->valuesRef(key(Var::INSTALLDEPS)).append(ProString("install_subtargets"));
+        project->valuesRef(key(Var::UNINSTALLDEPS)).append(ProString("uninstall_subtargets"));
         writeInstallRules(t, true);
     }
 
@@ -423,7 +424,7 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t, const ZList<Su
 
     // The sub-targets to recurse into: those the .recurse key names when it is
     // defined at all (it may name none), else every one.
-    const ProKey recurseKey = key(extra, ".recurse");
+    const ProKey recurseKey = key(extra, Var::Member::recurse);
     const bool recurseNamed = project->variables().contains(recurseKey);
     ZSet<ZString> recurse;
     for (const ProString &name : project->values(recurseKey))
@@ -437,7 +438,7 @@ void MakefileGenerator::writeRecursiveExtraTarget(ZTextStream &t, const ZList<Su
             skippedTargets.insert(subTarget->target);
     }
 
-    const ProKey recurseTargetKey = key(extra, ".recurse_target");
+    const ProKey recurseTargetKey = key(extra, Var::Member::recurse_target);
     const ZString makeTarget = project->variables().contains(recurseTargetKey)
         ? project->first(recurseTargetKey).toZString()
         : ruleName;
@@ -480,10 +481,10 @@ bool MakefileGenerator::writeBuildsMakefile()
 
     // One sub-target per pass, its makefile beside this one.
     OwnedList<SubTarget> passes;
-    for (const ProString &build : project->values(ProKey("BUILDS"))) {
+    for (const ProString &build : project->values(key(Var::BUILDS))) {
         SubTarget *pass = passes.append(std::make_unique<SubTarget>());
         pass->name = build.toZString();
-        const ProKey targetKey = key(pass->name, ".target");
+        const ProKey targetKey = key(pass->name, Var::Member::target);
         pass->target
             = project->isEmpty(targetKey) ? pass->name : project->first(targetKey).toZString();
         pass->makefile = latin1("$(MAKEFILE).") + pass->name;

@@ -3,10 +3,12 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 
 ProStringList MakefileGenerator::searchVpath(
@@ -41,9 +43,9 @@ ProStringList MakefileGenerator::searchVpath(
                 if (!searchVariable.isEmpty())
                     searchPath
                         += project->variables().value(ProKey(searchVariable)).toZStringList();
-                searchPath += project->variables().value(ProKey("VPATH")).toZStringList();
+                searchPath += project->variables().value(key(Var::VPATH)).toZStringList();
                 searchPath += project->variables()
-                                  .value(ProKey("VORN_ABSOLUTE_SOURCE_PATH"))
+                                  .value(key(Var::VORN_ABSOLUTE_SOURCE_PATH))
                                   .toZStringList();
                 if (Option::outputDir != currentDirectory())
                     searchPath.append(Option::outputDir);

@@ -4,12 +4,14 @@
 #include "generators/mac/projectbuildermakefilegenerator.h"
 #include "generators/makefilegenerator.h"
 #include "generators/projectgenerator.h"
+#include "generators/projectvariables.h"
 #include "generators/subdirsmetamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
 #include "generators/win32/mingwmakefilegenerator.h"
 #include "generators/win32/nmakemakefilegenerator.h"
 #include "generators/win32/vcprojgenerator.h"
 #include "generators/win32/vcxprojgenerator.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -92,7 +94,7 @@ bool rowMatches(const GeneratorRow &row, const ProString &generatorName, bool vc
 // message when there is none.
 MakefileGenerator *makeNamedGenerator(VornProject *project)
 {
-    const ProString generatorName = project->first(ProKey("MAKEFILE_GENERATOR"));
+    const ProString generatorName = project->first(key(Var::MAKEFILE_GENERATOR));
     if (generatorName.isEmpty()) {
         fprintf(stderr,
             "MAKEFILE_GENERATOR variable not set as a result of parsing : %s. Possibly vorn was "
@@ -107,7 +109,7 @@ MakefileGenerator *makeNamedGenerator(VornProject *project)
             return generator;
     }
     const bool vcTemplate
-        = project->first(ProKey("TEMPLATE")).toZString().startsWith(ZLatin1String("vc"));
+        = project->first(key(Var::TEMPLATE)).toZString().startsWith(ZLatin1String("vc"));
     for (const GeneratorRow &row : generatorTable) {
         if (!rowMatches(row, generatorName, vcTemplate))
             continue;
@@ -143,7 +145,7 @@ std::unique_ptr<MetaMakefileGenerator> MetaMakefileGenerator::createMetaGenerato
     const bool readsSubdirs
         = Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl;
     if (readsSubdirs
-        && project->first(ProKey("TEMPLATE")).toZString().endsWith(ZLatin1String("subdirs")))
+        && project->first(key(Var::TEMPLATE)).toZString().endsWith(ZLatin1String("subdirs")))
         meta.reset(new SubdirsMetaMakefileGenerator(project, name, ownsProject));
     else
         meta.reset(new BuildsMetaMakefileGenerator(project, name, ownsProject));

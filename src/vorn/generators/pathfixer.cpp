@@ -3,11 +3,13 @@
 
 #include "generators/depfilename.h"
 #include "generators/makefilegenerator.h" // existingFileInfo, the run's file cache
+#include "generators/projectvariables.h"
 
 #include "canonicalpathcache.h"
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 
@@ -111,8 +113,8 @@ const ZString &PathFixer::projectDirectoryForm()
 
 void PathFixer::refresh()
 {
-    static const ProKey configKey("CONFIG");
-    static const ProKey depthKey("VORN_PROJECT_DEPTH");
+    static const ProKey configKey = key(Var::CONFIG);
+    static const ProKey depthKey = key(Var::VORN_PROJECT_DEPTH);
 
     const ProStringList config = project->values(configKey);
     const ZString projectDir = project->projectDir();

@@ -1,5 +1,6 @@
 #include "generators/projectgenerator.h"
 
+#include "generators/projectvariables.h"
 #include "latin1text.h"
 #include "option.h"
 #include "vornbuiltins.h"
@@ -105,7 +106,7 @@ ProjectGenerator::~ProjectGenerator() { }
 
 ProStringList &ProjectGenerator::variable(const char *name)
 {
-    return project->variables()[ProKey(name)];
+    return project->variables()[key(name)];
 }
 
 bool ProjectGenerator::appendOnceIgnoringCase(const char *name, const ZString &value)
@@ -137,7 +138,7 @@ ZString ProjectGenerator::normaliseSeparators(const ZString &path) const
 
 bool ProjectGenerator::addConfigValue(const ZString &value, bool add)
 {
-    ProStringList &list = variable(add ? "CONFIG" : "CONFIG_REMOVE");
+    ProStringList &list = variable(add ? Var::CONFIG : Var::CONFIG_REMOVE);
     if (list.contains(value))
         return false;
     list.append(ProString(value));
@@ -172,22 +173,22 @@ bool ProjectGenerator::addFileByExtension(const ZString &file)
         return false;
     };
     if (endsWithOneOf(Option::cppExtensions))
-        variableName = "SOURCES";
+        variableName = Var::SOURCES;
     else if (endsWithOneOf(Option::hExtensions))
-        variableName = "HEADERS";
+        variableName = Var::HEADERS;
     else if (endsWithOneOf(Option::cExtensions))
-        variableName = "SOURCES";
+        variableName = Var::SOURCES;
     else if (sourcePath.endsWith(Option::uiExtension))
-        variableName = "FORMS";
+        variableName = Var::FORMS;
     else if (sourcePath.endsWith(Option::lexExtension))
-        variableName = "LEXSOURCES";
+        variableName = Var::LEXSOURCES;
     else if (sourcePath.endsWith(Option::yaccExtension))
-        variableName = "YACCSOURCES";
+        variableName = Var::YACCSOURCES;
     else if (sourcePath.endsWith(ZLatin1String(".ts"))
         || sourcePath.endsWith(ZLatin1String(".xlf")))
-        variableName = "TRANSLATIONS";
+        variableName = Var::TRANSLATIONS;
     else if (sourcePath.endsWith(ZLatin1String(".zrc")))
-        variableName = "RESOURCES";
+        variableName = Var::RESOURCES;
 
     return appendOnceIgnoringCase(
         variableName, normaliseSeparators(fixifyPath(sourcePath, FixifyDefault)));
@@ -201,15 +202,16 @@ void ProjectGenerator::init()
     project->evaluateFeatureFile(latin1("default_pre.prf"));
     project->evaluateFeatureFile(latin1("default_post.prf"));
     project->evaluateConfigFeatures();
-    variable("CONFIG").clear();
+    variable(Var::CONFIG).clear();
     Option::applyProjectSettings(project);
 
     const VornGlobals *globals = Option::globals;
     const ZString templateName
         = globals->templateOverride.isEmpty() ? latin1("app") : globals->templateOverride;
-    variable("TEMPLATE_ASSIGN").append(ProString(globals->templatePrefixOverride + templateName));
+    variable(Var::TEMPLATE_ASSIGN)
+        .append(ProString(globals->templatePrefixOverride + templateName));
 
-    if (project->first(ProKey("TEMPLATE_ASSIGN")) != "subdirs" && scanSources()) {
+    if (project->first(key(Var::TEMPLATE_ASSIGN)) != "subdirs" && scanSources()) {
         followDependencies();
         dropExtraCompilerOutputs();
         return;
@@ -222,7 +224,7 @@ bool ProjectGenerator::scanSources()
     const ZString &separator = Option::dirSeparator;
     ZStringList work = Option::projectDirs;
     if (Option::doPwd) {
-        ProStringList &includePath = variable("INCLUDEPATH");
+        ProStringList &includePath = variable(Var::INCLUDEPATH);
         if (!includePath.contains(".", Zu::CaseSensitive))
             includePath.append(ProString("."));
         work.prepend(currentDirectory());
@@ -272,7 +274,7 @@ bool ProjectGenerator::scanSources()
 
         if (found && !dir.isEmpty()
             && ZDir::cleanPath(ZFileInfo(dir).absoluteFilePath()) != currentDirectory())
-            appendOnceIgnoringCase("DEPENDPATH", fixifyPath(dir, FixifyDefault));
+            appendOnceIgnoringCase(Var::DEPENDPATH, fixifyPath(dir, FixifyDefault));
     }
     return anyAdded;
 }
@@ -280,12 +282,13 @@ bool ProjectGenerator::scanSources()
 void ProjectGenerator::followDependencies()
 {
     ZList<DepFileName> searchDirectories;
-    for (const ProString &dir : variable("DEPENDPATH"))
+    for (const ProString &dir : variable(Var::DEPENDPATH))
         searchDirectories.append(DepFileName(dir.toZString()));
     removeDuplicateFileNames(searchDirectories);
 
     const ZString &separator = Option::dirSeparator;
-    static const char *const scanned[] = { "SOURCES", "YACCSOURCES", "LEXSOURCES", "FORMS" };
+    static const char *const scanned[]
+        = { Var::SOURCES, Var::YACCSOURCES, Var::LEXSOURCES, Var::FORMS };
     for (const char *name : scanned) {
         addSourceFiles(variable(name), SeekIncludes, TypeC);
         // Sources found beside headers join the list and are followed in turn.
@@ -299,7 +302,7 @@ void ProjectGenerator::followDependencies()
                 if (!dirPart.isEmpty()) {
                     for (const DepFileName &searchDir : dependencySearchDirs()) {
                         if (searchDir.local() == dirPart)
-                            appendOnceIgnoringCase("INCLUDEPATH", searchDir.givenName());
+                            appendOnceIgnoringCase(Var::INCLUDEPATH, searchDir.givenName());
                     }
                 }
                 bool isHeader = false;
@@ -311,7 +314,7 @@ void ProjectGenerator::followDependencies()
                         = dependency.left(dependency.size() - headerExtension.size());
                     for (const ZString &sourceExtension : Option::cppExtensions) {
                         const ZString source = stem + sourceExtension;
-                        if (fileExists(source) && appendOnceIgnoringCase("SOURCES", source))
+                        if (fileExists(source) && appendOnceIgnoringCase(Var::SOURCES, source))
                             addSourceFile(source, SeekIncludes, TypeC);
                     }
                     break;
@@ -319,7 +322,7 @@ void ProjectGenerator::followDependencies()
                 if (!isHeader && dependency.endsWith(Option::lexExtension)
                     && fileName.startsWith(Option::lexModifier))
                     addConfigValue(latin1("lex_included"), true);
-                appendOnceIgnoringCase("HEADERS", dependency);
+                appendOnceIgnoringCase(Var::HEADERS, dependency);
             }
         }
     }
@@ -327,21 +330,21 @@ void ProjectGenerator::followDependencies()
 
 void ProjectGenerator::dropExtraCompilerOutputs()
 {
-    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compiler : compilers) {
         const ZString prefix = compiler.toZString();
-        const ZString output = project->first(ProKey(prefix + latin1(".output"))).toZString();
+        const ZString output = project->first(key(prefix, Var::Member::output)).toZString();
         if (output.isEmpty())
             continue;
-        ProStringList outputVariables = project->values(ProKey(prefix + latin1(".variable_out")));
+        ProStringList outputVariables = project->values(key(prefix, Var::Member::variable_out));
         bool withDefaults = outputVariables.isEmpty();
         for (const ProString &name : outputVariables)
             withDefaults = withDefaults || name.toZString().startsWith(latin1("GENERATED_"));
         if (withDefaults) {
-            for (const char *name : { "SOURCES", "HEADERS", "FORMS" })
+            for (const char *name : { Var::SOURCES, Var::HEADERS, Var::FORMS })
                 outputVariables.append(ProString(name));
         }
-        for (const ProString &input : project->values(ProKey(prefix + latin1(".input")))) {
+        for (const ProString &input : project->values(key(prefix, Var::Member::input))) {
             for (const ProString &file : project->values(ProKey(input))) {
                 const ZString made = lastSegment(normaliseSeparators(
                     replaceCompilerPlaceholders(output, file.toZString(), ZString(), QuotingNone)));
@@ -387,7 +390,7 @@ void ProjectGenerator::scanSubdirectories()
         const ZFileInfo info = cachedFileInfo(entry);
         if (info.isDir()) {
             const ZString dirValue = fixifyPath(entry, FixifyFromBuildDir);
-            ProStringList &subdirs = variable("SUBDIRS");
+            ProStringList &subdirs = variable(Var::SUBDIRS);
             bool listFiles = true;
             if (fileExists(entry + ZChar('/') + ownName(entry) + Option::proExtension)) {
                 listFiles = subdirs.contains(dirValue, Zu::CaseInsensitive);
@@ -421,7 +424,7 @@ void ProjectGenerator::scanSubdirectories()
             const ZString pattern = entry.mid(dir.size());
             for (const ZString &name : sortedEntries(dir, ZStringList(pattern), ZDir::Dirs)) {
                 const ZString path = fixifyPath(dir + name, FixifyDefault);
-                ProStringList &subdirs = variable("SUBDIRS");
+                ProStringList &subdirs = variable(Var::SUBDIRS);
                 bool listFiles = true;
                 if (fileExists(path + ZChar('/') + name + Option::proExtension)) {
                     listFiles = subdirs.contains(path);
@@ -446,7 +449,7 @@ void ProjectGenerator::scanSubdirectories()
         }
     }
 
-    ProStringList &templateAssign = variable("TEMPLATE_ASSIGN");
+    ProStringList &templateAssign = variable(Var::TEMPLATE_ASSIGN);
     templateAssign.clear();
     templateAssign.append(ProString("subdirs"));
 }
@@ -487,19 +490,20 @@ bool ProjectGenerator::writeMakefileBody(ZTextStream &t)
     if (!before.isEmpty())
         t << before << "\n";
 
-    t << writeVariable(ProKey("TEMPLATE_ASSIGN"));
-    if (project->first(ProKey("TEMPLATE_ASSIGN")) == "subdirs") {
+    t << writeVariable(key(Var::TEMPLATE_ASSIGN));
+    if (project->first(key(Var::TEMPLATE_ASSIGN)) == "subdirs") {
         t << "\n# Directories\n";
-        t << writeVariable(ProKey("SUBDIRS"));
+        t << writeVariable(key(Var::SUBDIRS));
     } else {
         ZString target = ZFileInfo(Option::outputFile.fileName()).completeBaseName();
         if (target.isEmpty() || target == ZLatin1String("-"))
             target = latin1("unknown");
-        ProStringList &targetAssign = variable("TARGET_ASSIGN");
+        ProStringList &targetAssign = variable(Var::TARGET_ASSIGN);
         targetAssign.clear();
         targetAssign.append(ProString(target));
-        for (const char *name : { "TARGET_ASSIGN", "CONFIG", "CONFIG_REMOVE", "INCLUDEPATH" })
-            t << writeVariable(ProKey(name));
+        for (const char *name :
+            { Var::TARGET_ASSIGN, Var::CONFIG, Var::CONFIG_REMOVE, Var::INCLUDEPATH })
+            t << writeVariable(key(name));
         t << "\n";
         t << "# The following define makes your compiler warn you if you use any\n"
              "# feature of Zu which has been marked as deprecated (the exact warnings\n"
@@ -515,9 +519,9 @@ bool ProjectGenerator::writeMakefileBody(ZTextStream &t)
              "deprecated before Zu 6.0.0\n"
              "\n";
         t << "# Input\n";
-        for (const char *name : { "HEADERS", "FORMS", "LEXSOURCES", "YACCSOURCES", "SOURCES",
-                 "RESOURCES", "TRANSLATIONS" })
-            t << writeVariable(ProKey(name));
+        for (const char *name : { Var::HEADERS, Var::FORMS, Var::LEXSOURCES, Var::YACCSOURCES,
+                 Var::SOURCES, Var::RESOURCES, Var::TRANSLATIONS })
+            t << writeVariable(key(name));
     }
 
     const ZString &after = Option::globals->commandTexts[VornGlobals::PlaceAfter];

@@ -2,7 +2,9 @@
 
 #include "canonicalpathcache.h"
 #include "generators/buildsmetamakefilegenerator.h"
+#include "generators/projectvariables.h"
 #include "generators/subdirsentrykeys.h"
+#include "latin1text.h"
 #include "option.h"
 #include "subprojectscope.h"
 #include "vornproject.h"
@@ -82,7 +84,7 @@ bool SubdirsMetaMakefileGenerator::init()
         if (!basePrefix.endsWith(ZChar('/')))
             basePrefix += ZChar('/');
 
-        const ProStringList subdirs = project->values(ProKey("SUBDIRS"));
+        const ProStringList subdirs = project->values(key(Var::SUBDIRS));
         if (recursionDepth == -1)
             progressStream = Option::outputFile.fileName() == ZLatin1String("-") ? stderr : stdout;
         ++recursionDepth;
@@ -115,8 +117,8 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     // looked for under the entry as written first.
     ZString location = entry.toZString();
     const SubdirsEntryKeys keys(project, location, SubdirsEntryKeys::AsWritten);
-    const ProString file = project->first(keys.key(".file"));
-    const ProString subdir = project->first(keys.key(".subdir"));
+    const ProString file = project->first(keys.key(Var::Member::file));
+    const ProString subdir = project->first(keys.key(Var::Member::subdir));
     if (!file.isEmpty())
         location = file.toZString();
     else if (!subdir.isEmpty())
@@ -192,7 +194,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
 
     const bool readOk = subproject->read(subprojectInfo.fileName(), VornEvaluator::LoadAll);
 
-    const ProStringList failedRequirements = subproject->values(ProKey("VORN_FAILED_REQUIREMENTS"));
+    const ProStringList failedRequirements = subproject->values(key(Var::VORN_FAILED_REQUIREMENTS));
     if (!failedRequirements.isEmpty()) {
         fprintf(stderr, "Project file(%s) not recursed because all requirements not met:\n\t%s\n",
             subprojectFile.toLatin1().constData(),

@@ -1,19 +1,21 @@
 #include "generators/mac/pbxsourcegroup.h"
 
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "vornproject.h"
 
 namespace {
 
 ZString groupNameFor(const ZString &key, const ZString &compiler)
 {
-    if (key == ZLatin1String("SOURCES") || key == ZLatin1String("OBJECTIVE_SOURCES")
-        || key == ZLatin1String("HEADERS"))
+    if (key == ZLatin1String(Var::SOURCES) || key == ZLatin1String(Var::OBJECTIVE_SOURCES)
+        || key == ZLatin1String(Var::HEADERS))
         return ZString::fromLatin1("Sources");
-    if (key == ZLatin1String("VORN_INTERNAL_INCLUDED_FILES"))
+    if (key == ZLatin1String(Var::VORN_INTERNAL_INCLUDED_FILES))
         return ZString::fromLatin1("Supporting Files");
-    if (key == ZLatin1String("GENERATED_SOURCES") || key == ZLatin1String("GENERATED_FILES"))
+    if (key == ZLatin1String(Var::GENERATED_SOURCES) || key == ZLatin1String(Var::GENERATED_FILES))
         return ZString::fromLatin1("Generated Sources");
-    if (key == ZLatin1String("RESOURCES"))
+    if (key == ZLatin1String(Var::RESOURCES))
         return ZString::fromLatin1("Resources");
     return ZLatin1String("Sources [") + compiler + ZChar(']');
 }
@@ -32,7 +34,7 @@ PbxSourceGroup::PbxSourceGroup(
 ZStringList PbxSourceGroup::files(VornProject *project) const
 {
     ZStringList result = project->values(ProKey(key)).toZStringList();
-    if (key == ZLatin1String("VORN_INTERNAL_INCLUDED_FILES")) {
+    if (key == ZLatin1String(Var::VORN_INTERNAL_INCLUDED_FILES)) {
         // The tool's own features and specs are no part of the project. An unset
         // prefix would make "/" the prefix of every absolute path: it drops nothing.
         ZStringList prefixes;
@@ -51,8 +53,8 @@ ZStringList PbxSourceGroup::files(VornProject *project) const
         }
         return kept;
     }
-    if (key == ZLatin1String("SOURCES") && project->first(ProKey("TEMPLATE")) == "app"
-        && !project->isEmpty(ProKey("ICON")))
-        result.append(project->first(ProKey("ICON")).toZString());
+    if (key == ZLatin1String(Var::SOURCES) && project->first(::key(Var::TEMPLATE)) == "app"
+        && !project->isEmpty(::key(Var::ICON)))
+        result.append(project->first(::key(Var::ICON)).toZString());
     return result;
 }

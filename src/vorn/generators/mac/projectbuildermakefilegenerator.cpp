@@ -4,6 +4,7 @@
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
 #include "generators/mac/targetprojectstate.h"
+#include "generators/projectvariables.h"
 
 #include "ioutils.h"
 #include "option.h"
@@ -27,16 +28,16 @@ bool ProjectBuilderMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
     writingAuxMakefile = false;
 
-    const ProKey failedKey("VORN_FAILED_REQUIREMENTS");
+    const ProKey failedKey = key(Var::VORN_FAILED_REQUIREMENTS);
     if (!project->isEmpty(failedKey)) {
         fprintf(stderr, "Project file not generated because all requirements not met:\n\t%s\n",
             variableLine(failedKey).toLatin1().constData());
         return true;
     }
 
-    project->valuesRef(ProKey("MAKEFILE")) = ProStringList(ProString("Makefile"));
+    project->valuesRef(key(Var::MAKEFILE)) = ProStringList(ProString("Makefile"));
 
-    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
     if (templateName == "app" || templateName == "lib") {
         // The auxiliary makefiles, the scheme and the targets' keys all live in
         // the bundle: with the project file on standard output there is none.
@@ -79,8 +80,8 @@ bool ProjectBuilderMakefileGenerator::openOutputFile(ZSaveFile &file, const ZStr
             output += ZChar('/');
     } else {
         if (existingDirectory) {
-            const ProString origTarget = project->first(ProKey("VORN_ORIG_TARGET"));
-            if (project->first(ProKey("TEMPLATE")) == "subdirs" || origTarget.isEmpty())
+            const ProString origTarget = project->first(key(Var::VORN_ORIG_TARGET));
+            if (project->first(key(Var::TEMPLATE)) == "subdirs" || origTarget.isEmpty())
                 output += ZFileInfo(project->projectFile()).baseName();
             else
                 output += origTarget.toZString();
@@ -104,7 +105,7 @@ bool ProjectBuilderMakefileGenerator::openOutputFile(ZSaveFile &file, const ZStr
 
 int ProjectBuilderMakefileGenerator::projectFormatVersion() const
 {
-    const ProKey versionKey("VORN_PBUILDER_VERSION");
+    const ProKey versionKey = key(Var::VORN_PBUILDER_VERSION);
     const ProString version = project->first(versionKey);
     if (version.isEmpty())
         return 46;
@@ -173,18 +174,18 @@ ZString ProjectBuilderMakefileGenerator::auxMakefileCommand(const ZString &makef
 void ProjectBuilderMakefileGenerator::insertCustomSettings(
     ZMap<ZString, ZString> &settings, const ZString &configuration)
 {
-    const ProStringList customSettings = project->values(key("VORN_MAC_XCODE_SETTINGS"));
+    const ProStringList customSettings = project->values(key(Var::VORN_MAC_XCODE_SETTINGS));
     for (const ProString &custom : customSettings) {
-        if (!project->isEmpty(key(custom, ".build"))
-            && project->first(key(custom, ".build")).toZString().toLower()
+        if (!project->isEmpty(key(custom, Var::Member::build))
+            && project->first(key(custom, Var::Member::build)).toZString().toLower()
                 != configuration.toLower())
             continue;
         // A renamed setting keeps the value given under its own name.
-        const ZString value = project->values(key(custom, ".value"))
+        const ZString value = project->values(key(custom, Var::Member::value))
                                   .join(ZChar(ushort(uchar(Option::fieldSeparator))));
-        const ZString name = project->isEmpty(key(custom, ".name"))
+        const ZString name = project->isEmpty(key(custom, Var::Member::name))
             ? custom.toZString()
-            : project->first(key(custom, ".name")).toZString();
+            : project->first(key(custom, Var::Member::name)).toZString();
         settings.insert(name, value);
     }
 }

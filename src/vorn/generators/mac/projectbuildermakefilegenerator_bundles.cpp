@@ -6,6 +6,7 @@
 // bundle.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
@@ -16,12 +17,13 @@
 
 void ProjectBuilderMakefileGenerator::writeCopyPhases(ZTextStream &t)
 {
-    const ProKey phasesKey("VORN_PBX_BUILDPHASES");
+    const ProKey phasesKey = key(Var::VORN_PBX_BUILDPHASES);
 
     // --- The copy of the product into DESTDIR ---
-    if (!project->isEmpty(key("DESTDIR"))) {
-        const ZString destination = IoUtils::shellQuoteUnix(fixifyPath(
-            project->first(key("DESTDIR")).toZString(), FixifyFromBuildDir | FixifyAbsolute, true));
+    if (!project->isEmpty(key(Var::DESTDIR))) {
+        const ZString destination
+            = IoUtils::shellQuoteUnix(fixifyPath(project->first(key(Var::DESTDIR)).toZString(),
+                FixifyFromBuildDir | FixifyAbsolute, true));
         // The product's path in double quotes: a build directory with blanks
         // stays one argument, and the shell still expands the variables.
         const ZString script = collectVarRefs(
@@ -43,13 +45,13 @@ void ProjectBuilderMakefileGenerator::writeCopyPhases(ZTextStream &t)
     }
 
     const bool bundleApplication
-        = configActive("app_bundle") && project->first(key("TEMPLATE")) == "app";
+        = configActive("app_bundle") && project->first(key(Var::TEMPLATE)) == "app";
     ProStringList resources;
     ProStringList frameworks;
     ZMap<ZString, ProStringList> plugins;
 
     // --- Bundle data ---
-    const ProStringList entries = project->values(key("VORN_BUNDLE_DATA"));
+    const ProStringList entries = project->values(key(Var::VORN_BUNDLE_DATA));
     if (!entries.isEmpty()) {
         const bool osx = configActive("osx");
         const ZString frameworksFolder = latin1(osx ? "Contents/Frameworks" : "Frameworks");
@@ -61,12 +63,12 @@ void ProjectBuilderMakefileGenerator::writeCopyPhases(ZTextStream &t)
 
         for (const ProString &entry : entries) {
             ProStringList buildFiles;
-            const ZString path = project->first(key(entry, ".path")).toZString();
+            const ZString path = project->first(key(entry, Var::Member::path)).toZString();
             const bool frameworksEntry = path == frameworksFolder;
             const bool pluginsEntry
                 = path == pluginsFolder || path.startsWith(pluginsFolder + ZChar('/'));
 
-            const ProStringList files = project->values(key(entry, ".files"));
+            const ProStringList files = project->values(key(entry, Var::Member::files));
             for (const ProString &value : files) {
                 const ZString file = fixifyPath(value.toZString(), FixifyAbsolute, true);
                 const ZString name = file.split(Option::dirSeparator).last();
@@ -124,7 +126,7 @@ void ProjectBuilderMakefileGenerator::writeCopyPhases(ZTextStream &t)
         }
 
         const ZString groupKey = objectKey(latin1("VORN_PBX_BUNDLE_DATA"));
-        project->valuesRef(key("VORN_PBX_GROUPS")).append(ProString(groupKey));
+        project->valuesRef(key(Var::VORN_PBX_GROUPS)).append(ProString(groupKey));
         t << "\t\t" << groupKey << " = {\n";
         writeLine(t, 3, writeSetting(latin1("children"), groupChildren, List, 4));
         writeLine(t, 3, writeSetting("isa", "PBXGroup", Bare));
@@ -137,10 +139,10 @@ void ProjectBuilderMakefileGenerator::writeCopyPhases(ZTextStream &t)
         return;
 
     // --- The phases of an application bundle ---
-    if (!project->isEmpty(key("ICON"))) {
+    if (!project->isEmpty(key(Var::ICON))) {
         // The build file the source groups wrote for the icon.
         const ZString icon = fixifyPath(
-            project->first(key("ICON")).toZString(), FixifyFromBuildDir | FixifyAbsolute, true);
+            project->first(key(Var::ICON)).toZString(), FixifyFromBuildDir | FixifyAbsolute, true);
         resources.append(ProString(objectKey(icon + ZLatin1String(".BUILDABLE"))));
     }
 
@@ -185,7 +187,7 @@ void ProjectBuilderMakefileGenerator::writeTestBundleTarget(ZTextStream &t)
     if (!configActive("testcase") || !configActive("app_bundle"))
         return;
 
-    const ZString origTarget = project->first(key("VORN_ORIG_TARGET")).toZString();
+    const ZString origTarget = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
     const ZString testHost = ZLatin1String("$(BUILT_PRODUCTS_DIR)/") + origTarget
         + ZLatin1String(configActive("osx") ? ".app/Contents/MacOS/" : ".app/") + origTarget;
     const auto bundleKey
@@ -225,7 +227,7 @@ void ProjectBuilderMakefileGenerator::writeTestBundleTarget(ZTextStream &t)
         t << "\t\t\tbuildSettings = {\n";
         writeLine(t, 4,
             writeSetting(latin1("INFOPLIST_FILE"),
-                ProString(project->first(key("VORN_XCODE_SPECDIR")).toZString()
+                ProString(project->first(key(Var::VORN_XCODE_SPECDIR)).toZString()
                     + ZLatin1String("/ZuTest.plist"))));
         writeLine(t, 4, writeSetting("OTHER_LDFLAGS", ""));
         writeLine(t, 4, writeSetting(latin1("TEST_HOST"), ProString(testHost)));
@@ -260,7 +262,7 @@ void ProjectBuilderMakefileGenerator::writeTestBundleTarget(ZTextStream &t)
     t << "\t\t};\n";
 
     const ZString testTargetKey = bundleKey("VORN_PBX_TEST_TARGET");
-    project->valuesRef(key("VORN_PBX_TARGETS")).append(ProString(testTargetKey));
+    project->valuesRef(key(Var::VORN_PBX_TARGETS)).append(ProString(testTargetKey));
     t << "\t\t" << testTargetKey << " = {\n";
     writeLine(
         t, 3, writeSetting(latin1("buildPhases"), ProStringList(ProString(sourcesKey)), List, 4));

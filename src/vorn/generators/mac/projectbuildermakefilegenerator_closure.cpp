@@ -6,6 +6,7 @@
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
 #include "generators/mac/targetprojectstate.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -48,7 +49,7 @@ void ProjectBuilderMakefileGenerator::writeProjectClosure(
             ProString(objectKey(latin1("VORN_PBX_BUILDCONFIG_LIST_PROJECT")))));
     writeLine(t, 3, writeSetting(latin1("projectDirPath"), ProStringList()));
     writeLine(t, 3, writeSetting("projectRoot", ""));
-    const ProStringList targets = project->values(key("VORN_PBX_TARGETS"));
+    const ProStringList targets = project->values(key(Var::VORN_PBX_TARGETS));
     writeLine(t, 3, writeSetting(latin1("targets"), targets, List, 4));
     t << "\t\t\tattributes = {\n";
     t << "\t\t\t\tTargetAttributes = {\n";
@@ -95,7 +96,7 @@ WholeFile writeWholeFile(const ZString &path, const ZString &text)
 
 bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
 {
-    const ZString specDirectory = project->first(key("VORN_XCODE_SPECDIR")).toZString();
+    const ZString specDirectory = project->first(key(Var::VORN_XCODE_SPECDIR)).toZString();
     const ZString schemeDir = bundlePath + ZLatin1String("/xcshareddata/xcschemes");
 
     // A scheme the spec does not provide (or a folder that cannot be made) leaves
@@ -104,7 +105,7 @@ bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
     const auto written = [&]() {
         if (!ensureDirectory(schemeDir))
             return false;
-        const ZString target = project->first(key("VORN_ORIG_TARGET")).toZString();
+        const ZString target = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
         ZFile templateFile(specDirectory + ZLatin1String("/default.xcscheme"));
         if (!templateFile.open(ZIODevice::ReadOnly))
             return false;

@@ -6,6 +6,7 @@
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
 #include "generators/mac/targetprojectstate.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -19,15 +20,15 @@
 void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
     ZTextStream &t, TargetProjectState &state)
 {
-    const bool application = project->first(key("TEMPLATE")) == "app";
-    const bool library = project->first(key("TEMPLATE")) == "lib";
+    const bool application = project->first(key(Var::TEMPLATE)) == "app";
+    const bool library = project->first(key(Var::TEMPLATE)) == "lib";
     const bool staticLibrary = configActive("staticlib");
     const bool libraryBundle = configActive("lib_bundle");
     const ZString separator = Option::dirSeparator;
 
     // The product name of a library: "lib" + target unless a framework or archive.
     const auto libraryProductName = [&]() {
-        ZString name = project->first(key("VORN_ORIG_TARGET")).toZString();
+        ZString name = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
         if (!libraryBundle && !staticLibrary)
             name.prepend(ZLatin1String("lib"));
         return name;
@@ -44,23 +45,23 @@ void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
             const ZString team = developmentTeam();
             if (!team.isEmpty())
                 settings.insert(latin1("DEVELOPMENT_TEAM"), team);
-            if (!project->isEmpty(key("VORN_PROVISIONING_PROFILE")))
+            if (!project->isEmpty(key(Var::VORN_PROVISIONING_PROFILE)))
                 settings.insert(latin1("PROVISIONING_PROFILE_SPECIFIER"),
-                    project->first(key("VORN_PROVISIONING_PROFILE")).toZString());
+                    project->first(key(Var::VORN_PROVISIONING_PROFILE)).toZString());
         }
         settings.insert(latin1("APPLICATION_EXTENSION_API_ONLY"),
             latin1(configActive("app_extension_api_only") ? "YES" : "NO"));
         settings.insert(latin1("ENABLE_BITCODE"), latin1(configActive("bitcode") ? "YES" : "NO"));
         if (!releasePass)
             settings.insert(latin1("GCC_OPTIMIZATION_LEVEL"), latin1("0"));
-        if (configActive("sdk") && !project->isEmpty(key("VORN_MAC_SDK")))
-            settings.insert(latin1("SDKROOT"), project->first(key("VORN_MAC_SDK")).toZString());
+        if (configActive("sdk") && !project->isEmpty(key(Var::VORN_MAC_SDK)))
+            settings.insert(latin1("SDKROOT"), project->first(key(Var::VORN_MAC_SDK)).toZString());
 
         insertCustomSettings(settings, configuration);
 
         if (application)
             settings.insert(latin1("PRODUCT_NAME"),
-                collectVarRefs(project->first(key("VORN_ORIG_TARGET")).toZString()));
+                collectVarRefs(project->first(key(Var::VORN_ORIG_TARGET)).toZString()));
         else
             settings.insert(latin1("PRODUCT_NAME"), libraryProductName());
 
@@ -87,17 +88,17 @@ void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
                 const auto firstOf
                     = [&](const char *name) { return project->first(key(name)).toZString(); };
 
-                if (!project->isEmpty(key("VORN_XCODE_GCC_VERSION")))
+                if (!project->isEmpty(key(Var::VORN_XCODE_GCC_VERSION)))
                     writeLine(t, 4,
                         writeSetting(latin1("GCC_VERSION"),
-                            project->first(key("VORN_XCODE_GCC_VERSION")), Bare));
-                const ZString cc = firstOf("VORN_CC");
+                            project->first(key(Var::VORN_XCODE_GCC_VERSION)), Bare));
+                const ZString cc = firstOf(Var::VORN_CC);
                 if (!cc.isEmpty())
                     quotedLine("CC", collectVarRefs(findProgramInPath(ProString(cc))));
-                const ZString cxx = firstOf("VORN_CXX");
+                const ZString cxx = firstOf(Var::VORN_CXX);
                 if (!cxx.isEmpty() && cxx.indexOf(ZLatin1String("clang++")) == -1)
                     quotedLine("CPLUSPLUS", collectVarRefs(findProgramInPath(ProString(cxx))));
-                const ZString link = firstOf("VORN_LINK");
+                const ZString link = firstOf(Var::VORN_LINK);
                 if (!link.isEmpty())
                     quotedLine("LDPLUSPLUS", collectVarRefs(findProgramInPath(ProString(link))));
 
@@ -109,8 +110,8 @@ void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
                 quotedLine("CONFIGURATION_BUILD_DIR",
                     Option::outputDir + separator
                         + ZLatin1String("$(CONFIGURATION)$(EFFECTIVE_PLATFORM_NAME)"));
-                if (!project->isEmpty(key("DESTDIR"))) {
-                    ZString installDir = firstOf("DESTDIR");
+                if (!project->isEmpty(key(Var::DESTDIR))) {
+                    ZString installDir = firstOf(Var::DESTDIR);
                     if (ZDir::isRelativePath(installDir))
                         installDir.prepend(Option::outputDir + separator);
                     quotedLine("INSTALL_DIR", installDir);
@@ -118,27 +119,28 @@ void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
                 if (library)
                     quotedLine("INSTALL_PATH", ZString());
 
-                const bool versioned = !project->isEmpty(key("VERSION"))
-                    && firstOf("VERSION") != ZLatin1String("0.0.0");
-                const bool compatVersion = !project->isEmpty(key("COMPAT_VERSION"));
+                const bool versioned = !project->isEmpty(key(Var::VERSION))
+                    && firstOf(Var::VERSION) != ZLatin1String("0.0.0");
+                const bool compatVersion = !project->isEmpty(key(Var::COMPAT_VERSION));
                 if (versioned) {
-                    const ZString majorMinor = firstOf("VER_MAJ") + ZChar('.') + firstOf("VER_MIN");
+                    const ZString majorMinor
+                        = firstOf(Var::VER_MAJ) + ZChar('.') + firstOf(Var::VER_MIN);
                     quotedLine(
-                        "DYLIB_CURRENT_VERSION", majorMinor + ZChar('.') + firstOf("VER_PAT"));
+                        "DYLIB_CURRENT_VERSION", majorMinor + ZChar('.') + firstOf(Var::VER_PAT));
                     if (!compatVersion)
                         quotedLine("DYLIB_COMPATIBILITY_VERSION", majorMinor);
                     if (library && !staticLibrary && libraryBundle)
-                        quotedLine("FRAMEWORK_VERSION", firstOf("VORN_FRAMEWORK_VERSION"));
+                        quotedLine("FRAMEWORK_VERSION", firstOf(Var::VORN_FRAMEWORK_VERSION));
                 }
                 if (compatVersion)
-                    quotedLine("DYLIB_COMPATIBILITY_VERSION", firstOf("COMPAT_VERSION"));
+                    quotedLine("DYLIB_COMPATIBILITY_VERSION", firstOf(Var::COMPAT_VERSION));
 
                 static const char *const deploymentTargets[][2] = {
-                    { "VORN_MACOSX_DEPLOYMENT_TARGET", "MACOSX_DEPLOYMENT_TARGET" },
-                    { "VORN_IOS_DEPLOYMENT_TARGET", "IPHONEOS_DEPLOYMENT_TARGET" },
-                    { "VORN_TVOS_DEPLOYMENT_TARGET", "APPLETVOS_DEPLOYMENT_TARGET" },
-                    { "VORN_WATCHOS_DEPLOYMENT_TARGET", "WATCHOS_DEPLOYMENT_TARGET" },
-                    { "VORN_XCODE_CODE_SIGN_IDENTITY", "CODE_SIGN_IDENTITY" },
+                    { Var::VORN_MACOSX_DEPLOYMENT_TARGET, "MACOSX_DEPLOYMENT_TARGET" },
+                    { Var::VORN_IOS_DEPLOYMENT_TARGET, "IPHONEOS_DEPLOYMENT_TARGET" },
+                    { Var::VORN_TVOS_DEPLOYMENT_TARGET, "APPLETVOS_DEPLOYMENT_TARGET" },
+                    { Var::VORN_WATCHOS_DEPLOYMENT_TARGET, "WATCHOS_DEPLOYMENT_TARGET" },
+                    { Var::VORN_XCODE_CODE_SIGN_IDENTITY, "CODE_SIGN_IDENTITY" },
                 };
                 for (const auto &row : deploymentTargets) {
                     if (!project->isEmpty(key(row[0])))
@@ -147,7 +149,7 @@ void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
 
                 // The build-environment variables the values refer to, with the
                 // values this run sees.
-                const ProStringList referenced = project->values(key("VORN_PBX_VARS"));
+                const ProStringList referenced = project->values(key(Var::VORN_PBX_VARS));
                 for (const ProString &name : referenced) {
                     ZString value = ZString::fromLatin1(zGetEnv(name.toLatin1().constData()));
                     if (value.isEmpty() && name == "TB")
@@ -155,61 +157,61 @@ void ProjectBuilderMakefileGenerator::writeBuildConfigurations(
                     writeLine(t, 4, writeSetting(name.toZString(), ProString(value)));
                 }
 
-                if (!project->isEmpty(key("PRECOMPILED_HEADER"))) {
+                if (!project->isEmpty(key(Var::PRECOMPILED_HEADER))) {
                     quotedLine("GCC_PRECOMPILE_PREFIX_HEADER", latin1("YES"));
-                    quotedLine("GCC_PREFIX_HEADER", firstOf("PRECOMPILED_HEADER"));
+                    quotedLine("GCC_PREFIX_HEADER", firstOf(Var::PRECOMPILED_HEADER));
                 }
 
                 writeLine(t, 4,
-                    writeSetting(latin1("HEADER_SEARCH_PATHS"), collectVarRefs(key("INCLUDEPATH")),
-                        List, 5));
+                    writeSetting(latin1("HEADER_SEARCH_PATHS"),
+                        collectVarRefs(key(Var::INCLUDEPATH)), List, 5));
                 writeLine(t, 4,
                     writeSetting(latin1("LIBRARY_SEARCH_PATHS"),
-                        collectVarRefs(key("VORN_PBX_LIBPATHS")), List, 5));
-                if (!project->isEmpty(key("VORN_FRAMEWORKPATH")))
+                        collectVarRefs(key(Var::VORN_PBX_LIBPATHS)), List, 5));
+                if (!project->isEmpty(key(Var::VORN_FRAMEWORKPATH)))
                     writeLine(t, 4,
                         writeSetting(latin1("FRAMEWORK_SEARCH_PATHS"),
-                            collectVarRefs(key("VORN_FRAMEWORKPATH")), List, 5));
+                            collectVarRefs(key(Var::VORN_FRAMEWORKPATH)), List, 5));
                 else
                     quotedLine("FRAMEWORK_SEARCH_PATHS", ZString());
 
                 ProStringList defines;
-                for (const char *name : { "PRL_EXPORT_DEFINES", "DEFINES" }) {
+                for (const char *name : { Var::PRL_EXPORT_DEFINES, Var::DEFINES }) {
                     const ProStringList values = project->values(key(name));
                     for (const ProString &value : values)
                         defines.append(ProString(ZLatin1String("-D") + value.toZString()));
                 }
-                ProStringList cflags = project->values(key("VORN_CFLAGS"));
+                ProStringList cflags = project->values(key(Var::VORN_CFLAGS));
                 cflags += defines;
                 writeLine(
                     t, 4, writeSetting(latin1("OTHER_CFLAGS"), collectVarRefs(cflags), List, 5));
-                ProStringList cxxflags = project->values(key("VORN_CXXFLAGS"));
+                ProStringList cxxflags = project->values(key(Var::VORN_CXXFLAGS));
                 cxxflags += defines;
                 writeLine(t, 4,
                     writeSetting(
                         latin1("OTHER_CPLUSPLUSFLAGS"), collectVarRefs(cxxflags), List, 5));
 
                 if (!staticLibrary) {
-                    ProStringList ldflags = collectVarRefs(key("SUBLIBS"));
-                    ldflags += collectVarRefs(key("VORN_LFLAGS"));
-                    ldflags += collectVarRefs(fixLibFlags(key("VORN_LIBS")));
-                    ldflags += collectVarRefs(fixLibFlags(key("VORN_LIBS_PRIVATE")));
+                    ProStringList ldflags = collectVarRefs(key(Var::SUBLIBS));
+                    ldflags += collectVarRefs(key(Var::VORN_LFLAGS));
+                    ldflags += collectVarRefs(fixLibFlags(key(Var::VORN_LIBS)));
+                    ldflags += collectVarRefs(fixLibFlags(key(Var::VORN_LIBS_PRIVATE)));
                     writeLine(t, 4, writeSetting(latin1("OTHER_LDFLAGS"), ldflags, List, 6));
                 }
 
-                ProStringList architectures = project->values(key("VORN_XCODE_ARCHS"));
+                ProStringList architectures = project->values(key(Var::VORN_XCODE_ARCHS));
                 if (architectures.isEmpty())
-                    architectures = project->values(key("ZU_ARCH"));
+                    architectures = project->values(key(Var::ZU_ARCH));
                 if (!architectures.isEmpty())
                     quotedLine("ARCHS", architectures.join(ZChar(' ')));
-                if (!project->isEmpty(key("OBJECTS_DIR")))
-                    quotedLine("OBJROOT", firstOf("OBJECTS_DIR"));
+                if (!project->isEmpty(key(Var::OBJECTS_DIR)))
+                    quotedLine("OBJROOT", firstOf(Var::OBJECTS_DIR));
             } else {
                 if (application) {
                     writeLine(t, 4,
                         writeSetting(latin1("PRODUCT_NAME"),
                             ProString(collectVarRefs(
-                                project->first(key("VORN_ORIG_TARGET")).toZString()))));
+                                project->first(key(Var::VORN_ORIG_TARGET)).toZString()))));
                 } else {
                     const bool styleStatic = staticLibrary && !configActive("plugin");
                     writeLine(t, 4,

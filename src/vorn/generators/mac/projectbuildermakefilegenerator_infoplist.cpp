@@ -5,6 +5,7 @@
 // directory).
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -35,7 +36,7 @@ const char placeholderBundlePrefix[] = "org.example";
 
 ZString ProjectBuilderMakefileGenerator::developmentTeam()
 {
-    const ProKey teamKey("VORN_DEVELOPMENT_TEAM");
+    const ProKey teamKey = key(Var::VORN_DEVELOPMENT_TEAM);
     if (!project->isEmpty(teamKey))
         return project->first(teamKey).toZString();
 
@@ -68,8 +69,8 @@ void ProjectBuilderMakefileGenerator::writeInfoPlist(ZTextStream &t)
 {
     const ZString infoPlistFile = ZString::fromLatin1("INFOPLIST_FILE");
 
-    const ZString ownPlist
-        = fixifyPath(project->first(key("VORN_INFO_PLIST")).toZString(), FixifyToSourceDir, true);
+    const ZString ownPlist = fixifyPath(
+        project->first(key(Var::VORN_INFO_PLIST)).toZString(), FixifyToSourceDir, true);
     if (!ownPlist.isEmpty()) {
         if (fileExists(ownPlist)) {
             writeLine(t, 4,
@@ -83,7 +84,7 @@ void ProjectBuilderMakefileGenerator::writeInfoPlist(ZTextStream &t)
         return;
     }
 
-    const ProString templateName = project->first(key("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
     const ZString templatePath = fixifyPath(
         specDir() + ZDir::separator() + ZLatin1String("Info.plist.") + templateName.toZString(),
         FixifyFromBuildDir | FixifyToSourceDir, true);
@@ -103,25 +104,27 @@ void ProjectBuilderMakefileGenerator::writeInfoPlist(ZTextStream &t)
     };
 
     text.replace(ZLatin1String("@ICON@"),
-        project->isEmpty(key("ICON")) ? ZString()
-                                      : firstOf("ICON").section(Option::dirSeparator, -1, -1));
+        project->isEmpty(key(Var::ICON))
+            ? ZString()
+            : firstOf(Var::ICON).section(Option::dirSeparator, -1, -1));
     if (templateName == "app")
         text.replace(ZLatin1String("@EXECUTABLE@"),
-            firstOr("VORN_APPLICATION_BUNDLE_NAME", "VORN_ORIG_TARGET"));
+            firstOr(Var::VORN_APPLICATION_BUNDLE_NAME, Var::VORN_ORIG_TARGET));
     else
-        text.replace(
-            ZLatin1String("@LIBRARY@"), firstOr("VORN_FRAMEWORK_BUNDLE_NAME", "VORN_ORIG_TARGET"));
-    ZString bundlePrefix = firstOf("VORN_TARGET_BUNDLE_PREFIX");
+        text.replace(ZLatin1String("@LIBRARY@"),
+            firstOr(Var::VORN_FRAMEWORK_BUNDLE_NAME, Var::VORN_ORIG_TARGET));
+    ZString bundlePrefix = firstOf(Var::VORN_TARGET_BUNDLE_PREFIX);
     if (bundlePrefix.isEmpty())
         bundlePrefix = ZString::fromLatin1(placeholderBundlePrefix);
     text.replace(ZLatin1String("@BUNDLEIDENTIFIER@"),
         bundlePrefix + ZLatin1String(".${PRODUCT_NAME:rfc1034identifier}"));
-    if (!project->isEmpty(key("VERSION")))
-        text.replace(
-            ZLatin1String("@SHORT_VERSION@"), firstOf("VER_MAJ") + ZChar('.') + firstOf("VER_MIN"));
+    if (!project->isEmpty(key(Var::VERSION)))
+        text.replace(ZLatin1String("@SHORT_VERSION@"),
+            firstOf(Var::VER_MAJ) + ZChar('.') + firstOf(Var::VER_MIN));
     text.replace(ZLatin1String("@TYPEINFO@"),
-        project->isEmpty(key("VORN_PKGINFO_TYPEINFO")) ? ZString::fromLatin1("????")
-                                                       : firstOf("VORN_PKGINFO_TYPEINFO").left(4));
+        project->isEmpty(key(Var::VORN_PKGINFO_TYPEINFO))
+            ? ZString::fromLatin1("????")
+            : firstOf(Var::VORN_PKGINFO_TYPEINFO).left(4));
 
     const ZString outputPath = Option::outputDir + ZLatin1String("/Info.plist");
     ZSaveFile output(outputPath);

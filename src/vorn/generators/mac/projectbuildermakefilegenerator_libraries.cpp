@@ -5,6 +5,7 @@
 // "Link Binary With Libraries" phase.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornmetainfo.h"
 #include "vornproject.h"
@@ -28,11 +29,11 @@ struct ProjectBuilderMakefileGenerator::LibrarySearch
 
 void ProjectBuilderMakefileGenerator::writeCompileSourcesPhase(ZTextStream &t)
 {
-    const ProKey objectsKey("VORN_PBX_OBJ");
+    const ProKey objectsKey = key(Var::VORN_PBX_OBJ);
     if (project->isEmpty(objectsKey))
         return;
     const ZString phaseKey = objectKey(ZString::fromLatin1("Compile Sources"));
-    project->valuesRef(key("VORN_PBX_BUILDPHASES")).append(ProString(phaseKey));
+    project->valuesRef(key(Var::VORN_PBX_BUILDPHASES)).append(ProString(phaseKey));
     t << "\t\t" << phaseKey << " = {\n";
     writeLine(t, 3, writeSetting("buildActionMask", "2147483647", Bare));
     writeLine(
@@ -49,14 +50,14 @@ void ProjectBuilderMakefileGenerator::writeLibraryReferences(ZTextStream &t)
     // build-setting reference may add a project variable, which must not move
     // lists that are being changed.
     LibrarySearch search;
-    search.libraryDirs = project->values(key("VORN_PBX_LIBPATHS"));
-    search.frameworkDirs = project->values(key("VORN_FRAMEWORKPATH"));
-    search.libraries = project->values(key("VORN_PBX_LIBRARIES"));
-    search.buildLibraries = project->values(key("VORN_PBX_BUILD_LIBRARIES"));
+    search.libraryDirs = project->values(key(Var::VORN_PBX_LIBPATHS));
+    search.frameworkDirs = project->values(key(Var::VORN_FRAMEWORKPATH));
+    search.libraries = project->values(key(Var::VORN_PBX_LIBRARIES));
+    search.buildLibraries = project->values(key(Var::VORN_PBX_BUILD_LIBRARIES));
     for (const ProString &library : search.libraries)
         search.writtenLibraries.insert(library.toZString());
 
-    for (const char *variable : { "VORN_LIBS", "VORN_LIBS_PRIVATE" }) {
+    for (const char *variable : { Var::VORN_LIBS, Var::VORN_LIBS_PRIVATE }) {
         ProStringList flags = project->values(key(variable));
         int index = 0;
         while (index < flags.size()) {
@@ -127,10 +128,10 @@ void ProjectBuilderMakefileGenerator::writeLibraryReferences(ZTextStream &t)
         project->valuesRef(key(variable)) = flags;
     }
 
-    project->valuesRef(key("VORN_PBX_LIBPATHS")) = search.libraryDirs;
-    project->valuesRef(key("VORN_FRAMEWORKPATH")) = search.frameworkDirs;
-    project->valuesRef(key("VORN_PBX_LIBRARIES")) = search.libraries;
-    project->valuesRef(key("VORN_PBX_BUILD_LIBRARIES")) = search.buildLibraries;
+    project->valuesRef(key(Var::VORN_PBX_LIBPATHS)) = search.libraryDirs;
+    project->valuesRef(key(Var::VORN_FRAMEWORKPATH)) = search.frameworkDirs;
+    project->valuesRef(key(Var::VORN_PBX_LIBRARIES)) = search.libraries;
+    project->valuesRef(key(Var::VORN_PBX_BUILD_LIBRARIES)) = search.buildLibraries;
 }
 
 bool ProjectBuilderMakefileGenerator::findLinkedLibrary(
@@ -150,7 +151,7 @@ bool ProjectBuilderMakefileGenerator::findLinkedLibrary(
                         | Option::FixPathToNormalSeparators));
             if (!metaFile.isEmpty()) {
                 VornMetaInfo info(project);
-                const ProKey targetKey("VORN_PRL_TARGET");
+                const ProKey targetKey = key(Var::VORN_PRL_TARGET);
                 if (info.readLibrary(metaFile) && !info.isEmpty(targetKey)) {
                     *library = directory + Option::dirSeparator + info.first(targetKey).toZString();
                     debugMessage(1, "pbuilder: Found library (%s) via PRL %s (%s)",
@@ -181,10 +182,10 @@ bool ProjectBuilderMakefileGenerator::findLinkedLibrary(
 
 void ProjectBuilderMakefileGenerator::applyLibrarySuffixSetting(ZString *library, ZString *name)
 {
-    const ZString setting = project->first(key("VORN_XCODE_LIBRARY_SUFFIX_SETTING")).toZString();
+    const ZString setting = project->first(key(Var::VORN_XCODE_LIBRARY_SUFFIX_SETTING)).toZString();
     if (setting.isEmpty())
         return;
-    const ZString suffix = project->first(key("VORN_XCODE_LIBRARY_SUFFIX")).toZString();
+    const ZString suffix = project->first(key(Var::VORN_XCODE_LIBRARY_SUFFIX)).toZString();
     const ZString reference = ZLatin1String("$(") + setting + ZLatin1String(")");
     if (suffix.isEmpty()) {
         library->replace(*name, *name + reference);
@@ -246,10 +247,10 @@ void ProjectBuilderMakefileGenerator::writeFoundLibrary(
 
 void ProjectBuilderMakefileGenerator::writeLinkPhase(ZTextStream &t)
 {
-    const ProKey librariesKey("VORN_PBX_LIBRARIES");
+    const ProKey librariesKey = key(Var::VORN_PBX_LIBRARIES);
     if (!project->isEmpty(librariesKey)) {
         const ZString groupKey = objectKey(ZString::fromLatin1("Frameworks"));
-        project->valuesRef(key("VORN_PBX_GROUPS")).append(ProString(groupKey));
+        project->valuesRef(key(Var::VORN_PBX_GROUPS)).append(ProString(groupKey));
         t << "\t\t" << groupKey << " = {\n";
         writeLine(t, 3,
             writeSetting(ZString::fromLatin1("children"), project->values(librariesKey), List, 4));
@@ -260,12 +261,12 @@ void ProjectBuilderMakefileGenerator::writeLinkPhase(ZTextStream &t)
     }
 
     const ZString phaseKey = objectKey(ZString::fromLatin1("Link Binary With Libraries"));
-    project->valuesRef(key("VORN_PBX_BUILDPHASES")).append(ProString(phaseKey));
+    project->valuesRef(key(Var::VORN_PBX_BUILDPHASES)).append(ProString(phaseKey));
     t << "\t\t" << phaseKey << " = {\n";
     writeLine(t, 3, writeSetting("buildActionMask", "2147483647", Bare));
     writeLine(t, 3,
-        writeSetting(ZString::fromLatin1("files"), project->values(key("VORN_PBX_BUILD_LIBRARIES")),
-            List, 4));
+        writeSetting(ZString::fromLatin1("files"),
+            project->values(key(Var::VORN_PBX_BUILD_LIBRARIES)), List, 4));
     writeLine(t, 3, writeSetting("isa", "PBXFrameworksBuildPhase", Bare));
     writeLine(t, 3, writeSetting("runOnlyForDeploymentPostprocessing", "0", Bare));
     writeLine(t, 3, writeSetting("name", "Link Binary With Libraries"));

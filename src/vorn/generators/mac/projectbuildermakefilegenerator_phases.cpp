@@ -4,6 +4,7 @@
 // commands ("Zu Prelink", "Zu Postlink").
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -62,30 +63,30 @@ bool ProjectBuilderMakefileGenerator::writePreprocessPhase(ZTextStream &t)
             return false;
         ZTextStream mt(&makefile);
         writeHeaderBlock(mt);
-        mt << "REFLC     = " << variableLine(key("VORN_REFLC")) << "\n";
-        mt << "FORMC     = " << variableLine(key("VORN_FORMC")) << "\n";
-        mt << "LEX       = " << variableLine(key("VORN_LEX")) << "\n";
-        mt << "LEXFLAGS  = " << variableLine(key("VORN_LEXFLAGS")) << "\n";
-        mt << "YACC      = " << variableLine(key("VORN_YACC")) << "\n";
-        mt << "YACCFLAGS = " << variableLine(key("VORN_YACCFLAGS")) << "\n";
+        mt << "REFLC     = " << variableLine(key(Var::VORN_REFLC)) << "\n";
+        mt << "FORMC     = " << variableLine(key(Var::VORN_FORMC)) << "\n";
+        mt << "LEX       = " << variableLine(key(Var::VORN_LEX)) << "\n";
+        mt << "LEXFLAGS  = " << variableLine(key(Var::VORN_LEXFLAGS)) << "\n";
+        mt << "YACC      = " << variableLine(key(Var::VORN_YACC)) << "\n";
+        mt << "YACCFLAGS = " << variableLine(key(Var::VORN_YACCFLAGS)) << "\n";
         mt << "DEFINES       = "
-           << variableGlue(key("PRL_EXPORT_DEFINES"), ZString::fromLatin1("-D"),
+           << variableGlue(key(Var::PRL_EXPORT_DEFINES), ZString::fromLatin1("-D"),
                   ZString::fromLatin1(" -D"), ZString::fromLatin1(" "))
-           << variableGlue(
-                  key("DEFINES"), ZString::fromLatin1("-D"), ZString::fromLatin1(" -D"), ZString())
+           << variableGlue(key(Var::DEFINES), ZString::fromLatin1("-D"), ZString::fromLatin1(" -D"),
+                  ZString())
            << "\n";
         mt << "INCPATH       =";
-        for (const ProString &directory : project->values(key("INCLUDEPATH")))
+        for (const ProString &directory : project->values(key(Var::INCLUDEPATH)))
             mt << " -I" << escapeFilePath(directory.toZString());
-        if (!project->isEmpty(key("VORN_FRAMEWORKPATH_FLAGS")))
-            mt << " " << variableLine(key("VORN_FRAMEWORKPATH_FLAGS"));
+        if (!project->isEmpty(key(Var::VORN_FRAMEWORKPATH_FLAGS)))
+            mt << " " << variableLine(key(Var::VORN_FRAMEWORKPATH_FLAGS));
         mt << "\n";
-        mt << "DEL_FILE  = " << variableLine(key("VORN_DEL_FILE")) << "\n";
-        mt << "MOVE      = " << variableLine(key("VORN_MOVE")) << "\n\n";
+        mt << "DEL_FILE  = " << variableLine(key(Var::VORN_DEL_FILE)) << "\n";
+        mt << "MOVE      = " << variableLine(key(Var::VORN_MOVE)) << "\n\n";
         mt << "preprocess: compilers\n";
         mt << "clean preprocess_clean: compiler_clean\n\n";
         writeExtraTargetRules(mt);
-        if (!project->isEmpty(key("VORN_EXTRA_COMPILERS"))) {
+        if (!project->isEmpty(key(Var::VORN_EXTRA_COMPILERS))) {
             writeCompilersTarget(mt);
             mt << "\n";
             writeExtraCompilerRules(mt);
@@ -95,7 +96,7 @@ bool ProjectBuilderMakefileGenerator::writePreprocessPhase(ZTextStream &t)
     }
 
     const ZString phaseKey = objectKey(ZString::fromLatin1("VORN_PBX_PREPROCESS_TARGET"));
-    project->valuesRef(key("VORN_PBX_PRESCRIPT_BUILDPHASES")).append(ProString(phaseKey));
+    project->valuesRef(key(Var::VORN_PBX_PRESCRIPT_BUILDPHASES)).append(ProString(phaseKey));
     writeShellScriptPhase(t, phaseKey, ZString::fromLatin1("Zu Preprocessors"),
         auxMakefileCommand(fixifyPath(makefilePath, FixifyDefault, true)));
     return true;
@@ -105,13 +106,13 @@ void ProjectBuilderMakefileGenerator::writeCompilersTarget(ZTextStream &t)
 {
     t << "compilers:";
     int entries = 0;
-    const ProStringList compilers = project->values(key("VORN_EXTRA_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compiler : compilers) {
-        const ProStringList outputs = project->values(key(compiler, ".output"));
+        const ProStringList outputs = project->values(key(compiler, Var::Member::output));
         if (outputs.isEmpty())
             continue;
         const ZString output = fixifyPath(outputs.first().toZString(), FixifyFromBuildDir, true);
-        const ProStringList inputVariables = project->values(key(compiler, ".input"));
+        const ProStringList inputVariables = project->values(key(compiler, Var::Member::input));
         for (const ProString &inputVariable : inputVariables) {
             const ProStringList inputs = project->values(ProKey(inputVariable));
             for (const ProString &inputValue : inputs) {
@@ -135,7 +136,7 @@ void ProjectBuilderMakefileGenerator::writeCompilersTarget(ZTextStream &t)
 
 bool ProjectBuilderMakefileGenerator::writeSublibsPhase(ZTextStream &t)
 {
-    const ProKey sublibsKey("SUBLIBS");
+    const ProKey sublibsKey = key(Var::SUBLIBS);
     if (project->isEmpty(sublibsKey))
         return true;
     const ProStringList libraries = project->values(sublibsKey);
@@ -165,7 +166,7 @@ bool ProjectBuilderMakefileGenerator::writeSublibsPhase(ZTextStream &t)
     }
 
     const ZString phaseKey = objectKey(ZString::fromLatin1("VORN_PBX_SUBLIBS_BUILDPHASE"));
-    project->valuesRef(key("VORN_PBX_PRESCRIPT_BUILDPHASES")).append(ProString(phaseKey));
+    project->valuesRef(key(Var::VORN_PBX_PRESCRIPT_BUILDPHASES)).append(ProString(phaseKey));
     writeShellScriptPhase(t, phaseKey, ZString::fromLatin1("Zu Sublibs"),
         auxMakefileCommand(fixifyPath(makefilePath, FixifyDefault, true)));
     return true;
@@ -173,17 +174,17 @@ bool ProjectBuilderMakefileGenerator::writeSublibsPhase(ZTextStream &t)
 
 void ProjectBuilderMakefileGenerator::writePrelinkPhase(ZTextStream &t)
 {
-    const ProKey commandsKey("VORN_PRE_LINK");
+    const ProKey commandsKey = key(Var::VORN_PRE_LINK);
     if (project->isEmpty(commandsKey))
         return;
     const ZString phaseKey = objectKey(ZString::fromLatin1("VORN_PBX_PRELINK_BUILDPHASE"));
-    project->valuesRef(key("VORN_PBX_BUILDPHASES")).append(ProString(phaseKey));
+    project->valuesRef(key(Var::VORN_PBX_BUILDPHASES)).append(ProString(phaseKey));
 
     // The commands see the objects and the link file list of every architecture
     // built, or of the current one when the project names none.
     ProStringList inputPaths;
     ProStringList outputPaths;
-    const ProStringList architectures = project->values(key("VORN_XCODE_ARCHS"));
+    const ProStringList architectures = project->values(key(Var::VORN_XCODE_ARCHS));
     for (const ProString &architecture : architectures) {
         inputPaths.append(ProString(ZLatin1String("$(OBJECT_FILE_DIR_$(CURRENT_VARIANT))/")
             + architecture.toZString() + ZLatin1String("/")));
@@ -200,11 +201,11 @@ void ProjectBuilderMakefileGenerator::writePrelinkPhase(ZTextStream &t)
 
 void ProjectBuilderMakefileGenerator::writePostlinkPhase(ZTextStream &t)
 {
-    const ProKey commandsKey("VORN_POST_LINK");
+    const ProKey commandsKey = key(Var::VORN_POST_LINK);
     if (project->isEmpty(commandsKey))
         return;
     const ZString phaseKey = objectKey(ZString::fromLatin1("VORN_PBX_POSTLINK_BUILDPHASE"));
-    project->valuesRef(key("VORN_PBX_BUILDPHASES")).append(ProString(phaseKey));
+    project->valuesRef(key(Var::VORN_PBX_BUILDPHASES)).append(ProString(phaseKey));
     const ProStringList inputPaths(ProString("$(TARGET_BUILD_DIR)/$(EXECUTABLE_PATH)"));
     writeShellScriptPhase(
         t, phaseKey, ZString::fromLatin1("Zu Postlink"), variableLine(commandsKey), &inputPaths);

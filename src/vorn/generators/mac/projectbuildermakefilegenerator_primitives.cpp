@@ -3,6 +3,8 @@
 // references, and the lookup of a program in PATH.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -131,7 +133,7 @@ ZString ProjectBuilderMakefileGenerator::quotedSettingValue(const ZString &text)
 
 ZString ProjectBuilderMakefileGenerator::collectVarRefs(const ZString &text) const
 {
-    const ProKey varsKey("VORN_PBX_VARS");
+    const ProKey varsKey = key(Var::VORN_PBX_VARS);
     int from = 0;
     while (true) {
         const int start = text.indexOf(ZLatin1String("$("), from);

@@ -4,6 +4,7 @@
 // every source, header, extra-compiler input and included file.
 #include "generators/mac/pbxsourcegroup.h"
 #include "generators/mac/projectbuildermakefilegenerator.h"
+#include "generators/projectvariables.h"
 
 #include "ioutils.h"
 #include "option.h"
@@ -118,7 +119,7 @@ bool ProjectBuilderMakefileGenerator::writeRegenerationPhase(ZTextStream &t)
             return false;
         ZTextStream mt(&makefile);
         writeHeaderBlock(mt);
-        mt << "VORN     = " << variableLine(key("VORN_VORN")) << "\n";
+        mt << "VORN     = " << variableLine(key(Var::VORN_VORN)) << "\n";
         writeRegenerateRules(mt, false);
         // The "vorn" target depends on FORCE: without a rule for it make stops.
         mt << "FORCE:\n";
@@ -128,7 +129,7 @@ bool ProjectBuilderMakefileGenerator::writeRegenerationPhase(ZTextStream &t)
 
     const ZString phaseKey = objectKey(ZString::fromLatin1("VORN_PBX_MAKEVORN_BUILDPHASE"));
     const ZString fixedPath = fixifyPath(makefilePath, FixifyDefault, true);
-    project->valuesRef(key("VORN_PBX_PRESCRIPT_BUILDPHASES")).append(ProString(phaseKey));
+    project->valuesRef(key(Var::VORN_PBX_PRESCRIPT_BUILDPHASES)).append(ProString(phaseKey));
 
     writeShellScriptPhase(
         t, phaseKey, ZString::fromLatin1("Zu Vorn"), auxMakefileCommand(fixedPath));
@@ -137,7 +138,7 @@ bool ProjectBuilderMakefileGenerator::writeRegenerationPhase(ZTextStream &t)
 
 void ProjectBuilderMakefileGenerator::collectIncludedFiles()
 {
-    const ProKey includedKey("VORN_INTERNAL_INCLUDED_FILES");
+    const ProKey includedKey = key(Var::VORN_INTERNAL_INCLUDED_FILES);
     ProStringList &included = project->valuesRef(includedKey);
     // The project file's name is relative to the project's directory, where the
     // tool runs, not to the output directory the list is read against below.
@@ -155,29 +156,29 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
     // The lists in the order their files are written: a file listed twice is
     // written for the first list only.
     ZList<PbxSourceGroup> sourceGroups;
-    sourceGroups.append(PbxSourceGroup(ZString::fromLatin1("SOURCES"), true, ZString(), false));
+    sourceGroups.append(PbxSourceGroup(ZString::fromLatin1(Var::SOURCES), true, ZString(), false));
     sourceGroups.append(
-        PbxSourceGroup(ZString::fromLatin1("GENERATED_SOURCES"), true, ZString(), false));
+        PbxSourceGroup(ZString::fromLatin1(Var::GENERATED_SOURCES), true, ZString(), false));
     sourceGroups.append(
-        PbxSourceGroup(ZString::fromLatin1("GENERATED_FILES"), false, ZString(), false));
-    sourceGroups.append(PbxSourceGroup(ZString::fromLatin1("HEADERS"), false, ZString(), false));
+        PbxSourceGroup(ZString::fromLatin1(Var::GENERATED_FILES), false, ZString(), false));
+    sourceGroups.append(PbxSourceGroup(ZString::fromLatin1(Var::HEADERS), false, ZString(), false));
 
     // Inputs of extra compilers. Xcode compiles an object-producing compiler's
     // output itself, so that input leaves the compiler's list and the
     // preprocessing makefile no longer runs the compiler for it.
-    const ProStringList compilers = project->values(key("VORN_EXTRA_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compiler : compilers) {
-        if (project->isEmpty(key(compiler, ".output")))
+        if (project->isEmpty(key(compiler, Var::Member::output)))
             continue;
-        ProStringList inputs = project->valuesRef(key(compiler, ".input"));
+        ProStringList inputs = project->valuesRef(key(compiler, Var::Member::input));
         for (int index = 0; index < inputs.size();) {
             const ProString inputVariable = inputs.at(index);
             if (project->isEmpty(ProKey(inputVariable))) {
                 ++index;
                 continue;
             }
-            bool isObject
-                = !project->values(key(compiler, ".CONFIG")).contains(ProString("no_link"));
+            bool isObject = !project->values(key(compiler, Var::Member::CONFIG))
+                                 .contains(ProString("no_link"));
             if (!isObject) {
                 bool listed = false;
                 for (const PbxSourceGroup &group : sourceGroups)
@@ -188,7 +189,7 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
                 }
             }
             const ProStringList variableOut
-                = project->values(key(compiler, ".variable_out"));
+                = project->values(key(compiler, Var::Member::variable_out));
             for (const ProString &out : variableOut)
                 isObject = isObject && out == "OBJECT";
             sourceGroups.append(
@@ -198,17 +199,17 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
             else
                 ++index;
         }
-        project->valuesRef(key(compiler, ".input")) = inputs;
+        project->valuesRef(key(compiler, Var::Member::input)) = inputs;
     }
     sourceGroups.append(PbxSourceGroup(
-        ZString::fromLatin1("VORN_INTERNAL_INCLUDED_FILES"), false, ZString(), false));
+        ZString::fromLatin1(Var::VORN_INTERNAL_INCLUDED_FILES), false, ZString(), false));
 
     const ZString &separator = Option::dirSeparator;
     const bool flat = configActive("flat");
     ZSet<ZString> writtenFiles;
     ZMap<ZString, KeyList> groupChildren;
-    KeyList groups(project->valuesRef(key("VORN_PBX_GROUPS")));
-    ProStringList objectBuildFiles = project->valuesRef(key("VORN_PBX_OBJ"));
+    KeyList groups(project->valuesRef(key(Var::VORN_PBX_GROUPS)));
+    ProStringList objectBuildFiles = project->valuesRef(key(Var::VORN_PBX_OBJ));
 
     for (const PbxSourceGroup &group : sourceGroups) {
         const ProKey groupListKey(ZLatin1String("VORN_PBX_") + group.key);
@@ -292,8 +293,8 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
                 children.add(child.toZString());
         }
     }
-    project->valuesRef(key("VORN_PBX_OBJ")) = objectBuildFiles;
-    project->valuesRef(key("VORN_PBX_GROUPS")) = groups.keys;
+    project->valuesRef(key(Var::VORN_PBX_OBJ)) = objectBuildFiles;
+    project->valuesRef(key(Var::VORN_PBX_GROUPS)) = groups.keys;
 
     for (auto entry = groupChildren.constBegin(); entry != groupChildren.constEnd(); ++entry) {
         t << "\t\t" << objectKey(entry.key()) << " = {\n";

@@ -9,6 +9,7 @@
 // when the tool runs on it.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 #include "generators/ownedlist.h"
+#include "generators/projectvariables.h"
 #include "generators/subdirsentrykeys.h"
 
 #include "ioutils.h"
@@ -87,8 +88,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
 
     const ZString separator = Option::dirSeparator;
     const bool flat = configActive("flat");
-    const ProKey groupsKey("VORN_SUBDIR_PBX_GROUPS");
-    const ProKey subdirsKey("VORN_PBX_SUBDIRS");
+    const ProKey groupsKey = key(Var::VORN_SUBDIR_PBX_GROUPS);
+    const ProKey subdirsKey = key(Var::VORN_PBX_SUBDIRS);
 
     // The bundles referenced so far, each with the project file it was read from.
     ZHash<ZString, ZString> referencedBundles;
@@ -110,8 +111,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     // The references of one "app" or "lib" sub-project, read in the working
     // directory of the sub-project.
     const auto writeBundleReferences = [&](VornProject *subproject) {
-        const ZString target = subproject->first(key("TARGET")).toZString();
-        const bool application = subproject->first(key("TEMPLATE")) == "app";
+        const ZString target = subproject->first(key(Var::TARGET)).toZString();
+        const bool application = subproject->first(key(Var::TEMPLATE)) == "app";
         // The bundle is where the sub-project's build files go: in a separate
         // build folder its output directory there, else (or when only an older
         // bundle of its own folder exists) beside its project file.
@@ -221,14 +222,14 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
 
     // --- The walk; nested "subdirs" projects join the list as they are met ---
     for (int e = 0; e < entries.size() && !cycle; ++e) {
-        const ProStringList subdirs = entries.at(e)->project->values(key("SUBDIRS"));
+        const ProStringList subdirs = entries.at(e)->project->values(key(Var::SUBDIRS));
         for (const ProString &value : subdirs) {
             const SubProjectEntry *entry = entries.at(e);
             ZString path = value.toZString();
             const SubdirsEntryKeys keys(
                 entry->project, value.toZString(), SubdirsEntryKeys::AsWritten);
-            const ProString file = entry->project->first(keys.key(".file"));
-            const ProString subdir = entry->project->first(keys.key(".subdir"));
+            const ProString file = entry->project->first(keys.key(Var::Member::file));
+            const ProString subdir = entry->project->first(keys.key(Var::Member::subdir));
             if (!file.isEmpty())
                 path = file.toZString();
             else if (!subdir.isEmpty())
@@ -278,7 +279,7 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
             std::unique_ptr<VornProject> subproject(new VornProject);
             if (!subproject->read(name, VornEvaluator::LoadAll))
                 continue;
-            const ProString templateName = subproject->first(key("TEMPLATE"));
+            const ProString templateName = subproject->first(key(Var::TEMPLATE));
             if (templateName == "subdirs") {
                 // The entry keeps the project read here; only its SUBDIRS
                 // matter from now on.
@@ -308,15 +309,15 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
 
     // --- The two configurations ---
     ZString defaultConfigName;
-    const ProKey configsKey("VORN_SUBDIR_PBX_BUILDCONFIGS");
+    const ProKey configsKey = key(Var::VORN_SUBDIR_PBX_BUILDCONFIGS);
     static const char *const configurationNames[] = { "Debug", "Release" };
     for (const char *configurationName : configurationNames) {
         const ZString configuration = latin1(configurationName);
         const bool releasePass = configuration == ZLatin1String("Release");
 
         ZMap<ZString, ZString> settings;
-        if (configActive("sdk") && !project->isEmpty(key("VORN_MAC_SDK")))
-            settings.insert(latin1("SDKROOT"), project->first(key("VORN_MAC_SDK")).toZString());
+        if (configActive("sdk") && !project->isEmpty(key(Var::VORN_MAC_SDK)))
+            settings.insert(latin1("SDKROOT"), project->first(key(Var::VORN_MAC_SDK)).toZString());
         insertCustomSettings(settings, configuration);
 
         if (configActive("debug") != releasePass)
@@ -358,8 +359,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     t << "\t\t\tbuildSettings = {\n";
     t << "\t\t\t};\n";
     writeLine(t, 3,
-        writeSetting(
-            latin1("buildStyles"), project->values(key("VORN_SUBDIR_PBX_BUILDSTYLES")), List, 4));
+        writeSetting(latin1("buildStyles"), project->values(key(Var::VORN_SUBDIR_PBX_BUILDSTYLES)),
+            List, 4));
     writeLine(t, 3, writeSetting("isa", "PBXProject", Bare));
     writeLine(t, 3, writeSetting(latin1("mainGroup"), ProString(rootGroupKey)));
     writeLine(t, 3, writeSetting(latin1("projectDirPath"), ProStringList()));

@@ -3,6 +3,7 @@
 // that runs the tool and the extra compilers first, and the native target.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -11,12 +12,12 @@
 
 void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
 {
-    const bool application = project->first(key("TEMPLATE")) == "app";
+    const bool application = project->first(key(Var::TEMPLATE)) == "app";
     const bool staticLibrary = configActive("staticlib");
     const bool libraryBundle = configActive("lib_bundle");
     const bool typedBundle
-        = configActive("bundle") && !project->isEmpty(key("VORN_BUNDLE_EXTENSION"));
-    const ZString origTarget = project->first(key("VORN_ORIG_TARGET")).toZString();
+        = configActive("bundle") && !project->isEmpty(key(Var::VORN_BUNDLE_EXTENSION));
+    const ZString origTarget = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
 
     // The first value of the variable, or the fallback when it has none.
     const auto firstOr = [this](const char *name, const ZString &fallback) {
@@ -28,12 +29,12 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
     ZString productFileType;
     if (application) {
         if (typedBundle) {
-            productPath = firstOr("VORN_BUNDLE_NAME", origTarget)
-                + project->first(key("VORN_BUNDLE_EXTENSION")).toZString();
-            productFileType = firstOr("VORN_PBX_BUNDLE_TYPE", ZString());
+            productPath = firstOr(Var::VORN_BUNDLE_NAME, origTarget)
+                + project->first(key(Var::VORN_BUNDLE_EXTENSION)).toZString();
+            productFileType = firstOr(Var::VORN_PBX_BUNDLE_TYPE, ZString());
         } else if (configActive("app_bundle")) {
             productPath
-                = firstOr("VORN_APPLICATION_BUNDLE_NAME", origTarget) + ZLatin1String(".app");
+                = firstOr(Var::VORN_APPLICATION_BUNDLE_NAME, origTarget) + ZLatin1String(".app");
             productFileType = ZString::fromLatin1("wrapper.application");
         } else {
             productPath = origTarget;
@@ -42,24 +43,24 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
     } else {
         ZString baseName;
         if (staticLibrary)
-            baseName = project->first(key("TARGET")).toZString();
+            baseName = project->first(key(Var::TARGET)).toZString();
         else if (libraryBundle)
             baseName = origTarget;
         else if (configActive("plugin"))
-            baseName = project->first(key("TARGET")).toZString();
+            baseName = project->first(key(Var::TARGET)).toZString();
         else
-            baseName = project->first(key("TARGET_")).toZString();
+            baseName = project->first(key(Var::TARGET_)).toZString();
         const int separator = baseName.lastIndexOf(Option::dirSeparator);
         if (separator != -1)
             baseName = baseName.mid(separator + Option::dirSeparator.size());
 
         if (typedBundle) {
-            productPath = firstOr("VORN_BUNDLE_NAME", baseName)
-                + project->first(key("VORN_BUNDLE_EXTENSION")).toZString();
-            productFileType = firstOr("VORN_PBX_BUNDLE_TYPE", ZString());
+            productPath = firstOr(Var::VORN_BUNDLE_NAME, baseName)
+                + project->first(key(Var::VORN_BUNDLE_EXTENSION)).toZString();
+            productFileType = firstOr(Var::VORN_PBX_BUNDLE_TYPE, ZString());
         } else if (libraryBundle && !staticLibrary) {
             productPath
-                = firstOr("VORN_FRAMEWORK_BUNDLE_NAME", baseName) + ZLatin1String(".framework");
+                = firstOr(Var::VORN_FRAMEWORK_BUNDLE_NAME, baseName) + ZLatin1String(".framework");
             productFileType = ZString::fromLatin1("wrapper.framework");
         } else {
             productPath = baseName;
@@ -68,7 +69,7 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
     }
 
     const ZString productKey = objectKey(bundlePath + ZLatin1String("VORN_PBX_REFERENCE"));
-    project->valuesRef(key("VORN_PBX_PRODUCTS")).append(ProString(productKey));
+    project->valuesRef(key(Var::VORN_PBX_PRODUCTS)).append(ProString(productKey));
     t << "\t\t" << productKey << " = {\n";
     writeLine(t, 3, writeSetting("isa", "PBXFileReference", Bare));
     writeLine(t, 3, writeSetting("includeInIndex", "0", Bare));
@@ -81,11 +82,11 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
 
     // --- Groups ---
     const ZString productsKey = objectKey(ZString::fromLatin1("Products"));
-    project->valuesRef(key("VORN_PBX_GROUPS")).append(ProString(productsKey));
+    project->valuesRef(key(Var::VORN_PBX_GROUPS)).append(ProString(productsKey));
     t << "\t\t" << productsKey << " = {\n";
     writeLine(t, 3,
-        writeSetting(
-            ZString::fromLatin1("children"), project->values(key("VORN_PBX_PRODUCTS")), List, 4));
+        writeSetting(ZString::fromLatin1("children"), project->values(key(Var::VORN_PBX_PRODUCTS)),
+            List, 4));
     writeLine(t, 3, writeSetting("isa", "PBXGroup", Bare));
     writeLine(t, 3, writeSetting("name", "Products"));
     writeLine(t, 3, writeSetting("sourceTree", "<group>"));
@@ -94,7 +95,7 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
     t << "\t\t" << objectKey(ZString::fromLatin1("VORN_PBX_ROOT_GROUP")) << " = {\n";
     writeLine(t, 3,
         writeSetting(
-            ZString::fromLatin1("children"), project->values(key("VORN_PBX_GROUPS")), List, 4));
+            ZString::fromLatin1("children"), project->values(key(Var::VORN_PBX_GROUPS)), List, 4));
     writeLine(t, 3, writeSetting("isa", "PBXGroup", Bare));
     writeLine(t, 3, writeSetting(ZString::fromLatin1("name"), ProString(origTarget)));
     writeLine(t, 3, writeSetting("sourceTree", "<group>"));
@@ -104,11 +105,11 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
     const ZString configListKey
         = objectKey(ZString::fromLatin1("VORN_PBX_BUILDCONFIG_LIST_TARGET"));
     const ZString aggregateKey = objectKey(bundlePath + ZLatin1String("VORN_PBX_AGGREGATE_TARGET"));
-    project->valuesRef(key("VORN_PBX_TARGETS")).append(ProString(aggregateKey));
+    project->valuesRef(key(Var::VORN_PBX_TARGETS)).append(ProString(aggregateKey));
     t << "\t\t" << aggregateKey << " = {\n";
     writeLine(t, 3,
         writeSetting(ZString::fromLatin1("buildPhases"),
-            project->values(key("VORN_PBX_PRESCRIPT_BUILDPHASES")), List, 4));
+            project->values(key(Var::VORN_PBX_PRESCRIPT_BUILDPHASES)), List, 4));
     writeLine(t, 3, writeSetting(ZString::fromLatin1("dependencies"), ProStringList(), List, 4));
     writeLine(t, 3,
         writeSetting(
@@ -125,12 +126,12 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
     writeLine(t, 3, writeSetting("isa", "PBXTargetDependency", Bare));
     writeLine(t, 3, writeSetting(ZString::fromLatin1("target"), ProString(aggregateKey)));
     t << "\t\t};\n";
-    project->valuesRef(key("VORN_PBX_TARGET_DEPENDS")).append(ProString(dependencyKey));
+    project->valuesRef(key(Var::VORN_PBX_TARGET_DEPENDS)).append(ProString(dependencyKey));
 
     // --- Native target ---
     ZString productType;
-    if (!project->isEmpty(key("VORN_PBX_PRODUCT_TYPE")))
-        productType = project->first(key("VORN_PBX_PRODUCT_TYPE")).toZString();
+    if (!project->isEmpty(key(Var::VORN_PBX_PRODUCT_TYPE)))
+        productType = project->first(key(Var::VORN_PBX_PRODUCT_TYPE)).toZString();
     else if (application)
         productType
             = ZString::fromLatin1(configActive("app_bundle") ? "com.apple.product-type.application"
@@ -147,14 +148,14 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
         targetName.prepend(ZLatin1String("lib"));
 
     const ZString targetKey = objectKey(bundlePath + ZLatin1String("VORN_PBX_TARGET"));
-    project->valuesRef(key("VORN_PBX_TARGETS")).append(ProString(targetKey));
+    project->valuesRef(key(Var::VORN_PBX_TARGETS)).append(ProString(targetKey));
     t << "\t\t" << targetKey << " = {\n";
     writeLine(t, 3,
         writeSetting(ZString::fromLatin1("buildPhases"),
-            project->values(key("VORN_PBX_BUILDPHASES")), List, 4));
+            project->values(key(Var::VORN_PBX_BUILDPHASES)), List, 4));
     writeLine(t, 3,
         writeSetting(ZString::fromLatin1("dependencies"),
-            project->values(key("VORN_PBX_TARGET_DEPENDS")), List, 4));
+            project->values(key(Var::VORN_PBX_TARGET_DEPENDS)), List, 4));
     writeLine(t, 3, writeSetting(ZString::fromLatin1("productReference"), ProString(productKey)));
     writeLine(t, 3,
         writeSetting(
@@ -169,9 +170,9 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
     writeLine(t, 3, writeSetting(ZString::fromLatin1("productName"), ProString(targetName)));
     if (!application)
         writeLine(t, 3, productTypeLine);
-    if (!project->isEmpty(key("DESTDIR")))
+    if (!project->isEmpty(key(Var::DESTDIR)))
         writeLine(t, 3,
             writeSetting(
-                ZString::fromLatin1("productInstallPath"), project->first(key("DESTDIR"))));
+                ZString::fromLatin1("productInstallPath"), project->first(key(Var::DESTDIR))));
     t << "\t\t};\n";
 }

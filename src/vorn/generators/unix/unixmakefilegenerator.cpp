@@ -2,6 +2,7 @@
 // makefile writer, path escaping for make, and the precompiled-header outputs
 // among the dependencies of sources.
 #include "generators/unix/unixmakefilegenerator.h"
+#include "generators/projectvariables.h"
 #include "generators/unix/unixmakefilegenerator_p.h"
 
 #include "generators/makequoting.h"
@@ -32,12 +33,12 @@ UnixMakefileGenerator::~UnixMakefileGenerator() { }
 void UnixMakefileGenerator::init()
 {
     // Icon, plug-in extension and the target as the project named it.
-    if (project->isEmpty(key("ICON")) && !project->isEmpty(key("RC_FILE")))
-        project->valuesRef(key("ICON")) = project->values(key("RC_FILE"));
-    if (project->isEmpty(key("VORN_EXTENSION_PLUGIN")))
-        project->valuesRef(key("VORN_EXTENSION_PLUGIN"))
-            .append(project->first(key("VORN_EXTENSION_SHLIB")));
-    project->valuesRef(key("VORN_ORIG_TARGET")) = project->values(key("TARGET"));
+    if (project->isEmpty(key(Var::ICON)) && !project->isEmpty(key(Var::RC_FILE)))
+        project->valuesRef(key(Var::ICON)) = project->values(key(Var::RC_FILE));
+    if (project->isEmpty(key(Var::VORN_EXTENSION_PLUGIN)))
+        project->valuesRef(key(Var::VORN_EXTENSION_PLUGIN))
+            .append(project->first(key(Var::VORN_EXTENSION_SHLIB)));
+    project->valuesRef(key(Var::VORN_ORIG_TARGET)) = project->values(key(Var::TARGET));
 
     setUpVersion();
     collectIncludedFilesForDistribution();
@@ -45,82 +46,83 @@ void UnixMakefileGenerator::init()
     if (!initTemplateFlag())
         return;
 
-    project->valuesRef(key("VORN_ORIG_DESTDIR")) = project->values(key("DESTDIR"));
-    project->valuesRef(key("VORN_LIBS")) += project->values(key("LIBS"));
-    project->valuesRef(key("VORN_LIBS_PRIVATE")) += project->values(key("LIBS_PRIVATE"));
+    project->valuesRef(key(Var::VORN_ORIG_DESTDIR)) = project->values(key(Var::DESTDIR));
+    project->valuesRef(key(Var::VORN_LIBS)) += project->values(key(Var::LIBS));
+    project->valuesRef(key(Var::VORN_LIBS_PRIVATE)) += project->values(key(Var::LIBS_PRIVATE));
 
     // Shared or static: a library is shared unless it asks to be static, and so is
     // a plug-in; an application is never a static library.
-    const bool libraryTemplate = !project->isEmpty(key("VORN_LIB_FLAG"));
+    const bool libraryTemplate = !project->isEmpty(key(Var::VORN_LIB_FLAG));
     if ((libraryTemplate && !configActive("staticlib"))
         || (configActive("zu") && configActive("plugin"))) {
-        ProStringList &configs = project->valuesRef(key("CONFIG"));
+        ProStringList &configs = project->valuesRef(key(Var::CONFIG));
         if (!configs.contains("dll"))
             configs.append(ProString("dll"));
-    } else if (!project->isEmpty(key("VORN_APP_FLAG")) || configActive("dll")) {
-        project->valuesRef(key("CONFIG")).removeAll("staticlib");
+    } else if (!project->isEmpty(key(Var::VORN_APP_FLAG)) || configActive("dll")) {
+        project->valuesRef(key(Var::CONFIG)).removeAll("staticlib");
     }
 
-    if (!project->isEmpty(key("VORN_INCREMENTAL"))) {
-        project->valuesRef(key("VORN_LFLAGS")) += project->values(key("VORN_LFLAGS_INCREMENTAL"));
-    } else if (!project->isEmpty(key("VORN_LFLAGS_PREBIND")) && libraryTemplate
+    if (!project->isEmpty(key(Var::VORN_INCREMENTAL))) {
+        project->valuesRef(key(Var::VORN_LFLAGS))
+            += project->values(key(Var::VORN_LFLAGS_INCREMENTAL));
+    } else if (!project->isEmpty(key(Var::VORN_LFLAGS_PREBIND)) && libraryTemplate
         && configActive("dll")) {
-        project->valuesRef(key("VORN_LFLAGS")) += project->values(key("VORN_LFLAGS_PREBIND"));
+        project->valuesRef(key(Var::VORN_LFLAGS)) += project->values(key(Var::VORN_LFLAGS_PREBIND));
     }
 
     static const char *const lateDirectories[]
-        = { "VORN_INCDIR", "VORN_LIBDIR", "VORN_RPATHDIR", "VORN_RPATHLINKDIR" };
+        = { Var::VORN_INCDIR, Var::VORN_LIBDIR, Var::VORN_RPATHDIR, Var::VORN_RPATHLINKDIR };
     for (const char *name : lateDirectories) {
         const ProStringList late = project->values(composedKey(name, ProString(), "_POST"));
         project->valuesRef(key(name)) += late;
     }
-    if (!project->isEmpty(key("VORN_INCDIR")))
-        project->valuesRef(key("INCLUDEPATH")) += project->values(key("VORN_INCDIR"));
+    if (!project->isEmpty(key(Var::VORN_INCDIR)))
+        project->valuesRef(key(Var::INCLUDEPATH)) += project->values(key(Var::VORN_INCDIR));
 
     setUpLinkPaths();
     setUpRunPaths();
 
-    if (configActive("GNUmake") && !project->isEmpty(key("VORN_CFLAGS_DEPS")))
+    if (configActive("GNUmake") && !project->isEmpty(key(Var::VORN_CFLAGS_DEPS)))
         includeDepFiles = true;
 
     MakefileGenerator::init();
 
     if (configActive("objective_c")) {
-        ProStringList &compilers = project->valuesRef(key("VORN_BUILTIN_COMPILERS"));
+        ProStringList &compilers = project->valuesRef(key(Var::VORN_BUILTIN_COMPILERS));
         compilers.append(ProString("OBJC"));
         compilers.append(ProString("OBJCXX"));
     }
     setUpCompileCommands();
     setUpBundle();
     setUpTargetNames();
-    project->valuesRef(key("VORN_INTERNAL_PRL_LIBS")).append(ProString("VORN_LIBS"));
+    project->valuesRef(key(Var::VORN_INTERNAL_PRL_LIBS)).append(ProString(Var::VORN_LIBS));
 
     // The library target is the target's file name.
-    ZString libraryTarget = project->first(key("TARGET")).toZString();
+    ZString libraryTarget = project->first(key(Var::TARGET)).toZString();
     const int lastSeparator = libraryTarget.lastIndexOf(Option::dirSeparator);
     if (lastSeparator != -1)
         libraryTarget = libraryTarget.mid(lastSeparator + Option::dirSeparator.size());
-    project->valuesRef(key("LIB_TARGET")).prepend(ProString(libraryTarget));
+    project->valuesRef(key(Var::LIB_TARGET)).prepend(ProString(libraryTarget));
 
     setUpSubLibraries();
 }
 
 void UnixMakefileGenerator::setUpVersion()
 {
-    if (project->isEmpty(key("VERSION"))) {
+    if (project->isEmpty(key(Var::VERSION))) {
         ZString version = latin1("1.0.");
-        if (project->isEmpty(key("VER_PAT")))
+        if (project->isEmpty(key(Var::VER_PAT)))
             version += ZChar('0');
         else
-            version += project->first(key("VER_PAT")).toZString();
-        project->valuesRef(key("VERSION")).append(ProString(version));
+            version += project->first(key(Var::VER_PAT)).toZString();
+        project->valuesRef(key(Var::VERSION)).append(ProString(version));
     }
-    ZStringList parts = project->first(key("VERSION")).toZString().split(ZChar('.'));
+    ZStringList parts = project->first(key(Var::VERSION)).toZString().split(ZChar('.'));
     parts << latin1("0") << latin1("0");
     // Appended: a part the project gave itself stays first.
-    project->valuesRef(key("VER_MAJ")).append(ProString(parts.at(0)));
-    project->valuesRef(key("VER_MIN")).append(ProString(parts.at(1)));
-    project->valuesRef(key("VER_PAT")).append(ProString(parts.at(2)));
+    project->valuesRef(key(Var::VER_MAJ)).append(ProString(parts.at(0)));
+    project->valuesRef(key(Var::VER_MIN)).append(ProString(parts.at(1)));
+    project->valuesRef(key(Var::VER_PAT)).append(ProString(parts.at(2)));
 }
 
 void UnixMakefileGenerator::collectIncludedFilesForDistribution()
@@ -131,8 +133,8 @@ void UnixMakefileGenerator::collectIncludedFilesForDistribution()
                                                         : project->projectSourceRoot;
     if (root.isEmpty())
         root = project->projectDir();
-    const ProStringList included = project->values(key("VORN_INTERNAL_INCLUDED_FILES"));
-    ProStringList &distFiles = project->valuesRef(key("DISTFILES"));
+    const ProStringList included = project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES));
+    ProStringList &distFiles = project->valuesRef(key(Var::DISTFILES));
     for (const ProString &value : included) {
         const ZString file = value.toZString();
         if (file == project->cachePath)
@@ -150,42 +152,43 @@ void UnixMakefileGenerator::setUpLinkPaths()
 {
     ProStringList linkPathFlags;
 
-    const ProStringList libraryDirs = project->values(key("VORN_LIBDIR"));
+    const ProStringList libraryDirs = project->values(key(Var::VORN_LIBDIR));
     for (const ProString &dir : libraryDirs) {
         // The run-path flag takes the directory as written; make sees it unescaped.
-        if (!project->isEmpty(key("VORN_LFLAGS_RPATH")) && configActive("rpath_libdirs")) {
-            const ZString flag = variableLine(key("VORN_LFLAGS_RPATH")) + dir.toZString();
-            project->valuesRef(key("VORN_LFLAGS")).append(ProString(flag));
+        if (!project->isEmpty(key(Var::VORN_LFLAGS_RPATH)) && configActive("rpath_libdirs")) {
+            const ZString flag = variableLine(key(Var::VORN_LFLAGS_RPATH)) + dir.toZString();
+            project->valuesRef(key(Var::VORN_LFLAGS)).append(ProString(flag));
         }
-        project->valuesRef(key("VORN_LIBDIR_FLAGS"))
+        project->valuesRef(key(Var::VORN_LIBDIR_FLAGS))
             .append(ProString(latin1("-L") + escapeFilePath(dir.toZString())));
     }
-    linkPathFlags += project->values(key("VORN_LIBDIR_FLAGS"));
+    linkPathFlags += project->values(key(Var::VORN_LIBDIR_FLAGS));
 
     if (configActive("mac")) {
-        const ProStringList frameworkDirs = project->values(key("VORN_FRAMEWORKPATH"));
+        const ProStringList frameworkDirs = project->values(key(Var::VORN_FRAMEWORKPATH));
         for (const ProString &dir : frameworkDirs) {
-            project->valuesRef(key("VORN_FRAMEWORKPATH_FLAGS"))
+            project->valuesRef(key(Var::VORN_FRAMEWORKPATH_FLAGS))
                 .append(ProString(latin1("-F") + escapeFilePath(dir.toZString())));
         }
-        linkPathFlags += project->values(key("VORN_FRAMEWORKPATH_FLAGS"));
+        linkPathFlags += project->values(key(Var::VORN_FRAMEWORKPATH_FLAGS));
     }
 
-    ProStringList &libraries = project->valuesRef(key("VORN_LIBS"));
+    ProStringList &libraries = project->valuesRef(key(Var::VORN_LIBS));
     linkPathFlags += libraries;
     libraries = linkPathFlags;
 }
 
 void UnixMakefileGenerator::setUpRunPaths()
 {
-    if (!project->isEmpty(key("VORN_RPATHDIR")) && !project->isEmpty(key("VORN_LFLAGS_RPATH"))) {
-        const ProStringList runPaths = project->values(key("VORN_RPATHDIR"));
+    if (!project->isEmpty(key(Var::VORN_RPATHDIR))
+        && !project->isEmpty(key(Var::VORN_LFLAGS_RPATH))) {
+        const ProStringList runPaths = project->values(key(Var::VORN_RPATHDIR));
         for (const ProString &value : runPaths) {
             ZString runPath = value.toZString();
             if (runPath.size() >= 2 && runPath.at(0) == ZChar('$') && runPath.at(1) != ZChar('(')) {
                 escapeLeadingDollar(runPath);
             } else if (!runPath.startsWith(ZChar('@')) && cachedFileInfo(runPath).isRelative()) {
-                ZString base = project->first(key("VORN_REL_RPATH_BASE")).toZString();
+                ZString base = project->first(key(Var::VORN_REL_RPATH_BASE)).toZString();
                 if (base.isEmpty()) {
                     fprintf(stderr,
                         "Error: This platform does not support relative paths in VORN_RPATHDIR "
@@ -199,24 +202,25 @@ void UnixMakefileGenerator::setUpRunPaths()
                     runPath = base;
                 else
                     runPath = base + ZChar('/') + runPath;
-                project->valuesRef(key("VORN_LFLAGS"))
-                    .insertUnique(project->values(key("VORN_LFLAGS_REL_RPATH")));
+                project->valuesRef(key(Var::VORN_LFLAGS))
+                    .insertUnique(project->values(key(Var::VORN_LFLAGS_REL_RPATH)));
             }
-            const ZString flag = variableLine(key("VORN_LFLAGS_RPATH")) + escapeFilePath(runPath);
-            project->valuesRef(key("VORN_LFLAGS")).append(ProString(flag));
+            const ZString flag
+                = variableLine(key(Var::VORN_LFLAGS_RPATH)) + escapeFilePath(runPath);
+            project->valuesRef(key(Var::VORN_LFLAGS)).append(ProString(flag));
         }
     }
 
-    if (!project->isEmpty(key("VORN_RPATHLINKDIR"))) {
-        const ProStringList linkTimePaths = project->values(key("VORN_RPATHLINKDIR"));
+    if (!project->isEmpty(key(Var::VORN_RPATHLINKDIR))) {
+        const ProStringList linkTimePaths = project->values(key(Var::VORN_RPATHLINKDIR));
         for (const ProString &dir : linkTimePaths) {
-            if (project->isEmpty(key("VORN_LFLAGS_RPATHLINK")))
+            if (project->isEmpty(key(Var::VORN_LFLAGS_RPATHLINK)))
                 continue;
             // Against the working directory, as the linker will be run from there.
             const ZString absolute = ZFileInfo(dir.toZString()).absoluteFilePath();
             const ZString flag
-                = variableLine(key("VORN_LFLAGS_RPATHLINK")) + escapeFilePath(absolute);
-            project->valuesRef(key("VORN_LFLAGS")).append(ProString(flag));
+                = variableLine(key(Var::VORN_LFLAGS_RPATHLINK)) + escapeFilePath(absolute);
+            project->valuesRef(key(Var::VORN_LFLAGS)).append(ProString(flag));
         }
     }
 }
@@ -224,10 +228,10 @@ void UnixMakefileGenerator::setUpRunPaths()
 void UnixMakefileGenerator::setUpCompileCommands()
 {
     const bool precompiled
-        = usesPrecompiledHeaders() && !project->isEmpty(key("PRECOMPILED_HEADER"));
-    const ProStringList compilers = project->values(key("VORN_BUILTIN_COMPILERS"));
+        = usesPrecompiledHeaders() && !project->isEmpty(key(Var::PRECOMPILED_HEADER));
+    const ProStringList compilers = project->values(key(Var::VORN_BUILTIN_COMPILERS));
     for (const ProString &compiler : compilers) {
-        ZString flags = variableLine(key("VORN_COMPILE_FLAG"));
+        ZString flags = variableLine(key(Var::VORN_COMPILE_FLAG));
         if (flags.isEmpty())
             flags = latin1("-c");
 
@@ -249,7 +253,7 @@ void UnixMakefileGenerator::setUpCompileCommands()
 
         const ProString variable = compiler == "C" ? ProString("CC") : compiler;
         const ZString start
-            = command + ZChar(' ') + flags + ZChar(' ') + variableLine(key("VORN_CC_O_FLAG"));
+            = command + ZChar(' ') + flags + ZChar(' ') + variableLine(key(Var::VORN_CC_O_FLAG));
         const ProKey run = composedKey("VORN_RUN_", variable);
         if (project->isEmpty(run))
             project->valuesRef(run).append(ProString(start + ZLatin1String("$obj $src")));
@@ -266,21 +270,21 @@ ZString UnixMakefileGenerator::precompileFlagsFor(const ProString &compiler)
     const ZString &separator = Option::dirSeparator;
 
     ZString base;
-    if (!project->isEmpty(key("PRECOMPILED_DIR"))) {
-        base = Option::fixPathString(project->first(key("PRECOMPILED_DIR")).toZString(),
+    if (!project->isEmpty(key(Var::PRECOMPILED_DIR))) {
+        base = Option::fixPathString(project->first(key(Var::PRECOMPILED_DIR)).toZString(),
             Option::FixPathExpandEnvVars | Option::FixPathClean
                 | Option::FixPathToTargetSeparators);
         if (!base.endsWith(separator))
             base += separator;
     }
-    base += project->first(key("VORN_ORIG_TARGET")).toZString();
+    base += project->first(key(Var::VORN_ORIG_TARGET)).toZString();
 
     flags.replace(latin1("${VORN_PCH_INPUT}"),
-        escapeFilePath(project->first(key("PRECOMPILED_HEADER")).toZString()));
+        escapeFilePath(project->first(key(Var::PRECOMPILED_HEADER)).toZString()));
     flags.replace(latin1("${VORN_PCH_OUTPUT_BASE}"), escapeFilePath(base));
 
-    const ZString extension = project->first(key("VORN_PCH_OUTPUT_EXT")).toZString();
-    const ProStringList architectures = project->values(key("VORN_PCH_ARCHS"));
+    const ZString extension = project->first(key(Var::VORN_PCH_OUTPUT_EXT)).toZString();
+    const ProStringList architectures = project->values(key(Var::VORN_PCH_ARCHS));
     const auto archPlaceholder = [](const ProString &architecture) {
         return latin1("${VORN_PCH_OUTPUT_") + architecture.toZString() + ZChar('}');
     };
@@ -321,73 +325,76 @@ ZString UnixMakefileGenerator::precompileFlagsFor(const ProString &compiler)
 
 void UnixMakefileGenerator::setUpBundle()
 {
-    const bool considered = configActive("mac") && !project->isEmpty(key("TARGET"))
-        && (configActive("build_pass") || project->isEmpty(key("BUILDS")));
+    const bool considered = configActive("mac") && !project->isEmpty(key(Var::TARGET))
+        && (configActive("build_pass") || project->isEmpty(key(Var::BUILDS)));
     ZString bundle;
     if (considered) {
-        const ProString templateName = project->first(key("TEMPLATE"));
-        if (configActive("bundle") && !project->isEmpty(key("VORN_BUNDLE_EXTENSION"))) {
-            bundle = project->first(key("TARGET")).toZString();
-            if (!project->isEmpty(key("VORN_BUNDLE_NAME")))
-                bundle = project->first(key("VORN_BUNDLE_NAME")).toZString();
-            const ZString extension = project->first(key("VORN_BUNDLE_EXTENSION")).toZString();
+        const ProString templateName = project->first(key(Var::TEMPLATE));
+        if (configActive("bundle") && !project->isEmpty(key(Var::VORN_BUNDLE_EXTENSION))) {
+            bundle = project->first(key(Var::TARGET)).toZString();
+            if (!project->isEmpty(key(Var::VORN_BUNDLE_NAME)))
+                bundle = project->first(key(Var::VORN_BUNDLE_NAME)).toZString();
+            const ZString extension = project->first(key(Var::VORN_BUNDLE_EXTENSION)).toZString();
             if (!bundle.endsWith(extension))
                 bundle += extension;
         } else if (templateName == "app" && configActive("app_bundle")) {
-            bundle = project->first(key("TARGET")).toZString();
-            if (!project->isEmpty(key("VORN_APPLICATION_BUNDLE_NAME")))
-                bundle = project->first(key("VORN_APPLICATION_BUNDLE_NAME")).toZString();
+            bundle = project->first(key(Var::TARGET)).toZString();
+            if (!project->isEmpty(key(Var::VORN_APPLICATION_BUNDLE_NAME)))
+                bundle = project->first(key(Var::VORN_APPLICATION_BUNDLE_NAME)).toZString();
             if (!bundle.endsWith(ZLatin1String(".app")))
                 bundle += ZLatin1String(".app");
-            if (project->isEmpty(key("VORN_BUNDLE_LOCATION")))
-                project->valuesRef(key("VORN_BUNDLE_LOCATION")).append(ProString("Contents/MacOS"));
-            const ZString contents = project->first(key("DESTDIR")).toZString() + bundle;
-            project->valuesRef(key("VORN_PKGINFO"))
+            if (project->isEmpty(key(Var::VORN_BUNDLE_LOCATION)))
+                project->valuesRef(key(Var::VORN_BUNDLE_LOCATION))
+                    .append(ProString("Contents/MacOS"));
+            const ZString contents = project->first(key(Var::DESTDIR)).toZString() + bundle;
+            project->valuesRef(key(Var::VORN_PKGINFO))
                 .append(ProString(contents + ZLatin1String("/Contents/PkgInfo")));
-            project->valuesRef(key("VORN_BUNDLE_RESOURCE_FILE"))
+            project->valuesRef(key(Var::VORN_BUNDLE_RESOURCE_FILE))
                 .append(ProString(contents + ZLatin1String("/Contents/Resources/empty.lproj")));
         } else if (templateName == "lib" && !configActive("staticlib")
             && ((configActive("lib_bundle") && !configActive("plugin"))
                 || (configActive("plugin") && configActive("plugin_bundle")))) {
             const bool plugin = configActive("plugin");
-            bundle = project->first(key("TARGET")).toZString();
+            bundle = project->first(key(Var::TARGET)).toZString();
             const ProKey nameKey
-                = plugin ? key("VORN_PLUGIN_BUNDLE_NAME") : key("VORN_FRAMEWORK_BUNDLE_NAME");
+                = plugin ? key(Var::VORN_PLUGIN_BUNDLE_NAME) : key(Var::VORN_FRAMEWORK_BUNDLE_NAME);
             if (!project->isEmpty(nameKey))
                 bundle = project->first(nameKey).toZString();
-            if (project->isEmpty(key("VORN_BUNDLE_EXTENSION")))
-                project->valuesRef(key("VORN_BUNDLE_EXTENSION"))
+            if (project->isEmpty(key(Var::VORN_BUNDLE_EXTENSION)))
+                project->valuesRef(key(Var::VORN_BUNDLE_EXTENSION))
                     .append(ProString(plugin ? ".plugin" : ".framework"));
-            const ZString extension = project->first(key("VORN_BUNDLE_EXTENSION")).toZString();
+            const ZString extension = project->first(key(Var::VORN_BUNDLE_EXTENSION)).toZString();
             if (!bundle.endsWith(extension))
                 bundle += extension;
             // A framework keeps its library at the top of the bundle.
-            if (plugin && project->isEmpty(key("VORN_BUNDLE_LOCATION")))
-                project->valuesRef(key("VORN_BUNDLE_LOCATION")).append(ProString("Contents/MacOS"));
+            if (plugin && project->isEmpty(key(Var::VORN_BUNDLE_LOCATION)))
+                project->valuesRef(key(Var::VORN_BUNDLE_LOCATION))
+                    .append(ProString("Contents/MacOS"));
         }
     }
 
     if (bundle.isEmpty()) {
-        project->valuesRef(key("VORN_BUNDLE")).clear();
-        project->valuesRef(key("VORN_BUNDLE_LOCATION")).clear();
+        project->valuesRef(key(Var::VORN_BUNDLE)).clear();
+        project->valuesRef(key(Var::VORN_BUNDLE_LOCATION)).clear();
     } else {
-        project->valuesRef(key("VORN_BUNDLE")) = ProStringList(ProString(bundle));
+        project->valuesRef(key(Var::VORN_BUNDLE)) = ProStringList(ProString(bundle));
     }
 }
 
 void UnixMakefileGenerator::setUpSubLibraries()
 {
-    if (project->isEmpty(key("VORN_MAX_FILES_PER_AR")))
+    if (project->isEmpty(key(Var::VORN_MAX_FILES_PER_AR)))
         return;
     bool valid = false;
-    const int perArchive = project->first(key("VORN_MAX_FILES_PER_AR")).toZString().toInt(&valid);
-    const int objectCount = project->values(key("OBJECTS")).size();
+    const int perArchive
+        = project->first(key(Var::VORN_MAX_FILES_PER_AR)).toZString().toInt(&valid);
+    const int objectCount = project->values(key(Var::OBJECTS)).size();
     if (!valid || perArchive <= 5 || perArchive >= objectCount)
         return;
 
     // The first archive takes one object more than the others; the last objects
     // stay for the library itself.
-    const ZByteArray target = project->first(key("VORN_ORIG_TARGET")).toLatin1();
+    const ZByteArray target = project->first(key(Var::VORN_ORIG_TARGET)).toLatin1();
     ProStringList names;
     int sinceLastName = 0;
     int archives = 0;
@@ -403,8 +410,8 @@ void UnixMakefileGenerator::setUpSubLibraries()
     }
     if (names.isEmpty())
         return;
-    project->valuesRef(key("VORN_AR_SUBLIBS")) = names;
-    project->valuesRef(key("VORN_INTERNAL_PRL_LIBS")).append(ProString("VORN_AR_SUBLIBS"));
+    project->valuesRef(key(Var::VORN_AR_SUBLIBS)) = names;
+    project->valuesRef(key(Var::VORN_INTERNAL_PRL_LIBS)).append(ProString(Var::VORN_AR_SUBLIBS));
 }
 
 bool UnixMakefileGenerator::usesPrecompiledHeaders()
@@ -438,15 +445,15 @@ ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)
 {
     ZStringList &dependencies = MakefileGenerator::sourceDependencies(file);
     // The cheap lookup first: most projects have no precompiled header.
-    if (project->isEmpty(key("PRECOMPILED_HEADER")) || !usesPrecompiledHeaders())
+    if (project->isEmpty(key(Var::PRECOMPILED_HEADER)) || !usesPrecompiledHeaders())
         return dependencies;
 
     const bool clangStyle = configActive("clang_pch_style");
-    const ZString extension = project->first(key("VORN_PCH_OUTPUT_EXT")).toZString();
+    const ZString extension = project->first(key(Var::VORN_PCH_OUTPUT_EXT)).toZString();
     ZString prefix;
-    if (!project->isEmpty(key("PRECOMPILED_DIR")))
-        prefix = project->first(key("PRECOMPILED_DIR")).toZString();
-    prefix += project->first(key("VORN_ORIG_TARGET")).toZString();
+    if (!project->isEmpty(key(Var::PRECOMPILED_DIR)))
+        prefix = project->first(key(Var::PRECOMPILED_DIR)).toZString();
+    prefix += project->first(key(Var::VORN_ORIG_TARGET)).toZString();
     if (!clangStyle)
         prefix += extension;
 
@@ -469,7 +476,7 @@ ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)
 
     const ZString suffix = clangStyle ? extension : ZString();
     prefix += Option::dirSeparator;
-    prefix += project->first(key("VORN_PRECOMP_PREFIX")).toZString();
+    prefix += project->first(key(Var::VORN_PRECOMP_PREFIX)).toZString();
     // The first compiler whose sources the file is one of gives the dependencies.
     forEachPrecompilingCompiler(*project, [&](const ProString &compiler, const ZString &language) {
         const ProString extensionKey = compiler == "CXX" ? ProString("CPP") : compiler;

@@ -4,6 +4,7 @@
 // "FORCE:") follows it.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -18,7 +19,7 @@ bool UnixMakefileGenerator::writeMakefileBody(ZTextStream &t)
     if (writeFailedRequirementsMakefile(t))
         return true;
 
-    const ProString templateName = project->first(key("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
     if (templateName == "app" || templateName == "lib" || templateName == "aux") {
         if (Option::doStubMakefile) {
             writeStub(t);
@@ -39,25 +40,25 @@ bool UnixMakefileGenerator::writeMakefileBody(ZTextStream &t)
 void UnixMakefileGenerator::writeToolVariables(ZTextStream &t)
 {
     MakefileGenerator::writeToolVariables(t);
-    t << "TAR           = " << variableLine(key("VORN_TAR")) << endl;
-    t << "COMPRESS      = " << variableLine(key("VORN_GZIP")) << endl;
+    t << "TAR           = " << variableLine(key(Var::VORN_TAR)) << endl;
+    t << "COMPRESS      = " << variableLine(key(Var::VORN_GZIP)) << endl;
 
-    if (project->isEmpty(key("VORN_DISTNAME"))) {
-        ZString name = project->first(key("VORN_ORIG_TARGET")).toZString();
+    if (project->isEmpty(key(Var::VORN_DISTNAME))) {
+        ZString name = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
         if (!configActive("no_dist_version"))
-            name += project->first(key("VERSION")).toZString();
-        project->valuesRef(key("VORN_DISTNAME")).append(ProString(name));
+            name += project->first(key(Var::VERSION)).toZString();
+        project->valuesRef(key(Var::VORN_DISTNAME)).append(ProString(name));
     }
-    t << "DISTNAME      = " << escapedVariableLine(key("VORN_DISTNAME")) << endl;
+    t << "DISTNAME      = " << escapedVariableLine(key(Var::VORN_DISTNAME)) << endl;
 
-    if (project->isEmpty(key("VORN_DISTDIR"))) {
-        const ProString name = project->first(key("VORN_DISTNAME"));
-        project->valuesRef(key("VORN_DISTDIR")).append(name);
+    if (project->isEmpty(key(Var::VORN_DISTDIR))) {
+        const ProString name = project->first(key(Var::VORN_DISTNAME));
+        project->valuesRef(key(Var::VORN_DISTDIR)).append(name);
     }
-    ZString distDir = project->isEmpty(key("OBJECTS_DIR"))
+    ZString distDir = project->isEmpty(key(Var::OBJECTS_DIR))
         ? ZString::fromLatin1(".tmp/")
-        : project->first(key("OBJECTS_DIR")).toZString();
-    distDir += project->first(key("VORN_DISTDIR")).toZString();
+        : project->first(key(Var::OBJECTS_DIR)).toZString();
+    distDir += project->first(key(Var::VORN_DISTDIR)).toZString();
     t << "DISTDIR = "
       << escapeFilePath(fixifyPath(distDir, FixifyFromBuildDir | FixifyAbsolute, true)) << endl;
 }
@@ -86,8 +87,8 @@ void UnixMakefileGenerator::writeAllRule(ZTextStream &t, const UnixBodyState &st
     const ZString blockGlue = ZString::fromLatin1(" \\\n\t\t");
     t << endl
       << "all: " << state.allPrerequisites
-      << glueValues(escapeDependencyPaths(project->values(key("ALL_DEPS"))), blockGlue, blockGlue,
-             ZString())
+      << glueValues(escapeDependencyPaths(project->values(key(Var::ALL_DEPS))), blockGlue,
+             blockGlue, ZString())
       << state.allTargets << endl
       << endl;
 }

@@ -7,6 +7,7 @@
 #include "generators/unix/unixmakefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -58,26 +59,26 @@ void UnixMakefileGenerator::addBundleFile(const ZString &path)
 {
     // One look-up per variable at a time: a reference into the variables may not
     // outlive the insertion of another variable.
-    project->valuesRef(key("VORN_BUNDLED_FILES")).append(ProString(path));
-    project->valuesRef(key("ALL_DEPS")).append(ProString(path));
+    project->valuesRef(key(Var::VORN_BUNDLED_FILES)).append(ProString(path));
+    project->valuesRef(key(Var::ALL_DEPS)).append(ProString(path));
 }
 
 ZString UnixMakefileGenerator::bundleTypeCode()
 {
-    if (project->isEmpty(key("VORN_PKGINFO_TYPEINFO")))
+    if (project->isEmpty(key(Var::VORN_PKGINFO_TYPEINFO)))
         return latin1("????");
-    return project->first(key("VORN_PKGINFO_TYPEINFO")).toZString().left(4);
+    return project->first(key(Var::VORN_PKGINFO_TYPEINFO)).toZString().left(4);
 }
 
 ZString UnixMakefileGenerator::bundleIdentifier()
 {
     // A placeholder of our own when the project names no organisation.
-    ZString prefix = project->first(key("VORN_TARGET_BUNDLE_PREFIX")).toZString();
+    ZString prefix = project->first(key(Var::VORN_TARGET_BUNDLE_PREFIX)).toZString();
     if (prefix.isEmpty())
         prefix = latin1("org.example");
     if (prefix.endsWith(ZChar('.')))
         prefix.chop(1);
-    ZString identifier = prefix + ZChar('.') + variableLine(key("VORN_BUNDLE"));
+    ZString identifier = prefix + ZChar('.') + variableLine(key(Var::VORN_BUNDLE));
     if (identifier.endsWith(ZLatin1String(".app")))
         identifier.chop(4);
     if (identifier.endsWith(ZLatin1String(".framework")))
@@ -87,19 +88,19 @@ ZString UnixMakefileGenerator::bundleIdentifier()
 
 void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
 {
-    if (project->isEmpty(key("VORN_BUNDLE")))
+    if (project->isEmpty(key(Var::VORN_BUNDLE)))
         return;
 
-    const ZString bundleDir = project->first(key("DESTDIR")).toZString()
-        + project->first(key("VORN_BUNDLE")).toZString() + ZChar('/');
+    const ZString bundleDir = project->first(key(Var::DESTDIR)).toZString()
+        + project->first(key(Var::VORN_BUNDLE)).toZString() + ZChar('/');
     const ZString typeCode = bundleTypeCode();
     const bool shallow = configActive("shallow_bundle");
-    const ZString frameworkVersion = project->first(key("VORN_FRAMEWORK_VERSION")).toZString();
+    const ZString frameworkVersion = project->first(key(Var::VORN_FRAMEWORK_VERSION)).toZString();
     // From the path of each link to the text it points to.
     ZHash<ZString, ZString> symbolicLinks;
 
     // PkgInfo: the package type and creator.
-    const ZString pkgInfo = project->first(key("VORN_PKGINFO")).toZString();
+    const ZString pkgInfo = project->first(key(Var::VORN_PKGINFO)).toZString();
     if (!pkgInfo.isEmpty()) {
         addBundleFile(pkgInfo);
         t << escapeDependencyPath(pkgInfo) << ": \n\t"
@@ -109,7 +110,7 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
     }
 
     // An empty resource file, so that the bundle has its Resources folder.
-    const ZString resourceFile = project->first(key("VORN_BUNDLE_RESOURCE_FILE")).toZString();
+    const ZString resourceFile = project->first(key(Var::VORN_BUNDLE_RESOURCE_FILE)).toZString();
     if (!resourceFile.isEmpty()) {
         addBundleFile(resourceFile);
         t << escapeDependencyPath(resourceFile) << ": \n\t"
@@ -122,11 +123,11 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
 
     // The data files, each copied into its folder of the bundle; a versioned
     // folder of a framework gets a link at the top of the bundle.
-    const ProStringList dataSets = project->values(key("VORN_BUNDLE_DATA"));
+    const ProStringList dataSets = project->values(key(Var::VORN_BUNDLE_DATA));
     for (const ProString &dataSet : dataSets) {
         ZString directory = bundleDir;
-        const ZString subPath = project->first(key(dataSet, ".path")).toZString();
-        const ZString version = project->first(key(dataSet, ".version")).toZString();
+        const ZString subPath = project->first(key(dataSet, Var::Member::path)).toZString();
+        const ZString version = project->first(key(dataSet, Var::Member::version)).toZString();
         if (!shallow && !version.isEmpty()) {
             ZString linkName = subPath;
             const int slash = linkName.indexOf(ZChar('/'));
@@ -138,7 +139,7 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
         }
         directory = Option::fixPathString(directory + subPath, targetForm);
 
-        const ProStringList files = project->values(key(dataSet, ".files"));
+        const ProStringList files = project->values(key(dataSet, Var::Member::files));
         for (const ProString &value : files) {
             const ZString file = value.toZString();
             // A file missing below the project's directory is taken from the
@@ -189,7 +190,7 @@ void UnixMakefileGenerator::writeInfoPlistRules(ZTextStream &t, const ZString &b
 {
     // The template: the project's own, or the spec's for the template kind.
     ZString plistTemplate;
-    const ZString projectPlist = project->first(key("VORN_INFO_PLIST")).toZString();
+    const ZString projectPlist = project->first(key(Var::VORN_INFO_PLIST)).toZString();
     if (!projectPlist.isEmpty()) {
         const ZString fixed = Option::fixPathString(projectPlist,
             Option::FixPathExpandEnvVars | Option::FixPathClean
@@ -204,16 +205,16 @@ void UnixMakefileGenerator::writeInfoPlistRules(ZTextStream &t, const ZString &b
         plistTemplate = escapeFilePath(fixifyPath(projectPlist, FixifyDefault, true));
     } else {
         plistTemplate = escapeFilePath(specDir() + ZDir::separator() + latin1("Info.plist.")
-            + project->first(key("TEMPLATE")).toZString());
+            + project->first(key(Var::TEMPLATE)).toZString());
     }
 
-    const bool framework = project->first(key("TEMPLATE")) == "lib" && !configActive("plugin")
+    const bool framework = project->first(key(Var::TEMPLATE)) == "lib" && !configActive("plugin")
         && configActive("lib_bundle");
     const bool shallow = configActive("shallow_bundle");
 
     ZString plist = bundleDir;
     if (framework && !shallow)
-        plist += latin1("Versions/") + project->first(key("VORN_FRAMEWORK_VERSION")).toZString()
+        plist += latin1("Versions/") + project->first(key(Var::VORN_FRAMEWORK_VERSION)).toZString()
             + latin1("/Resources/");
     else if (!shallow)
         plist += latin1("Contents/");
@@ -229,11 +230,11 @@ void UnixMakefileGenerator::writeInfoPlistRules(ZTextStream &t, const ZString &b
     // The substitutions every property list gets, in the template's two spellings
     // (@NAME@ and ${NAME}); "\\$$" reaches sed as a plain "$".
     ProStringList common;
-    if (!project->isEmpty(key("VERSION"))) {
-        const ZString shortVersion = project->first(key("VER_MAJ")).toZString() + ZChar('.')
-            + project->first(key("VER_MIN")).toZString();
+    if (!project->isEmpty(key(Var::VERSION))) {
+        const ZString shortVersion = project->first(key(Var::VER_MAJ)).toZString() + ZChar('.')
+            + project->first(key(Var::VER_MIN)).toZString();
         const ZString fullVersion
-            = shortVersion + ZChar('.') + project->first(key("VER_PAT")).toZString();
+            = shortVersion + ZChar('.') + project->first(key(Var::VER_PAT)).toZString();
         addSubstitution(common, "-e \"s,@SHORT_VERSION@,", shortVersion);
         addSubstitution(common, "-e \"s,\\$${VORN_SHORT_VERSION},", shortVersion);
         addSubstitution(common, "-e \"s,@FULL_VERSION@,", fullVersion);
@@ -245,18 +246,18 @@ void UnixMakefileGenerator::writeInfoPlistRules(ZTextStream &t, const ZString &b
     addSubstitution(common, "-e \"s,@BUNDLEIDENTIFIER@,", identifier);
     addSubstitution(common, "-e \"s,\\$${PRODUCT_BUNDLE_IDENTIFIER},", identifier);
     addSubstitution(common, "-e \"s,\\$${MACOSX_DEPLOYMENT_TARGET},",
-        project->first(key("VORN_MACOSX_DEPLOYMENT_TARGET")).toZString());
+        project->first(key(Var::VORN_MACOSX_DEPLOYMENT_TARGET)).toZString());
     addSubstitution(common, "-e \"s,\\$${IPHONEOS_DEPLOYMENT_TARGET},",
-        project->first(key("VORN_IPHONEOS_DEPLOYMENT_TARGET")).toZString());
+        project->first(key(Var::VORN_IPHONEOS_DEPLOYMENT_TARGET)).toZString());
     addSubstitution(common, "-e \"s,\\$${TVOS_DEPLOYMENT_TARGET},",
-        project->first(key("VORN_TVOS_DEPLOYMENT_TARGET")).toZString());
+        project->first(key(Var::VORN_TVOS_DEPLOYMENT_TARGET)).toZString());
     addSubstitution(common, "-e \"s,\\$${WATCHOS_DEPLOYMENT_TARGET},",
-        project->first(key("VORN_WATCHOS_DEPLOYMENT_TARGET")).toZString());
+        project->first(key(Var::VORN_WATCHOS_DEPLOYMENT_TARGET)).toZString());
     const ZString commonText = joinedArguments(common);
 
-    const ZString originalTarget = variableLine(key("VORN_ORIG_TARGET"));
+    const ZString originalTarget = variableLine(key(Var::VORN_ORIG_TARGET));
     if (framework) {
-        ZString name = variableLine(key("VORN_FRAMEWORK_BUNDLE_NAME"));
+        ZString name = variableLine(key(Var::VORN_FRAMEWORK_BUNDLE_NAME));
         if (name.isEmpty())
             name = originalTarget;
         if (!shallow)
@@ -271,13 +272,13 @@ void UnixMakefileGenerator::writeInfoPlistRules(ZTextStream &t, const ZString &b
         return;
     }
 
-    ZString application = variableLine(key("VORN_APPLICATION_BUNDLE_NAME"));
+    ZString application = variableLine(key(Var::VORN_APPLICATION_BUNDLE_NAME));
     if (application.isEmpty())
         application = originalTarget;
-    ZString plugin = variableLine(key("VORN_PLUGIN_BUNDLE_NAME"));
+    ZString plugin = variableLine(key(Var::VORN_PLUGIN_BUNDLE_NAME));
     if (plugin.isEmpty())
         plugin = originalTarget;
-    const ZString icon = fixifyPath(variableLine(key("ICON")), FixifyDefault, true);
+    const ZString icon = fixifyPath(variableLine(key(Var::ICON)), FixifyDefault, true);
     const ZString iconName = icon.section(Option::dirSeparator, -1, -1);
     // ${EXECUTABLE_NAME} names the plug-in's file whenever there is an application
     // name, which the original target always provides.
@@ -292,7 +293,7 @@ void UnixMakefileGenerator::writeInfoPlistRules(ZTextStream &t, const ZString &b
       << "-e \"s,\\$${VORN_PKGINFO_TYPEINFO}," << typeCode << ",g\" " << plistTemplate << " >"
       << plist << endl;
 
-    if (project->isEmpty(key("ICON")))
+    if (project->isEmpty(key(Var::ICON)))
         return;
     const ZString iconDir = bundleDir + latin1("Contents/Resources/");
     const ZString iconCopy = iconDir + iconName;

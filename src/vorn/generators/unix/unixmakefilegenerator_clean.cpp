@@ -3,6 +3,7 @@
 // "distclean"; and the dist rules a subdirs makefile adds to its sub-target
 // rules, which have every sub-project copy its own files into the same folder.
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 #include "generators/subtarget.h"
 #include "generators/unix/unixmakefilegenerator.h"
 
@@ -54,10 +55,9 @@ void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState 
     t << "distdir: FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
       << "$(COPY_FILE) --parents $(DIST) $(DISTDIR)" << Option::dirSeparator << endl;
     // The inputs of the extra compilers are sources too.
-    const ProStringList compilers = project->values(key("VORN_EXTRA_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compiler : compilers) {
-        const ProStringList inputVariables
-            = project->values(ProKey(compiler.toZString() + ZLatin1String(".input")));
+        const ProStringList inputVariables = project->values(key(compiler, Var::Member::input));
         for (const ProString &variable : inputVariables) {
             const ZStringList inputs = distributedFiles(ProKey(variable.toZString()));
             if (inputs.isEmpty())
@@ -66,14 +66,14 @@ void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState 
               << " $(DISTDIR)" << Option::dirSeparator << endl;
         }
     }
-    const ZStringList translations = distributedFiles(key("TRANSLATIONS"));
+    const ZStringList translations = distributedFiles(key(Var::TRANSLATIONS));
     if (!translations.isEmpty())
         t << "\t$(COPY_FILE) --parents " << escapeFilePaths(translations).join(ZChar(' '))
           << " $(DISTDIR)" << Option::dirSeparator << endl;
     t << endl << endl;
 
     const ZString cleanTargets
-        = latin1(" compiler_clean ") + dependencyVariableLine(key("CLEAN_DEPS"));
+        = latin1(" compiler_clean ") + dependencyVariableLine(key(Var::CLEAN_DEPS));
 
     if (state.incrementalLink)
         t << "incrclean:\n"
@@ -81,17 +81,18 @@ void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState 
           << endl;
 
     t << "clean:" << cleanTargets << "\n\t";
-    if (!project->isEmpty(key("OBJECTS")))
+    if (!project->isEmpty(key(Var::OBJECTS)))
         t << "-$(DEL_FILE) $(OBJECTS)\n\t";
-    if (usesPrecompiledHeaders() && !project->isEmpty(key("PRECOMPILED_HEADER")))
+    if (usesPrecompiledHeaders() && !project->isEmpty(key(Var::PRECOMPILED_HEADER)))
         t << "-$(DEL_FILE) " << escapeFilePaths(precompiledHeaderFiles()).join(ZChar(' '))
           << "\n\t";
     if (state.incrementalObjects)
         t << "-$(DEL_FILE) $(INCREMENTAL_OBJECTS)\n\t";
     t << escapedVariableGlue(
-        key("VORN_CLEAN"), latin1("-$(DEL_FILE) "), latin1(" "), latin1("\n\t"))
+        key(Var::VORN_CLEAN), latin1("-$(DEL_FILE) "), latin1(" "), latin1("\n\t"))
       << "-$(DEL_FILE) *~ core *.core\n"
-      << escapedVariableGlue(key("CLEAN_FILES"), latin1("\t-$(DEL_FILE) "), latin1(" "), ZString())
+      << escapedVariableGlue(
+             key(Var::CLEAN_FILES), latin1("\t-$(DEL_FILE) "), latin1(" "), ZString())
       << endl
       << endl;
 
@@ -100,17 +101,17 @@ void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState 
 
 void UnixMakefileGenerator::writeDistcleanRule(ZTextStream &t)
 {
-    const ZString destDir = withTrailingSeparator(project->first(key("DESTDIR")).toZString());
-    t << "distclean: clean " << dependencyVariableLine(key("DISTCLEAN_DEPS")) << '\n';
+    const ZString destDir = withTrailingSeparator(project->first(key(Var::DESTDIR)).toZString());
+    t << "distclean: clean " << dependencyVariableLine(key(Var::DISTCLEAN_DEPS)) << '\n';
 
     const ZString destDirEscaped = escapeFilePath(destDir);
-    if (!project->isEmpty(key("VORN_BUNDLE"))) {
+    if (!project->isEmpty(key(Var::VORN_BUNDLE))) {
         // The bundle holds the target and everything made around it.
         t << "\t-$(DEL_FILE) -r "
-          << escapeFilePath(destDir + project->first(key("VORN_BUNDLE")).toZString()) << endl;
+          << escapeFilePath(destDir + project->first(key(Var::VORN_BUNDLE)).toZString()) << endl;
     } else if (configActive("staticlib") || configActive("plugin")) {
         t << "\t-$(DEL_FILE) " << destDirEscaped << "$(TARGET) \n";
-    } else if (!project->isEmpty(key("VORN_APP_FLAG"))) {
+    } else if (!project->isEmpty(key(Var::VORN_APP_FLAG))) {
         t << "\t-$(DEL_FILE) $(TARGET) \n";
     } else {
         // A shared library, with its link names and the archive beside it.
@@ -122,7 +123,7 @@ void UnixMakefileGenerator::writeDistcleanRule(ZTextStream &t)
               << "$(TARGET1) " << destDirEscaped << "$(TARGET2) $(TARGETA)\n";
     }
     t << escapedVariableGlue(
-        key("VORN_DISTCLEAN"), latin1("\t-$(DEL_FILE) "), latin1(" "), latin1("\n"));
+        key(Var::VORN_DISTCLEAN), latin1("\t-$(DEL_FILE) "), latin1(" "), latin1("\n"));
 
     const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
     if (!makefile.isEmpty())
@@ -147,13 +148,13 @@ void UnixMakefileGenerator::writeSubTargetRules(
         t << " " << subTarget->target << "-distdir";
     t << " FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
       << "$(COPY_FILE) --parents "
-      << glueStrings(
-             escapeFilePaths(distributedFiles(key("DISTFILES"))), ZString(), latin1(" "), ZString())
+      << glueStrings(escapeFilePaths(distributedFiles(key(Var::DISTFILES))), ZString(), latin1(" "),
+             ZString())
       << " $(DISTDIR)" << Option::dirSeparator << endl
       << endl;
 
     // Each sub-project copies its files into its own folder of the distribution.
-    const ZString sourcePath = project->first(key("VORN_ABSOLUTE_SOURCE_PATH")).toZString();
+    const ZString sourcePath = project->first(key(Var::VORN_ABSOLUTE_SOURCE_PATH)).toZString();
     for (const SubTarget *subTarget : targets) {
         const ZString inDirectory = withTrailingSeparator(subTarget->inDirectory);
         ZString outDirectory = withTrailingSeparator(subTarget->directory);

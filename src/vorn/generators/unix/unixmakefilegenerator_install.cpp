@@ -7,6 +7,7 @@
 // value holding "\n\t" alone between two commands.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -27,7 +28,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
 {
     if (installSet != ZLatin1String("target"))
         return ZString();
-    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
     if (templateName == "subdirs")
         return ZString();
 
@@ -36,7 +37,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     const bool staticLibrary = library && configActive("staticlib");
     const ZString &separator = Option::dirSeparator;
     const ZString root = installRoot();
-    const ProKey uninstallKey = key(installSet, ".uninstall");
+    const ProKey uninstallKey = key(installSet, Var::Member::uninstall);
 
     ZString text;
     // Before a block of commands: a new recipe line unless it is the first.
@@ -53,7 +54,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     // Where a file of the destination directory goes, below the install root.
     const ZString destinationDir = [&] {
         ZString dir = fixifyPath(
-            project->first(key(installSet, ".path")).toZString(), FixifyAbsolute, true);
+            project->first(key(installSet, Var::Member::path)).toZString(), FixifyAbsolute, true);
         if (!dir.endsWith(separator))
             dir += separator;
         return dir;
@@ -66,18 +67,18 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             path, Option::FixPathClean | Option::FixPathToTargetSeparators);
     };
 
-    ZString outputDir = project->first(ProKey("DESTDIR")).toZString();
+    ZString outputDir = project->first(key(Var::DESTDIR)).toZString();
     if (!outputDir.isEmpty() && !outputDir.endsWith(separator))
         outputDir += separator;
 
     enum BundleKind { NoBundle, SolidBundle, SlicedBundle };
     BundleKind bundle = NoBundle;
-    if (!project->isEmpty(ProKey("VORN_BUNDLE")))
+    if (!project->isEmpty(key(Var::VORN_BUNDLE)))
         bundle = configActive("sliced_bundle") ? SlicedBundle : SolidBundle;
 
     ZString target = latin1("$(TARGET)");
     if (bundle != NoBundle)
-        target = project->first(ProKey("VORN_BUNDLE")).toZString();
+        target = project->first(key(Var::VORN_BUNDLE)).toZString();
     else if (templateName == "app")
         target = latin1("$(VORN_TARGET)");
 
@@ -86,12 +87,12 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     if (library && bundle == NoBundle && !configActive("staticlib") && !configActive("plugin")
         && !configActive("unversioned_libname")) {
         links << latin1("$(TARGET0)");
-        if (project->isEmpty(ProKey("VORN_HPUX_SHLIB")))
+        if (project->isEmpty(key(Var::VORN_HPUX_SHLIB)))
             links << latin1("$(TARGET1)") << latin1("$(TARGET2)");
     }
 
     // Extra files of the set go into the destination directory by their names.
-    const ProStringList extraFiles = project->valuesRef(key(installSet, ".targets"));
+    const ProStringList extraFiles = project->valuesRef(key(installSet, Var::Member::targets));
     for (const ProString &value : extraFiles) {
         const ZString file = value.toZString();
         const ZString destination
@@ -110,12 +111,12 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
         // The file inside the bundle that is copied, stripped or re-linked.
         ZString inside;
         if (!library) {
-            inside = ZChar('/') + project->first(ProKey("VORN_BUNDLE_LOCATION")).toZString()
+            inside = ZChar('/') + project->first(key(Var::VORN_BUNDLE_LOCATION)).toZString()
                 + latin1("/$(VORN_TARGET)");
         } else {
             if (!configActive("shallow_bundle"))
                 inside = latin1("/Versions/")
-                    + project->first(ProKey("VORN_FRAMEWORK_VERSION")).toZString();
+                    + project->first(key(Var::VORN_FRAMEWORK_VERSION)).toZString();
             inside += latin1("/$(TARGET)");
         }
         destination += inside;
@@ -144,16 +145,16 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     }
 
     const bool fixRunPath = library && !configActive("staticlib")
-        && project->valuesRef(key(installSet, ".CONFIG")).contains("fix_rpath");
+        && project->valuesRef(key(installSet, Var::Member::CONFIG)).contains("fix_rpath");
     if (fixRunPath) {
         if (!text.isEmpty())
             text += latin1("\n\t");
-        if (!project->isEmpty(ProKey("VORN_FIX_RPATH"))) {
-            text += copy + latin1("\n\t-") + variableLine(ProKey("VORN_FIX_RPATH")) + ZChar(' ')
+        if (!project->isEmpty(key(Var::VORN_FIX_RPATH))) {
+            text += copy + latin1("\n\t-") + variableLine(key(Var::VORN_FIX_RPATH)) + ZChar(' ')
                 + destination + ZChar(' ') + destination;
-        } else if (!project->isEmpty(ProKey("VORN_LFLAGS_RPATH"))) {
+        } else if (!project->isEmpty(key(Var::VORN_LFLAGS_RPATH))) {
             // Linked again with the run path of the destination directory.
-            text += latin1("-$(LINK) $(LFLAGS) ") + variableLine(ProKey("VORN_LFLAGS_RPATH"))
+            text += latin1("-$(LINK) $(LFLAGS) ") + variableLine(key(Var::VORN_LFLAGS_RPATH))
                 + destinationDir + latin1(" -o ") + destination
                 + latin1(" $(OBJECTS) $(LIBS) $(OBJCOMP)");
         } else {
@@ -166,15 +167,15 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
 
     if (!aux) {
         if (staticLibrary) {
-            if (!project->isEmpty(ProKey("VORN_RANLIB")))
+            if (!project->isEmpty(key(Var::VORN_RANLIB)))
                 text += latin1("\n\t$(RANLIB) ") + destination;
         } else if (!configActive("debug_info") && !configActive("nostrip")
-            && !project->isEmpty(ProKey("VORN_STRIP"))) {
+            && !project->isEmpty(key(Var::VORN_STRIP))) {
             text += latin1("\n\t-$(STRIP)");
-            if (library && !project->isEmpty(ProKey("VORN_STRIPFLAGS_LIB")))
-                text += ZChar(' ') + variableLine(ProKey("VORN_STRIPFLAGS_LIB"));
-            else if (templateName == "app" && !project->isEmpty(ProKey("VORN_STRIPFLAGS_APP")))
-                text += ZChar(' ') + variableLine(ProKey("VORN_STRIPFLAGS_APP"));
+            if (library && !project->isEmpty(key(Var::VORN_STRIPFLAGS_LIB)))
+                text += ZChar(' ') + variableLine(key(Var::VORN_STRIPFLAGS_LIB));
+            else if (templateName == "app" && !project->isEmpty(key(Var::VORN_STRIPFLAGS_APP)))
+                text += ZChar(' ') + variableLine(key(Var::VORN_STRIPFLAGS_APP));
             text += ZChar(' ') + destination;
         }
     }
@@ -193,8 +194,8 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     if (bundle == SlicedBundle) {
         // The files the makefile copied into the bundle, below the bundle's
         // place in the output directory.
-        const int outputDirLength = project->first(ProKey("DESTDIR")).size();
-        const ProStringList bundled = project->valuesRef(ProKey("VORN_BUNDLED_FILES"));
+        const int outputDirLength = project->first(key(Var::DESTDIR)).size();
+        const ProStringList bundled = project->valuesRef(key(Var::VORN_BUNDLED_FILES));
         for (const ProString &value : bundled) {
             const ZString file = value.toZString();
             const ZString installedFile = escapeFilePath(installed(file.mid(outputDirLength)));
@@ -225,9 +226,9 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             MetaKind kind;
             const char *replaceRules;
         } metaFiles[] = {
-            { Prl, "VORN_PRL_INSTALL_REPLACE" },
-            { Libtool, "VORN_LIBTOOL_INSTALL_REPLACE" },
-            { PkgConfig, "VORN_PKGCONFIG_INSTALL_REPLACE" },
+            { Prl, Var::VORN_PRL_INSTALL_REPLACE },
+            { Libtool, Var::VORN_LIBTOOL_INSTALL_REPLACE },
+            { PkgConfig, Var::VORN_PKGCONFIG_INSTALL_REPLACE },
         };
         for (const auto &meta : metaFiles) {
             ZString name;
@@ -235,7 +236,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             case Prl:
                 // Only a prl file that was written is installed.
                 if (configActive("create_prl") && !configActive("no_install_prl")
-                    && !project->isEmpty(ProKey("VORN_INTERNAL_PRL_FILE")))
+                    && !project->isEmpty(key(Var::VORN_INTERNAL_PRL_FILE)))
                     name = prlFilePath(false);
                 break;
             case Libtool:

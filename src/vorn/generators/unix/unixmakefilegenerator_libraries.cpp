@@ -10,6 +10,7 @@
 
 #include "generators/librarysearchindex.h"
 #include "generators/makequoting.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -120,7 +121,7 @@ bool UnixMakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlags
     // One index for both variables, as the directories are.
     LibrarySearchIndex index(this, libraryExtensions(), true);
     state.index = &index;
-    const ProStringList defaultDirs = project->values(ProKey("VORN_DEFAULT_LIBDIRS"));
+    const ProStringList defaultDirs = project->values(key(Var::VORN_DEFAULT_LIBDIRS));
     for (const ProString &dir : defaultDirs) {
         const DepFileName libraryDir(dir.toZString());
         index.addDirectory(LibrarySearchState::DefaultRank + state.libraryDirs.size(),
@@ -130,9 +131,9 @@ bool UnixMakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlags
     state.frameworkDirs.append(DepFileName(latin1("/System/Library/Frameworks")));
     state.frameworkDirs.append(DepFileName(latin1("/Library/Frameworks")));
 
-    static const char *const variables[] = { "VORN_LIBS", "VORN_LIBS_PRIVATE" };
+    static const char *const variables[] = { Var::VORN_LIBS, Var::VORN_LIBS_PRIVATE };
     for (const char *name : variables) {
-        const ProKey variable(name);
+        const ProKey variable = key(name);
         searchLibraries(variable, linkMetaFiles, state);
         if (mergeFlags)
             mergeLibraries(variable);
@@ -144,7 +145,7 @@ void UnixMakefileGenerator::searchLibraries(
     const ProKey &variable, bool linkMetaFiles, LibrarySearchState &state)
 {
     const bool macMode = targetMode == TargetMac;
-    const ProKey currentPrlLibs("VORN_CURRENT_PRL_LIBS");
+    const ProKey currentPrlLibs = key(Var::VORN_CURRENT_PRL_LIBS);
     int cursor = 0;
     while (cursor < project->values(variable).size()) {
         // The list is asked for again after every step: reading a meta file
@@ -235,14 +236,14 @@ void UnixMakefileGenerator::searchLibraries(
 ZStringList UnixMakefileGenerator::libraryExtensions()
 {
     ZStringList extensions;
-    extensions.append(project->first(ProKey("VORN_EXTENSION_SHLIB")).toZString());
+    extensions.append(project->first(key(Var::VORN_EXTENSION_SHLIB)).toZString());
     extensions.append(latin1("a"));
     return extensions;
 }
 
 void UnixMakefileGenerator::findLibrary(const ZString &name, LibrarySearchState &state)
 {
-    const ZString fileName = project->first(ProKey("VORN_PREFIX_SHLIB")).toZString() + name;
+    const ZString fileName = project->first(key(Var::VORN_PREFIX_SHLIB)).toZString() + name;
     const ZStringList extensions = libraryExtensions();
     // Only the directories the index lets through can hold the library; they are
     // searched as every directory would be, in order.

@@ -4,6 +4,7 @@
 // bundle), and the static archive $(TARGETA) built beside every kind but plugins.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -14,10 +15,10 @@
 ZString UnixMakefileGenerator::buildKindLinkFlags()
 {
     if (configActive("debug"))
-        return variableLine(key("VORN_LFLAGS_DEBUG"));
+        return variableLine(key(Var::VORN_LFLAGS_DEBUG));
     if (configActive("debug_info"))
-        return variableLine(key("VORN_LFLAGS_RELEASE_WITH_DEBUGINFO"));
-    return variableLine(key("VORN_LFLAGS_RELEASE"));
+        return variableLine(key(Var::VORN_LFLAGS_RELEASE_WITH_DEBUGINFO));
+    return variableLine(key(Var::VORN_LFLAGS_RELEASE));
 }
 
 void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState &state)
@@ -30,9 +31,9 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
     if (state.incrementalLink) {
         // The incremental name: the original target without "lib" and the
         // shared-library extension.
-        ZString name = variableLine(key("VORN_ORIG_TARGET"));
+        ZString name = variableLine(key(Var::VORN_ORIG_TARGET));
         name.replaceRegExp(
-            ZRegExp(latin1("\\.") + project->first(key("VORN_EXTENSION_SHLIB")).toZString(),
+            ZRegExp(latin1("\\.") + project->first(key(Var::VORN_EXTENSION_SHLIB)).toZString(),
                 Zu::CaseSensitive, ZRegExp::RegExp),
             ZString());
         name.replaceRegExp(ZRegExp(latin1("^lib"), Zu::CaseSensitive, ZRegExp::RegExp), ZString());
@@ -42,18 +43,18 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
             name = name.mid(separator + Option::dirSeparator.size());
 
         ZString incrementalPrerequisite;
-        if (project->first(key("VORN_INCREMENTAL_STYLE")) == "ld") {
+        if (project->first(key(Var::VORN_INCREMENTAL_STYLE)) == "ld") {
             // The incremental objects become one relocatable object that the
             // library's link command takes in place of them. The blank after
             // the variable stays, or the next word of the command would run
             // into the last incremental object.
-            const ZString file = variableLine(key("OBJECTS_DIR")) + name + Option::objExtension;
+            const ZString file = variableLine(key(Var::OBJECTS_DIR)) + name + Option::objExtension;
             t << escapeDependencyPath(file) << ": "
               << "$(OBJECTS) "
               << "\n\t"
               << "ld -r  -o " << escapeFilePath(file) << " "
               << "$(OBJECTS) " << endl;
-            ProStringList &command = project->valuesRef(key("VORN_LINK_SHLIB_CMD"));
+            ProStringList &command = project->valuesRef(key(Var::VORN_LINK_SHLIB_CMD));
             if (!command.isEmpty()) {
                 ZString first = command.first().toZString();
                 first.replace(latin1("$(OBJECTS) "), latin1("$(INCREMENTAL_OBJECTS) "));
@@ -65,43 +66,44 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
         } else {
             // The incremental objects become a shared object the library links.
             const ZString file = destDir + latin1("lib") + name + ZChar('.')
-                + project->first(key("VORN_EXTENSION_SHLIB")).toZString();
-            ZString flags = variableLine(key("VORN_LFLAGS_SHLIB")) + ZChar(' ');
-            if (!project->isEmpty(key("VORN_LFLAGS_INCREMENTAL")))
-                flags += variableLine(key("VORN_LFLAGS_INCREMENTAL")) + ZChar(' ');
+                + project->first(key(Var::VORN_EXTENSION_SHLIB)).toZString();
+            ZString flags = variableLine(key(Var::VORN_LFLAGS_SHLIB)) + ZChar(' ');
+            if (!project->isEmpty(key(Var::VORN_LFLAGS_INCREMENTAL)))
+                flags += variableLine(key(Var::VORN_LFLAGS_INCREMENTAL)) + ZChar(' ');
             flags += buildKindLinkFlags();
             t << escapeDependencyPath(file) << ": $(INCREMENTAL_OBJECTS)\n\t";
             if (!destDirEscaped.isEmpty())
                 t << makeDirCommand(destDirEscaped, false) << "\n\t";
-            t << "$(LINK) " << flags << " " << variableLine(key("VORN_LINK_O_FLAG"))
+            t << "$(LINK) " << flags << " " << variableLine(key(Var::VORN_LINK_O_FLAG))
               << escapeFilePath(file) << " $(INCREMENTAL_OBJECTS)\n";
-            ProStringList &command = project->valuesRef(key("VORN_LINK_SHLIB_CMD"));
+            ProStringList &command = project->valuesRef(key(Var::VORN_LINK_SHLIB_CMD));
             if (!destDirEscaped.isEmpty())
                 command.append(ProString(latin1(" -L") + destDirEscaped));
             command.append(ProString(latin1(" -l") + escapeFilePath(name)));
             state.allPrerequisites.prepend(escapeDependencyPath(file) + ZChar(' '));
             incrementalPrerequisite = latin1("$(OBJECTS)");
         }
-        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
+        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
           << " " << incrementalPrerequisite << " $(SUBLIBS) " << state.prlDependencies << " "
-          << dependencyVariableLine(key("POST_TARGETDEPS"));
+          << dependencyVariableLine(key(Var::POST_TARGETDEPS));
     } else {
-        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
+        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
           << " $(OBJECTS) $(SUBLIBS) $(OBJCOMP) " << state.prlDependencies << " "
-          << dependencyVariableLine(key("POST_TARGETDEPS"));
+          << dependencyVariableLine(key(Var::POST_TARGETDEPS));
     }
     // The rule line stays open: every command below begins with "\n\t".
     state.allTargets = ZChar(' ') + destDirDependency + latin1("$(TARGET)");
 
     if (!destDirEscaped.isEmpty())
         t << "\n\t" << makeDirCommand(destDirEscaped, false);
-    if (!project->isEmpty(key("VORN_PRE_LINK")))
-        t << "\n\t" << variableLine(key("VORN_PRE_LINK"));
+    if (!project->isEmpty(key(Var::VORN_PRE_LINK)))
+        t << "\n\t" << variableLine(key(Var::VORN_PRE_LINK));
 
-    const ZString linkCommand = variableLine(key("VORN_LINK_SHLIB_CMD"));
+    const ZString linkCommand = variableLine(key(Var::VORN_LINK_SHLIB_CMD));
     const bool unversioned = configActive("unversioned_libname");
     const auto linkTo = [this](const char *dashBefore, const char *names) {
-        return variableGlue(key("VORN_LN_SHLIB"), latin1(dashBefore), latin1(" "), latin1(names));
+        return variableGlue(
+            key(Var::VORN_LN_SHLIB), latin1(dashBefore), latin1(" "), latin1(names));
     };
 
     if (configActive("plugin")) {
@@ -110,7 +112,8 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
         if (!destDirEscaped.isEmpty())
             t << "\n\t"
               << "-$(MOVE) $(TARGET) " << destDirEscaped << " ";
-    } else if (project->isEmpty(key("VORN_BUNDLE")) && project->isEmpty(key("VORN_HPUX_SHLIB"))) {
+    } else if (project->isEmpty(key(Var::VORN_BUNDLE))
+        && project->isEmpty(key(Var::VORN_HPUX_SHLIB))) {
         t << "\n\t"
           << (unversioned ? "-$(DEL_FILE) $(TARGET)"
                           : "-$(DEL_FILE) $(TARGET) $(TARGET0) $(TARGET1) $(TARGET2)");
@@ -135,7 +138,7 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
                   << "-$(MOVE) $(TARGET2) " << destDirEscaped << " ";
             }
         }
-    } else if (project->isEmpty(key("VORN_BUNDLE"))) {
+    } else if (project->isEmpty(key(Var::VORN_BUNDLE))) {
         // The HP-UX naming: one link, to the unversioned name.
         t << "\n\t"
           << "-$(DEL_FILE) $(TARGET) $(TARGET0)\n\t" << linkCommand << "\n\t"
@@ -148,7 +151,7 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
               << "-$(MOVE) $(TARGET0) " << destDirEscaped << " \n\t";
         }
     } else {
-        project->valuesRef(key("VORN_BUNDLED_FILES"))
+        project->valuesRef(key(Var::VORN_BUNDLED_FILES))
             .append(ProString(destDir + latin1("$(TARGET)")));
         t << "\n\t"
           << "-$(DEL_FILE) $(TARGET) $(TARGET0) $(DESTDIR)$(TARGET0)\n\t" << linkCommand << "\n\t"
@@ -158,8 +161,8 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
         if (!configActive("shallow_bundle"))
             t << linkTo("-", " Versions/Current/$(TARGET) $(DESTDIR)$(TARGET0)") << "\n\t";
     }
-    if (!project->isEmpty(key("VORN_POST_LINK")))
-        t << "\n\t" << variableLine(key("VORN_POST_LINK"));
+    if (!project->isEmpty(key(Var::VORN_POST_LINK)))
+        t << "\n\t" << variableLine(key(Var::VORN_POST_LINK));
     t << endl << endl;
     t << endl << endl;
 
@@ -168,19 +171,19 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
 
     // The archive of the same objects, built on request ("make staticlib").
     t << "staticlib: $(TARGETA)\n\n";
-    t << "$(TARGETA): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
+    t << "$(TARGETA): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
       << " $(OBJECTS) $(OBJCOMP)";
     if (state.incrementalLink)
         t << " $(INCREMENTAL_OBJECTS)";
-    t << " " << dependencyVariableLine(key("POST_TARGETDEPS")) << "\n\t";
-    if (!project->isEmpty(key("VORN_PRE_LINK")))
-        t << variableLine(key("VORN_PRE_LINK")) << "\n\t";
-    t << "-$(DEL_FILE) $(TARGETA) \n\t" << variableLine(key("VORN_AR_CMD"));
+    t << " " << dependencyVariableLine(key(Var::POST_TARGETDEPS)) << "\n\t";
+    if (!project->isEmpty(key(Var::VORN_PRE_LINK)))
+        t << variableLine(key(Var::VORN_PRE_LINK)) << "\n\t";
+    t << "-$(DEL_FILE) $(TARGETA) \n\t" << variableLine(key(Var::VORN_AR_CMD));
     if (state.incrementalLink)
         t << " $(INCREMENTAL_OBJECTS)";
-    if (!project->isEmpty(key("VORN_POST_LINK")))
-        t << "\n\t" << variableLine(key("VORN_POST_LINK"));
-    if (!project->isEmpty(key("VORN_RANLIB")))
+    if (!project->isEmpty(key(Var::VORN_POST_LINK)))
+        t << "\n\t" << variableLine(key(Var::VORN_POST_LINK));
+    if (!project->isEmpty(key(Var::VORN_RANLIB)))
         t << "\n\t$(RANLIB) $(TARGETA)";
     t << endl << endl;
 }

@@ -3,6 +3,8 @@
 #ifndef UNIXMAKEFILEGENERATOR_P_H
 #define UNIXMAKEFILEGENERATOR_P_H
 
+#include "generators/projectvariables.h"
+
 #include "latin1text.h"
 #include "prostring.h"
 #include "vornproject.h"
@@ -35,7 +37,7 @@ inline ZString withArchitecture(ZString text, const ProString &architecture)
 // of VORN_BUILTIN_COMPILERS, until a visit returns false.
 template <typename Visit> void forEachPrecompilingCompiler(VornProject &project, const Visit &visit)
 {
-    const ProStringList compilers = project.values(key("VORN_BUILTIN_COMPILERS"));
+    const ProStringList compilers = project.values(key(Var::VORN_BUILTIN_COMPILERS));
     for (const ProString &compiler : compilers) {
         if (project.isEmpty(composedKey("VORN_", compiler, "FLAGS_PRECOMPILE")))
             continue;

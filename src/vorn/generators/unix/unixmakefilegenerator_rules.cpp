@@ -5,6 +5,7 @@
 // that rewrites the library's libtool and pkg-config files.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornmetainfo.h"
 #include "vornproject.h"
@@ -16,22 +17,22 @@ void UnixMakefileGenerator::writeBuildRules(ZTextStream &t, UnixBodyState &state
 {
     t << "####### Build rules\n\n";
 
-    if (!project->isEmpty(key("SUBLIBS"))) {
+    if (!project->isEmpty(key(Var::SUBLIBS))) {
         t << "SUBLIBS       = ";
-        const ProStringList subLibraries = project->values(key("SUBLIBS"));
+        const ProStringList subLibraries = project->values(key(Var::SUBLIBS));
         for (const ProString &name : subLibraries)
             t << escapeFilePath(subLibraryArchive(name)) << " ";
         t << endl << endl;
     }
 
     if ((configActive("depend_prl") || configActive("fast_depend_prl"))
-        && !project->isEmpty(key("VORN_PRL_INTERNAL_FILES")))
+        && !project->isEmpty(key(Var::VORN_PRL_INTERNAL_FILES)))
         writePrlDependencyRules(t, state);
 
     state.allPrerequisites
         = escapeDependencyPath(fixifyPath(Option::outputFile.fileName(), FixifyDefault, true));
 
-    if (!project->isEmpty(key("VORN_APP_FLAG")) || project->first(key("TEMPLATE")) == "aux")
+    if (!project->isEmpty(key(Var::VORN_APP_FLAG)) || project->first(key(Var::TEMPLATE)) == "aux")
         writeApplicationRules(t, state);
     else if (configActive("staticlib"))
         writeStaticLibraryRules(t, state);
@@ -45,23 +46,24 @@ void UnixMakefileGenerator::writeBuildRules(ZTextStream &t, UnixBodyState &state
 void UnixMakefileGenerator::writePrlDependencyRules(ZTextStream &t, UnixBodyState &state)
 {
     const bool fast = configActive("fast_depend_prl");
-    const ProStringList prlFiles = project->values(key("VORN_PRL_INTERNAL_FILES"));
+    const ProStringList prlFiles = project->values(key(Var::VORN_PRL_INTERNAL_FILES));
     for (const ProString &value : prlFiles) {
         const ZString prlFile = value.toZString();
         VornMetaInfo library(project);
-        if (!library.readLibrary(prlFile) || library.isEmpty(key("VORN_PRL_BUILD_DIR")))
+        if (!library.readLibrary(prlFile) || library.isEmpty(key(Var::VORN_PRL_BUILD_DIR)))
             continue;
         const int separator = prlFile.lastIndexOf(Option::dirSeparator);
         const ZString directory
             = separator == -1 ? ZString() : prlFile.left(separator + Option::dirSeparator.size());
-        const ZString target = directory + library.first(key("VORN_PRL_TARGET")).toZString();
+        const ZString target = directory + library.first(key(Var::VORN_PRL_TARGET)).toZString();
         const ZString targetDependency = escapeDependencyPath(target);
         state.prlDependencies += ZChar(' ');
         state.prlDependencies += targetDependency;
         t << targetDependency
           << (fast ? ":\n\t@echo \"Creating '" : ": FORCE\n\t@echo \"Creating/updating '") << target
           << "'\"\n\t"
-          << "(cd " << escapeFilePath(library.first(key("VORN_PRL_BUILD_DIR")).toZString()) << ";"
+          << "(cd " << escapeFilePath(library.first(key(Var::VORN_PRL_BUILD_DIR)).toZString())
+          << ";"
           << "$(MAKE))\n";
     }
 }
@@ -70,21 +72,21 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
 {
     // The directory the target is linked into, inside its bundle for a bundle.
     const ZString destDir = linkDirectory();
-    const ZString preLink = variableLine(key("VORN_PRE_LINK"));
-    const ZString postLink = variableLine(key("VORN_POST_LINK"));
-    const ZString outputFlag = variableLine(key("VORN_LINK_O_FLAG"));
+    const ZString preLink = variableLine(key(Var::VORN_PRE_LINK));
+    const ZString postLink = variableLine(key(Var::VORN_POST_LINK));
+    const ZString outputFlag = variableLine(key(Var::VORN_LINK_O_FLAG));
 
     if (state.incrementalLink) {
-        ZString name = variableLine(key("TARGET")) + latin1("_incremental");
+        ZString name = variableLine(key(Var::TARGET)) + latin1("_incremental");
         const int separator = name.lastIndexOf(Option::dirSeparator);
         if (separator != -1)
             name = name.mid(separator + Option::dirSeparator.size());
 
         ZString incrementalPrerequisite;
         ZString incrementalLinkText;
-        if (project->first(key("VORN_INCREMENTAL_STYLE")) == "ld") {
+        if (project->first(key(Var::VORN_INCREMENTAL_STYLE)) == "ld") {
             // The incremental objects are linked into one relocatable object.
-            const ZString file = variableLine(key("OBJECTS_DIR")) + name + Option::objExtension;
+            const ZString file = variableLine(key(Var::OBJECTS_DIR)) + name + Option::objExtension;
             t << escapeDependencyPath(file) << ": $(OBJECTS)\n\t"
               << "ld -r  -o " << escapeFilePath(file) << " $(OBJECTS)\n";
             state.allPrerequisites.prepend(escapeDependencyPath(file) + ZChar(' '));
@@ -93,9 +95,9 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
         } else {
             // The incremental objects are linked into a shared object the
             // application links against.
-            const ZString file = variableLine(key("DESTDIR")) + latin1("lib") + name + ZChar('.')
-                + project->first(key("VORN_EXTENSION_SHLIB")).toZString();
-            ZString flags = variableLine(key("VORN_LFLAGS_SHLIB")) + ZChar(' ');
+            const ZString file = variableLine(key(Var::DESTDIR)) + latin1("lib") + name + ZChar('.')
+                + project->first(key(Var::VORN_EXTENSION_SHLIB)).toZString();
+            ZString flags = variableLine(key(Var::VORN_LFLAGS_SHLIB)) + ZChar(' ');
             flags += buildKindLinkFlags();
             t << escapeDependencyPath(file) << ": $(INCREMENTAL_OBJECTS)\n\t";
             if (!destDir.isEmpty())
@@ -109,9 +111,10 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
             incrementalPrerequisite = latin1("$(OBJECTS)");
         }
 
-        t << variableLine(key("TARGET")) << ": " << dependencyVariableLine(key("PRE_TARGETDEPS"))
-          << " " << incrementalPrerequisite << " " << state.prlDependencies << " "
-          << dependencyVariableLine(key("POST_TARGETDEPS")) << "\n\t";
+        t << variableLine(key(Var::TARGET)) << ": "
+          << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " " << incrementalPrerequisite
+          << " " << state.prlDependencies << " "
+          << dependencyVariableLine(key(Var::POST_TARGETDEPS)) << "\n\t";
         if (!destDir.isEmpty())
             t << "\n\t" << makeDirCommand(destDir, true) << "\n\t";
         if (!preLink.isEmpty())
@@ -122,11 +125,11 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
             t << "\n\t" << postLink;
         t << endl << endl;
     } else {
-        t << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS")) << " $(OBJECTS) "
-          << state.prlDependencies << " " << dependencyVariableLine(key("POST_TARGETDEPS"))
+        t << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " $(OBJECTS) "
+          << state.prlDependencies << " " << dependencyVariableLine(key(Var::POST_TARGETDEPS))
           << "\n\t";
         // An aux project links nothing: its recipe line stays empty.
-        if (project->first(key("TEMPLATE")) != "aux") {
+        if (project->first(key(Var::TEMPLATE)) != "aux") {
             if (!destDir.isEmpty())
                 t << makeDirCommand(destDir, true) << "\n\t";
             if (!preLink.isEmpty())
@@ -142,27 +145,28 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
 
 void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyState &state)
 {
-    const ZString destDir = project->first(key("DESTDIR")).toZString();
+    const ZString destDir = project->first(key(Var::DESTDIR)).toZString();
     const ZString destDirDependency = escapeDependencyPath(destDir);
     const ZString destDirEscaped = escapeFilePath(destDir);
-    const ZString preLink = variableLine(key("VORN_PRE_LINK"));
-    const ZString postLink = variableLine(key("VORN_POST_LINK"));
-    const bool ranlib = !project->isEmpty(key("VORN_RANLIB"));
+    const ZString preLink = variableLine(key(Var::VORN_PRE_LINK));
+    const ZString postLink = variableLine(key(Var::VORN_POST_LINK));
+    const bool ranlib = !project->isEmpty(key(Var::VORN_RANLIB));
 
     state.allTargets = ZChar(' ') + destDirDependency + latin1("$(TARGET)")
-        + variableGlue(key("VORN_AR_SUBLIBS"), ZChar(' ') + destDirDependency,
+        + variableGlue(key(Var::VORN_AR_SUBLIBS), ZChar(' ') + destDirDependency,
             ZChar(' ') + destDirDependency, ZString());
     t << "staticlib: " << destDirDependency << "$(TARGET)\n\n";
 
-    if (project->isEmpty(key("VORN_AR_SUBLIBS"))) {
-        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
-          << " $(OBJECTS) $(OBJCOMP) " << dependencyVariableLine(key("POST_TARGETDEPS")) << "\n\t";
+    if (project->isEmpty(key(Var::VORN_AR_SUBLIBS))) {
+        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
+          << " $(OBJECTS) $(OBJCOMP) " << dependencyVariableLine(key(Var::POST_TARGETDEPS))
+          << "\n\t";
         if (!destDirEscaped.isEmpty())
             t << makeDirCommand(destDirEscaped, false) << "\n\t";
         if (!preLink.isEmpty())
             t << preLink << "\n\t";
         t << "-$(DEL_FILE) " << destDirEscaped << "$(TARGET)\n\t"
-          << variableLine(key("VORN_AR_CMD")) << "\n";
+          << variableLine(key(Var::VORN_AR_CMD)) << "\n";
         if (!postLink.isEmpty())
             t << "\t" << postLink << "\n";
         if (ranlib)
@@ -176,13 +180,13 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
     // the set-up counts the archives for OBJECTS alone, and no object, OBJCOMP's
     // included, may be left out of the library.
     bool valid = false;
-    int perArchive = project->first(key("VORN_MAX_FILES_PER_AR")).toZString().toInt(&valid);
+    int perArchive = project->first(key(Var::VORN_MAX_FILES_PER_AR)).toZString().toInt(&valid);
     if (!valid || perArchive < 0)
         perArchive = 0;
-    ProStringList objects = project->values(key("OBJECTS"));
-    objects += project->values(key("OBJCOMP"));
+    ProStringList objects = project->values(key(Var::OBJECTS));
+    objects += project->values(key(Var::OBJCOMP));
     ZStringList archives(latin1("$(TARGET)"));
-    archives += project->values(key("VORN_AR_SUBLIBS")).toZStringList();
+    archives += project->values(key(Var::VORN_AR_SUBLIBS)).toZStringList();
 
     int cursor = 0;
     for (int a = 0; a < archives.size(); ++a) {
@@ -199,10 +203,11 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
         const ZString members = valueLine(escapeFilePaths(group));
         ZString command;
         if (archive == ZLatin1String("$(TARGET)")) {
-            t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS"))
-              << " " << dependencyVariableLine(key("POST_TARGETDEPS")) << " "
+            t << destDirDependency
+              << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " "
+              << dependencyVariableLine(key(Var::POST_TARGETDEPS)) << " "
               << valueBlock(escapeDependencyPaths(group)) << "\n\t";
-            command = project->first(key("VORN_AR_CMD")).toZString();
+            command = project->first(key(Var::VORN_AR_CMD)).toZString();
             command.replace(latin1("$(OBJECTS)"), members);
         } else {
             t << destDirDependency << escapeDependencyPath(archive) << ": "
@@ -224,9 +229,9 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
 
 void UnixMakefileGenerator::writeMetaFileRule(ZTextStream &t)
 {
-    if (!project->isEmpty(key("VORN_FAILED_REQUIREMENTS")) || configActive("no_autovorn"))
+    if (!project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)) || configActive("no_autovorn"))
         return;
-    const bool library = project->first(key("TEMPLATE")) == "lib";
+    const bool library = project->first(key(Var::TEMPLATE)) == "lib";
     ZStringList metaFiles;
     if (library && configActive("create_libtool"))
         metaFiles.append(libtoolFilePath(true));

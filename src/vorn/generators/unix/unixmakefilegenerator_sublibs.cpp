@@ -7,6 +7,7 @@
 // with the output extension, holding one file per language; clang_pch_style moves
 // the extension from the folder to the file; icc_pch_style makes one file by
 // compiling a generated one-line source.
+#include "generators/projectvariables.h"
 #include "generators/unix/unixmakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator_p.h"
 
@@ -18,17 +19,18 @@
 
 ZString UnixMakefileGenerator::subLibraryArchive(const ProString &name)
 {
-    const ZString directory = project->isEmpty(key("SUBLIBS_DIR"))
+    const ZString directory = project->isEmpty(key(Var::SUBLIBS_DIR))
         ? latin1("tmp/")
-        : project->first(key("SUBLIBS_DIR")).toZString();
-    return directory + project->first(key("VORN_PREFIX_STATICLIB")).toZString() + name.toZString()
-        + ZChar('.') + project->first(key("VORN_EXTENSION_STATICLIB")).toZString();
+        : project->first(key(Var::SUBLIBS_DIR)).toZString();
+    return directory + project->first(key(Var::VORN_PREFIX_STATICLIB)).toZString()
+        + name.toZString() + ZChar('.')
+        + project->first(key(Var::VORN_EXTENSION_STATICLIB)).toZString();
 }
 
 void UnixMakefileGenerator::writeSubLibraryRules(ZTextStream &t)
 {
     t << "####### Sub-libraries\n\n";
-    const ProStringList subLibraries = project->values(key("SUBLIBS"));
+    const ProStringList subLibraries = project->values(key(Var::SUBLIBS));
     for (const ProString &name : subLibraries) {
         t << escapeDependencyPath(subLibraryArchive(name)) << ":\n\t"
           << variableLine(composedKey("MAKELIB", name)) << endl
@@ -38,7 +40,7 @@ void UnixMakefileGenerator::writeSubLibraryRules(ZTextStream &t)
 
 ProStringList UnixMakefileGenerator::precompileArchitectures()
 {
-    ProStringList architectures = project->values(key("VORN_PCH_ARCHS"));
+    ProStringList architectures = project->values(key(Var::VORN_PCH_ARCHS));
     if (architectures.isEmpty())
         architectures.append(ProString());
     return architectures;
@@ -46,19 +48,19 @@ ProStringList UnixMakefileGenerator::precompileArchitectures()
 
 void UnixMakefileGenerator::writePrecompiledHeaderRules(ZTextStream &t)
 {
-    if (!usesPrecompiledHeaders() || project->isEmpty(key("PRECOMPILED_HEADER")))
+    if (!usesPrecompiledHeaders() || project->isEmpty(key(Var::PRECOMPILED_HEADER)))
         return;
 
-    const ZString header = project->first(key("PRECOMPILED_HEADER")).toZString();
+    const ZString header = project->first(key(Var::PRECOMPILED_HEADER)).toZString();
     const ZString headerEscaped = escapeFilePath(header);
-    const ZString base = project->first(key("VORN_ORIG_TARGET")).toZString();
-    const ZString outputExtension = project->first(key("VORN_PCH_OUTPUT_EXT")).toZString();
+    const ZString base = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
+    const ZString outputExtension = project->first(key(Var::VORN_PCH_OUTPUT_EXT)).toZString();
     const bool iccStyle = configActive("icc_pch_style");
     const bool clangStyle = configActive("clang_pch_style");
     const ProStringList architectures = precompileArchitectures();
     t << "###### Precompiled headers\n";
 
-    const ProStringList compilers = project->values(key("VORN_BUILTIN_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_BUILTIN_COMPILERS));
     for (const ProString &compiler : compilers) {
         ZString flags = variableLine(composedKey("VORN_", compiler, "FLAGS_PRECOMPILE"));
         if (flags.isEmpty())
@@ -67,7 +69,7 @@ void UnixMakefileGenerator::writePrecompiledHeaderRules(ZTextStream &t)
         const char *const flagsVariable = cCompiler ? " $(CFLAGS)" : " $(CXXFLAGS)";
         const char *const command = cCompiler ? "$(CC)" : "$(CXX)";
 
-        ZString output = project->first(key("PRECOMPILED_DIR")).toZString() + base;
+        ZString output = project->first(key(Var::PRECOMPILED_DIR)).toZString() + base;
         if (!clangStyle)
             output += outputExtension;
         ZString outputDir;
@@ -78,7 +80,7 @@ void UnixMakefileGenerator::writePrecompiledHeaderRules(ZTextStream &t)
                 = project->first(composedKey("VORN_LANGUAGE_", compiler)).toZString();
             if (language.isEmpty())
                 continue;
-            output += project->first(key("VORN_PRECOMP_PREFIX")).toZString() + language;
+            output += project->first(key(Var::VORN_PRECOMP_PREFIX)).toZString() + language;
             if (clangStyle)
                 output += outputExtension;
         }
@@ -122,9 +124,9 @@ void UnixMakefileGenerator::writePrecompiledHeaderRules(ZTextStream &t)
 ZStringList UnixMakefileGenerator::precompiledHeaderFiles()
 {
     ZStringList files;
-    const ZString directory = project->first(key("PRECOMPILED_DIR")).toZString();
-    const ZString base = project->first(key("VORN_ORIG_TARGET")).toZString();
-    const ZString outputExtension = project->first(key("VORN_PCH_OUTPUT_EXT")).toZString();
+    const ZString directory = project->first(key(Var::PRECOMPILED_DIR)).toZString();
+    const ZString base = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
+    const ZString outputExtension = project->first(key(Var::VORN_PCH_OUTPUT_EXT)).toZString();
     const bool clangStyle = configActive("clang_pch_style");
     const ProStringList architectures = precompileArchitectures();
 
@@ -145,7 +147,7 @@ ZStringList UnixMakefileGenerator::precompiledHeaderFiles()
     }
 
     outputBase += Option::dirSeparator;
-    const ZString prefix = project->first(key("VORN_PRECOMP_PREFIX")).toZString();
+    const ZString prefix = project->first(key(Var::VORN_PRECOMP_PREFIX)).toZString();
     const ZString suffix = clangStyle ? outputExtension : ZString();
     forEachPrecompilingCompiler(*project, [&](const ProString &, const ZString &language) {
         // Only the suffix carries the architecture: without one every

@@ -4,6 +4,7 @@
 // them.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -31,24 +32,24 @@ bool stemWithout(const ZString &source, const ZStringList &extensions, ZString *
 void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &state)
 {
     state.incrementalLink = configActive("incremental")
-        && !project->isEmpty(key("VORN_INCREMENTAL"))
-        && (!project->isEmpty(key("VORN_APP_FLAG")) || !configActive("staticlib"));
+        && !project->isEmpty(key(Var::VORN_INCREMENTAL))
+        && (!project->isEmpty(key(Var::VORN_APP_FLAG)) || !configActive("staticlib"));
 
     // --- Compiler, tools and options ---
     t << "####### Compiler, tools and options\n\n";
-    t << "CC            = " << variableLine(key("VORN_CC")) << endl;
-    t << "CXX           = " << variableLine(key("VORN_CXX")) << endl;
+    t << "CC            = " << variableLine(key(Var::VORN_CC)) << endl;
+    t << "CXX           = " << variableLine(key(Var::VORN_CXX)) << endl;
     // The exported defines first, followed by a blank only when there are any.
     t << "DEFINES       = "
-      << variableGlue(key("PRL_EXPORT_DEFINES"), latin1("-D"), latin1(" -D"), latin1(" "))
-      << variableGlue(key("DEFINES"), latin1("-D"), latin1(" -D"), ZString()) << endl;
-    t << "CFLAGS        = " << variableLine(key("VORN_CFLAGS")) << " $(DEFINES)\n";
-    t << "CXXFLAGS      = " << variableLine(key("VORN_CXXFLAGS")) << " $(DEFINES)\n";
+      << variableGlue(key(Var::PRL_EXPORT_DEFINES), latin1("-D"), latin1(" -D"), latin1(" "))
+      << variableGlue(key(Var::DEFINES), latin1("-D"), latin1(" -D"), ZString()) << endl;
+    t << "CFLAGS        = " << variableLine(key(Var::VORN_CFLAGS)) << " $(DEFINES)\n";
+    t << "CXXFLAGS      = " << variableLine(key(Var::VORN_CXXFLAGS)) << " $(DEFINES)\n";
 
     t << "INCPATH       =";
     {
-        const ZString systemFlag = variableLine(key("VORN_CFLAGS_ISYSTEM"));
-        const ProStringList includes = project->values(key("INCLUDEPATH"));
+        const ZString systemFlag = variableLine(key(Var::VORN_CFLAGS_ISYSTEM));
+        const ProStringList includes = project->values(key(Var::INCLUDEPATH));
         for (const ProString &value : includes) {
             if (value.isEmpty())
                 continue;
@@ -59,51 +60,51 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
                 t << " -I";
             t << escapeFilePath(include);
         }
-        if (!project->isEmpty(key("VORN_FRAMEWORKPATH_FLAGS")))
-            t << " " << variableLine(key("VORN_FRAMEWORKPATH_FLAGS"));
+        if (!project->isEmpty(key(Var::VORN_FRAMEWORKPATH_FLAGS)))
+            t << " " << variableLine(key(Var::VORN_FRAMEWORKPATH_FLAGS));
     }
     t << endl;
 
     writeToolVariables(t);
 
     if (!configActive("staticlib")) {
-        t << "LINK          = " << variableLine(key("VORN_LINK")) << endl;
-        t << "LFLAGS        = " << variableLine(key("VORN_LFLAGS")) << endl;
-        t << "LIBS          = $(SUBLIBS) " << valueLine(fixLibFlags(key("VORN_LIBS"))) << " "
-          << valueLine(fixLibFlags(key("VORN_LIBS_PRIVATE"))) << endl;
+        t << "LINK          = " << variableLine(key(Var::VORN_LINK)) << endl;
+        t << "LFLAGS        = " << variableLine(key(Var::VORN_LFLAGS)) << endl;
+        t << "LIBS          = $(SUBLIBS) " << valueLine(fixLibFlags(key(Var::VORN_LIBS))) << " "
+          << valueLine(fixLibFlags(key(Var::VORN_LIBS_PRIVATE))) << endl;
     }
-    t << "AR            = " << variableLine(key("VORN_AR")) << endl;
-    t << "RANLIB        = " << variableLine(key("VORN_RANLIB")) << endl;
-    t << "SED           = " << variableLine(key("VORN_STREAM_EDITOR")) << endl;
-    t << "STRIP         = " << variableLine(key("VORN_STRIP")) << endl;
+    t << "AR            = " << variableLine(key(Var::VORN_AR)) << endl;
+    t << "RANLIB        = " << variableLine(key(Var::VORN_RANLIB)) << endl;
+    t << "SED           = " << variableLine(key(Var::VORN_STREAM_EDITOR)) << endl;
+    t << "STRIP         = " << variableLine(key(Var::VORN_STRIP)) << endl;
     t << endl;
 
     // --- Output directory ---
     t << "####### Output directory\n\n";
-    if (!project->isEmpty(key("OBJECTS_DIR")))
-        t << "OBJECTS_DIR   = " << escapedVariableLine(key("OBJECTS_DIR")) << endl;
+    if (!project->isEmpty(key(Var::OBJECTS_DIR)))
+        t << "OBJECTS_DIR   = " << escapedVariableLine(key(Var::OBJECTS_DIR)) << endl;
     else
         t << "OBJECTS_DIR   = ./\n";
     t << endl;
 
     // --- Files ---
     t << "####### Files\n\n";
-    t << "SOURCES       = " << escapedVariableBlock(key("SOURCES")) << " "
-      << escapedVariableBlock(key("GENERATED_SOURCES")) << endl;
+    t << "SOURCES       = " << escapedVariableBlock(key(Var::SOURCES)) << " "
+      << escapedVariableBlock(key(Var::GENERATED_SOURCES)) << endl;
     writeObjectsVariable(t, state);
     // Only what the copy of "distdir" puts inside the distribution folder.
-    t << "DIST          = " << stringBlock(escapeFilePaths(distributedFiles(key("DISTFILES"))))
-      << " " << stringBlock(escapeFilePaths(distributedFiles(key("HEADERS")))) << " "
-      << stringBlock(escapeFilePaths(distributedFiles(key("SOURCES")))) << endl;
-    t << "VORN_TARGET   = " << escapedVariableLine(key("VORN_ORIG_TARGET")) << endl;
+    t << "DIST          = " << stringBlock(escapeFilePaths(distributedFiles(key(Var::DISTFILES))))
+      << " " << stringBlock(escapeFilePaths(distributedFiles(key(Var::HEADERS)))) << " "
+      << stringBlock(escapeFilePaths(distributedFiles(key(Var::SOURCES)))) << endl;
+    t << "VORN_TARGET   = " << escapedVariableLine(key(Var::VORN_ORIG_TARGET)) << endl;
     {
         // A trailing backslash would join the next line to this one.
-        ZString destDir = escapedVariableLine(key("DESTDIR"));
+        ZString destDir = escapedVariableLine(key(Var::DESTDIR));
         if (destDir.endsWith(ZChar('\\')))
             destDir += ZChar('\\');
         t << "DESTDIR       = " << destDir << endl;
     }
-    writeTwoFormVariable(t, "TARGET        = ", project->values(key("TARGET")), false);
+    writeTwoFormVariable(t, "TARGET        = ", project->values(key(Var::TARGET)), false);
     writeTargetNameVariables(t);
 
     writeCompilerVariables(t);
@@ -112,7 +113,7 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
 
     state.incrementalLink = state.incrementalLink && state.incrementalObjects;
 
-    const ProStringList includes = project->values(key("VORN_EXTRA_INCLUDES"));
+    const ProStringList includes = project->values(key(Var::VORN_EXTRA_INCLUDES));
     for (const ProString &include : includes)
         t << "include " << escapeDependencyPath(include) << endl;
 
@@ -124,7 +125,7 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
 
 void UnixMakefileGenerator::writeObjectsVariable(ZTextStream &t, UnixBodyState &state)
 {
-    const ProStringList objects = project->values(key("OBJECTS"));
+    const ProStringList objects = project->values(key(Var::OBJECTS));
     if (!state.incrementalLink) {
         writeTwoFormVariable(t, "OBJECTS       = ", objects, true);
         return;
@@ -133,7 +134,7 @@ void UnixMakefileGenerator::writeObjectsVariable(ZTextStream &t, UnixBodyState &
     // Objects that a VORN_INCREMENTAL pattern finds anywhere in their name are
     // linked incrementally; the others are written at once, one per line.
     ZList<ZRegExp> patterns;
-    const ProStringList incremental = project->values(key("VORN_INCREMENTAL"));
+    const ProStringList incremental = project->values(key(Var::VORN_INCREMENTAL));
     for (const ProString &pattern : incremental)
         patterns.append(ZRegExp(pattern.toZString(), Zu::CaseSensitive, ZRegExp::Wildcard));
 
@@ -170,25 +171,25 @@ void UnixMakefileGenerator::writeTargetNameVariables(ZTextStream &t)
         t << label << escapedVariableLine(key(variable)) << endl;
     };
     if (configActive("plugin")) {
-        line("TARGETD       = ", "TARGET");
+        line("TARGETD       = ", Var::TARGET);
         return;
     }
     // Applications and static libraries have only TARGET.
-    if (configActive("staticlib") || !project->isEmpty(key("VORN_APP_FLAG")))
+    if (configActive("staticlib") || !project->isEmpty(key(Var::VORN_APP_FLAG)))
         return;
 
-    writeTwoFormVariable(t, "TARGETA       = ", project->values(key("TARGETA")), false);
-    if (!project->isEmpty(key("VORN_BUNDLE"))) {
-        line("TARGETD       = ", "TARGET_x.y");
-        line("TARGET0       = ", "TARGET_");
+    writeTwoFormVariable(t, "TARGETA       = ", project->values(key(Var::TARGETA)), false);
+    if (!project->isEmpty(key(Var::VORN_BUNDLE))) {
+        line("TARGETD       = ", Var::TARGET_x_y);
+        line("TARGET0       = ", Var::TARGET_);
     } else if (!configActive("unversioned_libname")) {
-        line("TARGET0       = ", "TARGET_");
-        if (project->isEmpty(key("VORN_HPUX_SHLIB"))) {
-            line("TARGETD       = ", "TARGET_x.y.z");
-            line("TARGET1       = ", "TARGET_x");
-            line("TARGET2       = ", "TARGET_x.y");
+        line("TARGET0       = ", Var::TARGET_);
+        if (project->isEmpty(key(Var::VORN_HPUX_SHLIB))) {
+            line("TARGETD       = ", Var::TARGET_x_y_z);
+            line("TARGET1       = ", Var::TARGET_x);
+            line("TARGET2       = ", Var::TARGET_x_y);
         } else {
-            line("TARGETD       = ", "TARGET_x");
+            line("TARGETD       = ", Var::TARGET_x);
         }
     }
 }
@@ -197,7 +198,7 @@ void UnixMakefileGenerator::writeDependencyFileRules(ZTextStream &t)
 {
     // Looked up for each file: scanning a source may change the project's map.
     const auto cleanAtDistclean = [this](const ZString &file) {
-        project->valuesRef(key("VORN_DISTCLEAN")).append(ProString(file));
+        project->valuesRef(key(Var::VORN_DISTCLEAN)).append(ProString(file));
     };
 
     // The compiler writes each object's dependency file beside it while it
@@ -205,7 +206,7 @@ void UnixMakefileGenerator::writeDependencyFileRules(ZTextStream &t)
     if (configActive("gcc_MD_depends")) {
         const ZRegExp objectExtension(
             Option::objExtension + ZChar('$'), Zu::CaseSensitive, ZRegExp::RegExp);
-        const ProStringList objects = project->values(key("OBJECTS"));
+        const ProStringList objects = project->values(key(Var::OBJECTS));
         for (const ProString &object : objects) {
             ZString dependencyFile = object.toZString();
             dependencyFile.replaceRegExp(objectExtension, latin1(".d"));
@@ -217,18 +218,18 @@ void UnixMakefileGenerator::writeDependencyFileRules(ZTextStream &t)
 
     // Otherwise a pattern rule has the compiler print each source's dependencies
     // into a file below .deps/ in the object directory.
-    ZString commandTail = variableLine(key("VORN_CFLAGS_DEPS")) + ZChar(' ')
-        + variableGlue(key("DEFINES"), latin1("-D"), latin1(" -D"), ZString())
-        + variableGlue(key("PRL_EXPORT_DEFINES"), latin1(" -D"), latin1(" -D"), ZString());
-    if (!project->isEmpty(key("VORN_ABSOLUTE_SOURCE_PATH")))
-        commandTail
-            += latin1(" -I") + escapedVariableLine(key("VORN_ABSOLUTE_SOURCE_PATH")) + ZChar(' ');
+    ZString commandTail = variableLine(key(Var::VORN_CFLAGS_DEPS)) + ZChar(' ')
+        + variableGlue(key(Var::DEFINES), latin1("-D"), latin1(" -D"), ZString())
+        + variableGlue(key(Var::PRL_EXPORT_DEFINES), latin1(" -D"), latin1(" -D"), ZString());
+    if (!project->isEmpty(key(Var::VORN_ABSOLUTE_SOURCE_PATH)))
+        commandTail += latin1(" -I") + escapedVariableLine(key(Var::VORN_ABSOLUTE_SOURCE_PATH))
+            + ZChar(' ');
     commandTail += latin1(" $(INCPATH) ")
-        + escapedVariableGlue(key("DEPENDPATH"), latin1("-I"), latin1(" -I"), ZString());
+        + escapedVariableGlue(key(Var::DEPENDPATH), latin1("-I"), latin1(" -I"), ZString());
 
-    const ZString objectDir = project->isEmpty(key("OBJECTS_DIR"))
+    const ZString objectDir = project->isEmpty(key(Var::OBJECTS_DIR))
         ? ZString()
-        : project->first(key("OBJECTS_DIR")).toZString();
+        : project->first(key(Var::OBJECTS_DIR)).toZString();
     const ZString objectDirDependency = escapeDependencyPath(objectDir);
     const ZString sourceDir = escapeFilePath(fixifyPath(currentDirectory(), FixifyDefault, true));
 
@@ -251,7 +252,7 @@ void UnixMakefileGenerator::writeDependencyFileRules(ZTextStream &t)
     const ZRegExp generatedInput(latin1("((^|/)") + Option::hReflcModifier + ZChar('|')
             + Option::cppReflcExtension + latin1("$)"),
         Zu::CaseSensitive, ZRegExp::RegExp);
-    static const char *const sourceVariables[] = { "SOURCES", "GENERATED_SOURCES" };
+    static const char *const sourceVariables[] = { Var::SOURCES, Var::GENERATED_SOURCES };
     for (const char *variable : sourceVariables) {
         const ProStringList sources = project->values(key(variable));
         for (const ProString &value : sources) {

@@ -5,6 +5,7 @@
 
 #include "generators/makefilegenerator_p.h"
 #include "generators/makequoting.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -47,59 +48,59 @@ void MingwMakefileGenerator::init()
 
     // 2, 3, 4. TARGET_PRL, the Windows variables, and the compiled resource linked
     // like a library.
-    project->valuesRef(key("TARGET_PRL")).append(project->first(key("TARGET")));
+    project->valuesRef(key(Var::TARGET_PRL)).append(project->first(key(Var::TARGET)));
     processVariables();
-    project->valuesRef(key("VORN_LIBS")) += project->values(key("RES_FILE"));
+    project->valuesRef(key(Var::VORN_LIBS)) += project->values(key(Var::RES_FILE));
 
     // 5. A DLL's import library, written by the linker beside the DLL.
     if (configActive("dll")) {
         ZString destDir;
-        const ZString givenDestDir = project->first(key("DESTDIR")).toZString();
+        const ZString givenDestDir = project->first(key(Var::DESTDIR)).toZString();
         if (!givenDestDir.isEmpty()) {
             destDir = Option::fixPathString(
                 givenDestDir + Option::dirSeparator, Option::FixPathToTargetSeparators);
         }
-        project->valuesRef(key("MINGW_IMPORT_LIB"))
-            .append(ProString(destDir + project->first(key("LIB_TARGET")).toZString()));
-        project->valuesRef(key("VORN_LFLAGS"))
+        project->valuesRef(key(Var::MINGW_IMPORT_LIB))
+            .append(ProString(destDir + project->first(key(Var::LIB_TARGET)).toZString()));
+        project->valuesRef(key(Var::VORN_LFLAGS))
             .append(ProString(
-                latin1("-Wl,--out-implib,") + escapedVariableLine(key("MINGW_IMPORT_LIB"))));
+                latin1("-Wl,--out-implib,") + escapedVariableLine(key(Var::MINGW_IMPORT_LIB))));
     }
 
     // 6. The module-definition file goes to the linker as an input.
-    if (!project->values(key("DEF_FILE")).isEmpty()) {
+    if (!project->values(key(Var::DEF_FILE)).isEmpty()) {
         const ZString defFile
-            = fixifyPath(project->first(key("DEF_FILE")).toZString(), FixifyDefault, true);
-        project->valuesRef(key("VORN_LFLAGS"))
+            = fixifyPath(project->first(key(Var::DEF_FILE)).toZString(), FixifyDefault, true);
+        project->valuesRef(key(Var::VORN_LFLAGS))
             .append(ProString(latin1("-Wl,") + escapeFilePath(defFile)));
     }
 
     // 7. A static library links statically.
     if (buildsStaticLibrary())
-        project->valuesRef(key("VORN_LFLAGS")).append(ProString("-static"));
+        project->valuesRef(key(Var::VORN_LFLAGS)).append(ProString("-static"));
 
     // 8. Among other things, PRECOMPILED_DIR now ends with the separator.
     MakefileGenerator::init();
 
     // 9. The precompiled header: a ".gch" directory holding one file per
     // language, which gcc finds through "-include" of the header's name.
-    const ZString precompiledHeader = project->first(key("PRECOMPILED_HEADER")).toZString();
+    const ZString precompiledHeader = project->first(key(Var::PRECOMPILED_HEADER)).toZString();
     if (!precompiledHeader.isEmpty() && configActive("precompile_header")) {
         const ZString headerBase
-            = variableLine(key("PRECOMPILED_DIR")) + ZFileInfo(precompiledHeader).fileName();
+            = variableLine(key(Var::PRECOMPILED_DIR)) + ZFileInfo(precompiledHeader).fileName();
         pchOutputDir = headerBase + latin1(".gch");
-        ProStringList &clean = project->valuesRef(key("VORN_CLEAN"));
+        ProStringList &clean = project->valuesRef(key(Var::VORN_CLEAN));
         clean.append(ProString(pchOutputDir + Option::dirSeparator + ZChar('c')));
         clean.append(ProString(pchOutputDir + Option::dirSeparator + latin1("c++")));
 
         const ZString includedHeader = escapeFilePath(headerBase);
-        const ZString outputFlag = variableLine(key("VORN_CC_O_FLAG"));
+        const ZString outputFlag = variableLine(key(Var::VORN_CC_O_FLAG));
         // The C command of the inference rules has two blanks after "$(CC)".
         static const char *const commands[][4] = {
-            { "VORN_RUN_CC", "$(CC) -c -include ", " $(CFLAGS) $(INCPATH) ", "$obj $src" },
-            { "VORN_RUN_CC_IMP", "$(CC)  -c -include ", " $(CFLAGS) $(INCPATH) ", "$@ $<" },
-            { "VORN_RUN_CXX", "$(CXX) -c -include ", " $(CXXFLAGS) $(INCPATH) ", "$obj $src" },
-            { "VORN_RUN_CXX_IMP", "$(CXX) -c -include ", " $(CXXFLAGS) $(INCPATH) ", "$@ $<" },
+            { Var::VORN_RUN_CC, "$(CC) -c -include ", " $(CFLAGS) $(INCPATH) ", "$obj $src" },
+            { Var::VORN_RUN_CC_IMP, "$(CC)  -c -include ", " $(CFLAGS) $(INCPATH) ", "$@ $<" },
+            { Var::VORN_RUN_CXX, "$(CXX) -c -include ", " $(CXXFLAGS) $(INCPATH) ", "$obj $src" },
+            { Var::VORN_RUN_CXX_IMP, "$(CXX) -c -include ", " $(CXXFLAGS) $(INCPATH) ", "$@ $<" },
         };
         for (const auto &command : commands) {
             const ZString text = latin1(command[1]) + includedHeader + latin1(command[2])
@@ -112,12 +113,12 @@ void MingwMakefileGenerator::init()
 
     // 10. The import library is cleaned with the DLL.
     if (configActive("dll"))
-        project->valuesRef(key("VORN_CLEAN")).append(project->first(key("MINGW_IMPORT_LIB")));
+        project->valuesRef(key(Var::VORN_CLEAN)).append(project->first(key(Var::MINGW_IMPORT_LIB)));
 }
 
 bool MingwMakefileGenerator::buildsStaticLibrary()
 {
-    return configActive("staticlib") && project->first(key("TEMPLATE")) == "lib";
+    return configActive("staticlib") && project->first(key(Var::TEMPLATE)) == "lib";
 }
 
 ZString MingwMakefileGenerator::escapeDependencyPath(const ZString &path) const
@@ -177,5 +178,5 @@ ProString MingwMakefileGenerator::fixLibFlag(const ProString &flag)
 
 ZString MingwMakefileGenerator::manifestFile() const
 {
-    return project->first(key("VORN_MANIFEST")).toZString();
+    return project->first(key(Var::VORN_MANIFEST)).toZString();
 }

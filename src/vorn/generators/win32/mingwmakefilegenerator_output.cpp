@@ -4,6 +4,7 @@
 // list to the linker or the archiver.
 #include "generators/win32/mingwmakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -78,7 +79,7 @@ bool MingwMakefileGenerator::writeMakefileBody(ZTextStream &t)
     if (writeFailedRequirementsMakefile(t))
         return true;
 
-    const ProString templateName = project->first(key("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
     if (templateName == "app" || templateName == "lib" || templateName == "aux") {
         if (templateName == "lib" && configActive("create_pc") && !writePkgConfig())
             return false;
@@ -102,8 +103,8 @@ bool MingwMakefileGenerator::writeMakefileBody(ZTextStream &t)
 
 void MingwMakefileGenerator::writeMingwStub(ZTextStream &t)
 {
-    t << "VORN     = " << variableLine(key("VORN_VORN")) << endl;
-    const ProStringList extraTargets = project->values(key("VORN_EXTRA_TARGETS"));
+    t << "VORN     = " << variableLine(key(Var::VORN_VORN)) << endl;
+    const ProStringList extraTargets = project->values(key(Var::VORN_EXTRA_TARGETS));
     for (const ProString &target : extraTargets)
         t << escapeDependencyPath(target) << " ";
     t << "first all clean install distclean uninstall: vorn" << endl;
@@ -118,7 +119,7 @@ void MingwMakefileGenerator::writeMingwSections(ZTextStream &t)
     if (pchOutputDir.isEmpty())
         return;
 
-    const ZString header = project->first(key("PRECOMPILED_HEADER")).toZString();
+    const ZString header = project->first(key(Var::PRECOMPILED_HEADER)).toZString();
     const ZString headerDependencies
         = escapeDependencyPaths(sourceDependencies(header)).join(latin1(" \\\n\t\t"));
     static const char *const rules[][2] = {
@@ -137,10 +138,10 @@ void MingwMakefileGenerator::writeMingwSections(ZTextStream &t)
 void MingwMakefileGenerator::writeIncludePathPart(ZTextStream &t)
 {
     t << "INCPATH       = ";
-    const ZString systemOption = variableLine(key("VORN_CFLAGS_ISYSTEM"));
+    const ZString systemOption = variableLine(key(Var::VORN_CFLAGS_ISYSTEM));
     // One backslash at the end would continue the makefile line.
     const ZRegExp trailingBackslash(latin1("\\\\$"), Zu::CaseSensitive);
-    const ProStringList includes = project->values(key("INCLUDEPATH"));
+    const ProStringList includes = project->values(key(Var::INCLUDEPATH));
     for (const ProString &include : includes) {
         ZString dir = include.toZString();
         dir.replaceRegExp(trailingBackslash, ZString());
@@ -160,32 +161,32 @@ void MingwMakefileGenerator::writeIncludePathPart(ZTextStream &t)
 void MingwMakefileGenerator::writeLibsPart(ZTextStream &t)
 {
     if (buildsStaticLibrary()) {
-        t << "LIB        =        " << variableLine(key("VORN_LIB")) << endl;
+        t << "LIB        =        " << variableLine(key(Var::VORN_LIB)) << endl;
         return;
     }
-    t << "LINKER      =        " << variableLine(key("VORN_LINK")) << endl;
-    t << "LFLAGS        =        " << variableLine(key("VORN_LFLAGS")) << endl;
-    t << "LIBS        =        " << fixLibFlags(key("VORN_LIBS")).join(ZChar(' ')) << " "
-      << fixLibFlags(key("VORN_LIBS_PRIVATE")).join(ZChar(' ')) << endl;
+    t << "LINKER      =        " << variableLine(key(Var::VORN_LINK)) << endl;
+    t << "LFLAGS        =        " << variableLine(key(Var::VORN_LFLAGS)) << endl;
+    t << "LIBS        =        " << fixLibFlags(key(Var::VORN_LIBS)).join(ZChar(' ')) << " "
+      << fixLibFlags(key(Var::VORN_LIBS_PRIVATE)).join(ZChar(' ')) << endl;
 }
 
 bool MingwMakefileGenerator::usesObjectScript()
 {
-    const ProString threshold = project->first(key("VORN_LINK_OBJECT_MAX"));
+    const ProString threshold = project->first(key(Var::VORN_LINK_OBJECT_MAX));
     if (threshold.isEmpty())
         return false;
     // A text that is no number counts as 0: every list, even an empty one, then
     // goes through the script.
     bool isNumber = false;
     const int maximum = threshold.toZString().toInt(&isNumber, 10);
-    return project->values(key("OBJECTS")).size() >= (isNumber ? maximum : 0);
+    return project->values(key(Var::OBJECTS)).size() >= (isNumber ? maximum : 0);
 }
 
 ZString MingwMakefileGenerator::objectScriptName()
 {
-    ZString name
-        = variableLine(key("VORN_LINK_OBJECT_SCRIPT")) + ZChar('.') + variableLine(key("TARGET"));
-    static const char *const suffixes[] = { "BUILD_NAME", "MAKEFILE" };
+    ZString name = variableLine(key(Var::VORN_LINK_OBJECT_SCRIPT)) + ZChar('.')
+        + variableLine(key(Var::TARGET));
+    static const char *const suffixes[] = { Var::BUILD_NAME, Var::MAKEFILE };
     for (const char *suffix : suffixes) {
         const ZString text = variableLine(key(suffix));
         if (!text.isEmpty())
@@ -199,7 +200,7 @@ void MingwMakefileGenerator::writeObjectsPart(ZTextStream &t)
     if (usesObjectScript()) {
         const ZString name = objectScriptName();
         const ZString path = Option::outputDir + ZChar('/') + name;
-        const ProStringList objects = project->values(key("OBJECTS"));
+        const ProStringList objects = project->values(key(Var::OBJECTS));
         // A name the script cannot hold fails the output, as one the makefile
         // cannot hold does.
         for (const ProString &object : objects) {
@@ -207,12 +208,12 @@ void MingwMakefileGenerator::writeObjectsPart(ZTextStream &t)
                 noteUnwritableName(object.toZString());
         }
         if (buildsStaticLibrary()) {
-            ZString archiver = variableLine(key("VORN_LIB")).section(ZChar(' '), 0, 0);
+            ZString archiver = variableLine(key(Var::VORN_LIB)).section(ZChar(' '), 0, 0);
             if (archiver.isEmpty())
                 archiver = latin1("ar");
             // DEST_TARGET got the target's destination path from the standard
             // parts just before this part.
-            const ZString archive = variableLine(key("DEST_TARGET"));
+            const ZString archive = variableLine(key(Var::DEST_TARGET));
             if (!scriptCanName(archive, true))
                 noteUnwritableName(archive);
             if (!writeArScript(path, archive, objects))
@@ -235,20 +236,21 @@ void MingwMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
     t << "first: all" << endl;
     const ZString makefile
         = escapeDependencyPath(fixifyPath(Option::outputFile.fileName(), FixifyDefault, true));
-    t << "all: " << makefile << " " << dependencyVariableLine(key("ALL_DEPS"))
+    t << "all: " << makefile << " " << dependencyVariableLine(key(Var::ALL_DEPS))
       << " $(DESTDIR_TARGET)" << endl
       << endl;
-    t << "$(DESTDIR_TARGET): " << dependencyVariableLine(key("PRE_TARGETDEPS")) << " $(OBJECTS) "
-      << dependencyVariableLine(key("POST_TARGETDEPS"));
-    if (project->first(key("TEMPLATE")) == "aux") {
+    t << "$(DESTDIR_TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " $(OBJECTS) "
+      << dependencyVariableLine(key(Var::POST_TARGETDEPS));
+    if (project->first(key(Var::TEMPLATE)) == "aux") {
         t << endl << endl;
         return;
     }
 
-    if (!project->isEmpty(key("VORN_PRE_LINK")))
-        t << "\n\t" << variableLine(key("VORN_PRE_LINK"));
+    if (!project->isEmpty(key(Var::VORN_PRE_LINK)))
+        t << "\n\t" << variableLine(key(Var::VORN_PRE_LINK));
     if (buildsStaticLibrary()) {
-        t << "\n\t-$(DEL_FILE) $(DESTDIR_TARGET) 2>" << variableLine(key("VORN_SHELL_NULL_DEVICE"));
+        t << "\n\t-$(DEL_FILE) $(DESTDIR_TARGET) 2>"
+          << variableLine(key(Var::VORN_SHELL_NULL_DEVICE));
         // With a script the archiver reads it from its standard input and builds
         // the archive the script names.
         if (usesObjectScript())
@@ -256,11 +258,11 @@ void MingwMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
         else
             t << "\n\t$(LIB) $(DESTDIR_TARGET) " << linkObjectsText << " ";
     } else {
-        t << "\n\t$(LINKER) $(LFLAGS) " << variableLine(key("VORN_LINK_O_FLAG"))
+        t << "\n\t$(LINKER) $(LFLAGS) " << variableLine(key(Var::VORN_LINK_O_FLAG))
           << "$(DESTDIR_TARGET) " << linkObjectsText << "  $(LIBS)";
     }
-    if (!project->isEmpty(key("VORN_POST_LINK")))
-        t << "\n\t" << variableLine(key("VORN_POST_LINK"));
+    if (!project->isEmpty(key(Var::VORN_POST_LINK)))
+        t << "\n\t" << variableLine(key(Var::VORN_POST_LINK));
     // Left open: the standard parts may add the DLLDESTDIR copies to this rule.
     t << endl;
 }
@@ -268,11 +270,11 @@ void MingwMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
 void MingwMakefileGenerator::writeRcFilePart(ZTextStream &t)
 {
     const ZString source
-        = fixifyPath(project->first(key("RC_FILE")).toZString(), FixifyDefault, true);
+        = fixifyPath(project->first(key(Var::RC_FILE)).toZString(), FixifyDefault, true);
     if (source.isEmpty())
         return;
 
-    ProStringList includeDirs = project->values(key("RC_INCLUDEPATH"));
+    ProStringList includeDirs = project->values(key(Var::RC_INCLUDEPATH));
     includeDirs.append(ProString(cachedFileInfo(source).path()));
     ZString includes;
     for (const ProString &dir : includeDirs) {
@@ -285,13 +287,14 @@ void MingwMakefileGenerator::writeRcFilePart(ZTextStream &t)
         includes += escapeFilePath(text);
     }
 
-    ZString defines = variableGlue(key("RC_DEFINES"), latin1(" -D"), latin1(" -D"), ZString());
+    ZString defines = variableGlue(key(Var::RC_DEFINES), latin1(" -D"), latin1(" -D"), ZString());
     if (defines.isEmpty())
         defines = latin1(" $(DEFINES)");
 
-    t << escapeDependencyPath(variableLine(key("RES_FILE"))) << ": " << escapeDependencyPath(source)
-      << "\n\t" << variableLine(key("VORN_RC")) << " -i " << escapeFilePath(source) << " -o "
-      << escapedVariableLine(key("RES_FILE")) << includes << defines << endl
+    t << escapeDependencyPath(variableLine(key(Var::RES_FILE))) << ": "
+      << escapeDependencyPath(source) << "\n\t" << variableLine(key(Var::VORN_RC)) << " -i "
+      << escapeFilePath(source) << " -o " << escapedVariableLine(key(Var::RES_FILE)) << includes
+      << defines << endl
       << endl;
 }
 

@@ -5,6 +5,7 @@
 #include "generators/win32/nmakemakefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "latin1text.h"
 #include "option.h"
@@ -23,70 +24,70 @@ void NmakeMakefileGenerator::init()
 
     // 2, 3. The compiled resource is linked like a library.
     processVariables();
-    project->valuesRef(ProKey("VORN_LIBS")) += project->values(ProKey("RES_FILE"));
+    project->valuesRef(key(Var::VORN_LIBS)) += project->values(key(Var::RES_FILE));
 
     // 4. The module-definition file.
-    if (!project->values(ProKey("DEF_FILE")).isEmpty()) {
+    if (!project->values(key(Var::DEF_FILE)).isEmpty()) {
         const ZString defFile = escapeFilePath(
-            fixifyPath(project->first(ProKey("DEF_FILE")).toZString(), FixifyDefault, true));
-        project->valuesRef(ProKey("VORN_LFLAGS")).append(ProString(latin1("/DEF:") + defFile));
+            fixifyPath(project->first(key(Var::DEF_FILE)).toZString(), FixifyDefault, true));
+        project->valuesRef(key(Var::VORN_LFLAGS)).append(ProString(latin1("/DEF:") + defFile));
     }
 
     // 5. The PE header's version: major and minor only.
-    ZString peVersion = project->first(ProKey("VERSION_PE_HEADER")).toZString();
+    ZString peVersion = project->first(key(Var::VERSION_PE_HEADER)).toZString();
     if (peVersion.isEmpty()) {
-        const ZString version = project->first(ProKey("VERSION")).toZString();
+        const ZString version = project->first(key(Var::VERSION)).toZString();
         const int firstDot = version.indexOf(ZChar('.'));
         const int secondDot = firstDot == -1 ? -1 : version.indexOf(ZChar('.'), firstDot + 1);
         peVersion = secondDot == -1 ? version : version.left(secondDot);
     }
     if (!peVersion.isEmpty()) {
-        project->valuesRef(ProKey("VORN_LFLAGS"))
+        project->valuesRef(key(Var::VORN_LFLAGS))
             .append(ProString(latin1("/VERSION:") + peVersion));
     }
 
     // 6. The spec may name its own output option.
-    if (project->isEmpty(ProKey("VORN_LINK_O_FLAG")))
-        project->valuesRef(ProKey("VORN_LINK_O_FLAG")).append(ProString("/OUT:"));
+    if (project->isEmpty(key(Var::VORN_LINK_O_FLAG)))
+        project->valuesRef(key(Var::VORN_LINK_O_FLAG)).append(ProString("/OUT:"));
 
     // 7. The base set-up; OBJECTS_DIR and PRECOMPILED_DIR end with the separator
     // afterwards, which the names below rely on.
     MakefileGenerator::init();
 
     // 8. Whether precompiled headers are used, for C++ and for C.
-    pchHeader = project->first(ProKey("PRECOMPILED_HEADER")).toZString();
+    pchHeader = project->first(key(Var::PRECOMPILED_HEADER)).toZString();
     usePch = !pchHeader.isEmpty() && configActive("precompile_header");
     usePchC = !pchHeader.isEmpty() && configActive("precompile_header_c");
 
     // 9, 10. The precompiled headers' objects and files.
-    const ZString target = project->first(ProKey("TARGET")).toZString();
+    const ZString target = project->first(key(Var::TARGET)).toZString();
     if (usePch || usePchC) {
-        const ZString pchDir = variableLine(ProKey("PRECOMPILED_DIR"));
+        const ZString pchDir = variableLine(key(Var::PRECOMPILED_DIR));
         if (usePch) {
             pchObject = pchDir + target + latin1("_pch") + Option::objExtension;
             pchFile = pchDir + target + latin1("_pch.pch");
-            project->valuesRef(ProKey("OBJECTS")).append(ProString(pchObject));
-            project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(pchFile));
-            project->valuesRef(ProKey("PRECOMPILED_OBJECT")) = ProStringList(ProString(pchObject));
-            project->valuesRef(ProKey("PRECOMPILED_PCH")) = ProStringList(ProString(pchFile));
+            project->valuesRef(key(Var::OBJECTS)).append(ProString(pchObject));
+            project->valuesRef(key(Var::VORN_CLEAN)).append(ProString(pchFile));
+            project->valuesRef(key(Var::PRECOMPILED_OBJECT)) = ProStringList(ProString(pchObject));
+            project->valuesRef(key(Var::PRECOMPILED_PCH)) = ProStringList(ProString(pchFile));
         }
         if (usePchC) {
             pchObjectC = pchDir + target + latin1("_pch_c") + Option::objExtension;
             pchFileC = pchDir + target + latin1("_pch_c.pch");
-            project->valuesRef(ProKey("OBJECTS")).append(ProString(pchObjectC));
-            project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(pchFileC));
-            project->valuesRef(ProKey("PRECOMPILED_OBJECT_C"))
+            project->valuesRef(key(Var::OBJECTS)).append(ProString(pchObjectC));
+            project->valuesRef(key(Var::VORN_CLEAN)).append(ProString(pchFileC));
+            project->valuesRef(key(Var::PRECOMPILED_OBJECT_C))
                 = ProStringList(ProString(pchObjectC));
-            project->valuesRef(ProKey("PRECOMPILED_PCH_C")) = ProStringList(ProString(pchFileC));
+            project->valuesRef(key(Var::PRECOMPILED_PCH_C)) = ProStringList(ProString(pchFileC));
         }
     }
 
     // 11, 12. The files the linker leaves beside a DLL.
-    const ZString targetBase = project->first(ProKey("DESTDIR")).toZString() + target
-        + project->first(ProKey("TARGET_VERSION_EXT")).toZString();
+    const ZString targetBase = project->first(key(Var::DESTDIR)).toZString() + target
+        + project->first(key(Var::TARGET_VERSION_EXT)).toZString();
     if (configActive("shared")) {
-        project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(targetBase + latin1(".exp")));
-        project->valuesRef(ProKey("VORN_DISTCLEAN")).append(ProString(targetBase + latin1(".lib")));
+        project->valuesRef(key(Var::VORN_CLEAN)).append(ProString(targetBase + latin1(".exp")));
+        project->valuesRef(key(Var::VORN_DISTCLEAN)).append(ProString(targetBase + latin1(".lib")));
     }
 
     // 13. Program databases: the linker's beside the target, the compiler's in
@@ -95,23 +96,23 @@ void NmakeMakefileGenerator::init()
         const ZString programDatabase = targetBase + latin1(".pdb");
         const ZString compilerDatabase = configActive("staticlib")
             ? programDatabase
-            : variableLine(ProKey("OBJECTS_DIR")) + target + latin1(".vc.pdb");
+            : variableLine(key(Var::OBJECTS_DIR)) + target + latin1(".vc.pdb");
         const ProString option(latin1("/Fd") + escapeFilePath(compilerDatabase));
-        project->valuesRef(ProKey("VORN_CFLAGS")).append(option);
-        project->valuesRef(ProKey("VORN_CXXFLAGS")).append(option);
-        project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(compilerDatabase));
-        project->valuesRef(ProKey("VORN_DISTCLEAN")).append(ProString(programDatabase));
+        project->valuesRef(key(Var::VORN_CFLAGS)).append(option);
+        project->valuesRef(key(Var::VORN_CXXFLAGS)).append(option);
+        project->valuesRef(key(Var::VORN_CLEAN)).append(ProString(compilerDatabase));
+        project->valuesRef(key(Var::VORN_DISTCLEAN)).append(ProString(programDatabase));
     }
 
     // 14, 15. A debug build's incremental-link and compiler state files are
     // cleaned; any other build defines NDEBUG.
     if (configActive("debug")) {
-        ProStringList &clean = project->valuesRef(ProKey("VORN_CLEAN"));
+        ProStringList &clean = project->valuesRef(key(Var::VORN_CLEAN));
         clean.append(ProString(targetBase + latin1(".ilk")));
         clean.append(ProString(targetBase + latin1(".idb")));
     } else {
-        appendOnce(project->valuesRef(ProKey("DEFINES")), ProString("NDEBUG"));
+        appendOnce(project->valuesRef(key(Var::DEFINES)), ProString("NDEBUG"));
     }
-    if (project->values(ProKey("VORN_APP_FLAG")).isEmpty() && configActive("dll"))
-        appendOnce(project->valuesRef(ProKey("DEFINES")), ProString("_WINDLL"));
+    if (project->values(key(Var::VORN_APP_FLAG)).isEmpty() && configActive("dll"))
+        appendOnce(project->valuesRef(key(Var::DEFINES)), ProString("_WINDLL"));
 }

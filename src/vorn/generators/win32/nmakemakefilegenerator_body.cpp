@@ -4,6 +4,7 @@
 // sub-make calls.
 #include "generators/win32/nmakemakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "vornproject.h"
 
 #include "latin1text.h"
@@ -49,10 +50,10 @@ bool NmakeMakefileGenerator::writeMakefileBody(ZTextStream &t)
     if (writeFailedRequirementsMakefile(t))
         return true;
 
-    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
     if (templateName == "app" || templateName == "lib" || templateName == "aux") {
         if (!configActive("host_build")
-            && project->values(ProKey("CONFIG")).contains(ZLatin1String("winrt"))) {
+            && project->values(key(Var::CONFIG)).contains(ZLatin1String("winrt"))) {
             if (!writeBuildEnvironment(t))
                 return false;
         }
@@ -72,8 +73,8 @@ bool NmakeMakefileGenerator::writeBuildEnvironment(ZTextStream &t)
     const ZString vcRoot = latin1("/fake/vc_install_dir");
     const ZString sdkRoot = latin1("/fake/sdk_install_dir");
 
-    ZString arch = project->first(ProKey("VCPROJ_ARCH")).toZString().toLower();
-    const ZString msvcVersion = project->first(ProKey("MSVC_VER")).toZString();
+    ZString arch = project->first(key(Var::VCPROJ_ARCH)).toZString().toLower();
+    const ZString msvcVersion = project->first(key(Var::MSVC_VER)).toZString();
     if (msvcVersion.isEmpty()) {
         fail("Mkspec does not specify MSVC_VER. Cannot continue.\n");
         return false;
@@ -81,7 +82,7 @@ bool NmakeMakefileGenerator::writeBuildEnvironment(ZTextStream &t)
     const bool version15 = msvcVersion == latin1("15.0");
     const bool version14 = msvcVersion == latin1("14.0");
     const bool hostX64
-        = project->values(ProKey("VORN_TARGET.arch")).contains(ZLatin1String("x86_64"));
+        = project->values(key(Var::VORN_TARGET_arch)).contains(ZLatin1String("x86_64"));
 
     // The compiler directory and the libraries' architecture.
     ZString compilerDir;
@@ -108,11 +109,11 @@ bool NmakeMakefileGenerator::writeBuildEnvironment(ZTextStream &t)
         arch = latin1("x86");
     }
 
-    if (project->first(ProKey("WINSDK_VER")).isEmpty()) {
+    if (project->first(key(Var::WINSDK_VER)).isEmpty()) {
         fail("Mkspec does not specify WINSDK_VER. Cannot continue.\n");
         return false;
     }
-    const ZString targetVersion = project->first(ProKey("WINTARGET_VER")).toZString();
+    const ZString targetVersion = project->first(key(Var::WINTARGET_VER)).toZString();
     if (targetVersion.isEmpty()) {
         fail("Mkspec does not specify WINTARGET_VER. Cannot continue.\n");
         return false;

@@ -5,6 +5,7 @@
 #include "generators/win32/nmakemakefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "latin1text.h"
 #include "option.h"
@@ -48,10 +49,10 @@ ZString NmakeMakefileGenerator::defaultInstallCommands(const ZString &installSet
 
     // 2 to 4. The target directory below the install root, and the uninstall list.
     const ZString root = installRoot();
-    const ProKey uninstallKey(installSet + latin1(".uninstall"));
+    const ProKey uninstallKey = key(installSet, Var::Member::uninstall);
     project->valuesRef(uninstallKey);
     ZString targetDir = fixifyPath(
-        project->first(ProKey(installSet + latin1(".path"))).toZString(), FixifyAbsolute, true);
+        project->first(key(installSet, Var::Member::path)).toZString(), FixifyAbsolute, true);
     if (!targetDir.endsWith(Option::dirSeparator))
         targetDir += Option::dirSeparator;
 
@@ -59,17 +60,16 @@ ZString NmakeMakefileGenerator::defaultInstallCommands(const ZString &installSet
     if (!configActive("debug_info"))
         return commands;
     if (installSet != latin1("dlltarget")
-        && project->values(ProKey(installSet + latin1(".CONFIG"))).indexOf(ProString("no_dll"))
-            != -1)
+        && project->values(key(installSet, Var::Member::CONFIG)).indexOf(ProString("no_dll")) != -1)
         return commands;
 
     // 7 to 9. The directory is in the target's separators already: it is seen
     // with "/", so that a backslash path is not taken for a relative one here.
-    const ZString name = project->first(ProKey("TARGET")).toZString()
-        + project->first(ProKey("TARGET_VERSION_EXT")).toZString() + latin1(".pdb");
-    const ZString source = project->isEmpty(ProKey("DESTDIR"))
+    const ZString name = project->first(key(Var::TARGET)).toZString()
+        + project->first(key(Var::TARGET_VERSION_EXT)).toZString() + latin1(".pdb");
+    const ZString source = project->isEmpty(key(Var::DESTDIR))
         ? latin1("$(DESTDIR)") + name
-        : project->first(ProKey("DESTDIR")).toZString() + name;
+        : project->first(key(Var::DESTDIR)).toZString() + name;
     const ZString normal
         = Option::fixPathString(targetDir + name, Option::FixPathToNormalSeparators);
     const ZString destination
@@ -102,9 +102,9 @@ ZString NmakeMakefileGenerator::variableLine(const ProKey &name)
         return MakefileGenerator::variableLine(name);
 
     static const char *const cCommands[]
-        = { "VORN_RUN_CC_IMP_BATCH", "VORN_RUN_CC_IMP", "VORN_RUN_CC" };
+        = { Var::VORN_RUN_CC_IMP_BATCH, Var::VORN_RUN_CC_IMP, Var::VORN_RUN_CC };
     static const char *const cxxCommands[]
-        = { "VORN_RUN_CXX_IMP_BATCH", "VORN_RUN_CXX_IMP", "VORN_RUN_CXX" };
+        = { Var::VORN_RUN_CXX_IMP_BATCH, Var::VORN_RUN_CXX_IMP, Var::VORN_RUN_CXX };
     const auto isOneOf = [&name](const char *const(&names)[3]) {
         for (const char *candidate : names) {
             if (name == ZLatin1String(candidate))
@@ -132,7 +132,7 @@ ZString NmakeMakefileGenerator::variableLine(const ProKey &name)
     }
     ZString text = MakefileGenerator::variableLine(name);
     // Minimal rebuild does not go with precompiled headers.
-    if (name == ZLatin1String("VORN_CXXFLAGS"))
+    if (name == ZLatin1String(Var::VORN_CXXFLAGS))
         text.remove(gm);
     return text;
 }

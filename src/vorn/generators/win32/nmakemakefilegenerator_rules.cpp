@@ -5,6 +5,7 @@
 // allows.
 #include "generators/win32/nmakemakefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -58,15 +59,15 @@ void NmakeMakefileGenerator::writeImplicitRulesPart(ZTextStream &t)
     ZSet<ZString> sourceDirs;
     if (batch) {
         sourceDirs.insert(latin1("."));
-        for (const char *name : { "UI_SOURCES_DIR", "UI_DIR" }) {
-            ZString dir = project->first(ProKey(name)).toZString();
+        for (const char *name : { Var::UI_SOURCES_DIR, Var::UI_DIR }) {
+            ZString dir = project->first(key(name)).toZString();
             if (dir.endsWith(ZChar('\\')))
                 dir.chop(1);
             if (!dir.isEmpty())
                 sourceDirs.insert(dir);
         }
-        for (const char *name : { "SOURCES", "GENERATED_SOURCES" }) {
-            const ProStringList sources = project->values(ProKey(name));
+        for (const char *name : { Var::SOURCES, Var::GENERATED_SOURCES }) {
+            const ProStringList sources = project->values(key(name));
             for (const ProString &source : sources) {
                 const ZString dir = sourceDirectory(source.toZString());
                 if (!dir.isEmpty())
@@ -104,17 +105,17 @@ void NmakeMakefileGenerator::writeImplicitRulesPart(ZTextStream &t)
     if (batch) {
         // 6. The batch rules compile every source; the object rules only list
         // the dependencies.
-        project->variables().remove(ProKey("VORN_RUN_CXX"));
-        project->variables().remove(ProKey("VORN_RUN_CC"));
+        project->variables().remove(key(Var::VORN_RUN_CXX));
+        project->variables().remove(key(Var::VORN_RUN_CC));
 
         // 7. One batch rule per source directory and compiler.
-        ZString objectsDir = variableLine(ProKey("OBJECTS_DIR"));
+        ZString objectsDir = variableLine(key(Var::OBJECTS_DIR));
         if (objectsDir == latin1(".\\"))
             objectsDir = ZString();
-        const ZString escapedObjectsDir = escapedVariableLine(ProKey("OBJECTS_DIR"));
+        const ZString escapedObjectsDir = escapedVariableLine(key(Var::OBJECTS_DIR));
         const auto writeBatchRules
             = [&](const ZString &dir, const ZStringList &extensions, const char *command) {
-                  ZString text = variableLine(ProKey(command));
+                  ZString text = variableLine(key(command));
                   text.replace(latin1("$@"), escapedObjectsDir);
                   for (const ZString &extension : extensions) {
                       t << "{" << escapeDependencyPath(dir) << "}" << extension << "{"
@@ -125,8 +126,8 @@ void NmakeMakefileGenerator::writeImplicitRulesPart(ZTextStream &t)
         for (auto it = sourceDirs.constBegin(); it != sourceDirs.constEnd(); ++it) {
             if (it->isEmpty())
                 continue;
-            writeBatchRules(*it, Option::cppExtensions, "VORN_RUN_CXX_IMP_BATCH");
-            writeBatchRules(*it, Option::cExtensions, "VORN_RUN_CC_IMP_BATCH");
+            writeBatchRules(*it, Option::cppExtensions, Var::VORN_RUN_CXX_IMP_BATCH);
+            writeBatchRules(*it, Option::cExtensions, Var::VORN_RUN_CC_IMP_BATCH);
         }
         return;
     }
@@ -134,25 +135,25 @@ void NmakeMakefileGenerator::writeImplicitRulesPart(ZTextStream &t)
     // 8. One implicit rule per source extension.
     for (const ZString &extension : Option::cppExtensions) {
         t << extension << Option::objExtension << ":\n\t"
-          << variableLine(ProKey("VORN_RUN_CXX_IMP")) << "\n\n";
+          << variableLine(key(Var::VORN_RUN_CXX_IMP)) << "\n\n";
     }
     for (const ZString &extension : Option::cExtensions) {
-        t << extension << Option::objExtension << ":\n\t" << variableLine(ProKey("VORN_RUN_CC_IMP"))
+        t << extension << Option::objExtension << ":\n\t" << variableLine(key(Var::VORN_RUN_CC_IMP))
           << "\n\n";
     }
 }
 
 void NmakeMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
 {
-    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
 
     // 1 to 3. "first", "all" and the prerequisites of the target.
     t << "first: all\n";
     t << "all: "
       << escapeDependencyPath(fixifyPath(Option::outputFile.fileName(), FixifyDefault, true)) << " "
-      << dependencyVariableLine(ProKey("ALL_DEPS")) << " $(DESTDIR_TARGET)\n\n";
-    t << "$(DESTDIR_TARGET): " << dependencyVariableLine(ProKey("PRE_TARGETDEPS")) << " $(OBJECTS) "
-      << dependencyVariableLine(ProKey("POST_TARGETDEPS"));
+      << dependencyVariableLine(key(Var::ALL_DEPS)) << " $(DESTDIR_TARGET)\n\n";
+    t << "$(DESTDIR_TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " $(OBJECTS) "
+      << dependencyVariableLine(key(Var::POST_TARGETDEPS));
 
     // 4. An aux project builds nothing.
     if (templateName == "aux") {
@@ -161,17 +162,17 @@ void NmakeMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
     }
 
     // 5. The pre-link command.
-    if (!project->isEmpty(ProKey("VORN_PRE_LINK")))
-        t << "\n\t" << variableLine(ProKey("VORN_PRE_LINK"));
+    if (!project->isEmpty(key(Var::VORN_PRE_LINK)))
+        t << "\n\t" << variableLine(key(Var::VORN_PRE_LINK));
 
     // 6 to 8. The archive or link command, with the manifest where it is embedded.
     const bool embedManifest = (templateName == "app" && configActive("embed_manifest_exe"))
         || (templateName == "lib" && configActive("embed_manifest_dll")
             && !(configActive("plugin") && configActive("no_plugin_manifest")));
     if (configActive("staticlib")) {
-        t << "\n\t$(LIBAPP) $(LIBFLAGS) " << variableLine(ProKey("VORN_LINK_O_FLAG"))
+        t << "\n\t$(LIBAPP) $(LIBFLAGS) " << variableLine(key(Var::VORN_LINK_O_FLAG))
           << "$(DESTDIR_TARGET) @<<\n\t  ";
-        writeResponseList(t, project->values(ProKey("OBJECTS")));
+        writeResponseList(t, project->values(key(Var::OBJECTS)));
         t << "<<";
     } else if (!embedManifest) {
         t << "\n\t";
@@ -181,17 +182,17 @@ void NmakeMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
     }
 
     // 9, 10. The post-link command, and the end of the rule.
-    if (!project->isEmpty(ProKey("VORN_POST_LINK")))
-        t << "\n\t" << variableLine(ProKey("VORN_POST_LINK"));
+    if (!project->isEmpty(key(Var::VORN_POST_LINK)))
+        t << "\n\t" << variableLine(key(Var::VORN_POST_LINK));
     t << "\n";
 }
 
 void NmakeMakefileGenerator::writeManifestLink(ZTextStream &t, const ZString &templateName)
 {
-    const ZString target = variableLine(ProKey("DEST_TARGET"));
+    const ZString target = variableLine(key(Var::DEST_TARGET));
     const int version = msvcVersionNumber();
     ZString extraOptions;
-    ZString manifest = project->first(ProKey("VORN_MANIFEST")).toZString();
+    ZString manifest = project->first(key(Var::VORN_MANIFEST)).toZString();
 
     // 1. Without a manifest of the project's the linker writes one: into a file
     // before 12.0, straight into the binary from 12.0 on.
@@ -200,7 +201,7 @@ void NmakeMakefileGenerator::writeManifestLink(ZTextStream &t, const ZString &te
         if (version < 1200) {
             manifest = target + latin1(".embed.manifest");
             extraOptions = latin1("/MANIFEST /MANIFESTFILE:") + escapeFilePath(manifest);
-            project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(manifest));
+            project->valuesRef(key(Var::VORN_CLEAN)).append(ProString(manifest));
         } else {
             extraOptions = latin1("/MANIFEST:embed");
         }
@@ -212,7 +213,7 @@ void NmakeMakefileGenerator::writeManifestLink(ZTextStream &t, const ZString &te
     const ZString resourceId = latin1(templateName == latin1("app") ? "1" : "2");
     bool incremental = true;
     const ZRegExp incrementalOff(latin1("(/|-)INCREMENTAL:NO"), Zu::CaseSensitive);
-    const ProStringList linkerFlags = project->values(ProKey("VORN_LFLAGS"));
+    const ProStringList linkerFlags = project->values(key(Var::VORN_LFLAGS));
     for (const ProString &flag : linkerFlags) {
         if (flag.toZString().indexOf(incrementalOff) != -1) {
             incremental = false;
@@ -225,8 +226,8 @@ void NmakeMakefileGenerator::writeManifestLink(ZTextStream &t, const ZString &te
     if (version < 1200 && incremental) {
         const ZString rc = target + latin1("_manifest.rc");
         const ZString res = target + latin1("_manifest.res");
-        project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(rc));
-        project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(res));
+        project->valuesRef(key(Var::VORN_CLEAN)).append(ProString(rc));
+        project->valuesRef(key(Var::VORN_CLEAN)).append(ProString(res));
         const ZString rcFile = escapeFilePath(rc);
         const ZString resFile = escapeFilePath(res);
         t << "\n\techo " << resourceId
@@ -235,7 +236,7 @@ void NmakeMakefileGenerator::writeManifestLink(ZTextStream &t, const ZString &te
         if (linkerManifest) {
             const ZString manifestFile = escapeFilePath(manifest);
             const ZString backup = target + latin1("_manifest.bak");
-            project->valuesRef(ProKey("VORN_CLEAN")).append(ProString(backup));
+            project->valuesRef(key(Var::VORN_CLEAN)).append(ProString(backup));
             const ZString backupFile = escapeFilePath(backup);
             t << "\n\tif not exist $(DESTDIR_TARGET) if exist " << manifestFile << " del "
               << manifestFile;
@@ -273,8 +274,8 @@ void NmakeMakefileGenerator::writeLinkCommand(
     t << "$(LINKER) $(LFLAGS)";
     if (!extraOptions.isEmpty())
         t << " " << extraOptions;
-    t << " " << variableLine(ProKey("VORN_LINK_O_FLAG")) << "$(DESTDIR_TARGET) @<<\n";
-    writeResponseList(t, project->values(ProKey("OBJECTS")));
+    t << " " << variableLine(key(Var::VORN_LINK_O_FLAG)) << "$(DESTDIR_TARGET) @<<\n";
+    writeResponseList(t, project->values(key(Var::OBJECTS)));
     t << "$(LIBS)\n";
     if (!extraInline.isEmpty())
         t << extraInline << "\n";
@@ -306,7 +307,7 @@ void NmakeMakefileGenerator::writeResponseList(ZTextStream &t, const ProStringLi
 int NmakeMakefileGenerator::msvcVersionNumber()
 {
     bool ok = false;
-    const float version = project->first(ProKey("MSVC_VER")).toZString().toFloat(&ok);
+    const float version = project->first(key(Var::MSVC_VER)).toZString().toFloat(&ok);
     if (!ok)
         return 800;
     // Rounded to the nearest tenth first: "14.2" as a float times 100 falls just

@@ -4,6 +4,7 @@
 #include "vcfilter.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "vcconfiguration.h"
 #include "vcproject.h"
@@ -135,14 +136,17 @@ bool VCFilter::addCustomBuildForFile(const VCFilterFile &file)
         if (!builtIn && !Project->extraCompilerAccepts(ProString(compiler), input))
             continue;
 
-        const ZString outputPattern = project->first(key(compiler, ".output")).toZString();
-        const ZString commands = project->values(key(compiler, ".commands")).join(ZChar(u' '));
-        const ZString name = project->values(key(compiler, ".name")).join(ZChar(u' '));
-        const ZStringList depends = project->values(key(compiler, ".depends")).toZStringList();
+        const ZString outputPattern
+            = project->first(key(compiler, Var::Member::output)).toZString();
+        const ZString commands
+            = project->values(key(compiler, Var::Member::commands)).join(ZChar(u' '));
+        const ZString name = project->values(key(compiler, Var::Member::name)).join(ZChar(u' '));
+        const ZStringList depends
+            = project->values(key(compiler, Var::Member::depends)).toZStringList();
         const ZString dependCommand
-            = project->values(key(compiler, ".depend_command")).join(ZChar(u' '));
+            = project->values(key(compiler, Var::Member::depend_command)).join(ZChar(u' '));
         const bool combined
-            = project->values(key(compiler, ".CONFIG")).contains(ProString("combine"));
+            = project->values(key(compiler, Var::Member::CONFIG)).contains(ProString("combine"));
 
         ZString output = fixedTargetPath(Project->replaceCompilerPlaceholders(
             outputPattern, input, ZString(), MakefileGenerator::QuotingNone));
@@ -182,7 +186,7 @@ bool VCFilter::addCustomBuildForFile(const VCFilterFile &file)
                 commands, input, output, MakefileGenerator::QuotingMakefile);
         } else {
             ZStringList inputs;
-            const ProStringList inputVariables = project->values(key(compiler, ".input"));
+            const ProStringList inputVariables = project->values(key(compiler, Var::Member::input));
             for (const ProString &variable : inputVariables) {
                 const ProStringList files = project->values(ProKey(variable));
                 for (const ProString &inputFile : files) {

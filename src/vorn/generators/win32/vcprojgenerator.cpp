@@ -3,6 +3,8 @@
 // placeholders it adds to extra compilers' commands.
 #include "vcprojgenerator.h"
 
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "vcprojectwriter.h"
 
 #include "option.h"
@@ -41,7 +43,7 @@ VcprojGenerator::~VcprojGenerator() { }
 
 bool VcprojGenerator::templateIs(const char *name) const
 {
-    return project->first(ProKey("TEMPLATE")) == ZLatin1String(name);
+    return project->first(key(Var::TEMPLATE)) == ZLatin1String(name);
 }
 
 bool VcprojGenerator::inBuildPass() const
@@ -104,7 +106,7 @@ bool VcprojGenerator::writeMakefileBody(ZTextStream &t)
     // The passes of several builds are written by the generator that collects
     // them; a single build has no such generator and writes its own
     // configuration.
-    if (inBuildPass() && project->values(ProKey("BUILDS")).size() != 1)
+    if (inBuildPass() && project->values(key(Var::BUILDS)).size() != 1)
         return true;
 
     debugMessage(1, "Generator: MSVC.NET: Writing single configuration project file");
@@ -116,7 +118,7 @@ bool VcprojGenerator::writeBuildsMakefile()
 {
     ZTextStream t(&Option::outputFile);
 
-    const ProKey failedRequirements("VORN_FAILED_REQUIREMENTS");
+    const ProKey failedRequirements = key(Var::VORN_FAILED_REQUIREMENTS);
     if (!project->isEmpty(failedRequirements)) {
         fprintf(stderr, "Project file not generated because all requirements not met:\n\t%s\n",
             variableLine(failedRequirements).toLatin1().constData());
@@ -150,11 +152,11 @@ bool VcprojGenerator::writeBuildsMakefile()
         && first->singleProject.Name == mergedPasses.at(1)->singleProject.Name)
         mergedPasses.first()->writePrlFileIfWanted();
 
-    merged.Name = project->first(ProKey("VORN_PROJECT_NAME")).toZString();
+    merged.Name = project->first(key(Var::VORN_PROJECT_NAME)).toZString();
     merged.Version = first->singleProject.Version;
     merged.SdkVersion = first->singleProject.SdkVersion;
     merged.ProjectGUID = projectGuidText();
-    merged.Keyword = project->first(ProKey("VCPROJ_KEYWORD")).toZString();
+    merged.Keyword = project->first(key(Var::VCPROJ_KEYWORD)).toZString();
     merged.SccProjectName = first->singleProject.SccProjectName;
     merged.SccLocalPath = first->singleProject.SccLocalPath;
     merged.PlatformName = first->singleProject.PlatformName;
@@ -168,7 +170,7 @@ bool VcprojGenerator::mergeBuildPass(MakefileGenerator *other)
         warnMessage(WarnLogic, "VcprojGenerator: Cannot merge null project.");
         return false;
     }
-    const ProKey generatorKey("MAKEFILE_GENERATOR");
+    const ProKey generatorKey = key(Var::MAKEFILE_GENERATOR);
     // A pass with another template gets another kind of generator under the same
     // MAKEFILE_GENERATOR; it is no project to merge either.
     VcprojGenerator *pass = dynamic_cast<VcprojGenerator *>(other);
@@ -194,10 +196,10 @@ bool VcprojGenerator::openOutputFile(ZSaveFile &file, const ZString &)
     }
     if (!directory.isEmpty() || name.isEmpty()) {
         const ProString extension = project->first(
-            ProKey(templateIs("vcsubdirs") ? "VCSOLUTION_EXTENSION" : "VCPROJ_EXTENSION"));
-        ProString baseName = project->first(ProKey("TARGET"));
-        if (!project->isEmpty(ProKey("MAKEFILE")))
-            baseName = project->first(ProKey("MAKEFILE"));
+            key(templateIs("vcsubdirs") ? Var::VCSOLUTION_EXTENSION : Var::VCPROJ_EXTENSION));
+        ProString baseName = project->first(key(Var::TARGET));
+        if (!project->isEmpty(key(Var::MAKEFILE)))
+            baseName = project->first(key(Var::MAKEFILE));
         file.setFileName(directory + baseName.toZString() + extension.toZString());
     }
     return MakefileGenerator::openOutputFile(file, ZString());
@@ -209,18 +211,18 @@ ZString VcprojGenerator::replaceCompilerPlaceholders(const ZString &text, const 
     ZString result = MakefileGenerator::replaceCompilerPlaceholders(text, inputs, outputs, quoting);
 
     // Computed once; a project may also set them itself.
-    const ProKey definesKey("VCPROJ_MAKEFILE_DEFINES");
+    const ProKey definesKey = key(Var::VCPROJ_MAKEFILE_DEFINES);
     if (project->values(definesKey).isEmpty()) {
         const ZString glue = ZStringLiteral(" -D");
-        const ZString defines = variableGlue(ProKey("PRL_EXPORT_DEFINES"), glue, glue, ZString())
-            + variableGlue(ProKey("DEFINES"), glue, glue, ZString());
+        const ZString defines = variableGlue(key(Var::PRL_EXPORT_DEFINES), glue, glue, ZString())
+            + variableGlue(key(Var::DEFINES), glue, glue, ZString());
         project->valuesRef(definesKey).append(ProString(defines));
     }
     result.replace(ZLatin1String("$(DEFINES)"), project->first(definesKey).toZString());
 
-    const ProKey includesKey("VCPROJ_MAKEFILE_INCPATH");
+    const ProKey includesKey = key(Var::VCPROJ_MAKEFILE_INCPATH);
     if (project->values(includesKey).isEmpty()) {
-        const ZString includes = variableLine(ProKey("MSVCPROJ_INCPATH"));
+        const ZString includes = variableLine(key(Var::MSVCPROJ_INCPATH));
         if (!includes.isEmpty())
             project->valuesRef(includesKey).append(ProString(includes));
     }

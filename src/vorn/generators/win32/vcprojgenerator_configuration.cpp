@@ -5,6 +5,8 @@
 // configuration takes values the compiler and linker set-ups produced.
 #include "vcprojgenerator.h"
 
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -49,7 +51,7 @@ ZString VcprojGenerator::platformToolset()
 bool VcprojGenerator::isStandardTargetSuffix(const ZString &suffix)
 {
     const char *standard = "lib";
-    if (!project->isEmpty(ProKey("VORN_APP_FLAG")))
+    if (!project->isEmpty(key(Var::VORN_APP_FLAG)))
         standard = "exe";
     else if (configActive("shared"))
         standard = "dll";
@@ -60,7 +62,7 @@ void VcprojGenerator::initConfiguration()
 {
     VCConfiguration &config = singleProject.Configuration;
     config.suppressUnknownOptionWarnings = configActive("suppress_vcproj_warnings");
-    config.CompilerVersion = parseMsvcVersion(project->first(ProKey("MSVC_VER")).toZString());
+    config.CompilerVersion = parseMsvcVersion(project->first(key(Var::MSVC_VER)).toZString());
 
     config.WinRT = config.CompilerVersion >= MsvcVersion11_0 && configActive("winrt");
     if (config.WinRT) {
@@ -90,7 +92,7 @@ void VcprojGenerator::initConfiguration()
     else
         config.ConfigurationType = 1;
 
-    config.OutputDirectory = project->first(ProKey("DESTDIR")).toZString();
+    config.OutputDirectory = project->first(key(Var::DESTDIR)).toZString();
     if (config.OutputDirectory.isEmpty())
         config.OutputDirectory = ZStringLiteral(".");
     if (!config.OutputDirectory.endsWith(ZChar(u'\\')))
@@ -99,42 +101,42 @@ void VcprojGenerator::initConfiguration()
     if (config.CompilerVersion >= MsvcVersion10_0) {
         config.PlatformToolset = platformToolset();
         const ZFileInfo target
-            = cachedFileInfo(project->first(ProKey("MSVCPROJ_TARGET")).toZString());
+            = cachedFileInfo(project->first(key(Var::MSVCPROJ_TARGET)).toZString());
         config.PrimaryOutput = target.completeBaseName();
         const ZString suffix = target.suffix();
         if (!isStandardTargetSuffix(suffix))
             config.PrimaryOutputExtension = ZChar(u'.') + suffix;
     }
 
-    ZString configurationName = project->values(ProKey("BUILD_NAME")).join(ZChar(u' '));
+    ZString configurationName = project->values(key(Var::BUILD_NAME)).join(ZChar(u' '));
     if (configurationName.isEmpty())
         configurationName = debug ? ZStringLiteral("Debug") : ZStringLiteral("Release");
     config.ConfigurationName = configurationName;
-    if (project->isEmpty(ProKey("VCPROJ_ARCH")))
+    if (project->isEmpty(key(Var::VCPROJ_ARCH)))
         config.Name = configurationName
             + (targetIs64Bit ? ZStringLiteral("|x64") : ZStringLiteral("|Win32"));
     else
         config.Name
-            = configurationName + ZChar(u'|') + project->first(ProKey("VCPROJ_ARCH")).toZString();
+            = configurationName + ZChar(u'|') + project->first(key(Var::VCPROJ_ARCH)).toZString();
 
-    const auto text = [this](const char *name) { return project->first(ProKey(name)).toZString(); };
+    const auto text = [this](const char *name) { return project->first(key(name)).toZString(); };
     config.ATLMinimizesCRunTimeLibraryUsage
-        = text("ATLMinimizesCRunTimeLibraryUsage").isEmpty() ? TriState::No : TriState::Yes;
-    const ZString browseInformation = text("BuildBrowserInformation");
+        = text(Var::ATLMinimizesCRunTimeLibraryUsage).isEmpty() ? TriState::No : TriState::Yes;
+    const ZString browseInformation = text(Var::BuildBrowserInformation);
     config.BuildBrowserInformation = browseInformation.isEmpty()
         ? TriState::Unset
         : static_cast<TriState>(settingNumber(browseInformation));
-    const ZString characterSet = text("CharacterSet");
+    const ZString characterSet = text(Var::CharacterSet);
     config.CharacterSet
         = characterSet.isEmpty() ? (config.WinRT ? 1 : 0) : settingNumber(characterSet);
-    config.DeleteExtensionsOnClean = text("DeleteExtensionsOnClean");
+    config.DeleteExtensionsOnClean = text(Var::DeleteExtensionsOnClean);
     config.ImportLibrary = config.linker.ImportLibrary;
-    config.IntermediateDirectory = text("OBJECTS_DIR");
+    config.IntermediateDirectory = text(Var::OBJECTS_DIR);
     config.WholeProgramOptimization = config.compiler.WholeProgramOptimization;
-    const ZString useOfAtl = text("UseOfATL");
+    const ZString useOfAtl = text(Var::UseOfATL);
     if (!useOfAtl.isEmpty())
         config.UseOfATL = settingNumber(useOfAtl);
-    const ZString useOfMfc = text("UseOfMfc");
+    const ZString useOfMfc = text(Var::UseOfMfc);
     if (!useOfMfc.isEmpty())
         config.UseOfMfc = settingNumber(useOfMfc);
 
@@ -155,7 +157,7 @@ void VcprojGenerator::initCompilerTool()
     VCConfiguration &config = singleProject.Configuration;
     VCCLCompilerTool &compiler = config.compiler;
 
-    ZString objectDir = project->first(ProKey("OBJECTS_DIR")).toZString();
+    ZString objectDir = project->first(key(Var::OBJECTS_DIR)).toZString();
     if (objectDir.isEmpty())
         objectDir = ZStringLiteral(".\\");
     // Newer versions write no optimisation unless one is set; the flags parsed
@@ -170,50 +172,50 @@ void VcprojGenerator::initCompilerTool()
         compiler.UsePrecompiledHeader = 3;
         compiler.PrecompiledHeaderFile = ZLatin1String("$(IntDir)\\") + pchFile;
         compiler.PrecompiledHeaderThrough
-            = project->first(ProKey("PRECOMPILED_HEADER")).toZString();
-        compiler.ForcedIncludeFiles = project->values(ProKey("PRECOMPILED_HEADER")).toZStringList();
+            = project->first(key(Var::PRECOMPILED_HEADER)).toZString();
+        compiler.ForcedIncludeFiles = project->values(key(Var::PRECOMPILED_HEADER)).toZStringList();
         // Minimal rebuild does not mix with precompiled headers in these versions.
         if (config.CompilerVersion <= MsvcVersion7_1) {
-            for (const char *variable : { "VORN_CFLAGS_DEBUG", "VORN_CXXFLAGS_DEBUG" }) {
-                ProStringList &flags = project->valuesRef(ProKey(variable));
+            for (const char *variable : { Var::VORN_CFLAGS_DEBUG, Var::VORN_CXXFLAGS_DEBUG }) {
+                ProStringList &flags = project->valuesRef(key(variable));
                 flags.removeAll("-Gm");
                 flags.removeAll("/Gm");
             }
         }
     }
 
-    parseToolOptions(compiler, project->values(ProKey("VORN_CXXFLAGS")));
+    parseToolOptions(compiler, project->values(key(Var::VORN_CXXFLAGS)));
 
     if (configActive("windows"))
         compiler.PreprocessorDefinitions.append(ZStringLiteral("_WINDOWS"));
     else if (configActive("console"))
         compiler.PreprocessorDefinitions.append(ZStringLiteral("_CONSOLE"));
-    compiler.PreprocessorDefinitions += project->values(ProKey("DEFINES")).toZStringList();
+    compiler.PreprocessorDefinitions += project->values(key(Var::DEFINES)).toZStringList();
     compiler.PreprocessorDefinitions
-        += project->values(ProKey("PRL_EXPORT_DEFINES")).toZStringList();
+        += project->values(key(Var::PRL_EXPORT_DEFINES)).toZStringList();
 
-    parseToolOptions(compiler, project->values(ProKey("MSVCPROJ_INCPATH")));
+    parseToolOptions(compiler, project->values(key(Var::MSVCPROJ_INCPATH)));
 }
 
 void VcprojGenerator::initLibrarianTool()
 {
     VCLibrarianTool &librarian = singleProject.Configuration.librarian;
     librarian.OutputFile
-        = ZLatin1String("$(OutDir)\\") + project->first(ProKey("MSVCPROJ_TARGET")).toZString();
-    librarian.AdditionalOptions += project->values(ProKey("VORN_LIBFLAGS")).toZStringList();
+        = ZLatin1String("$(OutDir)\\") + project->first(key(Var::MSVCPROJ_TARGET)).toZString();
+    librarian.AdditionalOptions += project->values(key(Var::VORN_LIBFLAGS)).toZStringList();
 }
 
 void VcprojGenerator::initLinkerTool()
 {
     VCLinkerTool &linker = singleProject.Configuration.linker;
-    parseToolOptions(linker, project->values(ProKey("VORN_LFLAGS")));
+    parseToolOptions(linker, project->values(key(Var::VORN_LFLAGS)));
 
-    if (!project->isEmpty(ProKey("DEF_FILE")))
-        linker.ModuleDefinitionFile = project->first(ProKey("DEF_FILE")).toZString();
+    if (!project->isEmpty(key(Var::DEF_FILE)))
+        linker.ModuleDefinitionFile = project->first(key(Var::DEF_FILE)).toZString();
 
     static const ZString libraryPath = ZStringLiteral("/LIBPATH:");
-    for (const char *variable : { "VORN_LIBS", "VORN_LIBS_PRIVATE" }) {
-        for (const ProString &flag : fixLibFlags(ProKey(variable))) {
+    for (const char *variable : { Var::VORN_LIBS, Var::VORN_LIBS_PRIVATE }) {
+        for (const ProString &flag : fixLibFlags(key(variable))) {
             const ZString value = flag.toZString();
             if (value.startsWith(libraryPath))
                 linker.AdditionalLibraryDirectories.append(value.mid(libraryPath.size()));
@@ -223,7 +225,7 @@ void VcprojGenerator::initLinkerTool()
     }
 
     linker.OutputFile
-        = ZLatin1String("$(OutDir)\\") + project->first(ProKey("MSVCPROJ_TARGET")).toZString();
+        = ZLatin1String("$(OutDir)\\") + project->first(key(Var::MSVCPROJ_TARGET)).toZString();
 }
 
 void VcprojGenerator::initManifestTool()
@@ -243,13 +245,13 @@ void VcprojGenerator::initResourceTool()
 
     // Without definitions of its own the resource compiler sees the compiler's,
     // which do not hold "NDEBUG" yet.
-    const ProStringList &rcDefines = project->values(ProKey("RC_DEFINES"));
+    const ProStringList &rcDefines = project->values(key(Var::RC_DEFINES));
     if (!rcDefines.isEmpty())
         resource.PreprocessorDefinitions = rcDefines.toZStringList();
     else
         resource.PreprocessorDefinitions = config.compiler.PreprocessorDefinitions;
 
-    for (const ProString &value : project->values(ProKey("RC_INCLUDEPATH"))) {
+    for (const ProString &value : project->values(key(Var::RC_INCLUDEPATH))) {
         ZString path = fixifyPath(value.toZString(), FixifyDefault, true);
         // The fixed path is in the target's separators; whether it is relative is
         // asked of its host form, so that an absolute path stays as it is.
@@ -285,13 +287,13 @@ void setEventCommands(VCEventTool &event, const ZString &commands)
 void VcprojGenerator::initPostBuildEvent()
 {
     VCPostBuildEventTool &event = singleProject.Configuration.postBuild;
-    const ProKey postLink("VORN_POST_LINK");
+    const ProKey postLink = key(Var::VORN_POST_LINK);
     if (!project->isEmpty(postLink))
         setEventCommands(event, variableLine(postLink));
 
-    const ProKey copyDll("MSVCPROJ_COPY_DLL");
+    const ProKey copyDll = key(Var::MSVCPROJ_COPY_DLL);
     if (!project->isEmpty(copyDll)) {
-        event.Description += variableLine(ProKey("MSVCPROJ_COPY_DLL_DESC"));
+        event.Description += variableLine(key(Var::MSVCPROJ_COPY_DLL_DESC));
         event.CommandLine.append(variableLine(copyDll));
         event.ExcludedFromBuild = TriState::No;
     }
@@ -299,7 +301,7 @@ void VcprojGenerator::initPostBuildEvent()
 
 void VcprojGenerator::initPreLinkEvent()
 {
-    const ProKey preLink("VORN_PRE_LINK");
+    const ProKey preLink = key(Var::VORN_PRE_LINK);
     if (!project->isEmpty(preLink))
         setEventCommands(singleProject.Configuration.preLink, variableLine(preLink));
 }

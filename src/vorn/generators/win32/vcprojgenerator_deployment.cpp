@@ -10,10 +10,12 @@
 #include "vcprojgenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
 
+#include "latin1text.h"
 #include "zdir.h"
 #include "zdiriterator.h"
 #include "zfileinfo.h"
@@ -67,24 +69,24 @@ void VcprojGenerator::initDeployment()
         deploymentGroup.Project = this;
         deploymentGroup.Config = &config;
     } else {
-        remoteDirectory = project->values(ProKey("deploy.path")).join(ZChar(u' '));
+        remoteDirectory = project->values(key(Var::deploy_path)).join(ZChar(u' '));
         if (remoteDirectory.isEmpty())
             remoteDirectory = ZLatin1String("%CSIDL_PROGRAM_FILES%\\")
-                + project->first(ProKey("TARGET")).toZString();
+                + project->first(key(Var::TARGET)).toZString();
         if (remoteDirectory.endsWith(ZChar(u'/')) || remoteDirectory.endsWith(ZChar(u'\\')))
             remoteDirectory.chop(1);
         deployment.RemoteDirectory = remoteDirectory;
     }
 
     // 2. The DLLs of the linked libraries, and the platform plug-in once.
-    const ProStringList dllFolders = project->values(ProKey("VORN_DLL_PATHS"));
+    const ProStringList dllFolders = project->values(key(Var::VORN_DLL_PATHS));
     const bool skipLibraries = dllFolders.isEmpty()
-        || (winrt && project->first(ProKey("MSVC_VER")).toZString() == ZLatin1String("14.0"));
+        || (winrt && project->first(key(Var::MSVC_VER)).toZString() == ZLatin1String("14.0"));
     if (!skipLibraries) {
         static const ZString libraryPath = ZStringLiteral("/LIBPATH:");
         bool pluginDeployed = false;
-        ProStringList libraries = project->values(ProKey("VORN_LIBS"));
-        libraries += project->values(ProKey("VORN_LIBS_PRIVATE"));
+        ProStringList libraries = project->values(key(Var::VORN_LIBS));
+        libraries += project->values(key(Var::VORN_LIBS_PRIVATE));
         for (const ProString &value : libraries) {
             ZString name = value.toZString();
             name.replace(ZChar(u'\\'), ZChar(u'/'));
@@ -126,9 +128,9 @@ void VcprojGenerator::initDeployment()
     }
 
     // 3. The files of every install set, each below its set's device folder.
-    for (const ProString &installSet : project->values(ProKey("INSTALLS"))) {
+    for (const ProString &installSet : project->values(key(Var::INSTALLS))) {
         const ZString setName = installSet.toZString();
-        ZString device = project->first(ProKey(setName + ZLatin1String(".path"))).toZString();
+        ZString device = project->first(key(setName, Var::Member::path)).toZString();
         if (!winrt) {
             if (device.isEmpty())
                 device = remoteDirectory;
@@ -139,7 +141,7 @@ void VcprojGenerator::initDeployment()
                 device = Option::fixPathString(remoteDirectory + ZChar(u'\\') + device, targetForm);
         }
 
-        for (const ProString &file : project->values(ProKey(setName + ZLatin1String(".files")))) {
+        for (const ProString &file : project->values(key(setName, Var::Member::files))) {
             ZString itemDevice = device;
             const ZString source = Option::fixPathString(file.toZString(), normalForm);
             const ZFileInfo sourceInfo(source);
@@ -186,8 +188,8 @@ void VcprojGenerator::initShipWinTool()
         return;
 
     shipwin.ListFile = ZStringLiteral("$(TargetName).shipwin.$(Platform).$(Configuration)");
-    const ZString base = shellQuote(project->first(ProKey("VORN_SHIPWIN")).toZString())
-        + ZChar(u' ') + project->values(ProKey("SHIPWIN_OPTIONS")).join(ZChar(u' '));
+    const ZString base = shellQuote(project->first(key(Var::VORN_SHIPWIN)).toZString())
+        + ZChar(u' ') + project->values(key(Var::SHIPWIN_OPTIONS)).join(ZChar(u' '));
     shipwin.CommandLine += base
         + ZLatin1String(" -list relative -dir \"$(MSBuildProjectDirectory)\" "
                         "\"$(OutDir)\\$(TargetName).exe\" > ")

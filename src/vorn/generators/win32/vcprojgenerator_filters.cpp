@@ -5,6 +5,7 @@
 #include "vcprojgenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "ioutils.h"
 #include "latin1text.h"
@@ -54,7 +55,7 @@ void VcprojGenerator::initRootFiles()
 {
     // The root group has no texts: the writers know it by its place.
     VCFilter &group = singleProject.RootFiles;
-    group.addFiles(project->values(ProKey("RC_FILE")));
+    group.addFiles(project->values(key(Var::RC_FILE)));
     attachGroup(group);
 }
 
@@ -63,7 +64,7 @@ void VcprojGenerator::initSourceFiles()
     VCFilter &group = singleProject.SourceFiles;
     setGroup(group, "Source Files", "cpp;c;cxx;def;odl;idl;hpj;bat;asm;asmx",
         "{4FC737F1-C7A5-4376-A066-2A32D752A2FF}", TriState::Unset);
-    group.addFiles(project->values(ProKey("SOURCES")));
+    group.addFiles(project->values(key(Var::SOURCES)));
     attachGroup(group);
 }
 
@@ -72,7 +73,7 @@ void VcprojGenerator::initHeaderFiles()
     VCFilter &group = singleProject.HeaderFiles;
     setGroup(group, "Header Files", "h;hpp;hxx;hm;inl;inc;xsd",
         "{93995380-89BD-4b04-88EB-625FBE52EBFB}", TriState::Unset);
-    group.addFiles(project->values(ProKey("HEADERS")));
+    group.addFiles(project->values(key(Var::HEADERS)));
     // init has put the precompiled header into HEADERS already; the writers merge
     // the two records of the same path.
     if (pchEnabled)
@@ -85,13 +86,13 @@ void VcprojGenerator::initGeneratedFiles()
     VCFilter &group = singleProject.GeneratedFiles;
     setGroup(group, "Generated Files", "cpp;c;cxx;reflc;h;def;odl;idl;res;",
         "{71ED8ED8-ACB9-4CE9-BBE1-E00B30144E11}", TriState::Unset);
-    group.addFiles(project->values(ProKey("GENERATED_SOURCES")));
-    group.addFiles(project->values(ProKey("GENERATED_FILES")));
-    group.addFiles(project->values(ProKey("IDLSOURCES")));
+    group.addFiles(project->values(key(Var::GENERATED_SOURCES)));
+    group.addFiles(project->values(key(Var::GENERATED_FILES)));
+    group.addFiles(project->values(key(Var::IDLSOURCES)));
     // A compiled resource made from the project's own ".rc" file is no file of the
     // project: the ".rc" file is listed in the root group.
-    if (project->values(ProKey("RC_FILE")).isEmpty())
-        group.addFiles(project->values(ProKey("RES_FILE")));
+    if (project->values(key(Var::RC_FILE)).isEmpty())
+        group.addFiles(project->values(key(Var::RES_FILE)));
     for (auto it = placeholderInputs.cbegin(); it != placeholderInputs.cend(); ++it)
         group.addFile(it.key());
     attachGroup(group);
@@ -102,8 +103,8 @@ void VcprojGenerator::initLexYaccFiles()
     VCFilter &group = singleProject.LexYaccFiles;
     setGroup(
         group, "Lex / Yacc Files", "l;y", "{E12AE0D2-192F-4d59-BD23-7D3FA58D3183}", TriState::No);
-    group.addFiles(project->values(ProKey("LEXSOURCES")));
-    group.addFiles(project->values(ProKey("YACCSOURCES")));
+    group.addFiles(project->values(key(Var::LEXSOURCES)));
+    group.addFiles(project->values(key(Var::YACCSOURCES)));
     attachGroup(group);
 }
 
@@ -112,7 +113,7 @@ void VcprojGenerator::initTranslationFiles()
     VCFilter &group = singleProject.TranslationFiles;
     setGroup(group, "Translation Files", "ts;xlf", "{639EADAA-A684-42e4-A9AD-28FC9BCB8F7C}",
         TriState::No);
-    group.addFiles(project->values(ProKey("TRANSLATIONS")));
+    group.addFiles(project->values(key(Var::TRANSLATIONS)));
     attachGroup(group);
 }
 
@@ -120,7 +121,7 @@ void VcprojGenerator::initFormFiles()
 {
     VCFilter &group = singleProject.FormFiles;
     setGroup(group, "Form Files", "ui", "{99349809-55BA-4b9d-BF79-8FDBB0286EB3}", TriState::No);
-    group.addFiles(project->values(ProKey("FORMS")));
+    group.addFiles(project->values(key(Var::FORMS)));
     attachGroup(group);
 }
 
@@ -130,7 +131,7 @@ void VcprojGenerator::initResourceFiles()
     setGroup(
         group, "Resource Files", "zrc;*", "{D9D6E242-F8AF-46E4-B9FD-80ECBC20BA3E}", TriState::No);
 
-    const ZString dependCommand = project->values(ProKey("bundc.depend_command")).join(ZChar(u' '));
+    const ZString dependCommand = project->values(key(Var::bundc_depend_command)).join(ZChar(u' '));
     if (!dependCommand.isEmpty()) {
         // The command template gets its environment references and separators
         // fixed on its own; each resource name is fixed the same way while it is
@@ -144,7 +145,7 @@ void VcprojGenerator::initResourceFiles()
             + ZStringLiteral(" && ");
 
         ZStringList dependencies;
-        for (const ProString &resource : project->values(ProKey("RESOURCES"))) {
+        for (const ProString &resource : project->values(key(Var::RESOURCES))) {
             const ZString input = Option::fixPathString(resource.toZString(), localFlags);
             const ZString command
                 = replaceCompilerPlaceholders(commandTemplate, input, ZString(), QuotingShell);
@@ -162,7 +163,7 @@ void VcprojGenerator::initResourceFiles()
         group.addFiles(dependencies);
     }
 
-    group.addFiles(project->values(ProKey("RESOURCES")));
+    group.addFiles(project->values(key(Var::RESOURCES)));
     attachGroup(group);
 }
 
@@ -171,14 +172,14 @@ void VcprojGenerator::initDistributionFiles()
     VCFilter &group = singleProject.DistributionFiles;
     setGroup(
         group, "Distribution Files", "*", "{B83CAF91-C7BF-462F-B76C-EA11631F866C}", TriState::No);
-    group.addFiles(project->values(ProKey("DISTFILES")));
+    group.addFiles(project->values(key(Var::DISTFILES)));
     attachGroup(group);
 }
 
 ProString VcprojGenerator::firstInputFileName(const ProString &compiler)
 {
     const ZString name = compiler.toZString();
-    for (const ProString &variable : project->values(key(name, ".input"))) {
+    for (const ProString &variable : project->values(key(name, Var::Member::input))) {
         const ProStringList &files = project->values(ProKey(variable));
         if (!files.isEmpty())
             return files.first();
@@ -188,7 +189,8 @@ ProString VcprojGenerator::firstInputFileName(const ProString &compiler)
 
 ZString VcprojGenerator::firstExpandedOutputFileName(const ProString &compiler)
 {
-    const ZString output = project->first(key(compiler.toZString(), ".output")).toZString();
+    const ZString output
+        = project->first(key(compiler.toZString(), Var::Member::output)).toZString();
     return replaceCompilerPlaceholders(
         output, firstInputFileName(compiler).toZString(), ZString(), QuotingNone);
 }
@@ -196,9 +198,9 @@ ZString VcprojGenerator::firstExpandedOutputFileName(const ProString &compiler)
 void VcprojGenerator::initExtraCompilerOutputs()
 {
     // The variables whose files the fixed groups list already.
-    static const char *const standardVariables[]
-        = { "FORMS", "GENERATED_FILES", "GENERATED_SOURCES", "HEADERS", "IDLSOURCES", "LEXSOURCES",
-              "RC_FILE", "RESOURCES", "RES_FILE", "SOURCES", "TRANSLATIONS", "YACCSOURCES" };
+    static const char *const standardVariables[] = { Var::FORMS, Var::GENERATED_FILES,
+        Var::GENERATED_SOURCES, Var::HEADERS, Var::IDLSOURCES, Var::LEXSOURCES, Var::RC_FILE,
+        Var::RESOURCES, Var::RES_FILE, Var::SOURCES, Var::TRANSLATIONS, Var::YACCSOURCES };
     const auto isStandard = [](const ProString &variable) {
         for (const char *standard : standardVariables) {
             if (variable == ZLatin1String(standard))
@@ -207,11 +209,11 @@ void VcprojGenerator::initExtraCompilerOutputs()
         return false;
     };
 
-    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compilerValue : compilers) {
         const ZString compiler = compilerValue.toZString();
         VCFilter group;
-        group.Name = project->first(key(compiler, ".name")).toZString();
+        group.Name = project->first(key(compiler, Var::Member::name)).toZString();
         if (group.Name.isEmpty())
             group.Name = compiler;
         group.UniqueIdentifier
@@ -221,10 +223,10 @@ void VcprojGenerator::initExtraCompilerOutputs()
         const bool builtinOutput = hasBuiltinCompiler(firstExpandedOutputFileName(compilerValue));
         // An output that goes into another variable is listed by that variable's
         // group.
-        if (!builtinOutput && !project->first(key(compiler, ".variable_out")).isEmpty())
+        if (!builtinOutput && !project->first(key(compiler, Var::Member::variable_out)).isEmpty())
             continue;
 
-        const ProStringList inputVariables = project->values(key(compiler, ".input"));
+        const ProStringList inputVariables = project->values(key(compiler, Var::Member::input));
         if (builtinOutput) {
             // Visual Studio compiles the outputs; the group shows the inputs that
             // no fixed group lists.
@@ -240,14 +242,14 @@ void VcprojGenerator::initExtraCompilerOutputs()
                         cleanTargetForm));
                 }
             }
-        } else if (project->values(key(compiler, ".CONFIG")).contains("combine")) {
+        } else if (project->values(key(compiler, Var::Member::CONFIG)).contains("combine")) {
             // The one output of all inputs.
-            const ZString output = project->first(key(compiler, ".output")).toZString();
+            const ZString output = project->first(key(compiler, Var::Member::output)).toZString();
             group.addFile(Option::fixPathString(
                 replaceCompilerPlaceholders(output, ZString(), ZString(), QuotingNone),
                 cleanTargetForm));
         } else if (!inputVariables.isEmpty()) {
-            const ZString output = project->first(key(compiler, ".output")).toZString();
+            const ZString output = project->first(key(compiler, Var::Member::output)).toZString();
             for (const ProString &file : project->values(ProKey(inputVariables.first()))) {
                 const ZString input = file.toZString();
                 if (!extraCompilerInputs.contains(input))

@@ -2,6 +2,8 @@
 // the same GUID on every machine and in every run.
 #include "vcprojgenerator.h"
 
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -40,13 +42,13 @@ ZString VcprojGenerator::storedGuidForm(const ZUuid &guid)
 
 ZUuid VcprojGenerator::projectGuid(const ZString &path)
 {
-    const ProKey guidKey("GUID");
+    const ProKey guidKey = key(Var::GUID);
     ZUuid guid = ZUuid::fromString(project->first(guidKey).toZString());
     bool valid = !guid.isNull();
     if (!path.isEmpty())
         guid = nameBasedGuid(path, &valid);
     else if (guid.isNull())
-        guid = nameBasedGuid(project->first(ProKey("VORN_MAKEFILE")).toZString(), &valid);
+        guid = nameBasedGuid(project->first(key(Var::VORN_MAKEFILE)).toZString(), &valid);
 
     if (guid.isNull() || !valid) {
         guid = ZUuid::createUuid();
@@ -65,7 +67,7 @@ ZUuid VcprojGenerator::projectGuid(const ZString &path)
 
 ZString VcprojGenerator::projectGuidText()
 {
-    const ProKey uuidKey("VORN_UUID");
+    const ProKey uuidKey = key(Var::VORN_UUID);
     if (!project->isEmpty(uuidKey))
         return project->first(uuidKey).toZString();
     return storedGuidForm(projectGuid(ZString()));

@@ -4,6 +4,7 @@
 // files), and the project texts filled before every write.
 #include "vcprojgenerator.h"
 
+#include "generators/projectvariables.h"
 #include "vcprojectwriter.h"
 
 #include "option.h"
@@ -18,7 +19,7 @@
 
 void VcprojGenerator::init()
 {
-    targetIs64Bit = project->first(ProKey("VORN_TARGET.arch")) == ZLatin1String("x86_64");
+    targetIs64Bit = project->first(key(Var::VORN_TARGET_arch)) == ZLatin1String("x86_64");
     writer = createProjectWriter();
     // A solution only reads its sub-projects; it has no target of its own.
     if (templateIs("vcsubdirs"))
@@ -26,41 +27,41 @@ void VcprojGenerator::init()
 
     debugMessage(1, "Generator: MSVC.NET: Initializing variables");
     if (templateIs("vcapp"))
-        project->valuesRef(ProKey("VORN_APP_FLAG")).append(ProString("1"));
+        project->valuesRef(key(Var::VORN_APP_FLAG)).append(ProString("1"));
     else if (templateIs("vclib"))
-        project->valuesRef(ProKey("VORN_LIB_FLAG")).append(ProString("1"));
+        project->valuesRef(key(Var::VORN_LIB_FLAG)).append(ProString("1"));
     processVariables();
 
     // The linker's image version takes at most major.minor.
-    ZString version = project->first(ProKey("VERSION_PE_HEADER")).toZString();
+    ZString version = project->first(key(Var::VERSION_PE_HEADER)).toZString();
     if (version.isEmpty()) {
-        version = project->first(ProKey("VERSION")).toZString();
+        version = project->first(key(Var::VERSION)).toZString();
         const int firstDot = version.indexOf(ZChar(u'.'));
         const int secondDot = firstDot < 0 ? -1 : version.indexOf(ZChar(u'.'), firstDot + 1);
         if (secondDot >= 0)
             version = version.left(secondDot);
     }
     if (!version.isEmpty())
-        project->valuesRef(ProKey("VORN_LFLAGS"))
+        project->valuesRef(key(Var::VORN_LFLAGS))
             .append(ProString(ZLatin1String("/VERSION:") + version));
 
     MakefileGenerator::init();
 
-    ProStringList &includeOptions = project->valuesRef(ProKey("MSVCPROJ_INCPATH"));
-    for (const ProString &directory : project->values(ProKey("INCLUDEPATH")))
+    ProStringList &includeOptions = project->valuesRef(key(Var::MSVCPROJ_INCPATH));
+    for (const ProString &directory : project->values(key(Var::INCLUDEPATH)))
         includeOptions.append(
             ProString(ZLatin1String("-I") + escapeFilePath(directory.toZString())));
 
-    const ZString targetFile = Option::fixPathString(project->first(ProKey("TARGET")).toZString(),
+    const ZString targetFile = Option::fixPathString(project->first(key(Var::TARGET)).toZString(),
                                    Option::FixPathExpandEnvVars | Option::FixPathClean
                                        | Option::FixPathToTargetSeparators)
-        + project->first(ProKey("TARGET_EXT")).toZString();
-    project->valuesRef(ProKey("MSVCPROJ_TARGET")) = ProStringList(ProString(targetFile));
+        + project->first(key(Var::TARGET_EXT)).toZString();
+    project->valuesRef(key(Var::MSVCPROJ_TARGET)) = ProStringList(ProString(targetFile));
 
     // The DLL is copied to every DLLDESTDIR after the build. The directories are
     // quoted for cmd, so that a name with "&", "(", ")" or "^" stays one argument
     // and cannot end the copy command.
-    const ProStringList &dllDestinations = project->values(ProKey("DLLDESTDIR"));
+    const ProStringList &dllDestinations = project->values(key(Var::DLLDESTDIR));
     if (configActive("dll") && !dllDestinations.isEmpty()) {
         ZString copyCommand;
         ZString description = ZLatin1String("Copy ") + targetFile + ZLatin1String(" to ");
@@ -74,46 +75,46 @@ void VcprojGenerator::init()
                 description += ZLatin1String(", ");
             description += directory;
         }
-        project->valuesRef(ProKey("MSVCPROJ_COPY_DLL")).append(ProString(copyCommand));
-        project->valuesRef(ProKey("MSVCPROJ_COPY_DLL_DESC")).append(ProString(description));
+        project->valuesRef(key(Var::MSVCPROJ_COPY_DLL)).append(ProString(copyCommand));
+        project->valuesRef(key(Var::MSVCPROJ_COPY_DLL_DESC)).append(ProString(description));
     }
 
     if (templateIs("vcapp")) {
         targetKind = 0;
     } else if (templateIs("vclib")) {
         if (configActive("staticlib")) {
-            project->valuesRef(ProKey("VORN_LIBS")) += project->values(ProKey("RES_FILE"));
+            project->valuesRef(key(Var::VORN_LIBS)) += project->values(key(Var::RES_FILE));
             targetKind = 2;
         } else {
             targetKind = 1;
         }
     }
 
-    pchHeader = project->first(ProKey("PRECOMPILED_HEADER")).toZString();
-    pchSource = project->first(ProKey("PRECOMPILED_SOURCE")).toZString();
+    pchHeader = project->first(key(Var::PRECOMPILED_HEADER)).toZString();
+    pchSource = project->first(key(Var::PRECOMPILED_SOURCE)).toZString();
     pchEnabled = !pchHeader.isEmpty() && configActive("precompile_header");
     if (pchEnabled) {
         pchHeaderName = cachedFileInfo(pchHeader).fileName();
-        const ZString origTarget = project->first(ProKey("VORN_ORIG_TARGET")).toZString();
+        const ZString origTarget = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
         pchObject = origTarget + Option::objExtension;
         pchFile = origTarget + ZLatin1String(".pch");
 
-        ProStringList &headers = project->valuesRef(ProKey("HEADERS"));
+        ProStringList &headers = project->valuesRef(key(Var::HEADERS));
         if (!headers.contains(pchHeader))
             headers.append(ProString(pchHeader));
-        project->valuesRef(ProKey("PRECOMPILED_OBJECT")) = ProStringList(ProString(pchObject));
-        project->valuesRef(ProKey("PRECOMPILED_PCH")) = ProStringList(ProString(pchFile));
+        project->valuesRef(key(Var::PRECOMPILED_OBJECT)) = ProStringList(ProString(pchObject));
+        project->valuesRef(key(Var::PRECOMPILED_PCH)) = ProStringList(ProString(pchFile));
 
         if (!pchSource.isEmpty()) {
             pchSourceGenerated = false;
-            project->valuesRef(ProKey("SOURCES")).append(ProString(pchSource));
+            project->valuesRef(key(Var::SOURCES)).append(ProString(pchSource));
         } else {
             pchSourceGenerated = configActive("autogen_precompile_source");
             if (pchSourceGenerated) {
                 pchSource = pchHeader
                     + (Option::cppExtensions.isEmpty() ? ZString(ZLatin1String(".cpp"))
                                                        : Option::cppExtensions.first());
-                project->valuesRef(ProKey("GENERATED_SOURCES")).append(ProString(pchSource));
+                project->valuesRef(key(Var::GENERATED_SOURCES)).append(ProString(pchSource));
             }
         }
     }
@@ -122,12 +123,14 @@ void VcprojGenerator::init()
     // the extra compiler's custom build step directly. A file it compiles itself
     // (a source, ".rc" or ".idl") keeps its built-in tool; the extra compiler's step
     // hangs on a placeholder file named after its output instead.
-    const ProStringList compilers = project->values(ProKey("VORN_EXTRA_COMPILERS"));
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compilerValue : compilers) {
         const ZString compiler = compilerValue.toZString();
-        const ZString outputPattern = project->first(key(compiler, ".output")).toZString();
-        const bool combine = project->values(key(compiler, ".CONFIG")).contains("combine");
-        const ProStringList inputVariables = project->values(key(compiler, ".input"));
+        const ZString outputPattern
+            = project->first(key(compiler, Var::Member::output)).toZString();
+        const bool combine
+            = project->values(key(compiler, Var::Member::CONFIG)).contains("combine");
+        const ProStringList inputVariables = project->values(key(compiler, Var::Member::input));
         for (const ProString &variable : inputVariables) {
             ProStringList files = project->values(ProKey(variable));
             if (files.isEmpty())
@@ -213,16 +216,16 @@ void VcprojGenerator::initProject()
             "Generator: MSVC.NET: Unknown version (%d) of MSVC detected for .vcproj", version);
     }
 
-    singleProject.Name = project->first(ProKey("VORN_ORIG_TARGET")).toZString();
+    singleProject.Name = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
     singleProject.Version = ZString::fromLatin1(versionText);
-    singleProject.Keyword = project->first(ProKey("VCPROJ_KEYWORD")).toZString();
-    if (project->isEmpty(ProKey("VCPROJ_ARCH")))
+    singleProject.Keyword = project->first(key(Var::VCPROJ_KEYWORD)).toZString();
+    if (project->isEmpty(key(Var::VCPROJ_ARCH)))
         singleProject.PlatformName
             = targetIs64Bit ? ZStringLiteral("x64") : ZStringLiteral("Win32");
     else
-        singleProject.PlatformName = project->first(ProKey("VCPROJ_ARCH")).toZString();
-    singleProject.SdkVersion = project->first(ProKey("WINSDK_VER")).toZString();
-    singleProject.SccProjectName = project->first(ProKey("SCCPROJECTNAME")).toZString();
-    singleProject.SccLocalPath = project->first(ProKey("SCCLOCALPATH")).toZString();
+        singleProject.PlatformName = project->first(key(Var::VCPROJ_ARCH)).toZString();
+    singleProject.SdkVersion = project->first(key(Var::WINSDK_VER)).toZString();
+    singleProject.SccProjectName = project->first(key(Var::SCCPROJECTNAME)).toZString();
+    singleProject.SccLocalPath = project->first(key(Var::SCCLOCALPATH)).toZString();
     singleProject.flatFiles = configActive("flat");
 }

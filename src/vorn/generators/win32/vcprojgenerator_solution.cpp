@@ -5,6 +5,8 @@
 // Each sub-project is read in its own directory as a release configuration and
 // bound to a throw-away generator, only to learn its name, target and GUID; its
 // project file must have been generated already.
+#include "generators/projectvariables.h"
+#include "latin1text.h"
 #include "vcprojgenerator.h"
 #include "vcsolutionentry.h"
 
@@ -80,7 +82,7 @@ ZString lastSection(const ZString &path)
 
 void VcprojGenerator::writeSolution(ZTextStream &t)
 {
-    const ProKey failedRequirements("VORN_FAILED_REQUIREMENTS");
+    const ProKey failedRequirements = key(Var::VORN_FAILED_REQUIREMENTS);
     if (!project->isEmpty(failedRequirements)) {
         fprintf(stderr, "Project file not generated because all requirements not met:\n\t%s\n",
             variableLine(failedRequirements).toLatin1().constData());
@@ -104,7 +106,7 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
     afterText += ZLatin1String("\nCONFIG+=release");
 
     VCSolutionState state;
-    const ZString solutionFile = project->first(ProKey("_PRO_FILE_")).toZString();
+    const ZString solutionFile = project->first(key(Var::PRO_FILE_)).toZString();
     if (!solutionFile.isEmpty())
         state.solutionsOnWalk.append(ZDir::cleanPath(solutionFile));
     collectSolutionProjects(project, state, ProStringList());
@@ -156,7 +158,7 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
 
     t << "\nGlobal";
 
-    const ProKey archKey("VCPROJ_ARCH");
+    const ProKey archKey = key(Var::VCPROJ_ARCH);
     const bool hasArch = !project->isEmpty(archKey);
     const ZString machine = targetIs64Bit ? ZStringLiteral("x64") : ZStringLiteral("Win32");
     const ZString archName = hasArch ? project->first(archKey).toZString() : machine;
@@ -199,18 +201,19 @@ ProStringList VcprojGenerator::collectSolutionProjects(
         ZString path;
         ProStringList depends;
     };
-    const ProStringList subdirs = subdirsProject->values(ProKey("SUBDIRS"));
+    const ProStringList subdirs = subdirsProject->values(key(Var::SUBDIRS));
     ZVector<Pending> pending;
     pending.reserve(subdirs.size());
     for (const ProString &subdir : subdirs) {
         // The entry's settings, under the entry as written first.
         const SubdirsEntryKeys keys(
             subdirsProject, subdir.toZString(), SubdirsEntryKeys::AsWritten);
-        if (subdirsProject->values(keys.key(".CONFIG")).contains(ProString("no_default_target")))
+        if (subdirsProject->values(keys.key(Var::Member::CONFIG))
+                .contains(ProString("no_default_target")))
             continue;
         ProString path = subdir;
-        const ProKey fileKey = keys.key(".file");
-        const ProKey dirKey = keys.key(".subdir");
+        const ProKey fileKey = keys.key(Var::Member::file);
+        const ProKey dirKey = keys.key(Var::Member::subdir);
         if (!subdirsProject->isEmpty(fileKey)) {
             if (!subdirsProject->isEmpty(dirKey))
                 warnMessage(WarnLogic, "Cannot assign both file and subdir for subdir %s",
@@ -220,7 +223,8 @@ ProStringList VcprojGenerator::collectSolutionProjects(
             path = subdirsProject->first(dirKey);
         }
         result.append(path);
-        pending.append(Pending { path.toZString(), subdirsProject->values(keys.key(".depends")) });
+        pending.append(
+            Pending { path.toZString(), subdirsProject->values(keys.key(Var::Member::depends)) });
         state.subdirLookup.insert(subdir.toZString(), path.toZString());
     }
 
@@ -265,18 +269,18 @@ ProStringList VcprojGenerator::collectSolutionProjects(
         VornProject subproject;
         if (!subproject.read(name, VornEvaluator::LoadAll))
             continue;
-        if (!subproject.isEmpty(ProKey("VORN_FAILED_REQUIREMENTS"))) {
+        if (!subproject.isEmpty(key(Var::VORN_FAILED_REQUIREMENTS))) {
             fprintf(stderr,
                 "Project file(%s) not added to Solution because all requirements not met:\n\t%s\n",
                 name.toLatin1().constData(),
-                subproject.values(ProKey("VORN_FAILED_REQUIREMENTS"))
+                subproject.values(key(Var::VORN_FAILED_REQUIREMENTS))
                     .join(ZChar(u' '))
                     .toLatin1()
                     .constData());
             continue;
         }
 
-        if (subproject.first(ProKey("TEMPLATE")) == ZLatin1String("vcsubdirs")) {
+        if (subproject.first(key(Var::TEMPLATE)) == ZLatin1String("vcsubdirs")) {
             // The nested solution's relative paths resolve in its own directory.
             state.solutionsOnWalk.append(projectPath);
             state.nestedSubdirs.insert(
@@ -302,8 +306,8 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
     Option::runMode = Option::ModeUnset;
     generator.bindProject(subproject);
 
-    const ZString projectName = subproject->first(ProKey("VORN_PROJECT_NAME")).toZString()
-        + project->first(ProKey("VCPROJ_EXTENSION")).toZString();
+    const ZString projectName = subproject->first(key(Var::VORN_PROJECT_NAME)).toZString()
+        + project->first(key(Var::VCPROJ_EXTENSION)).toZString();
     // The file is looked for on this host, whatever separator the target uses.
     const ZString hostFile = Option::outputDir + ZChar(u'/') + projectName;
     if (!fileExists(hostFile)) {
@@ -327,15 +331,15 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
 
     VCSolutionEntry *entry = state.entries.append(std::make_unique<VCSolutionEntry>());
     entry->projectFile = listedFile;
-    entry->origTarget = subproject->first(ProKey("VORN_ORIG_TARGET")).toZString();
-    entry->target = lastSection(subproject->first(ProKey("MSVCPROJ_TARGET")).toZString());
+    entry->origTarget = subproject->first(key(Var::VORN_ORIG_TARGET)).toZString();
+    entry->target = lastSection(subproject->first(key(Var::MSVCPROJ_TARGET)).toZString());
     if (entry->target.endsWith(ZLatin1String(".dll"))) {
         entry->target.chop(3);
         entry->target += ZLatin1String("lib");
     }
     // The GUID the sub-project's own project file carries: written there, its
     // generator names VORN_MAKEFILE after the file, so the same name is given here.
-    const ProKey makefileKey("VORN_MAKEFILE");
+    const ProKey makefileKey = key(Var::VORN_MAKEFILE);
     if (subproject->isEmpty(makefileKey))
         subproject->valuesRef(makefileKey) = ProStringList(ProString(hostFile));
     entry->guid = generator.projectGuidText();
@@ -368,15 +372,15 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
         break;
     }
 
-    if (subproject->values(ProKey("CONFIG")).contains(ProString("zaxserver")))
+    if (subproject->values(key(Var::CONFIG)).contains(ProString("zaxserver")))
         entry->dependencies.append(ZStringLiteral("typgen.exe"));
 
     ProStringList libraryVariables;
-    const ProKey prlLibsKey("VORN_INTERNAL_PRL_LIBS");
+    const ProKey prlLibsKey = key(Var::VORN_INTERNAL_PRL_LIBS);
     if (!subproject->isEmpty(prlLibsKey))
         libraryVariables = subproject->values(prlLibsKey);
     else
-        libraryVariables = { ProString("VORN_LIBS"), ProString("VORN_LIBS_PRIVATE") };
+        libraryVariables = { ProString(Var::VORN_LIBS), ProString(Var::VORN_LIBS_PRIVATE) };
     for (const ProString &variable : std::as_const(libraryVariables)) {
         for (const ProString &value : subproject->values(ProKey(variable.toZString()))) {
             const ZString library = fixLibFlag(value).toZString();

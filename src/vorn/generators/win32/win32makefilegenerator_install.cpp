@@ -2,6 +2,7 @@
 // a library's prl and pkg-config files and import library, and the built file.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "latin1text.h"
 #include "option.h"
 #include "vornproject.h"
@@ -20,7 +21,7 @@ void appendCommand(ZString &commands, const ZString &command)
 
 ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet)
 {
-    const ProString templateName = project->first(ProKey("TEMPLATE"));
+    const ProString templateName = project->first(key(Var::TEMPLATE));
     const bool dllTarget = installSet == latin1("dlltarget");
     if (installSet != latin1("target") && !dllTarget)
         return ZString();
@@ -30,12 +31,12 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
         return ZString();
 
     const ZString root = installRoot();
-    ZString targetDir
-        = fixifyPath(project->first(key(installSet, ".path")).toZString(), FixifyAbsolute, true);
+    ZString targetDir = fixifyPath(
+        project->first(key(installSet, Var::Member::path)).toZString(), FixifyAbsolute, true);
     if (!targetDir.endsWith(Option::dirSeparator))
         targetDir += Option::dirSeparator;
 
-    const ProKey uninstallKey = key(installSet, ".uninstall");
+    const ProKey uninstallKey = key(installSet, Var::Member::uninstall);
     // The uninstall commands travel as values, "\n\t" alone between two.
     const auto addUninstall = [&](const ZString &command) {
         ProStringList &uninstall = project->valuesRef(uninstallKey);
@@ -55,7 +56,7 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
 
     ZString commands;
     if (!dllTarget && templateName == "lib") {
-        const ProKey prlKey("VORN_INTERNAL_PRL_FILE");
+        const ProKey prlKey = key(Var::VORN_INTERNAL_PRL_FILE);
         if (configActive("create_prl") && !configActive("no_install_prl")
             && !project->isEmpty(prlKey)) {
             const ZString prl = project->first(prlKey).toZString();
@@ -67,7 +68,7 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
                 name = name.mid(separator + Option::dirSeparator.size());
             const ZString destination = installRootPath(root, targetDir + name);
             appendCommand(commands,
-                installMetaFileCommand(ProKey("VORN_PRL_INSTALL_REPLACE"), prl, destination));
+                installMetaFileCommand(key(Var::VORN_PRL_INSTALL_REPLACE), prl, destination));
             addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(destination));
         }
         if (configActive("create_pc")) {
@@ -83,16 +84,16 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
                 if (!dir.isEmpty())
                     appendCommand(commands, makeDirCommand(dir, true));
                 appendCommand(commands,
-                    installMetaFileCommand(ProKey("VORN_PKGCONFIG_INSTALL_REPLACE"),
+                    installMetaFileCommand(key(Var::VORN_PKGCONFIG_INSTALL_REPLACE),
                         pkgConfigFilePath(true), destination));
                 addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(destination));
             }
         }
         if (configActive("shared") && !configActive("plugin")) {
-            const ZString libraryTarget = project->first(ProKey("LIB_TARGET")).toZString();
-            const ZString sourceDir = project->isEmpty(ProKey("DESTDIR"))
+            const ZString libraryTarget = project->first(key(Var::LIB_TARGET)).toZString();
+            const ZString sourceDir = project->isEmpty(key(Var::DESTDIR))
                 ? latin1("$(DESTDIR)")
-                : project->first(ProKey("DESTDIR")).toZString();
+                : project->first(key(Var::DESTDIR)).toZString();
             // The whole source is escaped, like every other installed file.
             const ZString source = escapeFilePath(sourceDir + libraryTarget);
             const ZString destination = destinationOf(libraryTarget);
@@ -103,7 +104,8 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
     }
 
     if (dllTarget
-        || !project->values(key(installSet, ".CONFIG")).contains(ZLatin1String("no_dll"))) {
+        || !project->values(key(installSet, Var::Member::CONFIG))
+                .contains(ZLatin1String("no_dll"))) {
         const ZString destination = destinationOf(latin1("$(TARGET)"));
         appendCommand(commands, latin1("-$(INSTALL_FILE) $(DESTDIR_TARGET) ") + destination);
         addUninstall(latin1("-$(DEL_FILE) ") + destination);

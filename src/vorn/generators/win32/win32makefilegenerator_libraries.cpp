@@ -4,6 +4,7 @@
 
 #include "generators/librarysearchindex.h"
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "latin1text.h"
 #include "option.h"
@@ -122,9 +123,9 @@ bool Win32MakefileGenerator::libraryInDirectory(const DepFileName &dir, const ZS
 
 bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlags)
 {
-    ProStringList extensions = project->values(key("VORN_LIB_EXTENSIONS"));
+    ProStringList extensions = project->values(key(Var::VORN_LIB_EXTENSIONS));
     if (extensions.isEmpty())
-        extensions = project->values(key("VORN_EXTENSION_STATICLIB"));
+        extensions = project->values(key(Var::VORN_EXTENSION_STATICLIB));
 
     // One list for both variables: the directories of VORN_LIBS are searched for
     // the libraries of VORN_LIBS_PRIVATE too.
@@ -134,7 +135,7 @@ bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlag
     for (const ProString &extension : extensions)
         extensionTexts.append(extension.toZString());
     LibrarySearchIndex index(this, extensionTexts, linkMetaFiles);
-    static const char *const variables[] = { "VORN_LIBS", "VORN_LIBS_PRIVATE" };
+    static const char *const variables[] = { Var::VORN_LIBS, Var::VORN_LIBS_PRIVATE };
     for (const char *variable : variables) {
         // A new list is built: removing and inserting in place would be quadratic
         // on long link lines. readLibraryPrl changes other variables, so the list
@@ -181,7 +182,7 @@ bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlag
             flags.append(flag);
 
             // The libraries the library's meta file names follow it, unsearched.
-            const ProKey currentPrlLibs("VORN_CURRENT_PRL_LIBS");
+            const ProKey currentPrlLibs = key(Var::VORN_CURRENT_PRL_LIBS);
             if (!project->isEmpty(currentPrlLibs)) {
                 flags += project->values(currentPrlLibs);
                 project->valuesRef(currentPrlLibs).clear();

@@ -2,6 +2,7 @@
 #include "generators/win32/win32makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -22,42 +23,42 @@ const int commandLineLimit = 2047;
 void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
 {
     t << "####### Compiler, tools and options" << endl << endl;
-    t << "CC            = " << variableLine(key("VORN_CC")) << endl;
-    t << "CXX           = " << variableLine(key("VORN_CXX")) << endl;
+    t << "CC            = " << variableLine(key(Var::VORN_CC)) << endl;
+    t << "CXX           = " << variableLine(key(Var::VORN_CXX)) << endl;
     t << "DEFINES       = "
-      << variableGlue(key("PRL_EXPORT_DEFINES"), latin1("-D"), latin1(" -D"), latin1(" "))
-      << variableGlue(key("DEFINES"), latin1("-D"), latin1(" -D"), ZString()) << endl;
-    t << "CFLAGS        = " << variableLine(key("VORN_CFLAGS")) << " $(DEFINES)" << endl;
-    t << "CXXFLAGS      = " << variableLine(key("VORN_CXXFLAGS")) << " $(DEFINES)" << endl;
+      << variableGlue(key(Var::PRL_EXPORT_DEFINES), latin1("-D"), latin1(" -D"), latin1(" "))
+      << variableGlue(key(Var::DEFINES), latin1("-D"), latin1(" -D"), ZString()) << endl;
+    t << "CFLAGS        = " << variableLine(key(Var::VORN_CFLAGS)) << " $(DEFINES)" << endl;
+    t << "CXXFLAGS      = " << variableLine(key(Var::VORN_CXXFLAGS)) << " $(DEFINES)" << endl;
 
     writeIncludePathPart(t);
     writeLibsPart(t);
 
-    const ZString vorn = variableLine(key("VORN_VORN"));
+    const ZString vorn = variableLine(key(Var::VORN_VORN));
     t << "VORN          = " << vorn << endl;
     t << "TYPGEN        = "
-      << (project->isEmpty(key("VORN_TYPGEN")) ? latin1("typgen")
-                                               : variableLine(key("VORN_TYPGEN")))
+      << (project->isEmpty(key(Var::VORN_TYPGEN)) ? latin1("typgen")
+                                                  : variableLine(key(Var::VORN_TYPGEN)))
       << endl;
     t << "IDL           = "
-      << (project->isEmpty(key("VORN_IDL")) ? latin1("midl") : variableLine(key("VORN_IDL")))
+      << (project->isEmpty(key(Var::VORN_IDL)) ? latin1("midl") : variableLine(key(Var::VORN_IDL)))
       << endl;
-    t << "ZIP           = " << variableLine(key("VORN_ZIP")) << endl;
-    t << "DEF_FILE      = " << escapedVariableLine(key("DEF_FILE")) << endl;
-    t << "RES_FILE      = " << escapedVariableLine(key("RES_FILE")) << endl;
+    t << "ZIP           = " << variableLine(key(Var::VORN_ZIP)) << endl;
+    t << "DEF_FILE      = " << escapedVariableLine(key(Var::DEF_FILE)) << endl;
+    t << "RES_FILE      = " << escapedVariableLine(key(Var::RES_FILE)) << endl;
     static const char *const tools[][2] = {
-        { "COPY          = ", "VORN_COPY" },
-        { "SED           = ", "VORN_STREAM_EDITOR" },
-        { "COPY_FILE     = ", "VORN_COPY_FILE" },
-        { "COPY_DIR      = ", "VORN_COPY_DIR" },
-        { "DEL_FILE      = ", "VORN_DEL_FILE" },
-        { "DEL_DIR       = ", "VORN_DEL_DIR" },
-        { "MOVE          = ", "VORN_MOVE" },
-        { "CHK_DIR_EXISTS= ", "VORN_CHK_DIR_EXISTS" },
-        { "MKDIR         = ", "VORN_MKDIR" },
-        { "INSTALL_FILE    = ", "VORN_INSTALL_FILE" },
-        { "INSTALL_PROGRAM = ", "VORN_INSTALL_PROGRAM" },
-        { "INSTALL_DIR     = ", "VORN_INSTALL_DIR" },
+        { "COPY          = ", Var::VORN_COPY },
+        { "SED           = ", Var::VORN_STREAM_EDITOR },
+        { "COPY_FILE     = ", Var::VORN_COPY_FILE },
+        { "COPY_DIR      = ", Var::VORN_COPY_DIR },
+        { "DEL_FILE      = ", Var::VORN_DEL_FILE },
+        { "DEL_DIR       = ", Var::VORN_DEL_DIR },
+        { "MOVE          = ", Var::VORN_MOVE },
+        { "CHK_DIR_EXISTS= ", Var::VORN_CHK_DIR_EXISTS },
+        { "MKDIR         = ", Var::VORN_MKDIR },
+        { "INSTALL_FILE    = ", Var::VORN_INSTALL_FILE },
+        { "INSTALL_PROGRAM = ", Var::VORN_INSTALL_PROGRAM },
+        { "INSTALL_DIR     = ", Var::VORN_INSTALL_DIR },
     };
     for (const auto &tool : tools)
         t << tool[0] << variableLine(key(tool[1])) << endl;
@@ -66,43 +67,43 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     t << endl;
 
     t << "####### Output directory" << endl << endl;
-    if (project->values(key("OBJECTS_DIR")).isEmpty()) {
+    if (project->values(key(Var::OBJECTS_DIR)).isEmpty()) {
         t << "OBJECTS_DIR   = . " << endl;
     } else {
         // One backslash at the end would continue the makefile line.
-        ZString dir = variableLine(key("OBJECTS_DIR"));
+        ZString dir = variableLine(key(Var::OBJECTS_DIR));
         dir.replaceRegExp(ZRegExp(latin1("\\\\$"), Zu::CaseSensitive), ZString());
         t << "OBJECTS_DIR   = " << escapeFilePath(dir) << endl;
     }
     t << endl;
 
     t << "####### Files" << endl << endl;
-    t << "SOURCES       = " << valueBlock(escapeFilePaths(project->values(key("SOURCES")))) << " "
-      << valueBlock(escapeFilePaths(project->values(key("GENERATED_SOURCES")))) << endl;
+    t << "SOURCES       = " << valueBlock(escapeFilePaths(project->values(key(Var::SOURCES))))
+      << " " << valueBlock(escapeFilePaths(project->values(key(Var::GENERATED_SOURCES)))) << endl;
 
     // The destination directory keeps the trailing separator that cleaning drops.
-    const ZString givenDestDir = variableLine(key("DESTDIR"));
+    const ZString givenDestDir = variableLine(key(Var::DESTDIR));
     ZString destDir = Option::fixPathString(givenDestDir, cleanTargetForm);
     if (!destDir.isEmpty()
         && (givenDestDir.endsWith(ZChar('/')) || givenDestDir.endsWith(Option::dirSeparator)))
         destDir += Option::dirSeparator;
-    const ZString targetName
-        = project->first(key("TARGET")).toZString() + project->first(key("TARGET_EXT")).toZString();
-    project->valuesRef(key("DEST_TARGET")).append(ProString(destDir + targetName));
+    const ZString targetName = project->first(key(Var::TARGET)).toZString()
+        + project->first(key(Var::TARGET_EXT)).toZString();
+    project->valuesRef(key(Var::DEST_TARGET)).append(ProString(destDir + targetName));
 
     writeObjectsPart(t);
     writeCompilerVariables(t);
     writeCustomVariables(t);
 
-    t << "DIST          = " << escapedVariableBlock(key("DISTFILES")) << " "
-      << escapedVariableBlock(key("HEADERS")) << " " << escapedVariableBlock(key("SOURCES"))
+    t << "DIST          = " << escapedVariableBlock(key(Var::DISTFILES)) << " "
+      << escapedVariableBlock(key(Var::HEADERS)) << " " << escapedVariableBlock(key(Var::SOURCES))
       << endl;
-    t << "VORN_TARGET   = " << escapedVariableLine(key("VORN_ORIG_TARGET")) << endl;
+    t << "VORN_TARGET   = " << escapedVariableLine(key(Var::VORN_ORIG_TARGET)) << endl;
     // The comment keeps a directory that ends in a backslash from continuing the line.
     t << "DESTDIR        = " << escapeFilePath(destDir) << " #avoid trailing-slash linebreak"
       << endl;
     t << "TARGET         = " << escapeFilePath(targetName) << endl;
-    writeTwoFormVariable(t, "DESTDIR_TARGET = ", project->values(key("DEST_TARGET")), false);
+    writeTwoFormVariable(t, "DESTDIR_TARGET = ", project->values(key(Var::DEST_TARGET)), false);
     t << endl;
 
     writeImplicitRulesPart(t);
@@ -110,10 +111,10 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     t << "####### Build rules" << endl << endl;
     writeBuildRulesPart(t);
 
-    if (project->first(key("TEMPLATE")) != "aux") {
+    if (project->first(key(Var::TEMPLATE)) != "aux") {
         // Further commands of the target's rule, which the build rules left open.
-        if (configActive("shared") && !project->isEmpty(key("DLLDESTDIR"))) {
-            const ProStringList dirs = project->values(key("DLLDESTDIR"));
+        if (configActive("shared") && !project->isEmpty(key(Var::DLLDESTDIR))) {
+            const ProStringList dirs = project->values(key(Var::DLLDESTDIR));
             for (const ProString &dir : dirs) {
                 t << "\t-$(COPY_FILE) $(DESTDIR_TARGET) "
                   << escapeFilePath(Option::fixPathString(dir.toZString(), cleanTargetForm))
@@ -129,11 +130,11 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     // The dist rule: the project files, the files they included and the headers
     // of the forms, beside the sources.
     ZStringList distFiles = fixifyPaths(Option::projectFiles, FixifyDefault, true);
-    if (!project->isEmpty(key("VORN_INTERNAL_INCLUDED_FILES")))
-        distFiles += project->values(key("VORN_INTERNAL_INCLUDED_FILES")).toZStringList();
+    if (!project->isEmpty(key(Var::VORN_INTERNAL_INCLUDED_FILES)))
+        distFiles += project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES)).toZStringList();
     // Without a header extension there are no form headers to name.
-    if (!project->isEmpty(key("FORMS")) && !Option::hExtensions.isEmpty()) {
-        const ProStringList forms = project->values(key("FORMS"));
+    if (!project->isEmpty(key(Var::FORMS)) && !Option::hExtensions.isEmpty()) {
+        const ProStringList forms = project->values(key(Var::FORMS));
         for (const ProString &form : forms) {
             const ZString header
                 = fixifyPath(form.toZString() + Option::hExtensions.first(), FixifyDefault, true);
@@ -142,14 +143,13 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
         }
     }
     t << "dist:" << endl
-      << "\t$(ZIP) " << variableLine(key("VORN_ORIG_TARGET")) << ".zip $(SOURCES) $(DIST) "
+      << "\t$(ZIP) " << variableLine(key(Var::VORN_ORIG_TARGET)) << ".zip $(SOURCES) $(DIST) "
       << escapeFilePaths(distFiles).join(ZChar(' ')) << " "
-      << escapedVariableLine(key("TRANSLATIONS")) << " ";
-    if (!project->isEmpty(key("VORN_EXTRA_COMPILERS"))) {
-        const ProStringList compilers = project->values(key("VORN_EXTRA_COMPILERS"));
+      << escapedVariableLine(key(Var::TRANSLATIONS)) << " ";
+    if (!project->isEmpty(key(Var::VORN_EXTRA_COMPILERS))) {
+        const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
         for (const ProString &compiler : compilers) {
-            const ProStringList inputs
-                = project->values(ProKey(compiler.toZString() + latin1(".input")));
+            const ProStringList inputs = project->values(key(compiler, Var::Member::input));
             for (const ProString &input : inputs) {
                 t << escapeFilePaths(project->values(ProKey(input))).join(ZChar(' ')) << " ";
             }
@@ -165,14 +165,14 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
 
 void Win32MakefileGenerator::writeCleanRules(ZTextStream &t)
 {
-    t << "clean: compiler_clean " << dependencyVariableLine(key("CLEAN_DEPS"));
-    static const char *const cleaned[] = { "OBJECTS", "VORN_CLEAN", "CLEAN_FILES" };
+    t << "clean: compiler_clean " << dependencyVariableLine(key(Var::CLEAN_DEPS));
+    static const char *const cleaned[] = { Var::OBJECTS, Var::VORN_CLEAN, Var::CLEAN_FILES };
     for (const char *variable : cleaned)
         writeDeleteCommands(t, key(variable));
     t << endl << endl;
 
-    t << "distclean: clean " << dependencyVariableLine(key("DISTCLEAN_DEPS"));
-    writeDeleteCommands(t, key("VORN_DISTCLEAN"));
+    t << "distclean: clean " << dependencyVariableLine(key(Var::DISTCLEAN_DEPS));
+    writeDeleteCommands(t, key(Var::VORN_DISTCLEAN));
     t << "\n\t-$(DEL_FILE) $(DESTDIR_TARGET)" << endl;
     const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
     if (!makefile.isEmpty())

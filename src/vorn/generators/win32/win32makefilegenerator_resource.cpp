@@ -2,6 +2,7 @@
 // and the name of the compiled resource of whatever script RC_FILE holds.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -46,7 +47,7 @@ ZString hex4(int value)
 ZString versionText(VornProject *project)
 {
     ZStringList parts
-        = project->first(key("VERSION")).toZString().split(ZChar('.'), ZString::SkipEmptyParts);
+        = project->first(key(Var::VERSION)).toZString().split(ZChar('.'), ZString::SkipEmptyParts);
     while (parts.size() < 4)
         parts.append(latin1("0"));
     return parts.join(ZChar('.'));
@@ -70,31 +71,31 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
         return;
 
     const ZString manifest = manifestFile();
-    const bool forced = !project->isEmpty(key("VORN_WRITE_DEFAULT_RC"));
+    const bool forced = !project->isEmpty(key(Var::VORN_WRITE_DEFAULT_RC));
     const bool wanted = forced
-        || ((!project->isEmpty(key("VERSION")) || !project->isEmpty(key("RC_ICONS"))
+        || ((!project->isEmpty(key(Var::VERSION)) || !project->isEmpty(key(Var::RC_ICONS))
                 || !manifest.isEmpty())
-            && project->isEmpty(key("RC_FILE")) && project->isEmpty(key("RES_FILE"))
+            && project->isEmpty(key(Var::RC_FILE)) && project->isEmpty(key(Var::RES_FILE))
             && !configActive("no_generated_target_info")
-            && (configActive("shared") || !project->isEmpty(key("VORN_APP_FLAG"))));
+            && (configActive("shared") || !project->isEmpty(key(Var::VORN_APP_FLAG))));
 
     if (wanted) {
-        const ZString target = project->first(key("TARGET")).toZString();
-        const ZString scriptName = ZDir::cleanPath(project->first(key("OUT_PWD")).toZString()
+        const ZString target = project->first(key(Var::TARGET)).toZString();
+        const ZString scriptName = ZDir::cleanPath(project->first(key(Var::OUT_PWD)).toZString()
             + ZChar('/') + target + latin1("_resource.rc"));
 
         const ZString version = versionText(project);
         ZString commaVersion = version;
         commaVersion.replace(ZChar('.'), ZChar(','));
-        ZString product = project->values(key("VORN_TARGET_PRODUCT")).join(ZChar(' '));
-        if (project->isEmpty(key("VORN_TARGET_PRODUCT")))
+        ZString product = project->values(key(Var::VORN_TARGET_PRODUCT)).join(ZChar(' '));
+        if (project->isEmpty(key(Var::VORN_TARGET_PRODUCT)))
             product = target;
-        const int language = resourceNumber(project, "RC_LANG", 0x0409);
-        const int codePage = resourceNumber(project, "RC_CODEPAGE", 1200);
+        const int language = resourceNumber(project, Var::RC_LANG, 0x0409);
+        const int codePage = resourceNumber(project, Var::RC_CODEPAGE, 1200);
 
         ZString rc;
         rc += latin1("#include <windows.h>\n\n");
-        const ProStringList icons = project->values(key("RC_ICONS"));
+        const ProStringList icons = project->values(key(Var::RC_ICONS));
         for (int i = 0; i < icons.size(); ++i) {
             const ZString icon = fixifyPath(icons.at(i).toZString(), FixifyAbsolute, true);
             rc += latin1("IDI_ICON") + ZString::number(i + 1) + latin1("\tICON\tDISCARDABLE\t")
@@ -103,7 +104,7 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
         if (!icons.isEmpty())
             rc += ZChar('\n');
         if (!manifest.isEmpty()) {
-            rc += project->first(key("TEMPLATE")) == "lib"
+            rc += project->first(key(Var::TEMPLATE)) == "lib"
                 ? latin1("ISOLATIONAWARE_MANIFEST_RESOURCE_ID")
                 : latin1("CREATEPROCESS_MANIFEST_RESOURCE_ID");
             rc += latin1(" RT_MANIFEST \"") + manifest + latin1("\"\n");
@@ -131,11 +132,12 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
             const char *name;
             ZString value;
         } strings[] = {
-            { "CompanyName", project->values(key("VORN_TARGET_COMPANY")).join(ZChar(' ')) },
-            { "FileDescription", project->values(key("VORN_TARGET_DESCRIPTION")).join(ZChar(' ')) },
+            { "CompanyName", project->values(key(Var::VORN_TARGET_COMPANY)).join(ZChar(' ')) },
+            { "FileDescription",
+                project->values(key(Var::VORN_TARGET_DESCRIPTION)).join(ZChar(' ')) },
             { "FileVersion", version },
-            { "LegalCopyright", project->values(key("VORN_TARGET_COPYRIGHT")).join(ZChar(' ')) },
-            { "OriginalFilename", target + project->first(key("TARGET_EXT")).toZString() },
+            { "LegalCopyright", project->values(key(Var::VORN_TARGET_COPYRIGHT)).join(ZChar(' ')) },
+            { "OriginalFilename", target + project->first(key(Var::TARGET_EXT)).toZString() },
             { "ProductName", product },
             { "ProductVersion", version },
         };
@@ -178,31 +180,31 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
                 exit(1);
         }
         if (!forced)
-            project->valuesRef(key("RC_FILE")).prepend(ProString(scriptName));
+            project->valuesRef(key(Var::RC_FILE)).prepend(ProString(scriptName));
     }
 
     // The compiled resource of the script.
-    if (project->isEmpty(key("RC_FILE")))
+    if (project->isEmpty(key(Var::RC_FILE)))
         return;
-    if (!project->isEmpty(key("RES_FILE"))) {
+    if (!project->isEmpty(key(Var::RES_FILE))) {
         fprintf(stderr, "Both rc and res file specified.\n");
         fprintf(stderr, "Please specify one of them, not both.");
         exit(1);
     }
-    ZString name = project->first(key("RC_FILE")).toZString();
+    ZString name = project->first(key(Var::RC_FILE)).toZString();
     if (currentDirectory() != Option::outputDir)
-        project->valuesRef(key("RC_FILE"))[0] = ProString(ZFileInfo(name).absoluteFilePath());
+        project->valuesRef(key(Var::RC_FILE))[0] = ProString(ZFileInfo(name).absoluteFilePath());
     name.replace(latin1(".rc"), Option::resExtension);
-    project->valuesRef(key("RES_FILE")).append(ProString(cachedFileInfo(name).fileName()));
+    project->valuesRef(key(Var::RES_FILE)).append(ProString(cachedFileInfo(name).fileName()));
     const ZString resourceDir = configActive("staticlib")
-        ? project->first(key("DESTDIR")).toZString()
-        : project->first(key("OBJECTS_DIR")).toZString();
-    ZString resource = project->first(key("RES_FILE")).toZString();
+        ? project->first(key(Var::DESTDIR)).toZString()
+        : project->first(key(Var::OBJECTS_DIR)).toZString();
+    ZString resource = project->first(key(Var::RES_FILE)).toZString();
     if (!resourceDir.isEmpty())
         resource.prepend(resourceDir + Option::dirSeparator);
-    project->valuesRef(key("RES_FILE"))[0] = ProString(
+    project->valuesRef(key(Var::RES_FILE))[0] = ProString(
         Option::fixPathString(resource, Option::FixPathClean | Option::FixPathToTargetSeparators));
-    const ProStringList resources = project->values(key("RES_FILE"));
-    project->valuesRef(key("POST_TARGETDEPS")) += resources;
-    project->valuesRef(key("CLEAN_FILES")) += resources;
+    const ProStringList resources = project->values(key(Var::RES_FILE));
+    project->valuesRef(key(Var::POST_TARGETDEPS)) += resources;
+    project->valuesRef(key(Var::CLEAN_FILES)) += resources;
 }

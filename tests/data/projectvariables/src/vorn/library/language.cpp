@@ -1,0 +1,2 @@
+// The language names its variables itself.
+static const ProKey configKey("TARGET");
