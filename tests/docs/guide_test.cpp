@@ -17,8 +17,8 @@
 //     stands for any number of lines. Trailing blanks are not compared.
 // A check starts in the example's folder and sees what the checks before it left.
 // A heading of the first or second level, or a file after a check, starts a new
-// example; a file that no check follows is a fault of the guide. Other blocks ("```sh", "```text", no info
-// string) are shown only.
+// example; a file that no check follows is a fault of the guide. Other blocks ("```sh", "```text",
+// no info string) are shown only.
 //
 // The commands run with vorn and make as the guide's reader has them: "vorn" on
 // the search path is the program under test, and make is told to run it wherever
@@ -329,8 +329,9 @@ protected:
                 EXPECT_EQ(found->second, line);
         }
         const std::vector<std::string> errLines = splitLines(err);
-        EXPECT_TRUE(linesMatch(errLines, 0, expectedErr, 0))
-            << "standard error:\n" << numbered(errLines) << "expected:\n" << numbered(expectedErr);
+        EXPECT_TRUE(linesMatch(errLines, 0, expectedErr, 0)) << "standard error:\n"
+                                                             << numbered(errLines) << "expected:\n"
+                                                             << numbered(expectedErr);
     }
 
     void checkConsole(const Step &step)
@@ -373,11 +374,13 @@ protected:
         for (size_t i = 0; i < commands.size(); ++i) {
             const size_t end = output.find("\n" + marker + "\n", at);
             ASSERT_NE(end, std::string::npos)
-                << "the session ended before \"" << commands[i] << "\":\n" << output;
+                << "the session ended before \"" << commands[i] << "\":\n"
+                << output;
             const std::vector<std::string> actual = splitLines(output.substr(at, end - at));
             EXPECT_TRUE(linesMatch(actual, 0, outputs[i], 0))
-                << "$ " << commands[i] << "\nprinted:\n" << numbered(actual)
-                << "the guide shows:\n" << numbered(outputs[i]);
+                << "$ " << commands[i] << "\nprinted:\n"
+                << numbered(actual) << "the guide shows:\n"
+                << numbered(outputs[i]);
             at = end + marker.size() + 2;
         }
     }
@@ -387,9 +390,9 @@ protected:
     std::string runShell(const std::string &scriptPath) const
     {
         std::vector<std::string> environment;
-        static const char *const removed[] = { "VORNPATH", "VORNFEATURES", "VORNSPEC",
-            "XVORNSPEC", "VORNFLAGS", "XDG_CONFIG_HOME", "HOME", "MAKEFLAGS", "MFLAGS",
-            "MAKELEVEL", "LC_ALL", "LANG", "LANGUAGE", "PATH" };
+        static const char *const removed[] = { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC",
+            "VORNFLAGS", "XDG_CONFIG_HOME", "HOME", "MAKEFLAGS", "MFLAGS", "MAKELEVEL", "LC_ALL",
+            "LANG", "LANGUAGE", "PATH" };
         for (char **entry = environ; *entry; ++entry) {
             const std::string text = *entry;
             const std::string name = text.substr(0, text.find('='));
@@ -442,8 +445,7 @@ bool namesProgram(const std::string &text, const std::string &program)
     const auto isNameCharacter = [](char c) {
         return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
     };
-    for (size_t at = text.find(program); at != std::string::npos;
-         at = text.find(program, at + 1)) {
+    for (size_t at = text.find(program); at != std::string::npos; at = text.find(program, at + 1)) {
         const size_t end = at + program.size();
         if ((at == 0 || !isNameCharacter(text[at - 1]))
             && (end == text.size() || !isNameCharacter(text[end])))

@@ -126,8 +126,7 @@ std::set<std::string> optionsOfManualPage()
         if (inSection && tagLine) {
             // What stands in brackets is an optional part of the item, not an option.
             const std::string tag = std::regex_replace(line, std::regex("\\[[^\\]]*\\]"), "");
-            for (std::sregex_iterator it(tag.begin(), tag.end(), option), end; it != end;
-                 ++it) {
+            for (std::sregex_iterator it(tag.begin(), tag.end(), option), end; it != end; ++it) {
                 const std::string dashes((*it)[1].length() / 2, '-');
                 words.insert(dashes + std::string((*it)[3]));
             }

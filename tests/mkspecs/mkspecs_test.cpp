@@ -367,8 +367,7 @@ TEST(Mkspecs, WindowsSpecs)
                 // C++ exceptions are on, as the standard library's headers expect.
                 { "VORN_CXXFLAGS", "-nologo -Zc:wchar_t -O2 -MD -W3 -EHsc" },
                 // The NMake makefile of a library is a single build.
-                { "BUILDS", nullptr },
-                { "VORN_LFLAGS", "/NOLOGO /DYNAMICBASE /NXCOMPAT" },
+                { "BUILDS", nullptr }, { "VORN_LFLAGS", "/NOLOGO /DYNAMICBASE /NXCOMPAT" },
                 { "VORN_LINK_O_FLAG", nullptr } } },
     };
     for (const auto &c : cases) {

@@ -171,7 +171,8 @@ TEST(Driver, OptionWordsOfEachMode)
         if (std::string(c.modeSwitch) != "-project" && std::string(c.modeSwitch) != "-query")
             args.push_back("p.pro");
         const VornRun run = sandbox.run(args, {}, dir);
-        const bool unknown = run.err.find("***Unknown option " + std::string(c.word)) != std::string::npos;
+        const bool unknown
+            = run.err.find("***Unknown option " + std::string(c.word)) != std::string::npos;
         EXPECT_EQ(!unknown, c.known) << c.modeSwitch << " " << c.word << ": " << run.err;
         EXPECT_EQ(run.exitCode == 1, unknown) << c.modeSwitch << " " << c.word << ": " << run.err;
     }

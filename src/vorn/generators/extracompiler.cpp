@@ -21,7 +21,8 @@ bool ExtraCompiler::read(
     if (outputTemplate.isEmpty() || commandTemplate.isEmpty())
         return false;
 
-    dependCommandTemplate = project.valuesRef(key(entry, Var::Member::depend_command)).join(ZChar(' '));
+    dependCommandTemplate
+        = project.valuesRef(key(entry, Var::Member::depend_command)).join(ZChar(' '));
     if (!dependCommandTemplate.isEmpty()) {
         directoryPrefix = latin1("cd ")
             + IoUtils::shellQuoteUnix(Option::fixPathString(

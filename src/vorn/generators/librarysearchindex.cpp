@@ -24,8 +24,8 @@ bool isPlainName(const ZString &name)
     const ZChar *units = name.constData();
     for (int i = 0; i < name.size(); ++i) {
         const ushort unit = units[i].unicode();
-        if (unit < 0x20 || unit > 0x7e || unit == '/' || unit == '\\' || unit == '"'
-            || unit == '\'' || unit == '$')
+        if (unit < 0x20 || unit > 0x7e || unit == '/' || unit == '\\' || unit == '"' || unit == '\''
+            || unit == '$')
             return false;
     }
     return true;
@@ -212,7 +212,8 @@ bool LibrarySearchIndex::candidates(
     const bool withMeta = m_metaFiles && !metaName.isNull();
     const bool withLib = !libName.isNull();
     if (!m_usable || (withLib && !isPlainName(libName))
-        || (withMeta && (!isPlainName(metaName) || metaName == m_generator->projectDirectoryName())))
+        || (withMeta
+            && (!isPlainName(metaName) || metaName == m_generator->projectDirectoryName())))
         return false;
     restartIfStale();
 

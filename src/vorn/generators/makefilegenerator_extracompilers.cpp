@@ -112,7 +112,8 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
     };
 
     if (byFunction) {
-        const ProStringList functions = project->values(key(compiler, Var::Member::verify_function));
+        const ProStringList functions
+            = project->values(key(compiler, Var::Member::verify_function));
         if (functions.isEmpty())
             return false;
         for (const ProString &function : functions) {
@@ -386,7 +387,8 @@ void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
 
 void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompiler &compiler)
 {
-    ZStringList cleanFiles = project->valuesRef(key(compiler.name(), Var::Member::clean)).toZStringList();
+    ZStringList cleanFiles
+        = project->valuesRef(key(compiler.name(), Var::Member::clean)).toZStringList();
     if (cleanFiles.isEmpty())
         cleanFiles.append(compiler.output());
     ZString plainClean;

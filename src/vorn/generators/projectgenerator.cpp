@@ -547,8 +547,8 @@ bool ProjectGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName)
             : file.fileName();
         if (!replaceableChosenFile(chosen)) {
             file.setFileName(chosen);
-            file.setErrorString(ZStringLiteral(
-                "it was not written by vorn -project (name another file with -o)"));
+            file.setErrorString(
+                ZStringLiteral("it was not written by vorn -project (name another file with -o)"));
             return false;
         }
     }

@@ -152,7 +152,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateConditionTest(
         const ZStringList alternatives = alternativesOf(args.at(1));
         const ProStringList &configs = values(vornEvaluatorStatics.configKey);
         // Every value is looked for among the alternatives, which a loop repeats.
-        if (fuzzingBudgetSpent(1 + static_cast<long long>(configs.size()) * alternatives.size() / 8))
+        if (fuzzingBudgetSpent(
+                1 + static_cast<long long>(configs.size()) * alternatives.size() / 8))
             return ReturnError;
         for (int i = configs.size() - 1; i >= 0; --i) {
             if (alternatives.contains(configs.at(i).toZString(nextScratch())))

@@ -9,8 +9,8 @@
 // there, the longest match, and so does this engine in greedy mode; the
 // sub-expression rules differ (POSIX takes the longest leftmost submatches, this
 // engine its own preference rule), so group positions are not compared.
-#include "zregexp.h"
 #include "testgenerator.h"
+#include "zregexp.h"
 
 #include <fnmatch.h>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // that runs the automaton in full from every start position, over random patterns
 // and subjects, and searches over long subjects of the shapes that restarting at
 // every position makes quadratic.
+#include "testgenerator.h"
 #include "zregexp.h"
 #include "zregexpengine_p.h"
 #include "zregexpenginecache_p.h"
 #include "zregexpmatchstate_p.h"
-#include "testgenerator.h"
 
 #include <gtest/gtest.h>
 

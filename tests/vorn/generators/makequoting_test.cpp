@@ -16,8 +16,8 @@ struct Expected
     const char *form; // nullptr: the name cannot be written
 };
 
-void expectForms(const Expected *cases, size_t count,
-    ZString (*form)(const ZString &, bool *), const char *what)
+void expectForms(
+    const Expected *cases, size_t count, ZString (*form)(const ZString &, bool *), const char *what)
 {
     for (size_t i = 0; i < count; ++i) {
         bool expressible = true;
@@ -148,9 +148,8 @@ TEST(MakeQuoting, RuleNames)
     expectForms(cases, sizeof cases / sizeof *cases, posixRule, "posix rule");
 
     // The Windows form keeps a drive letter's colon.
-    const Expected windows[] = { { "C:/dir/a.h", "C:/dir/a.h" }, { "C:/my dir/a:b.h",
-                                                                      "C:/my\\ dir/a\\:b.h" },
-        { "a:b.h", "a\\:b.h" } };
+    const Expected windows[] = { { "C:/dir/a.h", "C:/dir/a.h" },
+        { "C:/my dir/a:b.h", "C:/my\\ dir/a\\:b.h" }, { "a:b.h", "a\\:b.h" } };
     expectForms(windows, sizeof windows / sizeof *windows, windowsRule, "windows rule");
 }
 

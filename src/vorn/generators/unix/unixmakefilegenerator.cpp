@@ -423,7 +423,8 @@ ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 {
     // A plain path is handed back shared, without a copy.
     bool expressible = true;
-    const ZString escaped = MakeQuoting::commandWord(path, MakeQuoting::PosixShell, true, &expressible);
+    const ZString escaped
+        = MakeQuoting::commandWord(path, MakeQuoting::PosixShell, true, &expressible);
     if (!expressible)
         noteUnwritableName(path);
     if (Option::debugLevel >= 2 && !path.isEmpty())

@@ -206,7 +206,8 @@ protected:
         enum { DefaultRank = 0x40000000 };
         const DepFileName &dirOfRank(int rank) const
         {
-            return libraryDirs.at(rank < DefaultRank ? rank : libraryInsertion + rank - DefaultRank);
+            return libraryDirs.at(
+                rank < DefaultRank ? rank : libraryInsertion + rank - DefaultRank);
         }
     };
     void searchLibraries(const ProKey &variable, bool linkMetaFiles, LibrarySearchState &state);

@@ -385,8 +385,8 @@ ProString UnixMakefileGenerator::fixLibFlag(const ProString &flag)
 {
     // A flag, not a file: its leading "-" is no reason for "./".
     bool expressible = true;
-    const ZString escaped = MakeQuoting::commandWord(
-        flag.toZString(), MakeQuoting::PosixShell, false, &expressible);
+    const ZString escaped
+        = MakeQuoting::commandWord(flag.toZString(), MakeQuoting::PosixShell, false, &expressible);
     if (!expressible)
         noteUnwritableName(flag.toZString());
     return ProString(escaped);

@@ -126,8 +126,7 @@ ZString MingwMakefileGenerator::escapeDependencyPath(const ZString &path) const
     ZString forward = path;
     forward.replace(ZChar('\\'), ZChar('/'));
     bool expressible = true;
-    const ZString escaped
-        = MakeQuoting::ruleName(forward, MakeQuoting::WindowsShell, &expressible);
+    const ZString escaped = MakeQuoting::ruleName(forward, MakeQuoting::WindowsShell, &expressible);
     if (!expressible)
         noteUnwritableName(path);
     return escaped;

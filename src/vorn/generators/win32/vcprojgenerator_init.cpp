@@ -14,8 +14,8 @@
 #include "latin1text.h"
 
 #include "zfile.h"
-#include "zsavefile.h"
 #include "zfileinfo.h"
+#include "zsavefile.h"
 
 void VcprojGenerator::init()
 {

@@ -11,8 +11,8 @@
 
 #include "latin1text.h"
 #include "zfile.h"
-#include "zsavefile.h"
 #include "zregexp.h"
+#include "zsavefile.h"
 #include "zset.h"
 #include "ztextstream.h"
 #include "zversionnumber.h"

@@ -152,7 +152,8 @@ bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlag
                 if (knownDirs.contains(dir.givenName()))
                     continue;
                 knownDirs.insert(dir.givenName(), true);
-                index.addDirectory(dirs.size(), dir.givenName() + Option::dirSeparator, dir.local());
+                index.addDirectory(
+                    dirs.size(), dir.givenName() + Option::dirSeparator, dir.local());
                 dirs.append(dir);
                 flag = ProString(ZString(ZLatin1String("-L")) + dir.givenName());
             } else if (kind == LibraryFlagKind::Library) {

@@ -9,8 +9,8 @@
 #include "latin1text.h"
 #include "zdir.h"
 #include "zfile.h"
-#include "zsavefile.h"
 #include "zfileinfo.h"
+#include "zsavefile.h"
 
 #include <stdio.h>
 #include <stdlib.h>

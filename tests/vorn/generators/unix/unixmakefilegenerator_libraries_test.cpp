@@ -341,7 +341,8 @@ TEST_F(UnixLibrariesTest, SearchOrderWithManyDirectories)
         { first + " " + second + " -lA", first + " " + second + " -lA -lB -lC" },
         { second + " " + first + " -lA", second + " " + first + " -lA -lwrong" },
         // The first directory with a library file wins over a later meta file.
-        { "-L" + path("plain") + " " + first + " -lA", "-L" + path("plain") + " " + first + " -lA" },
+        { "-L" + path("plain") + " " + first + " -lA",
+            "-L" + path("plain") + " " + first + " -lA" },
         { "-L" + path("upper") + " -L" + path("links") + " " + second + " -lA",
             "-L" + path("upper") + " -L" + path("links") + " " + second + " -lA -lwrong" },
         // Only the last extension is cut: libfoo.1.prl is not there.
@@ -354,7 +355,8 @@ TEST_F(UnixLibrariesTest, SearchOrderWithManyDirectories)
         { first + " -lnone -lA -lnone", first + " -lnone -lA -lB -lC -lnone" },
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(resolved("VORN_LIBS = " + c.libs + "\n", true, false), c.result + " | ") << c.libs;
+        EXPECT_EQ(resolved("VORN_LIBS = " + c.libs + "\n", true, false), c.result + " | ")
+            << c.libs;
         EXPECT_EQ(resolved("VORN_LIBS = " + padding + c.libs + "\n", true, false),
             padding + c.result + " | ")
             << "behind nine directories: " << c.libs;

@@ -408,7 +408,8 @@ TEST_F(UnixMakeTest, MetaFilesArePrerequisitesOfAll)
 TEST_F(UnixMakeTest, SpecialCharactersInFileNamesReachTheCommandsAsOneWord)
 {
     sandbox.write("cxx.sh",
-        "#!/bin/sh\n{ echo '--'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >>\"$ARGS_LOG\"\n"
+        "#!/bin/sh\n{ echo '--'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
+        ">>\"$ARGS_LOG\"\n"
         "exec g++ \"$@\"\n");
     std::string output;
     ASSERT_TRUE(shell("", "chmod +x cxx.sh", &output)) << output;
@@ -448,9 +449,10 @@ TEST_F(UnixMakeTest, SpecialCharactersInFileNamesReachTheCommandsAsOneWord)
         sandbox.write(dir + "/b.cpp", "// bystander\n");
         generate(dir, "TEMPLATE = app\nTARGET = hello\nSOURCES = *.cpp\n");
         const std::string log = path(dir + "/args.log");
-        ASSERT_TRUE(make(dir, "CXX=" + shellQuoted(path("cxx.sh")) + " ARGS_LOG=" + shellQuoted(log),
-            &output))
-            << name << "\n" << output;
+        ASSERT_TRUE(make(
+            dir, "CXX=" + shellQuoted(path("cxx.sh")) + " ARGS_LOG=" + shellQuoted(log), &output))
+            << name << "\n"
+            << output;
 
         std::vector<std::string> arguments;
         std::istringstream lines(sandbox.read(dir + "/args.log"));
@@ -459,7 +461,8 @@ TEST_F(UnixMakeTest, SpecialCharactersInFileNamesReachTheCommandsAsOneWord)
         const std::vector<std::string> expected = { "-o", compiledStem + ".o", c.asCompiled };
         EXPECT_NE(std::search(arguments.begin(), arguments.end(), expected.begin(), expected.end()),
             arguments.end())
-            << name << "\n" << sandbox.read(dir + "/args.log");
+            << name << "\n"
+            << sandbox.read(dir + "/args.log");
         EXPECT_EQ(sandbox.read(dir + "/b.cpp"), "// bystander\n") << name;
         ASSERT_TRUE(shell(dir, "./hello", &output)) << name << "\n" << output;
 
@@ -488,7 +491,8 @@ TEST_F(UnixMakeTest, SpecialCharactersInFileNamesReachTheCommandsAsOneWord)
         const VornRun run = sandbox.run({ "-nocache", "p.pro" }, {}, dir);
         EXPECT_EQ(run.exitCode, 5) << c[0];
         EXPECT_TRUE(contains(run.err,
-            std::string("p.pro: The file name \"") + c[1] + "\" cannot be written into the makefile."))
+            std::string("p.pro: The file name \"") + c[1]
+                + "\" cannot be written into the makefile."))
             << run.err;
         EXPECT_FALSE(sandbox.exists(dir + "/Makefile")) << c[0];
     }

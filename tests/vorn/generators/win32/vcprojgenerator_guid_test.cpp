@@ -140,8 +140,8 @@ TEST_F(VcprojGeneratorGuid, AgreesWithPythonOverRandomPaths)
     TemporaryTextFile script(pythonGuids);
     ASSERT_TRUE(input.isValid() && script.isValid());
     int status = 0;
-    const std::string expected = outputOf(
-        std::string("python3 ") + script.path() + " " + input.path(), &status);
+    const std::string expected
+        = outputOf(std::string("python3 ") + script.path() + " " + input.path(), &status);
     ASSERT_EQ(status, 0) << expected;
 
     VcprojGenerator *generator = generatorFor("");

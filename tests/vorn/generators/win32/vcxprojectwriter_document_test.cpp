@@ -253,7 +253,6 @@ protected:
         EXPECT_EQ(status, 0) << output;
         return output;
     }
-
 };
 
 // The schema errors of a document that are not the schema's known gaps.
