@@ -1,17 +1,21 @@
 // Helpers of the file-system tests: a temporary directory removed with all its
-// contents, a working directory for one test, Latin-1 conversions, and the output
-// of a shell command (GNU stat and realpath are the references the tests compare
-// with).
+// contents, a working directory for one test, Latin-1 conversions, the output of
+// a shell command (GNU stat and realpath are the references the tests compare
+// with), and checks run as an unprivileged user.
 #ifndef FSTESTUTIL_H
 #define FSTESTUTIL_H
 
 #include "zstring.h"
 
+#include <gtest/gtest.h>
+
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 namespace fstest {
@@ -113,6 +117,29 @@ private:
     std::string m_old;
     bool m_entered = false;
 };
+
+// Runs checks in a child process as the user nobody (uid and gid 65534) and
+// records a failure when any of them failed there (the child prints its own
+// failures). Permissions do not bind root, so a test of a closed folder run as
+// root makes the user nobody own what it checks and runs the checks here.
+inline void runAsNobody(const std::function<void()> &checks)
+{
+    fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        checks();
+        fflush(stdout);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "cannot drop to an unprivileged user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+}
 
 } // namespace fstest
 

@@ -254,21 +254,7 @@ TEST(ZSaveFile, ClosedFolderRewritesTheFileInPlace)
         ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
         ASSERT_EQ(chown(closed.c_str(), 65534, 65534), 0);
         ASSERT_EQ(chown((closed + "/Makefile").c_str(), 65534, 65534), 0);
-        fflush(stdout);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(2);
-            inClosedFolder();
-            fflush(stdout);
-            _exit(testing::Test::HasFailure() ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 2) << "cannot drop to an unprivileged user here";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+        fstest::runAsNobody(inClosedFolder);
     }
     EXPECT_EQ(readFile(closed + "/Makefile"), "new\n");
     EXPECT_EQ(statOf(closed + "/Makefile").st_ino, inode);

@@ -245,21 +245,7 @@ TEST(ZSettings, ReplacingThroughLinksAndClosedDirectories)
         ASSERT_EQ(chmod(configHome().c_str(), 0755), 0);
         ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
         ASSERT_EQ(chown((dir + "/real.conf").c_str(), 65534, 65534), 0);
-        fflush(stdout);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(2);
-            inClosedDirectory();
-            fflush(stdout);
-            _exit(testing::Test::HasFailure() ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 2) << "cannot drop to an unprivileged user here";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+        fstest::runAsNobody(inClosedDirectory);
     }
     EXPECT_EQ(readFile(dir + "/real.conf"), "a=3\n");
     ASSERT_EQ(stat((dir + "/real.conf").c_str(), &info), 0);
