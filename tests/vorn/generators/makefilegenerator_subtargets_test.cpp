@@ -41,6 +41,21 @@ std::vector<Record> collect(MakefileGenerator *generator)
     return records;
 }
 
+// Compares each field of a collected record with the expected one (the
+// dependencies only where the case names them).
+void expectRecord(const Record &record, const Record &expected, bool withDepends)
+{
+    EXPECT_EQ(record.name, expected.name);
+    EXPECT_EQ(record.inDirectory, expected.inDirectory);
+    EXPECT_EQ(record.directory, expected.directory);
+    EXPECT_EQ(record.projectFile, expected.projectFile);
+    EXPECT_EQ(record.target, expected.target);
+    EXPECT_EQ(record.makefile, expected.makefile);
+    if (withDepends) {
+        EXPECT_EQ(record.depends, expected.depends);
+    }
+}
+
 // Runs the shell command; its standard output and error, and whether it
 // succeeded.
 bool runCommand(const std::string &command, std::string *output)
@@ -134,13 +149,7 @@ TEST_F(SubTargetsTest, RecordsOfSingleEntries)
                 "p" + std::to_string(++n) + ".pro");
         const std::vector<Record> records = collect(generator);
         ASSERT_EQ(records.size(), 1u);
-        const Record &record = records[0];
-        EXPECT_EQ(record.name, c.expected.name);
-        EXPECT_EQ(record.inDirectory, c.expected.inDirectory);
-        EXPECT_EQ(record.directory, c.expected.directory);
-        EXPECT_EQ(record.projectFile, c.expected.projectFile);
-        EXPECT_EQ(record.target, c.expected.target);
-        EXPECT_EQ(record.makefile, c.expected.makefile);
+        expectRecord(records[0], c.expected, false);
     }
 }
 
@@ -176,14 +185,7 @@ TEST_F(SubTargetsTest, SlashEntrySettingsUnderEitherSpelling)
             "slash" + std::to_string(++n) + ".pro");
         const std::vector<Record> records = collect(generator);
         ASSERT_EQ(records.size(), 2u);
-        const Record &record = records[1];
-        EXPECT_EQ(record.name, c.expected.name);
-        EXPECT_EQ(record.inDirectory, c.expected.inDirectory);
-        EXPECT_EQ(record.directory, c.expected.directory);
-        EXPECT_EQ(record.projectFile, c.expected.projectFile);
-        EXPECT_EQ(record.target, c.expected.target);
-        EXPECT_EQ(record.makefile, c.expected.makefile);
-        EXPECT_EQ(record.depends, c.expected.depends);
+        expectRecord(records[1], c.expected, true);
     }
 
     // The flags too: under the dashed form when the entry as written has none.
