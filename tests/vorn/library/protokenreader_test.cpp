@@ -22,7 +22,7 @@ void putText(ProTokenWriter *out, const ZString &text)
 // set, an empty and a longer text, a hashed name and a block, one after the other.
 TEST(ProTokenReader, ReadsWhatTheWriterWrote)
 {
-    const ZString name = latin1("QMAKE_NAME");
+    const ZString name = latin1("VORN_NAME");
     ProTokenWriter out;
     out.reset(0);
     out.put32(0x89abcdefu);
