@@ -1,7 +1,7 @@
 // Helpers of the file-system tests: a temporary directory removed with all its
-// contents, a working directory for one test, Latin-1 conversions, the output of
-// a shell command (GNU stat and realpath are the references the tests compare
-// with), and checks run as an unprivileged user.
+// contents, a working directory for one test, Latin-1 conversions, a file's bytes
+// and a folder's names, the output of a shell command (GNU stat and realpath are
+// the references the tests compare with), and checks run as an unprivileged user.
 #ifndef FSTESTUTIL_H
 #define FSTESTUTIL_H
 
@@ -9,14 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace fstest {
 
@@ -34,6 +39,31 @@ inline std::string str(const ZByteArray &bytes)
 inline ZString text(const std::string &s)
 {
     return ZString::fromLatin1(s.c_str(), int(s.size()));
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// The names in a folder, without "." and "..", sorted.
+inline std::vector<std::string> entries(const std::string &directory)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(directory.c_str())) {
+        while (const dirent64 *entry = readdir64(d)) { // 64-bit inodes on 32-bit targets
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Standard output of a shell command without its last newline.

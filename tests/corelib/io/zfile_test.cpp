@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,25 +12,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using fstest::entries;
+using fstest::readFile;
 using fstest::str;
 using fstest::text;
 
 namespace {
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void writeFile(const std::string &path, const std::string &content, mode_t mode = 0644)
 {
@@ -49,21 +40,6 @@ bool present(const std::string &path)
 {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
-}
-
-std::vector<std::string> entries(const std::string &directory)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(directory.c_str())) {
-        while (const dirent64 *entry = readdir64(d)) { // 64-bit inodes on 32-bit targets
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string capturedWarnings(const std::function<void()> &action)

@@ -13,10 +13,10 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using fstest::readFile;
 using fstest::str;
 using fstest::text;
 
@@ -65,14 +65,6 @@ public:
     }
     mutable EngineLog log;
 };
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::string capturedWarnings(const std::function<void()> &action)
 {

@@ -14,9 +14,9 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
+using fstest::readFile;
 using fstest::str;
 using fstest::text;
 
@@ -27,14 +27,6 @@ constexpr ZIODevice::OpenMode U = ZIODevice::Unbuffered;
 std::string errnoText(int code)
 {
     return str(ZSystemError::stdString(code));
-}
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 void writeFile(const std::string &path, const std::string &content)

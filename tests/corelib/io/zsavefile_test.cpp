@@ -5,51 +5,27 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using fstest::entries;
+using fstest::readFile;
 using fstest::str;
 using fstest::text;
 
 namespace {
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
 void writeFile(const std::string &path, const std::string &contents)
 {
     std::ofstream file(path, std::ios::binary);
     file << contents;
-}
-
-std::vector<std::string> entries(const std::string &directory)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(directory.c_str())) {
-        while (const dirent64 *entry = readdir64(d)) { // 64-bit inodes on 32-bit targets
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct stat statOf(const std::string &path)

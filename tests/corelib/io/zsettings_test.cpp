@@ -19,11 +19,11 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 namespace {
 
+using fstest::readFile;
 using fstest::str;
 using fstest::text;
 
@@ -58,14 +58,6 @@ void emptyConfigHome()
         chmod(name.c_str(), 0755); // a directory a test closed
         ASSERT_EQ(nftw(name.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS), 0) << name;
     }
-}
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
 }
 
 void writeFile(const std::string &path, const std::string &contents)

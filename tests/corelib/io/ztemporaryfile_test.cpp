@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -17,24 +16,11 @@
 #include <string>
 #include <vector>
 
+using fstest::entries;
 using fstest::str;
 using fstest::text;
 
 namespace {
-
-std::vector<std::string> entries(const std::string &directory)
-{
-    std::vector<std::string> names;
-    if (DIR *d = opendir(directory.c_str())) {
-        while (const dirent64 *entry = readdir64(d)) { // 64-bit inodes on 32-bit targets
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(d);
-    }
-    return names;
-}
 
 mode_t modeOf(const std::string &path)
 {
