@@ -444,9 +444,9 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
     ZStringList sourceExtensions;
     if (runDependCommand) {
         static const char *const extensionVariables[]
-            = { "VORN_EXT_C", "VORN_EXT_CPP", "VORN_EXT_H" };
+            = { Var::VORN_EXT_C, Var::VORN_EXT_CPP, Var::VORN_EXT_H };
         for (const char *variable : extensionVariables)
-            sourceExtensions += project->values(ProKey(variable)).toZStringList();
+            sourceExtensions += project->values(key(variable)).toZStringList();
     }
 
     for (const ZString &input : compiler.inputs()) {
