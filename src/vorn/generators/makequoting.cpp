@@ -324,17 +324,24 @@ ZString MakeQuoting::ruleName(const ZString &name, Shell shell, bool *expressibl
 {
     if (name.isEmpty() || shapeOf<PosixPlain>(name, false).plain)
         return name;
-    // "lib(member)" names an archive member.
-    if (name.endsWith(ZChar(')')) && name.indexOf(ZChar('(')) != -1) {
-        *expressible = false;
-        return name;
-    }
     ZString rule;
     rule.reserve(name.size() + 8);
     const int size = name.size();
+    // A "(" outside any make reference, which a final ")" would close into an
+    // archive member ("lib(member)"). The parentheses of "$(NAME)" are make's.
+    bool bareOpening = false;
     for (int i = 0; i < size; ++i) {
         const ushort code = name.at(i).unicode();
         switch (code) {
+        case '(':
+            bareOpening = true;
+            break;
+        case ')':
+            if (bareOpening && i == size - 1) {
+                *expressible = false;
+                return name;
+            }
+            break;
         case '$': {
             const int reference = makeReferenceLength(name, i);
             if (reference > 0) {

@@ -142,6 +142,12 @@ TEST(MakeQuoting, RuleNames)
         { "a\tb.o", nullptr },
         { "a\nb.o", nullptr },
         { "lib(member)", nullptr },
+        { "my lib(member)", nullptr },
+        { "lib($(OBJ))", nullptr },
+        // A closing parenthesis of a make reference names no archive member.
+        { "my dir/$(TARGET)", "my\\ dir/$(TARGET)" },
+        { "$(DESTDIR) x/$(TARGET)", "$(DESTDIR)\\ x/$(TARGET)" },
+        { "a(b) c/$(T)", "a(b)\\ c/$(T)" },
         { "a\\ b.o", nullptr },
         { "a\\", nullptr },
     };
