@@ -208,13 +208,15 @@ bool isShellSpecial(ushort unit)
 ZString posixCommandWord(const ZString &name, bool asFile, bool *expressible)
 {
     const NameShape shape = shapeOf<PosixPlain>(name, true);
-    const bool dotSlash = needsDotSlash(name, asFile);
-    if (shape.plain)
-        return dotSlash ? ZLatin1String("./") + name : name;
+    // A line break first: after a backslash it leaves the shape plain, and make
+    // would read the two as a continued line.
     if (shape.lineBreak) {
         *expressible = false;
         return name;
     }
+    const bool dotSlash = needsDotSlash(name, asFile);
+    if (shape.plain)
+        return dotSlash ? ZLatin1String("./") + name : name;
 
     // A backslash before each special character reads the same to the shell in a
     // recipe line and in a make variable a recipe expands: make drops the one

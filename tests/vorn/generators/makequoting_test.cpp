@@ -96,6 +96,10 @@ TEST(MakeQuoting, PosixCommandWords)
         { "\"a b\"", "\"a b\"" },
         { "a\nb", nullptr },
         { "a\rb", nullptr },
+        // A backslash does not carry a line break into the word: make would read
+        // a continued line.
+        { "a\\\nb", nullptr },
+        { "a\\\rb", nullptr },
     };
     expectForms(cases, sizeof cases / sizeof *cases, posixFile, "posix file");
 
