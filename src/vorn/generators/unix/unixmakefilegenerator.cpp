@@ -422,11 +422,7 @@ bool UnixMakefileGenerator::usesPrecompiledHeaders()
 ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 {
     // A plain path is handed back shared, without a copy.
-    bool expressible = true;
-    const ZString escaped
-        = MakeQuoting::commandWord(path, MakeQuoting::PosixShell, true, &expressible);
-    if (!expressible)
-        noteUnwritableName(path);
+    const ZString escaped = quotedCommandWord(path, MakeQuoting::PosixShell, true);
     if (Option::debugLevel >= 2 && !path.isEmpty())
         debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
             escaped.toLatin1().constData());
@@ -435,11 +431,7 @@ ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 
 ZString UnixMakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
-    bool expressible = true;
-    const ZString escaped = MakeQuoting::ruleName(path, MakeQuoting::PosixShell, &expressible);
-    if (!expressible)
-        noteUnwritableName(path);
-    return escaped;
+    return quotedRuleName(path, MakeQuoting::PosixShell);
 }
 
 ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)
