@@ -262,7 +262,8 @@ public:
     void writeTwoFormVariable(
         ZTextStream &t, const char *label, const ProStringList &values, bool block);
     // The variables kept by writeTwoFormVariable, again in file forms; nothing for
-    // a makefile whose names read the same in both. Written after the last rule.
+    // a makefile whose names read the same in both. The base writeMakefileBody
+    // writes them after its last rule.
     void writeCommandFormVariables(ZTextStream &t);
 
     // --- Makefile output frame (makefilegenerator_output.cpp) ---

@@ -188,6 +188,7 @@ bool MakefileGenerator::writeMakefileBody(ZTextStream &t)
     t << "####### Install\n\n";
     writeInstallRules(t, false);
     t << "FORCE:\n\n";
+    writeCommandFormVariables(t);
     return true;
 }
 
