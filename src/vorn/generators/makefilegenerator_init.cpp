@@ -2,6 +2,7 @@
 // a fixed order of steps.
 #include "generators/makefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "option.h"
 #include "vornglobals.h"
@@ -295,9 +296,7 @@ void MakefileGenerator::init()
     {
         ProStringList &translations = project->variables()[key(Var::TRANSLATIONS)];
         for (ProString &translation : translations) {
-            translation = ProString(Option::fixPathString(translation.toZString(),
-                Option::FixPathExpandEnvVars | Option::FixPathClean
-                    | Option::FixPathToTargetSeparators));
+            translation = ProString(Option::fixPathString(translation.toZString(), targetForm));
         }
     }
 
@@ -328,9 +327,7 @@ void MakefileGenerator::init()
                     dependencyList.append(name);
                     continue;
                 }
-                const ZString pattern = Option::fixPathString(name,
-                    Option::FixPathExpandEnvVars | Option::FixPathClean
-                        | Option::FixPathToNormalSeparators);
+                const ZString pattern = Option::fixPathString(name, normalForm);
                 const int slash = pattern.lastIndexOf(ZChar('/'));
                 const ZString directory = slash < 0 ? ZString() : pattern.left(slash + 1);
                 const ZStringList matches
@@ -346,9 +343,8 @@ void MakefileGenerator::init()
     }
 
     // 24. The tool's own path, as the build file calls it.
-    project->variables()[key(Var::VORN_VORN)]
-        = ProStringList(ProString(escapeFilePath(Option::fixPathString(project->globals->vornPath,
-            Option::FixPathClean | Option::FixPathToTargetSeparators))));
+    project->variables()[key(Var::VORN_VORN)] = ProStringList(ProString(
+        escapeFilePath(Option::fixPathString(project->globals->vornPath, cleanTargetForm))));
 }
 
 bool MakefileGenerator::initTemplateFlag()

@@ -5,6 +5,7 @@
 #include "generators/projectvariables.h"
 #include "generators/unix/unixmakefilegenerator_p.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/makequoting.h"
 
 #include "option.h"
@@ -271,9 +272,8 @@ ZString UnixMakefileGenerator::precompileFlagsFor(const ProString &compiler)
 
     ZString base;
     if (!project->isEmpty(key(Var::PRECOMPILED_DIR))) {
-        base = Option::fixPathString(project->first(key(Var::PRECOMPILED_DIR)).toZString(),
-            Option::FixPathExpandEnvVars | Option::FixPathClean
-                | Option::FixPathToTargetSeparators);
+        base = Option::fixPathString(
+            project->first(key(Var::PRECOMPILED_DIR)).toZString(), targetForm);
         if (!base.endsWith(separator))
             base += separator;
     }
