@@ -44,15 +44,6 @@ ZString commandOutput(const ZString &command)
     return ZString::fromUtf8(IoUtils::commandOutput(inOutputDir.toLatin1()));
 }
 
-bool endsWithOneOf(const ZString &path, const ZStringList &extensions)
-{
-    for (const ZString &extension : extensions) {
-        if (path.endsWith(extension))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void VCFilter::addFile(const ZString &path)
@@ -238,7 +229,7 @@ void VCFilter::addPrecompiledHeaderStage(const ZString &path)
 {
     if (!Project)
         return;
-    const bool isCSource = endsWithOneOf(path, Option::cExtensions);
+    const bool isCSource = endsWithAny(path, Option::cExtensions);
     const bool isHeader = path == Project->pchHeader;
     const bool isSource = !Project->pchSource.isEmpty() && path == Project->pchSource;
     if (!isCSource && !isHeader && !isSource)
