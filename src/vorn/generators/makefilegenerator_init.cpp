@@ -169,10 +169,8 @@ void MakefileGenerator::init()
     // 13. Existing files named relative to the output directory.
     {
         ZStringList names;
-        for (const SourceVariable &source : sources) {
-            if (!names.contains(source.name))
-                names.append(source.name);
-        }
+        for (const SourceVariable &source : sources)
+            appendOnce(names, source.name);
         names.append(latin1(Var::INCLUDEPATH));
         names.append(latin1(Var::VORN_INTERNAL_INCLUDED_FILES));
         names.append(latin1(Var::PRECOMPILED_HEADER));
@@ -269,12 +267,8 @@ void MakefileGenerator::init()
             const ProStringList files = project->values(ProKey(source.name));
             addSourceFiles(files, SeekIncludes, SourceFileType(source.type));
             if (source.flags & SourceVariable::InputsAsMakefileDeps) {
-                for (const ProString &file : files) {
-                    ProStringList &included
-                        = project->variables()[key(Var::VORN_INTERNAL_INCLUDED_FILES)];
-                    if (!included.contains(file))
-                        included.append(file);
-                }
+                for (const ProString &file : files)
+                    appendOnce(project->variables()[key(Var::VORN_INTERNAL_INCLUDED_FILES)], file);
             }
         }
     }
@@ -367,9 +361,7 @@ void MakefileGenerator::placeCompilerOutput(const ProString &compiler, const ZSt
 {
     const ProString value(output);
     auto appendToVariable = [&](const ZString &variable) {
-        ProStringList &values = project->variables()[ProKey(variable)];
-        if (!values.contains(value))
-            values.append(value);
+        appendOnce(project->variables()[ProKey(variable)], value);
     };
     const ProStringList config = project->values(key(compiler, Var::Member::CONFIG));
     bool preDependency = config.contains("target_predeps");
