@@ -37,10 +37,7 @@ ZString firstWord(const ZString &text)
 // between reads; empty when the pipe does not open.
 ZString commandOutput(const ZString &command)
 {
-    const ZString inOutputDir = ZStringLiteral("cd ")
-        + IoUtils::shellQuoteUnix(Option::fixPathString(
-            Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
-        + ZStringLiteral(" && ") + command;
+    const ZString inOutputDir = outputDirCommandPrefix() + command;
     return ZString::fromUtf8(IoUtils::commandOutput(inOutputDir.toLatin1()));
 }
 
