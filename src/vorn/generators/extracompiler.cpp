@@ -1,9 +1,9 @@
 // The record of one extra compiler, read from the project's variables.
 #include "generators/extracompiler.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 
-#include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -24,10 +24,7 @@ bool ExtraCompiler::read(
     dependCommandTemplate
         = project.valuesRef(key(entry, Var::Member::depend_command)).join(ZChar(' '));
     if (!dependCommandTemplate.isEmpty()) {
-        directoryPrefix = latin1("cd ")
-            + IoUtils::shellQuoteUnix(Option::fixPathString(
-                Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
-            + latin1(" && ");
+        directoryPrefix = outputDirCommandPrefix();
     }
     variables = project.valuesRef(key(entry, Var::Member::variables));
     extraDepends = project.valuesRef(key(entry, Var::Member::depends));

@@ -19,6 +19,7 @@
 #define MAKEFILEGENERATOR_H
 
 #include "generators/depfilename.h"
+#include "generators/makequoting.h"
 #include "generators/ownedlist.h"
 #include "generators/pathfixer.h"
 #include "generators/replacementcachekey.h"
@@ -261,7 +262,8 @@ public:
     void writeTwoFormVariable(
         ZTextStream &t, const char *label, const ProStringList &values, bool block);
     // The variables kept by writeTwoFormVariable, again in file forms; nothing for
-    // a makefile whose names read the same in both. Written after the last rule.
+    // a makefile whose names read the same in both. The base writeMakefileBody
+    // writes them after its last rule.
     void writeCommandFormVariables(ZTextStream &t);
 
     // --- Makefile output frame (makefilegenerator_output.cpp) ---
@@ -435,6 +437,17 @@ protected:
     // Remembers a name that the escape operations could not write into a
     // makefile; the first one fails the output (reportUnwritableName).
     void noteUnwritableName(const ZString &name) const;
+    // The text as one word of a command (MakeQuoting::commandWord) or as a rule's
+    // target or prerequisite (MakeQuoting::ruleName); a text the form cannot hold
+    // comes back unchanged and is noted, or the name given as noted in its place
+    // (the original of a name that was rewritten first).
+    ZString quotedCommandWord(const ZString &text, MakeQuoting::Shell shell, bool asFile) const;
+    ZString quotedRuleName(const ZString &text, MakeQuoting::Shell shell) const
+    {
+        return quotedRuleName(text, shell, text);
+    }
+    ZString quotedRuleName(
+        const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const;
     // When a name was noted: the message naming it and the project on standard
     // error, and true.
     bool reportUnwritableName() const;

@@ -2,6 +2,7 @@
 // a fixed order of steps.
 #include "generators/makefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "option.h"
 #include "vornglobals.h"
@@ -168,10 +169,8 @@ void MakefileGenerator::init()
     // 13. Existing files named relative to the output directory.
     {
         ZStringList names;
-        for (const SourceVariable &source : sources) {
-            if (!names.contains(source.name))
-                names.append(source.name);
-        }
+        for (const SourceVariable &source : sources)
+            appendOnce(names, source.name);
         names.append(latin1(Var::INCLUDEPATH));
         names.append(latin1(Var::VORN_INTERNAL_INCLUDED_FILES));
         names.append(latin1(Var::PRECOMPILED_HEADER));
@@ -268,12 +267,8 @@ void MakefileGenerator::init()
             const ProStringList files = project->values(ProKey(source.name));
             addSourceFiles(files, SeekIncludes, SourceFileType(source.type));
             if (source.flags & SourceVariable::InputsAsMakefileDeps) {
-                for (const ProString &file : files) {
-                    ProStringList &included
-                        = project->variables()[key(Var::VORN_INTERNAL_INCLUDED_FILES)];
-                    if (!included.contains(file))
-                        included.append(file);
-                }
+                for (const ProString &file : files)
+                    appendOnce(project->variables()[key(Var::VORN_INTERNAL_INCLUDED_FILES)], file);
             }
         }
     }
@@ -295,9 +290,7 @@ void MakefileGenerator::init()
     {
         ProStringList &translations = project->variables()[key(Var::TRANSLATIONS)];
         for (ProString &translation : translations) {
-            translation = ProString(Option::fixPathString(translation.toZString(),
-                Option::FixPathExpandEnvVars | Option::FixPathClean
-                    | Option::FixPathToTargetSeparators));
+            translation = ProString(Option::fixPathString(translation.toZString(), targetForm));
         }
     }
 
@@ -328,9 +321,7 @@ void MakefileGenerator::init()
                     dependencyList.append(name);
                     continue;
                 }
-                const ZString pattern = Option::fixPathString(name,
-                    Option::FixPathExpandEnvVars | Option::FixPathClean
-                        | Option::FixPathToNormalSeparators);
+                const ZString pattern = Option::fixPathString(name, normalForm);
                 const int slash = pattern.lastIndexOf(ZChar('/'));
                 const ZString directory = slash < 0 ? ZString() : pattern.left(slash + 1);
                 const ZStringList matches
@@ -346,9 +337,8 @@ void MakefileGenerator::init()
     }
 
     // 24. The tool's own path, as the build file calls it.
-    project->variables()[key(Var::VORN_VORN)]
-        = ProStringList(ProString(escapeFilePath(Option::fixPathString(project->globals->vornPath,
-            Option::FixPathClean | Option::FixPathToTargetSeparators))));
+    project->variables()[key(Var::VORN_VORN)] = ProStringList(ProString(
+        escapeFilePath(Option::fixPathString(project->globals->vornPath, cleanTargetForm))));
 }
 
 bool MakefileGenerator::initTemplateFlag()
@@ -371,9 +361,7 @@ void MakefileGenerator::placeCompilerOutput(const ProString &compiler, const ZSt
 {
     const ProString value(output);
     auto appendToVariable = [&](const ZString &variable) {
-        ProStringList &values = project->variables()[ProKey(variable)];
-        if (!values.contains(value))
-            values.append(value);
+        appendOnce(project->variables()[ProKey(variable)], value);
     };
     const ProStringList config = project->values(key(compiler, Var::Member::CONFIG));
     bool preDependency = config.contains("target_predeps");

@@ -1,6 +1,7 @@
 // The makefile output frame: choosing and opening the output file, driving the
-// writing of one build pass, the tool variables, and the base forms of the body
-// and stub writers.
+// writing of one build pass, the tool variables, the quoting of names with the
+// note of one that cannot be written, and the base forms of the body and stub
+// writers.
 #include "generators/makefilegenerator.h"
 #include "generators/projectvariables.h"
 #include "generators/writtenfileregistry.h"
@@ -155,6 +156,28 @@ void MakefileGenerator::writeHeaderBlock(ZTextStream &t)
       << endl;
 }
 
+// --- Quoted names ---
+
+ZString MakefileGenerator::quotedCommandWord(
+    const ZString &text, MakeQuoting::Shell shell, bool asFile) const
+{
+    bool expressible = true;
+    const ZString word = MakeQuoting::commandWord(text, shell, asFile, &expressible);
+    if (!expressible)
+        noteUnwritableName(text);
+    return word;
+}
+
+ZString MakefileGenerator::quotedRuleName(
+    const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
+{
+    bool expressible = true;
+    const ZString name = MakeQuoting::ruleName(text, shell, &expressible);
+    if (!expressible)
+        noteUnwritableName(noted);
+    return name;
+}
+
 // --- Base bodies ---
 
 bool MakefileGenerator::writeMakefileBody(ZTextStream &t)
@@ -165,6 +188,7 @@ bool MakefileGenerator::writeMakefileBody(ZTextStream &t)
     t << "####### Install\n\n";
     writeInstallRules(t, false);
     t << "FORCE:\n\n";
+    writeCommandFormVariables(t);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #ifndef MAKEFILEGENERATOR_P_H
 #define MAKEFILEGENERATOR_P_H
 
+#include "ioutils.h"
 #include "option.h"
 #include "zstring.h"
 #include "zstringlist.h"
@@ -51,6 +52,17 @@ inline bool endsWithAny(const ZString &name, const ZStringList &extensions)
             return true;
     }
     return false;
+}
+
+// "cd ", the output directory as this machine names it quoted for a POSIX shell,
+// and " && ": the start of a command that the tool itself runs (a dependency
+// command) from the output directory.
+inline ZString outputDirCommandPrefix()
+{
+    return ZLatin1String("cd ")
+        + IoUtils::shellQuoteUnix(Option::fixPathString(
+            Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
+        + ZLatin1String(" && ");
 }
 
 #endif // MAKEFILEGENERATOR_P_H

@@ -128,6 +128,20 @@ int makeReferenceLength(const ZString &name, int index)
     }
 }
 
+// When a make reference starts at *index (a "$"): appends it to *copy (when
+// given), moves *index to its last unit and returns true. False, with nothing
+// moved, when the "$" stands for itself.
+bool takeMakeReference(const ZString &name, int *index, ZString *copy)
+{
+    const int length = makeReferenceLength(name, *index);
+    if (length == 0)
+        return false;
+    if (copy)
+        copy->append(name.constData() + *index, length);
+    *index += length - 1;
+    return true;
+}
+
 // What a name needs beyond its plain characters. Make references count as plain:
 // make expands them before any shell sees the text. With backslashEscapes a
 // backslash and the character after it count as plain too: the text was escaped
@@ -151,13 +165,8 @@ template <typename Plain> NameShape shapeOf(const ZString &name, bool backslashE
         const ushort code = units[i].unicode();
         if (Plain::test(code))
             continue;
-        if (code == '$') {
-            const int reference = makeReferenceLength(name, i);
-            if (reference > 0) {
-                i += reference - 1;
-                continue;
-            }
-        }
+        if (code == '$' && takeMakeReference(name, &i, nullptr))
+            continue;
         // Before "$" the backslash is the shell's and the "$" is read as usual.
         if (backslashEscapes && code == '\\' && i + 1 < size) {
             const ushort next = name.at(i + 1).unicode();
@@ -208,13 +217,15 @@ bool isShellSpecial(ushort unit)
 ZString posixCommandWord(const ZString &name, bool asFile, bool *expressible)
 {
     const NameShape shape = shapeOf<PosixPlain>(name, true);
-    const bool dotSlash = needsDotSlash(name, asFile);
-    if (shape.plain)
-        return dotSlash ? ZLatin1String("./") + name : name;
+    // A line break first: after a backslash it leaves the shape plain, and make
+    // would read the two as a continued line.
     if (shape.lineBreak) {
         *expressible = false;
         return name;
     }
+    const bool dotSlash = needsDotSlash(name, asFile);
+    if (shape.plain)
+        return dotSlash ? ZLatin1String("./") + name : name;
 
     // A backslash before each special character reads the same to the shell in a
     // recipe line and in a make variable a recipe expands: make drops the one
@@ -229,13 +240,8 @@ ZString posixCommandWord(const ZString &name, bool asFile, bool *expressible)
         const ZChar c = name.at(i);
         const ushort code = c.unicode();
         if (code == '$') {
-            const int reference = makeReferenceLength(name, i);
-            if (reference > 0) {
-                word.append(name.constData() + i, reference);
-                i += reference - 1;
-                continue;
-            }
-            word.append(ZLatin1String("\\$$"));
+            if (!takeMakeReference(name, &i, &word))
+                word.append(ZLatin1String("\\$$"));
             continue;
         }
         if (code == '\\' && i + 1 < size) {
@@ -264,27 +270,25 @@ ZString windowsCommandWord(const ZString &name, bool asFile, bool *expressible)
         *expressible = false;
         return name;
     }
+    // A plain name holds no "$" but in make references, which stay as they are:
+    // it is handed back shared, without a copy.
+    if (shape.plain)
+        return dotSlash ? ZLatin1String("./") + name : name;
     ZString word;
     word.reserve(name.size() + 4);
     if (dotSlash)
         word.append(ZLatin1String("./"));
-    if (!shape.plain)
-        word.append(ZChar('"'));
+    word.append(ZChar('"'));
     const int size = name.size();
     for (int i = 0; i < size; ++i) {
         if (name.at(i).unicode() == '$') {
-            const int reference = makeReferenceLength(name, i);
-            if (reference > 0) {
-                word.append(name.constData() + i, reference);
-                i += reference - 1;
+            if (takeMakeReference(name, &i, &word))
                 continue;
-            }
             word.append(ZChar('$'));
         }
         word.append(name.at(i));
     }
-    if (!shape.plain)
-        word.append(ZChar('"'));
+    word.append(ZChar('"'));
     return word;
 }
 
@@ -322,29 +326,30 @@ ZString MakeQuoting::commandWord(const ZString &name, Shell shell, bool asFile, 
 
 ZString MakeQuoting::ruleName(const ZString &name, Shell shell, bool *expressible)
 {
-    if (name.isEmpty() || shapeOf<PosixPlain>(name, false).plain)
+    if (name.isEmpty() || isPlain(name))
         return name;
-    // "lib(member)" names an archive member.
-    if (name.endsWith(ZChar(')')) && name.indexOf(ZChar('(')) != -1) {
-        *expressible = false;
-        return name;
-    }
     ZString rule;
     rule.reserve(name.size() + 8);
     const int size = name.size();
+    // A "(" outside any make reference, which a final ")" would close into an
+    // archive member ("lib(member)"). The parentheses of "$(NAME)" are make's.
+    bool bareOpening = false;
     for (int i = 0; i < size; ++i) {
         const ushort code = name.at(i).unicode();
         switch (code) {
-        case '$': {
-            const int reference = makeReferenceLength(name, i);
-            if (reference > 0) {
-                rule.append(name.constData() + i, reference);
-                i += reference - 1;
-            } else {
-                rule.append(ZLatin1String("$$"));
+        case '(':
+            bareOpening = true;
+            break;
+        case ')':
+            if (bareOpening && i == size - 1) {
+                *expressible = false;
+                return name;
             }
+            break;
+        case '$':
+            if (!takeMakeReference(name, &i, &rule))
+                rule.append(ZLatin1String("$$"));
             continue;
-        }
         case ' ':
         case '#':
             rule.append(ZChar('\\'));

@@ -1,5 +1,6 @@
 #include "generators/projectgenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "latin1text.h"
 #include "option.h"
@@ -165,18 +166,11 @@ bool ProjectGenerator::addFileByExtension(const ZString &file)
         return false;
 
     const char *variableName = "";
-    auto endsWithOneOf = [&](const ZStringList &extensions) {
-        for (const ZString &extension : extensions) {
-            if (sourcePath.endsWith(extension))
-                return true;
-        }
-        return false;
-    };
-    if (endsWithOneOf(Option::cppExtensions))
+    if (endsWithAny(sourcePath, Option::cppExtensions))
         variableName = Var::SOURCES;
-    else if (endsWithOneOf(Option::hExtensions))
+    else if (endsWithAny(sourcePath, Option::hExtensions))
         variableName = Var::HEADERS;
-    else if (endsWithOneOf(Option::cExtensions))
+    else if (endsWithAny(sourcePath, Option::cExtensions))
         variableName = Var::SOURCES;
     else if (sourcePath.endsWith(Option::uiExtension))
         variableName = Var::FORMS;

@@ -96,6 +96,10 @@ TEST(MakeQuoting, PosixCommandWords)
         { "\"a b\"", "\"a b\"" },
         { "a\nb", nullptr },
         { "a\rb", nullptr },
+        // A backslash does not carry a line break into the word: make would read
+        // a continued line.
+        { "a\\\nb", nullptr },
+        { "a\\\rb", nullptr },
     };
     expectForms(cases, sizeof cases / sizeof *cases, posixFile, "posix file");
 
@@ -142,6 +146,12 @@ TEST(MakeQuoting, RuleNames)
         { "a\tb.o", nullptr },
         { "a\nb.o", nullptr },
         { "lib(member)", nullptr },
+        { "my lib(member)", nullptr },
+        { "lib($(OBJ))", nullptr },
+        // A closing parenthesis of a make reference names no archive member.
+        { "my dir/$(TARGET)", "my\\ dir/$(TARGET)" },
+        { "$(DESTDIR) x/$(TARGET)", "$(DESTDIR)\\ x/$(TARGET)" },
+        { "a(b) c/$(T)", "a(b)\\ c/$(T)" },
         { "a\\ b.o", nullptr },
         { "a\\", nullptr },
     };

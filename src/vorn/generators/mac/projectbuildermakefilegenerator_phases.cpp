@@ -4,6 +4,7 @@
 // commands ("Zu Prelink", "Zu Postlink").
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
@@ -124,10 +125,7 @@ void ProjectBuilderMakefileGenerator::writeCompilersTarget(ZTextStream &t)
                     t << "\\\n\t";
                 const ZString entry = replaceCompilerPlaceholders(
                     output, fixifyPath(input, FixifyFromBuildDir, true), ZString(), QuotingNone);
-                t << " "
-                  << escapeDependencyPath(Option::fixPathString(entry,
-                         Option::FixPathExpandEnvVars | Option::FixPathClean
-                             | Option::FixPathToTargetSeparators));
+                t << " " << escapeDependencyPath(Option::fixPathString(entry, targetForm));
                 ++entries;
             }
         }

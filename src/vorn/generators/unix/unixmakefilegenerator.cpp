@@ -5,6 +5,7 @@
 #include "generators/projectvariables.h"
 #include "generators/unix/unixmakefilegenerator_p.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/makequoting.h"
 
 #include "option.h"
@@ -271,9 +272,8 @@ ZString UnixMakefileGenerator::precompileFlagsFor(const ProString &compiler)
 
     ZString base;
     if (!project->isEmpty(key(Var::PRECOMPILED_DIR))) {
-        base = Option::fixPathString(project->first(key(Var::PRECOMPILED_DIR)).toZString(),
-            Option::FixPathExpandEnvVars | Option::FixPathClean
-                | Option::FixPathToTargetSeparators);
+        base = Option::fixPathString(
+            project->first(key(Var::PRECOMPILED_DIR)).toZString(), targetForm);
         if (!base.endsWith(separator))
             base += separator;
     }
@@ -422,11 +422,7 @@ bool UnixMakefileGenerator::usesPrecompiledHeaders()
 ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 {
     // A plain path is handed back shared, without a copy.
-    bool expressible = true;
-    const ZString escaped
-        = MakeQuoting::commandWord(path, MakeQuoting::PosixShell, true, &expressible);
-    if (!expressible)
-        noteUnwritableName(path);
+    const ZString escaped = quotedCommandWord(path, MakeQuoting::PosixShell, true);
     if (Option::debugLevel >= 2 && !path.isEmpty())
         debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
             escaped.toLatin1().constData());
@@ -435,11 +431,7 @@ ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 
 ZString UnixMakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
-    bool expressible = true;
-    const ZString escaped = MakeQuoting::ruleName(path, MakeQuoting::PosixShell, &expressible);
-    if (!expressible)
-        noteUnwritableName(path);
-    return escaped;
+    return quotedRuleName(path, MakeQuoting::PosixShell);
 }
 
 ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)

@@ -26,9 +26,7 @@ bool UnixMakefileGenerator::writeMakefileBody(ZTextStream &t)
             return true;
         }
         writeUnixBody(t);
-        const bool written = MakefileGenerator::writeMakefileBody(t);
-        writeCommandFormVariables(t);
-        return written;
+        return MakefileGenerator::writeMakefileBody(t);
     }
     if (templateName == "subdirs") {
         writeSubdirsMakefile(t);

@@ -22,6 +22,10 @@ bool staysInsideWhenCopied(const ZString &file)
 {
     if (file.isEmpty() || !ZDir::isRelativePath(file))
         return false;
+    // Cleaning only drops "." and empty segments and resolves "..": a name without
+    // ".." cannot climb out, and most names are spared the cleaned copy.
+    if (file.indexOf(ZLatin1String("..")) == -1)
+        return true;
     const ZString clean = ZDir::cleanPath(file);
     return clean != ZLatin1String("..") && !clean.startsWith(ZLatin1String("../"));
 }
@@ -148,9 +152,8 @@ void UnixMakefileGenerator::writeSubTargetRules(
         t << " " << subTarget->target << "-distdir";
     t << " FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
       << "$(COPY_FILE) --parents "
-      << glueStrings(escapeFilePaths(distributedFiles(key(Var::DISTFILES))), ZString(), latin1(" "),
-             ZString())
-      << " $(DISTDIR)" << Option::dirSeparator << endl
+      << escapeFilePaths(distributedFiles(key(Var::DISTFILES))).join(ZChar(' ')) << " $(DISTDIR)"
+      << Option::dirSeparator << endl
       << endl;
 
     // Each sub-project copies its files into its own folder of the distribution.

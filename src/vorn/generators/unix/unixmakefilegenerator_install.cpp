@@ -7,6 +7,7 @@
 // value holding "\n\t" alone between two commands.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
@@ -62,10 +63,8 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     const auto installed = [&](const ZString &file) {
         return installRootPath(root, fixifyPath(destinationDir + file, FixifyAbsolute, true));
     };
-    const auto fixed = [](const ZString &path) {
-        return Option::fixPathString(
-            path, Option::FixPathClean | Option::FixPathToTargetSeparators);
-    };
+    const auto fixed
+        = [](const ZString &path) { return Option::fixPathString(path, cleanTargetForm); };
 
     ZString outputDir = project->first(key(Var::DESTDIR)).toZString();
     if (!outputDir.isEmpty() && !outputDir.endsWith(separator))

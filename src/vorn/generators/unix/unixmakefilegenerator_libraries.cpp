@@ -384,10 +384,5 @@ void UnixMakefileGenerator::mergeLibraries(const ProKey &variable)
 ProString UnixMakefileGenerator::fixLibFlag(const ProString &flag)
 {
     // A flag, not a file: its leading "-" is no reason for "./".
-    bool expressible = true;
-    const ZString escaped
-        = MakeQuoting::commandWord(flag.toZString(), MakeQuoting::PosixShell, false, &expressible);
-    if (!expressible)
-        noteUnwritableName(flag.toZString());
-    return ProString(escaped);
+    return ProString(quotedCommandWord(flag.toZString(), MakeQuoting::PosixShell, false));
 }

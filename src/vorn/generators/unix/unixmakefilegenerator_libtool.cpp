@@ -80,8 +80,7 @@ bool UnixMakefileGenerator::writeLibtoolFile()
         libDir = project->first(key(Var::target_path)).toZString();
     if (libDir.isEmpty())
         libDir = project->first(key(Var::DESTDIR)).toZString();
-    libDir
-        = Option::fixPathString(libDir, Option::FixPathClean | Option::FixPathToTargetSeparators);
+    libDir = Option::fixPathString(libDir, cleanTargetForm);
 
     ZTextStream t(&file);
     t << "# " << name << " - a libtool library file" << endl;

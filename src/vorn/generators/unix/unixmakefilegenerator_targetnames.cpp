@@ -7,6 +7,7 @@
 // project set stays first and is the one every later reader takes.
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "latin1text.h"
 #include "option.h"
@@ -171,15 +172,12 @@ void UnixMakefileGenerator::setUpTargetNames()
                 if (configActive("absolute_library_soname")
                     && project->values(key(Var::INSTALLS)).contains("target")
                     && hasValue(Var::target_path)) {
-                    directory = Option::fixPathString(first(Var::target_path),
-                        Option::FixPathExpandEnvVars | Option::FixPathClean
-                            | Option::FixPathToTargetSeparators);
+                    directory = Option::fixPathString(first(Var::target_path), targetForm);
                 } else if (hasValue(Var::VORN_SONAME_PREFIX)) {
                     directory = first(Var::VORN_SONAME_PREFIX);
                     // "@rpath" and its kind are the loader's words, not paths.
                     if (!directory.startsWith(ZChar('@')))
-                        directory = Option::fixPathString(
-                            directory, Option::FixPathClean | Option::FixPathToTargetSeparators);
+                        directory = Option::fixPathString(directory, cleanTargetForm);
                 } else {
                     inDirectory = false;
                 }

@@ -125,11 +125,8 @@ ZString MingwMakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
     ZString forward = path;
     forward.replace(ZChar('\\'), ZChar('/'));
-    bool expressible = true;
-    const ZString escaped = MakeQuoting::ruleName(forward, MakeQuoting::WindowsShell, &expressible);
-    if (!expressible)
-        noteUnwritableName(path);
-    return escaped;
+    // A name that cannot be written is named as the project gave it.
+    return quotedRuleName(forward, MakeQuoting::WindowsShell, path);
 }
 
 ZStringList &MingwMakefileGenerator::sourceDependencies(const ZString &file)

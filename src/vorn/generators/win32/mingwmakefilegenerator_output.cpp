@@ -90,9 +90,7 @@ bool MingwMakefileGenerator::writeMakefileBody(ZTextStream &t)
         writeMingwSections(t);
         if (scriptFailed)
             return false;
-        const bool written = MakefileGenerator::writeMakefileBody(t);
-        writeCommandFormVariables(t);
-        return written;
+        return MakefileGenerator::writeMakefileBody(t);
     }
     if (templateName == "subdirs") {
         writeSubdirsMakefile(t);

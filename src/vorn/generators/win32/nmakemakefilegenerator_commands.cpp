@@ -87,12 +87,10 @@ ZString NmakeMakefileGenerator::defaultInstallCommands(const ZString &installSet
 ZStringList &NmakeMakefileGenerator::sourceDependencies(const ZString &file)
 {
     ZStringList &list = MakefileGenerator::sourceDependencies(file);
-    if (!pchObject.isEmpty() && endsWithAny(file, Option::cppExtensions)
-        && !list.contains(pchObject))
-        list.append(pchObject);
-    if (!pchObjectC.isEmpty() && endsWithAny(file, Option::cExtensions)
-        && !list.contains(pchObjectC))
-        list.append(pchObjectC);
+    if (!pchObject.isEmpty() && endsWithAny(file, Option::cppExtensions))
+        appendOnce(list, pchObject);
+    if (!pchObjectC.isEmpty() && endsWithAny(file, Option::cExtensions))
+        appendOnce(list, pchObjectC);
     return list;
 }
 

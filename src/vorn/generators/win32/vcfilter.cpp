@@ -37,20 +37,8 @@ ZString firstWord(const ZString &text)
 // between reads; empty when the pipe does not open.
 ZString commandOutput(const ZString &command)
 {
-    const ZString inOutputDir = ZStringLiteral("cd ")
-        + IoUtils::shellQuoteUnix(Option::fixPathString(
-            Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
-        + ZStringLiteral(" && ") + command;
+    const ZString inOutputDir = outputDirCommandPrefix() + command;
     return ZString::fromUtf8(IoUtils::commandOutput(inOutputDir.toLatin1()));
-}
-
-bool endsWithOneOf(const ZString &path, const ZStringList &extensions)
-{
-    for (const ZString &extension : extensions) {
-        if (path.endsWith(extension))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -238,7 +226,7 @@ void VCFilter::addPrecompiledHeaderStage(const ZString &path)
 {
     if (!Project)
         return;
-    const bool isCSource = endsWithOneOf(path, Option::cExtensions);
+    const bool isCSource = endsWithAny(path, Option::cExtensions);
     const bool isHeader = path == Project->pchHeader;
     const bool isSource = !Project->pchSource.isEmpty() && path == Project->pchSource;
     if (!isCSource && !isHeader && !isSource)

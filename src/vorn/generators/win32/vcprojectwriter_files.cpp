@@ -9,6 +9,8 @@
 #include "vcproject.h"
 #include "vcprojgenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
 #include "option.h"
 
 #include <utility>
@@ -93,8 +95,7 @@ VCCLCompilerTool unsetCompilerTool()
 
 ZString projectFilePath(const ZString &path)
 {
-    return Option::fixPathString(path,
-        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators);
+    return Option::fixPathString(path, targetForm);
 }
 
 void resetFileTools(VCFilter &filter, VCCLCompilerTool compiler)

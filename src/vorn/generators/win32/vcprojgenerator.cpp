@@ -3,6 +3,7 @@
 // placeholders it adds to extra compilers' commands.
 #include "vcprojgenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "latin1text.h"
 #include "vcprojectwriter.h"
@@ -59,15 +60,8 @@ std::unique_ptr<VCProjectWriter> VcprojGenerator::createProjectWriter()
 
 bool VcprojGenerator::hasBuiltinCompiler(const ZString &file)
 {
-    for (const ZString &extension : Option::cppExtensions) {
-        if (file.endsWith(extension))
-            return true;
-    }
-    for (const ZString &extension : Option::cExtensions) {
-        if (file.endsWith(extension))
-            return true;
-    }
-    return file.endsWith(ZLatin1String(".rc")) || file.endsWith(ZLatin1String(".idl"));
+    return endsWithAny(file, Option::cppExtensions) || endsWithAny(file, Option::cExtensions)
+        || file.endsWith(ZLatin1String(".rc")) || file.endsWith(ZLatin1String(".idl"));
 }
 
 bool VcprojGenerator::wantsDependencies()

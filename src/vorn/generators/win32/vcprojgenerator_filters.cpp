@@ -139,10 +139,7 @@ void VcprojGenerator::initResourceFiles()
         // of a file name can end the quoting and run as a command.
         const uchar localFlags = Option::FixPathExpandEnvVars | Option::FixPathToLocalSeparators;
         const ZString commandTemplate = Option::fixPathString(dependCommand, localFlags);
-        const ZString inOutputDir = ZStringLiteral("cd ")
-            + IoUtils::shellQuoteUnix(Option::fixPathString(
-                Option::outputDir, Option::FixPathClean | Option::FixPathToLocalSeparators))
-            + ZStringLiteral(" && ");
+        const ZString inOutputDir = outputDirCommandPrefix();
 
         ZStringList dependencies;
         for (const ProString &resource : project->values(key(Var::RESOURCES))) {

@@ -2,6 +2,7 @@
 // the same GUID on every machine and in every run.
 #include "vcprojgenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "latin1text.h"
 #include "option.h"
@@ -18,8 +19,7 @@ namespace {
 // bits are set. *valid tells whether the 16 bytes held anything but zeros.
 ZUuid nameBasedGuid(const ZString &path, bool *valid)
 {
-    const ZString fixed = Option::fixPathString(path,
-        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators);
+    const ZString fixed = Option::fixPathString(path, targetForm);
     const ZByteArray digest = ZCryptographicHash::hash(fixed.toUtf8(), ZCryptographicHash::Sha1);
     const uchar *b = reinterpret_cast<const uchar *>(digest.constData());
     *valid = false;

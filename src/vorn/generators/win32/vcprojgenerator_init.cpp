@@ -4,6 +4,7 @@
 // files), and the project texts filled before every write.
 #include "vcprojgenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "vcprojectwriter.h"
 
@@ -52,9 +53,8 @@ void VcprojGenerator::init()
         includeOptions.append(
             ProString(ZLatin1String("-I") + escapeFilePath(directory.toZString())));
 
-    const ZString targetFile = Option::fixPathString(project->first(key(Var::TARGET)).toZString(),
-                                   Option::FixPathExpandEnvVars | Option::FixPathClean
-                                       | Option::FixPathToTargetSeparators)
+    const ZString targetFile
+        = Option::fixPathString(project->first(key(Var::TARGET)).toZString(), targetForm)
         + project->first(key(Var::TARGET_EXT)).toZString();
     project->valuesRef(key(Var::MSVCPROJ_TARGET)) = ProStringList(ProString(targetFile));
 
@@ -149,8 +149,7 @@ void VcprojGenerator::init()
                     = replaceCompilerPlaceholders(outputPattern, file, ZString(), QuotingNone);
                 ZString placeholder = output + placeholderSuffix;
                 writePlaceholderFile(placeholder, output);
-                placeholder = Option::fixPathString(
-                    placeholder, Option::FixPathClean | Option::FixPathToTargetSeparators);
+                placeholder = Option::fixPathString(placeholder, cleanTargetForm);
                 extraCompilerInputs[placeholder].append(compiler);
                 placeholderInputs.insert(placeholder, file);
             }

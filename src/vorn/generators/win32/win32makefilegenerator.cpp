@@ -155,11 +155,7 @@ ZString Win32MakefileGenerator::escapeFilePath(const ZString &path) const
     if (path.isEmpty())
         return path;
     // Flags pass through here too (fixLibFlag): a leading "-" stays as it is.
-    bool expressible = true;
-    const ZString result
-        = MakeQuoting::commandWord(path, MakeQuoting::WindowsShell, false, &expressible);
-    if (!expressible)
-        noteUnwritableName(path);
+    const ZString result = quotedCommandWord(path, MakeQuoting::WindowsShell, false);
     if (Option::debugLevel) {
         debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
             result.toLatin1().constData());

@@ -2,6 +2,7 @@
 // a library's prl and pkg-config files and import library, and the built file.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "latin1text.h"
 #include "option.h"
@@ -60,9 +61,7 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
         if (configActive("create_prl") && !configActive("no_install_prl")
             && !project->isEmpty(prlKey)) {
             const ZString prl = project->first(prlKey).toZString();
-            ZString name = Option::fixPathString(prl,
-                Option::FixPathExpandEnvVars | Option::FixPathClean
-                    | Option::FixPathToTargetSeparators);
+            ZString name = Option::fixPathString(prl, targetForm);
             const int separator = name.lastIndexOf(Option::dirSeparator);
             if (separator != -1)
                 name = name.mid(separator + Option::dirSeparator.size());
@@ -79,8 +78,8 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
                 // with "/", or a backslash path would have none on this machine.
                 const ZString normal
                     = Option::fixPathString(destination, Option::FixPathToNormalSeparators);
-                const ZString dir = Option::fixPathString(cachedFileInfo(normal).path(),
-                    Option::FixPathClean | Option::FixPathToTargetSeparators);
+                const ZString dir
+                    = Option::fixPathString(cachedFileInfo(normal).path(), cleanTargetForm);
                 if (!dir.isEmpty())
                     appendCommand(commands, makeDirCommand(dir, true));
                 appendCommand(commands,

@@ -2,6 +2,7 @@
 // and the name of the compiled resource of whatever script RC_FILE holds.
 #include "generators/win32/win32makefilegenerator.h"
 
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
@@ -202,8 +203,8 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
     ZString resource = project->first(key(Var::RES_FILE)).toZString();
     if (!resourceDir.isEmpty())
         resource.prepend(resourceDir + Option::dirSeparator);
-    project->valuesRef(key(Var::RES_FILE))[0] = ProString(
-        Option::fixPathString(resource, Option::FixPathClean | Option::FixPathToTargetSeparators));
+    project->valuesRef(key(Var::RES_FILE))[0]
+        = ProString(Option::fixPathString(resource, cleanTargetForm));
     const ProStringList resources = project->values(key(Var::RES_FILE));
     project->valuesRef(key(Var::POST_TARGETDEPS)) += resources;
     project->valuesRef(key(Var::CLEAN_FILES)) += resources;
