@@ -217,7 +217,7 @@ TEST_F(Win32OutputTest, DeleteCommandsAreBatchedUnderTheLimit)
 {
     std::string objects = "OBJECTS =";
     for (int i = 0; i < 300; ++i) {
-        char name[16];
+        char name[24];
         snprintf(name, sizeof name, " o%05d.obj", i);
         objects += name;
     }
