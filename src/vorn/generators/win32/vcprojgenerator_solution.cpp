@@ -12,7 +12,6 @@
 
 #include "generators/subdirsentrykeys.h"
 
-#include "ioutils.h"
 #include "option.h"
 #include "subprojectscope.h"
 #include "vornglobals.h"
@@ -341,19 +340,11 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
     }
 
     const ZString listedFile = Option::outputDir + Option::dirSeparator + projectName;
-    const ZString projectFile = IoUtils::resolvePath(
-        subproject->projectDir(), ZFileInfo(subproject->projectFile()).fileName());
-    const auto listed = state.projectOfFile.constFind(listedFile);
-    if (listed != state.projectOfFile.constEnd()) {
-        if (listed.value() != projectFile)
-            warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
-                listed.value().toLatin1().constData(), listedFile.toLatin1().constData(),
-                projectFile.toLatin1().constData());
+    if (!state.listedFiles.listOnce(listedFile, ListedProjectFiles::projectFileOf(subproject))) {
         // The project stands for the entry listed already, for ".depends".
         state.targetByProjectPath.insert(subdirPath, state.targetOfFile.value(listedFile));
         return;
     }
-    state.projectOfFile.insert(listedFile, projectFile);
 
     VCSolutionEntry *entry = state.entries.append(std::make_unique<VCSolutionEntry>());
     entry->projectFile = listedFile;

@@ -5,6 +5,7 @@
 #ifndef VCSOLUTIONENTRY_H
 #define VCSOLUTIONENTRY_H
 
+#include "generators/listedprojectfiles.h"
 #include "generators/ownedlist.h"
 
 #include "prostringlist.h"
@@ -57,9 +58,9 @@ struct VCSolutionState
     // Entries whose ".depends" names named projects not collected yet, each with
     // its complete list of names, resolved once the walk is over.
     ZHash<VCSolutionEntry *, ZList<VCSolutionDependency>> deferredDependencies;
-    // The project file of every entry to the project it was made from: two
-    // projects that name the same file make one entry.
-    ZHash<ZString, ZString> projectOfFile;
+    // The file of every entry, with the project it was made from: two projects
+    // that name the same file make one entry.
+    ListedProjectFiles listedFiles;
     // The project file of a nested solution to what each of its SUBDIRS values
     // leads to, in order: the project file (cleaned and absolute) when it made or
     // reached an entry, else the project path as written.
