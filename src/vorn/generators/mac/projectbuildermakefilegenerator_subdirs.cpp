@@ -9,6 +9,7 @@
 // when the tool runs on it.
 #include "generators/listedprojectfiles.h"
 #include "generators/mac/projectbuildermakefilegenerator.h"
+#include "generators/mac/targetprojectstate.h"
 #include "generators/ownedlist.h"
 #include "generators/projectvariables.h"
 #include "generators/subdirsentrykeys.h"
@@ -309,7 +310,7 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
             settings.insert(latin1("SDKROOT"), project->first(key(Var::VORN_MAC_SDK)).toZString());
         insertCustomSettings(settings, configuration);
 
-        if (configActive("debug") != releasePass)
+        if (TargetProjectState::isOfBuildKind(releasePass, configActive("debug")))
             defaultConfigName = configuration;
 
         const ZString configKey
