@@ -231,6 +231,11 @@ bool reportWriteFailure(const ZSaveFile &file);
 // Puts a written file in place (ZSaveFile::commit); when that failed, the old file
 // stays, reportWriteFailure tells why and the answer is false.
 bool commitWrittenFile(ZSaveFile &file);
+// Writes the text through a text stream to the file of that name, whole or not at
+// all. A file that cannot be opened is not reported (the caller says what it was
+// for); one that cannot be put in place is, by commitWrittenFile.
+enum class WholeFile { Written, NotOpened, WriteFailed };
+WholeFile writeWholeFile(const ZString &fileName, const ZString &text);
 
 // The cache registry: each owner registers the address of its own pointer to a
 // cache with a function that destroys such a cache. clearCaches destroys every

@@ -8,6 +8,7 @@
 #include "zhash.h"
 #include "zlist.h"
 #include "zregexp.h"
+#include "ztextstream.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -243,6 +244,18 @@ bool reportWriteFailure(const ZSaveFile &file)
 bool commitWrittenFile(ZSaveFile &file)
 {
     return file.commit() || reportWriteFailure(file);
+}
+
+WholeFile writeWholeFile(const ZString &fileName, const ZString &text)
+{
+    ZSaveFile file(fileName);
+    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
+        return WholeFile::NotOpened;
+    {
+        ZTextStream out(&file);
+        out << text;
+    }
+    return commitWrittenFile(file) ? WholeFile::Written : WholeFile::WriteFailed;
 }
 
 ZString configFileLocation()

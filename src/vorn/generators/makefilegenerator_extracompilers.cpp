@@ -547,8 +547,6 @@ ZStringList MakefileGenerator::extraCompilerCommandDependencies(
         replaceCompilerPlaceholders(compiler.dependCommand(), input, output, QuotingShell));
 
     const ZByteArray bytes = IoUtils::commandOutput(command.toLatin1());
-    // The command may have made files that were missing before.
-    ZFileInfo::noteCreation();
 
     // Decoded whole, so that no character is split between reads.
     ZString text = ZString::fromUtf8(bytes);

@@ -2,11 +2,11 @@
 // writing of one build pass, the tool variables, the quoting of names with the
 // note of one that cannot be written, and the base forms of the body and stub
 // writers.
+#include "generators/listedprojectfiles.h"
 #include "generators/makefilegenerator.h"
 #include "generators/projectvariables.h"
 #include "generators/writtenfileregistry.h"
 
-#include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
 
@@ -102,9 +102,7 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
 
 bool MakefileGenerator::claimOutput(const ZString &fileName) const
 {
-    const ZString projectFile
-        = IoUtils::resolvePath(project->projectDir(), ZFileInfo(project->projectFile()).fileName());
-    return WrittenFileRegistry::claim(fileName, projectFile);
+    return WrittenFileRegistry::claim(fileName, ListedProjectFiles::projectFileOf(project));
 }
 
 void MakefileGenerator::writeToolVariables(ZTextStream &t)

@@ -1,6 +1,7 @@
 #include "ioutils.h"
 
 #include "zdir.h"
+#include "zfileinfo.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -200,6 +201,8 @@ ZByteArray commandOutput(const ZByteArray &command, int *exitStatus)
         output.append(buffer, int(got));
     }
     const int status = pclose(pipe);
+    // The command may have made files that were missing before.
+    ZFileInfo::noteCreation();
     if (exitStatus && status != -1 && WIFEXITED(status))
         *exitStatus = WEXITSTATUS(status);
     return output;

@@ -5,7 +5,7 @@
 // what a command prints.
 //
 // Paths are text with "/" as the only separator; paths handed to the system are
-// narrowed to Latin-1. The functions keep no state.
+// narrowed to Latin-1. The functions keep no state of their own.
 #ifndef IOUTILS_H
 #define IOUTILS_H
 
@@ -42,7 +42,8 @@ bool readLinkTarget(const ZString &symlinkPath, ZString *target);
 // once. What this program wrote to its own standard output and error goes out
 // first, ahead of what the command writes there. exitStatus (may be null)
 // receives the command's exit code, or -1 when it did not end normally or did not
-// start; the output is empty then too.
+// start; the output is empty then too. A command that ran moves the file stamps
+// (ZFileInfo::noteCreation): it may have made or changed files.
 ZByteArray commandOutput(const ZByteArray &command, int *exitStatus = nullptr);
 
 } // namespace IoUtils

@@ -189,10 +189,7 @@ ZByteArray VornEvaluator::commandInBaseDirectory(const ZString &command) const
 
 ZByteArray VornEvaluator::captureCommandOutput(const ZString &command, int *exitStatus) const
 {
-    const ZByteArray output = IoUtils::commandOutput(commandInBaseDirectory(command), exitStatus);
-    // The command may have made files that were missing before.
-    ZFileInfo::noteCreation();
-    return output;
+    return IoUtils::commandOutput(commandInBaseDirectory(command), exitStatus);
 }
 
 int VornEvaluator::runCommand(const ZString &command) const

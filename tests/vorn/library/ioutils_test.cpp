@@ -3,6 +3,8 @@
 #include "../../corelib/io/fstestutil.h"
 #include "../childprocess.h"
 
+#include "zfileinfo.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -170,7 +172,9 @@ std::string bytes(const ZByteArray &array)
 }
 
 // Every byte a command prints, past NUL bytes and across many reads, with the
-// command's exit code; -1 for a command ended by a signal.
+// command's exit code; -1 for a command ended by a signal. Whatever it printed,
+// the command may have made or changed files: the file stamps move, so that no
+// answer cached before it (a path missing, a library listing) is trusted after.
 TEST(IoUtilsCommands, OutputAndExitStatus)
 {
     const struct Case
@@ -187,9 +191,13 @@ TEST(IoUtilsCommands, OutputAndExitStatus)
     };
     for (const Case &c : cases) {
         int status = 99;
+        const uint created = ZFileInfo::creationStamp();
+        const uint altered = ZFileInfo::alterationStamp();
         EXPECT_EQ(bytes(IoUtils::commandOutput(ZByteArray(c.command), &status)), c.output)
             << c.command;
         EXPECT_EQ(status, c.exitStatus) << c.command;
+        EXPECT_NE(ZFileInfo::creationStamp(), created) << c.command;
+        EXPECT_NE(ZFileInfo::alterationStamp(), altered) << c.command;
     }
     EXPECT_EQ(bytes(IoUtils::commandOutput(ZByteArray("echo no status"))), "no status\n");
 }

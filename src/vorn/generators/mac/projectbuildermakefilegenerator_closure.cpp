@@ -14,8 +14,9 @@
 #include "latin1text.h"
 #include "zfile.h"
 #include "zfileinfo.h"
-#include "zsavefile.h"
 #include "ztextstream.h"
+
+#include <stdio.h>
 
 void ProjectBuilderMakefileGenerator::writeProjectClosure(
     ZTextStream &t, const TargetProjectState &state)
@@ -77,19 +78,15 @@ void ProjectBuilderMakefileGenerator::writeProjectClosure(
 
 namespace {
 
-enum class WholeFile { Written, NotOpened, WriteFailed };
-
-// Writes the text whole or not at all; a failed write is reported here.
-WholeFile writeWholeFile(const ZString &path, const ZString &text)
+// Whether the spec's file just read was read whole: part of it is no copy of it,
+// so a failed read is reported on standard error as a failed write is.
+bool readWhole(const ZFile &file)
 {
-    ZSaveFile file(path);
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
-        return WholeFile::NotOpened;
-    {
-        ZTextStream out(&file);
-        out << text;
-    }
-    return commitWrittenFile(file) ? WholeFile::Written : WholeFile::WriteFailed;
+    if (file.error() == ZFileDevice::NoError)
+        return true;
+    fprintf(stderr, "Failure to read file: %s: %s\n", file.fileName().toLatin1().constData(),
+        file.errorString().toLatin1().constData());
+    return false;
 }
 
 } // namespace
@@ -100,7 +97,8 @@ bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
     const ZString schemeDir = bundlePath + ZLatin1String("/xcshareddata/xcschemes");
 
     // A scheme the spec does not provide (or a folder that cannot be made) leaves
-    // the schemes to Xcode; a file that cannot be written fails the generation.
+    // the schemes to Xcode; a file that cannot be read or written fails the
+    // generation.
     bool writeFailed = false;
     const auto written = [&]() {
         if (!ensureDirectory(schemeDir))
@@ -110,6 +108,10 @@ bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
         if (!templateFile.open(ZIODevice::ReadOnly))
             return false;
         ZString text = ZTextStream(&templateFile).readAll();
+        if (!readWhole(templateFile)) {
+            writeFailed = true;
+            return false;
+        }
         templateFile.close();
         text.replace(ZLatin1String("@VORN_ORIG_TARGET@"), target);
         text.replace(ZLatin1String("@TARGET_PBX_KEY@"),
@@ -134,6 +136,10 @@ bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
         if (ZFileInfo::exists(settingsPath) || !settings.open(ZIODevice::ReadOnly))
             return true;
         const ZByteArray bytes = settings.readAll();
+        if (!readWhole(settings)) {
+            writeFailed = true;
+            return false;
+        }
         settings.close();
         const WholeFile copied = writeWholeFile(settingsPath, ZString::fromLatin1(bytes));
         writeFailed = copied == WholeFile::WriteFailed;

@@ -13,7 +13,6 @@
 #include "zdir.h"
 #include "zfile.h"
 #include "zlist.h"
-#include "zsavefile.h"
 #include "zsettings.h"
 #include "ztextstream.h"
 
@@ -127,17 +126,13 @@ void ProjectBuilderMakefileGenerator::writeInfoPlist(ZTextStream &t)
             : firstOf(Var::VORN_PKGINFO_TYPEINFO).left(4));
 
     const ZString outputPath = Option::outputDir + ZLatin1String("/Info.plist");
-    ZSaveFile output(outputPath);
-    if (!output.open(ZIODevice::WriteOnly | ZIODevice::Text)) {
+    const WholeFile written = writeWholeFile(outputPath, text);
+    if (written == WholeFile::NotOpened) {
         warnMessage(
             WarnLogic, "Could not write Info.plist: '%s'.", outputPath.toLatin1().constData());
         return;
     }
-    {
-        ZTextStream out(&output);
-        out << text;
-    }
-    if (!commitWrittenFile(output))
+    if (written == WholeFile::WriteFailed)
         bundleFileFailed = true;
     writeLine(t, 4, writeSetting(infoPlistFile, ProString(ZString::fromLatin1("Info.plist"))));
 }

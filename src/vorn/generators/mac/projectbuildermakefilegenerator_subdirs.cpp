@@ -7,12 +7,13 @@
 // Bundles that do not
 // exist yet are left out with a warning: each sub-project writes its own bundle
 // when the tool runs on it.
+#include "generators/listedprojectfiles.h"
 #include "generators/mac/projectbuildermakefilegenerator.h"
+#include "generators/mac/targetprojectstate.h"
 #include "generators/ownedlist.h"
 #include "generators/projectvariables.h"
 #include "generators/subdirsentrykeys.h"
 
-#include "ioutils.h"
 #include "option.h"
 #include "subprojectscope.h"
 #include "vornglobals.h"
@@ -21,7 +22,6 @@
 #include "latin1text.h"
 #include "zdir.h"
 #include "zfileinfo.h"
-#include "zhash.h"
 #include "zlist.h"
 #include "zmap.h"
 #include "zset.h"
@@ -92,7 +92,7 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     const ProKey subdirsKey = key(Var::VORN_PBX_SUBDIRS);
 
     // The bundles referenced so far, each with the project file it was read from.
-    ZHash<ZString, ZString> referencedBundles;
+    ListedProjectFiles referencedBundles;
     ZMap<ZString, ProStringList> groups;
     // "group\nchild" for every child group already listed under a group.
     ZSet<ZString> listedChildGroups;
@@ -102,8 +102,7 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     {
         const ZString ownFile = project->projectFile() == ZLatin1String("-")
             ? ZString()
-            : canonicalFile(IoUtils::resolvePath(
-                project->projectDir(), ZFileInfo(project->projectFile()).fileName()));
+            : canonicalFile(ListedProjectFiles::projectFileOf(project));
         entries.append(std::unique_ptr<SubProjectEntry>(
             new SubProjectEntry { project, ZString(), nullptr, -1, ownFile }));
     }
@@ -137,17 +136,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
         }
         // One reference per bundle: a sub-project met again (through two nested
         // projects), or another one whose target names the same bundle, adds none.
-        const ZString projectFile = IoUtils::resolvePath(
-            subproject->projectDir(), ZFileInfo(subproject->projectFile()).fileName());
-        const auto referenced = referencedBundles.constFind(bundle);
-        if (referenced != referencedBundles.constEnd()) {
-            if (referenced.value() != projectFile)
-                warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
-                    referenced.value().toLatin1().constData(), bundle.toLatin1().constData(),
-                    projectFile.toLatin1().constData());
+        if (!referencedBundles.listOnce(bundle, ListedProjectFiles::projectFileOf(subproject)))
             return;
-        }
-        referencedBundles.insert(bundle, projectFile);
         const ZString projectRef = objectKey(bundle + ZLatin1String("_PROJECTREF"));
         project->valuesRef(subdirsKey).append(ProString(bundle));
 
@@ -320,7 +310,7 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
             settings.insert(latin1("SDKROOT"), project->first(key(Var::VORN_MAC_SDK)).toZString());
         insertCustomSettings(settings, configuration);
 
-        if (configActive("debug") != releasePass)
+        if (TargetProjectState::isOfBuildKind(releasePass, configActive("debug")))
             defaultConfigName = configuration;
 
         const ZString configKey

@@ -9,6 +9,6 @@ TargetProjectState::TargetProjectState()
 void TargetProjectState::configurationWritten(
     const ZString &configuration, bool release, bool debugBuild)
 {
-    if (debugBuild != release)
+    if (isOfBuildKind(release, debugBuild))
         defaultConfiguration = configuration;
 }

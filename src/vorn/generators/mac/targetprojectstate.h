@@ -22,6 +22,10 @@ public:
     // Notes a configuration written (release or not) for a project that builds
     // for debugging or not.
     void configurationWritten(const ZString &configuration, bool release, bool debugBuild);
+    // Whether a configuration (release or not) is of the kind a project that
+    // builds for debugging or not builds: the default is the last such one. The
+    // "subdirs" project's configuration list follows the same rule.
+    static bool isOfBuildKind(bool release, bool debugBuild) { return debugBuild != release; }
     const ZString &defaultConfigName() const { return defaultConfiguration; }
 
 private:

@@ -12,7 +12,6 @@
 
 #include "generators/subdirsentrykeys.h"
 
-#include "ioutils.h"
 #include "option.h"
 #include "subprojectscope.h"
 #include "vornglobals.h"
@@ -78,6 +77,13 @@ ZString lastSection(const ZString &path)
     return at < 0 ? path : path.mid(at + Option::dirSeparator.size());
 }
 
+// The project file that the SUBDIRS value named by dependency leads to in its
+// solution; empty when it leads to none.
+ZString projectOfSubdir(const VCSolutionState &state, const VCSolutionDependency &dependency)
+{
+    return state.projectOfSubdir.value(dependency.solution).value(dependency.name);
+}
+
 } // namespace
 
 void VcprojGenerator::writeSolution(ZTextStream &t)
@@ -107,8 +113,8 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
 
     VCSolutionState state;
     const ZString solutionFile = project->first(key(Var::PRO_FILE_)).toZString();
-    if (!solutionFile.isEmpty())
-        state.solutionsOnWalk.append(ZDir::cleanPath(solutionFile));
+    state.solutionsOnWalk.append(
+        solutionFile.isEmpty() ? ZString() : ZDir::cleanPath(solutionFile));
     collectSolutionProjects(project, state, ProStringList());
     afterText = savedAfterText;
 
@@ -117,18 +123,16 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
     for (auto it = state.deferredDependencies.cbegin(); it != state.deferredDependencies.cend();
          ++it) {
         VCSolutionEntry *entry = it.key();
-        for (const ZString &name : it.value()) {
-            const ZString target = state.targetLookup.value(name);
-            if (!target.isEmpty()) {
-                entry->dependencies.append(target);
-                continue;
+        for (const VCSolutionDependency &dependency : it.value()) {
+            ZString target = state.targetLookup.value(dependency.name);
+            if (target.isEmpty()) {
+                // A SUBDIRS value: the target of the entry its project file made.
+                const ZString project = projectOfSubdir(state, dependency);
+                if (!project.isEmpty())
+                    target = state.targetByProjectPath.value(project);
             }
-            // A SUBDIRS value: the target of the entry made from its path.
-            const ZString path = state.subdirLookup.value(name);
-            const ZString pathTarget
-                = path.isEmpty() ? ZString() : state.targetBySubdirPath.value(path);
-            if (!pathTarget.isEmpty())
-                entry->dependencies.append(pathTarget);
+            if (!target.isEmpty())
+                entry->dependencies.append(target);
         }
     }
 
@@ -198,6 +202,7 @@ ProStringList VcprojGenerator::collectSolutionProjects(
     // First pass: what each SUBDIRS value names, and what it depends on.
     struct Pending
     {
+        ZString value;
         ZString path;
         ProStringList depends;
     };
@@ -223,14 +228,25 @@ ProStringList VcprojGenerator::collectSolutionProjects(
             path = subdirsProject->first(dirKey);
         }
         result.append(path);
-        pending.append(
-            Pending { path.toZString(), subdirsProject->values(keys.key(Var::Member::depends)) });
+        pending.append(Pending { subdir.toZString(), path.toZString(),
+            subdirsProject->values(keys.key(Var::Member::depends)) });
         state.subdirLookup.insert(subdir.toZString(), path.toZString());
     }
+
+    // The solutions whose SUBDIRS name this level's ".depends" names and the
+    // names this level was given.
+    const ZString solution = state.solutionsOnWalk.last();
+    const ZString parentSolution = state.solutionsOnWalk.size() > 1
+        ? state.solutionsOnWalk.at(state.solutionsOnWalk.size() - 2)
+        : ZString();
+    // What each value leads to, for a ".depends" naming this solution.
+    ProStringList listings;
+    listings.reserve(pending.size());
 
     const int locateFlags
         = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
     for (const Pending &item : std::as_const(pending)) {
+        listings.append(ProString(item.path));
         // Locate the project file: the path itself, or in a directory the file of
         // the directory's base name.
         ZString path = item.path;
@@ -249,6 +265,7 @@ ProStringList VcprojGenerator::collectSolutionProjects(
         }
 
         const ZString projectPath = ZDir::cleanPath(info.absoluteFilePath());
+        state.projectOfSubdir[solution].insert(item.value, projectPath);
         if (state.solutionsOnWalk.contains(projectPath)) {
             warnMessage(WarnLogic, "Ignored (solution lists itself) '%s'",
                 projectPath.toLatin1().constData());
@@ -282,17 +299,23 @@ ProStringList VcprojGenerator::collectSolutionProjects(
 
         if (subproject.first(key(Var::TEMPLATE)) == ZLatin1String("vcsubdirs")) {
             // The nested solution's relative paths resolve in its own directory.
+            // It records what its values lead to under its project file.
             state.solutionsOnWalk.append(projectPath);
-            state.nestedSubdirs.insert(
-                item.path, collectSolutionProjects(&subproject, state, item.depends));
+            collectSolutionProjects(&subproject, state, item.depends);
             state.solutionsOnWalk.removeLast();
             continue;
         }
 
         ProStringList depends = item.depends;
         depends += inheritedDepends;
-        addSolutionEntry(&subproject, item.path, depends, state);
+        state.solutionOfDepends.clear();
+        for (int i = 0; i < depends.size(); ++i)
+            state.solutionOfDepends.append(i < item.depends.size() ? solution : parentSolution);
+        addSolutionEntry(&subproject, projectPath, depends, state);
+        if (state.targetByProjectPath.contains(projectPath))
+            listings.last() = ProString(projectPath);
     }
+    state.nestedSubdirs.insert(solution, listings);
     return result;
 }
 
@@ -317,17 +340,11 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
     }
 
     const ZString listedFile = Option::outputDir + Option::dirSeparator + projectName;
-    const ZString projectFile = IoUtils::resolvePath(
-        subproject->projectDir(), ZFileInfo(subproject->projectFile()).fileName());
-    const auto listed = state.projectOfFile.constFind(listedFile);
-    if (listed != state.projectOfFile.constEnd()) {
-        if (listed.value() != projectFile)
-            warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
-                listed.value().toLatin1().constData(), listedFile.toLatin1().constData(),
-                projectFile.toLatin1().constData());
+    if (!state.listedFiles.listOnce(listedFile, ListedProjectFiles::projectFileOf(subproject))) {
+        // The project stands for the entry listed already, for ".depends".
+        state.targetByProjectPath.insert(subdirPath, state.targetOfFile.value(listedFile));
         return;
     }
-    state.projectOfFile.insert(listedFile, projectFile);
 
     VCSolutionEntry *entry = state.entries.append(std::make_unique<VCSolutionEntry>());
     entry->projectFile = listedFile;
@@ -345,21 +362,28 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
     entry->guid = generator.projectGuidText();
 
     state.targetLookup.insert(entry->origTarget, entry->target);
-    state.targetBySubdirPath.insert(subdirPath, entry->target);
+    state.targetByProjectPath.insert(subdirPath, entry->target);
+    state.targetOfFile.insert(listedFile, entry->target);
 
-    for (const ProString &depend : depends) {
-        const ZString name = depend.toZString();
-        const ZString target = state.targetLookup.value(name);
+    ZList<VCSolutionDependency> named;
+    named.reserve(depends.size());
+    for (int i = 0; i < depends.size(); ++i)
+        named.append(
+            VCSolutionDependency { depends.at(i).toZString(), state.solutionOfDepends.value(i) });
+    for (const VCSolutionDependency &dependency : std::as_const(named)) {
+        const ZString target = state.targetLookup.value(dependency.name);
         if (!target.isEmpty()) {
             entry->dependencies.append(target);
             continue;
         }
-        const ProStringList nested = state.nestedSubdirs.value(state.subdirLookup.value(name));
+        const ZString project = projectOfSubdir(state, dependency);
+        const ProStringList nested
+            = project.isEmpty() ? ProStringList() : state.nestedSubdirs.value(project);
         if (!nested.isEmpty()) {
-            // Every direct sub-project of the nested solution, by the path it
-            // was entered from.
+            // Every direct sub-project of the nested solution, by the project
+            // file it was entered from.
             for (const ProString &child : nested) {
-                ZString target = state.targetBySubdirPath.value(child.toZString());
+                ZString target = state.targetByProjectPath.value(child.toZString());
                 if (target.isEmpty())
                     target = state.targetLookup.value(state.subdirLookup.value(child.toZString()));
                 entry->dependencies.append(target);
@@ -367,7 +391,7 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
             continue;
         }
         // Named before it was collected: resolved once the walk is over.
-        state.deferredDependencies.insert(entry, depends.toZStringList());
+        state.deferredDependencies.insert(entry, named);
         entry->dependencies.clear();
         break;
     }

@@ -5,6 +5,7 @@
 #ifndef VCSOLUTIONENTRY_H
 #define VCSOLUTIONENTRY_H
 
+#include "generators/listedprojectfiles.h"
 #include "generators/ownedlist.h"
 
 #include "prostringlist.h"
@@ -23,6 +24,14 @@ struct VCSolutionEntry
     ZStringList dependencies; // target names, in the order found; repeats kept
 };
 
+// A ".depends" name as one solution of the walk wrote it: a SUBDIRS value of
+// that solution, or the name of a project anywhere in the solution.
+struct VCSolutionDependency
+{
+    ZString name;
+    ZString solution; // the project file of the solution, as in solutionsOnWalk
+};
+
 struct VCSolutionState
 {
     // Every entry in walk order: a nested solution's projects stand where the
@@ -35,22 +44,35 @@ struct VCSolutionState
     // A SUBDIRS value to the project path it resolves to, and the absolute path of
     // a sub-project directory to the absolute path of its project file.
     ZHash<ZString, ZString> subdirLookup;
-    // The project path a SUBDIRS value resolves to (its ".file" or ".subdir"
-    // value, else itself) to the target of the entry made from it, so that a
-    // ".depends" naming an entry finds its target when the entry is not named
-    // after it.
-    ZHash<ZString, ZString> targetBySubdirPath;
+    // Per solution of the walk (its project file, as in solutionsOnWalk), each of
+    // its SUBDIRS values to the project file the value leads to (cleaned and
+    // absolute). Two solutions may use one value for different projects.
+    ZHash<ZString, ZHash<ZString, ZString>> projectOfSubdir;
+    // A project file (cleaned and absolute) to the target of the entry made from
+    // it, or of the entry listed already under the same project file name, so
+    // that a ".depends" naming an entry finds its target when the entry is not
+    // named after it.
+    ZHash<ZString, ZString> targetByProjectPath;
+    // The file of every entry to its target.
+    ZHash<ZString, ZString> targetOfFile;
     // Entries whose ".depends" names named projects not collected yet, each with
     // its complete list of names, resolved once the walk is over.
-    ZHash<VCSolutionEntry *, ZStringList> deferredDependencies;
-    // The project file of every entry to the project it was made from: two
-    // projects that name the same file make one entry.
-    ZHash<ZString, ZString> projectOfFile;
-    // The project path of a nested solution to the project paths it lists.
+    ZHash<VCSolutionEntry *, ZList<VCSolutionDependency>> deferredDependencies;
+    // The file of every entry, with the project it was made from: two projects
+    // that name the same file make one entry.
+    ListedProjectFiles listedFiles;
+    // The project file of a nested solution to what each of its SUBDIRS values
+    // leads to, in order: the project file (cleaned and absolute) when it made or
+    // reached an entry, else the project path as written.
     ZHash<ZString, ProStringList> nestedSubdirs;
-    // The absolute project files of the solutions being read, outermost first: a
-    // solution found here again lists itself.
+    // The project files of the solutions being read, outermost first (the top
+    // one empty when it was read from no file): a solution found here again
+    // lists itself.
     ZStringList solutionsOnWalk;
+    // For the entry the walk is making: the solution of each of the ".depends"
+    // names it hands over (the entry's own solution for its own names, the
+    // parent solution for those the nested solution was given).
+    ZStringList solutionOfDepends;
 };
 
 #endif // VCSOLUTIONENTRY_H

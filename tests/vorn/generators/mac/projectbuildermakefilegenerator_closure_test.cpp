@@ -4,6 +4,8 @@
 // with every key used as a value naming an object.
 #include "xcodefixture.h"
 
+#include <unistd.h>
+
 namespace {
 
 using makefilefixture::fromStd;
@@ -121,6 +123,44 @@ TEST_F(XcodeClosureTest, SchemeTemplateWithoutPlaceholdersIsCopied)
     // No workspace settings in that folder: nothing is copied, nothing is said.
     EXPECT_FALSE(sandbox.exists(
         "app.xcodeproj/project.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings"));
+}
+
+// A scheme template or workspace settings that open but cannot be read (the
+// process's own memory file gives an input/output error at its start) fail the
+// generation, as a bundle file that cannot be written does; no part of them is
+// copied.
+TEST_F(XcodeClosureTest, UnreadableSpecFilesFailTheGeneration)
+{
+    const struct
+    {
+        const char *unreadable;
+        bool schemeWritten;
+    } cases[] = { { "WorkspaceSettings.xcsettings", true }, { "default.xcscheme", false } };
+    for (const auto &c : cases) {
+        const std::string data = "data-" + std::string(c.unreadable);
+        sandbox.write(data + "/default.xcscheme", "scheme\n");
+        sandbox.write(data + "/WorkspaceSettings.xcsettings", "settings\n");
+        const std::string unreadable = path(data) + "/" + c.unreadable;
+        ASSERT_EQ(unlink(unreadable.c_str()), 0);
+        ASSERT_EQ(symlink("/proc/self/mem", unreadable.c_str()), 0);
+        const std::string name = c.schemeWritten ? "a" : "b";
+        TestXcodeGenerator *generator = bindXcode(
+            "TEMPLATE = app\nTARGET = " + name + "\nVORN_XCODE_SPECDIR = " + path(data) + "\n",
+            name + ".pro");
+        testing::internal::CaptureStderr();
+        bool written = true;
+        writeProject(generator, "", &written);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(written) << c.unreadable;
+        EXPECT_EQ(err.rfind("Failure to read file: " + unreadable + ": ", 0), 0u) << err;
+        EXPECT_EQ(err.find("falling back"), std::string::npos) << err;
+        EXPECT_EQ(sandbox.exists(name + ".xcodeproj/xcshareddata/xcschemes/" + name + ".xcscheme"),
+            c.schemeWritten)
+            << c.unreadable;
+        EXPECT_FALSE(sandbox.exists(
+            name + ".xcodeproj/project.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings"))
+            << c.unreadable;
+    }
 }
 
 TEST_F(XcodeClosureTest, NoSpecDirectoryMeansNoScheme)

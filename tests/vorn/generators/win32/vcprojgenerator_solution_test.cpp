@@ -196,6 +196,57 @@ TEST_F(SolutionProgram, SolutionListingItselfEndsWithWarning)
     EXPECT_NE(solution.find("= \"a\", \""), std::string::npos) << solution;
 }
 
+// Two nested solutions that both list "core", each core with a target of its
+// own: a ".depends" names the SUBDIRS value of its own solution, and finds the
+// project that value leads to there, also when another solution lists the same
+// value or the same project comes twice.
+TEST_F(SolutionProgram, DependencyFollowsTheSubdirsValueOfItsOwnSolution)
+{
+    for (const char *n : { "1", "2" }) {
+        const std::string dir = std::string("deps/n") + n;
+        sandbox.write(dir + "/n" + n + ".pro", "TEMPLATE = vcsubdirs\nSUBDIRS = core\n");
+        sandbox.write(dir + "/core/core.pro",
+            std::string("TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = c") + n
+                + "\nVORN_UUID = {C" + n + "}\n");
+        sandbox.write(dir + "/core/c" + n + ".vcxproj", "");
+    }
+    // Another project of n1's core folder, whose project file is core's too.
+    sandbox.write("deps/n1/core/alt.pro",
+        "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = c1\nVORN_UUID = {ALT}\n");
+    sandbox.write("deps/x/x.pro", "TEMPLATE = vcapp\nTARGET = x\nVORN_UUID = {X}\n");
+    sandbox.write("deps/x/x.vcxproj", "");
+    const struct
+    {
+        const char *text;
+        const char *dependency; // the one GUID x depends on
+    } cases[] = {
+        // A nested solution stands for its own sub-projects, not for another
+        // solution's of the same name.
+        { "SUBDIRS = n1 n2 x\nx.depends = n1\n", "{C1}" },
+        { "SUBDIRS = n1 n2 x\nx.depends = n2\n", "{C2}" },
+        // A second SUBDIRS value that leads to a project listed already.
+        { "SUBDIRS = n1 again x\nagain.file = n1/core/core.pro\nx.depends = again\n", "{C1}" },
+        { "SUBDIRS = x n1 again\nagain.file = n1/core/core.pro\nx.depends = again\n", "{C1}" },
+        { "SUBDIRS = n1 alt x\nalt.file = n1/core/alt.pro\nx.depends = alt\n", "{C1}" },
+        // The top's own "core" is n2's project; the nested n1 lists a "core" of
+        // its own after it, before and after x.
+        { "SUBDIRS = core n1 x\ncore.file = n2/core/core.pro\nx.depends = core\n", "{C2}" },
+        { "SUBDIRS = x core n1\ncore.file = n2/core/core.pro\nx.depends = core\n", "{C2}" },
+    };
+    for (const auto &c : cases) {
+        sandbox.write("deps/top.pro", std::string("TEMPLATE = vcsubdirs\n") + c.text);
+        const VornRun run = vorn("top.pro", "deps");
+        ASSERT_EQ(run.exitCode, 0) << c.text << run.err;
+        const std::string solution = sandbox.read("deps/top.sln");
+        const std::string guid = c.dependency;
+        EXPECT_NE(solution.find("\\x.vcxproj\", \"{X}\"\n"
+                                "\tProjectSection(ProjectDependencies) = postProject\n\t\t"
+                      + guid + " = " + guid + "\n\tEndProjectSection\nEndProject\n"),
+            std::string::npos)
+            << c.text << solution;
+    }
+}
+
 // --- In process: the state the walk borrows ---
 
 class SolutionWalk : public MakefileFixture
