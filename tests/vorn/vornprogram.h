@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -161,7 +162,7 @@ public:
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int in = ::open("/dev/null", O_RDONLY);
-            if (out < 0 || err < 0 || in < 0 || chdir(workDir.c_str()) != 0)
+            if (out < 0 || err < 0 || in < 0 || !(enter ? enter() : chdir(workDir.c_str()) == 0))
                 _exit(126);
             dup2(out, 1);
             dup2(err, 2);
@@ -195,6 +196,10 @@ public:
     // Where the program's standard output goes instead of VornRun::out (a device
     // such as /dev/full, say); empty for the capture.
     std::string standardOutput;
+    // When set, the child calls it in place of entering the working directory
+    // (the cwd argument is then unused), to enter one no path can reach, say;
+    // false fails the start with exit code 126.
+    std::function<bool()> enter;
 
 private:
     static void collectFiles(const std::string &path, const std::string &prefix,
