@@ -27,8 +27,7 @@ extern char **environ;
 
 struct VornRun
 {
-    int exitCode = -1;
-    int termSignal = 0; // the signal that ended the program, 0 when it exited
+    int exitCode = -1; // -1 when a signal ended the program
     std::string out;
     std::string err;
 };
@@ -144,6 +143,12 @@ public:
             envStrings.push_back(entry.first + "=" + entry.second);
 
         const std::string workDir = cwd.empty() ? dir : dir + "/" + cwd;
+        // Output that goes elsewhere leaves no earlier run's in VornRun::out.
+        if (!standardOutput.empty()) {
+            const int stale = ::open(outFile.c_str(), O_WRONLY | O_TRUNC);
+            if (stale >= 0)
+                ::close(stale);
+        }
         fflush(stdout);
         fflush(stderr);
         const pid_t child = fork();
@@ -174,18 +179,13 @@ public:
         return child;
     }
 
-    // Waits for a process that start() made: its exit code (-1 when a signal
-    // ended it, which termSignal then names) and its output.
+    // Waits for a process that start() made: its exit code and its output.
     VornRun wait(pid_t child) const
     {
         VornRun result;
         int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child) {
-            if (WIFEXITED(status))
-                result.exitCode = WEXITSTATUS(status);
-            else if (WIFSIGNALED(status))
-                result.termSignal = WTERMSIG(status);
-        }
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+            result.exitCode = WEXITSTATUS(status);
         result.out = slurp(root + "/stdout");
         result.err = slurp(root + "/stderr");
         return result;
