@@ -13,6 +13,7 @@
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,6 +170,22 @@ inline void runAsNobody(const std::function<void()> &checks)
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_NE(WEXITSTATUS(status), 2) << "cannot drop to an unprivileged user here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+}
+
+// Runs checks as a user whom permissions bind: directly when the tests do not run
+// as root, else as the user nobody (runAsNobody), once the folder reachable lets
+// anyone through (mode 0755) and nobody owns the paths in owned.
+inline void runUnprivileged(const std::function<void()> &checks, const std::string &reachable,
+    const std::vector<std::string> &owned)
+{
+    if (geteuid() != 0) {
+        checks();
+        return;
+    }
+    ASSERT_EQ(chmod(reachable.c_str(), 0755), 0) << reachable;
+    for (const std::string &path : owned)
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+    runAsNobody(checks);
 }
 
 } // namespace fstest

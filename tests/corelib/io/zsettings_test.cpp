@@ -228,17 +228,7 @@ TEST(ZSettings, ReplacingThroughLinksAndClosedDirectories)
             zSettingsWriteFile(text(dir + "/missing.conf"), ZByteArray("a=1\n"), false, true));
         ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     };
-    if (geteuid() != 0) {
-        inClosedDirectory();
-    } else {
-        // Permissions do not bind root: a child drops to an unprivileged user that
-        // owns the directory and the file, and reports its failures through its
-        // exit code.
-        ASSERT_EQ(chmod(configHome().c_str(), 0755), 0);
-        ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
-        ASSERT_EQ(chown((dir + "/real.conf").c_str(), 65534, 65534), 0);
-        fstest::runAsNobody(inClosedDirectory);
-    }
+    fstest::runUnprivileged(inClosedDirectory, configHome(), { dir, dir + "/real.conf" });
     EXPECT_EQ(readFile(dir + "/real.conf"), "a=3\n");
     ASSERT_EQ(stat((dir + "/real.conf").c_str(), &info), 0);
     EXPECT_EQ(info.st_ino, inode);
