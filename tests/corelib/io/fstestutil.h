@@ -1,7 +1,8 @@
 // Helpers of the file-system tests: a temporary directory removed with all its
 // contents, a working directory for one test, Latin-1 conversions, a file's bytes
-// and a folder's names, the output of a shell command (GNU stat and realpath are
-// the references the tests compare with), and checks run as an unprivileged user.
+// (read and written) and a folder's names, the output of a shell command (GNU stat
+// and realpath are the references the tests compare with), and checks run as an
+// unprivileged user.
 #ifndef FSTESTUTIL_H
 #define FSTESTUTIL_H
 
@@ -49,6 +50,12 @@ inline std::string readFile(const std::string &path)
     std::ostringstream contents;
     contents << in.rdbuf();
     return contents.str();
+}
+
+// Writes the bytes to a file, replacing what it held.
+inline void writeFile(const std::string &path, const std::string &contents)
+{
+    std::ofstream(path, std::ios::binary) << contents;
 }
 
 // The names in a folder, without "." and "..", sorted.

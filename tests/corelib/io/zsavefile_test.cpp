@@ -19,14 +19,9 @@ using fstest::entries;
 using fstest::readFile;
 using fstest::str;
 using fstest::text;
+using fstest::writeFile;
 
 namespace {
-
-void writeFile(const std::string &path, const std::string &contents)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << contents;
-}
 
 struct stat statOf(const std::string &path)
 {

@@ -26,6 +26,7 @@ namespace {
 using fstest::readFile;
 using fstest::str;
 using fstest::text;
+using fstest::writeFile;
 
 // The user configuration directory of this process, set up once.
 const std::string &configHome()
@@ -58,12 +59,6 @@ void emptyConfigHome()
         chmod(name.c_str(), 0755); // a directory a test closed
         ASSERT_EQ(nftw(name.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS), 0) << name;
     }
-}
-
-void writeFile(const std::string &path, const std::string &contents)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << contents;
 }
 
 bool exists(const std::string &path)
