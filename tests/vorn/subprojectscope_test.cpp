@@ -62,7 +62,8 @@ TEST_F(SubprojectScopeTest, GivesBackWhatTheWorkChanged)
             if (c.enter) {
                 const std::string target = sandbox.dir + "/" + c.enter;
                 EXPECT_EQ(scope.enterDirectory(fstest::text(target)), c.entered) << c.name;
-                EXPECT_EQ(fstest::str(currentDirectory()), c.entered ? target : sandbox.dir + "/top")
+                EXPECT_EQ(
+                    fstest::str(currentDirectory()), c.entered ? target : sandbox.dir + "/top")
                     << c.name;
             }
             Option::outputDir = fstest::text(sandbox.dir + "/build/sub");
