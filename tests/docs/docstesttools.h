@@ -3,10 +3,8 @@
 #ifndef DOCSTESTTOOLS_H
 #define DOCSTESTTOOLS_H
 
-#include <dirent.h>
+#include "../corelib/io/fstestutil.h"
 
-#include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,14 +12,6 @@
 inline std::string docsDir()
 {
     return VORN_SOURCE_DIR "/docs";
-}
-
-inline std::string readTextFile(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
 }
 
 inline std::vector<std::string> splitLines(const std::string &text)
@@ -38,16 +28,10 @@ inline std::vector<std::string> splitLines(const std::string &text)
 inline std::vector<std::string> guidePages()
 {
     std::vector<std::string> pages;
-    DIR *dir = opendir(docsDir().c_str());
-    if (!dir)
-        return pages;
-    while (const dirent *entry = readdir(dir)) {
-        const std::string name = entry->d_name;
+    for (const std::string &name : fstest::entries(docsDir())) {
         if (name.size() > 3 && name.compare(name.size() - 3, 3, ".md") == 0)
             pages.push_back(name);
     }
-    closedir(dir);
-    std::sort(pages.begin(), pages.end());
     return pages;
 }
 

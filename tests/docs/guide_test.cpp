@@ -95,7 +95,7 @@ bool isFile(const Block &block)
 // one.
 void readPage(const std::string &page, std::vector<Example> *examples)
 {
-    const std::vector<std::string> lines = splitLines(readTextFile(docsDir() + "/" + page));
+    const std::vector<std::string> lines = splitLines(fstest::readFile(docsDir() + "/" + page));
     Example current;
     bool checked = false;
     auto finish = [&]() {
@@ -431,7 +431,7 @@ protected:
         int status = 0;
         if (child > 0)
             waitpid(child, &status, 0);
-        return readTextFile(outputPath);
+        return fstest::readFile(outputPath);
     }
 
     VornSandbox sandbox;

@@ -18,17 +18,11 @@
 
 namespace {
 
-std::string toStd(const ZString &text)
-{
-    const ZByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 std::set<std::string> tableNames(const ZHash<ProKey, int> &table)
 {
     std::set<std::string> names;
     for (auto it = table.constBegin(); it != table.constEnd(); ++it)
-        names.insert(toStd(it.key().toZString()));
+        names.insert(fstest::str(it.key().toZString()));
     return names;
 }
 
@@ -39,7 +33,7 @@ std::set<std::string> documentedFunctions(const std::string &page, const std::st
     std::set<std::string> names;
     bool inSection = false;
     const std::regex call("`([A-Za-z_][A-Za-z_0-9]*)\\(");
-    for (const std::string &line : splitLines(readTextFile(docsDir() + "/" + page))) {
+    for (const std::string &line : splitLines(fstest::readFile(docsDir() + "/" + page))) {
         if (line.compare(0, 3, "## ") == 0)
             inSection = line == "## " + section;
         if (!inSection || line.compare(0, 5, "#### ") != 0)
@@ -92,7 +86,7 @@ std::set<std::string> programOptions()
 {
     std::set<std::string> words;
     for (const ZString &word : Option::knownOptionWords())
-        words.insert(toStd(word));
+        words.insert(fstest::str(word));
     return words;
 }
 
@@ -102,7 +96,7 @@ std::set<std::string> optionsOfTables(const std::string &page)
 {
     std::set<std::string> words;
     const std::regex option("`(-[-A-Za-z_0-9]*)");
-    for (const std::string &line : splitLines(readTextFile(docsDir() + "/" + page))) {
+    for (const std::string &line : splitLines(fstest::readFile(docsDir() + "/" + page))) {
         if (line.compare(0, 2, "| ") != 0)
             continue;
         const std::string cell = line.substr(0, line.find(" |", 1));
@@ -120,7 +114,7 @@ std::set<std::string> optionsOfManualPage()
     const std::regex option("((\\\\-)+)([A-Za-z_0-9]*)");
     bool inSection = false;
     bool tagLine = false;
-    for (const std::string &line : splitLines(readTextFile(docsDir() + "/vorn.1"))) {
+    for (const std::string &line : splitLines(fstest::readFile(docsDir() + "/vorn.1"))) {
         if (line.compare(0, 4, ".SH ") == 0)
             inSection = line == ".SH OPTIONS" || line == ".SH MODES";
         if (inSection && tagLine) {
@@ -171,7 +165,7 @@ std::set<std::string> anchorsOf(const std::string &page)
 {
     std::set<std::string> anchors;
     bool inBlock = false;
-    for (const std::string &line : splitLines(readTextFile(docsDir() + "/" + page))) {
+    for (const std::string &line : splitLines(fstest::readFile(docsDir() + "/" + page))) {
         if (line.compare(0, 3, "```") == 0)
             inBlock = !inBlock;
         if (inBlock || line.empty() || line[0] != '#')
@@ -193,7 +187,7 @@ TEST(GuidePages, LinksLeadToPagesAndHeadings)
     for (const std::string &page : pages) {
         bool inBlock = false;
         int lineNumber = 0;
-        for (const std::string &line : splitLines(readTextFile(docsDir() + "/" + page))) {
+        for (const std::string &line : splitLines(fstest::readFile(docsDir() + "/" + page))) {
             ++lineNumber;
             if (line.compare(0, 3, "```") == 0)
                 inBlock = !inBlock;

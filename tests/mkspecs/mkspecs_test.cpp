@@ -4,6 +4,7 @@
 // source tree's linux-g++; and how a missing spec, a spec without
 // spec_pre.prf and a spec without MAKEFILE_GENERATOR fail. Every case runs the
 // real program in a fresh sandbox.
+#include "../corelib/io/fstestutil.h"
 #include "../vorn/vornprogram.h"
 
 #include <gtest/gtest.h>
@@ -259,15 +260,9 @@ TEST(Mkspecs, FoundFromAnInstalledCopy)
     checkProjects(sandbox, prefix + "/bin/vorn", {}, prefix + "/share/vorn/mkspecs");
 
     // The manual page is installed with the program, as it stands in the sources.
-    const auto contents = [](const std::string &path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    };
-    const std::string manual = contents(prefix + "/share/man/man1/vorn.1");
+    const std::string manual = fstest::readFile(prefix + "/share/man/man1/vorn.1");
     EXPECT_FALSE(manual.empty());
-    EXPECT_EQ(manual, contents(VORN_SOURCE_DIR "/docs/vorn.1"));
+    EXPECT_EQ(manual, fstest::readFile(VORN_SOURCE_DIR "/docs/vorn.1"));
 }
 
 // A copy of the program in the sandbox finds no mkspecs folder beside itself, so

@@ -3,7 +3,6 @@
 // the walk over project files with its exit codes, the output location and the
 // "-E" dump, and what a run stopped by a signal leaves. Every case runs the real
 // program in a fresh sandbox.
-#include "childprocess.h"
 #include "vornprogram.h"
 
 #include <dirent.h>
@@ -504,41 +503,6 @@ TEST(Driver, NestingAtAndPastTheLimits)
     }
 }
 
-// Runs the program as the sandbox does, but in the directory that enter() makes
-// the child's working directory (one no path can reach, for instance).
-VornRun runEntered(const VornSandbox &sandbox, const std::function<bool()> &enter,
-    const std::vector<std::string> &args)
-{
-    const childtest::Outcome child = childtest::runInChild([&]() {
-        if (!enter())
-            return 126;
-        for (const char *name :
-            { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC", "VORNFLAGS" })
-            unsetenv(name);
-        setenv("XDG_CONFIG_HOME", (sandbox.root + "/config").c_str(), 1);
-        std::vector<std::string> words;
-        std::istringstream launcher(VORN_PROGRAM_LAUNCHER);
-        std::string item;
-        while (std::getline(launcher, item, '|')) {
-            if (!item.empty())
-                words.push_back(item);
-        }
-        words.push_back(VORN_PROGRAM);
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(&word[0]);
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        return 127;
-    });
-    VornRun run;
-    run.exitCode = child.exitCode;
-    run.out = child.out;
-    run.err = child.err;
-    return run;
-}
-
 // A chain of directories below the sandbox whose full name is longer than the
 // system's path limit, made and removed through directory descriptors.
 class DeepDirectory
@@ -653,7 +617,8 @@ TEST(Driver, WorkingDirectoryThatCannotBeNamedIsAnError)
     };
     for (const std::vector<std::string> &args : commands) {
         SCOPED_TRACE(args.front());
-        const VornRun run = runEntered(sandbox, enterBuild, args);
+        sandbox.enter = enterBuild;
+        const VornRun run = sandbox.run(args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find("Cannot use the working directory " + deep.name
                       + "/build: File name too long\n"),
@@ -670,8 +635,9 @@ TEST(Driver, WorkingDirectoryThatCannotBeNamedIsAnError)
     std::string down;
     for (int i = 0; i < 10; ++i)
         down += deep.segment + "/";
-    const VornRun fromAbove = runEntered(sandbox, [&deep]() { return fchdir(deep.above(10)) == 0; },
-        { "-nocache", "-spec", specOption, down + "src/hello.pro" });
+    sandbox.enter = [&deep]() { return fchdir(deep.above(10)) == 0; };
+    const VornRun fromAbove
+        = sandbox.run({ "-nocache", "-spec", specOption, down + "src/hello.pro" });
     EXPECT_EQ(fromAbove.exitCode, 2);
     EXPECT_NE(fromAbove.err.find("Cannot find directory: " + down + "src\n"), std::string::npos)
         << fromAbove.err.substr(0, 200);
@@ -680,9 +646,8 @@ TEST(Driver, WorkingDirectoryThatCannotBeNamedIsAnError)
     // A removed working directory has no name at all.
     sandbox.makeDirs("gone");
     const std::string gone = sandbox.dir + "/gone";
-    const VornRun run = runEntered(sandbox,
-        [&gone]() { return chdir(gone.c_str()) == 0 && rmdir(gone.c_str()) == 0; },
-        { "-nocache", "-spec", specOption, "../p.pro" });
+    sandbox.enter = [&gone]() { return chdir(gone.c_str()) == 0 && rmdir(gone.c_str()) == 0; };
+    const VornRun run = sandbox.run({ "-nocache", "-spec", specOption, "../p.pro" });
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("Cannot find the working directory: No such file or directory\n"),
         std::string::npos)

@@ -6,20 +6,11 @@
 #include "option.h"
 #include "vornprogram.h"
 
+#include "../corelib/io/fstestutil.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string toStd(const ZString &text)
-{
-    const ZByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-ZString fromStd(const std::string &text)
-{
-    return ZString::fromLatin1(text.c_str(), int(text.size()));
-}
 
 class SubprojectScopeTest : public ::testing::Test
 {
@@ -27,8 +18,8 @@ protected:
     SubprojectScopeTest() : saved(Option::save()), startDir(currentDirectory())
     {
         sandbox.makeDirs("top/sub/deeper");
-        setCurrentDirectory(fromStd(sandbox.dir + "/top"));
-        Option::outputDir = fromStd(sandbox.dir + "/build");
+        setCurrentDirectory(fstest::text(sandbox.dir + "/top"));
+        Option::outputDir = fstest::text(sandbox.dir + "/build");
         Option::outputFile.setFileName(ZString(ZLatin1String("Makefile.top")));
         Option::runMode = Option::GenerateMakefile;
     }
@@ -41,8 +32,8 @@ protected:
     // The four values a scope looks after, as one line.
     static std::string state()
     {
-        return toStd(currentDirectory()) + " | " + toStd(Option::outputDir) + " | "
-            + toStd(Option::outputFile.fileName()) + " | " + std::to_string(Option::runMode);
+        return fstest::str(currentDirectory()) + " | " + fstest::str(Option::outputDir) + " | "
+            + fstest::str(Option::outputFile.fileName()) + " | " + std::to_string(Option::runMode);
     }
 
     VornSandbox sandbox;
@@ -66,15 +57,16 @@ TEST_F(SubprojectScopeTest, GivesBackWhatTheWorkChanged)
         const std::string before = state();
         {
             SubprojectScope scope;
-            EXPECT_EQ(toStd(scope.savedDirectory()), sandbox.dir + "/top") << c.name;
-            EXPECT_EQ(toStd(scope.savedOutputDir()), sandbox.dir + "/build") << c.name;
+            EXPECT_EQ(fstest::str(scope.savedDirectory()), sandbox.dir + "/top") << c.name;
+            EXPECT_EQ(fstest::str(scope.savedOutputDir()), sandbox.dir + "/build") << c.name;
             if (c.enter) {
                 const std::string target = sandbox.dir + "/" + c.enter;
-                EXPECT_EQ(scope.enterDirectory(fromStd(target)), c.entered) << c.name;
-                EXPECT_EQ(toStd(currentDirectory()), c.entered ? target : sandbox.dir + "/top")
+                EXPECT_EQ(scope.enterDirectory(fstest::text(target)), c.entered) << c.name;
+                EXPECT_EQ(
+                    fstest::str(currentDirectory()), c.entered ? target : sandbox.dir + "/top")
                     << c.name;
             }
-            Option::outputDir = fromStd(sandbox.dir + "/build/sub");
+            Option::outputDir = fstest::text(sandbox.dir + "/build/sub");
             Option::setOutputFileName(ZString());
             Option::runMode = Option::ModeUnset;
         }
@@ -85,15 +77,15 @@ TEST_F(SubprojectScopeTest, GivesBackWhatTheWorkChanged)
 TEST_F(SubprojectScopeTest, NestedScopesGiveBackTheirOwnStart)
 {
     SubprojectScope outer;
-    ASSERT_TRUE(outer.enterDirectory(fromStd(sandbox.dir + "/top/sub")));
-    Option::outputDir = fromStd(sandbox.dir + "/build/sub");
+    ASSERT_TRUE(outer.enterDirectory(fstest::text(sandbox.dir + "/top/sub")));
+    Option::outputDir = fstest::text(sandbox.dir + "/build/sub");
     Option::setOutputFileName(ZString());
     const std::string inSub = state();
     {
         SubprojectScope inner;
-        EXPECT_EQ(toStd(inner.savedDirectory()), sandbox.dir + "/top/sub");
-        ASSERT_TRUE(inner.enterDirectory(fromStd(sandbox.dir + "/top/sub/deeper")));
-        Option::outputDir = fromStd(sandbox.dir + "/build/sub/deeper");
+        EXPECT_EQ(fstest::str(inner.savedDirectory()), sandbox.dir + "/top/sub");
+        ASSERT_TRUE(inner.enterDirectory(fstest::text(sandbox.dir + "/top/sub/deeper")));
+        Option::outputDir = fstest::text(sandbox.dir + "/build/sub/deeper");
         Option::setOutputFileName(ZString(ZLatin1String("Makefile.deeper")));
     }
     EXPECT_EQ(state(), inSub);
@@ -104,12 +96,12 @@ TEST_F(SubprojectScopeTest, OpenBuildFile)
     // A file being written when the scope opens stays open when the name is the
     // same at the end; one a sub-project opened under another name is closed (and
     // so put in place) to give the name back.
-    const ZString topFile = fromStd(sandbox.dir + "/top/Makefile");
+    const ZString topFile = fstest::text(sandbox.dir + "/top/Makefile");
     Option::outputFile.setFileName(topFile);
     ASSERT_TRUE(Option::outputFile.open(ZIODevice::WriteOnly));
     {
         SubprojectScope scope;
-        Option::outputDir = fromStd(sandbox.dir + "/elsewhere");
+        Option::outputDir = fstest::text(sandbox.dir + "/elsewhere");
     }
     EXPECT_TRUE(Option::outputFile.isOpen());
     Option::outputFile.close();
@@ -117,11 +109,11 @@ TEST_F(SubprojectScopeTest, OpenBuildFile)
     Option::outputFile.setFileName(ZString(ZLatin1String("Makefile.top")));
     {
         SubprojectScope scope;
-        Option::outputFile.setFileName(fromStd(sandbox.dir + "/top/sub/Makefile"));
+        Option::outputFile.setFileName(fstest::text(sandbox.dir + "/top/sub/Makefile"));
         ASSERT_TRUE(Option::outputFile.open(ZIODevice::WriteOnly));
     }
     EXPECT_FALSE(Option::outputFile.isOpen());
-    EXPECT_EQ(toStd(Option::outputFile.fileName()), "Makefile.top");
+    EXPECT_EQ(fstest::str(Option::outputFile.fileName()), "Makefile.top");
     EXPECT_TRUE(sandbox.exists("top/sub/Makefile"));
 }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,8 +27,7 @@ extern char **environ;
 
 struct VornRun
 {
-    int exitCode = -1;
-    int termSignal = 0; // the signal that ended the program, 0 when it exited
+    int exitCode = -1; // -1 when a signal ended the program
     std::string out;
     std::string err;
 };
@@ -143,6 +143,12 @@ public:
             envStrings.push_back(entry.first + "=" + entry.second);
 
         const std::string workDir = cwd.empty() ? dir : dir + "/" + cwd;
+        // Output that goes elsewhere leaves no earlier run's in VornRun::out.
+        if (!standardOutput.empty()) {
+            const int stale = ::open(outFile.c_str(), O_WRONLY | O_TRUNC);
+            if (stale >= 0)
+                ::close(stale);
+        }
         fflush(stdout);
         fflush(stderr);
         const pid_t child = fork();
@@ -161,7 +167,7 @@ public:
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int in = ::open("/dev/null", O_RDONLY);
-            if (out < 0 || err < 0 || in < 0 || chdir(workDir.c_str()) != 0)
+            if (out < 0 || err < 0 || in < 0 || !(enter ? enter() : chdir(workDir.c_str()) == 0))
                 _exit(126);
             dup2(out, 1);
             dup2(err, 2);
@@ -173,18 +179,13 @@ public:
         return child;
     }
 
-    // Waits for a process that start() made: its exit code (-1 when a signal
-    // ended it, which termSignal then names) and its output.
+    // Waits for a process that start() made: its exit code and its output.
     VornRun wait(pid_t child) const
     {
         VornRun result;
         int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child) {
-            if (WIFEXITED(status))
-                result.exitCode = WEXITSTATUS(status);
-            else if (WIFSIGNALED(status))
-                result.termSignal = WTERMSIG(status);
-        }
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+            result.exitCode = WEXITSTATUS(status);
         result.out = slurp(root + "/stdout");
         result.err = slurp(root + "/stderr");
         return result;
@@ -195,6 +196,10 @@ public:
     // Where the program's standard output goes instead of VornRun::out (a device
     // such as /dev/full, say); empty for the capture.
     std::string standardOutput;
+    // When set, the child calls it in place of entering the working directory
+    // (the cwd argument is then unused), to enter one no path can reach, say;
+    // false fails the start with exit code 126.
+    std::function<bool()> enter;
 
 private:
     static void collectFiles(const std::string &path, const std::string &prefix,

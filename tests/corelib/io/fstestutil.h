@@ -1,7 +1,8 @@
 // Helpers of the file-system tests: a temporary directory removed with all its
 // contents, a working directory for one test, Latin-1 conversions, a file's bytes
-// and a folder's names, the output of a shell command (GNU stat and realpath are
-// the references the tests compare with), and checks run as an unprivileged user.
+// (read and written) and a folder's names, the output of a shell command (GNU stat
+// and realpath are the references the tests compare with), and checks run as an
+// unprivileged user.
 #ifndef FSTESTUTIL_H
 #define FSTESTUTIL_H
 
@@ -13,6 +14,7 @@
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,12 @@ inline std::string readFile(const std::string &path)
     std::ostringstream contents;
     contents << in.rdbuf();
     return contents.str();
+}
+
+// Writes the bytes to a file, replacing what it held.
+inline void writeFile(const std::string &path, const std::string &contents)
+{
+    std::ofstream(path, std::ios::binary) << contents;
 }
 
 // The names in a folder, without "." and "..", sorted.
@@ -169,6 +177,22 @@ inline void runAsNobody(const std::function<void()> &checks)
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_NE(WEXITSTATUS(status), 2) << "cannot drop to an unprivileged user here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+}
+
+// Runs checks as a user whom permissions bind: directly when the tests do not run
+// as root, else as the user nobody (runAsNobody), once the folder reachable lets
+// anyone through (mode 0755) and nobody owns the paths in owned.
+inline void runUnprivileged(const std::function<void()> &checks, const std::string &reachable,
+    const std::vector<std::string> &owned)
+{
+    if (geteuid() != 0) {
+        checks();
+        return;
+    }
+    ASSERT_EQ(chmod(reachable.c_str(), 0755), 0) << reachable;
+    for (const std::string &path : owned)
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+    runAsNobody(checks);
 }
 
 } // namespace fstest

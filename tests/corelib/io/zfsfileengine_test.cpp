@@ -12,13 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
 using fstest::readFile;
 using fstest::str;
 using fstest::text;
+using fstest::writeFile;
 
 namespace {
 
@@ -27,11 +27,6 @@ constexpr ZIODevice::OpenMode U = ZIODevice::Unbuffered;
 std::string errnoText(int code)
 {
     return str(ZSystemError::stdString(code));
-}
-
-void writeFile(const std::string &path, const std::string &content)
-{
-    std::ofstream(path, std::ios::binary) << content;
 }
 
 std::string capturedWarnings(const std::function<void()> &action)

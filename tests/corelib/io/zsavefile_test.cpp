@@ -19,14 +19,9 @@ using fstest::entries;
 using fstest::readFile;
 using fstest::str;
 using fstest::text;
+using fstest::writeFile;
 
 namespace {
-
-void writeFile(const std::string &path, const std::string &contents)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << contents;
-}
 
 struct stat statOf(const std::string &path)
 {
@@ -224,14 +219,7 @@ TEST(ZSaveFile, ClosedFolderRewritesTheFileInPlace)
         EXPECT_EQ(str(missing.errorString()), "Permission denied");
         ASSERT_EQ(chmod(closed.c_str(), 0755), 0);
     };
-    if (geteuid() != 0) {
-        inClosedFolder();
-    } else {
-        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-        ASSERT_EQ(chown(closed.c_str(), 65534, 65534), 0);
-        ASSERT_EQ(chown((closed + "/Makefile").c_str(), 65534, 65534), 0);
-        fstest::runAsNobody(inClosedFolder);
-    }
+    fstest::runUnprivileged(inClosedFolder, dir.path(), { closed, closed + "/Makefile" });
     EXPECT_EQ(readFile(closed + "/Makefile"), "new\n");
     EXPECT_EQ(statOf(closed + "/Makefile").st_ino, inode);
     EXPECT_EQ(entries(closed), std::vector<std::string> { "Makefile" });

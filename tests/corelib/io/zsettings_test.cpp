@@ -26,6 +26,7 @@ namespace {
 using fstest::readFile;
 using fstest::str;
 using fstest::text;
+using fstest::writeFile;
 
 // The user configuration directory of this process, set up once.
 const std::string &configHome()
@@ -58,12 +59,6 @@ void emptyConfigHome()
         chmod(name.c_str(), 0755); // a directory a test closed
         ASSERT_EQ(nftw(name.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS), 0) << name;
     }
-}
-
-void writeFile(const std::string &path, const std::string &contents)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << contents;
 }
 
 bool exists(const std::string &path)
@@ -228,17 +223,7 @@ TEST(ZSettings, ReplacingThroughLinksAndClosedDirectories)
             zSettingsWriteFile(text(dir + "/missing.conf"), ZByteArray("a=1\n"), false, true));
         ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
     };
-    if (geteuid() != 0) {
-        inClosedDirectory();
-    } else {
-        // Permissions do not bind root: a child drops to an unprivileged user that
-        // owns the directory and the file, and reports its failures through its
-        // exit code.
-        ASSERT_EQ(chmod(configHome().c_str(), 0755), 0);
-        ASSERT_EQ(chown(dir.c_str(), 65534, 65534), 0);
-        ASSERT_EQ(chown((dir + "/real.conf").c_str(), 65534, 65534), 0);
-        fstest::runAsNobody(inClosedDirectory);
-    }
+    fstest::runUnprivileged(inClosedDirectory, configHome(), { dir, dir + "/real.conf" });
     EXPECT_EQ(readFile(dir + "/real.conf"), "a=3\n");
     ASSERT_EQ(stat((dir + "/real.conf").c_str(), &info), 0);
     EXPECT_EQ(info.st_ino, inode);

@@ -3,6 +3,7 @@
 // (output to standard output, a generator without passes), merging generators,
 // and what happens to the files when a write or a pass fails: a full disk, a
 // device, a folder that takes no new file.
+#include "../../corelib/io/fstestutil.h"
 #include "../../mountnamespace.h"
 #include "markergenerator.h"
 
@@ -355,14 +356,7 @@ void asUnprivilegedUser(
         + "' '" + sandbox.root + "/installed/share/vorn/mkspecs' && chown -R 65534:65534 '"
         + sandbox.root + "' && chmod 755 '" + sandbox.root + "'";
     ASSERT_EQ(system(copy.c_str()), 0) << copy;
-    const childtest::Outcome child = childtest::runInChild([&] {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            return 2;
-        checks(program);
-        return testing::Test::HasFailure() ? 1 : 0;
-    });
-    ASSERT_NE(child.exitCode, 2) << "cannot drop to an unprivileged user here";
-    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+    fstest::runAsNobody([&] { checks(program); });
 }
 
 // A folder that takes no new file: a writable makefile in it is rewritten in

@@ -1,6 +1,7 @@
 // Test helpers for the parser: a handler that records every message, a file layer
-// serving texts from memory, and a dumper that turns a token stream into a short
-// readable text while checking that every block length matches its contents.
+// serving texts from memory, a dumper that turns a token stream into a short
+// readable text while checking that every block length matches its contents, and
+// a text repeated to nest it deep.
 //
 // Dump notation (tokens separated by blanks):
 //   L3            TokLine 3
@@ -40,6 +41,15 @@ inline std::string toStd(const ZString &s)
 inline ZString fromStd(const std::string &s)
 {
     return ZString::fromLatin1(s.data(), int(s.size()));
+}
+
+// The text count times over: the project texts of the nesting limits.
+inline std::string repeated(const std::string &text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
 }
 
 struct RecordedMessage

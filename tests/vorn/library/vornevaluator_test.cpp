@@ -219,14 +219,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, EvalCaseTest, ::testing::ValuesIn(evalCases),
 
 // --- The nesting limit ---
 
-std::string repeated(const std::string &text, int count)
-{
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += text;
-    return out;
-}
-
 // What one evaluation in a child process left: a crash shows as the child's
 // failure, not the test program's.
 struct NestingOutcome

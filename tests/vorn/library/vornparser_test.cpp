@@ -332,14 +332,6 @@ TEST(VornParserMessages, NulByteIsAnErrorAtItsLine)
     EXPECT_EQ(condition.messages, "301@1 Unexpected NUL byte.\n");
 }
 
-std::string repeated(const std::string &text, int count)
-{
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += text;
-    return out;
-}
-
 // Blocks and function calls nested deeper than the limit are one error, at the
 // line where the first level too many opens; a text at the limit is fine.
 TEST(VornParserMessages, NestingDeeperThanTheLimitIsOneError)

@@ -255,12 +255,6 @@ protected:
     }
 };
 
-// The schema errors of a document that are not the schema's known gaps.
-std::string schemaFaults(const std::string &document)
-{
-    return msbuildschema::faultsOf(document);
-}
-
 TEST_F(VcxDocument, TwoConfigurationsMatchTheGoldensAndReadBack)
 {
     VcprojGenerator *generator = formCompiler();
@@ -279,7 +273,7 @@ TEST_F(VcxDocument, TwoConfigurationsMatchTheGoldensAndReadBack)
     for (const std::string *text : { &vcxproj, &filters }) {
         TemporaryTextFile file(*text);
         EXPECT_EQ(system((std::string("xmllint --noout ") + file.path()).c_str()), 0) << *text;
-        EXPECT_EQ(schemaFaults(*text), "");
+        EXPECT_EQ(msbuildschema::faultsOf(*text), "");
     }
 
     // Every item of the companion stands in the project document with the same
@@ -355,7 +349,7 @@ TEST_F(VcxDocument, SchemaCheckFindsAMisspeltElement)
     ASSERT_TRUE(found);
     if (!haveTool("xmllint"))
         GTEST_SKIP() << "needs xmllint (libxml2-utils)";
-    EXPECT_EQ(schemaFaults(golden), "");
+    EXPECT_EQ(msbuildschema::faultsOf(golden), "");
     // xmllint reports no more errors in an element's content after the first child
     // it does not expect: each misspelt name stands before any known gap of its
     // element. The second holds a known name, WarningLevel, in its own.
@@ -374,7 +368,7 @@ TEST_F(VcxDocument, SchemaCheckFindsAMisspeltElement)
         const size_t at = wrong.find(c.right);
         ASSERT_NE(at, std::string::npos) << c.right;
         wrong.replace(at, strlen(c.right), c.wrong);
-        const std::string faults = schemaFaults(wrong);
+        const std::string faults = msbuildschema::faultsOf(wrong);
         EXPECT_NE(faults.find("Element '{http://schemas.microsoft.com/developer/msbuild/2003}"
                       + std::string(c.element) + "': This element is not expected."),
             std::string::npos)
@@ -553,7 +547,7 @@ TEST_F(VcxDocument, SingleConfigurationHasOneOfEachGroup)
         GTEST_SKIP() << "needs xmllint (libxml2-utils)";
     TemporaryTextFile file(vcxproj);
     EXPECT_EQ(system((std::string("xmllint --noout ") + file.path()).c_str()), 0);
-    EXPECT_EQ(schemaFaults(vcxproj), "");
+    EXPECT_EQ(msbuildschema::faultsOf(vcxproj), "");
 }
 
 TEST_F(VcxDocument, CompanionThatCannotBeWrittenFailsTheWrite)

@@ -1,4 +1,4 @@
-// The keys a generator spells out, and the ones it may.
+// The keys and names a generator spells out, and the ones it may.
 void f()
 {
     project->first(ProKey("TARGET"));
@@ -17,4 +17,16 @@ void g()
     project->first(keys.key(".path"));
     project->first(key(entry, Var::Member::path));
     project->first(key(entry, ".unnamed"));
+}
+
+void h()
+{
+    static const char *const variables[] = { "TARGET", "NOT_NAMED", "_PRO_FILE_" };
+    for (const char *variable : variables)
+        project->values(ProKey(variable));
+    const bool quote = c == '"' || c == '\''; // "TARGET" in a comment
+    const ZString member = ZString(".path") + /* "TARGET" */ "NOT_NAMED";
+    xml << xmlAttribute("TARGET", config.target) << boolElement("TARGET", config.target);
+    levels << ProString("PROJECT") << ProString("TARGET");
+    levels << ProString("TARGET_x.y");
 }
