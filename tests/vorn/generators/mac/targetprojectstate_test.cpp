@@ -4,23 +4,22 @@
 // checks the lists written from it.)
 #include "generators/mac/targetprojectstate.h"
 
+#include "../../../corelib/io/fstestutil.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-std::string toStd(const ZString &text)
-{
-    return std::string(text.toLatin1().constData());
-}
+using fstest::str;
 
 TEST(TargetProjectState, LevelsAreProjectThenTarget)
 {
     const TargetProjectState state;
     ASSERT_EQ(state.configGroups().size(), 2);
-    EXPECT_EQ(toStd(state.configGroups().at(0).toZString()), "PROJECT");
-    EXPECT_EQ(toStd(state.configGroups().at(1).toZString()), "TARGET");
+    EXPECT_EQ(str(state.configGroups().at(0).toZString()), "PROJECT");
+    EXPECT_EQ(str(state.configGroups().at(1).toZString()), "TARGET");
     EXPECT_TRUE(state.defaultConfigName().isEmpty());
 }
 
@@ -57,7 +56,7 @@ TEST(TargetProjectState, DefaultIsTheLastConfigurationOfTheProjectsKind)
             state.configurationWritten(ZString::fromLatin1(name.c_str()), release, c.debugBuild);
             from = end + 1;
         }
-        EXPECT_EQ(toStd(state.defaultConfigName()), c.expected)
+        EXPECT_EQ(str(state.defaultConfigName()), c.expected)
             << c.debugBuild << " | " << c.written;
     }
 }
