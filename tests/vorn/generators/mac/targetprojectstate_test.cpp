@@ -56,8 +56,7 @@ TEST(TargetProjectState, DefaultIsTheLastConfigurationOfTheProjectsKind)
             state.configurationWritten(ZString::fromLatin1(name.c_str()), release, c.debugBuild);
             from = end + 1;
         }
-        EXPECT_EQ(str(state.defaultConfigName()), c.expected)
-            << c.debugBuild << " | " << c.written;
+        EXPECT_EQ(str(state.defaultConfigName()), c.expected) << c.debugBuild << " | " << c.written;
     }
 }
 
