@@ -24,6 +24,7 @@
 #include <memory>
 
 class VCProjectWriter;
+struct VCSolutionDependency;
 struct VCSolutionState;
 
 class VcprojGenerator : public Win32MakefileGenerator
@@ -187,10 +188,11 @@ private:
     // Points the group at this generator and at singleProject's configuration.
     void attachGroup(VCFilter &group);
     // The solution entry of one evaluated plain sub-project, when its project
-    // file exists; subdirPath is the project path its SUBDIRS value resolved to,
-    // depends are its ".depends" names and those it inherits.
-    void addSolutionEntry(VornProject *subproject, const ZString &subdirPath,
-        const ProStringList &depends, VCSolutionState &state);
+    // file exists; projectPath is the project file (cleaned and absolute) its
+    // SUBDIRS value led to, depends are its ".depends" names and those it
+    // inherits, each with the solution that wrote it.
+    void addSolutionEntry(VornProject *subproject, const ZString &projectPath,
+        const ZList<VCSolutionDependency> &depends, VCSolutionState &state);
 };
 
 #endif // VCPROJGENERATOR_H

@@ -306,11 +306,14 @@ ProStringList VcprojGenerator::collectSolutionProjects(
             continue;
         }
 
-        ProStringList depends = item.depends;
-        depends += inheritedDepends;
-        state.solutionOfDepends.clear();
-        for (int i = 0; i < depends.size(); ++i)
-            state.solutionOfDepends.append(i < item.depends.size() ? solution : parentSolution);
+        // Its own names are SUBDIRS values of this solution, the inherited ones
+        // of the solution that listed this one.
+        ZList<VCSolutionDependency> depends;
+        depends.reserve(item.depends.size() + inheritedDepends.size());
+        for (const ProString &name : item.depends)
+            depends.append(VCSolutionDependency { name.toZString(), solution });
+        for (const ProString &name : inheritedDepends)
+            depends.append(VCSolutionDependency { name.toZString(), parentSolution });
         addSolutionEntry(&subproject, projectPath, depends, state);
         if (state.targetByProjectPath.contains(projectPath))
             listings.last() = ProString(projectPath);
@@ -319,8 +322,8 @@ ProStringList VcprojGenerator::collectSolutionProjects(
     return result;
 }
 
-void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &subdirPath,
-    const ProStringList &depends, VCSolutionState &state)
+void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &projectPath,
+    const ZList<VCSolutionDependency> &depends, VCSolutionState &state)
 {
     // Bound without a run mode, the generator only prepares the sub-project's
     // names and target; it writes nothing and links no meta files.
@@ -342,7 +345,7 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
     const ZString listedFile = Option::outputDir + Option::dirSeparator + projectName;
     if (!state.listedFiles.listOnce(listedFile, ListedProjectFiles::projectFileOf(subproject))) {
         // The project stands for the entry listed already, for ".depends".
-        state.targetByProjectPath.insert(subdirPath, state.targetOfFile.value(listedFile));
+        state.targetByProjectPath.insert(projectPath, state.targetOfFile.value(listedFile));
         return;
     }
 
@@ -362,15 +365,10 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
     entry->guid = generator.projectGuidText();
 
     state.targetLookup.insert(entry->origTarget, entry->target);
-    state.targetByProjectPath.insert(subdirPath, entry->target);
+    state.targetByProjectPath.insert(projectPath, entry->target);
     state.targetOfFile.insert(listedFile, entry->target);
 
-    ZList<VCSolutionDependency> named;
-    named.reserve(depends.size());
-    for (int i = 0; i < depends.size(); ++i)
-        named.append(
-            VCSolutionDependency { depends.at(i).toZString(), state.solutionOfDepends.value(i) });
-    for (const VCSolutionDependency &dependency : std::as_const(named)) {
+    for (const VCSolutionDependency &dependency : depends) {
         const ZString target = state.targetLookup.value(dependency.name);
         if (!target.isEmpty()) {
             entry->dependencies.append(target);
@@ -391,7 +389,7 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &s
             continue;
         }
         // Named before it was collected: resolved once the walk is over.
-        state.deferredDependencies.insert(entry, named);
+        state.deferredDependencies.insert(entry, depends);
         entry->dependencies.clear();
         break;
     }

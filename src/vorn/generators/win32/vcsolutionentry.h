@@ -69,10 +69,6 @@ struct VCSolutionState
     // one empty when it was read from no file): a solution found here again
     // lists itself.
     ZStringList solutionsOnWalk;
-    // For the entry the walk is making: the solution of each of the ".depends"
-    // names it hands over (the entry's own solution for its own names, the
-    // parent solution for those the nested solution was given).
-    ZStringList solutionOfDepends;
 };
 
 #endif // VCSOLUTIONENTRY_H
