@@ -205,6 +205,17 @@ void LibrarySearchIndex::indexNames(int index)
     }
 }
 
+void LibrarySearchIndex::searchOrder(
+    const ZString &metaName, const ZString &libName, ZVector<int> *ranks)
+{
+    if (candidates(metaName, libName, ranks))
+        return;
+    ranks->reserve(m_dirs.size());
+    for (const Directory &dir : m_dirs)
+        ranks->append(dir.rank);
+    std::sort(ranks->begin(), ranks->end());
+}
+
 bool LibrarySearchIndex::candidates(
     const ZString &metaName, const ZString &libName, ZVector<int> *ranks)
 {

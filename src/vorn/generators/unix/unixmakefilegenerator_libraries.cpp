@@ -244,14 +244,10 @@ void UnixMakefileGenerator::findLibrary(const ZString &name, LibrarySearchState 
     // The index's extensions are the ones looked for: reading a meta file leaves
     // VORN_EXTENSION_SHLIB as it is.
     const ZStringList &extensions = state.index.extensions();
-    // The directories in order, or those the index lets through.
     ZVector<int> ranks;
-    const bool indexed = state.index.candidates(fileName, fileName, &ranks);
-    const int count = indexed ? ranks.size() : state.libraryDirs.size();
-    for (int i = 0; i < count; ++i) {
-        const DepFileName &dir
-            = indexed ? state.dirOfRank(ranks.at(i)) : state.libraryDirs.at(i);
-        if (libraryInDirectory(dir, fileName, extensions, state))
+    state.index.searchOrder(fileName, fileName, &ranks);
+    for (int rank : ranks) {
+        if (libraryInDirectory(state.dirOfRank(rank), fileName, extensions, state))
             return;
     }
 }
