@@ -190,21 +190,6 @@ struct DirectoryListing
     bool asciiNames = true;
 };
 
-// The name in ASCII lower case; false when it holds other bytes.
-bool foldedAscii(const ZByteArray &name, ZByteArray *folded)
-{
-    *folded = name;
-    char *bytes = folded->data();
-    for (int i = 0; i < folded->size(); ++i) {
-        const uchar byte = uchar(bytes[i]);
-        if (byte >= 0x80)
-            return false;
-        if (byte >= 'A' && byte <= 'Z')
-            bytes[i] = char(byte - 'A' + 'a');
-    }
-    return true;
-}
-
 // What a directory path named when it was last asked, within one creation stamp.
 struct DirectoryState
 {
@@ -328,7 +313,6 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
     listing.modified = info.st_mtim;
     listing.changed = info.st_ctim;
     errno = 0;
-    ZByteArray folded;
     while (const struct dirent *entry = readdir(handle)) {
         const ZByteArray name(entry->d_name);
         listing.names.insert(name, uchar(entry->d_type));
@@ -337,8 +321,9 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
             listing.asciiNames = uchar(*byte) < 0x80;
             upper = upper || (*byte >= 'A' && *byte <= 'Z');
         }
-        if (upper && listing.asciiNames && foldedAscii(name, &folded))
-            listing.folded.insert(folded, 0);
+        // Only for an ASCII name, whose lower case is the ASCII one.
+        if (upper && listing.asciiNames)
+            listing.folded.insert(name.toLower(), 0);
     }
     const bool failed = errno != 0;
     closedir(handle);
@@ -473,19 +458,18 @@ ListedAnswer nameInDirectory(
         // name to a file system that ignores case.
         if (!state.listing.asciiNames)
             return NotListed;
-        // A name without upper case letters is its own folded form: no copy.
+        // Beyond ASCII the file system's folding is not known.
         bool upper = false;
-        for (int i = 0; i < bytes.size() && !upper; ++i) {
+        for (int i = 0; i < bytes.size(); ++i) {
             const uchar byte = uchar(bytes.at(i));
             if (byte >= 0x80)
                 return NotListed;
-            upper = byte >= 'A' && byte <= 'Z';
+            upper = upper || (byte >= 'A' && byte <= 'Z');
         }
-        ZByteArray folded;
-        if (upper && !foldedAscii(bytes, &folded))
-            return NotListed;
-        if (state.listing.folded.contains(upper ? folded : bytes)
-            || (upper && names.contains(folded)))
+        // A name without upper case letters is its own folded form: no copy, and
+        // not in names.
+        const ZByteArray folded = upper ? bytes.toLower() : bytes;
+        if (state.listing.folded.contains(folded) || (upper && names.contains(folded)))
             return NotListed;
         return ListedMissing;
     }
