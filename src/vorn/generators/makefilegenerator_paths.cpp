@@ -173,8 +173,8 @@ void deleteMissingPaths(void *paths)
 
 // The names in one directory with the type byte of each, by the directory's
 // device and inode (and its name, when absolute), kept for the whole run so that
-// the projects of a tree read each directory once or twice. A listing is used again only while stat
-// still tells of the same directory (both times unchanged).
+// the projects of a tree read each directory once or twice. A listing is used
+// again only while stat still tells of the same directory (both times unchanged).
 typedef ZHash<ZByteArray, uchar> DirectoryNames;
 
 struct DirectoryListing
@@ -247,10 +247,10 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 // again. With readRecent such a directory is read all the same, for the caller's
 // creation stamp only: its listing is not kept for a later stamp.
 //
-// Within the creation stamp (stamp) a listing also serves every other name that
-// stat tells of the same directory (device, inode and times): the program has
-// made nothing since it was taken, and the names below one directory are the
-// same whichever name leads to it.
+// Within the creation stamp (stamp) a listing also serves every other relative
+// name that stat tells of the same directory (device, inode and times): the
+// program has made nothing since it was taken, and the names below one directory
+// are the same whichever relative name leads to it.
 bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, bool readRecent,
     DirectoryListing *result, bool *recent)
 {
@@ -259,27 +259,28 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
     static uint stampOfListings = 0;
     ZByteArray id(reinterpret_cast<const char *>(&info.st_dev), int(sizeof info.st_dev));
     id.append(reinterpret_cast<const char *>(&info.st_ino), int(sizeof info.st_ino));
+    // An absolute name keeps a listing of its own, within a stamp and from stamp
+    // to stamp: an emulator that lays a target's root over "/" (see below) leads
+    // its open and access calls to the root's copy of the directory, where stat
+    // still tells of the real one that another name lists. Only its own read
+    // finds that out.
+    if (path.startsWith('/'))
+        id.append(path);
     if (stampOfListings != stamp) {
         stampListings.clear();
         stampOfListings = stamp;
     }
-    const ZByteArray directory = id;
-    const auto same = stampListings.constFind(directory);
+    const auto same = stampListings.constFind(id);
     if (same != stampListings.constEnd() && sameTime(same.value().modified, info.st_mtim)
         && sameTime(same.value().changed, info.st_ctim)) {
         *result = same.value();
         return true;
     }
-    // An absolute name keeps a listing of its own from stamp to stamp: an
-    // emulator that lays a target's root over "/" (see below) may lead it
-    // elsewhere than another name of the same directory.
-    if (path.startsWith('/'))
-        id.append(path);
     const auto known = listings.constFind(id);
     if (known != listings.constEnd() && sameTime(known.value().modified, info.st_mtim)
         && sameTime(known.value().changed, info.st_ctim)) {
         *result = known.value();
-        stampListings.insert(directory, known.value());
+        stampListings.insert(id, known.value());
         return true;
     }
 
@@ -332,7 +333,7 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
     *result = listing;
     if (!changedLately)
         listings.insert(id, listing);
-    stampListings.insert(directory, listing);
+    stampListings.insert(id, listing);
     return true;
 }
 
