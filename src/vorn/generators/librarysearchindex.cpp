@@ -31,22 +31,11 @@ bool isPlainName(const ZString &name)
     return true;
 }
 
-// The bytes in ASCII lower case.
-ZByteArray foldedBytes(const ZByteArray &name)
-{
-    ZByteArray bytes = name;
-    char *data = bytes.data();
-    for (int i = 0; i < bytes.size(); ++i) {
-        if (data[i] >= 'A' && data[i] <= 'Z')
-            data[i] = char(data[i] - 'A' + 'a');
-    }
-    return bytes;
-}
-
-// The name's bytes in ASCII lower case (the name is ASCII).
+// The name's bytes in lower case. Every name folded here is ASCII (plain names,
+// and listings of ASCII names only), where that is the ASCII lower case.
 ZByteArray foldedName(const ZString &name)
 {
-    return foldedBytes(name.toLatin1());
+    return name.toLatin1().toLower();
 }
 
 bool endsWithAny(const ZByteArray &name, const ZList<ZByteArray> &endings)
@@ -194,7 +183,8 @@ void LibrarySearchIndex::indexNames(int index)
             continue;
         const ZHash<ZByteArray, uchar> &names = places[place]->names;
         for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
-            const ZByteArray folded = foldedBytes(it.key());
+            // Shared with the listing's name when it has no upper case letters.
+            const ZByteArray folded = it.key().toLower();
             if (!endsWithAny(folded, *endings[place]))
                 continue;
             ZVector<int> &holders = (*tables[place])[folded];
@@ -203,6 +193,17 @@ void LibrarySearchIndex::indexNames(int index)
                 holders.append(index);
         }
     }
+}
+
+void LibrarySearchIndex::searchOrder(
+    const ZString &metaName, const ZString &libName, ZVector<int> *ranks)
+{
+    if (candidates(metaName, libName, ranks))
+        return;
+    ranks->reserve(m_dirs.size());
+    for (const Directory &dir : m_dirs)
+        ranks->append(dir.rank);
+    std::sort(ranks->begin(), ranks->end());
 }
 
 bool LibrarySearchIndex::candidates(

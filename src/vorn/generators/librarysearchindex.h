@@ -53,16 +53,20 @@ public:
     // to (the directory and a separator), and the directory of the library files.
     void addDirectory(int rank, const ZString &metaPrefix, const ZString &libDir);
 
-    // The ranks, lowest first, of the directories that may hold the library, by
+    // The ranks, lowest first, of the directories to search for the library, by
     // the name of its meta file (null: none looked for) and of its library files
-    // (null: none); false when the index cannot tell for these names (every
-    // directory is to be searched).
-    bool candidates(const ZString &metaName, const ZString &libName, ZVector<int> *ranks);
+    // (null: none): those that may hold it, or every directory where the index
+    // cannot tell for these names.
+    void searchOrder(const ZString &metaName, const ZString &libName, ZVector<int> *ranks);
 
     // The number of directories up to which each listing is asked in turn.
     enum { DirectLookupLimit = 8 };
 
 private:
+    // The ranks, lowest first, of the directories that may hold the library;
+    // false when the index cannot tell for these names.
+    bool candidates(const ZString &metaName, const ZString &libName, ZVector<int> *ranks);
+
     struct Directory
     {
         int rank = 0;

@@ -421,7 +421,6 @@ protected:
     // The fixer behind fixifyPath, bound with the project; frozen while the
     // dependency scans run.
     PathFixer pathFixer;
-    void refreshFixifyContext() { pathFixer.refresh(); }
     // fixifyPath of a name whose local form (its normalised text) is known;
     // *plainResult (when given) tells whether the result is known to be its own
     // local form (DepFileName::isPlainLocal).

@@ -173,8 +173,8 @@ void deleteMissingPaths(void *paths)
 
 // The names in one directory with the type byte of each, by the directory's
 // device and inode (and its name, when absolute), kept for the whole run so that
-// the projects of a tree read each directory once or twice. A listing is used again only while stat
-// still tells of the same directory (both times unchanged).
+// the projects of a tree read each directory once or twice. A listing is used
+// again only while stat still tells of the same directory (both times unchanged).
 typedef ZHash<ZByteArray, uchar> DirectoryNames;
 
 struct DirectoryListing
@@ -189,21 +189,6 @@ struct DirectoryListing
     DirectoryNames folded;
     bool asciiNames = true;
 };
-
-// The name in ASCII lower case; false when it holds other bytes.
-bool foldedAscii(const ZByteArray &name, ZByteArray *folded)
-{
-    *folded = name;
-    char *bytes = folded->data();
-    for (int i = 0; i < folded->size(); ++i) {
-        const uchar byte = uchar(bytes[i]);
-        if (byte >= 0x80)
-            return false;
-        if (byte >= 'A' && byte <= 'Z')
-            bytes[i] = char(byte - 'A' + 'a');
-    }
-    return true;
-}
 
 // What a directory path named when it was last asked, within one creation stamp.
 struct DirectoryState
@@ -262,10 +247,10 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 // again. With readRecent such a directory is read all the same, for the caller's
 // creation stamp only: its listing is not kept for a later stamp.
 //
-// Within the creation stamp (stamp) a listing also serves every other name that
-// stat tells of the same directory (device, inode and times): the program has
-// made nothing since it was taken, and the names below one directory are the
-// same whichever name leads to it.
+// Within the creation stamp (stamp) a listing also serves every other relative
+// name that stat tells of the same directory (device, inode and times): the
+// program has made nothing since it was taken, and the names below one directory
+// are the same whichever relative name leads to it.
 bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, bool readRecent,
     DirectoryListing *result, bool *recent)
 {
@@ -274,27 +259,28 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
     static uint stampOfListings = 0;
     ZByteArray id(reinterpret_cast<const char *>(&info.st_dev), int(sizeof info.st_dev));
     id.append(reinterpret_cast<const char *>(&info.st_ino), int(sizeof info.st_ino));
+    // An absolute name keeps a listing of its own, within a stamp and from stamp
+    // to stamp: an emulator that lays a target's root over "/" (see below) leads
+    // its open and access calls to the root's copy of the directory, where stat
+    // still tells of the real one that another name lists. Only its own read
+    // finds that out.
+    if (path.startsWith('/'))
+        id.append(path);
     if (stampOfListings != stamp) {
         stampListings.clear();
         stampOfListings = stamp;
     }
-    const ZByteArray directory = id;
-    const auto same = stampListings.constFind(directory);
+    const auto same = stampListings.constFind(id);
     if (same != stampListings.constEnd() && sameTime(same.value().modified, info.st_mtim)
         && sameTime(same.value().changed, info.st_ctim)) {
         *result = same.value();
         return true;
     }
-    // An absolute name keeps a listing of its own from stamp to stamp: an
-    // emulator that lays a target's root over "/" (see below) may lead it
-    // elsewhere than another name of the same directory.
-    if (path.startsWith('/'))
-        id.append(path);
     const auto known = listings.constFind(id);
     if (known != listings.constEnd() && sameTime(known.value().modified, info.st_mtim)
         && sameTime(known.value().changed, info.st_ctim)) {
         *result = known.value();
-        stampListings.insert(directory, known.value());
+        stampListings.insert(id, known.value());
         return true;
     }
 
@@ -328,7 +314,6 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
     listing.modified = info.st_mtim;
     listing.changed = info.st_ctim;
     errno = 0;
-    ZByteArray folded;
     while (const struct dirent *entry = readdir(handle)) {
         const ZByteArray name(entry->d_name);
         listing.names.insert(name, uchar(entry->d_type));
@@ -337,8 +322,9 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
             listing.asciiNames = uchar(*byte) < 0x80;
             upper = upper || (*byte >= 'A' && *byte <= 'Z');
         }
-        if (upper && listing.asciiNames && foldedAscii(name, &folded))
-            listing.folded.insert(folded, 0);
+        // Only for an ASCII name, whose lower case is the ASCII one.
+        if (upper && listing.asciiNames)
+            listing.folded.insert(name.toLower(), 0);
     }
     const bool failed = errno != 0;
     closedir(handle);
@@ -347,7 +333,7 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
     *result = listing;
     if (!changedLately)
         listings.insert(id, listing);
-    stampListings.insert(directory, listing);
+    stampListings.insert(id, listing);
     return true;
 }
 
@@ -473,19 +459,18 @@ ListedAnswer nameInDirectory(
         // name to a file system that ignores case.
         if (!state.listing.asciiNames)
             return NotListed;
-        // A name without upper case letters is its own folded form: no copy.
+        // Beyond ASCII the file system's folding is not known.
         bool upper = false;
-        for (int i = 0; i < bytes.size() && !upper; ++i) {
+        for (int i = 0; i < bytes.size(); ++i) {
             const uchar byte = uchar(bytes.at(i));
             if (byte >= 0x80)
                 return NotListed;
-            upper = byte >= 'A' && byte <= 'Z';
+            upper = upper || (byte >= 'A' && byte <= 'Z');
         }
-        ZByteArray folded;
-        if (upper && !foldedAscii(bytes, &folded))
-            return NotListed;
-        if (state.listing.folded.contains(upper ? folded : bytes)
-            || (upper && names.contains(folded)))
+        // A name without upper case letters is its own folded form: no copy, and
+        // not in names.
+        const ZByteArray folded = upper ? bytes.toLower() : bytes;
+        if (state.listing.folded.contains(folded) || (upper && names.contains(folded)))
             return NotListed;
         return ListedMissing;
     }

@@ -48,16 +48,13 @@ bool MakefileGenerator::writePrlFileIfWanted()
         return true;
 
     const ZString path = prlFilePath(true);
-    const ZString local = fixifyPath(path, FixifyDefault, true);
-    ensureDirectory(cachedFileInfo(path).path());
-
     metaFileFailed = false;
     ZSaveFile file(path);
-    if (!openMetaFile(file))
+    if (!openListedMetaFile(file, path))
         return false;
-    project->valuesRef(key(Var::ALL_DEPS)).append(ProString(local));
-    project->valuesRef(key(Var::VORN_INTERNAL_PRL_FILE)).append(ProString(local));
-    project->valuesRef(key(Var::VORN_DISTCLEAN)).append(ProString(local));
+    // In the form the build file names it, as in ALL_DEPS.
+    project->valuesRef(key(Var::VORN_INTERNAL_PRL_FILE))
+        .append(ProString(fixifyPath(path, FixifyDefault, true)));
     {
         ZTextStream t(&file);
         writePrlContent(t);

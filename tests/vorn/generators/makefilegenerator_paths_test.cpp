@@ -7,6 +7,8 @@
 #include "zfile.h"
 #include "zfileinfo.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -517,6 +519,75 @@ TEST_F(GeneratorTest, NamesListedInAnotherCaseAreAskedOfTheSystem)
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("cases/MIXED.H")));
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("cases/LOWER.h")));
     EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("cases/plain.h")));
+}
+
+namespace {
+
+// Up to limit names of the directory (without "." and ".."), as opendir lists it.
+std::vector<std::string> someNames(const std::string &dir, size_t limit)
+{
+    std::vector<std::string> names;
+    DIR *handle = opendir(dir.c_str());
+    if (!handle)
+        return names;
+    while (const struct dirent *entry = readdir(handle)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+        if (names.size() == limit)
+            break;
+    }
+    closedir(handle);
+    return names;
+}
+
+// Whether opening the directory reaches another directory than stat tells of.
+bool opensElsewhere(const std::string &dir)
+{
+    struct stat told;
+    struct stat opened;
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool elsewhere = stat(dir.c_str(), &told) == 0 && fstat(fd, &opened) == 0
+        && (told.st_dev != opened.st_dev || told.st_ino != opened.st_ino);
+    close(fd);
+    return elsewhere;
+}
+
+} // namespace
+
+// A user-mode emulator that lays a target's root over "/" (qemu -L, as the cross
+// builds' tests run) leads open and access of an absolute name to the root's copy
+// of a directory, where stat still tells of the real one. Such a name is answered
+// as the system answers it, also within the creation stamp in which another name
+// of the real directory was listed.
+TEST_F(GeneratorTest, AnAbsoluteNameOfADirectoryLaidOverIsAnsweredAsTheSystemDoes)
+{
+    // Under such an emulator "/" itself opens as the target's root.
+    std::vector<std::string> laidOver;
+    for (const std::string &name : someNames("/", 64)) {
+        if (opensElsewhere("/" + name))
+            laidOver.push_back("/" + name);
+    }
+    if (laidOver.empty())
+        GTEST_SKIP() << "no directory of \"/\" opens elsewhere than stat tells (no emulator)";
+    enter("");
+    for (size_t i = 0; i < laidOver.size(); ++i) {
+        const std::string &dir = laidOver[i];
+        // A relative name, which the emulator leaves alone, of the real directory.
+        const std::string alias = "alias" + std::to_string(i);
+        ASSERT_EQ(symlink(dir.c_str(), path(alias).c_str()), 0) << dir;
+        MakefileGenerator::fileExists(fromStd(alias + "/vorn-no-such-name"));
+        std::vector<std::string> names = someNames(dir, 32);
+        const std::vector<std::string> realNames = someNames(alias, 32);
+        names.insert(names.end(), realNames.begin(), realNames.end());
+        for (const std::string &name : names) {
+            const std::string file = dir + "/" + name;
+            EXPECT_EQ(MakefileGenerator::fileExists(fromStd(file)), access(file.c_str(), F_OK) == 0)
+                << file;
+        }
+    }
 }
 
 // A name known missing from its directory's state alone must be one that the

@@ -202,8 +202,10 @@ protected:
         ZHash<ZString, bool> noMetaFile;
         // Which of libraryDirs may hold a library: a project directory's rank is
         // its place among them, a default directory's DefaultRank and its place.
-        LibrarySearchIndex *index = nullptr;
+        // Every directory of libraryDirs is added to it.
+        LibrarySearchIndex &index;
         enum { DefaultRank = 0x40000000 };
+        explicit LibrarySearchState(LibrarySearchIndex &searchIndex) : index(searchIndex) { }
         const DepFileName &dirOfRank(int rank) const
         {
             return libraryDirs.at(

@@ -117,10 +117,9 @@ struct ArchitectureOptions
 
 bool UnixMakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlags)
 {
-    LibrarySearchState state;
     // One index for both variables, as the directories are.
     LibrarySearchIndex index(this, libraryExtensions(), true);
-    state.index = &index;
+    LibrarySearchState state(index);
     const ProStringList defaultDirs = project->values(key(Var::VORN_DEFAULT_LIBDIRS));
     for (const ProString &dir : defaultDirs) {
         const DepFileName libraryDir(dir.toZString());
@@ -181,10 +180,8 @@ void UnixMakefileGenerator::searchLibraries(
                 // A default directory named by the project is searched in its
                 // new place as well.
                 state.projectDirs.insert(dir.givenName(), true);
-                if (state.index) {
-                    state.index->addDirectory(
-                        state.libraryInsertion, dir.local() + ZChar('/'), dir.local());
-                }
+                state.index.addDirectory(
+                    state.libraryInsertion, dir.local() + ZChar('/'), dir.local());
                 state.libraryDirs.insert(state.libraryInsertion++, dir);
             }
         } else if (value.startsWith(ZLatin1String("-l"))) {
@@ -244,20 +241,13 @@ ZStringList UnixMakefileGenerator::libraryExtensions()
 void UnixMakefileGenerator::findLibrary(const ZString &name, LibrarySearchState &state)
 {
     const ZString fileName = project->first(key(Var::VORN_PREFIX_SHLIB)).toZString() + name;
-    const ZStringList extensions = libraryExtensions();
-    // Only the directories the index lets through can hold the library; they are
-    // searched as every directory would be, in order.
+    // The index's extensions are the ones looked for: reading a meta file leaves
+    // VORN_EXTENSION_SHLIB as it is.
+    const ZStringList &extensions = state.index.extensions();
     ZVector<int> ranks;
-    if (state.index && state.index->extensions() == extensions
-        && state.index->candidates(fileName, fileName, &ranks)) {
-        for (int rank : ranks) {
-            if (libraryInDirectory(state.dirOfRank(rank), fileName, extensions, state))
-                return;
-        }
-        return;
-    }
-    for (const DepFileName &dir : state.libraryDirs) {
-        if (libraryInDirectory(dir, fileName, extensions, state))
+    state.index.searchOrder(fileName, fileName, &ranks);
+    for (int rank : ranks) {
+        if (libraryInDirectory(state.dirOfRank(rank), fileName, extensions, state))
             return;
     }
 }

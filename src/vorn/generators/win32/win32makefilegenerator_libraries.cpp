@@ -80,21 +80,13 @@ ProString Win32MakefileGenerator::findLibrary(const ZList<DepFileName> &dirs,
     ZString overrideName = ZString(ZLatin1String("VORN_")) + name.toUpper();
     overrideName += ZLatin1String("_VERSION_OVERRIDE");
     const ZString version = project->first(ProKey(overrideName)).toZString();
-    // Only the directories the index lets through can hold the library; they are
-    // searched as every directory would be, in order.
+    // A directory's rank is its place in dirs.
     ZVector<int> ranks;
-    if (index.candidates(linkMetaFiles ? name : ZString(), name + version, &ranks)) {
-        ProString found;
-        for (int rank : ranks) {
-            if (libraryInDirectory(dirs.at(rank), name, version, extensions, linkMetaFiles, &found))
-                return found;
-        }
-    } else {
-        ProString found;
-        for (const DepFileName &dir : dirs) {
-            if (libraryInDirectory(dir, name, version, extensions, linkMetaFiles, &found))
-                return found;
-        }
+    index.searchOrder(linkMetaFiles ? name : ZString(), name + version, &ranks);
+    ProString found;
+    for (int rank : ranks) {
+        if (libraryInDirectory(dirs.at(rank), name, version, extensions, linkMetaFiles, &found))
+            return found;
     }
     // Not found: left as written, without a message.
     return flag;
@@ -131,10 +123,7 @@ bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlag
     // the libraries of VORN_LIBS_PRIVATE too.
     ZList<DepFileName> dirs;
     ZHash<ZString, bool> knownDirs;
-    ZStringList extensionTexts;
-    for (const ProString &extension : extensions)
-        extensionTexts.append(extension.toZString());
-    LibrarySearchIndex index(this, extensionTexts, linkMetaFiles);
+    LibrarySearchIndex index(this, extensions.toZStringList(), linkMetaFiles);
     static const char *const variables[] = { Var::VORN_LIBS, Var::VORN_LIBS_PRIVATE };
     for (const char *variable : variables) {
         // A new list is built: removing and inserting in place would be quadratic
@@ -166,12 +155,10 @@ bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlag
                     if (readLibraryPrl(candidate))
                         flag = ProString(candidate);
                 } else {
-                    // The directories in order, or those the index lets through.
                     ZVector<int> ranks;
-                    const bool indexed = index.candidates(file, ZString(), &ranks);
-                    const int count = indexed ? ranks.size() : dirs.size();
-                    for (int i = 0; i < count; ++i) {
-                        const DepFileName &dir = dirs.at(indexed ? ranks.at(i) : i);
+                    index.searchOrder(file, ZString(), &ranks);
+                    for (int rank : ranks) {
+                        const DepFileName &dir = dirs.at(rank);
                         ZString candidate = dir.givenName() + Option::dirSeparator + file;
                         if (readLibraryPrl(candidate)) {
                             flag = ProString(candidate);

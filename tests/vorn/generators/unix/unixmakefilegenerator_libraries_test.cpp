@@ -374,6 +374,33 @@ TEST_F(UnixLibrariesTest, SearchOrderWithManyDirectories)
                       + "-lZ\nVORN_LIBS_PRIVATE = -lZ\n",
                   true, false),
         padding + "-lZ -lfromfour | -lZ -lfromfour");
+
+    // A name the listings cannot answer (a path below the directory) is searched
+    // for in every directory: the project's in their order, then the default ones.
+    sandbox.write("second/libsub/A.prl", "VORN_PRL_TARGET = A.so\nVORN_PRL_LIBS = -lsecondsub\n");
+    ZFileInfo::noteCreation();
+    const struct
+    {
+        std::string defaults;
+        std::string libs;
+        std::string added;
+    } everyDirectory[] = {
+        { "second", first, "-lsubdep" },
+        { "first", second, "-lsecondsub" },
+        { "first", "-L" + path("plain"), "-lsubdep" },
+        { path("pad/1") + " second", "-L" + path("dotted"), "-lsecondsub" },
+        { "second first", "", "-lsecondsub" },
+    };
+    for (const auto &c : everyDirectory) {
+        for (const std::string &dirs : { std::string(), padding }) {
+            const std::string libs = dirs + c.libs + (c.libs.empty() ? "" : " ");
+            EXPECT_EQ(resolved("VORN_DEFAULT_LIBDIRS = " + c.defaults + "\nVORN_LIBS = " + libs
+                              + "-lsub/A\n",
+                          true, false),
+                libs + "-lsub/A " + c.added + " | ")
+                << c.defaults << " / " << libs;
+        }
+    }
 }
 
 // A meta file the program writes while it runs (an earlier sub-project's) is
