@@ -10,6 +10,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace {
 
 // The temporary names of the files being written that have one, for
@@ -28,6 +30,9 @@ int registerPending(const ZByteArray &path)
         if (pendingUsed[slot])
             continue;
         memcpy(pendingNames[slot], path.constData(), size_t(path.size()) + 1);
+        // Nothing may move the copy after the mark: a handler that sees the slot
+        // in use reads the name.
+        std::atomic_signal_fence(std::memory_order_release);
         pendingUsed[slot] = 1;
         return slot;
     }
@@ -48,7 +53,7 @@ public:
     {
         sigset_t held;
         sigemptyset(&held);
-        for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+        for (const int signal : ZSaveFile::InterruptingSignals)
             sigaddset(&held, signal);
         sigprocmask(SIG_BLOCK, &held, &previous);
     }
@@ -245,19 +250,19 @@ bool ZSaveFile::commit()
     file->close();
     if (!failed && file->error() != ZFileDevice::NoError)
         fail(file->errorString());
+    // The rename, and the removal of a new file that could not take the old one's
+    // place, run with the interruptions held back.
+    const InterruptionsHeld held;
     if (!failed && temporary) {
         ZTemporaryFile *written = static_cast<ZTemporaryFile *>(file.get());
         // The name may be new: answers that it is missing no longer hold. A file
         // put in place of another is moved by a rename, which counts itself as
         // an alteration; linked under a name that was free, it only adds one.
         ZFileInfo::noteAddition();
-        const InterruptionsHeld held;
         if (written->renameOverwrite(replacedPath))
             written->setAutoRemove(false);
         else
             fail(written->errorString());
-        release();
-        return !failed;
     }
     release();
     return !failed;
@@ -290,7 +295,9 @@ void ZSaveFile::release()
 void ZSaveFile::removeUnfinishedFiles()
 {
     for (int slot = 0; slot < PendingSlots; ++slot) {
-        if (pendingUsed[slot])
-            ::unlink(pendingNames[slot]);
+        if (!pendingUsed[slot])
+            continue;
+        std::atomic_signal_fence(std::memory_order_acquire);
+        ::unlink(pendingNames[slot]);
     }
 }

@@ -10,9 +10,9 @@
 // regular file in a folder that takes no new file, which is rewritten in place. A symbolic link to
 // a file is written through: the file it leads to is replaced and the link stays.
 //
-// The rename into place runs with the interrupting signals (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT) held back, so that a signal finds either the old file or the
-// whole new one, and no temporary name, in the folder.
+// The rename into place runs with the interrupting signals (InterruptingSignals)
+// held back, so that a signal finds either the old file or the whole new one, and
+// no temporary name, in the folder.
 //
 // Invariants: fileName() is the target's name, never the temporary one. The first
 // failure stays until the next open: later writes are refused, commit() fails and
@@ -25,6 +25,7 @@
 #include "ziodevice.h"
 #include "zstring.h"
 
+#include <signal.h>
 #include <stdio.h>
 
 #include <memory>
@@ -67,6 +68,10 @@ public:
     bool commit();
     // Ends the writing and drops a new file; the target stays as it was.
     void cancelWriting();
+
+    // The signals that end a run: held back during the rename into place, and
+    // the ones whose handler calls removeUnfinishedFiles.
+    static constexpr int InterruptingSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
 
     // Removes the new files of every save file still being written that have a
     // name in their folder (most have none until they are renamed into place).
