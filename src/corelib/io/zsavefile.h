@@ -10,6 +10,10 @@
 // regular file in a folder that takes no new file, which is rewritten in place. A symbolic link to
 // a file is written through: the file it leads to is replaced and the link stays.
 //
+// A durable file (setDurable) is also pushed to the disk at commit(): its data
+// before the close, and, after the rename, the folder that holds the new name, so
+// that a crash of the system too finds the old content or the whole new one.
+//
 // The rename into place runs with the interrupting signals (InterruptingSignals)
 // held back, so that a signal finds either the old file or the whole new one, and
 // no temporary name, in the folder.
@@ -57,6 +61,9 @@ public:
     bool setPermissions(ZFileDevice::Permissions permissions);
     // Whether the bytes go straight to the target (see the top of this header).
     bool isWritingDirectly() const;
+    // Whether commit() syncs to the disk (see the top of this header); off until
+    // set, and kept from one open to the next.
+    void setDurable(bool durable);
     // A reason found outside the file for not opening it (a name the caller
     // refuses), for those who report the failure through errorString().
     using ZIODevice::setErrorString;
@@ -87,6 +94,9 @@ private:
     void fail(const ZString &reason);
     bool openDirect(const ZString &path, OpenMode mode);
     bool openTemporary(const ZString &path, OpenMode mode);
+    // Pushes the flushed data of a new file or of one rewritten in place to the
+    // disk; false (the file's error set) when the system refuses.
+    bool syncData();
     void release();
     // The slot of the registry of unfinished files that holds this file's
     // temporary name, -1 for none.
@@ -97,6 +107,10 @@ private:
     ZString replacedPath;
     std::unique_ptr<ZFile> file;
     bool temporary = false;
+    // A regular file rewritten in place, the one kind of direct write that
+    // commit() syncs when durable.
+    bool inPlace = false;
+    bool durable = false;
     bool failed = false;
 };
 
