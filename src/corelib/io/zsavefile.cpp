@@ -280,8 +280,11 @@ bool ZSaveFile::flush()
 
 bool ZSaveFile::setPermissions(ZFileDevice::Permissions permissions)
 {
-    if (!file || !temporary)
+    if (!file)
         return false;
+    // A direct write keeps the target's mode: nothing to change.
+    if (!temporary)
+        return true;
     return file->setPermissions(permissions);
 }
 

@@ -57,7 +57,8 @@ public:
     // Hands what was written to the system; false once any write failed.
     bool flush();
     // The mode bits the file gets; by default those of a file made by open(), the
-    // umask applied. Only while open; direct writes keep the target's mode.
+    // umask applied. False when not open or when the system refuses; a direct
+    // write keeps the target's mode and answers true.
     bool setPermissions(ZFileDevice::Permissions permissions);
     // Whether the bytes go straight to the target (see the top of this header).
     bool isWritingDirectly() const;

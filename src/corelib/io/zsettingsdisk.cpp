@@ -85,11 +85,10 @@ bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existe
     }
     // A new file beside the old one, synced and renamed over it (a link stays and
     // the file it leads to is replaced); only a folder closed to new files has the
-    // old file rewritten in place, synced too. A direct write keeps its mode.
+    // old file rewritten in place, synced too, with its mode.
     ZSaveFile file(path);
     file.setDurable(true);
-    if (!file.open(ZIODevice::WriteOnly)
-        || (!file.isWritingDirectly() && !file.setPermissions(permissions))
+    if (!file.open(ZIODevice::WriteOnly) || !file.setPermissions(permissions)
         || file.write(text) != text.size() || !file.commit())
         return failWith(errorString, file.errorString());
     return true;
