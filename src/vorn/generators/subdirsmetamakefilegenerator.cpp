@@ -225,7 +225,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     const bool writeOk = metaGenerator->write();
     metaGenerator.reset();
     clearCaches();
-    return readOk && setUp && writeOk;
+    return setUp && writeOk;
 }
 
 bool SubdirsMetaMakefileGenerator::write()
