@@ -52,7 +52,7 @@ void removeUnfinishedFilesAndStop(int signalNumber)
 // For the signals that end a run, unless the run was started with them ignored.
 void handleInterruptions()
 {
-    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGQUIT }) {
+    for (const int signalNumber : ZSaveFile::InterruptingSignals) {
         struct sigaction previous;
         if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
             continue;

@@ -1,14 +1,20 @@
 #include "zsavefile.h"
 
+#include "zabstractfileengine_p.h"
+#include "zfile_p.h"
 #include "zfileinfo.h"
 #include "zfilesystementry_p.h"
 #include "zlogging.h"
 #include "ztemporaryfile.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace {
 
@@ -28,6 +34,9 @@ int registerPending(const ZByteArray &path)
         if (pendingUsed[slot])
             continue;
         memcpy(pendingNames[slot], path.constData(), size_t(path.size()) + 1);
+        // Nothing may move the copy after the mark: a handler that sees the slot
+        // in use reads the name.
+        std::atomic_signal_fence(std::memory_order_release);
         pendingUsed[slot] = 1;
         return slot;
     }
@@ -48,7 +57,7 @@ public:
     {
         sigset_t held;
         sigemptyset(&held);
-        for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+        for (const int signal : ZSaveFile::InterruptingSignals)
             sigaddset(&held, signal);
         sigprocmask(SIG_BLOCK, &held, &previous);
     }
@@ -73,6 +82,40 @@ bool isProcessHandleName(const ZString &absolutePath)
 {
     return absolutePath.startsWith(ZLatin1String("/dev/"))
         || absolutePath.startsWith(ZLatin1String("/proc/"));
+}
+
+// A file whose written bytes can be pushed to the disk (fdatasync). A file keeps
+// its engine to itself and its subclasses, so the files that a durable write may
+// sync are made as this.
+template <typename File> class SyncableFile : public File
+{
+public:
+    using File::File;
+
+    // The device buffer must be flushed already.
+    bool syncData()
+    {
+        ZFilePrivate *d = this->ZFile::d_func();
+        if (d->engine()->syncToDisk())
+            return true;
+        d->setErrorFromEngine(ZFileDevice::WriteError);
+        return false;
+    }
+};
+
+// Makes a new name in the folder durable. Files open no folders, so this one
+// stays with the system calls.
+void syncFolder(const ZString &folder)
+{
+    const ZByteArray native = ZFileSystemEntry(folder).nativeFilePath();
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd == -1 && errno == EINTR);
+    if (fd == -1)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
@@ -111,6 +154,11 @@ bool ZSaveFile::isWritingDirectly() const
     return file && !temporary;
 }
 
+void ZSaveFile::setDurable(bool on)
+{
+    durable = on;
+}
+
 bool ZSaveFile::open(OpenMode mode)
 {
     if (isOpen()) {
@@ -139,8 +187,11 @@ bool ZSaveFile::open(OpenMode mode)
     // A folder that takes no new file leaves only the old file itself to
     // rewrite; a full disk must not cost the old content that way.
     const ZFileInfo replaced(replacedPath);
-    if (replaced.isFile() && replaced.isWritable() && !ZFileInfo(replaced.path()).isWritable())
-        return openDirect(replacedPath, mode);
+    if (replaced.isFile() && replaced.isWritable() && !ZFileInfo(replaced.path()).isWritable()
+        && openDirect(replacedPath, mode)) {
+        inPlace = true;
+        return true;
+    }
     return false;
 }
 
@@ -164,7 +215,7 @@ bool ZSaveFile::open(FILE *stream, OpenMode mode)
 
 bool ZSaveFile::openDirect(const ZString &path, OpenMode mode)
 {
-    file.reset(new ZFile(path));
+    file.reset(new SyncableFile<ZFile>(path));
     temporary = false;
     if (!file->open(mode | Truncate)) {
         setErrorString(file->errorString());
@@ -177,7 +228,7 @@ bool ZSaveFile::openDirect(const ZString &path, OpenMode mode)
 
 bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode)
 {
-    ZTemporaryFile *created = new ZTemporaryFile(temporaryTemplate(path));
+    ZTemporaryFile *created = new SyncableFile<ZTemporaryFile>(temporaryTemplate(path));
     file.reset(created);
     temporary = true;
     if (!created->open(ReadWrite | (mode & Text))
@@ -229,8 +280,11 @@ bool ZSaveFile::flush()
 
 bool ZSaveFile::setPermissions(ZFileDevice::Permissions permissions)
 {
-    if (!file || !temporary)
+    if (!file)
         return false;
+    // A direct write keeps the target's mode: nothing to change.
+    if (!temporary)
+        return true;
     return file->setPermissions(permissions);
 }
 
@@ -242,22 +296,27 @@ bool ZSaveFile::commit()
     }
     if (!failed && !file->flush())
         fail(file->errorString());
+    if (!failed && durable && (temporary || inPlace) && !syncData())
+        fail(file->errorString());
     file->close();
     if (!failed && file->error() != ZFileDevice::NoError)
         fail(file->errorString());
+    // The rename, and the removal of a new file that could not take the old one's
+    // place, run with the interruptions held back.
+    const InterruptionsHeld held;
     if (!failed && temporary) {
         ZTemporaryFile *written = static_cast<ZTemporaryFile *>(file.get());
         // The name may be new: answers that it is missing no longer hold. A file
         // put in place of another is moved by a rename, which counts itself as
         // an alteration; linked under a name that was free, it only adds one.
         ZFileInfo::noteAddition();
-        const InterruptionsHeld held;
-        if (written->renameOverwrite(replacedPath))
+        if (written->renameOverwrite(replacedPath)) {
             written->setAutoRemove(false);
-        else
+            if (durable)
+                syncFolder(ZFileInfo(replacedPath).absolutePath());
+        } else {
             fail(written->errorString());
-        release();
-        return !failed;
+        }
     }
     release();
     return !failed;
@@ -277,6 +336,14 @@ void ZSaveFile::close()
         commit();
 }
 
+bool ZSaveFile::syncData()
+{
+    // Both kinds are made by open() as syncable files.
+    if (temporary)
+        return static_cast<SyncableFile<ZTemporaryFile> *>(file.get())->syncData();
+    return static_cast<SyncableFile<ZFile> *>(file.get())->syncData();
+}
+
 void ZSaveFile::release()
 {
     // A temporary file that was not renamed goes with its object.
@@ -284,13 +351,16 @@ void ZSaveFile::release()
     unregisterPending(pendingSlot);
     pendingSlot = -1;
     temporary = false;
+    inPlace = false;
     ZIODevice::close();
 }
 
 void ZSaveFile::removeUnfinishedFiles()
 {
     for (int slot = 0; slot < PendingSlots; ++slot) {
-        if (pendingUsed[slot])
-            ::unlink(pendingNames[slot]);
+        if (!pendingUsed[slot])
+            continue;
+        std::atomic_signal_fence(std::memory_order_acquire);
+        ::unlink(pendingNames[slot]);
     }
 }

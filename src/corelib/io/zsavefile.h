@@ -10,9 +10,13 @@
 // regular file in a folder that takes no new file, which is rewritten in place. A symbolic link to
 // a file is written through: the file it leads to is replaced and the link stays.
 //
-// The rename into place runs with the interrupting signals (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT) held back, so that a signal finds either the old file or the
-// whole new one, and no temporary name, in the folder.
+// A durable file (setDurable) is also pushed to the disk at commit(): its data
+// before the close, and, after the rename, the folder that holds the new name, so
+// that a crash of the system too finds the old content or the whole new one.
+//
+// The rename into place runs with the interrupting signals (InterruptingSignals)
+// held back, so that a signal finds either the old file or the whole new one, and
+// no temporary name, in the folder.
 //
 // Invariants: fileName() is the target's name, never the temporary one. The first
 // failure stays until the next open: later writes are refused, commit() fails and
@@ -25,6 +29,7 @@
 #include "ziodevice.h"
 #include "zstring.h"
 
+#include <signal.h>
 #include <stdio.h>
 
 #include <memory>
@@ -52,10 +57,14 @@ public:
     // Hands what was written to the system; false once any write failed.
     bool flush();
     // The mode bits the file gets; by default those of a file made by open(), the
-    // umask applied. Only while open; direct writes keep the target's mode.
+    // umask applied. False when not open or when the system refuses; a direct
+    // write keeps the target's mode and answers true.
     bool setPermissions(ZFileDevice::Permissions permissions);
     // Whether the bytes go straight to the target (see the top of this header).
     bool isWritingDirectly() const;
+    // Whether commit() syncs to the disk (see the top of this header); off until
+    // set, and kept from one open to the next.
+    void setDurable(bool durable);
     // A reason found outside the file for not opening it (a name the caller
     // refuses), for those who report the failure through errorString().
     using ZIODevice::setErrorString;
@@ -67,6 +76,10 @@ public:
     bool commit();
     // Ends the writing and drops a new file; the target stays as it was.
     void cancelWriting();
+
+    // The signals that end a run: held back during the rename into place, and
+    // the ones whose handler calls removeUnfinishedFiles.
+    static constexpr int InterruptingSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
 
     // Removes the new files of every save file still being written that have a
     // name in their folder (most have none until they are renamed into place).
@@ -82,6 +95,9 @@ private:
     void fail(const ZString &reason);
     bool openDirect(const ZString &path, OpenMode mode);
     bool openTemporary(const ZString &path, OpenMode mode);
+    // Pushes the flushed data of a new file or of one rewritten in place to the
+    // disk; false (the file's error set) when the system refuses.
+    bool syncData();
     void release();
     // The slot of the registry of unfinished files that holds this file's
     // temporary name, -1 for none.
@@ -92,6 +108,10 @@ private:
     ZString replacedPath;
     std::unique_ptr<ZFile> file;
     bool temporary = false;
+    // A regular file rewritten in place, the one kind of direct write that
+    // commit() syncs when durable.
+    bool inPlace = false;
+    bool durable = false;
     bool failed = false;
 };
 

@@ -2,9 +2,9 @@
 // what a file looks like now, reading it whole, the writability test, and
 // replacing it safely.
 //
-// A file is replaced by writing a temporary file beside it, syncing its data and
-// renaming it over the old one, so an interrupted or failed write leaves the old
-// file whole; readers see the same names, contents and permissions as before.
+// A file is replaced through a durable ZSaveFile: a new file beside it, its data
+// synced, renamed over the old one, so an interrupted or failed write leaves the
+// old file whole; readers see the same names, contents and permissions as before.
 #ifndef ZSETTINGSDISK_P_H
 #define ZSETTINGSDISK_P_H
 

@@ -38,11 +38,16 @@ bool BuildsMetaMakefileGenerator::init()
     if (!singleBuild) {
         for (const ProString &build : builds) {
             std::unique_ptr<BuildRecord> pass = parseBuildPass(build);
-            if (!pass)
+            if (!pass) {
+                // A pass not read (a syntax error in a file that only it includes)
+                // or without a generator fails the project: the passes before it
+                // are not written either, so that the build files already there
+                // are kept.
+                records.clear();
                 return false;
+            }
             if (!pass->generator->handlesBuildPasses()) {
                 warnMessage(WarnLogic, "VORNSPEC does not support multiple BUILDS.");
-                pass.reset();
                 records.clear();
                 singleBuild = true;
                 break;
@@ -82,14 +87,8 @@ std::unique_ptr<BuildRecord> BuildsMetaMakefileGenerator::parseBuildPass(const P
     std::unique_ptr<VornProject> passProject(new VornProject);
     passProject->callerVariables = variables;
     passProject->callerConfigs = configs;
-    if (!passProject->read(fileName, VornEvaluator::LoadAll)) {
-        passProject.reset();
-        // A pass not read (a syntax error in a file that only it includes) fails
-        // the project: the passes before it are not written either, so that the
-        // build files already there are kept.
-        records.clear();
+    if (!passProject->read(fileName, VornEvaluator::LoadAll))
         return nullptr;
-    }
     std::unique_ptr<MakefileGenerator> generator = createGenerator(passProject.get(), false);
     if (!generator)
         return nullptr;

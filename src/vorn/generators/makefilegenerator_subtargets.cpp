@@ -17,6 +17,7 @@
 #include "zhash.h"
 #include "zset.h"
 #include "ztextstream.h"
+#include "zvector.h"
 
 namespace {
 
@@ -337,7 +338,21 @@ void MakefileGenerator::writeSubTargetRules(
     }
     t << " FORCE\n\n";
 
-    // 7. The standard targets over every sub-target.
+    // 7. The standard targets over every sub-target. Which sub-targets stay out of
+    // the default build and of the default install is asked once for each.
+    struct LeftOut
+    {
+        bool ofDefaultTarget;
+        bool ofDefaultInstall;
+    };
+    ZVector<LeftOut> leftOut;
+    leftOut.reserve(targets.size());
+    for (const SubTarget *subTarget : targets) {
+        const SubdirsEntryKeys keys(project, subTarget->name, SubdirsEntryKeys::AsWritten);
+        const ProStringList config = project->values(keys.key(Var::Member::CONFIG));
+        leftOut.append(
+            { config.contains("no_default_target"), config.contains("no_default_install") });
+    }
     for (const ZString &suffix : suffixes) {
         const bool installSuffix = suffix.endsWith(ZLatin1String("install"));
         if (!installs && installSuffix)
@@ -346,13 +361,12 @@ void MakefileGenerator::writeSubTargetRules(
         const bool defaultInstall = suffix == ZLatin1String("install_subtargets")
             || suffix == ZLatin1String("uninstall_subtargets");
         t << suffix << ':';
-        for (const SubTarget *subTarget : targets) {
-            const SubdirsEntryKeys keys(project, subTarget->name, SubdirsEntryKeys::AsWritten);
-            const ProStringList config = project->values(keys.key(Var::Member::CONFIG));
-            if (defaultTarget && config.contains("no_default_target"))
+        for (int i = 0; i < targets.size(); ++i) {
+            if (defaultTarget && leftOut.at(i).ofDefaultTarget)
                 continue;
-            if (defaultInstall && config.contains("no_default_install"))
+            if (defaultInstall && leftOut.at(i).ofDefaultInstall)
                 continue;
+            const SubTarget *subTarget = targets.at(i);
             t << ' ' << subTarget->target << '-' << suffix;
             if (ordered)
                 t << "-ordered";

@@ -14,7 +14,6 @@
 #include "ztextstream.h"
 
 #include <stdio.h>
-#include <string.h>
 
 namespace {
 
@@ -94,9 +93,8 @@ bool replaceableChosenFile(const ZString &fileName)
     if (!file.open(ZIODevice::ReadOnly))
         return false;
     const ZByteArray expected = bannerRule().toLatin1() + ZByteArray("\n") + ZByteArray(bannerLine);
-    char head[128];
-    const zint64 size = file.read(head, expected.size());
-    return size == expected.size() && memcmp(head, expected.constData(), size_t(size)) == 0;
+    ZByteArray head(expected.size(), Zu::Uninitialized);
+    return file.read(head.data(), expected.size()) == expected.size() && head == expected;
 }
 
 } // namespace

@@ -83,7 +83,7 @@ constexpr const char *OBJECTS = "OBJECTS";
 constexpr const char *OBJCOMP = "OBJCOMP";
 // Extra compilers with no_link and no variable_out put their outputs here, unlinked.
 constexpr const char *UNUSED_SOURCES = "UNUSED_SOURCES";
-// Project (and -project) sets; -project and Visual Studio read: the form files.
+// Project (and -project) sets; -project, Windows makefiles and Visual Studio read: the form files.
 constexpr const char *FORMS = "FORMS";
 // Project (and -project) sets; -project and Visual Studio read: the lex sources.
 constexpr const char *LEXSOURCES = "LEXSOURCES";
@@ -113,7 +113,8 @@ constexpr const char *VORN_LANGUAGE_OBJC = "VORN_LANGUAGE_OBJC";
 constexpr const char *VORN_LANGUAGE_OBJCXX = "VORN_LANGUAGE_OBJCXX";
 // Project sets; the base resolves relative sources against it.
 constexpr const char *VPATH = "VPATH";
-// Project sets; the base, Unix and Xcode read: the header to precompile.
+// Project sets; the base, Unix, Windows makefiles, Xcode and Visual Studio read: the header to
+// precompile.
 constexpr const char *PRECOMPILED_HEADER = "PRECOMPILED_HEADER";
 // Project sets; Visual Studio reads: the source that makes the precompiled header.
 constexpr const char *PRECOMPILED_SOURCE = "PRECOMPILED_SOURCE";
@@ -467,11 +468,14 @@ constexpr const char *VORN_RUN_CXX_IMP_BATCH = "VORN_RUN_CXX_IMP_BATCH";
 
 // --- Extensions, held run-wide by Option once a project is read ---
 
-// spec_pre.prf sets; Option and the base read: the C++ source extensions.
+// spec_pre.prf sets; the base reads (object rules, scanned inputs), and Option for Unix, Windows
+// makefiles, Xcode, -project and Visual Studio: the C++ source extensions.
 constexpr const char *VORN_EXT_CPP = "VORN_EXT_CPP";
-// spec_pre.prf sets; Option and the base read: the C source extensions.
+// spec_pre.prf sets; the base reads (object rules, scanned inputs), and Option for Unix, Windows
+// makefiles, Xcode, -project and Visual Studio: the C source extensions.
 constexpr const char *VORN_EXT_C = "VORN_EXT_C";
-// spec_pre.prf sets; Option and the base read: the header extensions.
+// spec_pre.prf sets; the base reads (scanned inputs), and Option for Windows makefiles, Xcode
+// and -project: the header extensions.
 constexpr const char *VORN_EXT_H = "VORN_EXT_H";
 // spec_pre.prf sets; Option reads: the Objective-C source extension.
 constexpr const char *VORN_EXT_OBJC = "VORN_EXT_OBJC";

@@ -106,7 +106,10 @@ bool SubdirsMetaMakefileGenerator::init()
         && (own.outputFile.endsWith(Option::dirSeparator) || ZFileInfo(own.outputFile).isDir()))
         own.outputFile = ZString();
     own.metaGenerator.reset(new BuildsMetaMakefileGenerator(project, name, false));
-    own.metaGenerator->init();
+    // A build pass that cannot be set up leaves no own build file to write: the
+    // run fails as it would for a project without sub-projects.
+    if (!own.metaGenerator->init())
+        result = false;
     return result;
 }
 
@@ -222,7 +225,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     const bool writeOk = metaGenerator->write();
     metaGenerator.reset();
     clearCaches();
-    return readOk && setUp && writeOk;
+    return setUp && writeOk;
 }
 
 bool SubdirsMetaMakefileGenerator::write()

@@ -4,9 +4,9 @@
 // change into the build directory, create the sub-makefile when it is missing
 // and run make there.
 //
-// A plain record: all members start empty. Records are made on the heap and
-// handed around in a ZList of pointers in SUBDIRS (or BUILDS) order; whoever
-// receives the list deletes every record.
+// A plain record: all members start empty. The records of a makefile are held
+// in SUBDIRS (or BUILDS) order by an OwnedList, which deletes them; the rule
+// writers receive its list of pointers and delete none.
 #ifndef SUBTARGET_H
 #define SUBTARGET_H
 

@@ -13,7 +13,6 @@
 #include "vornvfs.h"
 #include "zdir.h"
 #include "zfileinfo.h"
-#include "zhash.h"
 
 namespace {
 
@@ -29,54 +28,28 @@ ZString absoluteCleanPath(const ZString &path)
     return ZDir::cleanPath(path);
 }
 
-// What the upward walks of the configuration-file search work out from a
-// directory's text alone, kept for the last few hundred directories: every
-// project of a tree walks up the same few. Only the texts are kept; whether a
-// file is there is asked anew each time.
-struct WalkStep
-{
-    ZString parent;
-    bool top = false; // no parent to move to (the root, or a text whose parent is itself)
-    ZString files[4]; // the directory joined to each of the searched names, cleaned
-};
+// The upward walks of the configuration-file search start from absoluteCleanPath:
+// every directory they see is "/" or a clean absolute path, so its parent is the
+// text before its last "/", and a name joins it with one "/".
 
 enum SearchedName { SuperFile, ConfFile, CacheFile, StashFile };
 
-WalkStep walkStep(const ZString &dir)
+bool isTopDirectory(const ZString &dir)
 {
-    static ZHash<ZString, WalkStep> steps;
-    const auto known = steps.constFind(dir);
-    if (known != steps.constEnd())
-        return known.value();
-    // The directories of the projects themselves are asked about once or twice:
-    // they must not pile up over a large tree.
-    if (steps.size() >= 256)
-        steps.clear();
-    static const char *const names[4]
-        = { ".vorn.super", ".vorn.conf", ".vorn.cache", ".vorn.stash" };
-    WalkStep step;
-    const ZFileInfo info(dir);
-    step.parent = info.path();
-    step.top = info.isRoot() || step.parent == dir;
-    for (int i = 0; i < 4; ++i)
-        step.files[i] = ZDir::cleanPath(dir + ZChar('/') + latin1(names[i]));
-    steps.insert(dir, step);
-    return step;
+    return dir.size() == 1 && dir.at(0) == ZChar('/');
 }
 
 ZString parentDirectory(const ZString &dir)
 {
-    return walkStep(dir).parent;
-}
-
-bool isTopDirectory(const ZString &dir)
-{
-    return walkStep(dir).top;
+    const int slash = dir.lastIndexOf(ZChar('/'));
+    return slash > 0 ? dir.left(slash) : ZString(ZChar('/'));
 }
 
 ZString fileIn(const ZString &dir, SearchedName name)
 {
-    return walkStep(dir).files[name];
+    static const char *const names[4]
+        = { "/.vorn.super", "/.vorn.conf", "/.vorn.cache", "/.vorn.stash" };
+    return (isTopDirectory(dir) ? ZString() : dir) + ZLatin1String(names[name]);
 }
 
 void setPwd(VornEvaluator *evaluator, const ZString &dir)

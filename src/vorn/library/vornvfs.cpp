@@ -3,7 +3,6 @@
 #include "ioutils.h"
 #include "zdir.h"
 #include "zfile.h"
-#include "zfileinfo.h"
 #include "zhash.h"
 #include "zsavefile.h"
 
@@ -81,7 +80,7 @@ const ZFile::Permissions modeExecuteBits = ZFile::ExeOwner | ZFile::ExeGroup | Z
 bool VornVfs::writeFile(
     int id, ZIODevice::OpenMode mode, int flags, const ZString &contents, ZString *errStr)
 {
-    ZString fileName = fileNameForId(id);
+    const ZString fileName = fileNameForId(id);
     if (fileName.isEmpty()) {
         *errStr = ZStringLiteral("No file name specified");
         return false;
@@ -91,14 +90,12 @@ bool VornVfs::writeFile(
         *errStr = ZStringLiteral("Cannot create parent directory");
         return false;
     }
-    // Through a symbolic link to the file it leads to, so that the link stays.
-    const ZFileInfo info(fileName);
-    if (info.isSymLink() && info.exists())
-        fileName = info.canonicalFilePath();
 
+    // Through a symbolic link the file it leads to is read, its mode taken and
+    // kept; the save file replaces that file and the link stays.
     ZByteArray bytes = contents.toLatin1();
     ZFile file(fileName);
-    ZFile::Permissions permissions = ZFile::newFilePermissions();
+    ZFile::Permissions permissions;
     if (file.open(ZIODevice::ReadOnly)) {
         const ZByteArray old = file.readAll();
         file.close();
@@ -115,13 +112,14 @@ bool VornVfs::writeFile(
         // Appending needs the old bytes; without them the file stays as it is.
         *errStr = file.errorString();
         return false;
+    } else {
+        permissions = ZFile::newFilePermissions();
     }
     if (flags & VfsExecutable)
         permissions |= modeExecuteBits;
     // The bytes take the file's place at once, or not at all.
     ZSaveFile replacement(fileName);
-    if (!replacement.open(ZIODevice::WriteOnly)
-        || (!replacement.isWritingDirectly() && !replacement.setPermissions(permissions))
+    if (!replacement.open(ZIODevice::WriteOnly) || !replacement.setPermissions(permissions)
         || replacement.write(bytes) != bytes.size() || !replacement.commit()) {
         *errStr = replacement.errorString();
         return false;

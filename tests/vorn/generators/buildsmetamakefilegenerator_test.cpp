@@ -163,15 +163,18 @@ TEST(BuildsMetaMakefileGenerator, FailedWritesKeepTheOldFileAndFailTheRun)
 
 TEST(BuildsMetaMakefileGenerator, PassWithoutGeneratorStopsTheSetUp)
 {
-    // The Release pass names no generator: the set-up fails, and the passes made
-    // before it are still written with the top file.
+    // The Release pass names no generator: the set-up fails as for a pass not
+    // read, and the passes before it are not written either: a top file would
+    // lead to a pass file that is not there. The files there are kept.
     VornSandbox sandbox;
     sandbox.write("p.pro", debugAndRelease + "CONFIG(Release): MAKEFILE_GENERATOR = NONE\n");
+    sandbox.write("Makefile", "previous\n");
+    sandbox.write("Makefile.Debug", "previous debug\n");
     const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "Unknown generator specified: NONE\n");
-    EXPECT_EQ(sandbox.read("Makefile.Debug"), debugPass);
-    EXPECT_EQ(sandbox.read("Makefile"), "top 2\nBUILDS = Debug Release\n");
+    EXPECT_EQ(sandbox.read("Makefile.Debug"), "previous debug\n");
+    EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
     EXPECT_FALSE(sandbox.exists("Makefile.Release"));
 }
 

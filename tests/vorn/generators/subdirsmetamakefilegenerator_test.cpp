@@ -228,6 +228,20 @@ TEST(SubdirsMetaMakefileGenerator, FailuresAreReported)
         EXPECT_EQ(sandbox.read("b/Makefile"), marker(3));
         EXPECT_FALSE(sandbox.exists("Makefile"));
     }
+    {
+        // A build pass of the own project that cannot be set up: none of the own
+        // build files is written, the old one is kept, and the run fails.
+        VornSandbox sandbox;
+        writeTree(sandbox, "BUILDS = Debug Release\nCONFIG(Release): MAKEFILE_GENERATOR = NONE\n");
+        sandbox.write("Makefile", "previous\n");
+        const childtest::Outcome run = runWithMarker(sandbox, { "-r", "top.pro" });
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_NE(run.err.find("Unknown generator specified: NONE\n"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(sandbox.read("b/Makefile"), marker(3));
+        EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+        EXPECT_FALSE(sandbox.exists("Makefile.Debug"));
+    }
 }
 
 // A sub-project read with a syntax error in a file it includes fails the run as

@@ -244,6 +244,58 @@ TEST_F(VfsFiles, WritesReplaceTheWholeFile)
     EXPECT_EQ(listing(), "crlf.txt kept.txt link.txt new.txt target.txt");
 }
 
+// Through a symbolic link the file it leads to is read, kept or replaced, with its
+// mode and its execute bits as for the file itself, and the link stays a link. A
+// link that leads nowhere is replaced by a new file.
+TEST_F(VfsFiles, WritesThroughLinksKeepTheLinkAndTheMode)
+{
+    const struct
+    {
+        const char *name;
+        const char *before;
+        ZIODevice::OpenMode mode;
+        int flags;
+        const char *written;
+        const char *after;
+        mode_t afterMode;
+    } cases[] = {
+        { "changed", "old\n", ZIODevice::Truncate, 0, "new\n", "new\n", 0640 },
+        { "changed, executable", "old\n", ZIODevice::Truncate, VornVfs::VfsExecutable, "new\n",
+            "new\n", 0751 },
+        { "unchanged, executable", "same\n", ZIODevice::Truncate, VornVfs::VfsExecutable, "same\n",
+            "same\n", 0751 },
+        { "appended", "a\n", ZIODevice::Append, 0, "b\n", "a\nb\n", 0640 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink((root + "/link.txt").c_str());
+        put("target.txt", c.before);
+        ASSERT_EQ(chmod((root + "/target.txt").c_str(), 0640), 0);
+        ASSERT_EQ(symlink("target.txt", (root + "/link.txt").c_str()), 0);
+        ZString error;
+        ASSERT_TRUE(
+            vfs.writeFile(id("link.txt"), c.mode, c.flags, ZString::fromLatin1(c.written), &error))
+            << text(error);
+        struct stat st;
+        ASSERT_EQ(lstat((root + "/link.txt").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(contents("target.txt"), c.after);
+        EXPECT_EQ(info("target.txt").st_mode & 07777, c.afterMode);
+        EXPECT_EQ(listing(), "link.txt target.txt");
+    }
+
+    ASSERT_EQ(symlink("missing.txt", (root + "/dangling.txt").c_str()), 0);
+    ZString error;
+    ASSERT_TRUE(vfs.writeFile(
+        id("dangling.txt"), ZIODevice::Truncate, 0, ZString::fromLatin1("n\n"), &error))
+        << text(error);
+    struct stat st;
+    ASSERT_EQ(lstat((root + "/dangling.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(contents("dangling.txt"), "n\n");
+    EXPECT_EQ(listing(), "dangling.txt link.txt target.txt");
+}
+
 // A write cut short (here by the file-size limit, in a child process) leaves the
 // old file as it was and no temporary file behind.
 TEST_F(VfsFiles, FailedWritesLeaveTheOldFile)
