@@ -36,7 +36,8 @@ public:
     ~SubdirsMetaMakefileGenerator() override;
 
     // Reads and writes the sub-projects (with recursion on), then prepares the own
-    // record; false when a sub-project could not be read or written.
+    // record; false when a sub-project could not be read or written, or the own
+    // build passes could not be set up.
     bool init() override;
     int kind() const override { return KindSubdirs; }
     // Writes the own build file.
