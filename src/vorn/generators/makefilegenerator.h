@@ -440,13 +440,28 @@ protected:
     // target or prerequisite (MakeQuoting::ruleName); a text the form cannot hold
     // comes back unchanged and is noted, or the name given as noted in its place
     // (the original of a name that was rewritten first).
-    ZString quotedCommandWord(const ZString &text, MakeQuoting::Shell shell, bool asFile) const;
+    // Inline: every file name of a makefile passes here.
+    ZString quotedCommandWord(const ZString &text, MakeQuoting::Shell shell, bool asFile) const
+    {
+        bool expressible = true;
+        const ZString word = MakeQuoting::commandWord(text, shell, asFile, &expressible);
+        if (!expressible)
+            noteUnwritableName(text);
+        return word;
+    }
     ZString quotedRuleName(const ZString &text, MakeQuoting::Shell shell) const
     {
         return quotedRuleName(text, shell, text);
     }
     ZString quotedRuleName(
-        const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const;
+        const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
+    {
+        bool expressible = true;
+        const ZString name = MakeQuoting::ruleName(text, shell, &expressible);
+        if (!expressible)
+            noteUnwritableName(noted);
+        return name;
+    }
     // When a name was noted: the message naming it and the project on standard
     // error, and true.
     bool reportUnwritableName() const;

@@ -1,7 +1,6 @@
 // The makefile output frame: choosing and opening the output file, driving the
-// writing of one build pass, the tool variables, the quoting of names with the
-// note of one that cannot be written, and the base forms of the body and stub
-// writers.
+// writing of one build pass, the tool variables, the note of a name that cannot
+// be written, and the base forms of the body and stub writers.
 #include "generators/listedprojectfiles.h"
 #include "generators/makefilegenerator.h"
 #include "generators/projectvariables.h"
@@ -152,28 +151,6 @@ void MakefileGenerator::writeHeaderBlock(ZTextStream &t)
     t << "MAKEFILE      = " << escapeFilePath(outputName.section(Option::dirSeparator, -1, -1))
       << endl
       << endl;
-}
-
-// --- Quoted names ---
-
-ZString MakefileGenerator::quotedCommandWord(
-    const ZString &text, MakeQuoting::Shell shell, bool asFile) const
-{
-    bool expressible = true;
-    const ZString word = MakeQuoting::commandWord(text, shell, asFile, &expressible);
-    if (!expressible)
-        noteUnwritableName(text);
-    return word;
-}
-
-ZString MakefileGenerator::quotedRuleName(
-    const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
-{
-    bool expressible = true;
-    const ZString name = MakeQuoting::ruleName(text, shell, &expressible);
-    if (!expressible)
-        noteUnwritableName(noted);
-    return name;
 }
 
 // --- Base bodies ---

@@ -22,10 +22,6 @@ bool staysInsideWhenCopied(const ZString &file)
 {
     if (file.isEmpty() || !ZDir::isRelativePath(file))
         return false;
-    // Cleaning only drops "." and empty segments and resolves "..": a name without
-    // ".." cannot climb out, and most names are spared the cleaned copy.
-    if (file.indexOf(ZLatin1String("..")) == -1)
-        return true;
     const ZString clean = ZDir::cleanPath(file);
     return clean != ZLatin1String("..") && !clean.startsWith(ZLatin1String("../"));
 }
