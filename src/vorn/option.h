@@ -19,6 +19,7 @@
 
 class VornGlobals;
 class VornParser;
+class ZFile;
 class VornProject;
 class VornVfs;
 struct VornCmdLineState;
@@ -225,9 +226,11 @@ void warnMessage(int kind, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
 
 // A file written through a ZSaveFile that failed, on standard error: "Failure to
 // open file: NAME: REASON" or "Failure to write file: NAME: REASON", NAME being
-// "(stdout)" for standard output. Always false.
+// "(stdout)" for standard output; and a file read that failed, "Failure to read
+// file: NAME: REASON". Always false.
 bool reportOpenFailure(const ZSaveFile &file);
 bool reportWriteFailure(const ZSaveFile &file);
+bool reportReadFailure(const ZFile &file);
 // Puts a written file in place (ZSaveFile::commit); when that failed, the old file
 // stays, reportWriteFailure tells why and the answer is false.
 bool commitWrittenFile(ZSaveFile &file);

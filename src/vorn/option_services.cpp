@@ -4,6 +4,7 @@
 
 #include "vornglobals.h"
 #include "zdir.h"
+#include "zfile.h"
 #include "zfileinfo.h"
 #include "zhash.h"
 #include "zlist.h"
@@ -220,12 +221,10 @@ void warnMessage(int kind, const char *format, ...)
 
 namespace {
 
-bool reportFileFailure(const char *what, const ZSaveFile &file)
+bool reportFileFailure(const char *what, const ZString &name, const ZString &reason)
 {
-    const ZString name = file.fileName();
     fprintf(stderr, "Failure to %s file: %s: %s\n", what,
-        name.isEmpty() ? "(stdout)" : name.toLatin1().constData(),
-        file.errorString().toLatin1().constData());
+        name.isEmpty() ? "(stdout)" : name.toLatin1().constData(), reason.toLatin1().constData());
     return false;
 }
 
@@ -233,12 +232,17 @@ bool reportFileFailure(const char *what, const ZSaveFile &file)
 
 bool reportOpenFailure(const ZSaveFile &file)
 {
-    return reportFileFailure("open", file);
+    return reportFileFailure("open", file.fileName(), file.errorString());
 }
 
 bool reportWriteFailure(const ZSaveFile &file)
 {
-    return reportFileFailure("write", file);
+    return reportFileFailure("write", file.fileName(), file.errorString());
+}
+
+bool reportReadFailure(const ZFile &file)
+{
+    return reportFileFailure("read", file.fileName(), file.errorString());
 }
 
 bool commitWrittenFile(ZSaveFile &file)

@@ -16,8 +16,6 @@
 #include "zfileinfo.h"
 #include "ztextstream.h"
 
-#include <stdio.h>
-
 void ProjectBuilderMakefileGenerator::writeProjectClosure(
     ZTextStream &t, const TargetProjectState &state)
 {
@@ -82,11 +80,7 @@ namespace {
 // so a failed read is reported on standard error as a failed write is.
 bool readWhole(const ZFile &file)
 {
-    if (file.error() == ZFileDevice::NoError)
-        return true;
-    fprintf(stderr, "Failure to read file: %s: %s\n", file.fileName().toLatin1().constData(),
-        file.errorString().toLatin1().constData());
-    return false;
+    return file.error() == ZFileDevice::NoError || reportReadFailure(file);
 }
 
 } // namespace
