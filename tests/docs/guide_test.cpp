@@ -28,6 +28,7 @@
 // /usr/local.
 #include "docstesttools.h"
 
+#include "../runpaths.h"
 #include "../vorn/generators/metafiletesttools.h"
 #include "../vorn/vornprogram.h"
 
@@ -188,17 +189,6 @@ std::string exampleName(const ::testing::TestParamInfo<Example> &info)
     return name;
 }
 
-void replaceAll(std::string *text, const std::string &from, const std::string &to)
-{
-    if (from.empty())
-        return;
-    size_t at = 0;
-    while ((at = text->find(from, at)) != std::string::npos) {
-        text->replace(at, from.size(), to);
-        at += to.size();
-    }
-}
-
 std::string rightTrimmed(const std::string &line)
 {
     size_t end = line.size();
@@ -244,6 +234,10 @@ class GuideExample : public ::testing::TestWithParam<Example>
 protected:
     void SetUp() override
     {
+        // The sessions are shell commands as the reader types them ("find
+        // $HOME/stage"): they need a home folder without blanks.
+        if (sandbox.root.find_first_of(" \t") != std::string::npos)
+            GTEST_SKIP() << "TMPDIR holds a blank (" << sandbox.root << ")";
         // "vorn" on the search path: a script that starts the program under test
         // by its own path (through a cross build's emulator), so that the program
         // finds its data, and so that commands a project runs find it too.
@@ -268,18 +262,36 @@ protected:
     }
 
     // The text as the guide shows it: the sandbox and the build tree under the
-    // names the guide uses for them.
+    // names the guide uses for them. The program's files are written absolute
+    // or, where the sandbox and the build tree share a folder (both below /tmp,
+    // say), relative to the folder of the output: both forms read as the
+    // installation in /usr/local.
     std::string asShown(std::string text) const
     {
         const std::string program = VORN_PROGRAM;
         const std::string prefix = dirName(dirName(program));
-        replaceAll(&text, wrapper, "/usr/local/bin/vorn");
-        replaceAll(&text, launchedVornProgram(), "/usr/local/bin/vorn");
-        replaceAll(&text, sandbox.root + "/config", "/home/me/.config");
-        replaceAll(&text, sandbox.dir, "/home/me/demo");
-        replaceAll(&text, sandbox.root, "/home/me");
-        replaceAll(&text, VORN_SOURCE_DIR "/mkspecs", "/usr/local/share/vorn/mkspecs");
-        replaceAll(&text, prefix, "/usr/local");
+        const struct
+        {
+            std::string path;
+            const char *shown;
+        } installed[] = {
+            { VORN_PROGRAM, "/usr/local/bin/vorn" },
+            { prefix + "/share/vorn/mkspecs", "/usr/local/share/vorn/mkspecs" },
+            { VORN_SOURCE_DIR "/mkspecs", "/usr/local/share/vorn/mkspecs" },
+        };
+        runpaths::replaceAll(text, wrapper, "/usr/local/bin/vorn");
+        runpaths::replaceAll(text, launchedVornProgram(), "/usr/local/bin/vorn");
+        for (const auto &file : installed) {
+            runpaths::replaceRunPath(text, file.path, file.shown, sandbox.root, '/');
+            // "vorn -E" quotes a path that holds a blank.
+            if (file.path.find(' ') != std::string::npos)
+                runpaths::unquoteMarkedWords(text, file.shown);
+        }
+        runpaths::replaceAll(text, sandbox.root + "/config", "/home/me/.config");
+        runpaths::replaceAll(text, sandbox.dir, "/home/me/demo");
+        runpaths::replaceAll(text, sandbox.root, "/home/me");
+        runpaths::replaceAll(text, prefix, "/usr/local");
+        runpaths::replaceAll(text, runpaths::escapedWord(prefix), "/usr/local");
         return text;
     }
 

@@ -41,7 +41,7 @@ TEST(MacxXcodeSpec, Values)
     const struct
     {
         const char *project;
-        std::vector<std::pair<const char *, const char *>> expected;
+        std::vector<std::pair<const char *, std::string>> expected;
     } cases[] = {
         { "app.pro",
             { { "MAKEFILE_GENERATOR", "XCODE" }, { "VORN_PLATFORM", "macx mac unix" },
@@ -59,7 +59,7 @@ TEST(MacxXcodeSpec, Values)
                 { "VORN_LFLAGS_RPATH", "-Wl,-rpath," }, { "VORN_REL_RPATH_BASE", "@loader_path" },
                 { "VORN_MAC_SDK", "macosx" }, { "VORN_MACOSX_DEPLOYMENT_TARGET", "10.13" },
                 { "VORN_XCODE_ARCHS", "x86_64 arm64" }, { "VORN_PCH_OUTPUT_EXT", ".pch" },
-                { "VORN_XCODE_SPECDIR", specDir.c_str() }, { "VORN_EXT_OBJCXX", ".mm" },
+                { "VORN_XCODE_SPECDIR", dumpedWord(specDir) }, { "VORN_EXT_OBJCXX", ".mm" },
                 { "VORN_CFLAGS", "-pipe -O2 -Wall -Wextra" } } },
         { "lib.pro",
             { { "TEMPLATE", "lib" },

@@ -194,11 +194,12 @@ void checkProjects(const VornSandbox &sandbox, const std::string &program,
         const std::map<std::string, std::string> values = dumpValues(run.out);
         expectValues(values, c.expected, where);
         expectValues(values, specValues, where);
-        EXPECT_EQ(values.at("VORNSPEC"), mkspecs + "/linux-g++") << where;
+        EXPECT_EQ(values.at("VORNSPEC"), dumpedWord(mkspecs + "/linux-g++")) << where;
         const std::string features = mkspecs + "/features/";
         EXPECT_EQ(values.at("VORN_INTERNAL_INCLUDED_FEATURES"),
-            features + "spec_pre.prf " + features + "spec_post.prf " + features + "default_pre.prf "
-                + features + "default_post.prf")
+            dumpedWord(features + "spec_pre.prf") + " " + dumpedWord(features + "spec_post.prf")
+                + " " + dumpedWord(features + "default_pre.prf") + " "
+                + dumpedWord(features + "default_post.prf"))
             << where;
     }
 }

@@ -279,7 +279,7 @@ TEST(Driver, ProjectsReadTheRunsProperties)
     const VornRun run = sandbox.run({ "-zuconf", "zu.conf", "-E", "p.pro" });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(dumpLines(run.out, { "FROM_PROPERTY", "VORNSPEC" }),
-        "FROM_PROPERTY = kept\nVORNSPEC = " + dataDir + "/mkspecs/testspec\n");
+        "FROM_PROPERTY = kept\nVORNSPEC = " + dumpedWord(dataDir + "/mkspecs/testspec") + "\n");
 }
 
 TEST(Driver, ZuConfOptionNamesTheInstallPathFile)

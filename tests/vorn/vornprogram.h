@@ -239,4 +239,11 @@ private:
     }
 };
 
+// One value as "vorn -E" prints it, for a path of the run: in double quotes
+// where it holds a blank (a checkout below "my checkout", say).
+inline std::string dumpedWord(const std::string &value)
+{
+    return value.find(' ') == std::string::npos ? value : "\"" + value + "\"";
+}
+
 #endif // VORNPROGRAM_H

@@ -488,7 +488,8 @@ TEST(VornPropertyProgram, ProjectsReadPropertiesAndFindTheirSpecThroughThem)
             if (line.rfind(name, 0) == 0)
                 chosen += line + "\n";
     }
-    EXPECT_EQ(chosen, "V = 3.1\nVORNSPEC = " + installRoot + "/mkspecs/testspec\nX = bar\n");
+    EXPECT_EQ(chosen,
+        "V = 3.1\nVORNSPEC = " + dumpedWord(installRoot + "/mkspecs/testspec") + "\nX = bar\n");
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "generators/makefilegenerator.h"
 #include "generators/writtenfileregistry.h"
 
+#include "../../runpaths.h"
 #include "../vornprogram.h"
 #include "option.h"
 #include "profilecache.h"
@@ -56,75 +57,23 @@ inline ZString fromStd(const std::string &text)
     return ZString::fromLatin1(text.c_str(), int(text.size()));
 }
 
-inline void replaceAll(std::string &text, const std::string &from, const std::string &to)
-{
-    if (from.empty())
-        return;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
+using runpaths::replaceAll;
+using runpaths::replaceRunPath;
 
-// The path's folder names, empty ones (doubled or trailing slashes) dropped.
-inline std::vector<std::string> pathSegments(const std::string &path)
+// The base generator with the escaping of a Unix makefile for blanks, for the
+// tests that run make on what the base generator writes: the spec's files are
+// named in its rules, and the checkout's path may hold a blank.
+class BlankEscapingGenerator : public MakefileGenerator
 {
-    std::vector<std::string> segments;
-    std::istringstream parts(path);
-    std::string part;
-    while (std::getline(parts, part, '/')) {
-        if (!part.empty())
-            segments.push_back(part);
+public:
+    using MakefileGenerator::escapeFilePath;
+    ZString escapeFilePath(const ZString &path) const override
+    {
+        ZString escaped = path;
+        escaped.replace(ZChar(' '), ZString(ZLatin1String("\\ ")));
+        return escaped;
     }
-    return segments;
-}
-
-// The absolute path as the generators write it relative to the absolute
-// directory from, joined with the separator: "../" for every folder of from below
-// the deepest folder the two share, then the rest of the path. Empty where they
-// share no folder but the root (the generators then keep the path absolute) or
-// the path lies below from.
-inline std::string relativeForm(const std::string &path, const std::string &from, char separator)
-{
-    const std::vector<std::string> target = pathSegments(path);
-    const std::vector<std::string> base = pathSegments(from);
-    size_t common = 0;
-    while (common < target.size() && common < base.size() && target[common] == base[common])
-        ++common;
-    if (common == 0 || common == base.size() || common == target.size())
-        return std::string();
-    std::string relative;
-    for (size_t i = common; i < base.size(); ++i)
-        relative += std::string("..") + separator;
-    for (size_t i = common; i < target.size(); ++i)
-        relative += (i > common ? std::string(1, separator) : std::string()) + target[i];
-    return relative;
-}
-
-// Replaces the absolute path (its folders joined with the separator) by the
-// marker, and so its relative forms as written from the sandbox directory or any
-// folder below it: when the checkout and the sandbox share a folder (both under
-// /tmp, say), the generators write "../../checkout/mkspecs" instead of the
-// absolute path, with one more "../" for each level the output lies deeper.
-inline void replaceRunPath(std::string &text, const std::string &path, const std::string &marker,
-    const std::string &sandboxDir, char separator)
-{
-    std::string absolute = path;
-    if (separator != '/')
-        std::replace(absolute.begin(), absolute.end(), '/', separator);
-    replaceAll(text, absolute, marker);
-
-    const std::string relative = relativeForm(path, sandboxDir, separator);
-    if (relative.empty())
-        return;
-    const std::string up = std::string("..") + separator;
-    for (size_t at = text.find(relative); at != std::string::npos;
-         at = text.find(relative, at + marker.size())) {
-        size_t start = at;
-        while (start >= up.size() && text.compare(start - up.size(), up.size(), up) == 0)
-            start -= up.size();
-        text.replace(start, at + relative.size() - start, marker);
-        at = start;
-    }
-}
+};
 
 // One line as cat -A shows it: a tab as "^I", the end as "$".
 inline std::string visibleLine(const std::string &line)

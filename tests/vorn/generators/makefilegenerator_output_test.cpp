@@ -18,7 +18,9 @@ const char helloProject[] = "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\
 // The goldens hold markers for the run's paths however the generators wrote
 // them: absolute, or relative to the sandbox (or a folder below it) where the
 // checkout and the sandbox share a folder. A relative path that names something
-// else, or one in the other separator, stays as it is.
+// else (a longer folder name too, or a folder of the sandbox's own, whose climb
+// stays inside), one in the other separator, or a path without a climb, stays as
+// it is; a path that holds the sandbox is only replaced where it is absolute.
 TEST(GoldenNormalising, RunPathsInAbsoluteAndRelativeForms)
 {
     const std::string sandbox = "/tmp/vorn-test-ab/work";
@@ -35,6 +37,15 @@ TEST(GoldenNormalising, RunPathsInAbsoluteAndRelativeForms)
         { "/tmp/src/mkspecs", '\\', "..\\..\\src\\mkspecs\\a ..\\..\\..\\src\\mkspecs\\b",
             "@MKSPECS@\\a @MKSPECS@\\b" },
         { "/tmp/src/mkspecs", '\\', "C:\\x ../../src/mkspecs/a", "C:\\x ../../src/mkspecs/a" },
+        { "/tmp/src/mkspecs", '/', "-I../../src/mkspecs/linux-g++ src/mkspecs x/src/mkspecs",
+            "-I@MKSPECS@/linux-g++ src/mkspecs x/src/mkspecs" },
+        { "/tmp/mkspecs", '/', "-I../mkspecs -I../../mkspecs/x -I../../../mkspecs",
+            "-I../mkspecs -I@MKSPECS@/x -I@MKSPECS@" },
+        { "/tmp/src/mkspecs", '/', "../../src/mkspecs2/a ../../src/mkspecs.old",
+            "../../src/mkspecs2/a ../../src/mkspecs.old" },
+        { "/tmp/vorn-test-ab/work/mkspecs", '/', "mkspecs/a /tmp/vorn-test-ab/work/mkspecs/b",
+            "mkspecs/a @MKSPECS@/b" },
+        { "/tmp", '/', "../../a /tmp/b", "../../a @MKSPECS@/b" },
     };
     for (const auto &c : cases) {
         std::string text = c.text;

@@ -210,19 +210,8 @@ TEST_F(RegenerateTest, ConfigurationCacheAndSpecPrerequisites)
 // included file names.
 TEST_F(RegenerateTest, NamesAreEscaped)
 {
-    class EscapingGenerator : public MakefileGenerator
-    {
-    public:
-        using MakefileGenerator::escapeFilePath;
-        ZString escapeFilePath(const ZString &path) const override
-        {
-            ZString escaped = path;
-            escaped.replace(ZChar(' '), ZString(ZLatin1String("\\ ")));
-            return escaped;
-        }
-    };
     sandbox.write("part one.pri", "X = 1\n");
-    MakefileGenerator *generator = bind<EscapingGenerator>(
+    MakefileGenerator *generator = bind<makefilefixture::BlankEscapingGenerator>(
         std::string(helloProject) + "include(\"part one.pri\")\n", "my project.pro");
     writeFile(
         generator, [](ZTextStream &) {}, "My Makefile");
@@ -307,8 +296,8 @@ TEST_F(RegenerateTest, MakeReRunsTheToolAfterTheProjectChanged)
     if (!haveProgram("make"))
         GTEST_SKIP() << "make is not installed";
     sandbox.write("part.pri", "X = 1\n");
-    MakefileGenerator *generator
-        = bind<MakefileGenerator>(std::string(helloProject) + "include(part.pri)\n");
+    MakefileGenerator *generator = bind<makefilefixture::BlankEscapingGenerator>(
+        std::string(helloProject) + "include(part.pri)\n");
     writeFile(generator, [&](ZTextStream &t) {
         generator->writeHeaderBlock(t);
         generator->writeToolVariables(t);

@@ -545,8 +545,8 @@ TEST_F(SubdirsMakeTest, BuildsInDependencyOrderAndRecurses)
 {
     sandbox.write("a/a.pro", "TEMPLATE = app\n");
     sandbox.write("b/b.pro", "TEMPLATE = app\nPAUSE = 0.4\n");
-    MakefileGenerator *generator
-        = bind<MakefileGenerator>("TEMPLATE = subdirs\nSUBDIRS = a b\na.depends = b\n");
+    MakefileGenerator *generator = bind<makefilefixture::BlankEscapingGenerator>(
+        "TEMPLATE = subdirs\nSUBDIRS = a b\na.depends = b\n");
     subdirsMakefile(generator);
 
     make("-j8");
@@ -582,8 +582,8 @@ TEST_F(SubdirsMakeTest, OrderedBuildsOneAfterAnother)
     sandbox.write("a/a.pro", "PAUSE = 0.4\n");
     sandbox.write("b/b.pro", "PAUSE = 0.2\n");
     sandbox.write("c/c.pro", "\n");
-    MakefileGenerator *generator
-        = bind<MakefileGenerator>("TEMPLATE = subdirs\nSUBDIRS = a b c\nCONFIG += ordered\n");
+    MakefileGenerator *generator = bind<makefilefixture::BlankEscapingGenerator>(
+        "TEMPLATE = subdirs\nSUBDIRS = a b c\nCONFIG += ordered\n");
     subdirsMakefile(generator);
 
     make("-j8");
@@ -602,8 +602,8 @@ TEST_F(SubdirsMakeTest, BuildPassesDispatch)
             std::string("first: all\nall clean distclean install uninstall:\n\t@echo ") + pass
                 + " $@ >> '" + logPath + "'\n");
     }
-    MakefileGenerator *generator
-        = bind<MakefileGenerator>("TEMPLATE = app\nBUILDS = Debug Release\nCONFIG += build_all\n");
+    MakefileGenerator *generator = bind<makefilefixture::BlankEscapingGenerator>(
+        "TEMPLATE = app\nBUILDS = Debug Release\nCONFIG += build_all\n");
     buildsMakefile(generator);
 
     for (const char *goal : { "", "clean", "install", "uninstall", "distclean" }) {

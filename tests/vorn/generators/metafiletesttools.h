@@ -7,6 +7,7 @@
 
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "../../runpaths.h"
 #include "externaltools.h"
 
 #include <stdio.h>
@@ -41,7 +42,8 @@ inline std::string shellQuoted(const std::string &text)
 }
 
 // The vorn program under test as one shell text: a cross build's launcher (the
-// emulator and its options) comes first, so that make and scripts can run it.
+// emulator and its options) comes first, so that make and scripts can run it;
+// the program's path is one word however its folders are named.
 inline std::string launchedVornProgram()
 {
     std::string program;
@@ -55,7 +57,7 @@ inline std::string launchedVornProgram()
             program += launcher.substr(start, end - start) + " ";
         start = end + 1;
     }
-    return program + VORN_PROGRAM;
+    return program + runpaths::escapedWord(VORN_PROGRAM);
 }
 
 // The make command-line variables that name the vorn program: the generated

@@ -17,7 +17,8 @@ TEST(MetaMakefileGenerator, GeneratorChoice)
           "was not able to find files included using \"include(..)\" - enable vorn debugging "
           "to investigate more.\n";
     // The Xcode generator writes a bundle; with the shipped data files it says nothing.
-    const std::string xcodeData = "VORN_XCODE_SPECDIR = " VORN_SOURCE_DIR "/mkspecs/macx-xcode\n";
+    const std::string xcodeData
+        = "VORN_XCODE_SPECDIR = \"" VORN_SOURCE_DIR "/mkspecs/macx-xcode\"\n";
     struct Case
     {
         std::string project;

@@ -124,7 +124,7 @@ TEST_F(XcodeSourcesTest, RegenerationMakefileRerunsTheTool)
             &status);
     EXPECT_EQ(status, 0) << dryRun;
     // The project file is older than nothing, so only the forced target runs.
-    const std::string rerun = std::string(VORN_PROGRAM)
+    const std::string rerun = runpaths::escapedWord(VORN_PROGRAM)
         + " -o app.xcodeproj/project.pbxproj app.pro -nocache -spec macx-xcode";
     EXPECT_NE(dryRun.find(rerun + "\n"), std::string::npos) << dryRun;
 }

@@ -134,8 +134,8 @@ inline std::string faultsOf(const std::string &document)
     int status = 0;
     // The schema includes its second part with a backslash, which libxml2 cannot
     // resolve: it is read from a copy with a forward slash.
-    const std::string report = outputOf("xsd=$(mktemp -d) && cp -r " + schemaDir()
-            + "/. \"$xsd\" && sed -i 's#MSBuild\\\\Microsoft#MSBuild/Microsoft#' "
+    const std::string report = outputOf("xsd=$(mktemp -d) && cp -r '" + schemaDir()
+            + "/.' \"$xsd\" && sed -i 's#MSBuild\\\\Microsoft#MSBuild/Microsoft#' "
               "\"$xsd/Microsoft.Build.xsd\" && xmllint --noout --schema "
               "\"$xsd/Microsoft.Build.xsd\" "
             + file.path() + " 2>&1; rm -rf \"$xsd\"",

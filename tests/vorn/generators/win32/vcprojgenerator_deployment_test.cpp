@@ -74,8 +74,9 @@ protected:
     std::vector<std::string> pythonDeployed(
         const std::string &device, const std::vector<std::string> &sources)
     {
-        std::string command = std::string("python3 ") + VORN_TEST_DATA_DIR
-            + "/vorn/generators/win32/deployment_walk.py '" + device + "'";
+        std::string command = "python3 '" VORN_TEST_DATA_DIR
+                              "/vorn/generators/win32/deployment_walk.py' '"
+            + device + "'";
         for (const std::string &source : sources)
             command += " '" + source + "'";
         std::vector<std::string> lines;

@@ -72,11 +72,16 @@ public:
     }
 
     // expectGolden for text whose paths may be written with backslashes: their
-    // backslash forms get the same markers.
+    // backslash forms get the same markers, and a word quoted for a blank in
+    // the checkout's path reads as it does without one.
     void expectWindowsGolden(std::string text, const std::string &golden) const
     {
-        makefilefixture::replaceRunPath(text, VORN_PROGRAM, "@VORN@", sandbox.dir, '\\');
-        makefilefixture::replaceRunPath(text, mkspecsDir(), "@MKSPECS@", sandbox.dir, '\\');
+        for (const char separator : { '\\', '/' }) {
+            makefilefixture::replaceRunPath(text, VORN_PROGRAM, "@VORN@", sandbox.dir, separator,
+                runpaths::Quoting::DoubleQuotes);
+            makefilefixture::replaceRunPath(text, mkspecsDir(), "@MKSPECS@", sandbox.dir, separator,
+                runpaths::Quoting::DoubleQuotes);
+        }
         std::string backslashedSandbox = sandbox.dir;
         makefilefixture::replaceAll(backslashedSandbox, "/", "\\");
         makefilefixture::replaceAll(text, backslashedSandbox, "@TMP@");
