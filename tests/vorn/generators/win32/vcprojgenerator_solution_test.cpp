@@ -135,7 +135,7 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
         "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
     TemporaryTextFile file(raw);
     int status = 0;
-    std::string listed = outputOf(std::string("NODE_PATH=" VORN_TEST_NPM_DIR "/node_modules node ")
+    std::string listed = outputOf(std::string("NODE_PATH='" VORN_TEST_NPM_DIR "/node_modules' node ")
             + script.path() + " " + file.path() + " 2>&1",
         &status);
     EXPECT_EQ(status, 0) << listed;
