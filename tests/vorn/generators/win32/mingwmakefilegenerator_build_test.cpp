@@ -425,8 +425,9 @@ TEST_F(MingwBuildTest, LinkPrlAcrossShadowBuildsWithTheCrossToolChain)
 
 // A shadow build of a DLL with a version (so a resource script), more objects
 // than the object script threshold and its meta files, with the cross tool
-// chain: "make distclean" removes every file vorn and the build wrote, and the
-// build folder is empty again.
+// chain: a meta file deleted is written again by make, and "make distclean"
+// removes every file vorn and the build wrote, so that the build folder is
+// empty again.
 TEST_F(MingwBuildTest, DistcleanEmptiesTheShadowBuild)
 {
     if (!haveProgram("x86_64-w64-mingw32-g++") || !haveProgram("x86_64-w64-mingw32-windres"))
@@ -452,6 +453,14 @@ TEST_F(MingwBuildTest, DistcleanEmptiesTheShadowBuild)
     ASSERT_TRUE(makeIn("b", "", &output)) << output;
     for (const char *file : { "foo_resource.rc", "object_script.foo", "foo.prl", "foo.pc" })
         EXPECT_TRUE(sandbox.exists(std::string("b/") + file)) << file;
+    // A meta file deleted is written again by the next make.
+    for (const char *file : { "foo.prl", "foo.pc" }) {
+        const std::string name = std::string("b/") + file;
+        const std::string written = sandbox.read(name);
+        ASSERT_EQ(::remove((sandbox.dir + "/" + name).c_str()), 0) << file;
+        EXPECT_TRUE(makeIn("b", "", &output)) << output;
+        EXPECT_EQ(sandbox.read(name), written) << file;
+    }
     ASSERT_TRUE(makeIn("b", "distclean", &output)) << output;
     EXPECT_EQ(sandbox.filesBelow("b"), (std::map<std::string, std::string>())) << output;
 }
