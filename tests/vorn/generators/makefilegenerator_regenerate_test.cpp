@@ -375,11 +375,11 @@ TEST_F(RegenerateTest, MakeReRunsTheToolAfterTheProjectChanged)
     EXPECT_EQ(sandbox.read("recorded.txt"), recorded);
 }
 
-// Shadow builds of a library and of the same library as a sub-project of
-// "vorn -r": GNU make writes each meta file again once it is deleted, through
-// the meta-file rule, which names the file as "all" does and runs the tool on
-// the library's own project file from the build folder. The project's folder
-// stays as it was.
+// Shadow builds of a library (beside its folder and inside it) and of the same
+// library as a sub-project of "vorn -r": GNU make writes each meta file again
+// once it is deleted, through the meta-file rule, which names the file as "all"
+// does and runs the tool on the library's own project file from the build
+// folder. The project's folder stays as it was.
 TEST_F(RegenerateTest, MakeWritesADeletedMetaFileAgain)
 {
     if (!haveProgram("make") || !haveProgram("cc"))
@@ -399,6 +399,7 @@ TEST_F(RegenerateTest, MakeWritesADeletedMetaFileAgain)
     } cases[] = {
         { "b1", { "../s/lib/lib.pro" }, "" },
         { "b2", { "-r", "../s/top.pro" }, "/lib" },
+        { "s/lib/build", { "../lib.pro" }, "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build);
@@ -420,7 +421,10 @@ TEST_F(RegenerateTest, MakeWritesADeletedMetaFileAgain)
             EXPECT_TRUE(commandOutput(make, &output)) << name << "\n" << output;
             EXPECT_EQ(sandbox.read(file), written) << name;
         }
-        EXPECT_EQ(sandbox.filesBelow("s"), sources);
+        std::map<std::string, std::string> projectFolder = sandbox.filesBelow("s");
+        for (auto it = projectFolder.begin(); it != projectFolder.end();)
+            it = it->first.rfind("lib/build/", 0) == 0 ? projectFolder.erase(it) : ++it;
+        EXPECT_EQ(projectFolder, sources);
     }
 }
 
