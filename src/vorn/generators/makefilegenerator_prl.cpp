@@ -2,7 +2,8 @@
 // fragment of the project language (one assignment per line) that a project
 // linking the library evaluates to learn the library's target file, exported
 // defines and flags, configuration and, for static libraries, the libraries it
-// needs in turn.
+// needs in turn. Also the step that writes all of a library's meta files, and
+// the opening and bookkeeping every meta file shares.
 #include "generators/makefilegenerator.h"
 
 #include "generators/projectvariables.h"
