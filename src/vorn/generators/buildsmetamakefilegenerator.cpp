@@ -149,7 +149,9 @@ bool BuildsMetaMakefileGenerator::write()
 
         bool written;
         if (record == top) {
-            written = generator->writeBuildsMakefile();
+            // In meta-file mode the passes wrote their meta files; the top file
+            // has none of its own and no file is open for it.
+            written = !opensOutputs || generator->writeBuildsMakefile();
         } else {
             written = generator->writeOutput();
             if (topMerges)

@@ -136,6 +136,10 @@ public:
     virtual ZString defaultInstallCommands(const ZString &installSet);
     virtual ZString installRoot() const;
     virtual void writePrlContent(ZTextStream &t);
+    // The library's meta files besides the prl file, each asked for by its own
+    // CONFIG word (create_libtool, create_pc): the base writes none. False, after
+    // a message naming the file, when one cannot be written.
+    virtual bool writeLibraryMetaFiles();
     virtual bool resolveLibraries(bool linkMetaFiles, bool mergeFlags);
     // The variable's values joined by single blanks.
     virtual ZString variableLine(const ProKey &name);
@@ -337,6 +341,9 @@ public:
     // ---
     // The writers return false, after a message naming the file, when a meta file
     // they should write cannot be written.
+    // In makefile and meta-file mode with the requirements met: the prl file
+    // (writePrlFileIfWanted), then the others (writeLibraryMetaFiles).
+    bool writeMetaFiles();
     bool writePrlFileIfWanted();
     // The prl file's name (in its bundle); with fixify, the path that is opened,
     // relative to the project's directory.
@@ -349,17 +356,19 @@ public:
     // empty prefix leaves every path as it is.
     ZString withPrefixVariable(const ZString &path);
     // Where the meta file of that name (relative to the output directory) is
-    // opened: below DESTDIR when relative, then relative to the project's directory.
+    // opened: below DESTDIR when relative, then relative to the project's directory
+    // (in the target's separators, as the other path operations give it).
     ZString metaFileOpenPath(const ZString &name);
-    // Opens a meta file for writing; on failure reports it on standard error, sets
-    // metaFileFailed and returns false.
-    bool openMetaFile(ZSaveFile &file);
-    // Makes the directory of the file's path and opens it as openMetaFile does;
-    // once open, the file (relative to the project's directory) is among the
-    // build file's own dependencies (ALL_DEPS) and the files distclean removes.
-    bool openListedMetaFile(ZSaveFile &file, const ZString &path);
-    // Puts a written meta file in place (commitFile); on failure sets
-    // metaFileFailed and returns false.
+    // Opens the meta file at path (relative to the project's directory, in the
+    // target's separators) for writing, in this machine's separators, after
+    // making its directory; on failure reports it on standard error and returns
+    // false. Once open, the file as the build file names it (relative to the
+    // output directory, in the target's separators) is among the build file's own
+    // dependencies (ALL_DEPS), in the record variable (VORN_INTERNAL_PRL_FILE and
+    // its kin, which the regeneration and install rules read) and among the files
+    // distclean removes.
+    bool openListedMetaFile(ZSaveFile &file, const ZString &path, const char *recordVariable);
+    // Puts a written meta file in place (commitFile); false when that fails.
     bool commitMetaFile(ZSaveFile &file);
 
     // --- Library meta files read and library flags (makefilegenerator_libraries.cpp) ---
@@ -429,10 +438,6 @@ protected:
     {
         return pathFixer.fix(path, known, flags, clean, plainResult);
     }
-    // A meta file could not be written while the prl file was (the generator's
-    // prl content may write the libtool and pkg-config files too).
-    bool metaFileFailed = false;
-
     // Remembers a name that the escape operations could not write into a
     // makefile; the first one fails the output (reportUnwritableName).
     void noteUnwritableName(const ZString &name) const;

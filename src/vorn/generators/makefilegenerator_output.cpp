@@ -20,7 +20,7 @@ bool MakefileGenerator::writeOutput()
         return false;
     // The library's meta files come first (and alone in meta-file mode), so the
     // body sees them among the files it depends on and cleans.
-    if (!writePrlFileIfWanted())
+    if (!writeMetaFiles())
         return false;
     if (Option::runMode != Option::GenerateProject && Option::runMode != Option::GenerateMakefile)
         return true;

@@ -74,8 +74,8 @@ ZString MakefileGenerator::withPrefixVariable(const ZString &path)
 bool MakefileGenerator::writePkgConfig()
 {
     const ZString path = pkgConfigFilePath(true);
-    ZSaveFile file(path);
-    if (!openListedMetaFile(file, path))
+    ZSaveFile file;
+    if (!openListedMetaFile(file, path, Var::VORN_INTERNAL_PKGCONFIG_FILE))
         return false;
 
     ZTextStream t(&file);

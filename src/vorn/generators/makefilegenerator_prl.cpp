@@ -2,7 +2,8 @@
 // fragment of the project language (one assignment per line) that a project
 // linking the library evaluates to learn the library's target file, exported
 // defines and flags, configuration and, for static libraries, the libraries it
-// needs in turn.
+// needs in turn. Also the step that writes all of a library's meta files, and
+// the opening and bookkeeping every meta file shares.
 #include "generators/makefilegenerator.h"
 
 #include "generators/projectvariables.h"
@@ -32,6 +33,20 @@ ZString quotedValues(const ProStringList &values)
 
 } // namespace
 
+bool MakefileGenerator::writeMetaFiles()
+{
+    if (Option::runMode != Option::GenerateMakefile && Option::runMode != Option::GeneratePrl)
+        return true;
+    if (!project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)))
+        return true;
+    return writePrlFileIfWanted() && writeLibraryMetaFiles();
+}
+
+bool MakefileGenerator::writeLibraryMetaFiles()
+{
+    return true;
+}
+
 bool MakefileGenerator::writePrlFileIfWanted()
 {
     if (Option::runMode != Option::GenerateMakefile && Option::runMode != Option::GeneratePrl)
@@ -48,21 +63,14 @@ bool MakefileGenerator::writePrlFileIfWanted()
         return true;
 
     const ZString path = prlFilePath(true);
-    metaFileFailed = false;
-    ZSaveFile file(path);
-    if (!openListedMetaFile(file, path))
+    ZSaveFile file;
+    if (!openListedMetaFile(file, path, Var::VORN_INTERNAL_PRL_FILE))
         return false;
-    // In the form the build file names it, as in ALL_DEPS.
-    project->valuesRef(key(Var::VORN_INTERNAL_PRL_FILE))
-        .append(ProString(fixifyPath(path, FixifyDefault, true)));
     {
         ZTextStream t(&file);
         writePrlContent(t);
     }
-    commitMetaFile(file);
-    // The content writer of a generator may write further meta files, which
-    // report their own failures.
-    return !metaFileFailed;
+    return commitMetaFile(file);
 }
 
 ZString MakefileGenerator::prlFilePath(bool fixify)
@@ -164,31 +172,30 @@ ZString MakefileGenerator::metaFileOpenPath(const ZString &name)
     return fixifyPath(path, FixifyFromBuildDir | FixifyToSourceDir, true);
 }
 
-bool MakefileGenerator::openMetaFile(ZSaveFile &file)
+bool MakefileGenerator::openListedMetaFile(
+    ZSaveFile &file, const ZString &path, const char *recordVariable)
 {
-    if (file.open(ZIODevice::WriteOnly))
-        return true;
-    fprintf(stderr, "Cannot write library meta file %s: %s\n",
-        file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());
-    metaFileFailed = true;
-    return false;
-}
-
-bool MakefileGenerator::openListedMetaFile(ZSaveFile &file, const ZString &path)
-{
-    ensureDirectory(cachedFileInfo(path).path());
-    if (!openMetaFile(file))
+    // The path is in the target's separators; this machine opens it in its own,
+    // so that a Windows target's ..\build\foo.prl lands in the build directory
+    // rather than as a file of that name in the project's directory.
+    ZString hostPath = path;
+    if (Option::dirSeparator == ZLatin1String("\\"))
+        hostPath.replace(ZChar('\\'), ZChar('/'));
+    file.setFileName(hostPath);
+    ensureDirectory(cachedFileInfo(hostPath).path());
+    if (!file.open(ZIODevice::WriteOnly)) {
+        fprintf(stderr, "Cannot write library meta file %s: %s\n",
+            file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());
         return false;
+    }
     const ProString local(fixifyPath(path, FixifyDefault, true));
     project->valuesRef(key(Var::ALL_DEPS)).append(local);
+    project->valuesRef(key(recordVariable)).append(local);
     project->valuesRef(key(Var::VORN_DISTCLEAN)).append(local);
     return true;
 }
 
 bool MakefileGenerator::commitMetaFile(ZSaveFile &file)
 {
-    if (commitWrittenFile(file))
-        return true;
-    metaFileFailed = true;
-    return false;
+    return commitWrittenFile(file);
 }

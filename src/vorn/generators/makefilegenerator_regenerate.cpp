@@ -2,7 +2,7 @@
 // project file and on every file the evaluation read, and re-runs the tool with
 // the same output name, project file and command-line arguments. The same re-run
 // command goes into the header's command line; the quoted arguments are also
-// passed on to the prl-file rule and to sub-directory makefiles.
+// passed on to the meta-file rule and to sub-directory makefiles.
 #include "generators/makefilegenerator.h"
 
 #include "generators/projectvariables.h"
@@ -18,14 +18,23 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
 {
     const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
 
-    // The prl file is rewritten by the tool in meta-file mode.
-    const ProKey prlFileKey = key(Var::VORN_INTERNAL_PRL_FILE);
-    if (project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)) && !project->isEmpty(prlFileKey)) {
-        const ZStringList projectFiles
-            = escapeFilePaths(fixifyPaths(Option::projectFiles, FixifyDefault, true));
-        t << escapeDependencyPath(project->first(prlFileKey).toZString()) << ": \n\t"
-          << "@$(VORN) -prl " << projectFiles.join(ZChar(' ')) << " " << shellQuoteArgs(true)
-          << endl;
+    // The meta files are written again by the tool in meta-file mode, which
+    // writes all of them: one rule names each file under the name "all" and the
+    // install rules give it, and runs the tool on this project's own file from the
+    // output directory, as the makefile's own rule does.
+    static const char *const metaFileRecords[] = { Var::VORN_INTERNAL_PRL_FILE,
+        Var::VORN_INTERNAL_LIBTOOL_FILE, Var::VORN_INTERNAL_PKGCONFIG_FILE };
+    ZStringList metaFiles;
+    for (const char *record : metaFileRecords) {
+        const ProKey recordKey = key(record);
+        if (!project->isEmpty(recordKey))
+            metaFiles.append(escapeDependencyPath(project->first(recordKey).toZString()));
+    }
+    if (project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)) && !metaFiles.isEmpty()) {
+        t << metaFiles.join(ZChar(' ')) << ": \n\t"
+          << "@$(VORN) -prl "
+          << escapeFilePath(fixifyPath(project->projectFile(), FixifyDefault, true)) << " "
+          << shellQuoteArgs(true) << endl;
     }
 
     const ZString rerun = rerunArguments();

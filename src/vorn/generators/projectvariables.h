@@ -275,6 +275,10 @@ constexpr const char *VORN_FRAMEWORKPATH_FLAGS = "VORN_FRAMEWORKPATH_FLAGS";
 constexpr const char *VORN_INTERNAL_PRL_LIBS = "VORN_INTERNAL_PRL_LIBS";
 // The base sets the .prl file it writes; the base, Unix and Windows makefiles read.
 constexpr const char *VORN_INTERNAL_PRL_FILE = "VORN_INTERNAL_PRL_FILE";
+// Unix sets the libtool file it writes; the base (its rule) and Unix (install) read.
+constexpr const char *VORN_INTERNAL_LIBTOOL_FILE = "VORN_INTERNAL_LIBTOOL_FILE";
+// The base sets the .pc file it writes; the base (its rule), Unix and Windows read.
+constexpr const char *VORN_INTERNAL_PKGCONFIG_FILE = "VORN_INTERNAL_PKGCONFIG_FILE";
 // The base lists the .prl files it read; Unix writes rules to rebuild their libraries.
 constexpr const char *VORN_PRL_INTERNAL_FILES = "VORN_PRL_INTERNAL_FILES";
 // The base records the .prl libraries already merged into the link line.

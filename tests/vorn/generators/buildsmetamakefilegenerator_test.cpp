@@ -208,12 +208,16 @@ TEST(BuildsMetaMakefileGenerator, DebugLinePerPass)
         std::string::npos);
 }
 
+// In meta-file mode the passes write their meta files and nothing else: no
+// build file is opened, and the top file, which has no meta files of its own,
+// is not written into the unopened output either (which would be a complaint).
 TEST(BuildsMetaMakefileGenerator, MetaFileModeOpensNoOutput)
 {
     VornSandbox sandbox;
     sandbox.write("p.pro", debugAndRelease);
     const childtest::Outcome run = runWithMarker(sandbox, { "-prl", "p.pro" });
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
     EXPECT_FALSE(sandbox.exists("Makefile"));
     EXPECT_FALSE(sandbox.exists("Makefile.Debug"));
 }

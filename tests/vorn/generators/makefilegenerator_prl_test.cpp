@@ -223,3 +223,83 @@ TEST_F(PrlFileTest, UnwritableFileIsAnError)
 }
 
 } // namespace
+
+// A shadow build for a Windows target on this machine: the meta files land where
+// the target lies in the build folder (below DESTDIR, in the configuration's
+// folder of a Visual Studio project), the project's folder stays as it was, the
+// makefile's meta-file rule names the files written, and a program of the same
+// tree that links the library with link_prl reads its prl file (the library's
+// own library comes with it).
+TEST_F(PrlFileTest, WindowsTargetsWriteTheMetaFilesIntoTheShadowBuild)
+{
+    sandbox.write("s/foo.pro",
+        "TEMPLATE = lib\nTARGET = foo\nCONFIG += staticlib create_prl create_pc\n"
+        "SOURCES = foo.c\nLIBS += -lws2_32\n");
+    sandbox.write("s/foo.c", "int foo(void) { return 4; }\n");
+    sandbox.write("s/app.pro",
+        "TEMPLATE = app\nTARGET = app\nCONFIG += link_prl\nSOURCES = main.c\n"
+        "LIBS += -L$$OUT_PWD/$$LIBRARY_DIR -lfoo\n");
+    sandbox.write("s/main.c", "int foo(void);\nint main(void) { return foo(); }\n");
+    const std::map<std::string, std::string> sources = sandbox.filesBelow("s");
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::vector<std::string> metaFiles; // below the build folder
+        const char *makefile; // the makefile with the meta-file rule, if any
+        const char *rule;
+        const char *libraryDir; // of the configuration the program links
+        const char *program; // the program's build file of that configuration
+        const char *linked; // the library's own library in it
+    } cases[] = {
+        { { "-spec", "win32-g++" }, { "foo.pc", "foo.prl" }, "Makefile", "\nfoo.prl foo.pc: \n", "",
+            "app.out", " -lws2_32" },
+        { { "-spec", "win32-g++", "DESTDIR = out" }, { "out/foo.pc", "out/foo.prl" }, "Makefile",
+            "\nout/foo.prl out/foo.pc: \n", "out", "app.out", " -lws2_32" },
+        { { "-spec", "win32-g++", "CONFIG += debug_and_release" },
+            { "debug/foo.pc", "debug/foo.prl", "release/foo.pc", "release/foo.prl" },
+            "Makefile.Release", "\nrelease/foo.prl release/foo.pc: \n", "release",
+            "app.out.Release", " -lws2_32" },
+        { { "-spec", "win32-msvc" }, { "foo.pc", "foo.prl" }, "Makefile", "\nfoo.prl foo.pc: \n",
+            "", "app.out", " ws2_32.lib" },
+        { { "-spec", "win32-msvc", "DESTDIR = out" }, { "out/foo.pc", "out/foo.prl" }, "Makefile",
+            "\nout\\foo.prl out\\foo.pc: \n", "out", "app.out", " ws2_32.lib" },
+        { { "-spec", "win32-msvc", "-tp", "vc" }, { "debug/foo.prl", "release/foo.prl" }, nullptr,
+            nullptr, "release", "app.out", ";ws2_32.lib;" },
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        const std::string build = "b" + std::to_string(++index);
+        SCOPED_TRACE(build);
+        sandbox.makeDirs(build);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-nocache");
+        args.push_back("../s/foo.pro");
+        VornRun run = sandbox.run(args, {}, build);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+
+        std::vector<std::string> metaFiles;
+        for (const auto &file : sandbox.filesBelow(build)) {
+            const std::string &name = file.first;
+            if (name.size() > 3
+                && (name.compare(name.size() - 4, 4, ".prl") == 0
+                    || name.compare(name.size() - 3, 3, ".pc") == 0))
+                metaFiles.push_back(name);
+        }
+        EXPECT_EQ(metaFiles, c.metaFiles);
+        EXPECT_EQ(sandbox.filesBelow("s"), sources);
+        if (c.makefile) {
+            const std::string makefile = sandbox.read(build + "/" + c.makefile);
+            EXPECT_NE(makefile.find(c.rule), std::string::npos) << makefile;
+        }
+
+        args = c.args;
+        args.insert(args.begin(), { "-nocache", "-o", "app.out" });
+        args.push_back(std::string("LIBRARY_DIR = ") + c.libraryDir);
+        args.push_back("../s/app.pro");
+        run = sandbox.run(args, {}, build);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string program = sandbox.read(build + "/" + c.program);
+        EXPECT_NE(program.find(c.linked), std::string::npos) << program;
+    }
+}

@@ -5,6 +5,7 @@
 // tool after the project file changed.
 #include "externaltools.h"
 #include "makefilefixture.h"
+#include "metafiletesttools.h"
 
 #include <stdio.h>
 #include <sys/stat.h>
@@ -151,11 +152,13 @@ TEST_F(RegenerateTest, SettingsThatDropRules)
     }
 }
 
-// The prl rule needs a prl file and no failed requirements; its project files
-// come from the command line.
-TEST_F(RegenerateTest, PrlRule)
+// The meta-file rule needs a meta file written and no failed requirements; it
+// names every meta file written, in the order prl, libtool, pkg-config, and runs
+// the tool on the project's own file (not the command line's, which may be the
+// subdirs project above it).
+TEST_F(RegenerateTest, MetaFileRule)
 {
-    Option::projectFiles = ZStringList(fromStd("p.pro"));
+    Option::projectFiles = ZStringList(fromStd("top.pro"));
     MakefileGenerator *generator = bind<MakefileGenerator>(
         std::string(helloProject) + "VORN_INTERNAL_PRL_FILE = \"lib dir/libhello.prl\"\n");
     writeFile(generator, [](ZTextStream &) {});
@@ -166,6 +169,20 @@ TEST_F(RegenerateTest, PrlRule)
     setArguments({});
     text = regenerateRules(generator);
     EXPECT_EQ(text.rfind("lib dir/libhello.prl: \n\t@$(VORN) -prl p.pro \n", 0), 0u) << text;
+
+    generator = bind<MakefileGenerator>(std::string(helloProject)
+            + "VORN_INTERNAL_PKGCONFIG_FILE = hello.pc\nVORN_INTERNAL_LIBTOOL_FILE = libhello.la\n"
+              "VORN_INTERNAL_PRL_FILE = libhello.prl\n",
+        "p2.pro");
+    writeFile(generator, [](ZTextStream &) {});
+    text = regenerateRules(generator);
+    EXPECT_EQ(text.rfind("libhello.prl libhello.la hello.pc: \n\t@$(VORN) -prl p2.pro \n", 0), 0u)
+        << text;
+    generator = bind<MakefileGenerator>(
+        std::string(helloProject) + "VORN_INTERNAL_PKGCONFIG_FILE = hello.pc\n", "p3.pro");
+    writeFile(generator, [](ZTextStream &) {});
+    text = regenerateRules(generator);
+    EXPECT_EQ(text.rfind("hello.pc: \n\t@$(VORN) -prl p3.pro \n", 0), 0u) << text;
 
     generator->boundProject()->valuesRef(ProKey("VORN_FAILED_REQUIREMENTS")).append(ProString("x"));
     text = regenerateRules(generator);
@@ -345,6 +362,59 @@ TEST_F(RegenerateTest, MakeReRunsTheToolAfterTheProjectChanged)
     ASSERT_TRUE(commandOutput(make + " vorn", &output)) << output;
     recorded += "-o Makefile p.pro -nocache\n";
     EXPECT_EQ(sandbox.read("recorded.txt"), recorded);
+}
+
+// Shadow builds of a library (beside its folder and inside it) and of the same
+// library as a sub-project of "vorn -r": GNU make writes each meta file again
+// once it is deleted, through the meta-file rule, which names the file as "all"
+// does and runs the tool on the library's own project file from the build
+// folder. The project's folder stays as it was.
+TEST_F(RegenerateTest, MakeWritesADeletedMetaFileAgain)
+{
+    if (!haveProgram("make") || !haveProgram("cc"))
+        GTEST_SKIP() << "make or a C compiler is not installed";
+    sandbox.write("s/top.pro", "TEMPLATE = subdirs\nSUBDIRS = lib\n");
+    sandbox.write("s/lib/lib.pro",
+        "TEMPLATE = lib\nTARGET = foo\nVERSION = 1.2.3\n"
+        "CONFIG += create_prl create_libtool create_pc\nSOURCES = foo.c\n");
+    sandbox.write("s/lib/foo.c", "int foo(void) { return 4; }\n");
+    const std::map<std::string, std::string> sources = sandbox.filesBelow("s");
+
+    const struct
+    {
+        const char *build;
+        std::vector<std::string> args;
+        const char *libraryDir; // below the build folder
+    } cases[] = {
+        { "b1", { "../s/lib/lib.pro" }, "" },
+        { "b2", { "-r", "../s/top.pro" }, "/lib" },
+        { "s/lib/build", { "../lib.pro" }, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.build);
+        sandbox.makeDirs(c.build);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "-nocache");
+        const VornRun run = sandbox.run(args, {}, c.build);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string libraryDir = std::string(c.build) + c.libraryDir;
+        const std::string make = "cd " + shellQuoted(path(libraryDir)) + " && timeout 120 make"
+            + makeVornVariables() + " 2>&1";
+        std::string output;
+        ASSERT_TRUE(commandOutput(make, &output)) << output;
+        for (const char *name : { "libfoo.prl", "libfoo.la", "foo.pc" }) {
+            const std::string file = libraryDir + "/" + name;
+            const std::string written = sandbox.read(file);
+            ASSERT_NE(written, "") << name;
+            ASSERT_EQ(::remove(path(file).c_str()), 0) << name;
+            EXPECT_TRUE(commandOutput(make, &output)) << name << "\n" << output;
+            EXPECT_EQ(sandbox.read(file), written) << name;
+        }
+        std::map<std::string, std::string> projectFolder = sandbox.filesBelow("s");
+        for (auto it = projectFolder.begin(); it != projectFolder.end();)
+            it = it->first.rfind("lib/build/", 0) == 0 ? projectFolder.erase(it) : ++it;
+        EXPECT_EQ(projectFolder, sources);
+    }
 }
 
 } // namespace

@@ -52,11 +52,10 @@ public:
     // --- Install commands of the built target (unixmakefilegenerator_install.cpp) ---
     ZString defaultInstallCommands(const ZString &installSet) override;
 
-    // --- Library meta files: the prl hook and the libtool file
+    // --- Library meta files besides the prl file: the libtool file
     //     (unixmakefilegenerator_libtool.cpp) ---
-    // The prl content, then the libtool and pkg-config files of a library that
-    // asks for them.
-    void writePrlContent(ZTextStream &t) override;
+    // The libtool and pkg-config files of a library that asks for them.
+    bool writeLibraryMetaFiles() override;
     // False, after a message naming the file, when it cannot be written.
     bool writeLibtoolFile();
     // The libtool file's name; with fixify, the path that is opened, relative to
@@ -134,12 +133,11 @@ protected:
     void writeObjectsVariable(ZTextStream &t, UnixBodyState &state);
     void writeTargetNameVariables(ZTextStream &t);
     void writeDependencyFileRules(ZTextStream &t);
-    // The build rules up to the meta-file rule (unixmakefilegenerator_rules.cpp).
+    // The build rules up to the regeneration rules (unixmakefilegenerator_rules.cpp).
     void writeBuildRules(ZTextStream &t, UnixBodyState &state);
     void writePrlDependencyRules(ZTextStream &t, UnixBodyState &state);
     void writeApplicationRules(ZTextStream &t, UnixBodyState &state);
     void writeStaticLibraryRules(ZTextStream &t, UnixBodyState &state);
-    void writeMetaFileRule(ZTextStream &t);
     // Shared libraries, plugins and library bundles with the archive beside them
     // (unixmakefilegenerator_linkrules.cpp).
     void writeLibraryLinkRules(ZTextStream &t, UnixBodyState &state);

@@ -223,33 +223,34 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
         static const struct
         {
             MetaKind kind;
+            const char *record; // the file as written, relative to the output directory
             const char *replaceRules;
         } metaFiles[] = {
-            { Prl, Var::VORN_PRL_INSTALL_REPLACE },
-            { Libtool, Var::VORN_LIBTOOL_INSTALL_REPLACE },
-            { PkgConfig, Var::VORN_PKGCONFIG_INSTALL_REPLACE },
+            { Prl, Var::VORN_INTERNAL_PRL_FILE, Var::VORN_PRL_INSTALL_REPLACE },
+            { Libtool, Var::VORN_INTERNAL_LIBTOOL_FILE, Var::VORN_LIBTOOL_INSTALL_REPLACE },
+            { PkgConfig, Var::VORN_INTERNAL_PKGCONFIG_FILE, Var::VORN_PKGCONFIG_INSTALL_REPLACE },
         };
         for (const auto &meta : metaFiles) {
+            // Only a meta file that was written is installed, from where it was
+            // written.
+            const ZString metaSource = project->first(key(meta.record)).toZString();
+            if (metaSource.isEmpty())
+                continue;
             ZString name;
             switch (meta.kind) {
             case Prl:
-                // Only a prl file that was written is installed.
-                if (configActive("create_prl") && !configActive("no_install_prl")
-                    && !project->isEmpty(key(Var::VORN_INTERNAL_PRL_FILE)))
+                if (!configActive("no_install_prl"))
                     name = prlFilePath(false);
                 break;
             case Libtool:
-                if (configActive("create_libtool"))
-                    name = libtoolFilePath(false);
+                name = libtoolFilePath(false);
                 break;
             case PkgConfig:
-                if (configActive("create_pc"))
-                    name = pkgConfigFilePath(false);
+                name = pkgConfigFilePath(false);
                 break;
             }
             if (name.isEmpty())
                 continue;
-            const ZString metaSource = outputDir.isEmpty() ? name : fixed(outputDir + name);
             const ZString metaDestination = installed(name);
             addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(metaDestination));
             const ZString metaDir = cachedFileInfo(metaDestination).path();

@@ -1,5 +1,5 @@
-// The libtool library file of a Unix library, and the Unix prl hook that writes it
-// together with the pkg-config file. The file is a commented list of shell
+// The libtool library file of a Unix library, and the Unix step that writes it
+// and the pkg-config file. The file is a commented list of shell
 // assignments in GNU libtool's format, so libtool can link against the library
 // and the meta-file reader can read it back.
 #include "generators/unix/unixmakefilegenerator.h"
@@ -14,16 +14,14 @@
 #include "zsavefile.h"
 #include "ztextstream.h"
 
-void UnixMakefileGenerator::writePrlContent(ZTextStream &t)
+bool UnixMakefileGenerator::writeLibraryMetaFiles()
 {
-    MakefileGenerator::writePrlContent(t);
+    // Each file is asked for by its own word, with or without a prl file.
     if (project->first(key(Var::TEMPLATE)) != "lib")
-        return;
-    // A failure is kept in metaFileFailed, which the prl writer reports back.
-    if (configActive("create_libtool"))
-        writeLibtoolFile();
-    if (configActive("create_pc"))
-        writePkgConfig();
+        return true;
+    if (configActive("create_libtool") && !writeLibtoolFile())
+        return false;
+    return !configActive("create_pc") || writePkgConfig();
 }
 
 ZString UnixMakefileGenerator::libtoolFilePath(bool fixify)
@@ -48,8 +46,8 @@ bool UnixMakefileGenerator::writeLibtoolFile()
     const ZString path = libtoolFilePath(true);
     const ZString name = lastPart(path, separator);
 
-    ZSaveFile file(path);
-    if (!openListedMetaFile(file, path))
+    ZSaveFile file;
+    if (!openListedMetaFile(file, path, Var::VORN_INTERNAL_LIBTOOL_FILE))
         return false;
 
     const bool plugin = configActive("plugin");

@@ -1,8 +1,7 @@
 // The build rules of a Unix makefile: the sub-library list, the rules that
 // rebuild libraries tracked through their prl files, the link rules of
 // applications, aux projects and static libraries (shared libraries have theirs
-// in unixmakefilegenerator_linkrules.cpp), the regeneration rules and the rule
-// that rewrites the library's libtool and pkg-config files.
+// in unixmakefilegenerator_linkrules.cpp) and the regeneration rules.
 #include "generators/unix/unixmakefilegenerator.h"
 
 #include "generators/projectvariables.h"
@@ -40,7 +39,6 @@ void UnixMakefileGenerator::writeBuildRules(ZTextStream &t, UnixBodyState &state
         writeLibraryLinkRules(t, state);
 
     writeRegenerateRules(t, false);
-    writeMetaFileRule(t);
 }
 
 void UnixMakefileGenerator::writePrlDependencyRules(ZTextStream &t, UnixBodyState &state)
@@ -225,21 +223,4 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
             t << "\t$(RANLIB) " << library << "\n";
     }
     t << endl << endl;
-}
-
-void UnixMakefileGenerator::writeMetaFileRule(ZTextStream &t)
-{
-    if (!project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)) || configActive("no_autovorn"))
-        return;
-    const bool library = project->first(key(Var::TEMPLATE)) == "lib";
-    ZStringList metaFiles;
-    if (library && configActive("create_libtool"))
-        metaFiles.append(libtoolFilePath(true));
-    if (library && configActive("create_pc"))
-        metaFiles.append(pkgConfigFilePath(true));
-    if (metaFiles.isEmpty())
-        return;
-    t << escapeDependencyPaths(metaFiles).join(ZChar(' ')) << ": \n\t"
-      << "@$(VORN) -prl " << escapeFilePath(project->projectFile()) << " " << shellQuoteArgs(true)
-      << endl;
 }

@@ -81,8 +81,6 @@ bool MingwMakefileGenerator::writeMakefileBody(ZTextStream &t)
 
     const ProString templateName = project->first(key(Var::TEMPLATE));
     if (templateName == "app" || templateName == "lib" || templateName == "aux") {
-        if (templateName == "lib" && configActive("create_pc") && !writePkgConfig())
-            return false;
         if (Option::doStubMakefile) {
             writeMingwStub(t);
             return true;
@@ -198,6 +196,9 @@ void MingwMakefileGenerator::writeObjectsPart(ZTextStream &t)
     if (usesObjectScript()) {
         const ZString name = objectScriptName();
         const ZString path = Option::outputDir + ZChar('/') + name;
+        // Written by this tool, not by the build: distclean removes it with the
+        // makefile.
+        project->valuesRef(key(Var::VORN_DISTCLEAN)).append(ProString(name));
         const ProStringList objects = project->values(key(Var::OBJECTS));
         // A name the script cannot hold fails the output, as one the makefile
         // cannot hold does.

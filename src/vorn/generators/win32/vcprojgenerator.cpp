@@ -69,6 +69,11 @@ bool VcprojGenerator::wantsDependencies()
     return false;
 }
 
+bool VcprojGenerator::writeLibraryMetaFiles()
+{
+    return true;
+}
+
 bool VcprojGenerator::handlesBuildPasses() const
 {
     return true;

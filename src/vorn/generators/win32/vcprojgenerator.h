@@ -47,6 +47,9 @@ public:
     // False: the extra compilers' dependencies are worked out per file when the
     // project file is written, not as makefile rules.
     bool wantsDependencies() override;
+    // None: a project file has no rule that installs or rewrites a pkg-config
+    // file, so the prl file is the only meta file it gets.
+    bool writeLibraryMetaFiles() override;
     // The project of every merged pass, in one file.
     bool writeBuildsMakefile() override;
     bool handlesBuildPasses() const override;

@@ -31,6 +31,8 @@ public:
     // (MakeQuoting::commandWord): in double quotes when it holds a blank, a tab or
     // a character the interpreter treats specially, "$" doubled for make.
     ZString escapeFilePath(const ZString &path) const override;
+    // The pkg-config file of a library with create_pc.
+    bool writeLibraryMetaFiles() override;
 
     // --- Install commands of the built target (win32makefilegenerator_install.cpp) ---
     ZString defaultInstallCommands(const ZString &installSet) override;

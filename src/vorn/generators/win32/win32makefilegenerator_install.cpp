@@ -57,9 +57,10 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
 
     ZString commands;
     if (!dllTarget && templateName == "lib") {
+        // Only a meta file that was written is installed, from where it was
+        // written (relative to the output directory).
         const ProKey prlKey = key(Var::VORN_INTERNAL_PRL_FILE);
-        if (configActive("create_prl") && !configActive("no_install_prl")
-            && !project->isEmpty(prlKey)) {
+        if (!configActive("no_install_prl") && !project->isEmpty(prlKey)) {
             const ZString prl = project->first(prlKey).toZString();
             ZString name = Option::fixPathString(prl, targetForm);
             const int separator = name.lastIndexOf(Option::dirSeparator);
@@ -70,7 +71,9 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
                 installMetaFileCommand(key(Var::VORN_PRL_INSTALL_REPLACE), prl, destination));
             addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(destination));
         }
-        if (configActive("create_pc")) {
+        const ZString pkgConfigFile
+            = project->first(key(Var::VORN_INTERNAL_PKGCONFIG_FILE)).toZString();
+        if (!pkgConfigFile.isEmpty()) {
             const ZString name = pkgConfigFilePath(false);
             if (!name.isEmpty()) {
                 const ZString destination = installRootPath(root, targetDir + name);
@@ -83,8 +86,8 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
                 if (!dir.isEmpty())
                     appendCommand(commands, makeDirCommand(dir, true));
                 appendCommand(commands,
-                    installMetaFileCommand(key(Var::VORN_PKGCONFIG_INSTALL_REPLACE),
-                        pkgConfigFilePath(true), destination));
+                    installMetaFileCommand(
+                        key(Var::VORN_PKGCONFIG_INSTALL_REPLACE), pkgConfigFile, destination));
                 addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(destination));
             }
         }

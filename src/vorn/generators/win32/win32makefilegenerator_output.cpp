@@ -127,9 +127,10 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
 
     writeRegenerateRules(t, false);
 
-    // The dist rule: the project files, the files they included and the headers
-    // of the forms, beside the sources.
-    ZStringList distFiles = fixifyPaths(Option::projectFiles, FixifyDefault, true);
+    // The dist rule: the project file (its own, not the command line's, which may
+    // be the subdirs project above it), the files it included and the headers of
+    // the forms, beside the sources.
+    ZStringList distFiles(fixifyPath(project->projectFile(), FixifyDefault, true));
     if (!project->isEmpty(key(Var::VORN_INTERNAL_INCLUDED_FILES)))
         distFiles += project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES)).toZStringList();
     // Without a header extension there are no form headers to name.

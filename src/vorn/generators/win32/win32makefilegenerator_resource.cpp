@@ -180,6 +180,10 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
             if (!commitWrittenFile(file))
                 exit(1);
         }
+        // Written by this tool, not by the build: distclean removes it with the
+        // makefile.
+        project->valuesRef(key(Var::VORN_DISTCLEAN))
+            .append(ProString(fixifyPath(scriptName, FixifyDefault, true)));
         if (!forced)
             project->valuesRef(key(Var::RC_FILE)).prepend(ProString(scriptName));
     }

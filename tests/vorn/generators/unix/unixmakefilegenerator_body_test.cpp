@@ -373,12 +373,19 @@ TEST_F(UnixBodyTest, ApplicationAndStaticLibraryRules)
             { "SUBLIBS       = tmp/liba.a tmp/libb.a \n\n" }, {} },
         { "sub-library directory", "TEMPLATE = app\nSUBLIBS = a\nSUBLIBS_DIR = sub/\n",
             { "SUBLIBS       = sub/liba.a \n\n" }, {} },
-        { "meta-file rule", "TEMPLATE = lib\nCONFIG += create_libtool create_pc\n",
+        // The meta files as their writers record them.
+        { "meta-file rule",
+            "TEMPLATE = lib\nCONFIG += create_libtool create_pc\n"
+            "VORN_INTERNAL_LIBTOOL_FILE = libt.la\nVORN_INTERNAL_PKGCONFIG_FILE = t.pc\n",
             { "libt.la t.pc: \n\t@$(VORN) -prl p.pro  -nocache\n" }, {} },
         { "no meta-file rule for an application", "TEMPLATE = app\nCONFIG += create_pc\n", {},
             { "-prl" } },
-        { "no meta-file rule without autovorn", "TEMPLATE = lib\nCONFIG += create_pc no_autovorn\n",
-            {}, { "-prl" } },
+        // "all" names the files: a missing one is written again, as the prl file
+        // always was.
+        { "meta-file rule without autovorn",
+            "TEMPLATE = lib\nCONFIG += create_pc no_autovorn\nVORN_INTERNAL_PKGCONFIG_FILE = "
+            "t.pc\n",
+            { "t.pc: \n\t@$(VORN) -prl p.pro  -nocache\n" }, {} },
     };
     for (const LineCase &c : cases) {
         projects.clear();

@@ -234,8 +234,12 @@ TEST_F(UnixInstallTest, Bundles)
 
 TEST_F(UnixInstallTest, MetaFilesOfALibrary)
 {
-    const std::string library = "TEMPLATE = lib\nTARGET = kit\nDESTDIR = lib/\n"
-                                "target.path = /usr/lib\nVORN_INTERNAL_PRL_FILE = lib/kit.prl\n";
+    const std::string library
+        = "TEMPLATE = lib\nTARGET = kit\nDESTDIR = lib/\ntarget.path = /usr/lib\n";
+    // The meta files as their writers record them.
+    const std::string prlWritten = "VORN_INTERNAL_PRL_FILE = lib/libkit.prl\n";
+    const std::string libtoolWritten = "VORN_INTERNAL_LIBTOOL_FILE = lib/libkit.la\n";
+    const std::string pkgConfigWritten = "VORN_INTERNAL_PKGCONFIG_FILE = lib/kit.pc\n";
     const std::string dir = "$(INSTALL_ROOT)/usr/lib";
     const std::string target = "-$(ZINSTALL_PROGRAM) lib/$(TARGET) " + dir + "/$(TARGET)\n\t"
         + "-$(SYMLINK) $(TARGET) " + dir + "/$(TARGET0)\n\t-$(SYMLINK) $(TARGET) " + dir
@@ -249,34 +253,36 @@ TEST_F(UnixInstallTest, MetaFilesOfALibrary)
     };
     const struct
     {
-        std::string config;
+        std::string settings;
         std::string commands;
         std::string removed; // the meta files' uninstall commands
     } cases[] = {
-        { "create_prl create_libtool create_pc",
+        { "CONFIG += create_prl create_libtool create_pc\n" + prlWritten + libtoolWritten
+                + pkgConfigWritten,
             target + copy("libkit.prl") + copy("libkit.la") + copy("kit.pc"),
             "-$(DEL_FILE) " + dir + "/libkit.prl \n\t -$(DEL_FILE) " + dir
                 + "/libkit.la \n\t -$(DEL_FILE) " + dir + "/kit.pc" },
-        { "create_prl no_install_prl create_pc", target + copy("kit.pc"),
-            "-$(DEL_FILE) " + dir + "/kit.pc" },
-        { "create_libtool", target + copy("libkit.la"), "-$(DEL_FILE) " + dir + "/libkit.la" },
+        { "CONFIG += create_prl no_install_prl create_pc\n" + prlWritten + pkgConfigWritten,
+            target + copy("kit.pc"), "-$(DEL_FILE) " + dir + "/kit.pc" },
+        { "CONFIG += create_libtool\n" + libtoolWritten, target + copy("libkit.la"),
+            "-$(DEL_FILE) " + dir + "/libkit.la" },
     };
     for (const auto &c : cases) {
         std::string uninstall;
-        EXPECT_EQ(install(library + "CONFIG += " + c.config + "\n", &uninstall), c.commands)
-            << c.config;
-        EXPECT_EQ(uninstall, removeTarget + " \n\t " + c.removed) << c.config;
+        EXPECT_EQ(install(library + c.settings, &uninstall), c.commands) << c.settings;
+        EXPECT_EQ(uninstall, removeTarget + " \n\t " + c.removed) << c.settings;
     }
 
-    // Only a prl file that was written is installed.
+    // Only a meta file that was written is installed: the words alone name none.
     EXPECT_EQ(install(library + "VORN_INTERNAL_PRL_FILE =\nCONFIG += create_prl\n"), target);
+    EXPECT_EQ(install(library + "CONFIG += create_prl create_libtool create_pc\n"), target);
     // Meta files belong to libraries only.
     EXPECT_EQ(install("TEMPLATE = app\nTARGET = a\ntarget.path = /bin\nCONFIG += create_prl "
                       "create_libtool create_pc\nVORN_INTERNAL_PRL_FILE = a.prl\n"),
         "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) $(INSTALL_ROOT)/bin/$(VORN_TARGET)");
 
     // The replacement rules of the kind rewrite the installed file.
-    const std::string rewritten = install(library
+    const std::string rewritten = install(library + prlWritten + pkgConfigWritten
         + "CONFIG += create_prl create_pc\nVORN_PRL_INSTALL_REPLACE = build\n"
           "build.match = /src/kit\nbuild.replace = /usr\n");
     EXPECT_NE(rewritten.find("\n\t-$(SED) -e "), std::string::npos) << rewritten;

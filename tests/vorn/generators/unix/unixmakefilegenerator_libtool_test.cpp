@@ -1,5 +1,5 @@
-// The libtool library file and the Unix prl hook: the file's text as a golden,
-// its fields and name, which meta files the hook writes, a file that cannot be
+// The libtool library file and the Unix meta-file writer: the file's text as a golden,
+// its fields and name, which meta files the writer writes, a file that cannot be
 // written, and the file as the shell and GNU libtool read it.
 #include "../makefilefixture.h"
 #include "../metafiletesttools.h"
@@ -118,9 +118,9 @@ TEST_F(LibtoolFileTest, FilePath)
     }
 }
 
-// The libtool and pkg-config files come only with the prl file of a "lib"
-// project, each when asked for.
-TEST_F(LibtoolFileTest, PrlHookWritesTheAskedFiles)
+// The libtool and pkg-config files of a "lib" project, each when its own word
+// asks for it, with or without a prl file.
+TEST_F(LibtoolFileTest, MetaFilesComeEachWithTheirOwnWord)
 {
     const struct
     {
@@ -130,15 +130,20 @@ TEST_F(LibtoolFileTest, PrlHookWritesTheAskedFiles)
         { "TEMPLATE = lib\nCONFIG += create_prl create_libtool create_pc", true, true, true },
         { "TEMPLATE = lib\nCONFIG += create_prl create_libtool", true, true, false },
         { "TEMPLATE = lib\nCONFIG += create_prl create_pc", true, false, true },
-        { "TEMPLATE = lib\nCONFIG += create_libtool create_pc", false, false, false },
+        { "TEMPLATE = lib\nCONFIG += create_libtool create_pc", false, true, true },
+        { "TEMPLATE = lib\nCONFIG += create_pc", false, false, true },
+        // A shared plugin gets no prl file, but the files its words ask for.
+        { "TEMPLATE = lib\nCONFIG += plugin create_prl create_libtool create_pc", false, true,
+            true },
         { "TEMPLATE = vclib\nCONFIG += create_prl create_libtool create_pc", true, false, false },
+        { "TEMPLATE = app\nCONFIG += create_prl create_libtool create_pc", false, false, false },
     };
     int index = 0;
     for (const auto &entry : cases) {
         const std::string name = "libm" + std::to_string(++index);
         BareUnixGenerator *generator
             = library(std::string(entry.project) + "\nTARGET = " + name + ".so\n");
-        EXPECT_TRUE(generator->writePrlFileIfWanted()) << entry.project;
+        EXPECT_TRUE(generator->writeMetaFiles()) << entry.project;
         EXPECT_EQ(sandbox.exists(name + ".prl"), entry.prl) << entry.project;
         EXPECT_EQ(sandbox.exists(name + ".la"), entry.libtool) << entry.project;
         EXPECT_EQ(sandbox.exists("m" + std::to_string(index) + ".pc"), entry.pkgconfig)
@@ -148,8 +153,8 @@ TEST_F(LibtoolFileTest, PrlHookWritesTheAskedFiles)
     EXPECT_EQ(var(generators.front().get(), "VORN_DISTCLEAN"), "libm1.prl libm1.la m1.pc");
 }
 
-// A libtool file that cannot be written fails the prl writer, after a message
-// naming the file; the prl file itself was written.
+// A libtool file that cannot be written fails the meta-file writer, after a
+// message naming the file; the prl file itself was written.
 TEST_F(LibtoolFileTest, UnwritableFileIsAnError)
 {
     sandbox.write("blocker", "a file where the directory should be\n");
@@ -157,7 +162,7 @@ TEST_F(LibtoolFileTest, UnwritableFileIsAnError)
                                            "CONFIG += create_prl create_libtool\n"
                                            "VORN_LIBTOOL_DESTDIR = blocker\n");
     bool written = true;
-    const std::string err = capturedStderr([&] { written = generator->writePrlFileIfWanted(); });
+    const std::string err = capturedStderr([&] { written = generator->writeMetaFiles(); });
     EXPECT_FALSE(written);
     EXPECT_NE(err.find("blocker/libfoo.la"), std::string::npos) << err;
     EXPECT_TRUE(sandbox.exists("libfoo.prl"));
@@ -260,6 +265,59 @@ TEST_F(LibtoolFileTest, ProgramWritesTheThreeMetaFiles)
           " && LD_LIBRARY_PATH=lib ./hello 2>&1";
     ASSERT_TRUE(commandOutput(build, &output)) << output;
     EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), "42\n") << output;
+}
+
+// A shadow build of a library that asks for its pkg-config and libtool files
+// but no prl file: both are written into the build folder, "make install"
+// installs them beside the library without a complaint, pkg-config accepts the
+// installed pkg-config file, GNU libtool links a program against the installed
+// libtool file, and "make distclean" leaves the build folder empty again.
+TEST_F(LibtoolFileTest, MetaFilesWithoutAPrlFileAreWrittenAndInstalled)
+{
+    if (!haveProgram("make") || !haveProgram("cc"))
+        GTEST_SKIP() << "make or a C compiler is not installed";
+    const std::string installed = path("inst");
+    sandbox.write("s/foo.pro",
+        "TEMPLATE = lib\nTARGET = foo\nVERSION = 1.2.3\nCONFIG += create_pc create_libtool\n"
+        "SOURCES = foo.c\nVORN_PKGCONFIG_PREFIX = "
+            + installed + "\ntarget.path = " + installed + "/lib\nINSTALLS += target\n");
+    sandbox.write("s/foo.c", "int foo(void) { return 42; }\n");
+    sandbox.makeDirs("b");
+    const VornRun run = sandbox.run({ "-nocache", "../s/foo.pro" }, {}, "b");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(sandbox.exists("b/foo.pc"));
+    EXPECT_TRUE(sandbox.exists("b/libfoo.la"));
+    EXPECT_FALSE(sandbox.exists("b/libfoo.prl"));
+
+    const std::string make = "cd " + shellQuoted(path("b")) + " && make" + makeVornVariables();
+    std::string output;
+    ASSERT_TRUE(commandOutput(make + " install 2>&1", &output)) << output;
+    EXPECT_EQ(output.find("cannot stat"), std::string::npos) << output;
+    EXPECT_EQ(sandbox.read("inst/lib/foo.pc"), sandbox.read("b/foo.pc"));
+    EXPECT_EQ(sandbox.read("inst/lib/libfoo.la"), sandbox.read("b/libfoo.la"));
+
+    if (haveProgram("pkg-config")) {
+        const std::string pkgConfig = "PKG_CONFIG_PATH=" + shellQuoted(installed + "/lib")
+            + " PKG_CONFIG_LIBDIR=/nonexistent pkg-config ";
+        EXPECT_TRUE(commandOutput(pkgConfig + "--validate foo 2>&1", &output)) << output;
+        EXPECT_EQ(output, "");
+        EXPECT_TRUE(commandOutput(pkgConfig + "--libs foo 2>&1", &output)) << output;
+        EXPECT_EQ(output, "-L" + installed + "/lib -lfoo \n");
+    }
+    if (haveProgram("libtool")) {
+        sandbox.write("main.c",
+            "#include <stdio.h>\nint foo(void);\nint main(void) { printf(\"%d\\n\", foo()); "
+            "return 0; }\n");
+        ASSERT_TRUE(commandOutput("cd " + shellQuoted(sandbox.dir)
+                + " && libtool --mode=link --tag=CC cc -o hello main.c inst/lib/libfoo.la"
+                  " && LD_LIBRARY_PATH=inst/lib ./hello 2>&1",
+            &output))
+            << output;
+        EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), "42\n") << output;
+    }
+
+    ASSERT_TRUE(commandOutput(make + " distclean 2>&1", &output)) << output;
+    EXPECT_EQ(sandbox.filesBelow("b"), (std::map<std::string, std::string>()));
 }
 
 } // namespace

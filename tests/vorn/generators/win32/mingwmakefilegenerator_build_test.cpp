@@ -47,6 +47,28 @@ protected:
             output);
     }
 
+    // Writes a stand-in for cmd.exe into the sandbox, for make's SHELL: it runs
+    // the command with /bin/sh, every backslash read as the folder separator
+    // that it is to cmd.exe. The makefile of a shadow build names its sources
+    // and folders in the shipped spec's backslashes.
+    std::string windowsShell()
+    {
+        sandbox.write("winsh.sh",
+            "#!/bin/sh\n[ \"$1\" = -c ] && shift\n"
+            "exec /bin/sh -c \"$(printf '%s' \"$1\" | tr '\\\\' /)\"\n");
+        EXPECT_EQ(inSandbox("chmod +x winsh.sh"), "");
+        return sandbox.dir + "/winsh.sh";
+    }
+
+    // Runs make with the target in the folder below the sandbox through the
+    // stand-in shell; its output in *output.
+    bool makeIn(const std::string &folder, const std::string &target, std::string *output)
+    {
+        return commandOutput("cd " + shellQuoted(sandbox.dir + "/" + folder) + " && make SHELL="
+                + shellQuoted(windowsShell()) + makeVornVariables() + " " + target + " 2>&1",
+            output);
+    }
+
     // Runs the command in the sandbox; its output, or "exit N" when it fails.
     std::string inSandbox(const std::string &command)
     {
@@ -357,6 +379,90 @@ TEST_F(MingwBuildTest, BareLibraryFileLinksWithTheCrossToolChain)
     ASSERT_TRUE(make("Makefile", &output)) << output;
     EXPECT_NE(output.find(" -L. -lcounter"), std::string::npos) << output;
     EXPECT_EQ(inSandbox("test -f app.exe && echo linked"), "linked\n");
+}
+
+// Shadow builds with the shipped spec and the cross tool chain: the static
+// library's prl file lands in its build folder, and the program built beside it
+// links the library with link_prl, so that the library's own library (ws2_32)
+// comes from the prl file and the program links. Nothing is written into the
+// project's folders.
+TEST_F(MingwBuildTest, LinkPrlAcrossShadowBuildsWithTheCrossToolChain)
+{
+    if (!haveProgram("x86_64-w64-mingw32-g++") || !haveProgram("file"))
+        GTEST_SKIP() << "the mingw-w64 tool chain or file is not installed";
+    sandbox.write("s/lib/counter.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib create_prl create_pc\nTARGET = counter\n"
+        "SOURCES = counter.c\nLIBS += -lws2_32\n");
+    sandbox.write("s/lib/counter.c",
+        "#include <winsock2.h>\nint counted(void) { return WSAGetLastError(); }\n");
+    sandbox.write("s/app/app.pro",
+        "TEMPLATE = app\nCONFIG += console link_prl\nTARGET = app\nSOURCES = main.c\n"
+        "LIBS += -L$$OUT_PWD/../lib -lcounter\n");
+    sandbox.write("s/app/main.c", "int counted(void);\nint main(void) { return counted(); }\n");
+    const std::map<std::string, std::string> sources = sandbox.filesBelow("s");
+
+    const std::vector<std::string> tools = { "-nocache", "-spec", shippedSpec,
+        "VORN_CC=x86_64-w64-mingw32-gcc", "VORN_CXX=x86_64-w64-mingw32-g++",
+        "VORN_LINK=x86_64-w64-mingw32-g++", "VORN_LIB=x86_64-w64-mingw32-ar -rc" };
+    std::string output;
+    for (const char *project : { "lib/counter.pro", "app/app.pro" }) {
+        const std::string folder = std::string("b/") + project;
+        const std::string build = folder.substr(0, folder.rfind('/'));
+        sandbox.makeDirs(build);
+        std::vector<std::string> args = tools;
+        args.push_back("../../s/" + std::string(project));
+        const VornRun run = sandbox.run(args, {}, build);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_TRUE(makeIn(build, "", &output)) << output;
+    }
+    EXPECT_TRUE(sandbox.exists("b/lib/counter.prl"));
+    EXPECT_TRUE(sandbox.exists("b/lib/counter.pc"));
+    // The prl file names the archive, and what it needs follows it.
+    EXPECT_NE(output.find("\\b\\lib\\libcounter.a -lws2_32"), std::string::npos) << output;
+    EXPECT_EQ(inSandbox("file -b b/app/app.exe").find("PE32+ executable (console) x86-64"), 0u);
+    EXPECT_EQ(sandbox.filesBelow("s"), sources);
+}
+
+// A shadow build of a DLL with a version (so a resource script), more objects
+// than the object script threshold and its meta files, with the cross tool
+// chain: a meta file deleted is written again by make, and "make distclean"
+// removes every file vorn and the build wrote, so that the build folder is
+// empty again.
+TEST_F(MingwBuildTest, DistcleanEmptiesTheShadowBuild)
+{
+    if (!haveProgram("x86_64-w64-mingw32-g++") || !haveProgram("x86_64-w64-mingw32-windres"))
+        GTEST_SKIP() << "the mingw-w64 tool chain is not installed";
+    std::string sources;
+    for (int i = 1; i <= 11; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".c";
+        sandbox.write("s/" + name, "int f" + std::to_string(i) + "(void) { return 1; }\n");
+        sources += " " + name;
+    }
+    sandbox.write("s/foo.pro",
+        "TEMPLATE = lib\nCONFIG += dll create_prl create_pc\nTARGET = foo\nVERSION = 1.2.3\n"
+        "SOURCES ="
+            + sources + "\n");
+    sandbox.makeDirs("b");
+    const VornRun run
+        = sandbox.run({ "-nocache", "-spec", shippedSpec, "VORN_CC=x86_64-w64-mingw32-gcc",
+                          "VORN_LINK=x86_64-w64-mingw32-g++", "VORN_RC=x86_64-w64-mingw32-windres",
+                          "VORN_DEL_FILE=rm -f", "../s/foo.pro" },
+            {}, "b");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string output;
+    ASSERT_TRUE(makeIn("b", "", &output)) << output;
+    for (const char *file : { "foo_resource.rc", "object_script.foo", "foo.prl", "foo.pc" })
+        EXPECT_TRUE(sandbox.exists(std::string("b/") + file)) << file;
+    // A meta file deleted is written again by the next make.
+    for (const char *file : { "foo.prl", "foo.pc" }) {
+        const std::string name = std::string("b/") + file;
+        const std::string written = sandbox.read(name);
+        ASSERT_EQ(::remove((sandbox.dir + "/" + name).c_str()), 0) << file;
+        EXPECT_TRUE(makeIn("b", "", &output)) << output;
+        EXPECT_EQ(sandbox.read(name), written) << file;
+    }
+    ASSERT_TRUE(makeIn("b", "distclean", &output)) << output;
+    EXPECT_EQ(sandbox.filesBelow("b"), (std::map<std::string, std::string>())) << output;
 }
 
 } // namespace

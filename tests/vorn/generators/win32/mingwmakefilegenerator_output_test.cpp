@@ -163,6 +163,11 @@ TEST_F(MingwOutputTest, ObjectScriptThreshold)
         EXPECT_EQ(sandbox.exists("object_script.app"), c.script);
         EXPECT_EQ(toStd(generator->linkObjectsText), c.script ? "object_script.app" : "$(OBJECTS)");
         EXPECT_NE(text.find("\nOBJECTS       = "), std::string::npos);
+        // A script written goes with distclean, as the makefile does.
+        EXPECT_EQ(block(text, "distclean:").find("\n\t-$(DEL_FILE) object_script.app\n")
+                != std::string::npos,
+            c.script)
+            << text;
     }
 }
 
@@ -413,20 +418,23 @@ TEST_F(MingwOutputTest, UnwritableScriptFailsTheMakefile)
     }
 }
 
-// A library's pkg-config file is written with its makefile; one that cannot be
-// written fails the makefile as well.
+// A library's pkg-config file is written with its other meta files, without a
+// prl file too, and the makefile's rules name it; one that cannot be written
+// fails the output.
 TEST_F(MingwOutputTest, PkgConfigFileOfALibrary)
 {
     MingwTestGenerator *generator
         = bindMingw("TEMPLATE = lib\nCONFIG += dll create_pc\nTARGET = foo\n");
-    makefile(generator);
+    EXPECT_TRUE(generator->writeMetaFiles());
     EXPECT_NE(sandbox.read("foo.pc").find("\nLibs: "), std::string::npos) << sandbox.read("foo.pc");
+    const std::string text = makefile(generator);
+    EXPECT_NE(text.find("\nfoo.pc: \n\t@$(VORN) -prl p.pro "), std::string::npos) << text;
+    EXPECT_NE(block(text, "distclean:").find(" foo.pc\n"), std::string::npos) << text;
 
     sandbox.makeDirs("bar.pc");
     generator = bindMingw("TEMPLATE = lib\nCONFIG += dll create_pc\nTARGET = bar\n");
     bool written = true;
-    const std::string err = capturedStderr(
-        [&] { writeText([&](ZTextStream &t) { written = generator->writeMakefileBody(t); }); });
+    const std::string err = capturedStderr([&] { written = generator->writeMetaFiles(); });
     EXPECT_FALSE(written);
     EXPECT_NE(err.find("Cannot write library meta file bar.pc"), std::string::npos) << err;
 }

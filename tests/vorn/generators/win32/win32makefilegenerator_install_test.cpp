@@ -94,10 +94,12 @@ TEST_F(Win32InstallTest, SharedLibraryInOrder)
         = "TEMPLATE = lib\nTARGET = foo\nCONFIG += shared create_prl create_pc\n"
           "VORN_PKGCONFIG_DESTDIR = pkgconfig\n"
           "target.path = /usr/lib\ndlltarget.path = /usr/bin\n";
-    const auto prlWritten = [](VornProject *project) {
+    // The meta files as their writers record them.
+    const auto metaFilesWritten = [](VornProject *project) {
         setValues(project, "VORN_INTERNAL_PRL_FILE", { fromStd("build/foo.prl") });
+        setValues(project, "VORN_INTERNAL_PKGCONFIG_FILE", { fromStd("pkgconfig\\foo.pc") });
     };
-    Win32TestGenerator *generator = bindFull(project, prlWritten);
+    Win32TestGenerator *generator = bindFull(project, metaFilesWritten);
     EXPECT_EQ(install(generator, "target"),
         "-$(INSTALL_FILE) build/foo.prl $(INSTALL_ROOT)\\usr\\lib\\foo.prl\n\t"
             + std::string(mkdirPkgconfig)
@@ -111,8 +113,8 @@ TEST_F(Win32InstallTest, SharedLibraryInOrder)
         "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
 
     // no_dll leaves the DLL to a dlltarget entry with a directory of its own.
-    generator
-        = bindFull(project + "target.CONFIG = no_dll\ndlltarget.CONFIG = no_dll\n", prlWritten);
+    generator = bindFull(
+        project + "target.CONFIG = no_dll\ndlltarget.CONFIG = no_dll\n", metaFilesWritten);
     const std::string commands = install(generator, "target");
     EXPECT_EQ(commands.find("$(DESTDIR_TARGET)"), std::string::npos) << commands;
     EXPECT_NE(commands.find("$(DESTDIR)foo.lib"), std::string::npos) << commands;
@@ -137,14 +139,22 @@ TEST_F(Win32InstallTest, PluginAndStaticLibrary)
     EXPECT_EQ(install(generator, "target"),
         "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
 
-    // Meta files and the archive, no import library; without a prl file written
-    // none is installed.
-    generator = bindFull("TEMPLATE = lib\nTARGET = foo\nCONFIG += staticlib create_prl create_pc\n"
-                         "target.path = /usr/lib\nVORN_PKGCONFIG_DESTDIR = pkgconfig\n");
+    // Meta files and the archive, no import library; only a meta file that was
+    // written is installed (here no prl file), from where it was written.
+    const std::string staticLibrary
+        = "TEMPLATE = lib\nTARGET = foo\nCONFIG += staticlib create_prl create_pc\n"
+          "target.path = /usr/lib\nVORN_PKGCONFIG_DESTDIR = pkgconfig\n";
+    generator = bindFull(staticLibrary, [](VornProject *project) {
+        setValues(project, "VORN_INTERNAL_PKGCONFIG_FILE", { fromStd("out\\pkgconfig\\foo.pc") });
+    });
     EXPECT_EQ(install(generator, "target"),
         std::string(mkdirPkgconfig)
-            + "\n\t-$(INSTALL_FILE) pkgconfig\\foo.pc $(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc"
+            + "\n\t-$(INSTALL_FILE) out\\pkgconfig\\foo.pc "
+              "$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc"
               "\n\t-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+    generator = bindFull(staticLibrary);
+    EXPECT_EQ(install(generator, "target"),
+        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
 
     // no_install_prl keeps the prl file back.
     generator

@@ -161,6 +161,8 @@ TEST_F(Win32OutputTest, DistRule)
 {
     for (const char *file : { "main.cpp", "form.ui", "missing.ui", "form.ui.h", "x.in", "y z.in" })
         sandbox.write(file, "");
+    // The command line named another project (the subdirs project of "-r", say).
+    Option::projectFiles = ZStringList(fromStd("../top.pro"));
     Win32TestGenerator *generator
         = bindFull("TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\nHEADERS = a.h b.h\n"
                    "FORMS = form.ui missing.ui\nTRANSLATIONS = app_de.ts\n"

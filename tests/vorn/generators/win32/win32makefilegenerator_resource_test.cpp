@@ -64,6 +64,8 @@ TEST_F(Win32ResourceTest, ApplicationScriptAndCompiledResource)
     EXPECT_EQ(values(generator, "RES_FILE"), "[app_resource_res.o]");
     EXPECT_EQ(values(generator, "POST_TARGETDEPS"), "[app_resource_res.o]");
     EXPECT_EQ(values(generator, "CLEAN_FILES"), "[app_resource_res.o]");
+    // The script is this tool's, not the build's: distclean removes it.
+    EXPECT_EQ(values(generator, "VORN_DISTCLEAN"), "[app_resource.rc]");
 }
 
 TEST_F(Win32ResourceTest, UnchangedScriptKeepsItsTime)
@@ -248,6 +250,7 @@ TEST_F(Win32ResourceTest, ScriptNamedAbsolutelyWhenTheOutputIsElsewhere)
     generator = bindWin32("TEMPLATE = app\nTARGET = gen\nVERSION = 1\n");
     EXPECT_EQ(values(generator, "RC_FILE"), "[" + path("build/gen_resource.rc") + "]");
     EXPECT_TRUE(exists("build/gen_resource.rc"));
+    EXPECT_EQ(values(generator, "VORN_DISTCLEAN"), "[gen_resource.rc]");
 }
 
 TEST_F(Win32ResourceTest, ScriptAndCompiledResourceTogetherEndTheProgram)
