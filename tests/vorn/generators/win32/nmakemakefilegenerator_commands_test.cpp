@@ -31,7 +31,8 @@ protected:
     }
 };
 
-const char appInstall[] = "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)";
+const char appInstall[]
+    = "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"";
 
 TEST_F(NmakeCommandsTest, ProgramDatabaseInstall)
 {
@@ -39,17 +40,18 @@ TEST_F(NmakeCommandsTest, ProgramDatabaseInstall)
     NmakeTestGenerator *generator
         = bindNmake("TEMPLATE = app\nTARGET = app\ntarget.path = /usr/bin\n");
     EXPECT_EQ(install(generator, "target"), appInstall);
-    EXPECT_EQ(uninstall(generator, "target"), "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
+    EXPECT_EQ(
+        uninstall(generator, "target"), "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
 
     // With it, the database follows from the make variable's directory.
     generator = bindNmake("TEMPLATE = app\nTARGET = app\nCONFIG += debug_info\n"
                           "target.path = /usr/bin/\n");
     EXPECT_EQ(install(generator, "target"),
         std::string(appInstall)
-            + "\n\t-$(INSTALL_FILE) $(DESTDIR)app.pdb $(INSTALL_ROOT)\\usr\\bin\\app.pdb");
+            + "\n\t-$(INSTALL_FILE) $(DESTDIR)app.pdb \"$(INSTALL_ROOT)\\usr\\bin\\app.pdb\"");
     EXPECT_EQ(uninstall(generator, "target"),
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET) \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\app.pdb");
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\" \n\t "
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\app.pdb\"");
 
     // DESTDIR and the version extension name the file; blanks are quoted.
     generator = bindNmake("TEMPLATE = lib\nTARGET = d\nCONFIG += shared debug_info\nVERSION = 3.0\n"
@@ -72,8 +74,8 @@ TEST_F(NmakeCommandsTest, ProgramDatabaseAndNoDll)
     const std::string target = install(generator, "target");
     EXPECT_EQ(target.find(".pdb"), std::string::npos) << target;
     EXPECT_EQ(install(generator, "dlltarget"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)"
-        "\n\t-$(INSTALL_FILE) $(DESTDIR)d.pdb $(INSTALL_ROOT)\\usr\\bin\\d.pdb");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\""
+        "\n\t-$(INSTALL_FILE) $(DESTDIR)d.pdb \"$(INSTALL_ROOT)\\usr\\bin\\d.pdb\"");
     // A set without commands of its own stays without.
     EXPECT_EQ(install(generator, "docs"), "");
     EXPECT_EQ(uninstall(generator, "docs"), "");

@@ -35,9 +35,9 @@ protected:
     }
 };
 
-const char mkdirPkgconfig[] = "@if not exist $(INSTALL_ROOT)\\usr\\lib\\pkgconfig mkdir "
-                              "$(INSTALL_ROOT)\\usr\\lib\\pkgconfig & if not exist "
-                              "$(INSTALL_ROOT)\\usr\\lib\\pkgconfig exit 1";
+const char mkdirPkgconfig[] = "@if not exist \"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\" mkdir "
+                              "\"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\" & if not exist "
+                              "\"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\" exit 1";
 
 TEST_F(Win32InstallTest, EntriesAndTemplatesWithoutCommands)
 {
@@ -72,20 +72,21 @@ TEST_F(Win32InstallTest, Application)
     Win32TestGenerator *generator
         = bindFull("TEMPLATE = app\nTARGET = app\ntarget.path = /usr/bin\n");
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
-    EXPECT_EQ(uninstall(generator, "target"), "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
+    EXPECT_EQ(
+        uninstall(generator, "target"), "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
 
     // A second call appends its items again, after a separating value.
     install(generator, "target");
     EXPECT_EQ(uninstall(generator, "target"),
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET) \n\t -$(DEL_FILE) "
-        "$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\" \n\t -$(DEL_FILE) "
+        "\"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
 
     // A destination with a blank is quoted; a path ending in the separator gets
     // no second one.
     generator = bindFull("TEMPLATE = app\nTARGET = app\ntarget.path = \"/opt/my app/\"\n");
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\opt\\my app\\$(TARGET)\"");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\opt\\my app\\$(TARGET)\"");
 }
 
 TEST_F(Win32InstallTest, SharedLibraryInOrder)
@@ -99,16 +100,17 @@ TEST_F(Win32InstallTest, SharedLibraryInOrder)
     };
     Win32TestGenerator *generator = bindFull(project, prlWritten);
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) build/foo.prl $(INSTALL_ROOT)\\usr\\lib\\foo.prl\n\t"
+        "$(INSTALL_FILE) build/foo.prl \"$(INSTALL_ROOT)\\usr\\lib\\foo.prl\"\n\t"
             + std::string(mkdirPkgconfig)
-            + "\n\t-$(INSTALL_FILE) pkgconfig\\foo.pc $(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc"
-              "\n\t-$(INSTALL_FILE) $(DESTDIR)foo.lib $(INSTALL_ROOT)\\usr\\lib\\foo.lib"
-              "\n\t-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+            + "\n\t$(INSTALL_FILE) pkgconfig\\foo.pc "
+              "\"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc\""
+              "\n\t$(INSTALL_FILE) $(DESTDIR)foo.lib \"$(INSTALL_ROOT)\\usr\\lib\\foo.lib\""
+              "\n\t$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
     EXPECT_EQ(uninstall(generator, "target"),
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\lib\\foo.prl \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\lib\\foo.lib \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\foo.prl\" \n\t "
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc\" \n\t "
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\foo.lib\" \n\t "
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 
     // no_dll leaves the DLL to a dlltarget entry with a directory of its own.
     generator
@@ -117,17 +119,17 @@ TEST_F(Win32InstallTest, SharedLibraryInOrder)
     EXPECT_EQ(commands.find("$(DESTDIR_TARGET)"), std::string::npos) << commands;
     EXPECT_NE(commands.find("$(DESTDIR)foo.lib"), std::string::npos) << commands;
     EXPECT_EQ(install(generator, "dlltarget"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
     EXPECT_EQ(
-        uninstall(generator, "dlltarget"), "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
+        uninstall(generator, "dlltarget"), "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
 
     // The import library comes from DESTDIR as the set-up left it; the whole
     // source is quoted when it has a blank.
     generator = bindFull("TEMPLATE = lib\nTARGET = foo\nVERSION = 2\ntarget.path = /usr/lib\n",
         [](VornProject *project) { setValues(project, "DESTDIR", { fromStd("my out/") }); });
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) \"my out\\foo2.lib\" $(INSTALL_ROOT)\\usr\\lib\\foo2.lib"
-        "\n\t-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+        "$(INSTALL_FILE) \"my out\\foo2.lib\" \"$(INSTALL_ROOT)\\usr\\lib\\foo2.lib\""
+        "\n\t$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 }
 
 TEST_F(Win32InstallTest, PluginAndStaticLibrary)
@@ -135,7 +137,7 @@ TEST_F(Win32InstallTest, PluginAndStaticLibrary)
     Win32TestGenerator *generator = bindFull(
         "TEMPLATE = lib\nTARGET = foo\nCONFIG += shared plugin\ntarget.path = /usr/lib\n");
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 
     // Meta files and the archive, no import library; without a prl file written
     // none is installed.
@@ -143,8 +145,9 @@ TEST_F(Win32InstallTest, PluginAndStaticLibrary)
                          "target.path = /usr/lib\nVORN_PKGCONFIG_DESTDIR = pkgconfig\n");
     EXPECT_EQ(install(generator, "target"),
         std::string(mkdirPkgconfig)
-            + "\n\t-$(INSTALL_FILE) pkgconfig\\foo.pc $(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc"
-              "\n\t-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+            + "\n\t$(INSTALL_FILE) pkgconfig\\foo.pc "
+              "\"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc\""
+              "\n\t$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 
     // no_install_prl keeps the prl file back.
     generator
@@ -154,7 +157,7 @@ TEST_F(Win32InstallTest, PluginAndStaticLibrary)
                 setValues(project, "VORN_INTERNAL_PRL_FILE", { fromStd("foo.prl") });
             });
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 }
 
 TEST_F(Win32InstallTest, CommandsInTheInstallRules)
@@ -164,11 +167,12 @@ TEST_F(Win32InstallTest, CommandsInTheInstallRules)
     const std::string text
         = writeText([&](ZTextStream &t) { generator->writeInstallRules(t, false); });
     EXPECT_NE(
-        text.find("\n\t-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\n"),
+        text.find(
+            "\n\t$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"\n"),
         std::string::npos)
         << text;
     EXPECT_NE(
-        text.find("\n\t-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\n"), std::string::npos)
+        text.find("\n\t-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"\n"), std::string::npos)
         << text;
 }
 
