@@ -409,9 +409,9 @@ TEST(UnixStagedInstallTest, FailedInstallFailsMake)
         sandbox.write(project + "/main.cpp", "int main() { return 0; }\n");
         sandbox.write(project + "/README", "read me\n");
         sandbox.write(project + "/p.pro",
-            "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\ntarget.path = " + destination
-                + "\ndocs.path = " + destination
-                + "\ndocs.files = README\n"
+            "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\ntarget.path = \"" + destination
+                + "\"\ndocs.path = \"" + destination
+                + "\"\ndocs.files = README\n"
                   "INSTALLS += target docs\n");
         const VornRun run = sandbox.run({ "-nocache", "p.pro" }, {}, project);
         ASSERT_EQ(run.exitCode, 0) << run.err;

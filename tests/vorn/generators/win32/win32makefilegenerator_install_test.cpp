@@ -288,9 +288,9 @@ TEST(MingwStagedInstallTest, FailedInstallFailsMake)
         sandbox.write(project + "/main.cpp", "int main() { return 0; }\n");
         sandbox.write(project + "/README", "read me\n");
         sandbox.write(project + "/p.pro",
-            "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\ntarget.path = " + destination
-                + "\ndocs.path = " + destination
-                + "\ndocs.files = README\n"
+            "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\ntarget.path = \"" + destination
+                + "\"\ndocs.path = \"" + destination
+                + "\"\ndocs.files = README\n"
                   "INSTALLS += docs target\n");
         std::vector<std::string> arguments = { "-nocache" };
         arguments.insert(arguments.end(), mingw.vornArguments.begin(), mingw.vornArguments.end());
