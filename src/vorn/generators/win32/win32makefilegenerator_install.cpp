@@ -3,7 +3,8 @@
 // Each destination is one command word with the install root inside it, and
 // names each file itself where the make variable holds a quoted name (a quoted
 // word cannot take another quote around it). The copies fail the install when
-// they fail, but that of an import library the linker may rightly not write.
+// they fail; that of the import library only where the linker always writes
+// one (linkerAlwaysWritesImportLibrary).
 #include "generators/win32/win32makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
