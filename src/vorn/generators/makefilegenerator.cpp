@@ -59,6 +59,11 @@ ZString MakefileGenerator::escapeDependencyPath(const ZString &path) const
     return escapeFilePath(path);
 }
 
+MakeQuoting::Shell MakefileGenerator::commandShell() const
+{
+    return MakeQuoting::PosixShell;
+}
+
 void MakefileGenerator::noteUnwritableName(const ZString &name) const
 {
     if (hasUnwritableName)

@@ -128,6 +128,8 @@ public:
     // ProString forms below stay visible.
     virtual ZString escapeFilePath(const ZString &path) const;
     virtual ZString escapeDependencyPath(const ZString &path) const;
+    // The shell whose quoting escapeFilePath writes (the POSIX shell here).
+    virtual MakeQuoting::Shell commandShell() const;
     virtual void init();
     // The source's dependencies, computed once and kept for the generator's life;
     // changes through the reference are seen by later calls.
@@ -284,8 +286,14 @@ public:
     // --- Install rules (makefilegenerator_install.cpp) ---
     void writeInstallRules(ZTextStream &t, bool noBuild);
     static ZString installRootPath(const ZString &root, const ZString &path);
+    // The path (absolute, in target separators) below the install root as one word
+    // of a command: whatever value the root is given on make's command line, the
+    // shell reads root and path together as one file name.
+    ZString rootedCommandWord(const ZString &path) const;
+    // The install command of one meta file; installed is its path below the
+    // install root.
     ZString installMetaFileCommand(
-        const ProKey &replaceRules, const ZString &source, const ZString &destination);
+        const ProKey &replaceRules, const ZString &source, const ZString &installed);
 
     // --- Extra compilers (makefilegenerator_extracompilers.cpp) ---
     // Drops the VORN_EXTRA_COMPILERS entries that cannot make rules and turns an

@@ -4,7 +4,12 @@
 //
 // Every path a command writes to lies below the generator's install root, so that
 // "make install INSTALL_ROOT=<dir>" stages the tree and "make uninstall" with the
-// same root removes exactly what was staged.
+// same root removes exactly what was staged. The root's value reaches the shell
+// as part of one word whatever it holds (rootedCommandWord).
+//
+// A command that installs a file fails the install when it fails; the commands
+// that remove (uninstall, and the directories that may hold other files) and
+// the strip command ignore failure.
 #include "generators/makefilegenerator.h"
 
 #include "generators/projectvariables.h"
@@ -47,6 +52,25 @@ ZString MakefileGenerator::installRootPath(const ZString &root, const ZString &p
     return rooted;
 }
 
+ZString MakefileGenerator::rootedCommandWord(const ZString &path) const
+{
+    const ZString root = installRoot();
+    if (commandShell() == MakeQuoting::WindowsShell) {
+        // The interpreter takes what stands in double quotes as it is: the root
+        // goes inside the quotes of the path, and a plain path gets quotes.
+        const ZString word = escapeFilePath(installRootPath(root, path));
+        if (word.size() >= 2 && word.startsWith(ZChar('"')) && word.endsWith(ZChar('"')))
+            return word;
+        return ZChar('"') + word + ZChar('"');
+    }
+    // The root's value in single quotes, inside which the shell reads every
+    // character as itself; make writes each quote of the value as '\''.
+    const ZString rootWord = latin1("'$(subst ','\\'',") + root + latin1(")'");
+    if (path.size() > 2 && path.at(1) == ZChar(':'))
+        return escapeFilePath(path.left(2)) + rootWord + escapeFilePath(path.mid(2));
+    return rootWord + escapeFilePath(path);
+}
+
 void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
 {
     const ZString &separator = Option::dirSeparator;
@@ -77,7 +101,6 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
             continue;
         }
 
-        const ZString root = installRoot();
         ZString destination;
         if (!noPath && !dummyInstall) {
             destination = fixifyPath(paths.first().toZString(), FixifyAbsolute, false);
@@ -88,12 +111,21 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         // Without a destination the files go straight below the root; the path is
         // never made absolute against the project's directory, where it would name
         // the project's own files (which uninstall and strip would then touch).
+        // The path is in target separators already: it is seen with "/", so that
+        // a backslash path is not taken for a relative one on this machine.
         auto located = [&](const ZString &below) -> ZString {
             if (!destination.isEmpty())
-                return fixifyPath(below, FixifyAbsolute, false);
+                return fixifyPath(Option::fixPathString(below, Option::FixPathToNormalSeparators),
+                    FixifyAbsolute, false);
             return below.startsWith(separator) ? below : separator + below;
         };
-        auto rooted = [&](const ZString &path) { return installRootPath(root, path); };
+        // The path below the root as one command word, and the command that makes
+        // such a directory.
+        auto rooted = [&](const ZString &path) { return rootedCommandWord(path); };
+        auto makeRootedDir = [&](const ZString &dir) {
+            return makeDirCommand(
+                rooted(Option::fixPathString(dir, Option::FixPathToTargetSeparators)), false);
+        };
 
         ZStringList installCommands;
         ZStringList uninstallCommands;
@@ -129,7 +161,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                 if (strippable && !info.isDir() && info.isExecutable()
                     && !project->isEmpty(stripKey)) {
                     installCommands.append(ZChar('-') + variableLine(stripKey) + ZChar(' ')
-                        + escapeFilePath(rooted(located(installed))));
+                        + rooted(located(installed)));
                 }
             };
 
@@ -155,7 +187,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                                 createdDirectories.insert(destinationDir);
                                 ZString made = located(destinationDir);
                                 made.chop(1);
-                                installCommands.append(makeDirCommand(rooted(made), true));
+                                installCommands.append(makeRootedDir(made));
                             }
                             // Shallowest first, so the reversed uninstall rule
                             // removes the deepest directory first.
@@ -167,8 +199,8 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                                 if (removedDirectories.contains(prefix))
                                     continue;
                                 removedDirectories.insert(prefix);
-                                uninstallCommands.append(latin1("-$(DEL_DIR) ")
-                                    + escapeFilePath(rooted(located(prefix))));
+                                uninstallCommands.append(
+                                    latin1("-$(DEL_DIR) ") + rooted(located(prefix)));
                             }
                         }
                     } else {
@@ -179,14 +211,15 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                     }
                 }
 
-                // The rooted directory an installed name is put in.
+                // The directory an installed name is put in, below the root.
                 auto installDir = [&](bool absolute) {
                     ZString dir;
-                    if (destination.isEmpty())
-                        dir = rooted(located(destinationDir));
+                    if (destination.isEmpty() || absolute)
+                        dir = located(destinationDir);
                     else
-                        dir = rooted(absolute ? fixifyPath(destinationDir, FixifyAbsolute, false)
-                                              : destinationDir);
+                        dir = destinationDir;
+                    while (dir.endsWith(ZChar('\\')))
+                        dir.chop(1);
                     if (!dir.endsWith(separator))
                         dir += separator;
                     return dir;
@@ -197,12 +230,11 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                     const ZFileInfo info = cachedFileInfo(wild);
                     const ZString installed = installDir(false) + info.fileName();
                     const bool program = isTarget || (!info.isDir() && info.isExecutable());
-                    installCommands.append(
-                        latin1(program ? "-$(ZINSTALL_PROGRAM) " : "-$(ZINSTALL) ")
-                        + escapeFilePath(wild) + ZChar(' ') + escapeFilePath(installed));
+                    installCommands.append(latin1(program ? "$(ZINSTALL_PROGRAM) " : "$(ZINSTALL) ")
+                        + escapeFilePath(wild) + ZChar(' ') + rooted(installed));
                     addStrip(info, destinationDir + fileName);
-                    uninstallCommands.append(removeContents + ZChar(' ')
-                        + escapeFilePath(rooted(located(destinationDir + fileName))));
+                    uninstallCommands.append(
+                        removeContents + ZChar(' ') + rooted(located(destinationDir + fileName)));
                     continue;
                 }
 
@@ -215,21 +247,20 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                 if (entries.isEmpty() && flags.contains(ProString("no_check_exist"))) {
                     const ZString installed = installDir(false) + fileName;
                     installCommands.append(
-                        latin1(flags.contains(ProString("executable")) ? "-$(ZINSTALL_PROGRAM) "
-                                                                       : "-$(ZINSTALL) ")
-                        + escapeFilePath(wild) + ZChar(' ') + escapeFilePath(installed));
-                    uninstallCommands.append(removeContents + ZChar(' ')
-                        + escapeFilePath(rooted(located(destinationDir + fileName))));
+                        latin1(flags.contains(ProString("executable")) ? "$(ZINSTALL_PROGRAM) "
+                                                                       : "$(ZINSTALL) ")
+                        + escapeFilePath(wild) + ZChar(' ') + rooted(installed));
+                    uninstallCommands.append(
+                        removeContents + ZChar(' ') + rooted(located(destinationDir + fileName)));
                 }
                 for (const ZString &entry : entries) {
-                    uninstallCommands.append(removeContents + ZChar(' ')
-                        + escapeFilePath(rooted(located(destinationDir + entry))));
+                    uninstallCommands.append(
+                        removeContents + ZChar(' ') + rooted(located(destinationDir + entry)));
                     const ZFileInfo info = cachedFileInfo(directory + entry);
                     const ZString installed = installDir(true) + info.fileName();
                     // A match is copied as it is, whatever its mode.
-                    installCommands.append(latin1("-$(ZINSTALL) ")
-                        + escapeFilePath(directory + entry) + ZChar(' ')
-                        + escapeFilePath(installed));
+                    installCommands.append(latin1("$(ZINSTALL) ")
+                        + escapeFilePath(directory + entry) + ZChar(' ') + rooted(installed));
                     addStrip(info, destinationDir + entry);
                 }
             }
@@ -261,17 +292,15 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
             t << ' ' << escapeDependencyPath(target);
         }
         t << " FORCE\n\t";
-        for (const ProString &path : paths) {
-            t << makeDirCommand(rooted(fixifyPath(path.toZString(), FixifyAbsolute, false)), true)
-              << "\n\t";
-        }
+        for (const ProString &path : paths)
+            t << makeRootedDir(fixifyPath(path.toZString(), FixifyAbsolute, false)) << "\n\t";
         t << installText << endl << endl;
 
         if (!uninstallCommands.isEmpty()) {
             t << "uninstall_" << setName << ": FORCE";
             for (int i = uninstallCommands.size() - 1; i >= 0; --i)
                 t << "\n\t" << uninstallCommands.at(i);
-            t << "\n\t-$(DEL_DIR) " << escapeFilePath(rooted(destination)) << " \n\n";
+            t << "\n\t-$(DEL_DIR) " << rooted(destination) << " \n\n";
         }
         t << endl;
 
@@ -288,10 +317,11 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
 }
 
 ZString MakefileGenerator::installMetaFileCommand(
-    const ProKey &replaceRules, const ZString &source, const ZString &destination)
+    const ProKey &replaceRules, const ZString &source, const ZString &installed)
 {
-    const ZString copy = latin1("-$(INSTALL_FILE) ") + escapeFilePath(source) + ZChar(' ')
-        + escapeFilePath(destination);
+    const ZString destination = rootedCommandWord(installed);
+    const ZString copy
+        = latin1("$(INSTALL_FILE) ") + escapeFilePath(source) + ZChar(' ') + destination;
     if (project->isEmpty(replaceRules) || configActive("no_sed_meta_install"))
         return copy;
 
@@ -316,6 +346,6 @@ ZString MakefileGenerator::installMetaFileCommand(
     // than a sed run without an expression (which would take the source for one).
     if (expressions.isEmpty())
         return copy;
-    return latin1("-$(SED)") + expressions + ZChar(' ') + escapeFilePath(source) + latin1(" > ")
-        + escapeFilePath(destination);
+    return latin1("$(SED)") + expressions + ZChar(' ') + escapeFilePath(source) + latin1(" > ")
+        + destination;
 }

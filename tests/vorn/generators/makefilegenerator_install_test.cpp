@@ -180,7 +180,7 @@ TEST_F(InstallRulesTest, FileOutsideBase)
         "WARNING: File " + src("other/c.h")
             + " in install rule h does not start with base /elsewhere/\n");
     EXPECT_EQ(lineWith(text, "ZINSTALL"),
-        "\t-$(ZINSTALL) " + src("other/c.h") + " $(INSTALL_ROOT)/inc/c.h");
+        "\t$(ZINSTALL) " + src("other/c.h") + " " INSTALL_ROOT_WORD "/inc/c.h");
 }
 
 // The strip command follows an executable file unless the configuration keeps
@@ -202,7 +202,7 @@ TEST_F(InstallRulesTest, Strip)
         const std::string text = rules(
             std::string("INSTALLS = t\nt.path = /usr/bin\nt.files = tool\n") + entry.project);
         EXPECT_EQ(lineWith(text, "strip"),
-            entry.stripped ? "\t-strip $(INSTALL_ROOT)/usr/bin/tool" : "(none)")
+            entry.stripped ? "\t-strip " INSTALL_ROOT_WORD "/usr/bin/tool" : "(none)")
             << entry.project;
     }
 }
@@ -220,7 +220,7 @@ TEST_F(InstallRulesTest, SetWithoutDestinationStaysBelowTheRoot)
                                    "loose.files = tool sub/b.h\n"
                                    "loose.base = $$PWD\n");
     expectGolden(text, "install/no_path.mk");
-    EXPECT_EQ(text.find("$(INSTALL_ROOT)" + src("")), std::string::npos) << text;
+    EXPECT_EQ(text.find(INSTALL_ROOT_WORD + src("")), std::string::npos) << text;
 }
 
 // Two sets with the same sub-directory below different destinations each make
@@ -232,14 +232,18 @@ TEST_F(InstallRulesTest, SameSubDirectoryInTwoDestinations)
     const std::string text = rules("INSTALLS = one two\n"
                                    "one.path = /one\none.files = sub/a.h\none.base = $$PWD\n"
                                    "two.path = /two\ntwo.files = sub/b.h\ntwo.base = $$PWD\n");
-    EXPECT_NE(text.find("\t@test -d $(INSTALL_ROOT)/one/sub || mkdir -p $(INSTALL_ROOT)/one/sub\n"),
+    EXPECT_NE(text.find("\t@test -d " INSTALL_ROOT_WORD "/one/sub || mkdir -p " INSTALL_ROOT_WORD
+                        "/one/sub\n"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.find("\t@test -d $(INSTALL_ROOT)/two/sub || mkdir -p $(INSTALL_ROOT)/two/sub\n"),
+    EXPECT_NE(text.find("\t@test -d " INSTALL_ROOT_WORD "/two/sub || mkdir -p " INSTALL_ROOT_WORD
+                        "/two/sub\n"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.find("\t-$(DEL_DIR) $(INSTALL_ROOT)/one/sub\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\t-$(DEL_DIR) $(INSTALL_ROOT)/two/sub\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t-$(DEL_DIR) " INSTALL_ROOT_WORD "/one/sub\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\t-$(DEL_DIR) " INSTALL_ROOT_WORD "/two/sub\n"), std::string::npos)
+        << text;
 }
 
 // Blanks in names are escaped in every command.
@@ -249,10 +253,10 @@ TEST_F(InstallRulesTest, EscapedPaths)
     const std::string text = rules("INSTALLS = d\nd.path = \"/usr/share/my app\"\n"
                                    "d.files = \"my docs/read me.txt\"\nd.base = $$PWD\n");
     EXPECT_EQ(lineWith(text, "ZINSTALL"),
-        "\t-$(ZINSTALL) " + src("") + "my\\ docs/read\\ me.txt"
-            + " $(INSTALL_ROOT)/usr/share/my\\ app/my\\ docs/read\\ me.txt");
-    EXPECT_EQ(lineWith(text, "DEL_DIR) $(INSTALL_ROOT)/usr/share/my\\ app/my"),
-        "\t-$(DEL_DIR) $(INSTALL_ROOT)/usr/share/my\\ app/my\\ docs");
+        "\t$(ZINSTALL) " + src("") + "my\\ docs/read\\ me.txt"
+            + " " INSTALL_ROOT_WORD "/usr/share/my\\ app/my\\ docs/read\\ me.txt");
+    EXPECT_EQ(lineWith(text, "DEL_DIR) " INSTALL_ROOT_WORD "/usr/share/my\\ app/my"),
+        "\t-$(DEL_DIR) " INSTALL_ROOT_WORD "/usr/share/my\\ app/my\\ docs");
 }
 
 TEST_F(InstallRulesTest, InstallRootPath)
@@ -283,41 +287,41 @@ TEST_F(InstallRulesTest, MetaFileCommand)
         const char *project;
         const char *expected;
     } cases[] = {
-        { "/", "", "-$(INSTALL_FILE) lib/libapp.prl $(INSTALL_ROOT)/usr/lib/libapp.prl" },
+        { "/", "", "$(INSTALL_FILE) lib/libapp.prl " INSTALL_ROOT_WORD "/usr/lib/libapp.prl" },
         { "/", "R = r\nr.match = /build/lib\nr.replace = /usr/lib\nCONFIG += no_sed_meta_install",
-            "-$(INSTALL_FILE) lib/libapp.prl $(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(INSTALL_FILE) lib/libapp.prl " INSTALL_ROOT_WORD "/usr/lib/libapp.prl" },
         { "/", "R = r\nr.match = /build/lib\nr.replace = /usr/lib",
-            "-$(SED) -e s,/build/lib,/usr/lib,g lib/libapp.prl > "
-            "$(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(SED) -e s,/build/lib,/usr/lib,g lib/libapp.prl > " INSTALL_ROOT_WORD
+            "/usr/lib/libapp.prl" },
         { "/", "R = r\nr.match = \"/build dir\"\nr.replace = /usr",
-            "-$(SED) -e 's,/build dir,/usr,g' lib/libapp.prl > "
-            "$(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(SED) -e 's,/build dir,/usr,g' lib/libapp.prl > " INSTALL_ROOT_WORD
+            "/usr/lib/libapp.prl" },
         { "/", "R = r\nr.match = /b/$$LITERAL_HASH\nr.replace = /u",
-            "-$(SED) -e 's,/b/#,/u,g' lib/libapp.prl > $(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(SED) -e 's,/b/#,/u,g' lib/libapp.prl > " INSTALL_ROOT_WORD "/usr/lib/libapp.prl" },
         { "/", "R = r none s\nr.match = /a\nr.replace = /b\nnone.replace = /x\ns.match = x\n",
-            "-$(SED) -e s,/a,/b,g -e s,x,,g lib/libapp.prl > $(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(SED) -e s,/a,/b,g -e s,x,,g lib/libapp.prl > " INSTALL_ROOT_WORD
+            "/usr/lib/libapp.prl" },
         // Rules that all match nothing leave a plain copy, not a sed run.
         { "/", "R = none\nnone.replace = /x",
-            "-$(INSTALL_FILE) lib/libapp.prl $(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(INSTALL_FILE) lib/libapp.prl " INSTALL_ROOT_WORD "/usr/lib/libapp.prl" },
         { "\\", "R = r\nr.match = C:/build\nr.replace = C:/inst\nr.CONFIG = path",
-            "-$(SED) -e \"s,C:/build,C:/inst,g\" -e \"s,C:\\\\\\\\build,C:\\\\\\\\inst,gi\" "
-            "lib/libapp.prl > $(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(SED) -e \"s,C:/build,C:/inst,g\" -e \"s,C:\\\\\\\\build,C:\\\\\\\\inst,gi\" "
+            "lib/libapp.prl > " INSTALL_ROOT_WORD "/usr/lib/libapp.prl" },
         // The path test looks for the text in the first flag only.
         { "\\", "R = r\nr.match = /b\nr.replace = /u\nr.CONFIG = no_path",
-            "-$(SED) -e \"s,/b,/u,g\" -e \"s,\\\\\\\\b,\\\\\\\\u,gi\" lib/libapp.prl > "
-            "$(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(SED) -e \"s,/b,/u,g\" -e \"s,\\\\\\\\b,\\\\\\\\u,gi\" lib/libapp.prl "
+            "> " INSTALL_ROOT_WORD "/usr/lib/libapp.prl" },
         { "\\", "R = r\nr.match = /b\nr.replace = /u\nr.CONFIG = other path",
-            "-$(SED) -e \"s,/b,/u,g\" lib/libapp.prl > $(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(SED) -e \"s,/b,/u,g\" lib/libapp.prl > " INSTALL_ROOT_WORD "/usr/lib/libapp.prl" },
         { "\\", "R = r\nr.match = \"a b\"\nr.replace = c",
-            "-$(SED) -e \"s,a b,c,g\" lib/libapp.prl > "
-            "$(INSTALL_ROOT)/usr/lib/libapp.prl" },
+            "$(SED) -e \"s,a b,c,g\" lib/libapp.prl > " INSTALL_ROOT_WORD "/usr/lib/libapp.prl" },
     };
     for (const auto &entry : cases) {
         BareUnixGenerator *generator = project(entry.project);
         Option::dirSeparator = ZString::fromLatin1(entry.separator);
-        EXPECT_EQ(toStd(generator->installMetaFileCommand(ProKey("R"),
-                      ZString::fromLatin1("lib/libapp.prl"),
-                      ZString::fromLatin1("$(INSTALL_ROOT)/usr/lib/libapp.prl"))),
+        EXPECT_EQ(
+            toStd(generator->installMetaFileCommand(ProKey("R"),
+                ZString::fromLatin1("lib/libapp.prl"), ZString::fromLatin1("/usr/lib/libapp.prl"))),
             entry.expected)
             << entry.project;
         Option::dirSeparator = ZString::fromLatin1("/");
@@ -466,14 +470,14 @@ TEST_F(InstallMakeTest, MetaFilesRewrittenOnInstall)
                                            "VORN_PKGCONFIG_INSTALL_REPLACE = stage\n"
                                            "stage.match = \"/build/app/stage\"\n"
                                            "stage.replace = \"/opt/my app\"\n");
-    const std::string root = "$(INSTALL_ROOT)/usr/lib/";
+    const std::string libDir = "/usr/lib/";
     const std::string install
         = "install_meta: FORCE\n\t@mkdir -p $(INSTALL_ROOT)/usr/lib/pkgconfig\n\t"
         + toStd(generator->installMetaFileCommand(ProKey("VORN_PRL_INSTALL_REPLACE"),
-            fromStd(src("libapp.prl")), fromStd(root + "libapp.prl")))
+            fromStd(src("libapp.prl")), fromStd(libDir + "libapp.prl")))
         + "\n\t"
         + toStd(generator->installMetaFileCommand(ProKey("VORN_PKGCONFIG_INSTALL_REPLACE"),
-            fromStd(src("app.pc")), fromStd(root + "pkgconfig/app.pc")))
+            fromStd(src("app.pc")), fromStd(libDir + "pkgconfig/app.pc")))
         + "\n\n";
     writeMakefile(generator, install);
 

@@ -26,6 +26,31 @@ bool staysInsideWhenCopied(const ZString &file)
     return clean != ZLatin1String("..") && !clean.startsWith(ZLatin1String("../"));
 }
 
+// The command of a "dist" rule: the distribution folder packed beside itself, the
+// archive moved here and the folder removed. $(DISTDIR) is one command word; the
+// folder it lies in is too, in double quotes around "$(dirname ...)" (in
+// backquotes the shell would drop the backslash of an escaped "$").
+ZString distCommand(const ZString &separator)
+{
+    return latin1("(cd \"$$(dirname $(DISTDIR))\" && $(TAR) $(DISTNAME).tar $(DISTNAME) && "
+                  "$(COMPRESS) $(DISTNAME).tar) && $(MOVE) \"$$(dirname $(DISTDIR))\"")
+        + separator + latin1("$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)");
+}
+
+// The DISTDIR assignment of a sub-project's "distdir" call: this makefile's
+// folder, then the sub-folder, given as the command word subFolder. The called
+// make reads the value as a makefile line, so that every "$" in it is doubled
+// to expand to the same word there; and the whole assignment is in single quotes,
+// so that the shell hands it over as it is. A "$" of the sub-folder's word is
+// doubled once more, for the expansion of this recipe.
+ZString subDistDirAssignment(const ZString &subFolder)
+{
+    ZString folder = subFolder;
+    folder.replace(ZChar('\''), latin1("'\\''"));
+    folder.replace(ZChar('$'), latin1("$$"));
+    return latin1("'DISTDIR=$(subst ','\\'',$(subst $$,$$$$,$(DISTDIR)))") + folder + ZChar('\'');
+}
+
 } // namespace
 
 ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable)
@@ -46,11 +71,7 @@ ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable)
 void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState &state)
 {
     // The archive is packed next to the distribution folder and moved here.
-    t << "dist: distdir FORCE\n\t"
-      << "(cd `dirname $(DISTDIR)` && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) "
-         "$(DISTNAME).tar) && $(MOVE) `dirname $(DISTDIR)`"
-      << Option::dirSeparator << "$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)" << endl
-      << endl;
+    t << "dist: distdir FORCE\n\t" << distCommand(Option::dirSeparator) << endl << endl;
 
     t << "distdir: FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
       << "$(COPY_FILE) --parents $(DIST) $(DISTDIR)" << Option::dirSeparator << endl;
@@ -136,12 +157,7 @@ void UnixMakefileGenerator::writeSubTargetRules(
 {
     MakefileGenerator::writeSubTargetRules(t, targets, flags);
 
-    t << "dist: distdir FORCE" << endl
-      << "\t(cd `dirname $(DISTDIR)` && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) "
-         "$(DISTNAME).tar) && $(MOVE) `dirname $(DISTDIR)`/$(DISTNAME).tar.gz . && $(DEL_FILE) "
-         "-r $(DISTDIR)"
-      << endl
-      << endl;
+    t << "dist: distdir FORCE" << endl << '\t' << distCommand(latin1("/")) << endl << endl;
 
     t << "distdir:";
     for (const SubTarget *subTarget : targets)
@@ -170,7 +186,7 @@ void UnixMakefileGenerator::writeSubTargetRules(
             ? latin1("\n\t")
             : latin1("\n\tcd ") + escapeFilePath(outDirectory) + latin1(" && ");
         const ZString makeArguments = latin1(" -e -f ") + escapeFilePath(subTarget->makefile)
-            + latin1(" distdir DISTDIR=$(DISTDIR)") + escapeFilePath(distDirectory);
+            + latin1(" distdir ") + subDistDirAssignment(escapeFilePath(distDirectory));
         // Formed even without a project file: the call may have to create the
         // sub-makefile first.
         const ZString projectPath = escapeFilePath(

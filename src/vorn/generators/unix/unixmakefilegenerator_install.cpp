@@ -4,7 +4,9 @@
 //
 // Commands are joined by "\n\t", one per recipe line of the caller's rule. The
 // uninstall commands travel as values of the set's ".uninstall" variable, with a
-// value holding "\n\t" alone between two commands.
+// value holding "\n\t" alone between two commands. The commands that put a file
+// in place fail the install when they fail; removals, strip and the run-path fix
+// ignore failure.
 #include "generators/unix/unixmakefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
@@ -17,10 +19,11 @@
 
 namespace {
 
-// The shell expression of the directory that holds the path.
+// The shell expression of the directory that holds the path (a command word).
+// In backquotes the shell would drop the backslash of an escaped "$".
 ZString directoryOf(const ZString &path)
 {
-    return latin1("\"`dirname ") + path + latin1("`\"");
+    return latin1("\"$$(dirname ") + path + latin1(")\"");
 }
 
 } // namespace
@@ -37,7 +40,6 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     const bool library = templateName == "lib";
     const bool staticLibrary = library && configActive("staticlib");
     const ZString &separator = Option::dirSeparator;
-    const ZString root = installRoot();
     const ProKey uninstallKey = key(installSet, Var::Member::uninstall);
 
     ZString text;
@@ -52,7 +54,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             uninstall.append(ProString("\n\t"));
         uninstall.append(ProString(command));
     };
-    // Where a file of the destination directory goes, below the install root.
+    // The destination directory, below the install root.
     const ZString destinationDir = [&] {
         ZString dir = fixifyPath(
             project->first(key(installSet, Var::Member::path)).toZString(), FixifyAbsolute, true);
@@ -60,9 +62,12 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             dir += separator;
         return dir;
     }();
+    // Where a file of the destination directory goes, below the root, and that
+    // path with the root as one command word.
     const auto installed = [&](const ZString &file) {
-        return installRootPath(root, fixifyPath(destinationDir + file, FixifyAbsolute, true));
+        return fixifyPath(destinationDir + file, FixifyAbsolute, true);
     };
+    const auto rooted = [&](const ZString &path) { return rootedCommandWord(path); };
     const auto fixed
         = [](const ZString &path) { return Option::fixPathString(path, cleanTargetForm); };
 
@@ -94,16 +99,15 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     const ProStringList extraFiles = project->valuesRef(key(installSet, Var::Member::targets));
     for (const ProString &value : extraFiles) {
         const ZString file = value.toZString();
-        const ZString destination
-            = escapeFilePath(installRootPath(root, destinationDir + file.section(ZChar('/'), -1)));
+        const ZString destination = rooted(destinationDir + file.section(ZChar('/'), -1));
         separate();
-        text += latin1("-$(ZINSTALL) ") + escapeFilePath(fixed(file)) + ZChar(' ') + destination;
+        text += latin1("$(ZINSTALL) ") + escapeFilePath(fixed(file)) + ZChar(' ') + destination;
         addUninstall(latin1("-$(DEL_FILE) ") + destination);
     }
 
     ZString source = outputDir.isEmpty() ? target : fixed(outputDir + target);
     const ZString plainDestination = installed(target);
-    const ZString escapedPlainDestination = escapeFilePath(plainDestination);
+    const ZString escapedPlainDestination = rooted(plainDestination);
     ZString destination = plainDestination;
 
     if (bundle != NoBundle) {
@@ -128,19 +132,19 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
         }
     }
     source = escapeFilePath(source);
-    destination = escapeFilePath(destination);
+    destination = rooted(destination);
 
     ZString copy;
     if (bundle == SolidBundle) {
-        copy = latin1("-$(ZINSTALL) ") + source + ZChar(' ') + escapedPlainDestination;
+        copy = latin1("$(ZINSTALL) ") + source + ZChar(' ') + escapedPlainDestination;
     } else if (staticLibrary) {
-        copy = latin1("-$(ZINSTALL) ") + source + ZChar(' ') + destination;
+        copy = latin1("$(ZINSTALL) ") + source + ZChar(' ') + destination;
     } else if (!aux) {
         if (bundle == SlicedBundle) {
             separate();
             text += makeDirCommand(directoryOf(destination), false);
         }
-        copy = latin1("-$(ZINSTALL_PROGRAM) ") + source + ZChar(' ') + destination;
+        copy = latin1("$(ZINSTALL_PROGRAM) ") + source + ZChar(' ') + destination;
     }
 
     const bool fixRunPath = library && !configActive("staticlib")
@@ -153,8 +157,8 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
                 + destination + ZChar(' ') + destination;
         } else if (!project->isEmpty(key(Var::VORN_LFLAGS_RPATH))) {
             // Linked again with the run path of the destination directory.
-            text += latin1("-$(LINK) $(LFLAGS) ") + variableLine(key(Var::VORN_LFLAGS_RPATH))
-                + destinationDir + latin1(" -o ") + destination
+            text += latin1("$(LINK) $(LFLAGS) ") + variableLine(key(Var::VORN_LFLAGS_RPATH))
+                + escapeFilePath(destinationDir) + latin1(" -o ") + destination
                 + latin1(" $(OBJECTS) $(LIBS) $(OBJCOMP)");
         } else {
             text += copy;
@@ -197,10 +201,10 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
         const ProStringList bundled = project->valuesRef(key(Var::VORN_BUNDLED_FILES));
         for (const ProString &value : bundled) {
             const ZString file = value.toZString();
-            const ZString installedFile = escapeFilePath(installed(file.mid(outputDirLength)));
+            const ZString installedFile = rooted(installed(file.mid(outputDirLength)));
             separate();
             text += makeDirCommand(directoryOf(installedFile), false) + latin1("\n\t")
-                + latin1("-$(DEL_FILE) ") + installedFile + latin1("\n\t") + latin1("-$(ZINSTALL) ")
+                + latin1("-$(DEL_FILE) ") + installedFile + latin1("\n\t") + latin1("$(ZINSTALL) ")
                 + escapeFilePath(file) + ZChar(' ') + installedFile;
             addUninstall(latin1("-$(DEL_FILE) ") + installedFile);
         }
@@ -212,8 +216,8 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             const int lastSeparator = name.lastIndexOf(separator);
             if (lastSeparator != -1)
                 name = name.mid(lastSeparator + separator.size());
-            const ZString installedLink = escapeFilePath(installed(name));
-            text += latin1("\n\t-$(SYMLINK) $(TARGET) ") + installedLink;
+            const ZString installedLink = rooted(installed(name));
+            text += latin1("\n\t$(SYMLINK) $(TARGET) ") + installedLink;
             addUninstall(latin1("-$(DEL_FILE) ") + installedLink);
         }
     }
@@ -252,11 +256,13 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             if (name.isEmpty())
                 continue;
             const ZString metaDestination = installed(name);
-            addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(metaDestination));
+            addUninstall(latin1("-$(DEL_FILE) ") + rooted(metaDestination));
             const ZString metaDir = cachedFileInfo(metaDestination).path();
             if (!metaDir.isEmpty()) {
                 separate();
-                text += makeDirCommand(metaDir, true);
+                text += makeDirCommand(
+                    rooted(Option::fixPathString(metaDir, Option::FixPathToTargetSeparators)),
+                    false);
             }
             separate();
             text += installMetaFileCommand(ProKey(meta.replaceRules), metaSource, metaDestination);

@@ -144,7 +144,10 @@ ZStringList &MingwMakefileGenerator::sourceDependencies(const ZString &file)
 
 ZString MingwMakefileGenerator::installRoot() const
 {
-    return latin1("$(INSTALL_ROOT:@msyshack@%=%)");
+    // The "@msyshack@" that keeps MSYS from rewriting a root given as a POSIX path
+    // is dropped. Not by a substitution reference: that works on words, and would
+    // fold a run of blanks into one and drop a trailing one.
+    return latin1("$(subst @msyshack@,,$(INSTALL_ROOT))");
 }
 
 LibraryFlagKind MingwMakefileGenerator::classifyLibFlag(const ProString &flag, ProString *argument)

@@ -29,6 +29,7 @@ public:
     // The base list, plus the precompiled-header output of the source's language;
     // what is added stays in the cached list.
     ZStringList &sourceDependencies(const ZString &file) override;
+    // INSTALL_ROOT without a "@msyshack@" in it.
     ZString installRoot() const override;
     // The generic classification: the Windows "/LIBPATH:", "/L" and "/l" forms
     // are no library options for MinGW.

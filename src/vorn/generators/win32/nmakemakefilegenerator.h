@@ -31,6 +31,7 @@ public:
     ZStringList &sourceDependencies(const ZString &file) override;
     // The Windows commands plus the program database under CONFIG debug_info.
     ZString defaultInstallCommands(const ZString &installSet) override;
+    bool linkerAlwaysWritesImportLibrary() const override { return false; }
     // The compile commands with the precompiled-header options spliced in and
     // "-Gm" taken out.
     ZString variableLine(const ProKey &name) override;

@@ -48,7 +48,6 @@ ZString NmakeMakefileGenerator::defaultInstallCommands(const ZString &installSet
         return commands;
 
     // 2 to 4. The target directory below the install root, and the uninstall list.
-    const ZString root = installRoot();
     const ProKey uninstallKey = key(installSet, Var::Member::uninstall);
     project->valuesRef(uninstallKey);
     ZString targetDir = fixifyPath(
@@ -72,10 +71,11 @@ ZString NmakeMakefileGenerator::defaultInstallCommands(const ZString &installSet
         : project->first(key(Var::DESTDIR)).toZString() + name;
     const ZString normal
         = Option::fixPathString(targetDir + name, Option::FixPathToNormalSeparators);
-    const ZString destination
-        = escapeFilePath(installRootPath(root, fixifyPath(normal, FixifyAbsolute, true)));
+    const ZString destination = rootedCommandWord(fixifyPath(normal, FixifyAbsolute, true));
 
-    // 10, 11. The install command and the command that undoes it.
+    // 10, 11. The install command and the command that undoes it. The linker
+    // writes the database only when it is asked to (/DEBUG), so a failed copy
+    // is ignored.
     commands += latin1("\n\t-$(INSTALL_FILE) ") + escapeFilePath(source) + ZChar(' ') + destination;
     ProStringList &uninstall = project->valuesRef(uninstallKey);
     if (!uninstall.isEmpty())

@@ -161,12 +161,17 @@ ZString Win32MakefileGenerator::escapeFilePath(const ZString &path) const
     if (path.isEmpty())
         return path;
     // Flags pass through here too (fixLibFlag): a leading "-" stays as it is.
-    const ZString result = quotedCommandWord(path, MakeQuoting::WindowsShell, false);
+    const ZString result = quotedCommandWord(path, commandShell(), false);
     if (Option::debugLevel) {
         debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
             result.toLatin1().constData());
     }
     return result;
+}
+
+MakeQuoting::Shell Win32MakefileGenerator::commandShell() const
+{
+    return MakeQuoting::WindowsShell;
 }
 
 ZString Win32MakefileGenerator::manifestFile() const

@@ -7,11 +7,11 @@
 // library directories, the default version resource script and the template's
 // compile and link flags; the writers of the derived classes read the results.
 //
-// The class adds nine virtual operations after those of MakefileGenerator, in
+// The class adds ten virtual operations after those of MakefileGenerator, in
 // this order: writeCleanRules, writeStandardParts, writeIncludePathPart,
 // writeLibsPart, writeObjectsPart, writeImplicitRulesPart, writeBuildRulesPart,
-// writeRcFilePart, manifestFile. The Visual Studio generators add theirs after
-// these, so the order must stay.
+// writeRcFilePart, manifestFile, linkerAlwaysWritesImportLibrary. The Visual Studio generators add
+// theirs after these, so the order must stay.
 #ifndef WIN32MAKEFILEGENERATOR_H
 #define WIN32MAKEFILEGENERATOR_H
 
@@ -33,6 +33,8 @@ public:
     ZString escapeFilePath(const ZString &path) const override;
     // The pkg-config file of a library with create_pc.
     bool writeLibraryMetaFiles() override;
+    // The command interpreter's.
+    MakeQuoting::Shell commandShell() const override;
 
     // --- Install commands of the built target (win32makefilegenerator_install.cpp) ---
     ZString defaultInstallCommands(const ZString &installSet) override;
@@ -63,6 +65,11 @@ public:
     virtual void writeRcFilePart(ZTextStream &t);
     // The manifest the default resource script embeds; empty for none.
     virtual ZString manifestFile() const;
+    // Whether linking a DLL always writes its import library (the MinGW linker
+    // does; the Visual C++ linker writes none for a DLL that exports nothing),
+    // so that a failed copy of it fails the install
+    // (win32makefilegenerator_install.cpp).
+    virtual bool linkerAlwaysWritesImportLibrary() const;
 
     // --- Variable processing (win32makefilegenerator.cpp) ---
     // Run once by a derived generator's init, after it set VORN_APP_FLAG or

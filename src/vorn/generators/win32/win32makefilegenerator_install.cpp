@@ -1,5 +1,10 @@
 // The install and uninstall commands of the built target of a Windows makefile:
 // a library's prl and pkg-config files and import library, and the built file.
+// Each destination is one command word with the install root inside it, and
+// names each file itself where the make variable holds a quoted name (a quoted
+// word cannot take another quote around it). The copies fail the install when
+// they fail; that of the import library only where the linker always writes
+// one (linkerAlwaysWritesImportLibrary).
 #include "generators/win32/win32makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
@@ -20,6 +25,11 @@ void appendCommand(ZString &commands, const ZString &command)
 
 } // namespace
 
+bool Win32MakefileGenerator::linkerAlwaysWritesImportLibrary() const
+{
+    return true;
+}
+
 ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet)
 {
     const ProString templateName = project->first(key(Var::TEMPLATE));
@@ -31,7 +41,6 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
     if (templateName == "subdirs" || templateName == "aux")
         return ZString();
 
-    const ZString root = installRoot();
     ZString targetDir = fixifyPath(
         project->first(key(installSet, Var::Member::path)).toZString(), FixifyAbsolute, true);
     if (!targetDir.endsWith(Option::dirSeparator))
@@ -46,14 +55,17 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
         uninstall.append(ProString(command));
     };
 
-    // The destination of a file in the target directory, absolute and cleaned.
-    // The directory is in the target's separators already: seen with "/", so
-    // that a backslash path is not taken for a relative one on this machine.
-    const auto destinationOf = [&](const ZString &file) {
+    // The destination of a file in the target directory, absolute and cleaned,
+    // below the root. The directory is in the target's separators already: seen
+    // with "/", so that a backslash path is not taken for a relative one on this
+    // machine.
+    const auto installedPath = [&](const ZString &file) {
         const ZString path
             = Option::fixPathString(targetDir + file, Option::FixPathToNormalSeparators);
-        return escapeFilePath(installRootPath(root, fixifyPath(path, FixifyAbsolute, true)));
+        return fixifyPath(path, FixifyAbsolute, true);
     };
+    const auto destinationOf
+        = [&](const ZString &file) { return rootedCommandWord(installedPath(file)); };
 
     ZString commands;
     if (!dllTarget && templateName == "lib") {
@@ -66,29 +78,29 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
             const int separator = name.lastIndexOf(Option::dirSeparator);
             if (separator != -1)
                 name = name.mid(separator + Option::dirSeparator.size());
-            const ZString destination = installRootPath(root, targetDir + name);
+            const ZString installed = targetDir + name;
             appendCommand(commands,
-                installMetaFileCommand(key(Var::VORN_PRL_INSTALL_REPLACE), prl, destination));
-            addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(destination));
+                installMetaFileCommand(key(Var::VORN_PRL_INSTALL_REPLACE), prl, installed));
+            addUninstall(latin1("-$(DEL_FILE) ") + rootedCommandWord(installed));
         }
         const ZString pkgConfigFile
             = project->first(key(Var::VORN_INTERNAL_PKGCONFIG_FILE)).toZString();
         if (!pkgConfigFile.isEmpty()) {
             const ZString name = pkgConfigFilePath(false);
             if (!name.isEmpty()) {
-                const ZString destination = installRootPath(root, targetDir + name);
+                const ZString installed = targetDir + name;
                 // The directory part of a path in the target's separators: seen
                 // with "/", or a backslash path would have none on this machine.
                 const ZString normal
-                    = Option::fixPathString(destination, Option::FixPathToNormalSeparators);
+                    = Option::fixPathString(installed, Option::FixPathToNormalSeparators);
                 const ZString dir
                     = Option::fixPathString(cachedFileInfo(normal).path(), cleanTargetForm);
                 if (!dir.isEmpty())
-                    appendCommand(commands, makeDirCommand(dir, true));
+                    appendCommand(commands, makeDirCommand(rootedCommandWord(dir), false));
                 appendCommand(commands,
                     installMetaFileCommand(
-                        key(Var::VORN_PKGCONFIG_INSTALL_REPLACE), pkgConfigFile, destination));
-                addUninstall(latin1("-$(DEL_FILE) ") + escapeFilePath(destination));
+                        key(Var::VORN_PKGCONFIG_INSTALL_REPLACE), pkgConfigFile, installed));
+                addUninstall(latin1("-$(DEL_FILE) ") + rootedCommandWord(installed));
             }
         }
         if (configActive("shared") && !configActive("plugin")) {
@@ -99,8 +111,9 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
             // The whole source is escaped, like every other installed file.
             const ZString source = escapeFilePath(sourceDir + libraryTarget);
             const ZString destination = destinationOf(libraryTarget);
-            appendCommand(
-                commands, latin1("-$(INSTALL_FILE) ") + source + ZChar(' ') + destination);
+            appendCommand(commands,
+                latin1(linkerAlwaysWritesImportLibrary() ? "$(INSTALL_FILE) " : "-$(INSTALL_FILE) ")
+                    + source + ZChar(' ') + destination);
             addUninstall(latin1("-$(DEL_FILE) ") + destination);
         }
     }
@@ -108,8 +121,13 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
     if (dllTarget
         || !project->values(key(installSet, Var::Member::CONFIG))
                 .contains(ZLatin1String("no_dll"))) {
-        const ZString destination = destinationOf(latin1("$(TARGET)"));
-        appendCommand(commands, latin1("-$(INSTALL_FILE) $(DESTDIR_TARGET) ") + destination);
+        // $(TARGET) holds the name in the command form: a quoted one is named
+        // here, as the quotes of the destination cannot hold another pair.
+        const ZString targetName = project->first(key(Var::TARGET)).toZString()
+            + project->first(key(Var::TARGET_EXT)).toZString();
+        const ZString destination = destinationOf(
+            escapeFilePath(targetName) == targetName ? latin1("$(TARGET)") : targetName);
+        appendCommand(commands, latin1("$(INSTALL_FILE) $(DESTDIR_TARGET) ") + destination);
         addUninstall(latin1("-$(DEL_FILE) ") + destination);
     }
     return commands;

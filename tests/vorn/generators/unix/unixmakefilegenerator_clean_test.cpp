@@ -1,7 +1,9 @@
 // The housekeeping rules of a Unix makefile ("dist", "distdir", "incrclean",
 // "clean", "distclean") for each kind of target, and the dist rules a subdirs
-// makefile adds after its sub-target rules.
+// makefile adds after its sub-target rules; then make dist run by GNU make and
+// the shell under folder names they read specially.
 #include "../makefilefixture.h"
+#include "../stagedinstall.h"
 
 #include "generators/subtarget.h"
 #include "generators/unix/unixmakefilegenerator.h"
@@ -164,6 +166,96 @@ TEST_F(UnixCleanTest, SubdirsDistWithoutSubTargets)
         << text;
     EXPECT_NE(distdir.find(" p1.pro $(DISTDIR)/\n\n"), std::string::npos) << distdir;
     EXPECT_EQ(text.find("-distdir"), std::string::npos) << text;
+}
+
+// --- make dist under any folder name ---
+
+// Every folder name below except the backslash, which the program takes for a
+// separator in every path.
+const char *const folderNames[] = { "proj x", "proj x ", "proj  two", "a$b", "a`b", "a'b", "a\"b",
+    "a&b", "a;b", "a(b)", "a#b", "-a", "a*b", "a?b", "a[b]", "a{b}", "a!b", "a|b", "a<b>", "a=b",
+    "a:b", "a%b", "caf\xc3\xa9", "a~b" };
+
+// The archive's entries below its top folder, one a line, sorted.
+std::string archived(const std::string &dir, const std::string &archive)
+{
+    std::string output;
+    commandOutput(
+        "cd " + shellQuoted(dir) + " && tar tzf " + shellQuoted(archive) + " | LC_ALL=C sort 2>&1",
+        &output);
+    return output;
+}
+
+// Runs vorn (with the arguments) and make dist on the project in the folder below
+// the sandbox; a neighbour "proj" beside it holds a folder of the archive's name.
+// The archive holds the project's files only, and nothing outside the project's
+// folder changes. The folder of the distribution folder once reached the shell
+// from unquoted backquotes: in "proj x" make dist packed the neighbour and moved
+// it into the project's folder, and blanks, "$" and backquotes failed the rule.
+void checkDist(VornSandbox &sandbox, const std::string &folder,
+    const std::vector<std::string> &arguments, const std::string &archive, const std::string &files)
+{
+    const std::string base = folder.substr(0, folder.rfind('/'));
+    sandbox.write(base + "/proj/" + archive.substr(0, archive.find(".tar")) + "/keep", "kept\n");
+    std::vector<std::string> vornArguments = { "-nocache" };
+    vornArguments.insert(vornArguments.end(), arguments.begin(), arguments.end());
+    const VornRun run = sandbox.run(vornArguments, {}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::set<std::string> before = entriesBelow(sandbox.dir + "/" + base);
+
+    const std::string dir = sandbox.dir + "/" + folder;
+    std::string output;
+    ASSERT_TRUE(runMake(dir, "dist", &output)) << output;
+    EXPECT_EQ(archived(dir, archive), files) << output;
+    std::set<std::string> after = entriesBelow(sandbox.dir + "/" + base);
+    const std::string inside = folder.substr(base.size() + 1) + "/";
+    EXPECT_EQ(after.erase(inside + archive), 1u) << output;
+    EXPECT_EQ(after.erase(inside + ".tmp/"), 1u) << output;
+    EXPECT_EQ(after, before) << output;
+}
+
+TEST(UnixDistTest, ProjectPackedUnderAnyFolderName)
+{
+    for (const char *program : { "make", "tar", "gzip" }) {
+        if (!haveProgram(program))
+            GTEST_SKIP() << program << " is not installed";
+    }
+    VornSandbox sandbox;
+    int index = 0;
+    for (const std::string name : folderNames) {
+        SCOPED_TRACE(name);
+        const std::string folder = "c" + std::to_string(index++) + "/" + name;
+        sandbox.write(folder + "/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(folder + "/p.pro", "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\n");
+        checkDist(sandbox, folder, { "p.pro" }, "hello1.0.0.tar.gz",
+            "hello1.0.0/\nhello1.0.0/main.cpp\nhello1.0.0/p.pro\n");
+    }
+}
+
+// A subdirs project: each sub-project copies its files into its folder of the
+// distribution, which reaches the sub-make as the same command word. Its DISTDIR
+// once reached it split, so that its distdir rule made folders beside the
+// project's and copied nothing.
+TEST(UnixDistTest, SubdirsPackedUnderAnyFolderName)
+{
+    for (const char *program : { "make", "tar", "gzip" }) {
+        if (!haveProgram(program))
+            GTEST_SKIP() << program << " is not installed";
+    }
+    VornSandbox sandbox;
+    int index = 0;
+    for (const std::string name : { "proj x", "proj x ", "a$b", "a`b", "a'b", "a\"b", "a&b", "a(b)",
+             "-a", "a*b", "caf\xc3\xa9" }) {
+        SCOPED_TRACE(name);
+        const std::string folder = "s" + std::to_string(index++) + "/" + name;
+        sandbox.write(folder + "/sub/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(
+            folder + "/sub/sub.pro", "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\n");
+        sandbox.write(folder + "/top.pro", "TEMPLATE = subdirs\nSUBDIRS = sub\n");
+        checkDist(sandbox, folder, { "-r", "top.pro" }, "top1.0.0.tar.gz",
+            "top1.0.0/\ntop1.0.0/sub/\ntop1.0.0/sub/main.cpp\ntop1.0.0/sub/sub.pro\n"
+            "top1.0.0/top.pro\n");
+    }
 }
 
 } // namespace

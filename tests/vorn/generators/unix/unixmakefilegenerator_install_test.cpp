@@ -6,6 +6,7 @@
 #include "../generatortesttools.h"
 #include "../makefilefixture.h"
 #include "../metafiletesttools.h"
+#include "../stagedinstall.h"
 
 #include "generators/unix/unixmakefilegenerator.h"
 
@@ -78,28 +79,29 @@ TEST_F(UnixInstallTest, OnlyTheTargetSetOfABuildingTemplate)
 
 TEST_F(UnixInstallTest, Applications)
 {
-    const std::string destination = "$(INSTALL_ROOT)/usr/bin/$(VORN_TARGET)";
+    const std::string destination = INSTALL_ROOT_WORD "/usr/bin/$(VORN_TARGET)";
     const struct
     {
         std::string extra;
         std::string commands;
     } cases[] = {
         { "",
-            "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination + "\n\t-$(STRIP) " + destination },
+            "$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination + "\n\t-$(STRIP) " + destination },
         { "DESTDIR = bin",
-            "-$(ZINSTALL_PROGRAM) bin/$(VORN_TARGET) " + destination + "\n\t-$(STRIP) "
+            "$(ZINSTALL_PROGRAM) bin/$(VORN_TARGET) " + destination + "\n\t-$(STRIP) "
                 + destination },
         { "VORN_STRIPFLAGS_APP = -s -v\nVORN_STRIPFLAGS_LIB = --lib",
-            "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination + "\n\t-$(STRIP) -s -v "
+            "$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination + "\n\t-$(STRIP) -s -v "
                 + destination },
-        { "CONFIG += debug_info", "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination },
-        { "CONFIG += nostrip", "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination },
-        { "VORN_STRIP =", "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination },
+        { "CONFIG += debug_info", "$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination },
+        { "CONFIG += nostrip", "$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination },
+        { "VORN_STRIP =", "$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination },
         // No link names and no re-link for an application.
         { "VORN_STRIP =\ntarget.CONFIG = fix_rpath\nVORN_LFLAGS_RPATH = -R",
-            "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination },
+            "$(ZINSTALL_PROGRAM) $(VORN_TARGET) " + destination },
         { "VORN_STRIP =\ntarget.path = \"/opt/my apps\"",
-            "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) $(INSTALL_ROOT)/opt/my\\ apps/$(VORN_TARGET)" },
+            "$(ZINSTALL_PROGRAM) $(VORN_TARGET) " INSTALL_ROOT_WORD
+            "/opt/my\\ apps/$(VORN_TARGET)" },
     };
     for (const auto &c : cases) {
         std::string uninstall;
@@ -112,11 +114,11 @@ TEST_F(UnixInstallTest, Applications)
 
 TEST_F(UnixInstallTest, Libraries)
 {
-    const std::string dir = "$(INSTALL_ROOT)/usr/lib/";
-    const std::string copy = "-$(ZINSTALL_PROGRAM) $(TARGET) " + dir + "$(TARGET)";
+    const std::string dir = INSTALL_ROOT_WORD "/usr/lib/";
+    const std::string copy = "$(ZINSTALL_PROGRAM) $(TARGET) " + dir + "$(TARGET)";
     const std::string strip = "\n\t-$(STRIP) " + dir + "$(TARGET)";
-    const std::string links = "\n\t-$(SYMLINK) $(TARGET) " + dir + "$(TARGET0)"
-        + "\n\t-$(SYMLINK) $(TARGET) " + dir + "$(TARGET1)" + "\n\t-$(SYMLINK) $(TARGET) " + dir
+    const std::string links = "\n\t$(SYMLINK) $(TARGET) " + dir + "$(TARGET0)"
+        + "\n\t$(SYMLINK) $(TARGET) " + dir + "$(TARGET1)" + "\n\t$(SYMLINK) $(TARGET) " + dir
         + "$(TARGET2)";
     const std::string removeAll = "-$(DEL_FILE) " + dir + "$(TARGET) \n\t -$(DEL_FILE) " + dir
         + "$(TARGET0) \n\t -$(DEL_FILE) " + dir + "$(TARGET1) \n\t -$(DEL_FILE) " + dir
@@ -131,19 +133,19 @@ TEST_F(UnixInstallTest, Libraries)
         { "", copy + strip + links, removeAll },
         { "VORN_STRIPFLAGS_LIB = --strip-unneeded",
             copy + "\n\t-$(STRIP) --strip-unneeded " + dir + "$(TARGET)" + links, removeAll },
-        { "VORN_HPUX_SHLIB = 1", copy + strip + "\n\t-$(SYMLINK) $(TARGET) " + dir + "$(TARGET0)",
+        { "VORN_HPUX_SHLIB = 1", copy + strip + "\n\t$(SYMLINK) $(TARGET) " + dir + "$(TARGET0)",
             removeTarget + " \n\t -$(DEL_FILE) " + dir + "$(TARGET0)" },
         { "CONFIG += plugin", copy + strip, removeTarget },
         { "CONFIG += unversioned_libname", copy + strip, removeTarget },
         { "CONFIG += win32", copy + strip, removeTarget },
         // A static library is copied as a plain file, indexed and never stripped.
         { "CONFIG += staticlib\nVORN_RANLIB = ranlib",
-            "-$(ZINSTALL) $(TARGET) " + dir + "$(TARGET)\n\t$(RANLIB) " + dir + "$(TARGET)",
+            "$(ZINSTALL) $(TARGET) " + dir + "$(TARGET)\n\t$(RANLIB) " + dir + "$(TARGET)",
             removeTarget },
-        { "CONFIG += staticlib", "-$(ZINSTALL) $(TARGET) " + dir + "$(TARGET)", removeTarget },
+        { "CONFIG += staticlib", "$(ZINSTALL) $(TARGET) " + dir + "$(TARGET)", removeTarget },
         // Run paths: re-linked against the destination, or fixed after the copy.
         { "target.CONFIG = fix_rpath\nVORN_LFLAGS_RPATH = -Wl,-rpath,",
-            "-$(LINK) $(LFLAGS) -Wl,-rpath,/usr/lib/ -o " + dir
+            "$(LINK) $(LFLAGS) -Wl,-rpath,/usr/lib/ -o " + dir
                 + "$(TARGET) $(OBJECTS) $(LIBS) $(OBJCOMP)" + strip + links,
             removeAll },
         { "target.CONFIG = fix_rpath\nVORN_LFLAGS_RPATH = -R\nVORN_FIX_RPATH = chrpath -r",
@@ -151,7 +153,7 @@ TEST_F(UnixInstallTest, Libraries)
             removeAll },
         { "target.CONFIG = fix_rpath", copy + strip + links, removeAll },
         { "target.CONFIG = fix_rpath\nVORN_LFLAGS_RPATH = -R\nCONFIG += staticlib",
-            "-$(ZINSTALL) $(TARGET) " + dir + "$(TARGET)", removeTarget },
+            "$(ZINSTALL) $(TARGET) " + dir + "$(TARGET)", removeTarget },
     };
     for (const auto &c : cases) {
         std::string uninstall;
@@ -166,35 +168,36 @@ TEST_F(UnixInstallTest, ExtraFilesAndAuxProjects)
     EXPECT_EQ(install("TEMPLATE = aux\nTARGET = t\ntarget.path = /usr/share/t\n"
                       "target.targets = doc/a.txt \"my b.txt\"\nVORN_STRIP = strip\n",
                   &uninstall),
-        "-$(ZINSTALL) doc/a.txt $(INSTALL_ROOT)/usr/share/t/a.txt\n\t"
-        "-$(ZINSTALL) my\\ b.txt $(INSTALL_ROOT)/usr/share/t/my\\ b.txt");
+        "$(ZINSTALL) doc/a.txt " INSTALL_ROOT_WORD "/usr/share/t/a.txt\n\t"
+        "$(ZINSTALL) my\\ b.txt " INSTALL_ROOT_WORD "/usr/share/t/my\\ b.txt");
     // Nothing follows the last separator: aux has no target of its own.
     EXPECT_EQ(uninstall,
-        "-$(DEL_FILE) $(INSTALL_ROOT)/usr/share/t/a.txt \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)/usr/share/t/my\\ b.txt \n\t");
+        "-$(DEL_FILE) " INSTALL_ROOT_WORD "/usr/share/t/a.txt \n\t "
+        "-$(DEL_FILE) " INSTALL_ROOT_WORD "/usr/share/t/my\\ b.txt \n\t");
 
     EXPECT_EQ(install("TEMPLATE = aux\nTARGET = t\ntarget.path = /usr/share/t\n", &uninstall), "");
     EXPECT_EQ(uninstall, "");
 
     // Extra files come first, then the target.
     EXPECT_EQ(install(std::string(app) + "VORN_STRIP =\ntarget.targets = extra\n", &uninstall),
-        "-$(ZINSTALL) extra $(INSTALL_ROOT)/usr/bin/extra\n\t"
-        "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) $(INSTALL_ROOT)/usr/bin/$(VORN_TARGET)");
+        "$(ZINSTALL) extra " INSTALL_ROOT_WORD "/usr/bin/extra\n\t"
+        "$(ZINSTALL_PROGRAM) $(VORN_TARGET) " INSTALL_ROOT_WORD "/usr/bin/$(VORN_TARGET)");
     EXPECT_EQ(uninstall,
-        "-$(DEL_FILE) $(INSTALL_ROOT)/usr/bin/extra \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)/usr/bin/$(VORN_TARGET)");
+        "-$(DEL_FILE) " INSTALL_ROOT_WORD "/usr/bin/extra \n\t "
+        "-$(DEL_FILE) " INSTALL_ROOT_WORD "/usr/bin/$(VORN_TARGET)");
 }
 
 TEST_F(UnixInstallTest, UninstallValuesAreAppended)
 {
     std::string uninstall;
     install(std::string(app) + "target.uninstall = -rm -f mine\n", &uninstall);
-    EXPECT_EQ(uninstall, "-rm -f mine \n\t -$(DEL_FILE) $(INSTALL_ROOT)/usr/bin/$(VORN_TARGET)");
+    EXPECT_EQ(
+        uninstall, "-rm -f mine \n\t -$(DEL_FILE) " INSTALL_ROOT_WORD "/usr/bin/$(VORN_TARGET)");
     // A second call appends the commands again.
     last->defaultInstallCommands(fromStd("target"));
     EXPECT_EQ(var(last, "target.uninstall"),
-        "-rm -f mine \n\t -$(DEL_FILE) $(INSTALL_ROOT)/usr/bin/$(VORN_TARGET) \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)/usr/bin/$(VORN_TARGET)");
+        "-rm -f mine \n\t -$(DEL_FILE) " INSTALL_ROOT_WORD "/usr/bin/$(VORN_TARGET) \n\t "
+        "-$(DEL_FILE) " INSTALL_ROOT_WORD "/usr/bin/$(VORN_TARGET)");
 }
 
 TEST_F(UnixInstallTest, Bundles)
@@ -204,10 +207,10 @@ TEST_F(UnixInstallTest, Bundles)
     EXPECT_EQ(install("TEMPLATE = app\nTARGET = app\nCONFIG = mac app_bundle\n"
                       "target.path = /Applications\nVORN_STRIP = strip\n",
                   &uninstall),
-        "$(DEL_FILE) -r $(INSTALL_ROOT)/Applications/app.app\n\t\n\t"
-        "-$(ZINSTALL) app.app $(INSTALL_ROOT)/Applications/app.app\n\t"
-        "-$(STRIP) $(INSTALL_ROOT)/Applications/app.app/Contents/MacOS/$(VORN_TARGET)");
-    EXPECT_EQ(uninstall, "-$(DEL_FILE) -r $(INSTALL_ROOT)/Applications/app.app");
+        "$(DEL_FILE) -r " INSTALL_ROOT_WORD "/Applications/app.app\n\t\n\t"
+        "$(ZINSTALL) app.app " INSTALL_ROOT_WORD "/Applications/app.app\n\t"
+        "-$(STRIP) " INSTALL_ROOT_WORD "/Applications/app.app/Contents/MacOS/$(VORN_TARGET)");
+    EXPECT_EQ(uninstall, "-$(DEL_FILE) -r " INSTALL_ROOT_WORD "/Applications/app.app");
 
     // A sliced framework installs its library and each file copied into it.
     const std::string framework
@@ -215,20 +218,20 @@ TEST_F(UnixInstallTest, Bundles)
           "sliced_bundle\nVORN_FRAMEWORK_VERSION = A\nDESTDIR = out/\n"
           "VORN_BUNDLED_FILES = out/Kit.framework/Versions/A/Headers/kit.h\n"
           "target.path = /Library/Frameworks\n";
-    const std::string root = "$(INSTALL_ROOT)/Library/Frameworks/Kit.framework";
+    const std::string root = INSTALL_ROOT_WORD "/Library/Frameworks/Kit.framework";
     const std::string library = root + "/Versions/A/$(TARGET)";
     const std::string header = root + "/Versions/A/Headers/kit.h";
     EXPECT_EQ(install(framework, &uninstall),
-        "@test -d \"`dirname " + library + "`\" || mkdir -p \"`dirname " + library + "`\"\n\t"
-            + "-$(ZINSTALL_PROGRAM) out/Kit.framework/Versions/A/$(TARGET) " + library + "\n\t"
-            + "@test -d \"`dirname " + header + "`\" || mkdir -p \"`dirname " + header + "`\"\n\t"
-            + "-$(DEL_FILE) " + header + "\n\t"
-            + "-$(ZINSTALL) out/Kit.framework/Versions/A/Headers/kit.h " + header);
+        "@test -d \"$$(dirname " + library + ")\" || mkdir -p \"$$(dirname " + library + ")\"\n\t"
+            + "$(ZINSTALL_PROGRAM) out/Kit.framework/Versions/A/$(TARGET) " + library + "\n\t"
+            + "@test -d \"$$(dirname " + header + ")\" || mkdir -p \"$$(dirname " + header
+            + ")\"\n\t" + "-$(DEL_FILE) " + header + "\n\t"
+            + "$(ZINSTALL) out/Kit.framework/Versions/A/Headers/kit.h " + header);
     EXPECT_EQ(uninstall, "-$(DEL_FILE) " + library + " \n\t -$(DEL_FILE) " + header);
 
     EXPECT_EQ(install(framework + "CONFIG += shallow_bundle\nVORN_BUNDLED_FILES =\n", &uninstall),
-        "@test -d \"`dirname " + root + "/$(TARGET)`\" || mkdir -p \"`dirname " + root
-            + "/$(TARGET)`\"\n\t-$(ZINSTALL_PROGRAM) out/Kit.framework/$(TARGET) " + root
+        "@test -d \"$$(dirname " + root + "/$(TARGET))\" || mkdir -p \"$$(dirname " + root
+            + "/$(TARGET))\"\n\t$(ZINSTALL_PROGRAM) out/Kit.framework/$(TARGET) " + root
             + "/$(TARGET)");
 }
 
@@ -240,16 +243,16 @@ TEST_F(UnixInstallTest, MetaFilesOfALibrary)
     const std::string prlWritten = "VORN_INTERNAL_PRL_FILE = lib/libkit.prl\n";
     const std::string libtoolWritten = "VORN_INTERNAL_LIBTOOL_FILE = lib/libkit.la\n";
     const std::string pkgConfigWritten = "VORN_INTERNAL_PKGCONFIG_FILE = lib/kit.pc\n";
-    const std::string dir = "$(INSTALL_ROOT)/usr/lib";
-    const std::string target = "-$(ZINSTALL_PROGRAM) lib/$(TARGET) " + dir + "/$(TARGET)\n\t"
-        + "-$(SYMLINK) $(TARGET) " + dir + "/$(TARGET0)\n\t-$(SYMLINK) $(TARGET) " + dir
-        + "/$(TARGET1)\n\t-$(SYMLINK) $(TARGET) " + dir + "/$(TARGET2)";
+    const std::string dir = INSTALL_ROOT_WORD "/usr/lib";
+    const std::string target = "$(ZINSTALL_PROGRAM) lib/$(TARGET) " + dir + "/$(TARGET)\n\t"
+        + "$(SYMLINK) $(TARGET) " + dir + "/$(TARGET0)\n\t$(SYMLINK) $(TARGET) " + dir
+        + "/$(TARGET1)\n\t$(SYMLINK) $(TARGET) " + dir + "/$(TARGET2)";
     const std::string removeTarget = "-$(DEL_FILE) " + dir + "/$(TARGET) \n\t -$(DEL_FILE) " + dir
         + "/$(TARGET0) \n\t -$(DEL_FILE) " + dir + "/$(TARGET1) \n\t -$(DEL_FILE) " + dir
         + "/$(TARGET2)";
     const std::string makeDir = "\n\t@test -d " + dir + " || mkdir -p " + dir + "\n\t";
     const auto copy = [&](const std::string &name) {
-        return makeDir + "-$(INSTALL_FILE) lib/" + name + " " + dir + "/" + name;
+        return makeDir + "$(INSTALL_FILE) lib/" + name + " " + dir + "/" + name;
     };
     const struct
     {
@@ -279,16 +282,16 @@ TEST_F(UnixInstallTest, MetaFilesOfALibrary)
     // Meta files belong to libraries only.
     EXPECT_EQ(install("TEMPLATE = app\nTARGET = a\ntarget.path = /bin\nCONFIG += create_prl "
                       "create_libtool create_pc\nVORN_INTERNAL_PRL_FILE = a.prl\n"),
-        "-$(ZINSTALL_PROGRAM) $(VORN_TARGET) $(INSTALL_ROOT)/bin/$(VORN_TARGET)");
+        "$(ZINSTALL_PROGRAM) $(VORN_TARGET) " INSTALL_ROOT_WORD "/bin/$(VORN_TARGET)");
 
     // The replacement rules of the kind rewrite the installed file.
     const std::string rewritten = install(library + prlWritten + pkgConfigWritten
         + "CONFIG += create_prl create_pc\nVORN_PRL_INSTALL_REPLACE = build\n"
           "build.match = /src/kit\nbuild.replace = /usr\n");
-    EXPECT_NE(rewritten.find("\n\t-$(SED) -e "), std::string::npos) << rewritten;
+    EXPECT_NE(rewritten.find("\n\t$(SED) -e "), std::string::npos) << rewritten;
     EXPECT_NE(rewritten.find(" lib/libkit.prl > " + dir + "/libkit.prl"), std::string::npos)
         << rewritten;
-    EXPECT_NE(rewritten.find("-$(INSTALL_FILE) lib/kit.pc " + dir + "/kit.pc"), std::string::npos)
+    EXPECT_NE(rewritten.find("$(INSTALL_FILE) lib/kit.pc " + dir + "/kit.pc"), std::string::npos)
         << rewritten;
 }
 
@@ -354,3 +357,78 @@ TEST_F(UnixInstallMakeTest, SharedLibraryStagedAndRemoved)
 }
 
 } // namespace
+
+// --- Installs through the program's makefile ---
+
+// Target names, destinations and install roots that a shell splits or runs, through
+// the program, GNU make and the shell: each reaches the commands as one word, so
+// that make install stages the two files below the root and make uninstall
+// removes them, and nothing outside the stage is made or removed (a root with a
+// blank once made "my" and "stage/..." beside the project and removed the file
+// "my"; one with a trailing blank removed "stage" and the unstaged copy in the
+// destination; the quotes, backquotes, ";" and "&" of a root ran commands).
+TEST(UnixStagedInstallTest, NamesAndRootsAreOneWord)
+{
+    if (!haveProgram("make") || !haveProgram("g++"))
+        GTEST_SKIP() << "GNU make or g++ is not installed";
+    VornSandbox sandbox;
+    const StagedInstallCase cases[] = {
+        { "My App", "dest/Program Files/My App", "my stage", "read me.txt", { "my" } },
+        { "hello", "dest/bin", "stage ", "README", { "stage", "dest/bin/hello" } },
+        { "hello", "dest/bin", "two  blanks", "README", { "two blanks" } },
+        { "hello", "dest/bin", "a;touch semicolon;b", "README", {} },
+        { "hello", "dest/bin", "a&touch ampersand&b", "README", {} },
+        { "it's", "dest/it's", "q'uo\"te`touch backquote`", "a'b (c).txt", {} },
+        { "hello", "dest/bin", "", "README", {} },
+    };
+    const StagedInstallBackEnd unix = { {}, "", true };
+    int index = 0;
+    for (const StagedInstallCase &c : cases)
+        checkStagedInstall(sandbox, "p" + std::to_string(index++), c, unix);
+}
+
+// A file that cannot be installed fails make install: a file of a set gone since
+// the makefile was written, a destination taken by a folder. make uninstall
+// still ignores what it cannot remove.
+TEST(UnixStagedInstallTest, FailedInstallFailsMake)
+{
+    if (!haveProgram("make") || !haveProgram("g++"))
+        GTEST_SKIP() << "GNU make or g++ is not installed";
+    VornSandbox sandbox;
+    const std::string stage = sandbox.dir + "/stage";
+    const std::string destination = sandbox.dir + "/dest/bin";
+    const struct
+    {
+        const char *what;
+        std::string obstacle; // a shell command run after the build
+    } cases[] = {
+        { "a set's file removed", "rm README" },
+        { "the target's destination a folder",
+            "mkdir -p " + shellQuoted(stage + destination + "/hello/inside") + " && touch "
+                + shellQuoted(stage + destination + "/hello/inside/file") },
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string project = "f" + std::to_string(index++);
+        const std::string dir = sandbox.dir + "/" + project;
+        sandbox.write(project + "/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(project + "/README", "read me\n");
+        sandbox.write(project + "/p.pro",
+            "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\ntarget.path = \"" + destination
+                + "\"\ndocs.path = \"" + destination
+                + "\"\ndocs.files = README\n"
+                  "INSTALLS += target docs\n");
+        const VornRun run = sandbox.run({ "-nocache", "p.pro" }, {}, project);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string output;
+        ASSERT_TRUE(runMake(dir, "", &output)) << output;
+        ASSERT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && " + c.obstacle, &output))
+            << output;
+        const std::string root = " INSTALL_ROOT=" + shellQuoted(stage);
+        EXPECT_FALSE(runMake(dir, "install" + root, &output)) << output;
+        EXPECT_EQ(output.find("(ignored)"), std::string::npos) << output;
+        EXPECT_TRUE(runMake(dir, "uninstall" + root, &output)) << output;
+        ASSERT_TRUE(commandOutput("rm -rf " + shellQuoted(stage), &output)) << output;
+    }
+}

@@ -253,7 +253,7 @@ TEST_F(MingwSetUpTest, DependencyPathsInstallRootAndManifest)
     };
     for (const auto &c : cases)
         EXPECT_EQ(toStd(generator.escapeDependencyPath(fromStd(c.path))), c.escaped) << c.path;
-    EXPECT_EQ(toStd(generator.installRoot()), "$(INSTALL_ROOT:@msyshack@%=%)");
+    EXPECT_EQ(toStd(generator.installRoot()), "$(subst @msyshack@,,$(INSTALL_ROOT))");
 
     MingwTestGenerator *bound
         = bindMingw("TEMPLATE = app\nTARGET = a\nVORN_MANIFEST = a.manifest b.manifest\n");

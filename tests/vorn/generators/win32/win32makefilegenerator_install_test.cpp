@@ -1,8 +1,12 @@
 // The install commands of the built target of a Windows makefile: which entries
 // and templates get them, an application, a DLL with its meta files and import
 // library in order, a plugin, a static library, "dlltarget" and "no_dll"; the
-// uninstall items; and the commands in the install rules the base writes.
+// uninstall items; and the commands in the install rules the base writes. Then
+// MinGW makefiles built with the mingw-w64 cross tool chain and installed by GNU
+// make and the shell.
 #include "win32fixture.h"
+
+#include "../stagedinstall.h"
 
 using makefilefixture::fromStd;
 using makefilefixture::toStd;
@@ -35,9 +39,9 @@ protected:
     }
 };
 
-const char mkdirPkgconfig[] = "@if not exist $(INSTALL_ROOT)\\usr\\lib\\pkgconfig mkdir "
-                              "$(INSTALL_ROOT)\\usr\\lib\\pkgconfig & if not exist "
-                              "$(INSTALL_ROOT)\\usr\\lib\\pkgconfig exit 1";
+const char mkdirPkgconfig[] = "@if not exist \"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\" mkdir "
+                              "\"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\" & if not exist "
+                              "\"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\" exit 1";
 
 TEST_F(Win32InstallTest, EntriesAndTemplatesWithoutCommands)
 {
@@ -72,20 +76,21 @@ TEST_F(Win32InstallTest, Application)
     Win32TestGenerator *generator
         = bindFull("TEMPLATE = app\nTARGET = app\ntarget.path = /usr/bin\n");
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
-    EXPECT_EQ(uninstall(generator, "target"), "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
+    EXPECT_EQ(
+        uninstall(generator, "target"), "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
 
     // A second call appends its items again, after a separating value.
     install(generator, "target");
     EXPECT_EQ(uninstall(generator, "target"),
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET) \n\t -$(DEL_FILE) "
-        "$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\" \n\t -$(DEL_FILE) "
+        "\"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
 
     // A destination with a blank is quoted; a path ending in the separator gets
     // no second one.
     generator = bindFull("TEMPLATE = app\nTARGET = app\ntarget.path = \"/opt/my app/\"\n");
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\opt\\my app\\$(TARGET)\"");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\opt\\my app\\$(TARGET)\"");
 }
 
 TEST_F(Win32InstallTest, SharedLibraryInOrder)
@@ -101,16 +106,17 @@ TEST_F(Win32InstallTest, SharedLibraryInOrder)
     };
     Win32TestGenerator *generator = bindFull(project, metaFilesWritten);
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) build/foo.prl $(INSTALL_ROOT)\\usr\\lib\\foo.prl\n\t"
+        "$(INSTALL_FILE) build/foo.prl \"$(INSTALL_ROOT)\\usr\\lib\\foo.prl\"\n\t"
             + std::string(mkdirPkgconfig)
-            + "\n\t-$(INSTALL_FILE) pkgconfig\\foo.pc $(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc"
-              "\n\t-$(INSTALL_FILE) $(DESTDIR)foo.lib $(INSTALL_ROOT)\\usr\\lib\\foo.lib"
-              "\n\t-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+            + "\n\t$(INSTALL_FILE) pkgconfig\\foo.pc "
+              "\"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc\""
+              "\n\t$(INSTALL_FILE) $(DESTDIR)foo.lib \"$(INSTALL_ROOT)\\usr\\lib\\foo.lib\""
+              "\n\t$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
     EXPECT_EQ(uninstall(generator, "target"),
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\lib\\foo.prl \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\lib\\foo.lib \n\t "
-        "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\foo.prl\" \n\t "
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc\" \n\t "
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\foo.lib\" \n\t "
+        "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 
     // no_dll leaves the DLL to a dlltarget entry with a directory of its own.
     generator = bindFull(
@@ -119,17 +125,17 @@ TEST_F(Win32InstallTest, SharedLibraryInOrder)
     EXPECT_EQ(commands.find("$(DESTDIR_TARGET)"), std::string::npos) << commands;
     EXPECT_NE(commands.find("$(DESTDIR)foo.lib"), std::string::npos) << commands;
     EXPECT_EQ(install(generator, "dlltarget"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
     EXPECT_EQ(
-        uninstall(generator, "dlltarget"), "-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)");
+        uninstall(generator, "dlltarget"), "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"");
 
     // The import library comes from DESTDIR as the set-up left it; the whole
     // source is quoted when it has a blank.
     generator = bindFull("TEMPLATE = lib\nTARGET = foo\nVERSION = 2\ntarget.path = /usr/lib\n",
         [](VornProject *project) { setValues(project, "DESTDIR", { fromStd("my out/") }); });
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) \"my out\\foo2.lib\" $(INSTALL_ROOT)\\usr\\lib\\foo2.lib"
-        "\n\t-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+        "$(INSTALL_FILE) \"my out\\foo2.lib\" \"$(INSTALL_ROOT)\\usr\\lib\\foo2.lib\""
+        "\n\t$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 }
 
 TEST_F(Win32InstallTest, PluginAndStaticLibrary)
@@ -137,7 +143,7 @@ TEST_F(Win32InstallTest, PluginAndStaticLibrary)
     Win32TestGenerator *generator = bindFull(
         "TEMPLATE = lib\nTARGET = foo\nCONFIG += shared plugin\ntarget.path = /usr/lib\n");
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 
     // Meta files and the archive, no import library; only a meta file that was
     // written is installed (here no prl file), from where it was written.
@@ -149,12 +155,12 @@ TEST_F(Win32InstallTest, PluginAndStaticLibrary)
     });
     EXPECT_EQ(install(generator, "target"),
         std::string(mkdirPkgconfig)
-            + "\n\t-$(INSTALL_FILE) out\\pkgconfig\\foo.pc "
-              "$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc"
-              "\n\t-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+            + "\n\t$(INSTALL_FILE) out\\pkgconfig\\foo.pc "
+              "\"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc\""
+              "\n\t$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
     generator = bindFull(staticLibrary);
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 
     // no_install_prl keeps the prl file back.
     generator
@@ -164,7 +170,7 @@ TEST_F(Win32InstallTest, PluginAndStaticLibrary)
                 setValues(project, "VORN_INTERNAL_PRL_FILE", { fromStd("foo.prl") });
             });
     EXPECT_EQ(install(generator, "target"),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\lib\\$(TARGET)");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 }
 
 TEST_F(Win32InstallTest, CommandsInTheInstallRules)
@@ -174,12 +180,142 @@ TEST_F(Win32InstallTest, CommandsInTheInstallRules)
     const std::string text
         = writeText([&](ZTextStream &t) { generator->writeInstallRules(t, false); });
     EXPECT_NE(
-        text.find("\n\t-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\n"),
+        text.find(
+            "\n\t$(INSTALL_FILE) $(DESTDIR_TARGET) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"\n"),
         std::string::npos)
         << text;
     EXPECT_NE(
-        text.find("\n\t-$(DEL_FILE) $(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\n"), std::string::npos)
+        text.find("\n\t-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\bin\\$(TARGET)\"\n"), std::string::npos)
         << text;
+}
+
+// --- MinGW makefiles installed by GNU make and the shell ---
+
+// The test variant of the win32-g++ spec (the file commands of a POSIX shell)
+// with the mingw-w64 cross compilers.
+const std::string posixSpec = std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix";
+
+bool haveCrossToolChain()
+{
+    return haveProgram("make") && haveProgram("x86_64-w64-mingw32-g++");
+}
+
+const StagedInstallBackEnd mingw
+    = { { "-spec", posixSpec, "VORN_CC=x86_64-w64-mingw32-gcc", "VORN_CXX=x86_64-w64-mingw32-g++",
+            "VORN_LINK=x86_64-w64-mingw32-g++" },
+          ".exe", false };
+
+// A target name and destination with blanks, as Windows programs are named and
+// installed, and install roots that a shell splits or runs: make install puts
+// the program and the set's file below the root and make uninstall removes them,
+// and nothing outside the stage is made or removed. The destination once quoted
+// the quoted $(TARGET) again ("/My App/"My App.exe""): make install copied
+// nothing and make uninstall removed "App.exe" of the build folder; a root with a
+// blank made "my" and "stage/..."; one with a trailing blank removed "stage" and
+// the unstaged copy in the destination; ";" and "&" ran commands.
+TEST(MingwStagedInstallTest, NamesAndRootsAreOneWord)
+{
+    if (!haveCrossToolChain())
+        GTEST_SKIP() << "GNU make or the mingw-w64 tool chain is not installed";
+    VornSandbox sandbox;
+    const StagedInstallCase cases[] = {
+        { "My App", "dest/Program Files/My App", "my stage", "read me.txt",
+            { "my", "p0/App.exe" } },
+        { "hello", "dest/bin", "stage ", "README", { "stage", "dest/bin/hello.exe" } },
+        { "hello", "dest/bin", "two  blanks", "README", { "two blanks" } },
+        { "hello", "dest/bin", "a;touch semicolon;b", "README", {} },
+        { "hello", "dest/bin", "a&touch ampersand&b", "README", {} },
+        { "it's", "dest/it's", "q'uote", "a'b (c).txt", {} },
+        { "hello", "dest/bin", "", "README", {} },
+    };
+    int index = 0;
+    for (const StagedInstallCase &c : cases)
+        checkStagedInstall(sandbox, "p" + std::to_string(index++), c, mingw);
+}
+
+// A DLL with a name and a destination holding blanks installs its meta files,
+// its import library and itself, each as one word, and uninstall removes them.
+TEST(MingwStagedInstallTest, LibraryWithMetaFiles)
+{
+    if (!haveCrossToolChain())
+        GTEST_SKIP() << "GNU make or the mingw-w64 tool chain is not installed";
+    VornSandbox sandbox;
+    const std::string destination = sandbox.dir + "/dest/My Lib";
+    sandbox.write("lib/my lib.cpp", "__declspec(dllexport) int f() { return 1; }\n");
+    sandbox.write("lib/lib.pro",
+        "TEMPLATE = lib\nCONFIG += dll create_prl create_pc\nTARGET = \"My Lib\"\n"
+        "SOURCES = \"my lib.cpp\"\ntarget.path = \""
+            + destination + "\"\nINSTALLS += target\n");
+    std::vector<std::string> arguments = { "-nocache" };
+    arguments.insert(arguments.end(), mingw.vornArguments.begin(), mingw.vornArguments.end());
+    arguments.push_back("lib.pro");
+    const VornRun run = sandbox.run(arguments, {}, "lib");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string dir = sandbox.dir + "/lib";
+    const std::string root = " INSTALL_ROOT=" + shellQuoted(sandbox.dir + "/my stage");
+    std::string output;
+    ASSERT_TRUE(runMake(dir, "", &output)) << output;
+    ASSERT_TRUE(runMake(dir, "install" + root, &output)) << output;
+    std::set<std::string> installed;
+    for (const std::string &entry : entriesBelow(sandbox.dir + "/my stage" + destination)) {
+        if (entry.back() != '/')
+            installed.insert(entry);
+    }
+    EXPECT_EQ(installed,
+        (std::set<std::string> { "My Lib.dll", "My Lib.pc", "My Lib.prl", "libMy Lib.a" }))
+        << output;
+    EXPECT_FALSE(sandbox.exists("my")) << output;
+    ASSERT_TRUE(runMake(dir, "uninstall" + root, &output)) << output;
+    EXPECT_FALSE(sandbox.exists("my stage" + destination)) << output;
+}
+
+// A file that cannot be installed fails make install: a file of a set gone since
+// the makefile was written; the program copied onto a full disk (a link to
+// /dev/full in its place). make uninstall still ignores what it cannot remove.
+TEST(MingwStagedInstallTest, FailedInstallFailsMake)
+{
+    if (!haveCrossToolChain())
+        GTEST_SKIP() << "GNU make or the mingw-w64 tool chain is not installed";
+    VornSandbox sandbox;
+    const std::string stage = sandbox.dir + "/stage";
+    const std::string destination = sandbox.dir + "/dest/bin";
+    const struct
+    {
+        const char *what;
+        std::string obstacle; // a shell command run after the build
+    } cases[] = {
+        { "a set's file removed", "rm README" },
+        { "a full disk",
+            "mkdir -p " + shellQuoted(stage + destination) + " && ln -s /dev/full "
+                + shellQuoted(stage + destination + "/hello.exe") },
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string project = "f" + std::to_string(index++);
+        const std::string dir = sandbox.dir + "/" + project;
+        sandbox.write(project + "/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(project + "/README", "read me\n");
+        sandbox.write(project + "/p.pro",
+            "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\ntarget.path = \"" + destination
+                + "\"\ndocs.path = \"" + destination
+                + "\"\ndocs.files = README\n"
+                  "INSTALLS += docs target\n");
+        std::vector<std::string> arguments = { "-nocache" };
+        arguments.insert(arguments.end(), mingw.vornArguments.begin(), mingw.vornArguments.end());
+        arguments.push_back("p.pro");
+        const VornRun run = sandbox.run(arguments, {}, project);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string output;
+        ASSERT_TRUE(runMake(dir, "", &output)) << output;
+        ASSERT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && " + c.obstacle, &output))
+            << output;
+        const std::string root = " INSTALL_ROOT=" + shellQuoted(stage);
+        EXPECT_FALSE(runMake(dir, "install" + root, &output)) << output;
+        EXPECT_EQ(output.find("(ignored)"), std::string::npos) << output;
+        EXPECT_TRUE(runMake(dir, "uninstall" + root, &output)) << output;
+        ASSERT_TRUE(commandOutput("rm -rf " + shellQuoted(stage), &output)) << output;
+    }
 }
 
 } // namespace

@@ -215,7 +215,7 @@ TEST_F(Win32ProcessingTest, DriveLetterPathsAreAbsoluteOnWindowsTargets)
     EXPECT_EQ(absolute.compare(0, 1, "\\"), 0) << absolute;
     // The install root goes after the drive letter.
     EXPECT_EQ(toStd(generator->defaultInstallCommands(fromStd("target"))),
-        "-$(INSTALL_FILE) $(DESTDIR_TARGET) \"C:$(INSTALL_ROOT)\\Program Files\\app\\$(TARGET)\"");
+        "$(INSTALL_FILE) $(DESTDIR_TARGET) \"C:$(INSTALL_ROOT)\\Program Files\\app\\$(TARGET)\"");
 }
 
 } // namespace

@@ -138,14 +138,14 @@ util.obj: util.c
 ####### Install
 
 install_target: first FORCE
-	@if not exist $(INSTALL_ROOT)\usr\bin mkdir $(INSTALL_ROOT)\usr\bin & if not exist $(INSTALL_ROOT)\usr\bin exit 1
-	-$(INSTALL_FILE) $(DESTDIR_TARGET) $(INSTALL_ROOT)\usr\bin\$(TARGET)
-	-$(INSTALL_FILE) $(DESTDIR)app.pdb $(INSTALL_ROOT)\usr\bin\app.pdb
+	@if not exist "$(INSTALL_ROOT)\usr\bin" mkdir "$(INSTALL_ROOT)\usr\bin" & if not exist "$(INSTALL_ROOT)\usr\bin" exit 1
+	$(INSTALL_FILE) $(DESTDIR_TARGET) "$(INSTALL_ROOT)\usr\bin\$(TARGET)"
+	-$(INSTALL_FILE) $(DESTDIR)app.pdb "$(INSTALL_ROOT)\usr\bin\app.pdb"
 
 uninstall_target: FORCE
-	-$(DEL_FILE) $(INSTALL_ROOT)\usr\bin\$(TARGET) 
-	 -$(DEL_FILE) $(INSTALL_ROOT)\usr\bin\app.pdb
-	-$(DEL_DIR) $(INSTALL_ROOT)\usr\bin 
+	-$(DEL_FILE) "$(INSTALL_ROOT)\usr\bin\$(TARGET)" 
+	 -$(DEL_FILE) "$(INSTALL_ROOT)\usr\bin\app.pdb"
+	-$(DEL_DIR) "$(INSTALL_ROOT)\usr\bin" 
 
 
 install: install_target  FORCE

@@ -22,12 +22,12 @@ obj/gen.o: gen.cpp
 ####### Install
 
 install_docs: first FORCE
-	@test -d $(INSTALL_ROOT)/usr/share/doc/hello || mkdir -p $(INSTALL_ROOT)/usr/share/doc/hello
-	-$(ZINSTALL) @TMP@/main.h $(INSTALL_ROOT)/usr/share/doc/hello/main.h
+	@test -d '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello || mkdir -p '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello
+	$(ZINSTALL) @TMP@/main.h '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello/main.h
 
 uninstall_docs: FORCE
-	-$(DEL_FILE) -r $(INSTALL_ROOT)/usr/share/doc/hello/main.h
-	-$(DEL_DIR) $(INSTALL_ROOT)/usr/share/doc/hello/ 
+	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello/main.h
+	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello/ 
 
 
 install: install_docs  FORCE

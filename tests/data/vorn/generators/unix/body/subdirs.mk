@@ -120,7 +120,7 @@ uninstall: uninstall_subtargets FORCE
 FORCE:
 
 dist: distdir FORCE
-	(cd `dirname $(DISTDIR)` && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) `dirname $(DISTDIR)`/$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)
+	(cd "$$(dirname $(DISTDIR))" && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)
 
 distdir: sub-one-distdir sub-two-distdir FORCE
 	@test -d $(DISTDIR) || mkdir -p $(DISTDIR)
@@ -128,9 +128,9 @@ distdir: sub-one-distdir sub-two-distdir FORCE
 
 sub-one-distdir: FORCE
 	@test -d one/ || mkdir -p one/
-	cd one/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/one/one.pro -nocache ) && $(MAKE) -e -f Makefile distdir DISTDIR=$(DISTDIR)/one
+	cd one/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/one/one.pro -nocache ) && $(MAKE) -e -f Makefile distdir 'DISTDIR=$(subst ','\'',$(subst $$,$$$$,$(DISTDIR)))/one'
 
 sub-two-distdir: FORCE
 	@test -d two/ || mkdir -p two/
-	cd two/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/two/two.pro -nocache ) && $(MAKE) -e -f Makefile distdir DISTDIR=$(DISTDIR)/two
+	cd two/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/two/two.pro -nocache ) && $(MAKE) -e -f Makefile distdir 'DISTDIR=$(subst ','\'',$(subst $$,$$$$,$(DISTDIR)))/two'
 

@@ -1,5 +1,5 @@
 dist: distdir FORCE
-	(cd `dirname $(DISTDIR)` && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) `dirname $(DISTDIR)`/$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)
+	(cd "$$(dirname $(DISTDIR))" && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)
 
 distdir: sub-app-distdir sub-tools-gen-pro-distdir FORCE
 	@test -d $(DISTDIR) || mkdir -p $(DISTDIR)
@@ -7,9 +7,9 @@ distdir: sub-app-distdir sub-tools-gen-pro-distdir FORCE
 
 sub-app-distdir: FORCE
 	@test -d app/ || mkdir -p app/
-	cd app/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/app/app.pro -nocache ) && $(MAKE) -e -f Makefile distdir DISTDIR=$(DISTDIR)/app
+	cd app/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/app/app.pro -nocache ) && $(MAKE) -e -f Makefile distdir 'DISTDIR=$(subst ','\'',$(subst $$,$$$$,$(DISTDIR)))/app'
 
 sub-tools-gen-pro-distdir: FORCE
 	@test -d tools/ || mkdir -p tools/
-	cd tools/ && ( test -e Makefile.gen || $(VORN) -o Makefile.gen @TMP@/tools/gen.pro -nocache ) && $(MAKE) -e -f Makefile.gen distdir DISTDIR=$(DISTDIR)/tools
+	cd tools/ && ( test -e Makefile.gen || $(VORN) -o Makefile.gen @TMP@/tools/gen.pro -nocache ) && $(MAKE) -e -f Makefile.gen distdir 'DISTDIR=$(subst ','\'',$(subst $$,$$$$,$(DISTDIR)))/tools'
 

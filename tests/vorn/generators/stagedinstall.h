@@ -1,0 +1,170 @@
+// A project built, installed into a staging folder and removed again through the
+// makefile the real program writes, for the install tables of the Unix and MinGW
+// makefiles: GNU make and the shell run every rule, and no step may create,
+// change or remove anything outside the build folder and the stage but the
+// installed files, nor touch the bystander files beside them.
+#ifndef STAGEDINSTALL_H
+#define STAGEDINSTALL_H
+
+#include "metafiletesttools.h"
+
+#include "../vornprogram.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+// The entries below a folder by their paths from there, a folder's with "/" after
+// it; links are not followed.
+inline void collectEntries(
+    const std::string &dir, const std::string &prefix, std::set<std::string> *entries)
+{
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return;
+    while (const dirent *entry = readdir(d)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info;
+        if (lstat((dir + "/" + name).c_str(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode)) {
+            entries->insert(prefix + name + "/");
+            collectEntries(dir + "/" + name, prefix + name + "/", entries);
+        } else {
+            entries->insert(prefix + name);
+        }
+    }
+    closedir(d);
+}
+
+inline std::set<std::string> entriesBelow(const std::string &dir)
+{
+    std::set<std::string> entries;
+    collectEntries(dir, "", &entries);
+    return entries;
+}
+
+// One project of an install table: an application named target (the TARGET value,
+// in double quotes in the project) installed into path, and a file document of
+// a "docs" set installed into path/doc, with INSTALL_ROOT set to root (none when
+// empty). Paths are below the sandbox's working folder; each bystander is a file
+// there, written before the run, that must keep its text.
+struct StagedInstallCase
+{
+    std::string target;
+    std::string path;
+    std::string root;
+    std::string document;
+    std::vector<std::string> bystanders;
+};
+
+// How a back end builds: vorn's arguments before the project file, the program's
+// file name after the target's, and whether this machine runs the program.
+struct StagedInstallBackEnd
+{
+    std::vector<std::string> vornArguments;
+    std::string programSuffix;
+    bool runsHere;
+};
+
+// Runs make in the folder with the arguments; its output, errors included, in
+// *output. $(VORN) and the install tool are the program under test.
+inline bool runMake(const std::string &dir, const std::string &arguments, std::string *output)
+{
+    return commandOutput(
+        "cd " + shellQuoted(dir) + " && make" + makeVornVariables() + " " + arguments + " 2>&1",
+        output);
+}
+
+// The case through vorn and make in the folder project (below the sandbox): the
+// program builds (and runs), a second make has nothing to do, make install puts
+// the two files below the root and nothing else outside the build folder and the
+// stage, make uninstall removes them and nothing else, make clean and make
+// distclean leave the bystanders.
+inline void checkStagedInstall(VornSandbox &sandbox, const std::string &project,
+    const StagedInstallCase &c, const StagedInstallBackEnd &backEnd)
+{
+    SCOPED_TRACE(
+        "TARGET \"" + c.target + "\" in \"" + c.path + "\", INSTALL_ROOT \"" + c.root + "\"");
+    const std::string work = sandbox.dir;
+    const std::string destination = work + "/" + c.path;
+    sandbox.write(project + "/main.cpp", "int main() { return 0; }\n");
+    sandbox.write(project + "/" + c.document, "documentation\n");
+    sandbox.write(project + "/p.pro",
+        "TEMPLATE = app\nTARGET = \"" + c.target + "\"\nSOURCES = main.cpp\ntarget.path = \""
+            + destination + "\"\ndocs.path = \"" + destination + "/doc\"\ndocs.files = \""
+            + c.document + "\"\nINSTALLS += target docs\n");
+    for (const std::string &bystander : c.bystanders)
+        sandbox.write(bystander, "bystander\n");
+    const auto bystandersKept = [&](const char *step) {
+        for (const std::string &bystander : c.bystanders) {
+            const std::string text = sandbox.exists(bystander) ? sandbox.read(bystander) : "(gone)";
+            EXPECT_EQ(text, "bystander\n") << step << ": " << bystander;
+        }
+    };
+
+    std::vector<std::string> arguments = { "-nocache" };
+    arguments.insert(arguments.end(), backEnd.vornArguments.begin(), backEnd.vornArguments.end());
+    arguments.push_back("p.pro");
+    const VornRun run = sandbox.run(arguments, {}, project);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::string dir = work + "/" + project;
+    const std::string program = c.target + backEnd.programSuffix;
+    std::string output;
+    ASSERT_TRUE(runMake(dir, "", &output)) << output;
+    const auto runs = [&](const std::string &file) {
+        return !backEnd.runsHere || commandOutput(shellQuoted(file) + " 2>&1", &output);
+    };
+    ASSERT_TRUE(runs(dir + "/" + program)) << output;
+    ASSERT_TRUE(runMake(dir, "", &output)) << output;
+    EXPECT_NE(output.find("Nothing to be done"), std::string::npos) << output;
+    bystandersKept("make");
+
+    // The stage: the root's folder, or without a root the destination's top folder.
+    const std::string stage
+        = c.root.empty() ? c.path.substr(0, c.path.find('/') + 1) : c.root + "/";
+    const auto outsideTheStage = [&] {
+        std::set<std::string> entries = entriesBelow(work);
+        for (auto it = entries.begin(); it != entries.end();)
+            it = it->compare(0, stage.size(), stage) == 0 ? entries.erase(it) : std::next(it);
+        return entries;
+    };
+    const std::string staged = c.root.empty() ? c.path : c.root + destination;
+    const std::string rootArgument
+        = c.root.empty() ? std::string() : " INSTALL_ROOT=" + shellQuoted(work + "/" + c.root);
+    const std::set<std::string> before = outsideTheStage();
+
+    ASSERT_TRUE(runMake(dir, "install" + rootArgument, &output)) << output;
+    EXPECT_EQ(outsideTheStage(), before) << output;
+    std::set<std::string> installedFiles;
+    for (const std::string &entry : entriesBelow(work + "/" + stage)) {
+        if (entry.back() != '/')
+            installedFiles.insert(stage + entry);
+    }
+    EXPECT_EQ(installedFiles,
+        (std::set<std::string> { staged + "/" + program, staged + "/doc/" + c.document }))
+        << output;
+    EXPECT_TRUE(runs(work + "/" + staged + "/" + program)) << output;
+    bystandersKept("make install");
+
+    ASSERT_TRUE(runMake(dir, "uninstall" + rootArgument, &output)) << output;
+    EXPECT_EQ(outsideTheStage(), before) << output;
+    for (const std::string &entry : entriesBelow(work + "/" + stage))
+        EXPECT_EQ(entry.back(), '/') << "left after make uninstall: " << entry << "\n" << output;
+    bystandersKept("make uninstall");
+
+    ASSERT_TRUE(runMake(dir, "clean", &output)) << output;
+    bystandersKept("make clean");
+    ASSERT_TRUE(runMake(dir, "distclean", &output)) << output;
+    bystandersKept("make distclean");
+}
+
+#endif // STAGEDINSTALL_H
