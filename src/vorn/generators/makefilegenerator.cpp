@@ -32,6 +32,10 @@ void MakefileGenerator::bindProject(VornProject *newProject)
         targetMode = TargetOther;
     pathFixer.bind(project, targetMode == TargetWindows);
 
+    // The names vorn found on disk, before any name is written.
+    if (!noIo)
+        noteFoundNames();
+
     init();
 
     const bool linkMetaFiles
@@ -57,6 +61,23 @@ ZString MakefileGenerator::escapeFilePath(const ZString &path) const
 ZString MakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
     return escapeFilePath(path);
+}
+
+ZString MakefileGenerator::escapeTargetPath(const ZString &path) const
+{
+    return escapeDependencyPath(path);
+}
+
+ZString MakefileGenerator::escapePatternPath(const ZString &path) const
+{
+    return escapeFilePath(path);
+}
+
+ZString MakefileGenerator::ruleTargetText(const ZString &reference, const ZString &name) const
+{
+    if (name.indexOf(ZChar('%')) == -1)
+        return reference;
+    return escapeTargetPath(name);
 }
 
 void MakefileGenerator::noteUnwritableName(const ZString &name) const

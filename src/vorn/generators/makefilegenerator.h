@@ -19,6 +19,7 @@
 #define MAKEFILEGENERATOR_H
 
 #include "generators/depfilename.h"
+#include "generators/foundfilenames.h"
 #include "generators/makequoting.h"
 #include "generators/ownedlist.h"
 #include "generators/pathfixer.h"
@@ -128,6 +129,18 @@ public:
     // ProString forms below stay visible.
     virtual ZString escapeFilePath(const ZString &path) const;
     virtual ZString escapeDependencyPath(const ZString &path) const;
+    // The path as a rule's target: escapeDependencyPath, for GNU make with any
+    // "%" escaped (a "%" would make the rule a pattern rule).
+    virtual ZString escapeTargetPath(const ZString &path) const;
+    // A shell pattern as one word of a command (the files of an install set that
+    // matched nothing when vorn ran): escapeFilePath with the wildcards left live.
+    virtual ZString escapePatternPath(const ZString &path) const;
+    // The target side of a GNU make rule for the file that a make variable names:
+    // reference (in its dependency form) as it is, or, when the file's name holds
+    // a "%", the name itself through escapeTargetPath. Make reads a "%" in a
+    // target as a pattern rule's stem, and the variable, which prerequisites read
+    // too, cannot hold the escape.
+    ZString ruleTargetText(const ZString &reference, const ZString &name) const;
     virtual void init();
     // The source's dependencies, computed once and kept for the generator's life;
     // changes through the reference are seen by later calls.
@@ -437,31 +450,41 @@ protected:
     // makefile; the first one fails the output (reportUnwritableName).
     void noteUnwritableName(const ZString &name) const;
     // The text as one word of a command (MakeQuoting::commandWord) or as a rule's
-    // target or prerequisite (MakeQuoting::ruleName); a text the form cannot hold
-    // comes back unchanged and is noted, or the name given as noted in its place
-    // (the original of a name that was rewritten first).
+    // target or prerequisite (MakeQuoting::ruleName), with the make references of
+    // the names vorn found on disk taken as text (foundNames); a text the form
+    // cannot hold comes back unchanged and is noted, or the name given as noted in
+    // its place (the original of a name that was rewritten first).
     // Inline: every file name of a makefile passes here.
-    ZString quotedCommandWord(const ZString &text, MakeQuoting::Shell shell, bool asFile) const
+    ZString quotedCommandWord(
+        const ZString &text, MakeQuoting::Shell shell, MakeQuoting::Word word) const
     {
         bool expressible = true;
-        const ZString word = MakeQuoting::commandWord(text, shell, asFile, &expressible);
+        const ZString quoted
+            = MakeQuoting::commandWord(text, shell, word, &expressible, &foundNames);
         if (!expressible)
             noteUnwritableName(text);
-        return word;
-    }
-    ZString quotedRuleName(const ZString &text, MakeQuoting::Shell shell) const
-    {
-        return quotedRuleName(text, shell, text);
+        return quoted;
     }
     ZString quotedRuleName(
-        const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
+        const ZString &text, MakeQuoting::Shell shell, MakeQuoting::Side side) const
+    {
+        return quotedRuleName(text, shell, side, text);
+    }
+    ZString quotedRuleName(const ZString &text, MakeQuoting::Shell shell, MakeQuoting::Side side,
+        const ZString &noted) const
     {
         bool expressible = true;
-        const ZString name = MakeQuoting::ruleName(text, shell, &expressible);
+        const ZString name = MakeQuoting::ruleName(text, shell, side, &expressible, &foundNames);
         if (!expressible)
             noteUnwritableName(noted);
         return name;
     }
+    // The names of files and folders vorn found on disk, filled while the
+    // generator initialises (noteFoundNames) and as names are written.
+    FoundFileNames foundNames;
+    // Records the found names of the project: its folders and files, and the
+    // file variables' values that exist as written.
+    void noteFoundNames();
     // When a name was noted: the message naming it and the project on standard
     // error, and true.
     bool reportUnwritableName() const;

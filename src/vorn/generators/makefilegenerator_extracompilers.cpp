@@ -494,7 +494,7 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
         }
 
         // 7. The rule: the output, its prerequisites and the command.
-        t << escapeDependencyPath(output) << ": " << stringBlock(escapeDependencyPaths(cleaned))
+        t << escapeTargetPath(output) << ": " << stringBlock(escapeDependencyPaths(cleaned))
           << "\n\t" << command << endl
           << endl;
     }
@@ -530,7 +530,7 @@ void MakefileGenerator::writeCombinedCompilerRule(ZTextStream &t, const ExtraCom
     const ZString command = replaceCompilerPlaceholders(
         compiler.command(), inputs, ZStringList(output), QuotingMakefile);
 
-    t << escapeDependencyPath(Option::fixPathString(output, targetForm)) << ':';
+    t << escapeTargetPath(Option::fixPathString(output, targetForm)) << ':';
     if (!compiler.explicitDependencies()) {
         t << ' ' << stringBlock(escapeDependencyPaths(inputs)) << ' '
           << stringBlock(escapeDependencyPaths(prerequisites));

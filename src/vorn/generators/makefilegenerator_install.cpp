@@ -212,14 +212,16 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                                    | Option::FixPathToNormalSeparators))
                           .entryList(ZStringList(fileName),
                               ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot);
+                // A name that matched nothing reaches the shell as the project
+                // wrote it: the files of an install set are patterns.
                 if (entries.isEmpty() && flags.contains(ProString("no_check_exist"))) {
                     const ZString installed = installDir(false) + fileName;
                     installCommands.append(
                         latin1(flags.contains(ProString("executable")) ? "-$(ZINSTALL_PROGRAM) "
                                                                        : "-$(ZINSTALL) ")
-                        + escapeFilePath(wild) + ZChar(' ') + escapeFilePath(installed));
+                        + escapePatternPath(wild) + ZChar(' ') + escapePatternPath(installed));
                     uninstallCommands.append(removeContents + ZChar(' ')
-                        + escapeFilePath(rooted(located(destinationDir + fileName))));
+                        + escapePatternPath(rooted(located(destinationDir + fileName))));
                 }
                 for (const ZString &entry : entries) {
                     uninstallCommands.append(removeContents + ZChar(' ')

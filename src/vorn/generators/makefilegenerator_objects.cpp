@@ -23,9 +23,12 @@ ProStringList MakefileGenerator::objectsForSources(const ProStringList &sources)
     objects.reserve(sources.size());
     for (const ProString &source : sources) {
         const ZString sourceText = source.toZString();
-        // Only the name is needed: nothing is asked of the system.
+        // Only the name is needed: nothing is asked of the system. The "$(...)" of a
+        // file vorn found is part of its name, not an environment reference.
+        const bool found = sourceText.indexOf(ZChar('$')) != -1
+            && foundNames.holdsOnlyLiteralReferences(sourceText);
         const ZFileInfo info(Option::fixPathString(sourceText,
-            Option::FixPathExpandEnvVars | Option::FixPathClean
+            (found ? 0 : Option::FixPathExpandEnvVars) | Option::FixPathClean
                 | Option::FixPathToNormalSeparators));
         ZString directory = objectsDir;
         if (parallelToSource) {

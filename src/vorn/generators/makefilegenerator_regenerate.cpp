@@ -23,7 +23,7 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
     if (project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)) && !project->isEmpty(prlFileKey)) {
         const ZStringList projectFiles
             = escapeFilePaths(fixifyPaths(Option::projectFiles, FixifyDefault, true));
-        t << escapeDependencyPath(project->first(prlFileKey).toZString()) << ": \n\t"
+        t << escapeTargetPath(project->first(prlFileKey).toZString()) << ": \n\t"
           << "@$(VORN) -prl " << projectFiles.join(ZChar(' ')) << " " << shellQuoteArgs(true)
           << endl;
     }
@@ -31,7 +31,7 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
     const ZString rerun = rerunArguments();
 
     if (!makefile.isEmpty() && !configActive("no_autovorn")) {
-        t << escapeDependencyPath(makefile) << ": "
+        t << escapeTargetPath(makefile) << ": "
           << escapeDependencyPath(fixifyPath(project->projectFile(), FixifyDefault, true)) << " ";
         if (Option::globals->useCacheFiles) {
             const ZString configFiles[] = { project->confPath, project->cachePath };
@@ -48,14 +48,13 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
             t << escapeDependencyPath(spec + Option::dirSeparator + ZLatin1String("vorn.conf"))
               << " ";
         }
-        const ProStringList included
-            = escapeDependencyPaths(project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES)));
-        t << valueBlock(included) << "\n\t" << rerun << endl;
+        const ProStringList includedFiles = project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES));
+        t << valueBlock(escapeDependencyPaths(includedFiles)) << "\n\t" << rerun << endl;
         // Each included file is also a target of its own without commands, so that
         // a file that disappears does not stop make.
-        for (const ProString &file : included) {
+        for (const ProString &file : includedFiles) {
             if (!file.isEmpty())
-                t << file << ":\n";
+                t << escapeTargetPath(file.toZString()) << ":\n";
         }
     }
 

@@ -154,13 +154,22 @@ ZString Win32MakefileGenerator::escapeFilePath(const ZString &path) const
 {
     if (path.isEmpty())
         return path;
-    // Flags pass through here too (fixLibFlag): a leading "-" stays as it is.
-    const ZString result = quotedCommandWord(path, MakeQuoting::WindowsShell, false);
+    const ZString result = quotedCommandWord(path, commandShell(), MakeQuoting::FileWord);
     if (Option::debugLevel) {
         debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
             result.toLatin1().constData());
     }
     return result;
+}
+
+ZString Win32MakefileGenerator::escapePatternPath(const ZString &path) const
+{
+    return quotedCommandWord(path, commandShell(), MakeQuoting::PatternWord);
+}
+
+ZString Win32MakefileGenerator::escapeFlag(const ZString &flag) const
+{
+    return quotedCommandWord(flag, commandShell(), MakeQuoting::FlagWord);
 }
 
 ZString Win32MakefileGenerator::manifestFile() const

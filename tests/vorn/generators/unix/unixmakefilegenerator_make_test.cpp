@@ -498,4 +498,118 @@ TEST_F(UnixMakeTest, SpecialCharactersInFileNamesReachTheCommandsAsOneWord)
     }
 }
 
+// Names that are files reach make and the shell as those files only: wildcards
+// match nothing else, a "%" makes no pattern rule, and a make reference in the
+// name of a file vorn found is text. One project each, through vorn, GNU make,
+// the shell and g++: the program runs, a second make does nothing, and no step
+// (make -n, make, make clean, make distclean) touches a bystander (a file of the
+// name make or the shell would have taken) or runs a command hidden in a name.
+TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
+{
+    const std::string bystander = "// bystander\n#error compiled in place of another file\n";
+    const struct
+    {
+        const char *what;
+        // The directory (below the sandbox) and the project text; no text: the
+        // project is written by -project.
+        const char *dir;
+        const char *project;
+        // The sources besides main.cpp, each defining its function fN (N from 1).
+        std::vector<std::string> sources;
+        // Files that must keep their text, and files that must never appear.
+        std::vector<std::string> bystanders;
+        std::vector<std::string> forbidden;
+        // Objects the build makes and keeps until make clean.
+        std::vector<std::string> objects;
+        const char *program;
+        const char *makeArguments;
+    } cases[] = {
+        { "wildcards in the target", "t", "TARGET = prog\\[1\\]\nSOURCES = main.cpp\n", {},
+            { "prog1" }, {}, {}, "prog[1]", "" },
+        { "wildcards in sources and objects", "s",
+            "TARGET = app\nSOURCES = main.cpp s\\[1\\].cpp a*b.cpp q?.cpp\n",
+            { "s[1].cpp", "a*b.cpp", "q?.cpp" },
+            { "s1.cpp", "s1.o", "aXb.cpp", "aXb.o", "qx.cpp", "qx.o" }, {},
+            { "s[1].o", "a*b.o", "q?.o" }, "app", "" },
+        { "a percent in the target and a source", "p",
+            "TARGET = app%1\nSOURCES = main.cpp f%1.cpp\n", { "f%1.cpp" }, {}, {}, { "f%1.o" },
+            "app%1", "" },
+        // The names with a "$", listed; the bystanders are the files make would
+        // compile in their place.
+        { "make references in listed names", "l",
+            "TARGET = app\nSOURCES = main.cpp $$files(*\\$*.cpp)\n",
+            { "x$(shell touch PWNED).cpp", "n$(touch X).cpp", "a$$b.cpp" },
+            { "x.cpp", "n.cpp", "a.cpp" }, { "PWNED" },
+            { "x$(shell touch PWNED).o", "n$(touch X).o", "a$$b.o" }, "app", "" },
+        { "make references in sources named as they exist", "e",
+            "TARGET = app\nSOURCES = main.cpp \"y$(shell touch PWNED).cpp\"\n",
+            { "y$(shell touch PWNED).cpp" }, { "y.cpp" }, { "PWNED" },
+            { "y$(shell touch PWNED).o" }, "app", "" },
+        // The folder's name becomes the program's ("...)" at the end would read
+        // as an archive member).
+        { "a folder named with a make reference, listed by -project", "w$(shell touch PWNED).d",
+            nullptr, { "z$(shell touch PWNED).cpp" }, {}, { "PWNED" },
+            { "z$(shell touch PWNED).o" }, "w$(shell touch PWNED).d", "" },
+        // Text that names no file keeps its make references.
+        { "a reference in typed text", "r", "TARGET = app$(SUFFIX)\nSOURCES = main.cpp\n", {}, {},
+            {}, { "main.o" }, "app2", "SUFFIX=2" },
+    };
+    // Each case in a function of its own: a failed step ends that case only.
+    for (const auto &c : cases)
+        [&] {
+            SCOPED_TRACE(c.what);
+            const std::string dir = c.dir;
+            std::string declarations;
+            std::string calls;
+            for (size_t i = 0; i < c.sources.size(); ++i) {
+                const std::string function = "f" + std::to_string(i + 1);
+                sandbox.write(dir + "/" + c.sources[i], "int " + function + "() { return 0; }\n");
+                declarations += "int " + function + "();\n";
+                calls += " + " + function + "()";
+            }
+            sandbox.write(
+                dir + "/main.cpp", declarations + "int main() { return 0" + calls + "; }\n");
+            for (const std::string &name : c.bystanders)
+                sandbox.write(dir + "/" + name, bystander);
+            if (c.project) {
+                generate(dir, std::string("TEMPLATE = app\n") + c.project);
+            } else {
+                const VornRun listed = sandbox.run({ "-project", "-nocache" }, {}, dir);
+                ASSERT_EQ(listed.exitCode, 0) << listed.err;
+                const VornRun run = sandbox.run({ "-nocache" }, {}, dir);
+                ASSERT_EQ(run.exitCode, 0) << run.err;
+            }
+            const auto untouched = [&](const char *step, const std::string &output) {
+                for (const std::string &name : c.bystanders)
+                    EXPECT_EQ(sandbox.read(dir + "/" + name), bystander) << step << ": " << name;
+                for (const std::string &name : c.forbidden) {
+                    EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << step << ": " << name << "\n"
+                                                                   << output;
+                }
+            };
+
+            std::string output;
+            make(dir, std::string("-n ") + c.makeArguments, &output);
+            untouched("make -n", output);
+            ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
+            untouched("make", output);
+            for (const std::string &name : c.objects)
+                EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
+            EXPECT_TRUE(shell(dir, "./" + shellQuoted(c.program), &output)) << output;
+            ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
+            EXPECT_TRUE(contains(output, "Nothing to be done")) << output;
+            untouched("second make", output);
+            ASSERT_TRUE(make(dir, std::string("clean ") + c.makeArguments, &output)) << output;
+            untouched("make clean", output);
+            for (const std::string &name : c.objects)
+                EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
+            EXPECT_TRUE(sandbox.exists(dir + "/" + c.program)) << output;
+            ASSERT_TRUE(make(dir, std::string("distclean ") + c.makeArguments, &output)) << output;
+            untouched("make distclean", output);
+            EXPECT_FALSE(sandbox.exists(dir + "/" + c.program)) << output;
+            for (const std::string &name : c.sources)
+                EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name;
+        }();
+}
+
 } // namespace

@@ -105,20 +105,19 @@ TEST_F(MingwBuildTest, Application)
     EXPECT_EQ(output.find("g++"), std::string::npos) << output;
 }
 
-// Names holding characters the command interpreter reads specially, one
-// project each, through GNU make and a compiler stand-in that records its
-// arguments before it runs g++: each name reaches the compiler as one argument,
-// the program links, and a second make has nothing to do. (The makefile is
-// written for cmd.exe; here /bin/sh runs it, which reads these characters inside
-// double quotes as cmd.exe does.) Names make cannot hold fail the run.
+// Names holding characters a shell reads specially, one project each, through
+// GNU make and a compiler stand-in that records its arguments before it runs
+// g++: each name reaches the compiler as one argument, the program links, and a
+// second make has nothing to do. (The spec's separator is "/": the makefile is
+// written for the POSIX shell that runs it.) Names make cannot hold fail the run.
 TEST_F(MingwBuildTest, SpecialCharactersInFileNamesReachTheCompilerAsOneWord)
 {
     sandbox.write("cxx.sh",
         "#!/bin/sh\n{ echo '--'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >>args.log\n"
         "exec g++ \"$@\"\n");
     ASSERT_EQ(inSandbox("chmod +x cxx.sh"), "");
-    const char *const names[]
-        = { "a b.cpp", "a&b.cpp", "a<b>c.cpp", "a(b)c.cpp", "a^b.cpp", "a,b.cpp", "a:b.cpp" };
+    const char *const names[] = { "a b.cpp", "a&b.cpp", "a<b>c.cpp", "a(b)c.cpp", "a^b.cpp",
+        "a,b.cpp", "a:b.cpp", "a#b.cpp" };
     int index = 0;
     for (const std::string name : names) {
         const std::string dir = "n" + std::to_string(index++);
@@ -142,7 +141,7 @@ TEST_F(MingwBuildTest, SpecialCharactersInFileNamesReachTheCompilerAsOneWord)
         EXPECT_NE(output.find("Nothing to be done"), std::string::npos) << name << "\n" << output;
     }
 
-    for (const std::string name : { "a;b.cpp", "a|b.cpp", "a=b.cpp", "a#b.cpp" }) {
+    for (const std::string name : { "a;b.cpp", "a|b.cpp", "a=b.cpp" }) {
         const std::string dir = "u" + std::to_string(index++);
         sandbox.write(dir + "/main.cpp", "int main() { return 0; }\n");
         sandbox.write(dir + "/" + name, "int f() { return 1; }\n");
