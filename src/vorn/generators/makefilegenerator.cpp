@@ -73,6 +73,14 @@ ZString MakefileGenerator::escapePatternPath(const ZString &path) const
     return escapeFilePath(path);
 }
 
+ZString MakefileGenerator::fixedFileName(const ZString &path, uchar flags) const
+{
+    if ((flags & Option::FixPathExpandEnvVars) && path.indexOf(ZChar('$')) != -1
+        && foundNames.holdsOnlyLiteralReferences(path))
+        flags &= ~Option::FixPathExpandEnvVars;
+    return Option::fixPathString(path, flags);
+}
+
 ZString MakefileGenerator::ruleTargetText(const ZString &reference, const ZString &name) const
 {
     if (name.indexOf(ZChar('%')) == -1)

@@ -485,6 +485,10 @@ protected:
     // Records the found names of the project: its folders and files, and the
     // file variables' values that exist as written.
     void noteFoundNames();
+    // Option::fixPathString of a file name, but a name whose make references are
+    // all text of found names (foundNames) keeps them: no environment reference
+    // is expanded in it.
+    ZString fixedFileName(const ZString &path, uchar flags) const;
     // When a name was noted: the message naming it and the project on standard
     // error, and true.
     bool reportUnwritableName() const;

@@ -25,10 +25,8 @@ ProStringList MakefileGenerator::objectsForSources(const ProStringList &sources)
         const ZString sourceText = source.toZString();
         // Only the name is needed: nothing is asked of the system. The "$(...)" of a
         // file vorn found is part of its name, not an environment reference.
-        const bool found = sourceText.indexOf(ZChar('$')) != -1
-            && foundNames.holdsOnlyLiteralReferences(sourceText);
-        const ZFileInfo info(Option::fixPathString(sourceText,
-            (found ? 0 : Option::FixPathExpandEnvVars) | Option::FixPathClean
+        const ZFileInfo info(fixedFileName(sourceText,
+            Option::FixPathExpandEnvVars | Option::FixPathClean
                 | Option::FixPathToNormalSeparators));
         ZString directory = objectsDir;
         if (parallelToSource) {

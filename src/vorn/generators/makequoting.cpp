@@ -35,8 +35,9 @@ constexpr PlainTable makePlainTable()
         table.posix[unit] = plain;
         // Windows paths keep their backslashes and drive colons; the command
         // interpreter gives none of the two a meaning of its own. A "'" is
-        // quoted all the same, as it always was. The wildcards are quoted: a
-        // MinGW program expands the unquoted ones in its arguments.
+        // quoted too, which the interpreter passes on unchanged. The wildcards
+        // are quoted: a MinGW program expands the unquoted ones in its
+        // arguments.
         bool windows = plain;
         switch (unit) {
         case '\\':

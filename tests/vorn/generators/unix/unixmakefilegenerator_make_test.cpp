@@ -555,61 +555,61 @@ TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
             {}, { "main.o" }, "app2", "SUFFIX=2" },
     };
     // Each case in a function of its own: a failed step ends that case only.
-    for (const auto &c : cases)
-        [&] {
-            SCOPED_TRACE(c.what);
-            const std::string dir = c.dir;
-            std::string declarations;
-            std::string calls;
-            for (size_t i = 0; i < c.sources.size(); ++i) {
-                const std::string function = "f" + std::to_string(i + 1);
-                sandbox.write(dir + "/" + c.sources[i], "int " + function + "() { return 0; }\n");
-                declarations += "int " + function + "();\n";
-                calls += " + " + function + "()";
-            }
-            sandbox.write(
-                dir + "/main.cpp", declarations + "int main() { return 0" + calls + "; }\n");
+    const auto check = [&](const auto &c) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = c.dir;
+        std::string declarations;
+        std::string calls;
+        for (size_t i = 0; i < c.sources.size(); ++i) {
+            const std::string function = "f" + std::to_string(i + 1);
+            sandbox.write(dir + "/" + c.sources[i], "int " + function + "() { return 0; }\n");
+            declarations += "int " + function + "();\n";
+            calls += " + " + function + "()";
+        }
+        sandbox.write(dir + "/main.cpp", declarations + "int main() { return 0" + calls + "; }\n");
+        for (const std::string &name : c.bystanders)
+            sandbox.write(dir + "/" + name, bystander);
+        if (c.project) {
+            generate(dir, std::string("TEMPLATE = app\n") + c.project);
+        } else {
+            const VornRun listed = sandbox.run({ "-project", "-nocache" }, {}, dir);
+            ASSERT_EQ(listed.exitCode, 0) << listed.err;
+            const VornRun run = sandbox.run({ "-nocache" }, {}, dir);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
+        const auto untouched = [&](const char *step, const std::string &output) {
             for (const std::string &name : c.bystanders)
-                sandbox.write(dir + "/" + name, bystander);
-            if (c.project) {
-                generate(dir, std::string("TEMPLATE = app\n") + c.project);
-            } else {
-                const VornRun listed = sandbox.run({ "-project", "-nocache" }, {}, dir);
-                ASSERT_EQ(listed.exitCode, 0) << listed.err;
-                const VornRun run = sandbox.run({ "-nocache" }, {}, dir);
-                ASSERT_EQ(run.exitCode, 0) << run.err;
+                EXPECT_EQ(sandbox.read(dir + "/" + name), bystander) << step << ": " << name;
+            for (const std::string &name : c.forbidden) {
+                EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << step << ": " << name << "\n"
+                                                               << output;
             }
-            const auto untouched = [&](const char *step, const std::string &output) {
-                for (const std::string &name : c.bystanders)
-                    EXPECT_EQ(sandbox.read(dir + "/" + name), bystander) << step << ": " << name;
-                for (const std::string &name : c.forbidden) {
-                    EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << step << ": " << name << "\n"
-                                                                   << output;
-                }
-            };
+        };
 
-            std::string output;
-            make(dir, std::string("-n ") + c.makeArguments, &output);
-            untouched("make -n", output);
-            ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
-            untouched("make", output);
-            for (const std::string &name : c.objects)
-                EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
-            EXPECT_TRUE(shell(dir, "./" + shellQuoted(c.program), &output)) << output;
-            ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
-            EXPECT_TRUE(contains(output, "Nothing to be done")) << output;
-            untouched("second make", output);
-            ASSERT_TRUE(make(dir, std::string("clean ") + c.makeArguments, &output)) << output;
-            untouched("make clean", output);
-            for (const std::string &name : c.objects)
-                EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
-            EXPECT_TRUE(sandbox.exists(dir + "/" + c.program)) << output;
-            ASSERT_TRUE(make(dir, std::string("distclean ") + c.makeArguments, &output)) << output;
-            untouched("make distclean", output);
-            EXPECT_FALSE(sandbox.exists(dir + "/" + c.program)) << output;
-            for (const std::string &name : c.sources)
-                EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name;
-        }();
+        std::string output;
+        make(dir, std::string("-n ") + c.makeArguments, &output);
+        untouched("make -n", output);
+        ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
+        untouched("make", output);
+        for (const std::string &name : c.objects)
+            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
+        EXPECT_TRUE(shell(dir, "./" + shellQuoted(c.program), &output)) << output;
+        ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
+        EXPECT_TRUE(contains(output, "Nothing to be done")) << output;
+        untouched("second make", output);
+        ASSERT_TRUE(make(dir, std::string("clean ") + c.makeArguments, &output)) << output;
+        untouched("make clean", output);
+        for (const std::string &name : c.objects)
+            EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
+        EXPECT_TRUE(sandbox.exists(dir + "/" + c.program)) << output;
+        ASSERT_TRUE(make(dir, std::string("distclean ") + c.makeArguments, &output)) << output;
+        untouched("make distclean", output);
+        EXPECT_FALSE(sandbox.exists(dir + "/" + c.program)) << output;
+        for (const std::string &name : c.sources)
+            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name;
+    };
+    for (const auto &c : cases)
+        check(c);
 }
 
 } // namespace
