@@ -151,8 +151,9 @@ bool BuildsMetaMakefileGenerator::write()
         if (record == top) {
             written = generator->writeBuildsMakefile();
         } else {
+            // A pass that fails fails the top file it would be merged into.
             written = generator->writeOutput();
-            if (topMerges)
+            if (written && topMerges)
                 written = top->generator->mergeBuildPass(generator);
         }
 

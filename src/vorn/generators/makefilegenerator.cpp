@@ -100,6 +100,12 @@ bool MakefileGenerator::reportUnwritableName() const
 {
     if (!hasUnwritableName)
         return false;
+    if (!unwritableSubject.isEmpty()) {
+        fprintf(stderr, "%s: %s holds a line break, which cannot be written into the makefile.\n",
+            project->projectFile().toLocal8Bit().constData(),
+            unwritableSubject.toLocal8Bit().constData());
+        return true;
+    }
     // Control characters are shown as escapes, so that the message stays one line.
     ZString shown;
     for (const ZChar c : unwritableName) {

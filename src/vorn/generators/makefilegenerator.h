@@ -494,6 +494,17 @@ protected:
     bool reportUnwritableName() const;
     mutable ZString unwritableName;
     mutable bool hasUnwritableName = false;
+    // What the note is about when it is no file name ("The value of DEFINES",
+    // noteLineBreaksInVariableLines); empty for a file name.
+    mutable ZString unwritableSubject;
+    // Notes the first variable that a makefile writes into a "NAME = value" line
+    // (flags, defines, include paths, libraries, tools, the extra compilers' and
+    // the exported variables) whose value holds a line break, and a command-line
+    // argument that does (the makefile's commands re-run the tool with them):
+    // make would read the rest of the value as lines of its own. Command texts
+    // keep the line breaks escape_expand() puts there; the file lists are checked
+    // name by name as they are written.
+    void noteLineBreaksInVariableLines();
     // The lines writeCommandFormVariables writes.
     ZStringList commandFormLines;
     // writeTwoFormVariable turns backslashes into "/" before the file form.

@@ -75,6 +75,7 @@ bool MingwMakefileGenerator::scriptCanName(const ZString &name, bool archiverScr
 
 bool MingwMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
+    noteLineBreaksInVariableLines();
     writeHeaderBlock(t);
     if (writeFailedRequirementsMakefile(t))
         return true;

@@ -612,4 +612,76 @@ TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
         check(c);
 }
 
+// A line break in a value that a makefile writes into a variable line would end
+// the line there, and make would read the rest as lines of its own (a rule that
+// runs a command, or "missing separator"). Each such value fails the generation
+// with a message naming the variable and the project, and the makefile of the
+// earlier run stays: make with it runs nothing hidden in the value. Command
+// texts keep the line breaks escape_expand() puts in them.
+TEST_F(UnixMakeTest, LineBreaksInVariableValuesFailTheGeneration)
+{
+    const std::string evil = "X\nall: pwn\npwn:\n\ttouch PWNED";
+    const struct
+    {
+        const char *what;
+        const char *project; // besides SOURCES = main.cpp
+        std::vector<std::string> arguments;
+        const char *message;
+    } cases[] = {
+        { "defines from the environment", "DEFINES += $$(EVIL)\n", {},
+            "p.pro: The value of DEFINES holds a line break, which cannot be written into the "
+            "makefile.\n" },
+        { "flags from a file", "VORN_CXXFLAGS += $$cat(flags.txt, blob)\n", {},
+            "p.pro: The value of VORN_CXXFLAGS holds a line break, which cannot be written into "
+            "the makefile.\n" },
+        { "an include path", "INCLUDEPATH += $$(EVIL)\n", {},
+            "p.pro: The value of INCLUDEPATH holds a line break, which cannot be written into "
+            "the makefile.\n" },
+        { "a library", "LIBS += $$(EVIL)\n", {},
+            "p.pro: The value of VORN_LIBS holds a line break, which cannot be written into the "
+            "makefile.\n" },
+        { "an exported variable", "NOTE = $$(EVIL)\nVORN_EXTRA_VARIABLES = NOTE\n", {},
+            "p.pro: The value of NOTE holds a line break, which cannot be written into the "
+            "makefile.\n" },
+        { "a command-line argument", "", { "NOTE=a\nall: pwn" },
+            "p.pro: A command-line argument holds a line break, which cannot be written into "
+            "the makefile.\n" },
+        // A file name is refused by its name, as it is written.
+        { "a file list", "DISTFILES += \"$$(EVIL)\"\n", {},
+            "p.pro: The file name \"X\\nall: pwn\\npwn:\\n\ttouch PWNED\" cannot be written "
+            "into the makefile.\n" },
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = "v" + std::to_string(index++);
+        sandbox.write(dir + "/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(dir + "/flags.txt", "-O1");
+        sandbox.write(dir + "/p.pro", std::string("SOURCES = main.cpp\n") + c.project);
+        const VornRun first = sandbox.run({ "-nocache", "p.pro" }, { { "EVIL", "" } }, dir);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        const std::string makefile = sandbox.read(dir + "/Makefile");
+
+        sandbox.write(dir + "/flags.txt", "-O1\nall: pwn\npwn:\n\ttouch PWNED\n");
+        std::vector<std::string> arguments = { "-nocache", "p.pro" };
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const VornRun run = sandbox.run(arguments, { { "EVIL", evil } }, dir);
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(sandbox.read(dir + "/Makefile"), makefile);
+        std::string output;
+        EXPECT_TRUE(make(dir, "", &output)) << output;
+        EXPECT_FALSE(sandbox.exists(dir + "/PWNED")) << output;
+    }
+
+    // The line breaks of escape_expand() make one command of two.
+    sandbox.write("c/main.cpp", "int main() { return 0; }\n");
+    generate(
+        "c", "SOURCES = main.cpp\nVORN_POST_LINK = echo one$$escape_expand(\\\\n\\\\t)echo two\n");
+    std::string output;
+    ASSERT_TRUE(make("c", "", &output)) << output;
+    EXPECT_TRUE(contains(output, "\none\n")) << output;
+    EXPECT_TRUE(contains(output, "\ntwo\n")) << output;
+}
+
 } // namespace

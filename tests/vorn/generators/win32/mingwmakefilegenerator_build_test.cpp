@@ -462,4 +462,29 @@ TEST_F(MingwBuildTest, NamesReachTheCrossBuildsShellAsThoseFiles)
         check(c);
 }
 
+// A line break in a value of a variable line fails the generation, as for the
+// Unix makefiles: the message names the variable, the earlier makefile stays,
+// and make with it runs nothing hidden in the value.
+TEST_F(MingwBuildTest, LineBreakInADefineFailsTheGeneration)
+{
+    sandbox.write("main.cpp", "int main() { return 0; }\n");
+    sandbox.write(
+        "app.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\nDEFINES += $$(EVIL)\n");
+    const std::vector<std::string> arguments = { "-nocache", "-spec", posixSpec, "app.pro" };
+    const VornRun first = sandbox.run(arguments, { { "EVIL", "" } });
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string makefile = sandbox.read("Makefile");
+
+    const VornRun run = sandbox.run(arguments, { { "EVIL", "X\nall: pwn\npwn:\n\ttouch PWNED" } });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("app.pro: The value of DEFINES holds a line break, which cannot be "
+                           "written into the makefile.\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(sandbox.read("Makefile"), makefile);
+    std::string output;
+    EXPECT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_FALSE(sandbox.exists("PWNED")) << output;
+}
+
 } // namespace

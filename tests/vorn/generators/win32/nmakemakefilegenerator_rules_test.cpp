@@ -85,6 +85,24 @@ TEST_F(NmakeRulesTest, NamesInTheInterpretersQuoting)
         "nmake/names.mk");
 }
 
+// A line break in a value of a variable line fails the generation and keeps the
+// earlier makefile.
+TEST_F(NmakeRulesTest, LineBreakInADefineFailsTheGeneration)
+{
+    sandbox.write("d.pro", "TEMPLATE = app\nSOURCES = main.cpp\nDEFINES += $$(EVIL)\n");
+    const std::vector<std::string> arguments = { "-nocache", "-spec", "win32-msvc", "d.pro" };
+    const VornRun first = sandbox.run(arguments, { { "EVIL", "" } });
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string makefile = sandbox.read("Makefile");
+    const VornRun run = sandbox.run(arguments, { { "EVIL", "X\r\nall: pwn" } });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("d.pro: The value of DEFINES holds a line break, which cannot be "
+                           "written into the makefile.\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(sandbox.read("Makefile"), makefile);
+}
+
 TEST_F(NmakeRulesTest, StaticLibraryAndAux)
 {
     sandbox.write("src/a.cpp", "int a;\n");
