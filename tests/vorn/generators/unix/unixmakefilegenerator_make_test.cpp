@@ -374,6 +374,29 @@ TEST_F(UnixMakeTest, DistArchiveHoldsTheProjectsFilesOnly)
     }
 }
 
+// The files of the dist rule are those files only: a header whose name holds a
+// wildcard is copied, not the bystander the shell's pattern would have matched;
+// a pattern the project wrote in DISTFILES stands for the files it matches.
+TEST_F(UnixMakeTest, DistArchiveNamesFilesNotPatterns)
+{
+    for (const char *program : { "tar", "gzip" }) {
+        if (!haveProgram(program))
+            GTEST_SKIP() << program << " is not installed";
+    }
+    for (const char *file : { "c[1].h", "c1.h", "notes/a.txt", "notes/b.txt" })
+        sandbox.write(std::string("d/") + file, "text\n");
+    sandbox.write("d/main.cpp", "int main() { return 0; }\n");
+    generate("d",
+        "TEMPLATE = app\nTARGET = p\nSOURCES = main.cpp\nHEADERS = c\\[1\\].h\n"
+        "DISTFILES = notes/*.txt\n");
+    std::string output;
+    ASSERT_TRUE(make("d", "dist", &output)) << output;
+    ASSERT_TRUE(shell(
+        "d", "tar tzf p1.0.0.tar.gz | grep -v '/$' | sed 's|^p1.0.0/||' | LC_ALL=C sort", &output))
+        << output;
+    EXPECT_EQ(output, "c[1].h\nmain.cpp\nnotes/a.txt\nnotes/b.txt\np.pro\n");
+}
+
 // The meta files a library writes are prerequisites of "all", and a missing one
 // is written again by the program in meta-file mode.
 TEST_F(UnixMakeTest, MetaFilesArePrerequisitesOfAll)
