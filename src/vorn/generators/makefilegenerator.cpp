@@ -158,10 +158,11 @@ bool MakefileGenerator::mergeBuildPass(MakefileGenerator *)
 
 // --- Common operations ---
 
-bool MakefileGenerator::ensureDirectory(const ZString &path)
+bool MakefileGenerator::ensureDirectory(const ZString &path, bool expandReferences)
 {
     const ZString directory = Option::fixPathString(path,
-        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators);
+        (expandReferences ? Option::FixPathExpandEnvVars : 0) | Option::FixPathClean
+            | Option::FixPathToNormalSeparators);
     // Asked of the file system itself: a directory removed during the run must be
     // made again even when the cache still remembers it.
     if (ZFileInfo::exists(directory))

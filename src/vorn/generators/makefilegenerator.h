@@ -167,8 +167,16 @@ public:
     // Whether the path exists, through the process-wide cache.
     static bool fileExists(const ZString &path);
     // Creates the directory and its missing parents unless something of that name
-    // exists; false when that fails.
-    static bool ensureDirectory(const ZString &path);
+    // exists; false when that fails. Its environment references are expanded
+    // first, unless expandReferences is false.
+    static bool ensureDirectory(const ZString &path, bool expandReferences = true);
+    // ensureDirectory for a directory a project names: the make references of a
+    // found name (foundNames) are part of it, not environment references.
+    bool ensureNamedDirectory(const ZString &path) const
+    {
+        return ensureDirectory(
+            path, path.indexOf(ZChar('$')) == -1 || !foundNames.holdsOnlyLiteralReferences(path));
+    }
     // "@" and makeDirTemplate for the directory; with escape, the directory in
     // target separators through escapeFilePath first.
     ZString makeDirCommand(const ZString &directory, bool escape) const;

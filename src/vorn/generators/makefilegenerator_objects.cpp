@@ -45,7 +45,7 @@ ProStringList MakefileGenerator::objectsForSources(const ProStringList &sources)
             if (!noIo) {
                 const ZString made
                     = fixifyPath(directory, FixifyFromBuildDir | FixifyToSourceDir, true);
-                if (!ensureDirectory(made))
+                if (!ensureNamedDirectory(made))
                     warnMessage(
                         WarnLogic, "Cannot create directory '%s'", made.toLatin1().constData());
             }

@@ -81,7 +81,7 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
 
     const int slash = file.fileName().lastIndexOf(ZChar('/'));
     if (slash != -1)
-        ensureDirectory(file.fileName().left(slash));
+        ensureNamedDirectory(file.fileName().left(slash));
     if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
         return false;
 

@@ -176,7 +176,7 @@ bool MakefileGenerator::openMetaFile(ZSaveFile &file)
 
 bool MakefileGenerator::openListedMetaFile(ZSaveFile &file, const ZString &path)
 {
-    ensureDirectory(cachedFileInfo(path).path());
+    ensureNamedDirectory(cachedFileInfo(path).path());
     if (!openMetaFile(file))
         return false;
     const ProString local(fixifyPath(path, FixifyDefault, true));

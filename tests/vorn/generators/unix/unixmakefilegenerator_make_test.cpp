@@ -573,6 +573,12 @@ TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
         { "a folder named with a make reference, listed by -project", "w$(shell touch PWNED).d",
             nullptr, { "z$(shell touch PWNED).cpp" }, {}, { "PWNED" },
             { "z$(shell touch PWNED).o" }, "w$(shell touch PWNED).d", "" },
+        // The folders of the project hold a reference: nothing is made beside
+        // them under the name an environment expansion would give.
+        { "output folders below a folder named with a make reference", "f$(shell touch PWNED)",
+            "TARGET = app\nSOURCES = main.cpp\nDESTDIR = $$OUT_PWD/bin\n"
+            "OBJECTS_DIR = $$OUT_PWD/obj\nINCLUDEPATH += $$PWD/inc\n",
+            {}, {}, { "PWNED", "../f" }, { "obj/main.o" }, "bin/app", "" },
         // Text that names no file keeps its make references.
         { "a reference in typed text", "r", "TARGET = app$(SUFFIX)\nSOURCES = main.cpp\n", {}, {},
             {}, { "main.o" }, "app2", "SUFFIX=2" },
