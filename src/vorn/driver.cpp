@@ -180,11 +180,18 @@ void settleOutputLocation(const ZString &startDir)
 // The project stays in the facade for generation when the result is 0.
 int readProjectFile(VornProject *project, const ZString &entry, const ZString &startDir)
 {
-    ZString fileName = Option::fixPathString(entry,
-        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators);
-
     debugMessage(1, "Resetting dir to: %s", startDir.toLatin1().constData());
     setCurrentDirectory(startDir);
+
+    // A file that exists under the name as given is that file: a "$(" in the name
+    // of a file found in a folder's listing is no environment reference.
+    ZString fileName
+        = Option::fixPathString(entry, Option::FixPathClean | Option::FixPathToNormalSeparators);
+    if (!ZFile::exists(fileName)) {
+        fileName = Option::fixPathString(entry,
+            Option::FixPathExpandEnvVars | Option::FixPathClean
+                | Option::FixPathToNormalSeparators);
+    }
 
     if (!ZFile::exists(fileName)) {
         fprintf(stderr, "Cannot find file: %s.\n", fileName.toLatin1().constData());

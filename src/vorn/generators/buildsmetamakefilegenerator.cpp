@@ -153,8 +153,9 @@ bool BuildsMetaMakefileGenerator::write()
             // has none of its own and no file is open for it.
             written = !opensOutputs || generator->writeBuildsMakefile();
         } else {
+            // A pass that fails fails the top file it would be merged into.
             written = generator->writeOutput();
-            if (topMerges)
+            if (written && topMerges)
                 written = top->generator->mergeBuildPass(generator);
         }
 

@@ -32,6 +32,10 @@ void MakefileGenerator::bindProject(VornProject *newProject)
         targetMode = TargetOther;
     pathFixer.bind(project, targetMode == TargetWindows);
 
+    // The names vorn found on disk, before any name is written.
+    if (!noIo)
+        noteFoundNames();
+
     init();
 
     const bool linkMetaFiles
@@ -64,6 +68,31 @@ MakeQuoting::Shell MakefileGenerator::commandShell() const
     return MakeQuoting::PosixShell;
 }
 
+ZString MakefileGenerator::escapeTargetPath(const ZString &path) const
+{
+    return escapeDependencyPath(path);
+}
+
+ZString MakefileGenerator::escapePatternPath(const ZString &path) const
+{
+    return escapeFilePath(path);
+}
+
+ZString MakefileGenerator::fixedFileName(const ZString &path, uchar flags) const
+{
+    if ((flags & Option::FixPathExpandEnvVars) && path.indexOf(ZChar('$')) != -1
+        && foundNames.holdsOnlyLiteralReferences(path))
+        flags &= ~Option::FixPathExpandEnvVars;
+    return Option::fixPathString(path, flags);
+}
+
+ZString MakefileGenerator::ruleTargetText(const ZString &reference, const ZString &name) const
+{
+    if (name.indexOf(ZChar('%')) == -1)
+        return reference;
+    return escapeTargetPath(name);
+}
+
 void MakefileGenerator::noteUnwritableName(const ZString &name) const
 {
     if (hasUnwritableName)
@@ -76,6 +105,12 @@ bool MakefileGenerator::reportUnwritableName() const
 {
     if (!hasUnwritableName)
         return false;
+    if (!unwritableSubject.isEmpty()) {
+        fprintf(stderr, "%s: %s holds a line break, which cannot be written into the makefile.\n",
+            project->projectFile().toLocal8Bit().constData(),
+            unwritableSubject.toLocal8Bit().constData());
+        return true;
+    }
     // Control characters are shown as escapes, so that the message stays one line.
     ZString shown;
     for (const ZChar c : unwritableName) {
@@ -128,10 +163,11 @@ bool MakefileGenerator::mergeBuildPass(MakefileGenerator *)
 
 // --- Common operations ---
 
-bool MakefileGenerator::ensureDirectory(const ZString &path)
+bool MakefileGenerator::ensureDirectory(const ZString &path, bool expandReferences)
 {
     const ZString directory = Option::fixPathString(path,
-        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators);
+        (expandReferences ? Option::FixPathExpandEnvVars : 0) | Option::FixPathClean
+            | Option::FixPathToNormalSeparators);
     // Asked of the file system itself: a directory removed during the run must be
     // made again even when the cache still remembers it.
     if (ZFileInfo::exists(directory))

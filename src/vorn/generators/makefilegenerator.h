@@ -19,6 +19,7 @@
 #define MAKEFILEGENERATOR_H
 
 #include "generators/depfilename.h"
+#include "generators/foundfilenames.h"
 #include "generators/makequoting.h"
 #include "generators/ownedlist.h"
 #include "generators/pathfixer.h"
@@ -130,6 +131,18 @@ public:
     virtual ZString escapeDependencyPath(const ZString &path) const;
     // The shell whose quoting escapeFilePath writes (the POSIX shell here).
     virtual MakeQuoting::Shell commandShell() const;
+    // The path as a rule's target: escapeDependencyPath, for GNU make with any
+    // "%" escaped (a "%" would make the rule a pattern rule).
+    virtual ZString escapeTargetPath(const ZString &path) const;
+    // A shell pattern as one word of a command (the files of an install set that
+    // matched nothing when vorn ran): escapeFilePath with the wildcards left live.
+    virtual ZString escapePatternPath(const ZString &path) const;
+    // The target side of a GNU make rule for the file that a make variable names:
+    // reference (in its dependency form) as it is, or, when the file's name holds
+    // a "%", the name itself through escapeTargetPath. Make reads a "%" in a
+    // target as a pattern rule's stem, and the variable, which prerequisites read
+    // too, cannot hold the escape.
+    ZString ruleTargetText(const ZString &reference, const ZString &name) const;
     virtual void init();
     // The source's dependencies, computed once and kept for the generator's life;
     // changes through the reference are seen by later calls.
@@ -160,8 +173,16 @@ public:
     // Whether the path exists, through the process-wide cache.
     static bool fileExists(const ZString &path);
     // Creates the directory and its missing parents unless something of that name
-    // exists; false when that fails.
-    static bool ensureDirectory(const ZString &path);
+    // exists; false when that fails. Its environment references are expanded
+    // first, unless expandReferences is false.
+    static bool ensureDirectory(const ZString &path, bool expandReferences = true);
+    // ensureDirectory for a directory a project names: the make references of a
+    // found name (foundNames) are part of it, not environment references.
+    bool ensureNamedDirectory(const ZString &path) const
+    {
+        return ensureDirectory(
+            path, path.indexOf(ZChar('$')) == -1 || !foundNames.holdsOnlyLiteralReferences(path));
+    }
     // "@" and makeDirTemplate for the directory; with escape, the directory in
     // target separators through escapeFilePath first.
     ZString makeDirCommand(const ZString &directory, bool escape) const;
@@ -288,8 +309,9 @@ public:
     static ZString installRootPath(const ZString &root, const ZString &path);
     // The path (absolute, in target separators) below the install root as one word
     // of a command: whatever value the root is given on make's command line, the
-    // shell reads root and path together as one file name.
-    ZString rootedCommandWord(const ZString &path) const;
+    // shell reads root and path together as one file name. With pattern, the
+    // path's wildcards stay live (escapePatternPath).
+    ZString rootedCommandWord(const ZString &path, bool pattern = false) const;
     // The install command of one meta file; installed is its path below the
     // install root.
     ZString installMetaFileCommand(
@@ -450,36 +472,61 @@ protected:
     // makefile; the first one fails the output (reportUnwritableName).
     void noteUnwritableName(const ZString &name) const;
     // The text as one word of a command (MakeQuoting::commandWord) or as a rule's
-    // target or prerequisite (MakeQuoting::ruleName); a text the form cannot hold
-    // comes back unchanged and is noted, or the name given as noted in its place
-    // (the original of a name that was rewritten first).
+    // target or prerequisite (MakeQuoting::ruleName), with the make references of
+    // the names vorn found on disk taken as text (foundNames); a text the form
+    // cannot hold comes back unchanged and is noted, or the name given as noted in
+    // its place (the original of a name that was rewritten first).
     // Inline: every file name of a makefile passes here.
-    ZString quotedCommandWord(const ZString &text, MakeQuoting::Shell shell, bool asFile) const
+    ZString quotedCommandWord(
+        const ZString &text, MakeQuoting::Shell shell, MakeQuoting::Word word) const
     {
         bool expressible = true;
-        const ZString word = MakeQuoting::commandWord(text, shell, asFile, &expressible);
+        const ZString quoted
+            = MakeQuoting::commandWord(text, shell, word, &expressible, &foundNames);
         if (!expressible)
             noteUnwritableName(text);
-        return word;
-    }
-    ZString quotedRuleName(const ZString &text, MakeQuoting::Shell shell) const
-    {
-        return quotedRuleName(text, shell, text);
+        return quoted;
     }
     ZString quotedRuleName(
-        const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
+        const ZString &text, MakeQuoting::Shell shell, MakeQuoting::Side side) const
+    {
+        return quotedRuleName(text, shell, side, text);
+    }
+    ZString quotedRuleName(const ZString &text, MakeQuoting::Shell shell, MakeQuoting::Side side,
+        const ZString &noted) const
     {
         bool expressible = true;
-        const ZString name = MakeQuoting::ruleName(text, shell, &expressible);
+        const ZString name = MakeQuoting::ruleName(text, shell, side, &expressible, &foundNames);
         if (!expressible)
             noteUnwritableName(noted);
         return name;
     }
+    // The names of files and folders vorn found on disk, filled while the
+    // generator initialises (noteFoundNames) and as names are written.
+    FoundFileNames foundNames;
+    // Records the found names of the project: its folders and files, and the
+    // file variables' values that exist as written.
+    void noteFoundNames();
+    // Option::fixPathString of a file name, but a name whose make references are
+    // all text of found names (foundNames) keeps them: no environment reference
+    // is expanded in it.
+    ZString fixedFileName(const ZString &path, uchar flags) const;
     // When a name was noted: the message naming it and the project on standard
     // error, and true.
     bool reportUnwritableName() const;
     mutable ZString unwritableName;
     mutable bool hasUnwritableName = false;
+    // What the note is about when it is no file name ("The value of DEFINES",
+    // noteLineBreaksInVariableLines); empty for a file name.
+    mutable ZString unwritableSubject;
+    // Notes the first variable that a makefile writes into a "NAME = value" line
+    // (flags, defines, include paths, libraries, tools, the extra compilers' and
+    // the exported variables) whose value holds a line break, and a command-line
+    // argument that does (the makefile's commands re-run the tool with them):
+    // make would read the rest of the value as lines of its own. Command texts
+    // keep the line breaks escape_expand() puts there; the file lists are checked
+    // name by name as they are written.
+    void noteLineBreaksInVariableLines();
     // The lines writeCommandFormVariables writes.
     ZStringList commandFormLines;
     // writeTwoFormVariable turns backslashes into "/" before the file form.

@@ -360,12 +360,12 @@ void MakefileGenerator::writeExtraCompilerRules(ZTextStream &t)
         if (compiler.combines()) {
             const ZString combinedOutput = replaceCompilerPlaceholders(compiler.output(),
                 project->first(key(name, Var::Member::output)).toZString(), ZString(), QuotingNone);
-            t << ' ' << escapeDependencyPath(Option::fixPathString(combinedOutput, targetForm));
+            t << ' ' << escapeDependencyPath(fixedFileName(combinedOutput, targetForm));
         } else {
             for (const ZString &input : compiler.inputs()) {
                 const ZString inputOutput
                     = replaceCompilerPlaceholders(compiler.output(), input, ZString(), QuotingNone);
-                t << ' ' << escapeDependencyPath(Option::fixPathString(inputOutput, targetForm));
+                t << ' ' << escapeDependencyPath(fixedFileName(inputOutput, targetForm));
             }
         }
         t << endl;
@@ -494,7 +494,7 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
         }
 
         // 7. The rule: the output, its prerequisites and the command.
-        t << escapeDependencyPath(output) << ": " << stringBlock(escapeDependencyPaths(cleaned))
+        t << escapeTargetPath(output) << ": " << stringBlock(escapeDependencyPaths(cleaned))
           << "\n\t" << command << endl
           << endl;
     }
@@ -530,7 +530,7 @@ void MakefileGenerator::writeCombinedCompilerRule(ZTextStream &t, const ExtraCom
     const ZString command = replaceCompilerPlaceholders(
         compiler.command(), inputs, ZStringList(output), QuotingMakefile);
 
-    t << escapeDependencyPath(Option::fixPathString(output, targetForm)) << ':';
+    t << escapeTargetPath(fixedFileName(output, targetForm)) << ':';
     if (!compiler.explicitDependencies()) {
         t << ' ' << stringBlock(escapeDependencyPaths(inputs)) << ' '
           << stringBlock(escapeDependencyPaths(prerequisites));

@@ -36,7 +36,7 @@ void MakefileGenerator::writeExtraTargetRules(ZTextStream &t)
         if (config.contains("phony"))
             prerequisites += ZLatin1String(" FORCE");
 
-        t << escapeDependencyPath(name) << ':' << prerequisites;
+        t << escapeTargetPath(name) << ':' << prerequisites;
         if (!command.isEmpty())
             t << "\n\t" << command;
         t << endl << endl;

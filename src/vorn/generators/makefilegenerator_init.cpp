@@ -178,8 +178,10 @@ void MakefileGenerator::init()
             ProStringList &values = project->variables()[ProKey(name)];
             for (ProString &value : values) {
                 const ZString file = value.toZString();
-                if (!file.isEmpty() && fileExists(file))
+                if (!file.isEmpty() && fileExists(file)) {
+                    foundNames.add(file);
                     value = ProString(fixifyPath(file, FixifyDefault, true));
+                }
             }
         }
     }
@@ -339,6 +341,34 @@ void MakefileGenerator::init()
     // 24. The tool's own path, as the build file calls it.
     project->variables()[key(Var::VORN_VORN)] = ProStringList(ProString(
         escapeFilePath(Option::fixPathString(project->globals->vornPath, cleanTargetForm))));
+}
+
+void MakefileGenerator::noteFoundNames()
+{
+    // A make reference in the name of a file or folder that exists is text of that
+    // name: the folders the project and its build lie in, the project file, the
+    // spec and the tool itself, and the files the project names that exist as
+    // written (the compiler inputs are noted as their names are rewritten, and the
+    // matches of a wildcard as the search finds them).
+    foundNames.setBaseDirectory(Option::outputDir);
+    const ZString folders[] = { Option::outputDir, currentDirectory(), project->projectFile(),
+        project->specDir, project->globals->vornPath };
+    for (const ZString &folder : folders)
+        foundNames.add(folder);
+    static const char *const fileVariables[] = { Var::HEADERS, Var::DISTFILES, Var::FORMS,
+        Var::RESOURCES, Var::TRANSLATIONS, Var::PRE_TARGETDEPS, Var::POST_TARGETDEPS };
+    const auto noteExisting = [this](const ProStringList &values) {
+        for (const ProString &value : values) {
+            const ZString file = value.toZString();
+            if (file.indexOf(ZChar('$')) != -1 && fileExists(file))
+                foundNames.add(file);
+        }
+    };
+    for (const char *variable : fileVariables)
+        noteExisting(project->values(key(variable)));
+    const ProStringList installs = project->values(key(Var::INSTALLS));
+    for (const ProString &set : installs)
+        noteExisting(project->values(key(set, Var::Member::files)));
 }
 
 bool MakefileGenerator::initTemplateFlag()

@@ -52,13 +52,16 @@ ZString MakefileGenerator::installRootPath(const ZString &root, const ZString &p
     return rooted;
 }
 
-ZString MakefileGenerator::rootedCommandWord(const ZString &path) const
+ZString MakefileGenerator::rootedCommandWord(const ZString &path, bool pattern) const
 {
+    const auto escaped = [&](const ZString &text) {
+        return pattern ? escapePatternPath(text) : escapeFilePath(text);
+    };
     const ZString root = installRoot();
     if (commandShell() == MakeQuoting::WindowsShell) {
         // The interpreter takes what stands in double quotes as it is: the root
         // goes inside the quotes of the path, and a plain path gets quotes.
-        const ZString word = escapeFilePath(installRootPath(root, path));
+        const ZString word = escaped(installRootPath(root, path));
         if (word.size() >= 2 && word.startsWith(ZChar('"')) && word.endsWith(ZChar('"')))
             return word;
         return ZChar('"') + word + ZChar('"');
@@ -67,8 +70,8 @@ ZString MakefileGenerator::rootedCommandWord(const ZString &path) const
     // character as itself; make writes each quote of the value as '\''.
     const ZString rootWord = latin1("'$(subst ','\\'',") + root + latin1(")'");
     if (path.size() > 2 && path.at(1) == ZChar(':'))
-        return escapeFilePath(path.left(2)) + rootWord + escapeFilePath(path.mid(2));
-    return rootWord + escapeFilePath(path);
+        return escaped(path.left(2)) + rootWord + escaped(path.mid(2));
+    return rootWord + escaped(path);
 }
 
 void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
@@ -121,7 +124,9 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         };
         // The path below the root as one command word, and the command that makes
         // such a directory.
-        auto rooted = [&](const ZString &path) { return rootedCommandWord(path); };
+        auto rooted = [&](const ZString &path, bool pattern = false) {
+            return rootedCommandWord(path, pattern);
+        };
         auto makeRootedDir = [&](const ZString &dir) {
             return makeDirCommand(
                 rooted(Option::fixPathString(dir, Option::FixPathToTargetSeparators)), false);
@@ -244,14 +249,16 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                                    | Option::FixPathToNormalSeparators))
                           .entryList(ZStringList(fileName),
                               ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot);
+                // A name that matched nothing reaches the shell as the project
+                // wrote it: the files of an install set are patterns.
                 if (entries.isEmpty() && flags.contains(ProString("no_check_exist"))) {
                     const ZString installed = installDir(false) + fileName;
                     installCommands.append(
                         latin1(flags.contains(ProString("executable")) ? "$(ZINSTALL_PROGRAM) "
                                                                        : "$(ZINSTALL) ")
-                        + escapeFilePath(wild) + ZChar(' ') + rooted(installed));
-                    uninstallCommands.append(
-                        removeContents + ZChar(' ') + rooted(located(destinationDir + fileName)));
+                        + escapePatternPath(wild) + ZChar(' ') + rooted(installed, true));
+                    uninstallCommands.append(removeContents + ZChar(' ')
+                        + rooted(located(destinationDir + fileName), true));
                 }
                 for (const ZString &entry : entries) {
                     uninstallCommands.append(

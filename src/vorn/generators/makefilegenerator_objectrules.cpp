@@ -73,7 +73,7 @@ void MakefileGenerator::writeObjectRules(ZTextStream &t, const char *sourcesVari
             continue;
         const ZString object = objects.at(i).toZString();
 
-        rules += escapeDependencyPath(object);
+        rules += escapeTargetPath(object);
         rules += ZLatin1String(": ");
         rules += escapeDependencyPath(source);
         rules += ZChar(' ');

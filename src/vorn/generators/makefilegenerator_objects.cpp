@@ -23,8 +23,9 @@ ProStringList MakefileGenerator::objectsForSources(const ProStringList &sources)
     objects.reserve(sources.size());
     for (const ProString &source : sources) {
         const ZString sourceText = source.toZString();
-        // Only the name is needed: nothing is asked of the system.
-        const ZFileInfo info(Option::fixPathString(sourceText,
+        // Only the name is needed: nothing is asked of the system. The "$(...)" of a
+        // file vorn found is part of its name, not an environment reference.
+        const ZFileInfo info(fixedFileName(sourceText,
             Option::FixPathExpandEnvVars | Option::FixPathClean
                 | Option::FixPathToNormalSeparators));
         ZString directory = objectsDir;
@@ -44,7 +45,7 @@ ProStringList MakefileGenerator::objectsForSources(const ProStringList &sources)
             if (!noIo) {
                 const ZString made
                     = fixifyPath(directory, FixifyFromBuildDir | FixifyToSourceDir, true);
-                if (!ensureDirectory(made))
+                if (!ensureNamedDirectory(made))
                     warnMessage(
                         WarnLogic, "Cannot create directory '%s'", made.toLatin1().constData());
             }

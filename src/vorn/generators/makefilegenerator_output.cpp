@@ -7,11 +7,13 @@
 #include "generators/writtenfileregistry.h"
 
 #include "option.h"
+#include "vornglobals.h"
 #include "vornproject.h"
 
 #include "latin1text.h"
 #include "zdir.h"
 #include "zfileinfo.h"
+#include "zregexp.h"
 #include "ztextstream.h"
 
 bool MakefileGenerator::writeOutput()
@@ -31,10 +33,10 @@ bool MakefileGenerator::writeOutput()
         written = writeMakefileBody(t);
     }
     // A name that no makefile line can hold fails the output rather than leaving
-    // a rule or command that builds something else. A failed body is a failed
-    // generation, not a success; the opener drops what was written, so an older
-    // build file stays as it was.
-    if (written && reportUnwritableName())
+    // a rule or command that builds something else (also when it stopped the body
+    // early). A failed body is a failed generation, not a success; the opener
+    // drops what was written, so an older build file stays as it was.
+    if (reportUnwritableName())
         written = false;
     if (!written)
         warnMessage(WarnLogic, "Unable to generate output for: %s [TEMPLATE %s]",
@@ -79,7 +81,7 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
 
     const int slash = file.fileName().lastIndexOf(ZChar('/'));
     if (slash != -1)
-        ensureDirectory(file.fileName().left(slash));
+        ensureNamedDirectory(file.fileName().left(slash));
     if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
         return false;
 
@@ -102,6 +104,77 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
 bool MakefileGenerator::claimOutput(const ZString &fileName) const
 {
     return WrittenFileRegistry::claim(fileName, ListedProjectFiles::projectFileOf(project));
+}
+
+namespace {
+
+// The variables whose values the makefiles write into variable lines, besides
+// those of the extra compilers and the exported ones.
+const char *const variableLineValues[] = { Var::VORN_CC, Var::VORN_CXX, Var::DEFINES,
+    Var::PRL_EXPORT_DEFINES, Var::VORN_CFLAGS, Var::VORN_CXXFLAGS, Var::INCLUDEPATH,
+    Var::VORN_CFLAGS_ISYSTEM, Var::VORN_FRAMEWORKPATH_FLAGS, Var::VORN_LINK, Var::VORN_LFLAGS,
+    Var::VORN_LIBS, Var::VORN_LIBS_PRIVATE, Var::VORN_LIB, Var::VORN_LIBFLAGS, Var::VORN_AR,
+    Var::VORN_RANLIB, Var::VORN_STREAM_EDITOR, Var::VORN_STRIP, Var::VORN_DEL_FILE,
+    Var::VORN_CHK_DIR_EXISTS, Var::VORN_MKDIR, Var::VORN_COPY, Var::VORN_COPY_FILE,
+    Var::VORN_COPY_DIR, Var::VORN_INSTALL_FILE, Var::VORN_INSTALL_PROGRAM, Var::VORN_INSTALL_DIR,
+    Var::VORN_SYMBOLIC_LINK, Var::VORN_DEL_DIR, Var::VORN_MOVE, Var::VORN_TAR, Var::VORN_GZIP,
+    Var::VORN_ZIP, Var::VORN_TYPGEN, Var::VORN_IDL, Var::VORN_REFLC, Var::VORN_FORMC, Var::VORN_LEX,
+    Var::VORN_LEXFLAGS, Var::VORN_YACC, Var::VORN_YACCFLAGS };
+
+bool holdsLineBreak(const ZString &text)
+{
+    return text.indexOf(ZChar('\n')) != -1 || text.indexOf(ZChar('\r')) != -1;
+}
+
+} // namespace
+
+void MakefileGenerator::noteLineBreaksInVariableLines()
+{
+    if (hasUnwritableName)
+        return;
+    const auto note = [this](const ZString &subject, const ProStringList &values) {
+        for (const ProString &value : values) {
+            if (!holdsLineBreak(value.toZString()))
+                continue;
+            hasUnwritableName = true;
+            unwritableSubject = subject;
+            return true;
+        }
+        return false;
+    };
+    const auto noteVariable = [&note](const ZString &variable, const ProStringList &values) {
+        return note(latin1("The value of ") + variable, values);
+    };
+    for (const char *variable : variableLineValues) {
+        if (noteVariable(latin1(variable), project->values(key(variable))))
+            return;
+    }
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
+    for (const ProString &compiler : compilers) {
+        const ProStringList variables = project->values(key(compiler, Var::Member::variables));
+        for (const ProString &variable : variables) {
+            if (noteVariable(variable.toZString(), project->values(ProKey(variable))))
+                return;
+        }
+    }
+    const ProStringList patterns = project->values(key(Var::VORN_EXTRA_VARIABLES));
+    if (!patterns.isEmpty()) {
+        const ProValueMap &variables = project->variables();
+        for (const ProString &pattern : patterns) {
+            const ZRegExp expression(pattern.toZString(), Zu::CaseInsensitive, ZRegExp::Wildcard);
+            for (auto it = variables.constBegin(); it != variables.constEnd(); ++it) {
+                if (expression.exactMatch(it.key().toZString())
+                    && noteVariable(it.key().toZString(), it.value()))
+                    return;
+            }
+        }
+    }
+    ProStringList arguments;
+    for (const ZString &argument : Option::globals->vornArgs)
+        arguments.append(ProString(argument));
+    for (const ZString &argument : Option::globals->extraArgs)
+        arguments.append(ProString(argument));
+    note(latin1("A command-line argument"), arguments);
 }
 
 void MakefileGenerator::writeToolVariables(ZTextStream &t)

@@ -70,7 +70,7 @@ void MakefileGenerator::setUpOutputDirs()
             debugMessage(3, "Fixed output_dir %s (%s) into %s", name,
                 original.toLatin1().constData(), directory.toLatin1().constData());
         }
-        if (!ensureDirectory(directory)) {
+        if (!ensureNamedDirectory(directory)) {
             warnMessage(WarnLogic, "%s: Cannot access directory '%s'", name,
                 directory.toLatin1().constData());
         }
@@ -102,7 +102,7 @@ void MakefileGenerator::setUpOutputDirs()
                 const ZString directory = expanded.left(slash);
                 if (directory.indexOf(ZLatin1String("${")) >= 0 || directory == ZLatin1String("."))
                     continue;
-                if (!ensureDirectory(
+                if (!ensureNamedDirectory(
                         fixifyPath(directory, FixifyFromBuildDir | FixifyToSourceDir, true))) {
                     warnMessage(WarnLogic, "%s: Cannot access directory '%s'",
                         compiler.toLatin1().constData(), directory.toLatin1().constData());

@@ -182,7 +182,7 @@ bool MakefileGenerator::openListedMetaFile(
     if (Option::dirSeparator == ZLatin1String("\\"))
         hostPath.replace(ZChar('\\'), ZChar('/'));
     file.setFileName(hostPath);
-    ensureDirectory(cachedFileInfo(hostPath).path());
+    ensureNamedDirectory(cachedFileInfo(hostPath).path());
     if (!file.open(ZIODevice::WriteOnly)) {
         fprintf(stderr, "Cannot write library meta file %s: %s\n",
             file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());

@@ -28,7 +28,7 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
     for (const char *record : metaFileRecords) {
         const ProKey recordKey = key(record);
         if (!project->isEmpty(recordKey))
-            metaFiles.append(escapeDependencyPath(project->first(recordKey).toZString()));
+            metaFiles.append(escapeTargetPath(project->first(recordKey).toZString()));
     }
     if (project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)) && !metaFiles.isEmpty()) {
         t << metaFiles.join(ZChar(' ')) << ": \n\t"
@@ -40,7 +40,7 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
     const ZString rerun = rerunArguments();
 
     if (!makefile.isEmpty() && !configActive("no_autovorn")) {
-        t << escapeDependencyPath(makefile) << ": "
+        t << escapeTargetPath(makefile) << ": "
           << escapeDependencyPath(fixifyPath(project->projectFile(), FixifyDefault, true)) << " ";
         if (Option::globals->useCacheFiles) {
             const ZString configFiles[] = { project->confPath, project->cachePath };
@@ -57,14 +57,13 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
             t << escapeDependencyPath(spec + Option::dirSeparator + ZLatin1String("vorn.conf"))
               << " ";
         }
-        const ProStringList included
-            = escapeDependencyPaths(project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES)));
-        t << valueBlock(included) << "\n\t" << rerun << endl;
+        const ProStringList includedFiles = project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES));
+        t << valueBlock(escapeDependencyPaths(includedFiles)) << "\n\t" << rerun << endl;
         // Each included file is also a target of its own without commands, so that
         // a file that disappears does not stop make.
-        for (const ProString &file : included) {
+        for (const ProString &file : includedFiles) {
             if (!file.isEmpty())
-                t << file << ":\n";
+                t << escapeTargetPath(file.toZString()) << ":\n";
         }
     }
 

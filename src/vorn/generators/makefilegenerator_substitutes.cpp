@@ -159,7 +159,7 @@ void MakefileGenerator::processSubstitutes()
                 continue;
             }
         }
-        ensureDirectory(outputInfo.absolutePath());
+        ensureNamedDirectory(outputInfo.absolutePath());
         // A file that cannot be written is an error, and no half-written file
         // takes the place of the old one.
         ZSaveFile output(outputFile);

@@ -414,7 +414,7 @@ void MakefileGenerator::writeSubTargetRules(
             writeRecursiveExtraTarget(t, targets, flags, extra, ruleName, &dependencies);
         if (config.contains("phony"))
             dependencies += latin1(" FORCE");
-        t << escapeDependencyPath(Option::fixPathString(
+        t << escapeTargetPath(Option::fixPathString(
             ruleName, Option::FixPathClean | Option::FixPathToTargetSeparators))
           << ':' << dependencies << "\n";
         if (!command.isEmpty())
@@ -529,7 +529,7 @@ bool MakefileGenerator::writeBuildsMakefile()
         const ZString makefile
             = escapeDependencyPath(fixifyPath(Option::outputFile.fileName(), FixifyDefault, true));
         for (const SubTarget *pass : passes)
-            t << escapeDependencyPath(pass->makefile) << ": " << makefile << endl;
+            t << escapeTargetPath(pass->makefile) << ": " << makefile << endl;
     }
 
     t.flush();

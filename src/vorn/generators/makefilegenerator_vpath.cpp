@@ -58,6 +58,7 @@ ProStringList MakefileGenerator::searchVpath(
                 if (!located.endsWith(separator))
                     located += separator;
                 located += value;
+                foundNames.add(located);
                 if (fixify)
                     located = fixifyPath(located, FixifyDefault, true);
                 if (Option::debugLevel) {
@@ -92,6 +93,7 @@ ProStringList MakefileGenerator::searchVpath(
                 files.remove(position);
                 for (int i = 0; i < matches.size(); ++i) {
                     ZString match = directory + matches.at(i);
+                    foundNames.add(match);
                     if (fixify)
                         match = fixifyPath(match, FixifyDefault, true);
                     files.insert(position + i, ProString(match));

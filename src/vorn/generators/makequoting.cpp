@@ -35,20 +35,18 @@ constexpr PlainTable makePlainTable()
         table.posix[unit] = plain;
         // Windows paths keep their backslashes and drive colons; the command
         // interpreter gives none of the two a meaning of its own. A "'" is
-        // quoted all the same: GNU make runs a MinGW makefile's recipes with a
-        // POSIX shell where it finds one, and double quotes hold it for both.
+        // quoted too, which the interpreter passes on unchanged. The wildcards
+        // are quoted: a MinGW program expands the unquoted ones in its
+        // arguments.
         bool windows = plain;
         switch (unit) {
         case '\\':
         case ':':
         case '`':
-        case '[':
         case ']':
         case '{':
         case '}':
         case '!':
-        case '*':
-        case '?':
             windows = true;
             break;
         case '^':
@@ -85,9 +83,15 @@ bool isLineBreak(ushort unit)
     return unit == '\n' || unit == '\r' || unit == 0;
 }
 
-bool needsDotSlash(const ZString &name, bool asFile)
+bool isWildcard(ushort unit)
 {
-    return asFile && (name.startsWith(ZChar('-')) || name.startsWith(ZChar('#')));
+    return unit == '*' || unit == '?' || unit == '[';
+}
+
+bool needsDotSlash(const ZString &name, MakeQuoting::Word word)
+{
+    return word != MakeQuoting::FlagWord
+        && (name.startsWith(ZChar('-')) || name.startsWith(ZChar('#')));
 }
 
 // The length of the make reference that starts at index (a "$"): "$(...)" and
@@ -128,13 +132,15 @@ int makeReferenceLength(const ZString &name, int index)
     }
 }
 
-// When a make reference starts at *index (a "$"): appends it to *copy (when
-// given), moves *index to its last unit and returns true. False, with nothing
-// moved, when the "$" stands for itself.
-bool takeMakeReference(const ZString &name, int *index, ZString *copy)
+// When a make reference that is left for make starts at *index (a "$"): appends
+// it to *copy (when given), moves *index to its last unit and returns true. False,
+// with nothing moved, when the "$" stands for itself, alone or as the start of a
+// reference that literals says is the text of a file's name.
+bool takeMakeReference(
+    const ZString &name, int *index, ZString *copy, const MakeQuoting::Literals *literals)
 {
     const int length = makeReferenceLength(name, *index);
-    if (length == 0)
+    if (length == 0 || (literals && literals->isLiteral(name, *index, length)))
         return false;
     if (copy)
         copy->append(name.constData() + *index, length);
@@ -142,17 +148,20 @@ bool takeMakeReference(const ZString &name, int *index, ZString *copy)
     return true;
 }
 
-// What a name needs beyond its plain characters. Make references count as plain:
-// make expands them before any shell sees the text. With backslashEscapes a
-// backslash and the character after it count as plain too: the text was escaped
-// already (a "\\$$ORIGIN" in a run path).
+// What a name needs beyond its plain characters. Make references left for make
+// count as plain: make expands them before any shell sees the text. With
+// backslashEscapes a backslash and the character after it count as plain too: the
+// text was escaped already (a "\\$$ORIGIN" in a run path). With wildcardsPlain the
+// wildcards do.
 struct NameShape
 {
     bool plain = true; // nothing but plain characters
     bool lineBreak = false; // a character no makefile line can hold
 };
 
-template <typename Plain> NameShape shapeOf(const ZString &name, bool backslashEscapes)
+template <typename Plain>
+NameShape shapeOf(const ZString &name, bool backslashEscapes, bool wildcardsPlain,
+    const MakeQuoting::Literals *literals)
 {
     NameShape shape;
     const ZChar *units = name.constData();
@@ -163,9 +172,9 @@ template <typename Plain> NameShape shapeOf(const ZString &name, bool backslashE
         ++start;
     for (int i = start; i < size; ++i) {
         const ushort code = units[i].unicode();
-        if (Plain::test(code))
+        if (Plain::test(code) || (wildcardsPlain && isWildcard(code)))
             continue;
-        if (code == '$' && takeMakeReference(name, &i, nullptr))
+        if (code == '$' && takeMakeReference(name, &i, nullptr, literals))
             continue;
         // Before "$" the backslash is the shell's and the "$" is read as usual.
         if (backslashEscapes && code == '\\' && i + 1 < size) {
@@ -183,8 +192,8 @@ template <typename Plain> NameShape shapeOf(const ZString &name, bool backslashE
     return shape;
 }
 
-// Characters the POSIX shell gives a meaning of their own; the wildcards "*", "?"
-// and "[" are left out on purpose, as install sets name files by pattern.
+// Characters the POSIX shell gives a meaning of their own, the wildcards "*", "?"
+// and "[" apart.
 bool isShellSpecial(ushort unit)
 {
     switch (unit) {
@@ -214,56 +223,61 @@ bool isShellSpecial(ushort unit)
     }
 }
 
-ZString posixCommandWord(const ZString &name, bool asFile, bool *expressible)
+ZString posixCommandWord(const ZString &name, MakeQuoting::Word word, bool *expressible,
+    const MakeQuoting::Literals *literals)
 {
-    const NameShape shape = shapeOf<PosixPlain>(name, true);
+    const bool pattern = word == MakeQuoting::PatternWord;
+    const NameShape shape = shapeOf<PosixPlain>(name, true, pattern, literals);
     // A line break first: after a backslash it leaves the shape plain, and make
     // would read the two as a continued line.
     if (shape.lineBreak) {
         *expressible = false;
         return name;
     }
-    const bool dotSlash = needsDotSlash(name, asFile);
+    const bool dotSlash = needsDotSlash(name, word);
     if (shape.plain)
         return dotSlash ? ZLatin1String("./") + name : name;
 
     // A backslash before each special character reads the same to the shell in a
     // recipe line and in a make variable a recipe expands: make drops the one
     // before "#" in a variable, where "#" would start a comment, and leaves the
-    // others. Make references stay as they are; any other "$" is doubled.
-    ZString word;
-    word.reserve(name.size() + 8);
+    // others. Make references left for make stay as they are; any other "$" is
+    // doubled.
+    ZString text;
+    text.reserve(name.size() + 8);
     if (dotSlash)
-        word.append(ZLatin1String("./"));
+        text.append(ZLatin1String("./"));
     const int size = name.size();
     for (int i = 0; i < size; ++i) {
         const ZChar c = name.at(i);
         const ushort code = c.unicode();
         if (code == '$') {
-            if (!takeMakeReference(name, &i, &word))
-                word.append(ZLatin1String("\\$$"));
+            if (!takeMakeReference(name, &i, &text, literals))
+                text.append(ZLatin1String("\\$$"));
             continue;
         }
         if (code == '\\' && i + 1 < size) {
             if (name.at(i + 1).unicode() == '$') {
-                word.append(c);
+                text.append(c);
             } else {
-                word.append(name.constData() + i, 2);
+                text.append(name.constData() + i, 2);
                 ++i;
             }
             continue;
         }
-        if (isShellSpecial(code))
-            word.append(ZChar('\\'));
-        word.append(c);
+        if (isShellSpecial(code) || (!pattern && isWildcard(code)))
+            text.append(ZChar('\\'));
+        text.append(c);
     }
-    return word;
+    return text;
 }
 
-ZString windowsCommandWord(const ZString &name, bool asFile, bool *expressible)
+ZString windowsCommandWord(const ZString &name, MakeQuoting::Word word, bool *expressible,
+    const MakeQuoting::Literals *literals)
 {
-    const NameShape shape = shapeOf<WindowsPlain>(name, false);
-    const bool dotSlash = needsDotSlash(name, asFile);
+    const NameShape shape
+        = shapeOf<WindowsPlain>(name, false, word == MakeQuoting::PatternWord, literals);
+    const bool dotSlash = needsDotSlash(name, word);
     // The interpreter has no way to hold a double quote inside a quoted word, and
     // inside a recipe "#" must stay bare while a make variable needs it escaped.
     if (shape.lineBreak || name.indexOf(ZChar('"')) != -1 || name.indexOf(ZChar('#')) != -1) {
@@ -273,23 +287,30 @@ ZString windowsCommandWord(const ZString &name, bool asFile, bool *expressible)
     // A plain name holds no "$" but in make references, which stay as they are:
     // it is handed back shared, without a copy.
     if (shape.plain)
-        return dotSlash ? ZLatin1String("./") + name : name;
-    ZString word;
-    word.reserve(name.size() + 4);
+        return dotSlash ? ZLatin1String(".\\") + name : name;
+    ZString text;
+    text.reserve(name.size() + 4);
     if (dotSlash)
-        word.append(ZLatin1String("./"));
-    word.append(ZChar('"'));
+        text.append(ZLatin1String(".\\"));
+    text.append(ZChar('"'));
     const int size = name.size();
     for (int i = 0; i < size; ++i) {
         if (name.at(i).unicode() == '$') {
-            if (takeMakeReference(name, &i, &word))
+            if (takeMakeReference(name, &i, &text, literals))
                 continue;
-            word.append(ZChar('$'));
+            text.append(ZChar('$'));
         }
-        word.append(name.at(i));
+        text.append(name.at(i));
     }
-    word.append(ZChar('"'));
-    return word;
+    // A program reads backslashes before a double quote as escapes of the quote
+    // ("dir\" would end in a quote): those at the end are doubled.
+    int trailing = 0;
+    while (trailing < size && name.at(size - 1 - trailing).unicode() == '\\')
+        ++trailing;
+    for (int i = 0; i < trailing; ++i)
+        text.append(ZChar('\\'));
+    text.append(ZChar('"'));
+    return text;
 }
 
 // A text in double quotes with none inside was quoted by the project itself.
@@ -313,20 +334,31 @@ bool isDriveColon(const ZString &name, int index)
 
 bool MakeQuoting::isPlain(const ZString &name)
 {
-    return shapeOf<PosixPlain>(name, false).plain;
+    return shapeOf<PosixPlain>(name, false, false, nullptr).plain;
 }
 
-ZString MakeQuoting::commandWord(const ZString &name, Shell shell, bool asFile, bool *expressible)
+int MakeQuoting::referenceLength(const ZString &name, int index)
+{
+    return makeReferenceLength(name, index);
+}
+
+ZString MakeQuoting::commandWord(
+    const ZString &name, Shell shell, Word word, bool *expressible, const Literals *literals)
 {
     if (name.isEmpty() || isQuotedAlready(name))
         return name;
-    return shell == WindowsShell ? windowsCommandWord(name, asFile, expressible)
-                                 : posixCommandWord(name, asFile, expressible);
+    return shell == WindowsShell ? windowsCommandWord(name, word, expressible, literals)
+                                 : posixCommandWord(name, word, expressible, literals);
 }
 
-ZString MakeQuoting::ruleName(const ZString &name, Shell shell, bool *expressible)
+ZString MakeQuoting::ruleName(
+    const ZString &name, Shell shell, Side side, bool *expressible, const Literals *literals)
 {
-    if (name.isEmpty() || isPlain(name))
+    if (name.isEmpty())
+        return name;
+    // A "%" is plain on the prerequisite side only.
+    if (shapeOf<PosixPlain>(name, false, false, literals).plain
+        && (side == PrerequisiteSide || name.indexOf(ZChar('%')) == -1))
         return name;
     ZString rule;
     rule.reserve(name.size() + 8);
@@ -347,12 +379,21 @@ ZString MakeQuoting::ruleName(const ZString &name, Shell shell, bool *expressibl
             }
             break;
         case '$':
-            if (!takeMakeReference(name, &i, &rule))
+            if (!takeMakeReference(name, &i, &rule, literals))
                 rule.append(ZLatin1String("$$"));
             continue;
+        // Make expands wildcards in rule lines: escaped, a name matches only the
+        // file of that name.
         case ' ':
         case '#':
+        case '*':
+        case '?':
+        case '[':
             rule.append(ZChar('\\'));
+            break;
+        case '%':
+            if (side == TargetSide)
+                rule.append(ZChar('\\'));
             break;
         case ':':
             if (!(shell == WindowsShell && isDriveColon(name, i)))
@@ -361,7 +402,7 @@ ZString MakeQuoting::ruleName(const ZString &name, Shell shell, bool *expressibl
         case '\\': {
             const ushort next = i + 1 < size ? name.at(i + 1).unicode() : 0;
             if (next == 0 || isBlank(next) || next == '#' || next == ':' || next == '%'
-                || next == '\\') {
+                || next == '\\' || isWildcard(next)) {
                 *expressible = false;
                 return name;
             }

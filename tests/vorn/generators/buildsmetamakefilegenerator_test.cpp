@@ -161,6 +161,31 @@ TEST(BuildsMetaMakefileGenerator, FailedWritesKeepTheOldFileAndFailTheRun)
     }
 }
 
+// A pass whose file cannot be written fails the file it is merged into: the
+// Visual Studio passes of a name no build file can hold (here an include path
+// with a line break) leave the earlier project file and end the run with 5.
+TEST(BuildsMetaMakefileGenerator, FailedPassFailsTheMergedFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("main.cpp", "int main() { return 0; }\n");
+    sandbox.write("p.pro", "SOURCES = main.cpp\nINCLUDEPATH += $$(EXTRA)\n");
+    const std::vector<std::string> arguments
+        = { "-nocache", "-spec", "win32-msvc", "-tp", "vc", "p.pro" };
+    const VornRun first = sandbox.run(arguments, { { "EXTRA", "" } });
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string project = sandbox.read("p.vcxproj");
+
+    const VornRun run = sandbox.run(arguments, { { "EXTRA", "inc\nmore" } });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("p.pro: The file name \"inc\\nmore\" cannot be written into the "
+                           "makefile.\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Unable to generate makefile for: p.pro\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(sandbox.read("p.vcxproj"), project);
+}
+
 TEST(BuildsMetaMakefileGenerator, PassWithoutGeneratorStopsTheSetUp)
 {
     // The Release pass names no generator: the set-up fails as for a pass not

@@ -34,27 +34,87 @@ void expectForms(
 
 ZString posixFile(const ZString &name, bool *expressible)
 {
-    return MakeQuoting::commandWord(name, MakeQuoting::PosixShell, true, expressible);
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::PosixShell, MakeQuoting::FileWord, expressible);
 }
 
 ZString posixFlag(const ZString &name, bool *expressible)
 {
-    return MakeQuoting::commandWord(name, MakeQuoting::PosixShell, false, expressible);
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::PosixShell, MakeQuoting::FlagWord, expressible);
+}
+
+ZString posixPattern(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::PosixShell, MakeQuoting::PatternWord, expressible);
 }
 
 ZString windowsFile(const ZString &name, bool *expressible)
 {
-    return MakeQuoting::commandWord(name, MakeQuoting::WindowsShell, false, expressible);
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::WindowsShell, MakeQuoting::FileWord, expressible);
+}
+
+ZString windowsFlag(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::WindowsShell, MakeQuoting::FlagWord, expressible);
+}
+
+ZString windowsPattern(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::WindowsShell, MakeQuoting::PatternWord, expressible);
 }
 
 ZString posixRule(const ZString &name, bool *expressible)
 {
-    return MakeQuoting::ruleName(name, MakeQuoting::PosixShell, expressible);
+    return MakeQuoting::ruleName(
+        name, MakeQuoting::PosixShell, MakeQuoting::PrerequisiteSide, expressible);
+}
+
+ZString posixTarget(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::ruleName(
+        name, MakeQuoting::PosixShell, MakeQuoting::TargetSide, expressible);
 }
 
 ZString windowsRule(const ZString &name, bool *expressible)
 {
-    return MakeQuoting::ruleName(name, MakeQuoting::WindowsShell, expressible);
+    return MakeQuoting::ruleName(
+        name, MakeQuoting::WindowsShell, MakeQuoting::PrerequisiteSide, expressible);
+}
+
+// Literals that take the references "$(shell touch P)", "$$" and "$@" for text
+// of a file's name, wherever they stand.
+struct FoundReferences : MakeQuoting::Literals
+{
+    bool isLiteral(const ZString &name, int index, int length) const override
+    {
+        const std::string reference = toStd(name.mid(index, length));
+        return reference == "$(shell touch P)" || reference == "$$" || reference == "$@";
+    }
+};
+
+const FoundReferences foundReferences;
+
+ZString posixFoundFile(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::PosixShell, MakeQuoting::FileWord, expressible, &foundReferences);
+}
+
+ZString windowsFoundFile(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::WindowsShell, MakeQuoting::FileWord, expressible, &foundReferences);
+}
+
+ZString posixFoundRule(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::ruleName(name, MakeQuoting::PosixShell, MakeQuoting::PrerequisiteSide,
+        expressible, &foundReferences);
 }
 
 TEST(MakeQuoting, PlainNamesAreUnchangedInEveryForm)
@@ -65,6 +125,8 @@ TEST(MakeQuoting, PlainNamesAreUnchangedInEveryForm)
         expectForms(same, 1, posixFile, "posix file");
         expectForms(same, 1, posixRule, "posix rule");
         expectForms(same, 1, windowsRule, "windows rule");
+        if (std::string(name).find('%') == std::string::npos)
+            expectForms(same, 1, posixTarget, "posix target");
     }
     EXPECT_TRUE(MakeQuoting::isPlain(fromStd("a/b.c")));
     EXPECT_FALSE(MakeQuoting::isPlain(fromStd("a b.c")));
@@ -87,8 +149,11 @@ TEST(MakeQuoting, PosixCommandWords)
         { "#a", "./\\#a" },
         { "-a.cpp", "./-a.cpp" },
         { "-a b.cpp", "./-a\\ b.cpp" },
-        // Wildcards stay wildcards; make references are left to make.
-        { "dir/*.txt", "dir/*.txt" },
+        // A file's wildcards name only the file; make references are left to
+        // make.
+        { "dir/*.txt", "dir/\\*.txt" },
+        { "prog[1]", "prog\\[1]" },
+        { "a?b", "a\\?b" },
         { "$(INSTALL_ROOT)/my dir", "$(INSTALL_ROOT)/my\\ dir" },
         // Text escaped already keeps its escapes.
         { "a\\ b", "a\\ b" },
@@ -105,8 +170,14 @@ TEST(MakeQuoting, PosixCommandWords)
 
     // Flags keep their leading "-".
     const Expected flags[] = { { "-lfoo", "-lfoo" }, { "-L/my libs", "-L/my\\ libs" },
-        { "-R\\$$ORIGIN/lib", "-R\\$$ORIGIN/lib" } };
+        { "-R\\$$ORIGIN/lib", "-R\\$$ORIGIN/lib" }, { "-L/opt/lib[2]", "-L/opt/lib\\[2]" } };
     expectForms(flags, sizeof flags / sizeof *flags, posixFlag, "posix flag");
+
+    // A pattern keeps its wildcards and nothing else.
+    const Expected patterns[]
+        = { { "dir/*.txt", "dir/*.txt" }, { "my dir/a?[bc]*", "my\\ dir/a?[bc]*" },
+              { "-x*.txt", "./-x*.txt" }, { "a$b*", "a\\$$b*" } };
+    expectForms(patterns, sizeof patterns / sizeof *patterns, posixPattern, "posix pattern");
 }
 
 TEST(MakeQuoting, WindowsCommandWords)
@@ -120,13 +191,28 @@ TEST(MakeQuoting, WindowsCommandWords)
         // Quoted for a POSIX shell that may run the recipes; the interpreter takes it as it is.
         { "a'b", "\"a'b\"" },
         { "$(INSTALL_ROOT)\\bin", "$(INSTALL_ROOT)\\bin" },
-        { "-a.cpp", "-a.cpp" },
+        // A program of the MinGW run-time expands unquoted wildcards.
+        { "prog[1].exe", "\"prog[1].exe\"" },
+        { "a*b?c", "\"a*b?c\"" },
+        // A leading "-" is no option, and a backslash before the closing quote
+        // is no escape of it.
+        { "-a.cpp", ".\\-a.cpp" },
+        { "-a b.cpp", ".\\\"-a b.cpp\"" },
+        { "my dir\\", "\"my dir\\\\\"" },
+        { "my dir\\\\", "\"my dir\\\\\\\\\"" },
+        { "dir\\", "dir\\" },
         { "\"a b\"", "\"a b\"" },
         { "a\"b", nullptr },
         { "a#b", nullptr },
         { "a\nb", nullptr },
     };
     expectForms(cases, sizeof cases / sizeof *cases, windowsFile, "windows file");
+
+    const Expected flags[] = { { "-lfoo", "-lfoo" }, { "-LC:\\my libs", "\"-LC:\\my libs\"" } };
+    expectForms(flags, sizeof flags / sizeof *flags, windowsFlag, "windows flag");
+    const Expected patterns[]
+        = { { "dir\\*.txt", "dir\\*.txt" }, { "my dir\\a?.txt", "\"my dir\\a?.txt\"" } };
+    expectForms(patterns, sizeof patterns / sizeof *patterns, windowsPattern, "windows pattern");
 }
 
 TEST(MakeQuoting, RuleNames)
@@ -154,13 +240,58 @@ TEST(MakeQuoting, RuleNames)
         { "a(b) c/$(T)", "a(b)\\ c/$(T)" },
         { "a\\ b.o", nullptr },
         { "a\\", nullptr },
+        // Make expands wildcards in rule lines.
+        { "prog[1]", "prog\\[1]" },
+        { "a*b?.o", "a\\*b\\?.o" },
+        { "a\\[b.o", nullptr },
+        { "a\\*b.o", nullptr },
+        // A "%" is a plain character of a prerequisite.
+        { "f%1.o", "f%1.o" },
     };
     expectForms(cases, sizeof cases / sizeof *cases, posixRule, "posix rule");
+
+    // On the target side a "%" would make a pattern rule; one in a make reference
+    // is the reference's own.
+    const Expected targets[]
+        = { { "f%1.o", "f\\%1.o" }, { "a%b%c", "a\\%b\\%c" }, { "my %.o", "my\\ \\%.o" },
+              { "$(INSTALL_ROOT:@x@%=%)/bin", "$(INSTALL_ROOT:@x@%=%)/bin" }, { "a.o", "a.o" } };
+    expectForms(targets, sizeof targets / sizeof *targets, posixTarget, "posix target");
 
     // The Windows form keeps a drive letter's colon.
     const Expected windows[] = { { "C:/dir/a.h", "C:/dir/a.h" },
         { "C:/my dir/a:b.h", "C:/my\\ dir/a\\:b.h" }, { "a:b.h", "a\\:b.h" } };
     expectForms(windows, sizeof windows / sizeof *windows, windowsRule, "windows rule");
+}
+
+// A make reference in the name of a file vorn found is text of that name: its "$"
+// is written as a literal one in every form, and the rest of the reference as the
+// form writes such characters. Other references stay make's.
+TEST(MakeQuoting, ReferencesInFoundNamesAreText)
+{
+    const Expected files[] = {
+        { "x$(shell touch P).cpp", "x\\$$\\(shell\\ touch\\ P\\).cpp" },
+        { "a$$b.cpp", "a\\$$\\$$b.cpp" },
+        { "a$@.cpp", "a\\$$@.cpp" },
+        { "$(INSTALL_ROOT)/x$(shell touch P)/f", "$(INSTALL_ROOT)/x\\$$\\(shell\\ touch\\ P\\)/f" },
+        { "$(TARGET)", "$(TARGET)" },
+    };
+    expectForms(files, sizeof files / sizeof *files, posixFoundFile, "posix found file");
+
+    const Expected windows[] = {
+        { "x$(shell touch P).cpp", "\"x$$(shell touch P).cpp\"" },
+        { "a$$b.cpp", "\"a$$$$b.cpp\"" },
+        { "$(INSTALL_ROOT)\\bin", "$(INSTALL_ROOT)\\bin" },
+    };
+    expectForms(windows, sizeof windows / sizeof *windows, windowsFoundFile, "windows found file");
+
+    const Expected rules[] = {
+        { "x$(shell touch P).o", "x$$(shell\\ touch\\ P).o" },
+        { "a$$b.o", "a$$$$b.o" },
+        { "$(DESTDIR)$(TARGET)", "$(DESTDIR)$(TARGET)" },
+        // Without an extension the name ends as an archive member would.
+        { "n$(shell touch P)", nullptr },
+    };
+    expectForms(rules, sizeof rules / sizeof *rules, posixFoundRule, "posix found rule");
 }
 
 } // namespace

@@ -27,6 +27,8 @@ ProjectBuilderMakefileGenerator::~ProjectBuilderMakefileGenerator() { }
 bool ProjectBuilderMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
     writingAuxMakefile = false;
+    // The auxiliary makefiles have variable lines too.
+    noteLineBreaksInVariableLines();
 
     const ProKey failedKey = key(Var::VORN_FAILED_REQUIREMENTS);
     if (!project->isEmpty(failedKey)) {

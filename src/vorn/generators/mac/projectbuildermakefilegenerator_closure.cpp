@@ -95,7 +95,7 @@ bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
     // generation.
     bool writeFailed = false;
     const auto written = [&]() {
-        if (!ensureDirectory(schemeDir))
+        if (!ensureNamedDirectory(schemeDir))
             return false;
         const ZString target = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
         ZFile templateFile(specDirectory + ZLatin1String("/default.xcscheme"));
@@ -121,7 +121,7 @@ bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
 
         const ZString workspaceDir
             = bundlePath + ZLatin1String("/project.xcworkspace/xcshareddata");
-        if (!ensureDirectory(workspaceDir))
+        if (!ensureNamedDirectory(workspaceDir))
             return false;
         // An existing copy is kept, and a missing one in the spec is no error.
         const ZString settingsName = latin1("WorkspaceSettings.xcsettings");

@@ -51,6 +51,12 @@ bool ProjectBuilderMakefileGenerator::closeAuxMakefile(ZSaveFile &makefile, ZTex
 {
     t.flush();
     writingAuxMakefile = false;
+    // A makefile that names something it cannot hold is not put in place: the
+    // output fails, and the bundle keeps its earlier files.
+    if (hasUnwritableName) {
+        makefile.cancelWriting();
+        return false;
+    }
     return commitWrittenFile(makefile);
 }
 

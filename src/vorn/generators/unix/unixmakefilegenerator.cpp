@@ -422,7 +422,7 @@ bool UnixMakefileGenerator::usesPrecompiledHeaders()
 ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 {
     // A plain path is handed back shared, without a copy.
-    const ZString escaped = quotedCommandWord(path, MakeQuoting::PosixShell, true);
+    const ZString escaped = quotedCommandWord(path, MakeQuoting::PosixShell, MakeQuoting::FileWord);
     if (Option::debugLevel >= 2 && !path.isEmpty())
         debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
             escaped.toLatin1().constData());
@@ -431,7 +431,17 @@ ZString UnixMakefileGenerator::escapeFilePath(const ZString &path) const
 
 ZString UnixMakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
-    return quotedRuleName(path, MakeQuoting::PosixShell);
+    return quotedRuleName(path, MakeQuoting::PosixShell, MakeQuoting::PrerequisiteSide);
+}
+
+ZString UnixMakefileGenerator::escapeTargetPath(const ZString &path) const
+{
+    return quotedRuleName(path, MakeQuoting::PosixShell, MakeQuoting::TargetSide);
+}
+
+ZString UnixMakefileGenerator::escapePatternPath(const ZString &path) const
+{
+    return quotedCommandWord(path, MakeQuoting::PosixShell, MakeQuoting::PatternWord);
 }
 
 ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)

@@ -30,10 +30,14 @@ public:
     using MakefileGenerator::escapeFilePath;
     // The path as one word of a POSIX shell command (MakeQuoting::commandWord):
     // plain paths unchanged, a backslash before each character the shell treats
-    // specially, "./" before a leading "-".
+    // specially (the wildcards too), "./" before a leading "-".
     ZString escapeFilePath(const ZString &path) const override;
-    // The path as a target or prerequisite of a GNU make rule (MakeQuoting::ruleName).
+    // The path as a prerequisite of a GNU make rule (MakeQuoting::ruleName).
     ZString escapeDependencyPath(const ZString &path) const override;
+    // The path as a target of a GNU make rule: as a prerequisite, "%" escaped.
+    ZString escapeTargetPath(const ZString &path) const override;
+    // A pattern as one word of a POSIX shell command: its wildcards stay live.
+    ZString escapePatternPath(const ZString &path) const override;
     // The base list, plus the precompiled-header outputs the source is compiled
     // with; what is added stays in the cached list.
     ZStringList &sourceDependencies(const ZString &file) override;
@@ -46,7 +50,7 @@ public:
     // libraries named by linked libraries' meta files inserted behind them (with
     // linkMetaFiles), repeated options merged in link order (with mergeFlags).
     bool resolveLibraries(bool linkMetaFiles, bool mergeFlags) override;
-    // The flag through escapeFilePath.
+    // The flag as one word of a POSIX shell command, its leading "-" kept.
     ProString fixLibFlag(const ProString &flag) override;
 
     // --- Install commands of the built target (unixmakefilegenerator_install.cpp) ---

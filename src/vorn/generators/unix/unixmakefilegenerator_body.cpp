@@ -13,6 +13,7 @@
 
 bool UnixMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
+    noteLineBreaksInVariableLines();
     writeHeaderBlock(t);
     // A project with unmet requirements gets the placeholder makefile only,
     // whatever its template.

@@ -103,7 +103,7 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
     const ZString pkgInfo = project->first(key(Var::VORN_PKGINFO)).toZString();
     if (!pkgInfo.isEmpty()) {
         addBundleFile(pkgInfo);
-        t << escapeDependencyPath(pkgInfo) << ": \n\t"
+        t << escapeTargetPath(pkgInfo) << ": \n\t"
           << makeDirCommand(bundleDir + latin1("Contents"), true) << "\n\t"
           << "@$(DEL_FILE) " << escapeFilePath(pkgInfo) << "\n\t"
           << "@echo \"APPL" << typeCode << "\" > " << escapeFilePath(pkgInfo) << endl;
@@ -113,7 +113,7 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
     const ZString resourceFile = project->first(key(Var::VORN_BUNDLE_RESOURCE_FILE)).toZString();
     if (!resourceFile.isEmpty()) {
         addBundleFile(resourceFile);
-        t << escapeDependencyPath(resourceFile) << ": \n\t"
+        t << escapeTargetPath(resourceFile) << ": \n\t"
           << makeDirCommand(bundleDir + latin1("Contents/Resources"), true) << "\n\t"
           << "@touch " << escapeFilePath(resourceFile) << "\n\t\n";
     }
@@ -150,7 +150,7 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
             const ZFileInfo info = cachedFileInfo(file);
             const ZString destination = directory + Option::dirSeparator + info.fileName();
             addBundleFile(destination);
-            t << escapeDependencyPath(destination) << ": " << escapeDependencyPath(source) << "\n\t"
+            t << escapeTargetPath(destination) << ": " << escapeDependencyPath(source) << "\n\t"
               << makeDirCommand(directory, true) << "\n\t";
             if (info.isDir())
                 t << "@$(DEL_FILE) -r " << escapeFilePath(destination) << "\n\t"
@@ -169,19 +169,18 @@ void UnixMakefileGenerator::writeBundleRules(ZTextStream &t, UnixBodyState &)
     const ZString bundleDirEscaped = escapeFilePath(bundleDir);
     for (auto link = symbolicLinks.constBegin(); link != symbolicLinks.constEnd(); ++link) {
         addBundleFile(link.key());
-        t << escapeDependencyPath(link.key()) << ":\n\t" << makeDirCommand(bundleDir, true)
-          << "\n\t"
+        t << escapeTargetPath(link.key()) << ":\n\t" << makeDirCommand(bundleDir, true) << "\n\t"
           << "@$(SYMLINK) " << escapeFilePath(link.value()) << " " << bundleDirEscaped << endl;
     }
 
     if (!shallow) {
         const ZString current = bundleDir + latin1("Versions/Current");
-        const ZString currentDependency = escapeDependencyPath(current);
+        const ZString currentEscaped = escapeFilePath(current);
         addBundleFile(current);
-        t << currentDependency << ": $(MAKEFILE)\n\t"
+        t << escapeTargetPath(current) << ": $(MAKEFILE)\n\t"
           << makeDirCommand(bundleDir + latin1("Versions"), true) << "\n\t"
-          << "@-$(DEL_FILE) " << currentDependency << "\n\t"
-          << "@$(SYMLINK) " << frameworkVersion << " " << currentDependency << endl;
+          << "@-$(DEL_FILE) " << currentEscaped << "\n\t"
+          << "@$(SYMLINK) " << frameworkVersion << " " << currentEscaped << endl;
     }
 }
 
@@ -219,7 +218,7 @@ void UnixMakefileGenerator::writeInfoPlistRules(ZTextStream &t, const ZString &b
     plist += latin1("Info.plist");
     addBundleFile(plist);
 
-    t << escapeDependencyPath(plist) << ": \n\t";
+    t << escapeTargetPath(plist) << ": \n\t";
     const ZString plistDir = plist.section(Option::dirSeparator, 0, -2);
     if (!plistDir.isEmpty())
         t << makeDirCommand(plistDir, true) << "\n\t";
@@ -296,7 +295,7 @@ void UnixMakefileGenerator::writeInfoPlistRules(ZTextStream &t, const ZString &b
     const ZString iconDir = bundleDir + latin1("Contents/Resources/");
     const ZString iconCopy = iconDir + iconName;
     addBundleFile(iconCopy);
-    t << escapeDependencyPath(iconCopy) << ": " << escapeDependencyPath(icon) << "\n\t"
+    t << escapeTargetPath(iconCopy) << ": " << escapeDependencyPath(icon) << "\n\t"
       << makeDirCommand(iconDir, true) << "\n\t"
       << "@$(DEL_FILE) " << escapeFilePath(iconCopy) << "\n\t"
       << "@$(COPY_FILE) " << escapeFilePath(icon) << " " << escapeFilePath(iconCopy) << endl;

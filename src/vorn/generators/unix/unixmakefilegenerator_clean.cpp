@@ -51,12 +51,32 @@ ZString subDistDirAssignment(const ZString &subFolder)
     return latin1("'DISTDIR=$(subst ','\\'',$(subst $$,$$$$,$(DISTDIR)))") + folder + ZChar('\'');
 }
 
+bool holdsWildcard(const ZString &name)
+{
+    return name.indexOf(ZChar('*')) != -1 || name.indexOf(ZChar('?')) != -1
+        || name.indexOf(ZChar('[')) != -1;
+}
+
 } // namespace
 
 ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable)
 {
-    const ProStringList values = project->values(variable);
+    ProStringList values = project->values(variable);
     const bool rebased = initialisedInputs.contains(variable.toZString());
+    // A pattern the project wrote (no file has its name) stands for the files it
+    // matches, which vorn lists here: the copy command names files only.
+    if (!rebased) {
+        ProStringList listed;
+        listed.reserve(values.size());
+        for (const ProString &value : values) {
+            const ZString given = value.toZString();
+            if (holdsWildcard(given) && !fileExists(given))
+                listed += searchVpath(ProStringList(value), VpathNoFixify, ZString());
+            else
+                listed.append(value);
+        }
+        values = listed;
+    }
     ZStringList files;
     files.reserve(values.size());
     for (const ProString &value : values) {

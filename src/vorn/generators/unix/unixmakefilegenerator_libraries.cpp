@@ -374,5 +374,6 @@ void UnixMakefileGenerator::mergeLibraries(const ProKey &variable)
 ProString UnixMakefileGenerator::fixLibFlag(const ProString &flag)
 {
     // A flag, not a file: its leading "-" is no reason for "./".
-    return ProString(quotedCommandWord(flag.toZString(), MakeQuoting::PosixShell, false));
+    return ProString(
+        quotedCommandWord(flag.toZString(), MakeQuoting::PosixShell, MakeQuoting::FlagWord));
 }

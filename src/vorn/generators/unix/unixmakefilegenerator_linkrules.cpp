@@ -27,6 +27,8 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
     const ZString destDir = linkDirectory();
     const ZString destDirDependency = escapeDependencyPath(destDir);
     const ZString destDirEscaped = escapeFilePath(destDir);
+    const ZString targetRule = ruleTargetText(
+        destDirDependency + latin1("$(TARGET)"), destDir + variableLine(key(Var::TARGET)));
 
     if (state.incrementalLink) {
         // The incremental name: the original target without "lib" and the
@@ -49,7 +51,7 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
             // the variable stays, or the next word of the command would run
             // into the last incremental object.
             const ZString file = variableLine(key(Var::OBJECTS_DIR)) + name + Option::objExtension;
-            t << escapeDependencyPath(file) << ": "
+            t << escapeTargetPath(file) << ": "
               << "$(OBJECTS) "
               << "\n\t"
               << "ld -r  -o " << escapeFilePath(file) << " "
@@ -71,7 +73,7 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
             if (!project->isEmpty(key(Var::VORN_LFLAGS_INCREMENTAL)))
                 flags += variableLine(key(Var::VORN_LFLAGS_INCREMENTAL)) + ZChar(' ');
             flags += buildKindLinkFlags();
-            t << escapeDependencyPath(file) << ": $(INCREMENTAL_OBJECTS)\n\t";
+            t << escapeTargetPath(file) << ": $(INCREMENTAL_OBJECTS)\n\t";
             if (!destDirEscaped.isEmpty())
                 t << makeDirCommand(destDirEscaped, false) << "\n\t";
             t << "$(LINK) " << flags << " " << variableLine(key(Var::VORN_LINK_O_FLAG))
@@ -83,11 +85,11 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
             state.allPrerequisites.prepend(escapeDependencyPath(file) + ZChar(' '));
             incrementalPrerequisite = latin1("$(OBJECTS)");
         }
-        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
-          << " " << incrementalPrerequisite << " $(SUBLIBS) " << state.prlDependencies << " "
+        t << targetRule << ": " << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " "
+          << incrementalPrerequisite << " $(SUBLIBS) " << state.prlDependencies << " "
           << dependencyVariableLine(key(Var::POST_TARGETDEPS));
     } else {
-        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
+        t << targetRule << ": " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
           << " $(OBJECTS) $(SUBLIBS) $(OBJCOMP) " << state.prlDependencies << " "
           << dependencyVariableLine(key(Var::POST_TARGETDEPS));
     }
@@ -171,8 +173,8 @@ void UnixMakefileGenerator::writeLibraryLinkRules(ZTextStream &t, UnixBodyState 
 
     // The archive of the same objects, built on request ("make staticlib").
     t << "staticlib: $(TARGETA)\n\n";
-    t << "$(TARGETA): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
-      << " $(OBJECTS) $(OBJCOMP)";
+    t << ruleTargetText(latin1("$(TARGETA)"), variableLine(key(Var::TARGETA))) << ": "
+      << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " $(OBJECTS) $(OBJCOMP)";
     if (state.incrementalLink)
         t << " $(INCREMENTAL_OBJECTS)";
     t << " " << dependencyVariableLine(key(Var::POST_TARGETDEPS)) << "\n\t";

@@ -54,10 +54,9 @@ void UnixMakefileGenerator::writePrlDependencyRules(ZTextStream &t, UnixBodyStat
         const ZString directory
             = separator == -1 ? ZString() : prlFile.left(separator + Option::dirSeparator.size());
         const ZString target = directory + library.first(key(Var::VORN_PRL_TARGET)).toZString();
-        const ZString targetDependency = escapeDependencyPath(target);
         state.prlDependencies += ZChar(' ');
-        state.prlDependencies += targetDependency;
-        t << targetDependency
+        state.prlDependencies += escapeDependencyPath(target);
+        t << escapeTargetPath(target)
           << (fast ? ":\n\t@echo \"Creating '" : ": FORCE\n\t@echo \"Creating/updating '") << target
           << "'\"\n\t"
           << "(cd " << escapeFilePath(library.first(key(Var::VORN_PRL_BUILD_DIR)).toZString())
@@ -85,7 +84,7 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
         if (project->first(key(Var::VORN_INCREMENTAL_STYLE)) == "ld") {
             // The incremental objects are linked into one relocatable object.
             const ZString file = variableLine(key(Var::OBJECTS_DIR)) + name + Option::objExtension;
-            t << escapeDependencyPath(file) << ": $(OBJECTS)\n\t"
+            t << escapeTargetPath(file) << ": $(OBJECTS)\n\t"
               << "ld -r  -o " << escapeFilePath(file) << " $(OBJECTS)\n";
             state.allPrerequisites.prepend(escapeDependencyPath(file) + ZChar(' '));
             incrementalPrerequisite = latin1("$(INCREMENTAL_OBJECTS)");
@@ -97,7 +96,7 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
                 + project->first(key(Var::VORN_EXTENSION_SHLIB)).toZString();
             ZString flags = variableLine(key(Var::VORN_LFLAGS_SHLIB)) + ZChar(' ');
             flags += buildKindLinkFlags();
-            t << escapeDependencyPath(file) << ": $(INCREMENTAL_OBJECTS)\n\t";
+            t << escapeTargetPath(file) << ": $(INCREMENTAL_OBJECTS)\n\t";
             if (!destDir.isEmpty())
                 t << "\n\t" << makeDirCommand(destDir, true) << "\n\t";
             t << "$(LINK) " << flags << " -o " << escapeFilePath(file)
@@ -109,7 +108,7 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
             incrementalPrerequisite = latin1("$(OBJECTS)");
         }
 
-        t << variableLine(key(Var::TARGET)) << ": "
+        t << escapeTargetPath(variableLine(key(Var::TARGET))) << ": "
           << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " " << incrementalPrerequisite
           << " " << state.prlDependencies << " "
           << dependencyVariableLine(key(Var::POST_TARGETDEPS)) << "\n\t";
@@ -123,7 +122,8 @@ void UnixMakefileGenerator::writeApplicationRules(ZTextStream &t, UnixBodyState 
             t << "\n\t" << postLink;
         t << endl << endl;
     } else {
-        t << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " $(OBJECTS) "
+        t << ruleTargetText(latin1("$(TARGET)"), variableLine(key(Var::TARGET))) << ": "
+          << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " $(OBJECTS) "
           << state.prlDependencies << " " << dependencyVariableLine(key(Var::POST_TARGETDEPS))
           << "\n\t";
         // An aux project links nothing: its recipe line stays empty.
@@ -146,6 +146,8 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
     const ZString destDir = project->first(key(Var::DESTDIR)).toZString();
     const ZString destDirDependency = escapeDependencyPath(destDir);
     const ZString destDirEscaped = escapeFilePath(destDir);
+    const ZString targetRule = ruleTargetText(
+        destDirDependency + latin1("$(TARGET)"), destDir + variableLine(key(Var::TARGET)));
     const ZString preLink = variableLine(key(Var::VORN_PRE_LINK));
     const ZString postLink = variableLine(key(Var::VORN_POST_LINK));
     const bool ranlib = !project->isEmpty(key(Var::VORN_RANLIB));
@@ -156,7 +158,7 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
     t << "staticlib: " << destDirDependency << "$(TARGET)\n\n";
 
     if (project->isEmpty(key(Var::VORN_AR_SUBLIBS))) {
-        t << destDirDependency << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
+        t << targetRule << ": " << dependencyVariableLine(key(Var::PRE_TARGETDEPS))
           << " $(OBJECTS) $(OBJCOMP) " << dependencyVariableLine(key(Var::POST_TARGETDEPS))
           << "\n\t";
         if (!destDirEscaped.isEmpty())
@@ -201,14 +203,13 @@ void UnixMakefileGenerator::writeStaticLibraryRules(ZTextStream &t, UnixBodyStat
         const ZString members = valueLine(escapeFilePaths(group));
         ZString command;
         if (archive == ZLatin1String("$(TARGET)")) {
-            t << destDirDependency
-              << "$(TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " "
+            t << targetRule << ": " << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " "
               << dependencyVariableLine(key(Var::POST_TARGETDEPS)) << " "
               << valueBlock(escapeDependencyPaths(group)) << "\n\t";
             command = project->first(key(Var::VORN_AR_CMD)).toZString();
             command.replace(latin1("$(OBJECTS)"), members);
         } else {
-            t << destDirDependency << escapeDependencyPath(archive) << ": "
+            t << escapeTargetPath(destDir) << escapeTargetPath(archive) << ": "
               << valueBlock(escapeDependencyPaths(group)) << "\n\t";
             command = latin1("$(AR) ") + library + ZChar(' ') + members;
         }

@@ -32,7 +32,7 @@ void UnixMakefileGenerator::writeSubLibraryRules(ZTextStream &t)
     t << "####### Sub-libraries\n\n";
     const ProStringList subLibraries = project->values(key(Var::SUBLIBS));
     for (const ProString &name : subLibraries) {
-        t << escapeDependencyPath(subLibraryArchive(name)) << ":\n\t"
+        t << escapeTargetPath(subLibraryArchive(name)) << ":\n\t"
           << variableLine(composedKey("MAKELIB", name)) << endl
           << endl;
     }
@@ -89,7 +89,7 @@ void UnixMakefileGenerator::writePrecompiledHeaderRules(ZTextStream &t)
 
         for (const ProString &architecture : architectures) {
             const ZString archOutput = withArchitecture(output, architecture);
-            const ZString target = escapeDependencyPath(archOutput);
+            const ZString target = escapeTargetPath(archOutput);
             ZString archFlags = flags;
             if (!architecture.isEmpty()) {
                 const ZString arch = architecture.toZString();

@@ -230,8 +230,9 @@ void UnixMakefileGenerator::writeDependencyFileRules(ZTextStream &t)
     const ZString objectDir = project->isEmpty(key(Var::OBJECTS_DIR))
         ? ZString()
         : project->first(key(Var::OBJECTS_DIR)).toZString();
-    const ZString objectDirDependency = escapeDependencyPath(objectDir);
-    const ZString sourceDir = escapeFilePath(fixifyPath(currentDirectory(), FixifyDefault, true));
+    // Both sides of a pattern rule take a "%" of a name escaped.
+    const ZString objectDirDependency = escapeTargetPath(objectDir);
+    const ZString sourceDir = escapeTargetPath(fixifyPath(currentDirectory(), FixifyDefault, true));
 
     t << "###### Dependencies\n\n";
     const struct
@@ -266,8 +267,6 @@ void UnixMakefileGenerator::writeDependencyFileRules(ZTextStream &t)
 
             const ZString dependencyFile = objectDir + latin1(".deps/")
                 + fixifyPath(stem, FixifyFromBuildDir | FixifyToSourceDir, true) + latin1(".d");
-            const ZString dependencyTarget = escapeDependencyPath(dependencyFile);
-
             ZStringList generated;
             const ZStringList &dependencies = sourceDependencies(source);
             for (const ZString &dependency : dependencies) {
@@ -275,8 +274,8 @@ void UnixMakefileGenerator::writeDependencyFileRules(ZTextStream &t)
                     generated.append(escapeDependencyPath(dependency));
             }
             if (!generated.isEmpty())
-                t << dependencyTarget << ": " << generated.join(ZChar(' ')) << endl;
-            t << "-include " << dependencyTarget << endl;
+                t << escapeTargetPath(dependencyFile) << ": " << generated.join(ZChar(' ')) << endl;
+            t << "-include " << escapeDependencyPath(dependencyFile) << endl;
             cleanAtDistclean(dependencyFile);
         }
     }

@@ -36,6 +36,7 @@ MingwMakefileGenerator::MingwMakefileGenerator()
     // Rule lines name files with "/" (escapeDependencyPath); the commands take
     // the same separator.
     commandFormsWithSlashes = true;
+    recipesMayRunInPosixShell = true;
 }
 
 MingwMakefileGenerator::~MingwMakefileGenerator() { }
@@ -126,7 +127,14 @@ ZString MingwMakefileGenerator::escapeDependencyPath(const ZString &path) const
     ZString forward = path;
     forward.replace(ZChar('\\'), ZChar('/'));
     // A name that cannot be written is named as the project gave it.
-    return quotedRuleName(forward, MakeQuoting::WindowsShell, path);
+    return quotedRuleName(forward, commandShell(), MakeQuoting::PrerequisiteSide, path);
+}
+
+ZString MingwMakefileGenerator::escapeTargetPath(const ZString &path) const
+{
+    ZString forward = path;
+    forward.replace(ZChar('\\'), ZChar('/'));
+    return quotedRuleName(forward, commandShell(), MakeQuoting::TargetSide, path);
 }
 
 ZStringList &MingwMakefileGenerator::sourceDependencies(const ZString &file)
@@ -172,7 +180,7 @@ ProString MingwMakefileGenerator::fixLibFlag(const ProString &flag)
         const ZString name = linkerLibraryName(text);
         return ProString(latin1("-l") + escapeFilePath(name.isEmpty() ? text.mid(3) : name));
     }
-    return ProString(escapeFilePath(Option::fixPathString(text, cleanTargetForm)));
+    return ProString(escapeFlag(Option::fixPathString(text, cleanTargetForm)));
 }
 
 ZString MingwMakefileGenerator::manifestFile() const

@@ -23,9 +23,12 @@ public:
     // --- Set-up and flags (mingwmakefilegenerator.cpp) ---
     void init() override;
     using MakefileGenerator::escapeDependencyPath;
-    // Backslashes become "/", then the path is escaped as GNU make reads a target
-    // or prerequisite (MakeQuoting::ruleName; a drive letter's colon stays bare).
+    // Backslashes become "/", then the path is escaped as GNU make reads a
+    // prerequisite (MakeQuoting::ruleName; a drive letter's colon stays bare under
+    // the command interpreter).
     ZString escapeDependencyPath(const ZString &path) const override;
+    // The same as a rule's target, with "%" escaped.
+    ZString escapeTargetPath(const ZString &path) const override;
     // The base list, plus the precompiled-header output of the source's language;
     // what is added stays in the cached list.
     ZStringList &sourceDependencies(const ZString &file) override;

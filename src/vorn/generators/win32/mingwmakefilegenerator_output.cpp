@@ -75,6 +75,7 @@ bool MingwMakefileGenerator::scriptCanName(const ZString &name, bool archiverScr
 
 bool MingwMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
+    noteLineBreaksInVariableLines();
     writeHeaderBlock(t);
     if (writeFailedRequirementsMakefile(t))
         return true;
@@ -102,7 +103,7 @@ void MingwMakefileGenerator::writeMingwStub(ZTextStream &t)
     t << "VORN     = " << variableLine(key(Var::VORN_VORN)) << endl;
     const ProStringList extraTargets = project->values(key(Var::VORN_EXTRA_TARGETS));
     for (const ProString &target : extraTargets)
-        t << escapeDependencyPath(target) << " ";
+        t << escapeTargetPath(target.toZString()) << " ";
     t << "first all clean install distclean uninstall: vorn" << endl;
     t << "vorn_all:" << endl;
     writeRegenerateRules(t, false);
@@ -124,7 +125,7 @@ void MingwMakefileGenerator::writeMingwSections(ZTextStream &t)
     };
     for (const auto &rule : rules) {
         const ZString output = pchOutputDir + Option::dirSeparator + latin1(rule[0]);
-        t << escapeDependencyPath(output) << ": " << escapeDependencyPath(header) << " "
+        t << escapeTargetPath(output) << ": " << escapeDependencyPath(header) << " "
           << headerDependencies << "\n\t" << makeDirCommand(pchOutputDir, true) << "\n\t" << rule[1]
           << escapeFilePath(output) << " " << escapeFilePath(header) << endl
           << endl;
@@ -238,7 +239,8 @@ void MingwMakefileGenerator::writeBuildRulesPart(ZTextStream &t)
     t << "all: " << makefile << " " << dependencyVariableLine(key(Var::ALL_DEPS))
       << " $(DESTDIR_TARGET)" << endl
       << endl;
-    t << "$(DESTDIR_TARGET): " << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " $(OBJECTS) "
+    t << ruleTargetText(latin1("$(DESTDIR_TARGET)"), variableLine(key(Var::DEST_TARGET))) << ": "
+      << dependencyVariableLine(key(Var::PRE_TARGETDEPS)) << " $(OBJECTS) "
       << dependencyVariableLine(key(Var::POST_TARGETDEPS));
     if (project->first(key(Var::TEMPLATE)) == "aux") {
         t << endl << endl;
@@ -290,10 +292,9 @@ void MingwMakefileGenerator::writeRcFilePart(ZTextStream &t)
     if (defines.isEmpty())
         defines = latin1(" $(DEFINES)");
 
-    t << escapeDependencyPath(variableLine(key(Var::RES_FILE))) << ": "
-      << escapeDependencyPath(source) << "\n\t" << variableLine(key(Var::VORN_RC)) << " -i "
-      << escapeFilePath(source) << " -o " << escapedVariableLine(key(Var::RES_FILE)) << includes
-      << defines << endl
+    t << escapeTargetPath(variableLine(key(Var::RES_FILE))) << ": " << escapeDependencyPath(source)
+      << "\n\t" << variableLine(key(Var::VORN_RC)) << " -i " << escapeFilePath(source) << " -o "
+      << escapedVariableLine(key(Var::RES_FILE)) << includes << defines << endl
       << endl;
 }
 

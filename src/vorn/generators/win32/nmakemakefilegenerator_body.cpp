@@ -46,6 +46,7 @@ void fail(const char *message)
 
 bool NmakeMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
+    noteLineBreaksInVariableLines();
     writeHeaderBlock(t);
     if (writeFailedRequirementsMakefile(t))
         return true;

@@ -160,8 +160,7 @@ ZString Win32MakefileGenerator::escapeFilePath(const ZString &path) const
 {
     if (path.isEmpty())
         return path;
-    // Flags pass through here too (fixLibFlag): a leading "-" stays as it is.
-    const ZString result = quotedCommandWord(path, commandShell(), false);
+    const ZString result = quotedCommandWord(path, commandShell(), MakeQuoting::FileWord);
     if (Option::debugLevel) {
         debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
             result.toLatin1().constData());
@@ -171,7 +170,19 @@ ZString Win32MakefileGenerator::escapeFilePath(const ZString &path) const
 
 MakeQuoting::Shell Win32MakefileGenerator::commandShell() const
 {
-    return MakeQuoting::WindowsShell;
+    return recipesMayRunInPosixShell && Option::dirSeparator != ZLatin1String("\\")
+        ? MakeQuoting::PosixShell
+        : MakeQuoting::WindowsShell;
+}
+
+ZString Win32MakefileGenerator::escapePatternPath(const ZString &path) const
+{
+    return quotedCommandWord(path, commandShell(), MakeQuoting::PatternWord);
+}
+
+ZString Win32MakefileGenerator::escapeFlag(const ZString &flag) const
+{
+    return quotedCommandWord(flag, commandShell(), MakeQuoting::FlagWord);
 }
 
 ZString Win32MakefileGenerator::manifestFile() const

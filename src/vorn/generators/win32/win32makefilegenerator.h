@@ -17,6 +17,8 @@
 
 #include "generators/makefilegenerator.h"
 
+#include "option.h"
+
 class LibrarySearchIndex;
 
 class Win32MakefileGenerator : public MakefileGenerator
@@ -27,14 +29,21 @@ public:
 
     // --- Overrides of the base (win32makefilegenerator.cpp) ---
     using MakefileGenerator::escapeFilePath;
-    // The path as one word of a command interpreter command
-    // (MakeQuoting::commandWord): in double quotes when it holds a blank, a tab or
-    // a character the interpreter treats specially, "$" doubled for make.
+    // The path as one word of a command of the shell the recipes run in
+    // (commandShell, MakeQuoting::commandWord): for the command interpreter in
+    // double quotes when it holds a blank, a tab, a wildcard or a character the
+    // interpreter treats specially, "$" doubled for make, ".\" before a leading
+    // "-".
     ZString escapeFilePath(const ZString &path) const override;
     // The pkg-config file of a library with create_pc.
     bool writeLibraryMetaFiles() override;
-    // The command interpreter's.
+    // The shell that runs the recipes: the Windows command interpreter, but for a
+    // makefile of GNU make (recipesMayRunInPosixShell) whose directory separator is
+    // "/", which is run by a POSIX shell (the cross build from a Unix machine). The
+    // same test as shell_quote() and shell_path() make.
     MakeQuoting::Shell commandShell() const override;
+    // A pattern as one word of a command: as a file, its wildcards left live.
+    ZString escapePatternPath(const ZString &path) const override;
 
     // --- Install commands of the built target (win32makefilegenerator_install.cpp) ---
     ZString defaultInstallCommands(const ZString &installSet) override;
@@ -78,6 +87,12 @@ public:
     void processVariables();
 
 protected:
+    // Set by the generators whose makefiles GNU make runs (MinGW); nmake always
+    // runs the command interpreter.
+    bool recipesMayRunInPosixShell = false;
+    // A flag (a library option) as one word of a command: its leading "-" kept.
+    ZString escapeFlag(const ZString &flag) const;
+
     // The target's extension, its name prefix and LIB_TARGET, the file clients
     // link against.
     void fixTargetExtension();

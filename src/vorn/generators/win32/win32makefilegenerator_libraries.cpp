@@ -70,7 +70,7 @@ ProString Win32MakefileGenerator::fixLibFlag(const ProString &flag)
         return ProString(ZString(ZLatin1String("/LIBPATH:"))
             + escapeFilePath(Option::fixPathString(text.mid(2), cleanTargetForm)));
     }
-    return ProString(escapeFilePath(Option::fixPathString(text, cleanTargetForm)));
+    return ProString(escapeFlag(Option::fixPathString(text, cleanTargetForm)));
 }
 
 ProString Win32MakefileGenerator::findLibrary(const ZList<DepFileName> &dirs,

@@ -188,8 +188,7 @@ void Win32MakefileGenerator::writeDeleteCommands(ZTextStream &t, const ProKey &v
     const ZString command = latin1("-$(DEL_FILE)");
     ZString batch;
     for (const ProString &file : files) {
-        const ZString prepared
-            = escapeFilePath(Option::fixPathString(file.toZString(), targetForm));
+        const ZString prepared = escapeFilePath(fixedFileName(file.toZString(), targetForm));
         if (oneByOne) {
             t << "\n\t" << command << " " << prepared;
             continue;

@@ -76,7 +76,7 @@ void Win32MakefileGenerator::writeRcFilePart(ZTextStream &t)
     if (defines.isEmpty())
         defines = ZString(ZLatin1String(" $(DEFINES)"));
 
-    t << escapeDependencyPath(resource) << ": " << escapeDependencyPath(script) << "\n\t"
+    t << escapeTargetPath(resource) << ": " << escapeDependencyPath(script) << "\n\t"
       << variableLine(key(Var::VORN_RC)) << (configActive("debug") ? " -D_DEBUG" : "") << defines
       << includes << " -fo " << escapeFilePath(resource) << " " << escapeFilePath(script) << endl
       << endl;

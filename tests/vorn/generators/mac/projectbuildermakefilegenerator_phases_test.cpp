@@ -201,6 +201,38 @@ TEST_F(XcodePhasesTest, AuxiliaryMakefilesThatCannotBeWrittenAreErrors)
     }
 }
 
+// The auxiliary makefile has variable lines too: a define with a line break
+// fails the generation through the real program, and the bundle keeps the files
+// of the run before, which make reads without running what the value hid.
+TEST_F(XcodePhasesTest, LineBreakInADefineKeepsTheBundle)
+{
+    sandbox.write("w/main.cpp", "int main() { return 0; }\n");
+    sandbox.write("w/app.pro", "TARGET = app\nSOURCES = main.cpp\nDEFINES += $$(EVIL)\n");
+    const std::vector<std::string> arguments = { "-nocache", "-spec", "macx-xcode", "app.pro" };
+    const VornRun first = sandbox.run(arguments, { { "EVIL", "" } }, "w");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string makefile = sandbox.read("w/app.xcodeproj/zu_preprocess.mak");
+    const std::string project = sandbox.read("w/app.xcodeproj/project.pbxproj");
+
+    const VornRun run
+        = sandbox.run(arguments, { { "EVIL", "X\npreprocess: pwn\npwn:\n\ttouch PWNED" } }, "w");
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("app.pro: The value of DEFINES holds a line break, which cannot be "
+                           "written into the makefile.\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(sandbox.read("w/app.xcodeproj/zu_preprocess.mak"), makefile);
+    EXPECT_EQ(sandbox.read("w/app.xcodeproj/project.pbxproj"), project);
+    // Without extra compilers the makefile has no rule for "compilers": make stops
+    // there, having read the whole file.
+    if (system("command -v make >/dev/null 2>&1") == 0) {
+        const std::string command = "cd '" + sandbox.dir
+            + "/w' && make -f app.xcodeproj/zu_preprocess.mak preprocess >/dev/null 2>&1";
+        EXPECT_NE(system(command.c_str()), -1);
+        EXPECT_FALSE(sandbox.exists("w/PWNED"));
+    }
+}
+
 TEST_F(XcodePhasesTest, PrelinkAndPostlinkPhases)
 {
     const struct

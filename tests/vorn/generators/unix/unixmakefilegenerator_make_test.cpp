@@ -374,6 +374,29 @@ TEST_F(UnixMakeTest, DistArchiveHoldsTheProjectsFilesOnly)
     }
 }
 
+// The files of the dist rule are those files only: a header whose name holds a
+// wildcard is copied, not the bystander the shell's pattern would have matched;
+// a pattern the project wrote in DISTFILES stands for the files it matches.
+TEST_F(UnixMakeTest, DistArchiveNamesFilesNotPatterns)
+{
+    for (const char *program : { "tar", "gzip" }) {
+        if (!haveProgram(program))
+            GTEST_SKIP() << program << " is not installed";
+    }
+    for (const char *file : { "c[1].h", "c1.h", "notes/a.txt", "notes/b.txt" })
+        sandbox.write(std::string("d/") + file, "text\n");
+    sandbox.write("d/main.cpp", "int main() { return 0; }\n");
+    generate("d",
+        "TEMPLATE = app\nTARGET = p\nSOURCES = main.cpp\nHEADERS = c\\[1\\].h\n"
+        "DISTFILES = notes/*.txt\n");
+    std::string output;
+    ASSERT_TRUE(make("d", "dist", &output)) << output;
+    ASSERT_TRUE(shell(
+        "d", "tar tzf p1.0.0.tar.gz | grep -v '/$' | sed 's|^p1.0.0/||' | LC_ALL=C sort", &output))
+        << output;
+    EXPECT_EQ(output, "c[1].h\nmain.cpp\nnotes/a.txt\nnotes/b.txt\np.pro\n");
+}
+
 // The meta files a library writes are prerequisites of "all", and a missing one
 // is written again by the program in meta-file mode.
 TEST_F(UnixMakeTest, MetaFilesArePrerequisitesOfAll)
@@ -496,6 +519,198 @@ TEST_F(UnixMakeTest, SpecialCharactersInFileNamesReachTheCommandsAsOneWord)
             << run.err;
         EXPECT_FALSE(sandbox.exists(dir + "/Makefile")) << c[0];
     }
+}
+
+// Names that are files reach make and the shell as those files only: wildcards
+// match nothing else, a "%" makes no pattern rule, and a make reference in the
+// name of a file vorn found is text. One project each, through vorn, GNU make,
+// the shell and g++: the program runs, a second make does nothing, and no step
+// (make -n, make, make clean, make distclean) touches a bystander (a file of the
+// name make or the shell would have taken) or runs a command hidden in a name.
+TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
+{
+    const std::string bystander = "// bystander\n#error compiled in place of another file\n";
+    const struct
+    {
+        const char *what;
+        // The directory (below the sandbox) and the project text; no text: the
+        // project is written by -project.
+        const char *dir;
+        const char *project;
+        // The sources besides main.cpp, each defining its function fN (N from 1).
+        std::vector<std::string> sources;
+        // Files that must keep their text, and files that must never appear.
+        std::vector<std::string> bystanders;
+        std::vector<std::string> forbidden;
+        // Objects the build makes and keeps until make clean.
+        std::vector<std::string> objects;
+        const char *program;
+        const char *makeArguments;
+    } cases[] = {
+        { "wildcards in the target", "t", "TARGET = prog\\[1\\]\nSOURCES = main.cpp\n", {},
+            { "prog1" }, {}, {}, "prog[1]", "" },
+        { "wildcards in sources and objects", "s",
+            "TARGET = app\nSOURCES = main.cpp s\\[1\\].cpp a*b.cpp q?.cpp\n",
+            { "s[1].cpp", "a*b.cpp", "q?.cpp" },
+            { "s1.cpp", "s1.o", "aXb.cpp", "aXb.o", "qx.cpp", "qx.o" }, {},
+            { "s[1].o", "a*b.o", "q?.o" }, "app", "" },
+        { "a percent in the target and a source", "p",
+            "TARGET = app%1\nSOURCES = main.cpp f%1.cpp\n", { "f%1.cpp" }, {}, {}, { "f%1.o" },
+            "app%1", "" },
+        // The names with a "$", listed; the bystanders are the files make would
+        // compile in their place.
+        { "make references in listed names", "l",
+            "TARGET = app\nSOURCES = main.cpp $$files(*\\$*.cpp)\n",
+            { "x$(shell touch PWNED).cpp", "n$(touch X).cpp", "a$$b.cpp" },
+            { "x.cpp", "n.cpp", "a.cpp" }, { "PWNED" },
+            { "x$(shell touch PWNED).o", "n$(touch X).o", "a$$b.o" }, "app", "" },
+        { "make references in sources named as they exist", "e",
+            "TARGET = app\nSOURCES = main.cpp \"y$(shell touch PWNED).cpp\"\n",
+            { "y$(shell touch PWNED).cpp" }, { "y.cpp" }, { "PWNED" },
+            { "y$(shell touch PWNED).o" }, "app", "" },
+        // The folder's name becomes the program's ("...)" at the end would read
+        // as an archive member).
+        { "a folder named with a make reference, listed by -project", "w$(shell touch PWNED).d",
+            nullptr, { "z$(shell touch PWNED).cpp" }, {}, { "PWNED" },
+            { "z$(shell touch PWNED).o" }, "w$(shell touch PWNED).d", "" },
+        // The folders of the project hold a reference: nothing is made beside
+        // them under the name an environment expansion would give.
+        { "output folders below a folder named with a make reference", "f$(shell touch PWNED)",
+            "TARGET = app\nSOURCES = main.cpp\nDESTDIR = $$OUT_PWD/bin\n"
+            "OBJECTS_DIR = $$OUT_PWD/obj\nINCLUDEPATH += $$PWD/inc\n",
+            {}, {}, { "PWNED", "../f" }, { "obj/main.o" }, "bin/app", "" },
+        // Text that names no file keeps its make references.
+        { "a reference in typed text", "r", "TARGET = app$(SUFFIX)\nSOURCES = main.cpp\n", {}, {},
+            {}, { "main.o" }, "app2", "SUFFIX=2" },
+    };
+    // Each case in a function of its own: a failed step ends that case only.
+    const auto check = [&](const auto &c) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = c.dir;
+        std::string declarations;
+        std::string calls;
+        for (size_t i = 0; i < c.sources.size(); ++i) {
+            const std::string function = "f" + std::to_string(i + 1);
+            sandbox.write(dir + "/" + c.sources[i], "int " + function + "() { return 0; }\n");
+            declarations += "int " + function + "();\n";
+            calls += " + " + function + "()";
+        }
+        sandbox.write(dir + "/main.cpp", declarations + "int main() { return 0" + calls + "; }\n");
+        for (const std::string &name : c.bystanders)
+            sandbox.write(dir + "/" + name, bystander);
+        if (c.project) {
+            generate(dir, std::string("TEMPLATE = app\n") + c.project);
+        } else {
+            const VornRun listed = sandbox.run({ "-project", "-nocache" }, {}, dir);
+            ASSERT_EQ(listed.exitCode, 0) << listed.err;
+            const VornRun run = sandbox.run({ "-nocache" }, {}, dir);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
+        const auto untouched = [&](const char *step, const std::string &output) {
+            for (const std::string &name : c.bystanders)
+                EXPECT_EQ(sandbox.read(dir + "/" + name), bystander) << step << ": " << name;
+            for (const std::string &name : c.forbidden) {
+                EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << step << ": " << name << "\n"
+                                                               << output;
+            }
+        };
+
+        std::string output;
+        make(dir, std::string("-n ") + c.makeArguments, &output);
+        untouched("make -n", output);
+        ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
+        untouched("make", output);
+        for (const std::string &name : c.objects)
+            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
+        EXPECT_TRUE(shell(dir, "./" + shellQuoted(c.program), &output)) << output;
+        ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
+        EXPECT_TRUE(contains(output, "Nothing to be done")) << output;
+        untouched("second make", output);
+        ASSERT_TRUE(make(dir, std::string("clean ") + c.makeArguments, &output)) << output;
+        untouched("make clean", output);
+        for (const std::string &name : c.objects)
+            EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
+        EXPECT_TRUE(sandbox.exists(dir + "/" + c.program)) << output;
+        ASSERT_TRUE(make(dir, std::string("distclean ") + c.makeArguments, &output)) << output;
+        untouched("make distclean", output);
+        EXPECT_FALSE(sandbox.exists(dir + "/" + c.program)) << output;
+        for (const std::string &name : c.sources)
+            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name;
+    };
+    for (const auto &c : cases)
+        check(c);
+}
+
+// A line break in a value that a makefile writes into a variable line would end
+// the line there, and make would read the rest as lines of its own (a rule that
+// runs a command, or "missing separator"). Each such value fails the generation
+// with a message naming the variable and the project, and the makefile of the
+// earlier run stays: make with it runs nothing hidden in the value. Command
+// texts keep the line breaks escape_expand() puts in them.
+TEST_F(UnixMakeTest, LineBreaksInVariableValuesFailTheGeneration)
+{
+    const std::string evil = "X\nall: pwn\npwn:\n\ttouch PWNED";
+    const struct
+    {
+        const char *what;
+        const char *project; // besides SOURCES = main.cpp
+        std::vector<std::string> arguments;
+        const char *message;
+    } cases[] = {
+        { "defines from the environment", "DEFINES += $$(EVIL)\n", {},
+            "p.pro: The value of DEFINES holds a line break, which cannot be written into the "
+            "makefile.\n" },
+        { "flags from a file", "VORN_CXXFLAGS += $$cat(flags.txt, blob)\n", {},
+            "p.pro: The value of VORN_CXXFLAGS holds a line break, which cannot be written into "
+            "the makefile.\n" },
+        { "an include path", "INCLUDEPATH += $$(EVIL)\n", {},
+            "p.pro: The value of INCLUDEPATH holds a line break, which cannot be written into "
+            "the makefile.\n" },
+        { "a library", "LIBS += $$(EVIL)\n", {},
+            "p.pro: The value of VORN_LIBS holds a line break, which cannot be written into the "
+            "makefile.\n" },
+        { "an exported variable", "NOTE = $$(EVIL)\nVORN_EXTRA_VARIABLES = NOTE\n", {},
+            "p.pro: The value of NOTE holds a line break, which cannot be written into the "
+            "makefile.\n" },
+        { "a command-line argument", "", { "NOTE=a\nall: pwn" },
+            "p.pro: A command-line argument holds a line break, which cannot be written into "
+            "the makefile.\n" },
+        // A file name is refused by its name, as it is written.
+        { "a file list", "DISTFILES += \"$$(EVIL)\"\n", {},
+            "p.pro: The file name \"X\\nall: pwn\\npwn:\\n\ttouch PWNED\" cannot be written "
+            "into the makefile.\n" },
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = "v" + std::to_string(index++);
+        sandbox.write(dir + "/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(dir + "/flags.txt", "-O1");
+        sandbox.write(dir + "/p.pro", std::string("SOURCES = main.cpp\n") + c.project);
+        const VornRun first = sandbox.run({ "-nocache", "p.pro" }, { { "EVIL", "" } }, dir);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        const std::string makefile = sandbox.read(dir + "/Makefile");
+
+        sandbox.write(dir + "/flags.txt", "-O1\nall: pwn\npwn:\n\ttouch PWNED\n");
+        std::vector<std::string> arguments = { "-nocache", "p.pro" };
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const VornRun run = sandbox.run(arguments, { { "EVIL", evil } }, dir);
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(sandbox.read(dir + "/Makefile"), makefile);
+        std::string output;
+        EXPECT_TRUE(make(dir, "", &output)) << output;
+        EXPECT_FALSE(sandbox.exists(dir + "/PWNED")) << output;
+    }
+
+    // The line breaks of escape_expand() make one command of two.
+    sandbox.write("c/main.cpp", "int main() { return 0; }\n");
+    generate(
+        "c", "SOURCES = main.cpp\nVORN_POST_LINK = echo one$$escape_expand(\\\\n\\\\t)echo two\n");
+    std::string output;
+    ASSERT_TRUE(make("c", "", &output)) << output;
+    EXPECT_TRUE(contains(output, "\none\n")) << output;
+    EXPECT_TRUE(contains(output, "\ntwo\n")) << output;
 }
 
 } // namespace

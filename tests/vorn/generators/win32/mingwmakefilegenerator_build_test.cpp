@@ -127,20 +127,19 @@ TEST_F(MingwBuildTest, Application)
     EXPECT_EQ(output.find("g++"), std::string::npos) << output;
 }
 
-// Names holding characters the command interpreter reads specially, one
-// project each, through GNU make and a compiler stand-in that records its
-// arguments before it runs g++: each name reaches the compiler as one argument,
-// the program links, and a second make has nothing to do. (The makefile is
-// written for cmd.exe; here /bin/sh runs it, which reads these characters inside
-// double quotes as cmd.exe does.) Names make cannot hold fail the run.
+// Names holding characters a shell reads specially, one project each, through
+// GNU make and a compiler stand-in that records its arguments before it runs
+// g++: each name reaches the compiler as one argument, the program links, and a
+// second make has nothing to do. (The spec's separator is "/": the makefile is
+// written for the POSIX shell that runs it.) Names make cannot hold fail the run.
 TEST_F(MingwBuildTest, SpecialCharactersInFileNamesReachTheCompilerAsOneWord)
 {
     sandbox.write("cxx.sh",
         "#!/bin/sh\n{ echo '--'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >>args.log\n"
         "exec g++ \"$@\"\n");
     ASSERT_EQ(inSandbox("chmod +x cxx.sh"), "");
-    const char *const names[]
-        = { "a b.cpp", "a&b.cpp", "a<b>c.cpp", "a(b)c.cpp", "a^b.cpp", "a,b.cpp", "a:b.cpp" };
+    const char *const names[] = { "a b.cpp", "a&b.cpp", "a<b>c.cpp", "a(b)c.cpp", "a^b.cpp",
+        "a,b.cpp", "a:b.cpp", "a#b.cpp" };
     int index = 0;
     for (const std::string name : names) {
         const std::string dir = "n" + std::to_string(index++);
@@ -164,7 +163,7 @@ TEST_F(MingwBuildTest, SpecialCharactersInFileNamesReachTheCompilerAsOneWord)
         EXPECT_NE(output.find("Nothing to be done"), std::string::npos) << name << "\n" << output;
     }
 
-    for (const std::string name : { "a;b.cpp", "a|b.cpp", "a=b.cpp", "a#b.cpp" }) {
+    for (const std::string name : { "a;b.cpp", "a|b.cpp", "a=b.cpp" }) {
         const std::string dir = "u" + std::to_string(index++);
         sandbox.write(dir + "/main.cpp", "int main() { return 0; }\n");
         sandbox.write(dir + "/" + name, "int f() { return 1; }\n");
@@ -463,6 +462,135 @@ TEST_F(MingwBuildTest, DistcleanEmptiesTheShadowBuild)
     }
     ASSERT_TRUE(makeIn("b", "distclean", &output)) << output;
     EXPECT_EQ(sandbox.filesBelow("b"), (std::map<std::string, std::string>())) << output;
+}
+
+// A MinGW makefile whose spec has "/" as its separator is run by a POSIX shell
+// (the cross build from Linux): its names are quoted as that shell reads them.
+// One project each through vorn, GNU make, sh and the mingw-w64 cross tool
+// chain: the program is a Windows program, a second make does nothing, and no
+// step (make -n, make, make clean, make distclean) touches a bystander (a file
+// of the name the shell or make would have taken) or runs a command hidden in a
+// name.
+TEST_F(MingwBuildTest, NamesReachTheCrossBuildsShellAsThoseFiles)
+{
+    if (!haveProgram("x86_64-w64-mingw32-g++") || !haveProgram("file"))
+        GTEST_SKIP() << "the mingw-w64 tool chain or file is not installed";
+    const std::vector<std::string> tools = { "VORN_CC=x86_64-w64-mingw32-gcc",
+        "VORN_CXX=x86_64-w64-mingw32-g++", "VORN_LINK=x86_64-w64-mingw32-g++" };
+    const std::string bystander = "// bystander\n#error compiled in place of another file\n";
+    const struct
+    {
+        const char *what;
+        const char *dir;
+        const char *project;
+        // The sources besides main.cpp, each defining its function fN (N from 1).
+        std::vector<std::string> sources;
+        // Files that must keep their text, and files that must never appear.
+        std::vector<std::string> bystanders;
+        std::vector<std::string> forbidden;
+        // Objects the build makes and keeps until make clean.
+        std::vector<std::string> objects;
+        const char *program;
+    } cases[] = {
+        // A "$" the shell would expand, a command in backquotes, a leading "-".
+        { "a dollar", "d", "SOURCES = main.cpp cost$x.cpp\n", { "cost$x.cpp" }, { "cost.cpp" }, {},
+            { "cost$x.o" }, "app.exe" },
+        { "a backquote", "b", "SOURCES = main.cpp \"b`touch PWNED`.cpp\"\n",
+            { "b`touch PWNED`.cpp" }, {}, { "PWNED" }, { "b`touch PWNED`.o" }, "app.exe" },
+        { "a leading dash", "o", "SOURCES = main.cpp -a.cpp\n", { "-a.cpp" }, {}, {}, { "-a.o" },
+            "app.exe" },
+        { "wildcards", "w", "TARGET = prog\\[1\\]\nSOURCES = main.cpp s\\[1\\].cpp\n",
+            { "s[1].cpp" }, { "prog1.exe", "s1.cpp", "s1.o" }, {}, { "s[1].o" }, "prog[1].exe" },
+        { "a percent", "p", "TARGET = app%1\nSOURCES = main.cpp f%1.cpp\n", { "f%1.cpp" }, {}, {},
+            { "f%1.o" }, "app%1.exe" },
+        { "make references in listed names", "l", "SOURCES = main.cpp $$files(*\\$*.cpp)\n",
+            { "x$(shell touch PWNED).cpp" }, { "x.cpp" }, { "PWNED" },
+            { "x$(shell touch PWNED).o" }, "app.exe" },
+    };
+    // Each case in a function of its own: a failed step ends that case only.
+    const auto check = [&](const auto &c) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = c.dir;
+        std::string declarations;
+        std::string calls;
+        for (size_t i = 0; i < c.sources.size(); ++i) {
+            const std::string function = "f" + std::to_string(i + 1);
+            sandbox.write(dir + "/" + c.sources[i], "int " + function + "() { return 0; }\n");
+            declarations += "int " + function + "();\n";
+            calls += " + " + function + "()";
+        }
+        sandbox.write(dir + "/main.cpp", declarations + "int main() { return 0" + calls + "; }\n");
+        for (const std::string &name : c.bystanders)
+            sandbox.write(dir + "/" + name, bystander);
+        sandbox.write(dir + "/app.pro", std::string("TEMPLATE = app\nTARGET = app\n") + c.project);
+        std::vector<std::string> arguments = { "-nocache", "-spec", posixSpec, "app.pro" };
+        arguments.insert(arguments.end(), tools.begin(), tools.end());
+        const VornRun run = sandbox.run(arguments, {}, dir);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+
+        const auto make = [&](const std::string &target, std::string *output) {
+            return commandOutput("cd " + shellQuoted(sandbox.dir + "/" + dir) + " && make"
+                    + makeVornVariables() + " " + target + " 2>&1",
+                output);
+        };
+        const auto untouched = [&](const char *step, const std::string &output) {
+            for (const std::string &name : c.bystanders)
+                EXPECT_EQ(sandbox.read(dir + "/" + name), bystander) << step << ": " << name;
+            for (const std::string &name : c.forbidden) {
+                EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << step << ": " << name << "\n"
+                                                               << output;
+            }
+        };
+        std::string output;
+        make("-n", &output);
+        untouched("make -n", output);
+        ASSERT_TRUE(make("", &output)) << output;
+        untouched("make", output);
+        for (const std::string &name : c.objects)
+            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
+        EXPECT_EQ(inSandbox("cd " + shellQuoted(dir) + " && file -b " + shellQuoted(c.program)
+                      + " | cut -d, -f1"),
+            "PE32+ executable (console) x86-64\n");
+        ASSERT_TRUE(make("", &output)) << output;
+        EXPECT_NE(output.find("Nothing to be done"), std::string::npos) << output;
+        untouched("second make", output);
+        ASSERT_TRUE(make("clean", &output)) << output;
+        untouched("make clean", output);
+        for (const std::string &name : c.objects)
+            EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
+        ASSERT_TRUE(make("distclean", &output)) << output;
+        untouched("make distclean", output);
+        EXPECT_FALSE(sandbox.exists(dir + "/" + c.program)) << output;
+        for (const std::string &name : c.sources)
+            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name;
+    };
+    for (const auto &c : cases)
+        check(c);
+}
+
+// A line break in a value of a variable line fails the generation, as for the
+// Unix makefiles: the message names the variable, the earlier makefile stays,
+// and make with it runs nothing hidden in the value.
+TEST_F(MingwBuildTest, LineBreakInADefineFailsTheGeneration)
+{
+    sandbox.write("main.cpp", "int main() { return 0; }\n");
+    sandbox.write(
+        "app.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\nDEFINES += $$(EVIL)\n");
+    const std::vector<std::string> arguments = { "-nocache", "-spec", posixSpec, "app.pro" };
+    const VornRun first = sandbox.run(arguments, { { "EVIL", "" } });
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string makefile = sandbox.read("Makefile");
+
+    const VornRun run = sandbox.run(arguments, { { "EVIL", "X\nall: pwn\npwn:\n\ttouch PWNED" } });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("app.pro: The value of DEFINES holds a line break, which cannot be "
+                           "written into the makefile.\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(sandbox.read("Makefile"), makefile);
+    std::string output;
+    EXPECT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_FALSE(sandbox.exists("PWNED")) << output;
 }
 
 } // namespace

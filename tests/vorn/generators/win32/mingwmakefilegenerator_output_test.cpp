@@ -85,7 +85,7 @@ TEST_F(MingwOutputTest, IncludePath)
         { "no system option", "", { fromStd("/sys/inc") }, "INCPATH       = -I/sys/inc \n" },
         // The final backslash goes before the system test and the escaping.
         { "trailing backslash", "-isystem", { fromStd("/sys/inc\\"), fromStd("my inc\\") },
-            "INCPATH       = -isystem /sys/inc -I\"my inc\" \n" },
+            "INCPATH       = -isystem /sys/inc -Imy\\ inc \n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +116,7 @@ TEST_F(MingwOutputTest, LibrariesOrArchiver)
     EXPECT_EQ(part(generator, libsPart),
         "LINKER      =        g++\n"
         "LFLAGS        =        -s -mwindows\n"
-        "LIBS        =        -Llib -lfoo -lbar \"my dir/x.a\"\n");
+        "LIBS        =        -Llib -lfoo -lbar my\\ dir/x.a\n");
 
     generator = bindMingw("TEMPLATE = lib\nCONFIG += dll\n");
     setValues(generator->boundProject(), "VORN_LIBS", {});
@@ -204,7 +204,7 @@ TEST_F(MingwOutputTest, ObjectScriptNames)
                                               "VORN_LINK_OBJECT_SCRIPT = my script\n");
     setValues(generator->boundProject(), "OBJECTS", objectNames(1));
     makefile(generator);
-    EXPECT_EQ(toStd(generator->linkObjectsText), "\"my script.app\"");
+    EXPECT_EQ(toStd(generator->linkObjectsText), "my\\ script.app");
     EXPECT_TRUE(sandbox.exists("build dir/my script.app"));
     EXPECT_FALSE(sandbox.exists("src/my script.app"));
 }
@@ -331,7 +331,7 @@ TEST_F(MingwOutputTest, ResourceRule)
                                               "RC_FILE = \"my res/a b.rc\"\n");
     EXPECT_EQ(part(generator, rcPart),
         "a\\ b_res.o: my\\ res/a\\ b.rc\n"
-        "\twindres -i \"my res/a b.rc\" -o \"a b_res.o\" --include-dir=./\"my res\" "
+        "\twindres -i my\\ res/a\\ b.rc -o a\\ b_res.o --include-dir=./my\\ res "
         "$(DEFINES)\n\n");
 }
 

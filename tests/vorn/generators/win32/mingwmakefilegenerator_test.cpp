@@ -140,7 +140,7 @@ TEST_F(MingwSetUpTest, PrecompiledHeaderCommands)
                           "VORN_CC_O_FLAG = -Fo\n");
     EXPECT_EQ(toStd(generator->pchOutputDir), "o b/stable.h.gch");
     EXPECT_EQ(values(generator, "VORN_RUN_CXX"),
-        "[$(CXX) -c -include \"o b/stable.h\" $(CXXFLAGS) $(INCPATH) -Fo$obj $src]");
+        "[$(CXX) -c -include o\\ b/stable.h $(CXXFLAGS) $(INCPATH) -Fo$obj $src]");
 }
 
 TEST_F(MingwSetUpTest, PrecompiledHeaderNeedsTheConfigWord)
@@ -238,21 +238,30 @@ TEST_F(MingwSetUpTest, LibraryEntriesAsTheLinkerReadsThem)
 
 TEST_F(MingwSetUpTest, DependencyPathsInstallRootAndManifest)
 {
-    MingwTestGenerator generator;
+    // The shipped spec's makefile is run from the command interpreter, where GNU
+    // make reads a drive letter's colon; with "/" as the separator it is a POSIX
+    // shell's and the colon is escaped like any other.
     const struct
     {
+        const char *spec;
         const char *path;
         const char *escaped;
     } cases[] = {
-        { "C:\\My Files\\a.h", "C:/My\\ Files/a.h" },
-        { "plain/a.h", "plain/a.h" },
+        { "win32-g++", "C:\\My Files\\a.h", "C:/My\\ Files/a.h" },
+        { "win32-g++-posix", "C:\\My Files\\a.h", "C\\:/My\\ Files/a.h" },
+        { "win32-g++", "plain/a.h", "plain/a.h" },
         // The backslash put before a blank is not turned into a slash.
-        { "a\\ b", "a/\\ b" },
-        { "two  blanks", "two\\ \\ blanks" },
-        { "", "" },
+        { "win32-g++", "a\\ b", "a/\\ b" },
+        { "win32-g++", "two  blanks", "two\\ \\ blanks" },
+        { "win32-g++", "", "" },
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(toStd(generator.escapeDependencyPath(fromStd(c.path))), c.escaped) << c.path;
+    for (const auto &c : cases) {
+        useSpec(c.spec, std::string(c.spec) != "win32-g++");
+        MingwTestGenerator *generator = bindMingw("TEMPLATE = app\nTARGET = a\n");
+        EXPECT_EQ(toStd(generator->escapeDependencyPath(fromStd(c.path))), c.escaped)
+            << c.spec << ": " << c.path;
+    }
+    MingwTestGenerator generator;
     EXPECT_EQ(toStd(generator.installRoot()), "$(subst @msyshack@,,$(INSTALL_ROOT))");
 
     MingwTestGenerator *bound

@@ -53,6 +53,56 @@ TEST_F(NmakeRulesTest, ApplicationWithoutEmbedding)
     expectWindowsGolden(makefile(generator), "nmake/app.mk");
 }
 
+// Names the command interpreter or a program's argument parsing would read
+// otherwise, as files of a Windows folder may be named, through the real
+// program: in double quotes where they hold "[", "&", "$" or a blank, a folder's
+// final backslashes doubled inside the quotes, ".\\" before a leading "-", and a
+// make reference in the name of a file that exists taken as text, in the clean
+// rule too.
+TEST_F(NmakeRulesTest, NamesInTheInterpretersQuoting)
+{
+    for (const char *name :
+        { "-a.cpp", "s[1].cpp", "cost$x.cpp", "b&c.cpp", "f%1.cpp", "x$(shell touch P).cpp" })
+        sandbox.write(name, "int f;\n");
+    sandbox.write("names.pro",
+        "TEMPLATE = app\nTARGET = prog[1]\nDESTDIR = \"out dir\\\\\"\n"
+        "SOURCES = main.cpp -a.cpp s[1].cpp cost$x.cpp b&c.cpp f%1.cpp\n"
+        "SOURCES += \"x$(shell touch P).cpp\"\n");
+    const VornRun run = sandbox.run({ "-nocache", "-spec", "win32-msvc", "names.pro" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The file lists, the link rule, the clean rules and the compile rules: the
+    // rest names the installation's files.
+    const std::string text = sandbox.read("Makefile");
+    const auto between = [&](const std::string &from, const std::string &to) {
+        const size_t start = text.find(from);
+        const size_t end = text.find(to, start);
+        return start == std::string::npos || end == std::string::npos
+            ? "(" + from + " missing)\n"
+            : text.substr(start, end - start);
+    };
+    expectWindowsGolden(between("####### Files", "####### Implicit rules")
+            + between("$(DESTDIR_TARGET): ", "\n\n") + "\n" + between("clean: ", "####### Install"),
+        "nmake/names.mk");
+}
+
+// A line break in a value of a variable line fails the generation and keeps the
+// earlier makefile.
+TEST_F(NmakeRulesTest, LineBreakInADefineFailsTheGeneration)
+{
+    sandbox.write("d.pro", "TEMPLATE = app\nSOURCES = main.cpp\nDEFINES += $$(EVIL)\n");
+    const std::vector<std::string> arguments = { "-nocache", "-spec", "win32-msvc", "d.pro" };
+    const VornRun first = sandbox.run(arguments, { { "EVIL", "" } });
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string makefile = sandbox.read("Makefile");
+    const VornRun run = sandbox.run(arguments, { { "EVIL", "X\r\nall: pwn" } });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_NE(run.err.find("d.pro: The value of DEFINES holds a line break, which cannot be "
+                           "written into the makefile.\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(sandbox.read("Makefile"), makefile);
+}
+
 TEST_F(NmakeRulesTest, StaticLibraryAndAux)
 {
     sandbox.write("src/a.cpp", "int a;\n");
