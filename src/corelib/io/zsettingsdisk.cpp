@@ -60,12 +60,8 @@ bool zSettingsCanWrite(const ZString &path, ZString *errorString)
         return file.open(ZIODevice::ReadWrite) || failWith(errorString, file.errorString());
     }
     const ZString directory = ZFileInfo(path).absolutePath();
-    if (!ZDir(directory).exists() && !ZDir().mkpath(directory)) {
-        // The mkdir() that failed left its reason; a file in the way of a
-        // directory is told as such.
-        const int error = errno == EEXIST ? ENOTDIR : errno;
-        return failWith(errorString, ZSystemError::stdString(error));
-    }
+    if (!ZDir(directory).exists() && !ZDir().mkpath(directory))
+        return failWith(errorString, ZSystemError::stdString(errno));
     ZTemporaryFile probe(path);
     return probe.open() || failWith(errorString, probe.errorString());
 }

@@ -5,6 +5,7 @@
 #include "zfile.h"
 #include "zhash.h"
 #include "zsavefile.h"
+#include "zsystemerror.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -87,7 +88,8 @@ bool VornVfs::writeFile(
     }
     const ZString directory = IoUtils::pathName(fileName).toString();
     if (!directory.isEmpty() && !ZDir().mkpath(directory)) {
-        *errStr = ZStringLiteral("Cannot create parent directory");
+        *errStr
+            = ZStringLiteral("Cannot create parent directory: ") + ZSystemError::stdString(errno);
         return false;
     }
 

@@ -328,7 +328,7 @@ TEST_F(VfsFiles, WriteFailuresGiveReasons)
     ZString error;
     EXPECT_FALSE(vfs.writeFile(
         id("plain/below.txt"), ZIODevice::NotOpen, 0, ZString::fromLatin1("x"), &error));
-    EXPECT_EQ(text(error), "Cannot create parent directory");
+    EXPECT_EQ(text(error), "Cannot create parent directory: Not a directory");
     ASSERT_EQ(mkdir((root + "/adir").c_str(), 0755), 0);
     EXPECT_FALSE(
         vfs.writeFile(id("adir"), ZIODevice::NotOpen, 0, ZString::fromLatin1("x"), &error));
