@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -466,6 +467,53 @@ TEST(VornPropertyProgram, PropertyThatCannotBeStoredFailsTheCommand)
         "Cannot store the property A in " + sandbox.root
             + "/config/RaDovered/Vorn.conf: Not a directory\n");
     EXPECT_EQ(sandbox.run({ "-query", "A" }).out, "**Unknown**\n");
+}
+
+// Runs that change the properties at the same time keep every change: each reads
+// the file that the one before it wrote. The first round makes the file, the second
+// removes and adds names at once; nothing but the settings file is left.
+TEST(VornPropertyProgram, SimultaneousChangesAreAllKept)
+{
+    VornSandbox sandbox;
+    const std::string folder = sandbox.root + "/config/RaDovered";
+    const auto storedLines = [&] {
+        std::set<std::string> lines;
+        std::istringstream text(fstest::readFile(folder + "/Vorn.conf"));
+        for (std::string line; std::getline(text, line);) {
+            if (line.find('=') != std::string::npos)
+                lines.insert(line);
+        }
+        return lines;
+    };
+    const auto runTogether = [&](const std::vector<std::vector<std::string>> &commands) {
+        std::vector<pid_t> started;
+        for (const auto &args : commands)
+            started.push_back(sandbox.start(args));
+        for (const pid_t child : started)
+            EXPECT_EQ(sandbox.wait(child).exitCode, 0);
+    };
+
+    std::vector<std::vector<std::string>> setting;
+    std::set<std::string> expected;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        setting.push_back({ "-set", name, "v" + std::to_string(i) });
+        expected.insert(name + "=v" + std::to_string(i));
+    }
+    runTogether(setting);
+    EXPECT_EQ(storedLines(), expected);
+
+    std::vector<std::vector<std::string>> changing;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        changing.push_back({ "-unset", name });
+        expected.erase(name + "=v" + std::to_string(i));
+        changing.push_back({ "-set", "Q" + std::to_string(i), "w" });
+        expected.insert("Q" + std::to_string(i) + "=w");
+    }
+    runTogether(changing);
+    EXPECT_EQ(storedLines(), expected);
+    EXPECT_EQ(fstest::entries(folder), std::vector<std::string> { "Vorn.conf" });
 }
 
 // A project's property references and its spec come from the same store: the
