@@ -252,17 +252,6 @@ private:
     mode_t old;
 };
 
-// Takes every byte the file system of the path has left.
-void fillFileSystem(const std::string &path)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'x');
-    while (write(fd, block.data(), block.size()) == ssize_t(block.size())) { }
-    while (write(fd, block.data(), 1) == 1) { }
-    close(fd);
-}
-
 // Each back end on a small tmpfs of the test's own: a first run writes its files,
 // and a second run once the disk is full fails with the system's reason, leaving
 // every file of the first run byte for byte and nothing beside them.
@@ -306,7 +295,7 @@ TEST(BuildsMetaMakefileGenerator, FullDiskKeepsEveryOldFile)
             for (const std::string &file : c.files)
                 EXPECT_EQ(written.count(file), 1u) << file;
 
-            fillFileSystem(out + "/filler");
+            EXPECT_TRUE(mountns::fillFileSystem(out + "/filler"));
             const VornRun second = sandbox.run(args, {}, folder);
             EXPECT_EQ(second.exitCode, 5);
             EXPECT_EQ(second.err.rfind("Failure to write file: ", 0), 0u) << second.err;
