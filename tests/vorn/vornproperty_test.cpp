@@ -5,12 +5,15 @@
 // XDG_CONFIG_HOME and "zu.conf": a forked child for the class, the real program
 // for the commands of the command line and for property references of projects.
 #include "../corelib/io/fstestutil.h"
+#include "../mountnamespace.h"
 #include "childprocess.h"
 #include "vornprogram.h"
 #include "vornproperty.h"
 #include "zlibraryinfo.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 #include <fstream>
 #include <set>
@@ -514,6 +517,39 @@ TEST(VornPropertyProgram, SimultaneousChangesAreAllKept)
     runTogether(changing);
     EXPECT_EQ(storedLines(), expected);
     EXPECT_EQ(fstest::entries(folder), std::vector<std::string> { "Vorn.conf" });
+}
+
+// A property that finds the disk full is not stored, with the system's reason,
+// also when the file was written in part; the settings file stays as it was.
+TEST(VornPropertyProgram, FullDiskKeepsTheSettingsFile)
+{
+    VornSandbox sandbox;
+    const std::string config = sandbox.root + "/config";
+    const childtest::Outcome child = childtest::runInChild([&] {
+        if (!mountns::enterPrivateMountNamespace()
+            || mount("tmpfs", config.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return 77;
+        const VornRun first = sandbox.run({ "-set", "SMALL", "1" });
+        EXPECT_EQ(first.exitCode, 0) << first.err;
+        const std::string settingsFile = config + "/RaDovered/Vorn.conf";
+        const std::string before = fstest::readFile(settingsFile);
+        for (const off_t room : { off_t(0), off_t(16384) }) {
+            SCOPED_TRACE(room);
+            EXPECT_TRUE(mountns::fillFileSystem(config + "/filler", room));
+            const VornRun run = sandbox.run({ "-set", "BIG", std::string(40000, 'b') });
+            EXPECT_EQ(run.exitCode, 101);
+            EXPECT_EQ(run.err,
+                "Cannot store the property BIG in " + settingsFile + ": No space left on device\n");
+            unlink((config + "/filler").c_str());
+            EXPECT_EQ(fstest::readFile(settingsFile), before);
+            EXPECT_EQ(
+                fstest::entries(config + "/RaDovered"), std::vector<std::string> { "Vorn.conf" });
+        }
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (child.exitCode == 77)
+        GTEST_SKIP() << "no mount namespace with a tmpfs here: no full disk to write to";
+    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
 }
 
 // A project's property references and its spec come from the same store: the
