@@ -286,7 +286,7 @@ bool ZSaveFile::open(OpenMode mode)
     // A new file would leave the other names of a file with several keeping the
     // old text: such a file is rewritten where it is.
     if (replacing && old.st_nlink > 1) {
-        inPlace = openDirect(replacedPath, mode);
+        inPlace = openInPlace(mode);
         return inPlace;
     }
     if (openTemporary(replacedPath, mode, replacing ? &old : nullptr))
@@ -295,7 +295,7 @@ bool ZSaveFile::open(OpenMode mode)
     // rewrite; a full disk must not cost the old content that way.
     const ZFileInfo replaced(replacedPath);
     if (replaced.isFile() && replaced.isWritable() && !ZFileInfo(replaced.path()).isWritable()
-        && openDirect(replacedPath, mode)) {
+        && openInPlace(mode)) {
         inPlace = true;
         return true;
     }
@@ -331,6 +331,13 @@ bool ZSaveFile::openDirect(const ZString &path, OpenMode mode)
     }
     ZIODevice::open(mode);
     return true;
+}
+
+bool ZSaveFile::openInPlace(OpenMode mode)
+{
+    // The file is there: opened without creation, which a sticky folder may refuse
+    // for another user's file even where writing it is allowed.
+    return openDirect(replacedPath, mode | ExistingOnly);
 }
 
 bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct stat *replaced)

@@ -108,6 +108,8 @@ private:
     // Keeps the first failure: its text and the end of every later write.
     void fail(const ZString &reason);
     bool openDirect(const ZString &path, OpenMode mode);
+    // Rewrites the existing file replacedPath where it is.
+    bool openInPlace(OpenMode mode);
     // A new file beside path; replaced is the file it is to replace, if any.
     bool openTemporary(const ZString &path, OpenMode mode, const struct stat *replaced);
     // After a refused rename: writes the new file's bytes into the replaced file,
