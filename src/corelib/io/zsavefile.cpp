@@ -130,8 +130,11 @@ bool takeOwnerAndMode(int descriptor, const struct stat &replaced)
     if (::fstat(descriptor, &made) == 0
         && (made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid)
         && ::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0
-        && made.st_gid != replaced.st_gid)
-        (void)!::fchown(descriptor, uid_t(-1), replaced.st_gid);
+        && made.st_gid != replaced.st_gid) {
+        // Refused too, the file stays in the process's group.
+        const int groupTaken = ::fchown(descriptor, uid_t(-1), replaced.st_gid);
+        static_cast<void>(groupTaken);
+    }
     return ::fchmod(descriptor, replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX)) == 0;
 }
 
@@ -480,8 +483,9 @@ bool ZSaveFile::commit()
             // A file that may not be replaced (another user's in a sticky folder,
             // say) but may be written takes the bytes in place, as in a folder
             // that takes no new file.
+            const int error = errno;
             const ZString reason = written->errorString();
-            if (!isRefusal(errno) || !rewriteInPlace())
+            if (!isRefusal(error) || !rewriteInPlace())
                 fail(reason);
         }
     }
