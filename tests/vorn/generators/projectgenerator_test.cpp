@@ -7,11 +7,13 @@
 #include "../../corelib/io/fstestutil.h"
 #include "../../mountnamespace.h"
 #include "../childprocess.h"
+#include "../unprivilegedprogram.h"
 #include "../vornprogram.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -272,7 +274,8 @@ TEST(ProjectGenerator, OutputFileNames)
 // A file name project mode chooses itself (no -o, or -o naming a folder) may be
 // the user's own project file: one without the banner stays as it is and the
 // run fails; a file of an earlier run is written again, and so is a file that
-// -o names.
+// -o names. One that cannot be read to tell stays too, and the reason is the
+// system's (as the user nobody when the tests run as root, whom modes bind).
 TEST(ProjectGenerator, HandWrittenProjectFileIsKept)
 {
     const std::string handWritten = "# mine\nSOURCES = main.cpp\n";
@@ -315,6 +318,22 @@ TEST(ProjectGenerator, HandWrittenProjectFileIsKept)
                   "Unable to generate project file.\n");
         EXPECT_EQ(sandbox.read(c.file), c.before);
     }
+
+    VornSandbox sandbox;
+    sandbox.write("main.cpp", "");
+    sandbox.write("work.pro", handWritten);
+    const std::string path = sandbox.dir + "/work.pro";
+    asUnprivilegedUser(sandbox, [&](const std::string &program) {
+        ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+        const VornRun run = sandbox.run({ "-project", "-nocache" }, {}, "", program);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err,
+            "Failure to open file: " + path
+                + ": Permission denied\n"
+                  "Unable to generate project file.\n");
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    });
+    EXPECT_EQ(sandbox.read("work.pro"), handWritten);
 }
 
 TEST(ProjectGenerator, CommandLineAssignmentsFramesTheProject)
