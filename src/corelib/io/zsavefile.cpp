@@ -71,6 +71,9 @@ private:
     sigset_t previous;
 };
 
+// The most symbolic links a name is followed through, as the system does.
+constexpr int MaxLinkHops = 40;
+
 // The longest name a folder takes, where the system tells it.
 int nameLimit(const ZString &folder)
 {
@@ -98,7 +101,6 @@ ZString temporaryTemplate(const ZString &path)
 // The name a path leads to once the symbolic links at its end are followed, a
 // link that leads nowhere too (to the name the new file takes). False, with
 // errno ELOOP, for a chain of links that does not end.
-constexpr int MaxLinkHops = 40;
 bool followLinks(const ZString &path, ZString *followed)
 {
     ZByteArray current = ZFileSystemEntry(path).nativeFilePath();
@@ -174,10 +176,30 @@ bool writeAll(int descriptor, const char *data, size_t size)
     return true;
 }
 
-bool isProcessHandleName(const ZString &absolutePath)
+// Whether a name stands for what the process holds open: it lies in /proc
+// (/proc/self/fd/1), its folder does (/dev/fd/1), or a link at its end leads
+// there (/dev/stdout). Real folders below /dev, such as /dev/shm, hold real files.
+bool leadsThroughProcess(const ZString &absolutePath)
 {
-    return absolutePath.startsWith(ZLatin1String("/dev/"))
-        || absolutePath.startsWith(ZLatin1String("/proc/"));
+    static const char process[] = "/proc/";
+    ZByteArray current = ZFileSystemEntry(absolutePath).nativeFilePath();
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        if (current.startsWith(process))
+            return true;
+        const int slash = current.lastIndexOf('/');
+        const ZByteArray folder = slash > 0 ? current.left(slash) : ZByteArray("/");
+        char resolved[PATH_MAX];
+        if (::realpath(folder.constData(), resolved)
+            && strncmp(resolved, process, sizeof process - 1) == 0)
+            return true;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(current.constData(), target, sizeof target);
+        if (length <= 0 || length >= ssize_t(sizeof target))
+            return false;
+        const ZByteArray link(target, int(length));
+        current = link.startsWith('/') ? link : current.left(slash + 1) + link;
+    }
+    return false;
 }
 
 // A file whose engine the save file reaches: to push its written bytes to the
@@ -272,11 +294,11 @@ bool ZSaveFile::open(OpenMode mode)
     }
     failed = false;
     const ZFileInfo target(targetName);
-    // A device or a pipe is written as it is; there is nothing to replace. Names in
-    // /dev and /proc (/dev/stdout, /proc/self/fd/1) stand for what the process
-    // holds open, even when that is a regular file: a new file beside it would
-    // not be what the name stands for.
-    if ((target.exists() && !target.isFile()) || isProcessHandleName(target.absoluteFilePath()))
+    // A device or a pipe is written as it is; there is nothing to replace. A name
+    // that leads through /proc (/dev/stdout, /proc/self/fd/1) stands for what the
+    // process holds open, even when that is a regular file: a new file beside it
+    // would not be what the name stands for.
+    if ((target.exists() && !target.isFile()) || leadsThroughProcess(target.absoluteFilePath()))
         return openDirect(targetName, mode);
     if (!followLinks(targetName, &replacedPath)) {
         setErrorString(ZSystemError::stdString(errno));

@@ -10,7 +10,7 @@
 //
 // Some targets are written directly instead, every write still checked: an
 // adopted stream (standard output), a path that exists but is no regular file (a
-// device, a pipe) or lies in /dev or /proc (/dev/stdout), and, rewritten in place,
+// device, a pipe) or leads through /proc (/dev/stdout), and, rewritten in place,
 // a file with more than one name (a hard link, whose other names must see the new
 // text), a writable file in a folder that takes no new file, and a writable file
 // that refuses to be replaced (another user's file in a sticky folder such as

@@ -356,6 +356,52 @@ TEST(ZSaveFile, DirectWritesReportTheirFailure)
     }
 }
 
+// A name that leads through /proc stands for a file the process holds open and is
+// written directly, into that file; a real folder below /dev (/dev/shm) holds real
+// files, replaced as anywhere else.
+TEST(ZSaveFile, NamesOfOpenFilesAreWrittenDirectly)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string held = dir / "held";
+    for (const char *form : { "/proc/self/fd/", "/dev/fd/" }) {
+        SCOPED_TRACE(form);
+        writeFile(held, "old\n");
+        const int fd = open(held.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const ino_t inode = statOf(held).st_ino;
+        ZSaveFile file(text(form + std::to_string(fd)));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        EXPECT_TRUE(file.isWritingDirectly());
+        ASSERT_TRUE(write(file, "new\n"));
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+        close(fd);
+        EXPECT_EQ(readFile(held), "new\n");
+        EXPECT_EQ(statOf(held).st_ino, inode);
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "held" });
+    }
+
+    char shared[] = "/dev/shm/vorn-save-XXXXXX";
+    if (!mkdtemp(shared)) {
+        std::cout << "[   NOTE   ] no /dev/shm here: that case is not tried\n";
+        return;
+    }
+    const std::string path = std::string(shared) + "/Makefile";
+    writeFile(path, "old\n");
+    {
+        ZSaveFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        EXPECT_FALSE(file.isWritingDirectly());
+        ASSERT_TRUE(write(file, "new\n"));
+        EXPECT_EQ(readFile(path), "old\n");
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+    }
+    EXPECT_EQ(readFile(path), "new\n");
+    EXPECT_EQ(entries(shared), std::vector<std::string> { "Makefile" });
+    unlink(path.c_str());
+    rmdir(shared);
+}
+
 // In a folder that takes no new file, a writable old file is rewritten in place
 // (the same inode), and a missing one cannot be written. Permissions do not bind
 // root, so as root the checks run in a child as the user nobody.
