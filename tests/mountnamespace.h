@@ -1,7 +1,8 @@
 // A mount namespace of the calling process's own (inside a user namespace when it
 // is not root), so that a test may mount file systems (a small tmpfs, an overlay)
 // that vanish with the process. Call it in a forked child: the namespace is the
-// child's for the rest of its life, and the processes it starts share it.
+// child's for the rest of its life, and the processes it starts share it. And a
+// way to fill such a file system, to the last byte or nearly.
 #ifndef MOUNTNAMESPACE_H
 #define MOUNTNAMESPACE_H
 
@@ -34,6 +35,22 @@ inline bool enterPrivateMountNamespace()
     return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeWhole("/proc/self/setgroups", "deny")
         && writeWhole("/proc/self/uid_map", uidMap) && writeWhole("/proc/self/gid_map", gidMap)
         && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Takes every byte the file system of the path has left, in a file of that name,
+// then gives back about leave bytes (whole blocks), so that a later write larger
+// than that is cut short. False when the file cannot be made.
+inline bool fillFileSystem(const std::string &path, off_t leave = 0)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) == ssize_t(block.size())) { }
+    while (::write(fd, block.data(), 1) == 1) { }
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const bool ok = leave == 0 || (size > leave && ::ftruncate(fd, size - leave) == 0);
+    return ::close(fd) == 0 && ok;
 }
 
 } // namespace mountns

@@ -5,6 +5,7 @@
 // XDG_CONFIG_HOME and "zu.conf": a forked child for the class, the real program
 // for the commands of the command line and for property references of projects.
 #include "../corelib/io/fstestutil.h"
+#include "../mountnamespace.h"
 #include "childprocess.h"
 #include "vornprogram.h"
 #include "vornproperty.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -466,6 +470,86 @@ TEST(VornPropertyProgram, PropertyThatCannotBeStoredFailsTheCommand)
         "Cannot store the property A in " + sandbox.root
             + "/config/RaDovered/Vorn.conf: Not a directory\n");
     EXPECT_EQ(sandbox.run({ "-query", "A" }).out, "**Unknown**\n");
+}
+
+// Runs that change the properties at the same time keep every change: each reads
+// the file that the one before it wrote. The first round makes the file, the second
+// removes and adds names at once; nothing but the settings file is left.
+TEST(VornPropertyProgram, SimultaneousChangesAreAllKept)
+{
+    VornSandbox sandbox;
+    const std::string folder = sandbox.root + "/config/RaDovered";
+    const auto storedLines = [&] {
+        std::set<std::string> lines;
+        std::istringstream text(fstest::readFile(folder + "/Vorn.conf"));
+        for (std::string line; std::getline(text, line);) {
+            if (line.find('=') != std::string::npos)
+                lines.insert(line);
+        }
+        return lines;
+    };
+    const auto runTogether = [&](const std::vector<std::vector<std::string>> &commands) {
+        std::vector<pid_t> started;
+        for (const auto &args : commands)
+            started.push_back(sandbox.start(args));
+        for (const pid_t child : started)
+            EXPECT_EQ(sandbox.wait(child).exitCode, 0);
+    };
+
+    std::vector<std::vector<std::string>> setting;
+    std::set<std::string> expected;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        setting.push_back({ "-set", name, "v" + std::to_string(i) });
+        expected.insert(name + "=v" + std::to_string(i));
+    }
+    runTogether(setting);
+    EXPECT_EQ(storedLines(), expected);
+
+    std::vector<std::vector<std::string>> changing;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        changing.push_back({ "-unset", name });
+        expected.erase(name + "=v" + std::to_string(i));
+        changing.push_back({ "-set", "Q" + std::to_string(i), "w" });
+        expected.insert("Q" + std::to_string(i) + "=w");
+    }
+    runTogether(changing);
+    EXPECT_EQ(storedLines(), expected);
+    EXPECT_EQ(fstest::entries(folder), std::vector<std::string> { "Vorn.conf" });
+}
+
+// A property that finds the disk full is not stored, with the system's reason,
+// also when the file was written in part; the settings file stays as it was.
+TEST(VornPropertyProgram, FullDiskKeepsTheSettingsFile)
+{
+    VornSandbox sandbox;
+    const std::string config = sandbox.root + "/config";
+    const childtest::Outcome child = childtest::runInChild([&] {
+        if (!mountns::enterPrivateMountNamespace()
+            || mount("tmpfs", config.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return 77;
+        const VornRun first = sandbox.run({ "-set", "SMALL", "1" });
+        EXPECT_EQ(first.exitCode, 0) << first.err;
+        const std::string settingsFile = config + "/RaDovered/Vorn.conf";
+        const std::string before = fstest::readFile(settingsFile);
+        for (const off_t room : { off_t(0), off_t(16384) }) {
+            SCOPED_TRACE(room);
+            EXPECT_TRUE(mountns::fillFileSystem(config + "/filler", room));
+            const VornRun run = sandbox.run({ "-set", "BIG", std::string(40000, 'b') });
+            EXPECT_EQ(run.exitCode, 101);
+            EXPECT_EQ(run.err,
+                "Cannot store the property BIG in " + settingsFile + ": No space left on device\n");
+            unlink((config + "/filler").c_str());
+            EXPECT_EQ(fstest::readFile(settingsFile), before);
+            EXPECT_EQ(
+                fstest::entries(config + "/RaDovered"), std::vector<std::string> { "Vorn.conf" });
+        }
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (child.exitCode == 77)
+        GTEST_SKIP() << "no mount namespace with a tmpfs here: no full disk to write to";
+    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
 }
 
 // A project's property references and its spec come from the same store: the

@@ -86,7 +86,8 @@ public:
     bool exists() const;
     bool exists(const ZString &name) const;
     bool isRoot() const;
-    // Creates the directory name with every missing parent.
+    // Creates the directory name with every missing parent. On failure errno says
+    // why; a file in the way of a directory is ENOTDIR.
     bool mkpath(const ZString &name) const;
 
     // The settings of the directory's own listing.

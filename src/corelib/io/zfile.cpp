@@ -353,7 +353,8 @@ bool ZFile::copy(const ZString &newName)
             if (!out.open(ReadWrite)) {
                 out.close();
                 close();
-                dd->setError(CopyError, ZString("Cannot open for output"));
+                dd->setError(
+                    CopyError, ZString("Cannot open for output: %1").arg(out.errorString()));
                 return false;
             }
         }
@@ -370,7 +371,8 @@ bool ZFile::copy(const ZString &newName)
                 totalRead += readBytes;
                 if (out.write(block, readBytes) != readBytes) {
                     close();
-                    dd->setError(CopyError, ZString("Failure to write block"));
+                    dd->setError(
+                        CopyError, ZString("Failure to write block: %1").arg(out.errorString()));
                     failed = true;
                     break;
                 }
@@ -383,7 +385,8 @@ bool ZFile::copy(const ZString &newName)
         if (!failed) {
             if (!out.rename(newName)) {
                 close();
-                dd->setError(CopyError, ZString("Cannot create %1 for output").arg(newName));
+                dd->setError(CopyError,
+                    ZString("Cannot create %1 for output: %2").arg(newName, out.errorString()));
                 failed = true;
             } else {
                 out.setAutoRemove(false);

@@ -252,7 +252,9 @@ zint64 ZFileDevice::writeData(const char *data, zint64 len)
         return -1;
     if (!buffered || len > dd->writeBufferChunkSize || !dd->writeBuffer) {
         const zint64 written = dd->fileEngine->write(data, len);
-        if (written < 0)
+        // A short count is a failure too (a full disk after the first blocks): the
+        // engine has said why, and the caller that sees the count reads it here.
+        if (written < len)
             dd->setErrorFromEngine(WriteError);
         return written;
     }

@@ -393,6 +393,16 @@ bool isDirectory(const ZByteArray &path)
     return stat(path.constData(), &statBuffer) == 0 && S_ISDIR(statBuffer.st_mode);
 }
 
+// After a mkdir that found the name taken: whether that is a directory. A file in
+// the way is told as such (errno ENOTDIR), not as the "File exists" of the mkdir.
+bool isExistingDirectory(const ZByteArray &path)
+{
+    if (isDirectory(path))
+        return true;
+    errno = ENOTDIR;
+    return false;
+}
+
 // Makes path after its missing parents, from the top down, starting from the
 // errno that a failed mkdir of path left (unless mkdirFirst asks to try it).
 bool createDirectoryWithParents(const ZByteArray &path, bool mkdirFirst)
@@ -400,7 +410,7 @@ bool createDirectoryWithParents(const ZByteArray &path, bool mkdirFirst)
     if (mkdirFirst && ::mkdir(path.constData(), 0777) == 0)
         return true;
     if (errno == EEXIST)
-        return isDirectory(path);
+        return isExistingDirectory(path);
     if (errno != ENOENT)
         return false;
     const int slash = path.lastIndexOf('/');
@@ -410,7 +420,7 @@ bool createDirectoryWithParents(const ZByteArray &path, bool mkdirFirst)
         return false;
     if (::mkdir(path.constData(), 0777) == 0)
         return true;
-    return errno == EEXIST && isDirectory(path);
+    return errno == EEXIST && isExistingDirectory(path);
 }
 
 bool recordFailure(ZSystemError &error)

@@ -5,6 +5,7 @@
 #include "zfileinfo.h"
 #include "zfilesystementry_p.h"
 #include "zlogging.h"
+#include "zsystemerror.h"
 #include "ztemporaryfile.h"
 
 #include <errno.h>
@@ -12,6 +13,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -69,25 +71,141 @@ private:
     sigset_t previous;
 };
 
+// The most symbolic links a name is followed through, as the system does.
+constexpr int MaxLinkHops = 40;
+
+// The longest name a folder takes, where the system tells it.
+int nameLimit(const ZString &folder)
+{
+    const ZByteArray native
+        = ZFileSystemEntry(folder.isEmpty() ? ZString(ZLatin1String(".")) : folder)
+              .nativeFilePath();
+    const long limit = ::pathconf(native.constData(), _PC_NAME_MAX);
+    return limit > 0 && limit < 4096 ? int(limit) : 255;
+}
+
 // The name a new file has while it is not yet in place (where it needs one at
 // all): hidden, beside the target, and ending in ".tmp", so that neither a later
-// run nor a make rule nor a wildcard over the folder takes it for an output.
+// run nor a make rule nor a wildcard over the folder takes it for an output. A
+// name too long for that is cut: the random letters keep the names apart.
 ZString temporaryTemplate(const ZString &path)
 {
     const int slash = path.lastIndexOf(ZChar('/'));
-    return path.left(slash + 1) + ZChar('.') + path.mid(slash + 1) + ZLatin1String(".XXXXXX.tmp");
+    const ZString folder = path.left(slash + 1);
+    const ZLatin1String placeholder(".XXXXXX.tmp");
+    // Names are one byte per character on disk.
+    const int room = nameLimit(folder) - 1 - int(strlen(placeholder.data()));
+    return folder + ZChar('.') + path.mid(slash + 1).left(room) + placeholder;
 }
 
-bool isProcessHandleName(const ZString &absolutePath)
+// The name a path leads to once the symbolic links at its end are followed, a
+// link that leads nowhere too (to the name the new file takes). False, with
+// errno ELOOP, for a chain of links that does not end.
+bool followLinks(const ZString &path, ZString *followed)
 {
-    return absolutePath.startsWith(ZLatin1String("/dev/"))
-        || absolutePath.startsWith(ZLatin1String("/proc/"));
+    ZByteArray current = ZFileSystemEntry(path).nativeFilePath();
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        struct stat info;
+        char target[PATH_MAX];
+        ssize_t length = -1;
+        if (::lstat(current.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+            length = ::readlink(current.constData(), target, sizeof target);
+        if (length <= 0 || length >= ssize_t(sizeof target)) {
+            *followed = hop == 0 ? path : ZString::fromLatin1(current.constData(), current.size());
+            return true;
+        }
+        const ZByteArray link(target, int(length));
+        const int slash = current.lastIndexOf('/');
+        current = link.startsWith('/') || slash < 0 ? link : current.left(slash + 1) + link;
+    }
+    errno = ELOOP;
+    return false;
 }
 
-// A file whose written bytes can be pushed to the disk (fdatasync). A file keeps
-// its engine to itself and its subclasses, so the files that a durable write may
-// sync are made as this.
-template <typename File> class SyncableFile : public File
+// Gives a new file the owner and group of the file it replaces where the process
+// may set them (root may; a user may set a group of his own), then its mode. The
+// set-user and set-group bits stay off, as a rewrite by its owner would leave
+// them. False, errno set, when the mode cannot be set.
+bool takeOwnerAndMode(int descriptor, const struct stat &replaced)
+{
+    struct stat made;
+    if (::fstat(descriptor, &made) == 0
+        && (made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid)
+        && ::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0
+        && made.st_gid != replaced.st_gid) {
+        // Refused too, the file stays in the process's group.
+        const int groupTaken = ::fchown(descriptor, uid_t(-1), replaced.st_gid);
+        static_cast<void>(groupTaken);
+    }
+    return ::fchmod(descriptor, replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX)) == 0;
+}
+
+// The failures of a rename that say it is not allowed (another user's file in a
+// sticky folder, an immutable file, a mount point), not that the disk is in
+// trouble: only then may the old file be rewritten in place instead.
+bool isRefusal(int error)
+{
+    return error == EPERM || error == EACCES || error == EBUSY;
+}
+
+int openRetrying(const char *path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(path, flags);
+    } while (fd == -1 && errno == EINTR);
+    return fd;
+}
+
+// Writes the whole buffer at the descriptor's position; false, errno set, on a
+// failure or a short count.
+bool writeAll(int descriptor, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+// Whether a name stands for what the process holds open: it lies in /proc
+// (/proc/self/fd/1), its folder does (/dev/fd/1), or a link at its end leads
+// there (/dev/stdout). Real folders below /dev, such as /dev/shm, hold real files.
+bool leadsThroughProcess(const ZString &absolutePath)
+{
+    static const char process[] = "/proc/";
+    ZByteArray current = ZFileSystemEntry(absolutePath).nativeFilePath();
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        if (current.startsWith(process))
+            return true;
+        const int slash = current.lastIndexOf('/');
+        const ZByteArray folder = slash > 0 ? current.left(slash) : ZByteArray("/");
+        char resolved[PATH_MAX];
+        if (::realpath(folder.constData(), resolved)
+            && strncmp(resolved, process, sizeof process - 1) == 0)
+            return true;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(current.constData(), target, sizeof target);
+        if (length <= 0 || length >= ssize_t(sizeof target))
+            return false;
+        const ZByteArray link(target, int(length));
+        current = link.startsWith('/') ? link : current.left(slash + 1) + link;
+    }
+    return false;
+}
+
+// A file whose engine the save file reaches: to push its written bytes to the
+// disk (fdatasync), and for its descriptor. A file keeps its engine to itself and
+// its subclasses, so the files that a save file writes are made as this.
+template <typename File> class DiskFile : public File
 {
 public:
     using File::File;
@@ -101,6 +219,7 @@ public:
         d->setErrorFromEngine(ZFileDevice::WriteError);
         return false;
     }
+    int descriptor() { return this->ZFile::d_func()->engine()->handle(); }
 };
 
 // Makes a new name in the folder durable. Files open no folders, so this one
@@ -175,20 +294,33 @@ bool ZSaveFile::open(OpenMode mode)
     }
     failed = false;
     const ZFileInfo target(targetName);
-    // A device or a pipe is written as it is; there is nothing to replace. Names in
-    // /dev and /proc (/dev/stdout, /proc/self/fd/1) stand for what the process
-    // holds open, even when that is a regular file: a new file beside it would
-    // not be what the name stands for.
-    if ((target.exists() && !target.isFile()) || isProcessHandleName(target.absoluteFilePath()))
+    // A device or a pipe is written as it is; there is nothing to replace. A name
+    // that leads through /proc (/dev/stdout, /proc/self/fd/1) stands for what the
+    // process holds open, even when that is a regular file: a new file beside it
+    // would not be what the name stands for.
+    if ((target.exists() && !target.isFile()) || leadsThroughProcess(target.absoluteFilePath()))
         return openDirect(targetName, mode);
-    replacedPath = target.isSymLink() && target.exists() ? target.canonicalFilePath() : targetName;
-    if (openTemporary(replacedPath, mode))
+    if (!followLinks(targetName, &replacedPath)) {
+        setErrorString(ZSystemError::stdString(errno));
+        return false;
+    }
+    struct stat old;
+    const bool replacing
+        = ::stat(ZFileSystemEntry(replacedPath).nativeFilePath().constData(), &old) == 0
+        && S_ISREG(old.st_mode);
+    // A new file would leave the other names of a file with several keeping the
+    // old text: such a file is rewritten where it is.
+    if (replacing && old.st_nlink > 1) {
+        inPlace = openInPlace(mode);
+        return inPlace;
+    }
+    if (openTemporary(replacedPath, mode, replacing ? &old : nullptr))
         return true;
     // A folder that takes no new file leaves only the old file itself to
     // rewrite; a full disk must not cost the old content that way.
     const ZFileInfo replaced(replacedPath);
     if (replaced.isFile() && replaced.isWritable() && !ZFileInfo(replaced.path()).isWritable()
-        && openDirect(replacedPath, mode)) {
+        && openInPlace(mode)) {
         inPlace = true;
         return true;
     }
@@ -215,7 +347,7 @@ bool ZSaveFile::open(FILE *stream, OpenMode mode)
 
 bool ZSaveFile::openDirect(const ZString &path, OpenMode mode)
 {
-    file.reset(new SyncableFile<ZFile>(path));
+    file.reset(new DiskFile<ZFile>(path));
     temporary = false;
     if (!file->open(mode | Truncate)) {
         setErrorString(file->errorString());
@@ -226,21 +358,76 @@ bool ZSaveFile::openDirect(const ZString &path, OpenMode mode)
     return true;
 }
 
-bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode)
+bool ZSaveFile::openInPlace(OpenMode mode)
 {
-    ZTemporaryFile *created = new SyncableFile<ZTemporaryFile>(temporaryTemplate(path));
+    // The file is there: opened without creation, which a sticky folder may refuse
+    // for another user's file even where writing it is allowed.
+    return openDirect(replacedPath, mode | ExistingOnly);
+}
+
+bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct stat *replaced)
+{
+    DiskFile<ZTemporaryFile> *created = new DiskFile<ZTemporaryFile>(temporaryTemplate(path));
     file.reset(created);
     temporary = true;
-    if (!created->open(ReadWrite | (mode & Text))
-        || !created->setPermissions(ZFileDevice::newFilePermissions())) {
+    if (!created->open(ReadWrite | (mode & Text))) {
         setErrorString(created->errorString());
         file.reset();
         return false;
     }
+    // A replaced file's owner, group and mode carry over; a new file gets the mode
+    // of a file made by open().
+    const int descriptor = created->descriptor();
+    if (replaced ? !takeOwnerAndMode(descriptor, *replaced)
+                 : !created->setPermissions(ZFileDevice::newFilePermissions())) {
+        setErrorString(replaced ? ZSystemError::stdString(errno) : created->errorString());
+        file.reset();
+        return false;
+    }
+    // The bytes stay within reach after the rename's attempt, for a file that
+    // refuses to be replaced but lets itself be rewritten.
+    if (replaced)
+        keptDescriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     // Where the system gave the file a name at once, an interruption must find it.
     if (created->isNamed())
         pendingSlot = registerPending(ZFileSystemEntry(created->fileName()).nativeFilePath());
     ZIODevice::open(mode);
+    return true;
+}
+
+bool ZSaveFile::rewriteInPlace()
+{
+    if (keptDescriptor == -1)
+        return false;
+    const ZByteArray native = ZFileSystemEntry(replacedPath).nativeFilePath();
+    const int target = openRetrying(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (target == -1)
+        return false;
+    struct stat info;
+    if (::fstat(target, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(target);
+        return false;
+    }
+    // From here on the old content is gone; a failure is the write's.
+    bool written = ::ftruncate(target, 0) == 0;
+    char block[65536];
+    for (off_t offset = 0; written;) {
+        const ssize_t got = ::pread(keptDescriptor, block, sizeof block, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            written = got == 0;
+            break;
+        }
+        written = writeAll(target, block, size_t(got));
+        offset += got;
+    }
+    if (written && durable)
+        written = ::fdatasync(target) == 0;
+    if (!written)
+        fail(ZSystemError::stdString(errno));
+    if (::close(target) != 0 && written)
+        fail(ZSystemError::stdString(errno));
     return true;
 }
 
@@ -315,7 +502,13 @@ bool ZSaveFile::commit()
             if (durable)
                 syncFolder(ZFileInfo(replacedPath).absolutePath());
         } else {
-            fail(written->errorString());
+            // A file that may not be replaced (another user's in a sticky folder,
+            // say) but may be written takes the bytes in place, as in a folder
+            // that takes no new file.
+            const int error = errno;
+            const ZString reason = written->errorString();
+            if (!isRefusal(error) || !rewriteInPlace())
+                fail(reason);
         }
     }
     release();
@@ -340,14 +533,17 @@ bool ZSaveFile::syncData()
 {
     // Both kinds are made by open() as syncable files.
     if (temporary)
-        return static_cast<SyncableFile<ZTemporaryFile> *>(file.get())->syncData();
-    return static_cast<SyncableFile<ZFile> *>(file.get())->syncData();
+        return static_cast<DiskFile<ZTemporaryFile> *>(file.get())->syncData();
+    return static_cast<DiskFile<ZFile> *>(file.get())->syncData();
 }
 
 void ZSaveFile::release()
 {
     // A temporary file that was not renamed goes with its object.
     file.reset();
+    if (keptDescriptor != -1)
+        ::close(keptDescriptor);
+    keptDescriptor = -1;
     unregisterPending(pendingSlot);
     pendingSlot = -1;
     temporary = false;

@@ -2,13 +2,21 @@
 // file beside the target (without a name where the system allows it, so that a
 // process that dies leaves nothing behind), and commit() puts that file in the
 // target's place with one rename, after every write, the flush and the close
-// succeeded. Until then, and after any failure, the target keeps its old content.
+// succeeded. Until then, and after any failure, the target keeps its old content
+// and no new file stays beside it. The new file takes the owner, group and mode
+// of the file it replaces (the owner and group where the process may set them,
+// the set-user and set-group bits never); a file made where there was none has
+// the mode of a file made by open(), the umask applied.
 //
-// Three kinds of target are written directly instead, every write still checked:
-// an adopted stream (standard output), a path that exists but is no regular file
-// (a device, a pipe) or lies in /dev or /proc (/dev/stdout), and a writable
-// regular file in a folder that takes no new file, which is rewritten in place. A symbolic link to
-// a file is written through: the file it leads to is replaced and the link stays.
+// Some targets are written directly instead, every write still checked: an
+// adopted stream (standard output), a path that exists but is no regular file (a
+// device, a pipe) or leads through /proc (/dev/stdout), and, rewritten in place,
+// a file with more than one name (a hard link, whose other names must see the new
+// text), a writable file in a folder that takes no new file, and a writable file
+// that refuses to be replaced (another user's file in a sticky folder such as
+// /tmp; this one is found at commit(), from a new file kept for it). A symbolic
+// link is written through, also one that leads to no file yet: the file it leads
+// to is replaced or made, and the link stays.
 //
 // A durable file (setDurable) is also pushed to the disk at commit(): its data
 // before the close, and, after the rename, the folder that holds the new name, so
@@ -16,7 +24,10 @@
 //
 // The rename into place runs with the interrupting signals (InterruptingSignals)
 // held back, so that a signal finds either the old file or the whole new one, and
-// no temporary name, in the folder.
+// no temporary name, in the folder. A new file gets a name before the rename only
+// where the system makes no unnamed files, or, for the two system calls between
+// the link and the rename, to replace an existing file; a kill that no handler
+// sees (SIGKILL) can leave that name behind then.
 //
 // Invariants: fileName() is the target's name, never the temporary one. The first
 // failure stays until the next open: later writes are refused, commit() fails and
@@ -31,6 +42,8 @@
 
 #include <signal.h>
 #include <stdio.h>
+
+struct stat;
 
 #include <memory>
 
@@ -60,7 +73,8 @@ public:
     // umask applied. False when not open or when the system refuses; a direct
     // write keeps the target's mode and answers true.
     bool setPermissions(ZFileDevice::Permissions permissions);
-    // Whether the bytes go straight to the target (see the top of this header).
+    // Whether the bytes go straight to the target (see the top of this header); a
+    // refused rename found at commit() is not known here yet.
     bool isWritingDirectly() const;
     // Whether commit() syncs to the disk (see the top of this header); off until
     // set, and kept from one open to the next.
@@ -94,7 +108,14 @@ private:
     // Keeps the first failure: its text and the end of every later write.
     void fail(const ZString &reason);
     bool openDirect(const ZString &path, OpenMode mode);
-    bool openTemporary(const ZString &path, OpenMode mode);
+    // Rewrites the existing file replacedPath where it is.
+    bool openInPlace(OpenMode mode);
+    // A new file beside path; replaced is the file it is to replace, if any.
+    bool openTemporary(const ZString &path, OpenMode mode, const struct stat *replaced);
+    // After a refused rename: writes the new file's bytes into the replaced file,
+    // failing the save file when a write fails. False, nothing touched, when
+    // that file cannot be opened for writing.
+    bool rewriteInPlace();
     // Pushes the flushed data of a new file or of one rewritten in place to the
     // disk; false (the file's error set) when the system refuses.
     bool syncData();
@@ -102,14 +123,16 @@ private:
     // The slot of the registry of unfinished files that holds this file's
     // temporary name, -1 for none.
     int pendingSlot = -1;
+    // A second descriptor of a new file that replaces one, for rewriteInPlace.
+    int keptDescriptor = -1;
 
     ZString targetName;
     // Where a new file goes (the target, or the file a link to it leads to).
     ZString replacedPath;
     std::unique_ptr<ZFile> file;
     bool temporary = false;
-    // A regular file rewritten in place, the one kind of direct write that
-    // commit() syncs when durable.
+    // A regular file rewritten in place (several names, a closed folder), the
+    // kind of direct write that commit() syncs when durable.
     bool inPlace = false;
     bool durable = false;
     bool failed = false;

@@ -191,30 +191,28 @@ bool ZSettingsFile::testWritable(ZString *errorString) const
 void ZSettingsFile::sync()
 {
     const bool readOnly = pendingSets.isEmpty() && pendingRemovals.isEmpty();
-    const ZSettingsDiskState now = zSettingsDiskState(path);
-    if (readOnly && size > 0 && now.size == size && now.modified == modified)
+    if (readOnly) {
+        const ZSettingsDiskState now = zSettingsDiskState(path);
+        if (size > 0 && now.size == size && now.modified == modified)
+            return;
+        if (readFromDisk(now))
+            accessError = ZString();
         return;
-    if (!readOnly && !testWritable(&accessError))
+    }
+    if (!testWritable(&accessError))
         return;
 
-    const bool mustRead = readOnly || now.size != size || (size != 0 && now.modified != modified);
-    if (mustRead) {
-        unparsedSections.clear();
-        storedValues.clear();
-        if (now.exists) {
-            ZByteArray bytes;
-            if (!zSettingsReadFile(path, &bytes, &accessError))
-                return;
-            if (!bytes.isEmpty())
-                ZConfFileSettingsPrivate::splitIniSections(bytes, unparsedSections);
-        }
-        size = now.size;
-        modified = now.modified;
-    }
-    if (readOnly) {
-        accessError = ZString();
+    // Another process may change the file at the same time: the file is read again
+    // under the lock, whatever its size and time say, and written before the lock
+    // goes, so that neither change is lost.
+    ZSettingsFileLock lock(path);
+    if (!lock.isHeld()) {
+        accessError = lock.errorString();
         return;
     }
+    const ZSettingsDiskState now = zSettingsDiskState(path);
+    if (!readFromDisk(now))
+        return;
 
     parseAllSections();
     ParsedSettingsMap merged = storedValues;
@@ -230,8 +228,12 @@ void ZSettingsFile::sync()
     buffer.open(ZIODevice::WriteOnly);
     ZConfFileSettingsPrivate::writeIniText(buffer, merged);
     buffer.close();
-    if (!zSettingsWriteFile(path, text, now.exists, userPermissions, &accessError))
+    // A file made only to be locked is written as a new one, with a new file's mode.
+    if (!zSettingsWriteFile(
+            path, text, now.exists && !lock.created(), userPermissions, &accessError)) {
+        lock.discardCreated();
         return;
+    }
 
     accessError = ZString();
     storedValues = merged;
@@ -240,6 +242,22 @@ void ZSettingsFile::sync()
     const ZSettingsDiskState written = zSettingsDiskState(path);
     size = written.size;
     modified = written.modified;
+}
+
+bool ZSettingsFile::readFromDisk(const ZSettingsDiskState &now)
+{
+    unparsedSections.clear();
+    storedValues.clear();
+    if (now.exists) {
+        ZByteArray bytes;
+        if (!zSettingsReadFile(path, &bytes, &accessError))
+            return false;
+        if (!bytes.isEmpty())
+            ZConfFileSettingsPrivate::splitIniSections(bytes, unparsedSections);
+    }
+    size = now.size;
+    modified = now.modified;
+    return true;
 }
 
 // --- ZSettingsPrivate ---

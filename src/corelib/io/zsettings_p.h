@@ -20,6 +20,7 @@
 #include "zvector.h"
 
 class ZIODevice;
+struct ZSettingsDiskState;
 
 // Section name ("" for the top level, else the group followed by "/") to the raw
 // text of the section, and full key to value.
@@ -100,8 +101,8 @@ public:
     // Whether the file could be written now (creating missing directories); the
     // reason of a no goes to errorString when it is not null.
     bool testWritable(ZString *errorString = nullptr) const;
-    // Writes the pending changes (re-reading the file first when it changed on
-    // disk), or only re-reads it when nothing is pending.
+    // Writes the pending changes, under the file's lock and after reading the file
+    // again, or only re-reads it when nothing is pending and it changed on disk.
     void sync();
 
     ZString path;
@@ -120,6 +121,9 @@ public:
 private:
     ZSettingsFile(const ZString &absolutePath, bool userPermissions);
     void parseSectionsMatching(const ZString &key, bool withDescendants);
+    // Replaces what was read with the file's content now (nothing for a missing
+    // file); false, with accessError set, when it cannot be read.
+    bool readFromDisk(const ZSettingsDiskState &now);
     friend class ZSettingsFileRegistry;
 };
 

@@ -1,21 +1,45 @@
 // The disk side of settings files, over ZFile, ZSaveFile, ZTemporaryFile and
-// ZFileInfo.
+// ZFileInfo, and flock for the lock.
 #include "zsettingsdisk_p.h"
 
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"
+#include "zfilesystementry_p.h"
 #include "zsavefile.h"
 #include "zsystemerror.h"
 #include "ztemporaryfile.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // The mode bits of the owner, group and others (the current-user bits left out:
 // they say what this process may do, not what the file's mode is).
 constexpr ZFile::Permissions ModePermissions = 0x7077;
+
+// How many times the lock follows a file that was replaced while it waited for
+// it before it gives up; each time another writer finished.
+constexpr int LockAttempts = 1000;
+
+// Whether the failure of flock says that the file system has no locks.
+bool isLockingUnsupported(int error)
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+int openRetrying(const char *path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(path, flags, 0666);
+    } while (fd == -1 && errno == EINTR);
+    return fd;
+}
 
 // Puts the reason in errorString, when there is one to fill; false.
 bool failWith(ZString *errorString, const ZString &reason)
@@ -60,12 +84,8 @@ bool zSettingsCanWrite(const ZString &path, ZString *errorString)
         return file.open(ZIODevice::ReadWrite) || failWith(errorString, file.errorString());
     }
     const ZString directory = ZFileInfo(path).absolutePath();
-    if (!ZDir(directory).exists() && !ZDir().mkpath(directory)) {
-        // The mkdir() that failed left its reason; a file in the way of a
-        // directory is told as such.
-        const int error = errno == EEXIST ? ENOTDIR : errno;
-        return failWith(errorString, ZSystemError::stdString(error));
-    }
+    if (!ZDir(directory).exists() && !ZDir().mkpath(directory))
+        return failWith(errorString, ZSystemError::stdString(errno));
     ZTemporaryFile probe(path);
     return probe.open() || failWith(errorString, probe.errorString());
 }
@@ -92,4 +112,69 @@ bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existe
         || file.write(text) != text.size() || !file.commit())
         return failWith(errorString, file.errorString());
     return true;
+}
+
+// --- ZSettingsFileLock ---
+
+ZSettingsFileLock::ZSettingsFileLock(const ZString &path)
+    : nativePath(ZFileSystemEntry(path).nativeFilePath())
+{
+    for (int attempt = 0; attempt < LockAttempts; ++attempt) {
+        made = false;
+        descriptor = openRetrying(nativePath.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (descriptor == -1 && errno == ENOENT) {
+            // Made where the name leads, through a link that leads nowhere too,
+            // as the file written later is.
+            ZFileInfo::noteCreation();
+            descriptor
+                = openRetrying(nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY);
+            made = descriptor != -1;
+        }
+        if (descriptor == -1) {
+            reason = ZSystemError::stdString(errno);
+            return;
+        }
+        int locked;
+        do {
+            locked = ::flock(descriptor, LOCK_EX);
+        } while (locked == -1 && errno == EINTR);
+        if (locked == -1) {
+            held = isLockingUnsupported(errno);
+            if (!held)
+                reason = ZSystemError::stdString(errno);
+            return;
+        }
+        // The lock holds only if the name still leads to the file locked: a writer
+        // that came first may have put a new file in its place.
+        struct stat lockedFile;
+        struct stat named;
+        if (::fstat(descriptor, &lockedFile) == 0 && ::stat(nativePath.constData(), &named) == 0
+            && lockedFile.st_dev == named.st_dev && lockedFile.st_ino == named.st_ino) {
+            held = true;
+            return;
+        }
+        ::close(descriptor);
+        descriptor = -1;
+    }
+    reason = ZSystemError::stdString(EAGAIN);
+}
+
+ZSettingsFileLock::~ZSettingsFileLock()
+{
+    // Closing the descriptor lets the lock go.
+    if (descriptor != -1)
+        ::close(descriptor);
+}
+
+void ZSettingsFileLock::discardCreated()
+{
+    struct stat lockedFile;
+    struct stat named;
+    if (made && descriptor != -1 && ::fstat(descriptor, &lockedFile) == 0 && lockedFile.st_size == 0
+        && ::stat(nativePath.constData(), &named) == 0 && lockedFile.st_ino == named.st_ino
+        && lockedFile.st_dev == named.st_dev) {
+        ZFileInfo::noteRemoval();
+        ::unlink(nativePath.constData());
+    }
+    made = false;
 }

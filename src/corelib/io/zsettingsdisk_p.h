@@ -1,10 +1,12 @@
 // The disk side of settings files, through ZFile, ZTemporaryFile and ZFileInfo:
-// what a file looks like now, reading it whole, the writability test, and
-// replacing it safely.
+// what a file looks like now, reading it whole, the writability test, the lock
+// that keeps one process's change from another's, and replacing it safely.
 //
 // A file is replaced through a durable ZSaveFile: a new file beside it, its data
 // synced, renamed over the old one, so an interrupted or failed write leaves the
 // old file whole; readers see the same names, contents and permissions as before.
+// Writers that hold ZSettingsFileLock take turns: each reads the file that the one
+// before it left, so no change is lost.
 #ifndef ZSETTINGSDISK_P_H
 #define ZSETTINGSDISK_P_H
 
@@ -34,5 +36,35 @@ bool zSettingsCanWrite(const ZString &path, ZString *errorString = nullptr);
 // old file untouched.
 bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existed,
     bool userPermissions, ZString *errorString = nullptr);
+
+// An advisory lock (flock) on a settings file for the life of the object, around
+// the read, change and write of one process. The file is replaced by renames, so a
+// lock that was taken on a file replaced meanwhile is dropped and taken again on
+// the file now under the name. A missing file is made, empty, to be locked; when
+// the change cannot be written, discardCreated() takes it away again.
+class ZSettingsFileLock
+{
+public:
+    explicit ZSettingsFileLock(const ZString &path);
+    ~ZSettingsFileLock();
+    ZSettingsFileLock(const ZSettingsFileLock &) = delete;
+    ZSettingsFileLock &operator=(const ZSettingsFileLock &) = delete;
+
+    // False, with the reason in errorString(), when the file could not be opened
+    // or locked. A file system without locks leaves the file usable, unlocked.
+    bool isHeld() const { return held; }
+    ZString errorString() const { return reason; }
+    // Whether the file was made for the lock (it did not exist before).
+    bool created() const { return made; }
+    // Removes a file made for the lock that is still empty.
+    void discardCreated();
+
+private:
+    ZByteArray nativePath;
+    ZString reason;
+    int descriptor = -1;
+    bool held = false;
+    bool made = false;
+};
 
 #endif // ZSETTINGSDISK_P_H

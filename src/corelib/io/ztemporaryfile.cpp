@@ -56,6 +56,14 @@ ZByteArray directoryOf(const ZByteArray &path)
     return path.left(slash);
 }
 
+// Runs a step of clean-up after a failure, leaving errno as the failure set it.
+template <typename Step> void keepingErrno(Step step)
+{
+    const int saved = errno;
+    step();
+    errno = saved;
+}
+
 int openRetrying(const char *path, int flags, uint mode)
 {
     int fd;
@@ -260,7 +268,7 @@ bool ZTemporaryFileEngine::rename(const ZString &newName)
 {
     if (isUnnamedFile()) {
         const bool ok = materializeUnnamedFile(newName, DontOverwrite);
-        reallyClose();
+        keepingErrno([this] { reallyClose(); });
         return ok;
     }
     reallyClose();
@@ -275,7 +283,7 @@ bool ZTemporaryFileEngine::renameOverwrite(const ZString &newName)
 {
     if (isUnnamedFile()) {
         const bool ok = materializeUnnamedFile(newName, Overwrite);
-        reallyClose();
+        keepingErrno([this] { reallyClose(); });
         return ok;
     }
     // A file whose last bytes did not reach the disk must not take the target's place.
@@ -286,6 +294,7 @@ bool ZTemporaryFileEngine::renameOverwrite(const ZString &newName)
             d_func()->fileEntry, ZFileSystemEntry(newName), error))
         return true;
     setError(ZFileDevice::RenameError, error.toString());
+    errno = error.error();
     return false;
 }
 
@@ -307,10 +316,10 @@ void ZTemporaryFileEngine::setFileName(const ZString &file)
     ZFSFileEngine::setFileName(file);
 }
 
-bool ZTemporaryFileEngine::linkTo(const ZFileSystemEntry &target)
+bool ZTemporaryFileEngine::linkTo(int descriptor, const ZFileSystemEntry &target)
 {
     ZByteArray source("/proc/self/fd/");
-    source += ZByteArray::number(d_func()->fd);
+    source += ZByteArray::number(descriptor);
     if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, target.nativeFilePath().constData(),
             AT_SYMLINK_FOLLOW)
         != 0)
@@ -321,13 +330,15 @@ bool ZTemporaryFileEngine::linkTo(const ZFileSystemEntry &target)
     return true;
 }
 
-bool ZTemporaryFileEngine::linkUnderTemplate(const ZString &templateText)
+bool ZTemporaryFileEngine::linkUnderTemplate(int descriptor, const ZString &templateText)
 {
     ZTemporaryFileName name(templateText);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const ZFileSystemEntry candidate(name.generateNext(), ZFileSystemEntry::FromNativePath());
-        if (linkTo(candidate))
+        if (linkTo(descriptor, candidate))
             return true;
+        if (errno != EEXIST)
+            return false;
     }
     return false;
 }
@@ -336,21 +347,50 @@ bool ZTemporaryFileEngine::materializeUnnamedFile(const ZString &newName, Materi
 {
     Z_ASSERT(isUnnamedFile());
     if (mode == NameIsTemplate) {
-        if (linkUnderTemplate(newName))
+        if (linkUnderTemplate(d_func()->fd, newName))
             return true;
         setError(ZFileDevice::RenameError, ZSystemError::stdString(errno));
         return false;
     }
 
-    if (linkTo(ZFileSystemEntry(newName)))
-        return true;
-    if (errno == EEXIST && mode == Overwrite) {
-        // linkat never replaces: link under a name of our own, then move it.
-        if (!linkUnderTemplate(templateName))
-            return false;
-        return reallyClose() && ZFSFileEngine::renameOverwrite(newName);
+    // The file is closed before it gets a name, so that a close that reports lost
+    // bytes keeps it from every name; a second descriptor holds it for the link.
+    const int source = ::fcntl(d_func()->fd, F_DUPFD_CLOEXEC, 0);
+    if (source == -1) {
+        setError(ZFileDevice::RenameError, ZSystemError::stdString(errno));
+        return false;
     }
-    setError(ZFileDevice::RenameError, ZSystemError::stdString(errno));
+    const bool placed = reallyClose() && placeUnder(source, newName, mode == Overwrite);
+    // The file has a name now, or it is gone with its last descriptor.
+    unnamedFile = false;
+    keepingErrno([source] { ::close(source); });
+    return placed;
+}
+
+bool ZTemporaryFileEngine::placeUnder(int source, const ZString &newName, bool overwrite)
+{
+    if (linkTo(source, ZFileSystemEntry(newName)))
+        return true;
+    if (errno != EEXIST || !overwrite) {
+        setError(ZFileDevice::RenameError, ZSystemError::stdString(errno));
+        return false;
+    }
+    // linkat never replaces: the file is linked under a name of its own beside the
+    // target and moved over it. That name lives from the link to the rename, and
+    // goes again when the rename fails.
+    if (!linkUnderTemplate(source, templateName)) {
+        setError(ZFileDevice::RenameError, ZSystemError::stdString(errno));
+        return false;
+    }
+    ZSystemError error;
+    if (ZFileSystemEngine::renameOverwriteFile(
+            d_func()->fileEntry, ZFileSystemEntry(newName), error))
+        return true;
+    ::unlink(d_func()->fileEntry.nativeFilePath().constData());
+    d_func()->fileEntry.clear();
+    filePathIsTemplate = true;
+    setError(ZFileDevice::RenameError, error.toString());
+    errno = error.error();
     return false;
 }
 
@@ -503,6 +543,6 @@ bool ZTemporaryFile::moveTo(const ZString &newName, bool overwrite)
         dd->fileName = newName;
         return true;
     }
-    dd->setError(RenameError, engine->errorString());
+    keepingErrno([&] { dd->setError(RenameError, engine->errorString()); });
     return false;
 }

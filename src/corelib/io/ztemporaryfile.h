@@ -32,7 +32,9 @@ public:
     ZString fileTemplate() const;
     void setFileTemplate(const ZString &name);
 
-    // Moves the file to newName; the object then names newName.
+    // Moves the file to newName; the object then names newName. On failure the
+    // file has no new name, and errno holds the system's code of the step that
+    // failed (a refused rename is EPERM, say).
     bool rename(const ZString &newName);
     // The same, but a file already named newName is replaced, in one step.
     bool renameOverwrite(const ZString &newName);

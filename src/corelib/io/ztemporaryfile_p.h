@@ -54,7 +54,9 @@ public:
     void setFileName(const ZString &file) override;
     bool isUnnamedFile() const override;
 
-    // Gives an unnamed file a name with linkat.
+    // Gives an unnamed file a name with linkat. Under a template the file stays
+    // open; under newName it is closed first (its close checked) and, on failure,
+    // left with no name at all, errno saying why.
     bool materializeUnnamedFile(const ZString &newName, MaterializationMode mode);
 
     const ZString &templateName;
@@ -67,9 +69,13 @@ public:
 private:
     bool createUnnamedFile(const ZTemporaryFileName &name, ZSystemError &error);
     bool createNamedFile(ZTemporaryFileName &name, ZSystemError &error);
-    // Links the file under up to 16 names from the template; errno of the last.
-    bool linkUnderTemplate(const ZString &templateText);
-    bool linkTo(const ZFileSystemEntry &target);
+    // Links the file open as descriptor under up to 16 names from the template,
+    // while each is taken; errno of the last.
+    bool linkUnderTemplate(int descriptor, const ZString &templateText);
+    bool linkTo(int descriptor, const ZFileSystemEntry &target);
+    // Links the file open as source under newName, replacing a file of that name
+    // when overwrite asks for it; no other name is left behind.
+    bool placeUnder(int source, const ZString &newName, bool overwrite);
     // Closes the descriptor; false when the close reported a failure.
     bool reallyClose();
 };

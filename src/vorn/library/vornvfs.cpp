@@ -5,6 +5,7 @@
 #include "zfile.h"
 #include "zhash.h"
 #include "zsavefile.h"
+#include "zsystemerror.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -87,31 +88,28 @@ bool VornVfs::writeFile(
     }
     const ZString directory = IoUtils::pathName(fileName).toString();
     if (!directory.isEmpty() && !ZDir().mkpath(directory)) {
-        *errStr = ZStringLiteral("Cannot create parent directory");
+        *errStr
+            = ZStringLiteral("Cannot create parent directory: ") + ZSystemError::stdString(errno);
         return false;
     }
+    const ZByteArray bytes = contents.toLatin1();
+    if (mode & ZIODevice::Append)
+        return appendToFile(fileName, flags, bytes, errStr);
 
     // Through a symbolic link the file it leads to is read, its mode taken and
     // kept; the save file replaces that file and the link stays.
-    ZByteArray bytes = contents.toLatin1();
     ZFile file(fileName);
     ZFile::Permissions permissions;
     if (file.open(ZIODevice::ReadOnly)) {
         const ZByteArray old = file.readAll();
         file.close();
         permissions = file.permissions() & modeBits;
-        if (!(mode & ZIODevice::Append) && old == bytes) {
+        if (old == bytes) {
             // The file stays; only its execute bits follow the flag, the owner's too.
             file.setPermissions((flags & VfsExecutable) ? (permissions | modeExecuteBits)
                                                         : (permissions & ~modeExecuteBits));
             return true;
         }
-        if (mode & ZIODevice::Append)
-            bytes = old + bytes;
-    } else if (file.exists() && (mode & ZIODevice::Append)) {
-        // Appending needs the old bytes; without them the file stays as it is.
-        *errStr = file.errorString();
-        return false;
     } else {
         permissions = ZFile::newFilePermissions();
     }
@@ -125,4 +123,49 @@ bool VornVfs::writeFile(
         return false;
     }
     return true;
+}
+
+bool VornVfs::appendToFile(
+    const ZString &fileName, int flags, const ZByteArray &bytes, ZString *errStr)
+{
+    // One write at the end of the file (O_APPEND), so that the text of a writer
+    // that appends at the same time goes before or after it, never over it.
+    const ZIODevice::OpenMode appending
+        = ZIODevice::WriteOnly | ZIODevice::Append | ZIODevice::Unbuffered;
+    ZFile file(fileName);
+    bool created = false;
+    if (!file.open(appending | ZIODevice::ExistingOnly) && !file.exists()) {
+        // Known to be made here, so that a failure takes it away again; a link
+        // that leads nowhere is written through.
+        created = file.open(appending | ZIODevice::NewOnly);
+        if (!created)
+            file.open(appending);
+    }
+    if (!file.isOpen()) {
+        *errStr = file.errorString();
+        return false;
+    }
+    if ((flags & VfsExecutable)
+        && !file.setPermissions((file.permissions() & modeBits) | modeExecuteBits)) {
+        *errStr = file.errorString();
+        return false;
+    }
+    const zint64 sizeBefore = file.size();
+    const zint64 written = bytes.isEmpty() ? 0 : file.write(bytes);
+    if (written == bytes.size()) {
+        file.close();
+        if (file.error() == ZFileDevice::NoError)
+            return true;
+        *errStr = file.errorString();
+        return false;
+    }
+    *errStr = file.errorString();
+    // A write cut short (a full disk) takes its part back, so that the file holds
+    // the whole text or none of it, and a file made for it goes again; unless
+    // another writer appended meanwhile, whose text must stay.
+    if (written > 0 && file.size() == sizeBefore + written)
+        file.resize(sizeBefore);
+    if (created && file.size() == 0)
+        file.remove();
+    return false;
 }

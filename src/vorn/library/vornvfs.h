@@ -8,6 +8,7 @@
 #ifndef VORNVFS_H
 #define VORNVFS_H
 
+#include "zbytearray.h"
 #include "ziodevice.h"
 #include "zstring.h"
 
@@ -29,15 +30,21 @@ public:
     // UTF-8 byte-order mark is refused. errStr receives the reason of a failure.
     virtual ReadResult readFile(int id, ZString *contents, ZString *errStr);
     // Writes the contents as Latin-1 (units above 255 become "?"), creating missing
-    // parent directories. Without ZIODevice::Append a file that already holds exactly
-    // these bytes is not rewritten. VfsExecutable sets the execute bits, and a kept
-    // file without it loses them. True when the file has the contents afterwards.
+    // parent directories. Without ZIODevice::Append the file is replaced whole or not
+    // at all, and a file that already holds exactly these bytes is not rewritten;
+    // with it the bytes are added at the end in one write, whole or not at all too,
+    // and writers that append at the same time lose nothing. VfsExecutable sets the
+    // execute bits, and a kept file without it loses them. True when the file has
+    // the contents afterwards; else errStr receives the system's reason.
     bool writeFile(
         int id, ZIODevice::OpenMode mode, int flags, const ZString &contents, ZString *errStr);
     // True when the absolute path names a regular file.
     bool exists(const ZString &fileName);
 
     virtual ~VornVfs();
+
+private:
+    bool appendToFile(const ZString &fileName, int flags, const ZByteArray &bytes, ZString *errStr);
 };
 
 #endif // VORNVFS_H

@@ -1,8 +1,8 @@
 // Helpers of the file-system tests: a temporary directory removed with all its
 // contents, a working directory for one test, Latin-1 conversions, a file's bytes
 // (read and written) and a folder's names, the output of a shell command (GNU stat
-// and realpath are the references the tests compare with), and checks run as an
-// unprivileged user.
+// and realpath are the references the tests compare with), checks run as an
+// unprivileged user, and a file made immutable for a while.
 #ifndef FSTESTUTIL_H
 #define FSTESTUTIL_H
 
@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
+#include <linux/fs.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +197,42 @@ inline void runUnprivileged(const std::function<void()> &checks, const std::stri
         ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
     runAsNobody(checks);
 }
+
+// Makes a file immutable (what chattr +i does) for the life of the object, where
+// the process may (root) and the file system supports it; isSet() tells.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const std::string &path) : m_path(path) { m_set = change(true); }
+    ~ImmutableFile()
+    {
+        if (m_set)
+            change(false);
+    }
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    bool change(bool immutable) const
+    {
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    std::string m_path;
+    bool m_set = false;
+};
 
 } // namespace fstest
 

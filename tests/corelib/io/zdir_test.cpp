@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -376,7 +378,12 @@ TEST_F(ZDirFs, MakePath)
     EXPECT_TRUE(dir.mkpath(text("x/y/z"))); // already there
     EXPECT_TRUE(dir.mkpath(text(tmp / "abs/p")));
     EXPECT_EQ(stat("abs/p", &st), 0);
-    EXPECT_FALSE(ZDir(text(".")).mkpath(text("f/sub"))); // below a file
+    // A file in the way, as the folder itself or above it, says so.
+    for (const char *name : { "f", "f/sub" }) {
+        errno = 0;
+        EXPECT_FALSE(ZDir(text(".")).mkpath(text(name))) << name;
+        EXPECT_EQ(errno, ENOTDIR) << name;
+    }
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(dir.mkpath(ZString()));

@@ -7,8 +7,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -314,7 +316,8 @@ TEST(ZFileCopy, FailuresLeaveNoTemporaryFile)
         { dir / "missing", dir / "copy", "Cannot open " + (dir / "missing") + " for input" },
         // The directory is missing: the temporary file goes to TMPDIR, and naming
         // it fails.
-        { dir / "source", dir / "no/copy", "Cannot create " + (dir / "no/copy") + " for output" },
+        { dir / "source", dir / "no/copy",
+            "Cannot create " + (dir / "no/copy") + " for output: No such file or directory" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.to);
@@ -326,6 +329,26 @@ TEST(ZFileCopy, FailuresLeaveNoTemporaryFile)
         EXPECT_TRUE(entries(fallback.path()).empty());
     }
     EXPECT_EQ(readFile(dir / "existing"), "keep");
+
+    // A copy that the file system takes only in part (here: the file-size limit,
+    // in a child process) says why.
+    writeFile(dir / "large", std::string(100000, 'x'));
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 8192;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ZFile file(text(dir / "large"));
+            const bool copied = file.copy(text(dir / "copy"));
+            const std::string reason = str(file.errorString());
+            _exit(!copied && reason.size() > 16
+                        && reason.compare(reason.size() - 16, 16, ": File too large") == 0
+                    ? 0
+                    : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string> { "existing", "large", "source" }));
     if (savedTmp)
         setenv("TMPDIR", saved.c_str(), 1);
     else

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -160,6 +164,50 @@ TEST_F(ZFileDeviceTest, EngineErrorsBecomeDeviceErrors)
         EXPECT_EQ(file.read(buffer, sizeof buffer), -1);
         EXPECT_EQ(file.error(), c.deviceError);
         EXPECT_EQ(str(file.errorString()), "injected");
+    }
+}
+
+// A write that the system takes only in part (here: the file-size limit, in a
+// child process) fails with the system's reason, whichever way the bytes go: a
+// large write straight to the engine, an unbuffered one, or the buffer's flush.
+TEST_F(ZFileDeviceTest, ShortWritesCarryTheSystemsReason)
+{
+    const struct
+    {
+        const char *name;
+        ZIODevice::OpenMode mode;
+        zint64 size; // one write of this many bytes
+    } cases[] = {
+        { "larger than the buffer", ZIODevice::WriteOnly, 40000 },
+        { "unbuffered", ZIODevice::WriteOnly | ZIODevice::Unbuffered, 20000 },
+        { "buffered, then flushed", ZIODevice::WriteOnly, 12000 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fflush(stdout);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = { 10000, 10000 };
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ZFile file(text(path));
+            if (!file.open(c.mode | ZIODevice::Truncate))
+                _exit(2);
+            const std::string bytes(size_t(c.size), 'x');
+            const bool written = file.write(bytes.data(), c.size) == c.size && file.flush();
+            const std::string reason = str(file.errorString());
+            if (written || reason != "File too large") {
+                printf("written %d, reason \"%s\"\n", int(written), reason.c_str());
+                fflush(stdout);
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 }
 

@@ -11,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using fstest::entries;
@@ -57,9 +60,10 @@ private:
     mode_t old;
 };
 
-// The content takes the target's place at commit, not before; the new file has the mode of a file
-// made by open() whatever the old one had, and nothing else is left in the folder. A file put where
-// none was only adds a name; one put in the old one's place alters what the name leads to.
+// The content takes the target's place at commit, not before; a new file has the mode of a file
+// made by open(), a replaced one keeps its mode (read-only too), and nothing else is left in the
+// folder. A file put where none was only adds a name; one put in the old one's place alters what
+// the name leads to.
 TEST(ZSaveFile, CommitReplacesTheTargetWhole)
 {
     fstest::TempDir dir;
@@ -70,10 +74,13 @@ TEST(ZSaveFile, CommitReplacesTheTargetWhole)
         const char *name;
         const char *old; // null: no file before
         mode_t oldMode;
+        mode_t newMode;
     } cases[] = {
-        { "new file", nullptr, 0 },
-        { "replaced file", "old content\n", 0600 },
-        { "replaced executable", "#!/bin/sh\n", 0755 },
+        { "new file", nullptr, 0, 0644 },
+        { "replaced file", "old content\n", 0600, 0600 },
+        { "replaced read-only file", "old content\n", 0444, 0444 },
+        { "replaced executable", "#!/bin/sh\n", 0755, 0755 },
+        { "replaced set-user file", "#!/bin/sh\n", 04755, 0755 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +108,7 @@ TEST(ZSaveFile, CommitReplacesTheTargetWhole)
         }
         EXPECT_FALSE(file.isOpen());
         EXPECT_EQ(readFile(path), "all: ; @true\n");
-        EXPECT_EQ(statOf(path).st_mode & 07777, mode_t(0644));
+        EXPECT_EQ(statOf(path).st_mode & 07777, c.newMode);
         EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "Makefile" });
     }
 }
@@ -138,22 +145,176 @@ TEST(ZSaveFile, UncommittedWritingLeavesTheOldFile)
     EXPECT_EQ(readFile(path), "new\n");
 }
 
-// A link to a file is written through: the file it leads to is replaced and the
-// link stays a link.
+// A link is written through: the file it leads to, at the end of a chain too, is
+// replaced, or made when there is none yet, and the links stay links. A chain
+// that loops cannot be written.
 TEST(ZSaveFile, WritesThroughASymbolicLink)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> links; // name, what it leads to
+        const char *old; // in real/Makefile; null for none
+        const char *written; // the file that takes the text, below real
+    } cases[] = {
+        { "link to a file", { { "Makefile", "real/Makefile" } }, "old\n", "Makefile" },
+        { "link to no file yet", { { "Makefile", "real/Makefile" } }, nullptr, "Makefile" },
+        { "chain to no file yet", { { "Makefile", "step" }, { "step", "real/Makefile" } }, nullptr,
+            "Makefile" },
+        { "absolute link", { { "Makefile", "@/real/Makefile" } }, nullptr, "Makefile" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fstest::TempDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(mkdir((dir / "real").c_str(), 0755), 0);
+        if (c.old)
+            writeFile(dir / "real/Makefile", c.old);
+        std::vector<std::string> names = { "real" };
+        for (const auto &link : c.links) {
+            const std::string to
+                = link.second[0] == '@' ? dir.path() + (link.second + 1) : link.second;
+            ASSERT_EQ(symlink(to.c_str(), (dir / link.first).c_str()), 0);
+            names.push_back(link.first);
+        }
+        const Umask mask(022);
+        ZSaveFile file(text(dir / "Makefile"));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        ASSERT_TRUE(write(file, "new\n"));
+        ASSERT_TRUE(file.commit()) << str(file.errorString());
+        for (const auto &link : c.links)
+            EXPECT_TRUE(S_ISLNK(statOf(dir / link.first).st_mode)) << link.first;
+        EXPECT_EQ(readFile(dir / "real" + "/" + c.written), "new\n");
+        EXPECT_EQ(statOf(dir / "real/Makefile").st_mode & 07777, mode_t(0644));
+        EXPECT_EQ(entries(dir / "real"), std::vector<std::string> { "Makefile" });
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(entries(dir.path()), names);
+    }
+
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(symlink("loop", (dir / "Makefile").c_str()), 0);
+    ASSERT_EQ(symlink("Makefile", (dir / "loop").c_str()), 0);
+    ZSaveFile file(text(dir / "Makefile"));
+    EXPECT_FALSE(file.open(ZIODevice::WriteOnly));
+    EXPECT_EQ(str(file.errorString()), "Too many levels of symbolic links");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string> { "Makefile", "loop" }));
+}
+
+// A file with a second name (a hard link) is rewritten in place, so that both
+// names see the new text; it keeps its inode and its mode.
+TEST(ZSaveFile, HardLinkedFileIsRewrittenInPlace)
 {
     fstest::TempDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(mkdir((dir / "real").c_str(), 0755), 0);
-    writeFile(dir / "real/Makefile", "old\n");
-    ASSERT_EQ(symlink("real/Makefile", (dir / "Makefile").c_str()), 0);
-    ZSaveFile file(text(dir / "Makefile"));
-    ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+    const std::string path = dir / "Makefile";
+    writeFile(path, "old content, longer than the new\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(link(path.c_str(), (dir / "other-name").c_str()), 0);
+    const ino_t inode = statOf(path).st_ino;
+    ZSaveFile file(text(path));
+    ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+    EXPECT_TRUE(file.isWritingDirectly());
     ASSERT_TRUE(write(file, "new\n"));
     ASSERT_TRUE(file.commit()) << str(file.errorString());
-    EXPECT_TRUE(S_ISLNK(statOf(dir / "Makefile").st_mode));
-    EXPECT_EQ(readFile(dir / "real/Makefile"), "new\n");
-    EXPECT_EQ(entries(dir / "real"), std::vector<std::string> { "Makefile" });
+    EXPECT_EQ(readFile(path), "new\n");
+    EXPECT_EQ(readFile(dir / "other-name"), "new\n");
+    EXPECT_EQ(statOf(path).st_ino, inode);
+    EXPECT_EQ(statOf(path).st_mode & 07777, mode_t(0640));
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string> { "Makefile", "other-name" }));
+}
+
+// A replaced file's owner and group carry over to the new file where the process
+// may set them: as root, a file of the user nobody stays his.
+TEST(ZSaveFile, ReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir / "Makefile";
+    writeFile(path, "old\n");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ZSaveFile file(text(path));
+    ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+    ASSERT_TRUE(write(file, "new\n"));
+    ASSERT_TRUE(file.commit()) << str(file.errorString());
+    const struct stat info = statOf(path);
+    EXPECT_EQ(readFile(path), "new\n");
+    EXPECT_EQ(info.st_uid, uid_t(65534));
+    EXPECT_EQ(info.st_gid, gid_t(65534));
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0640));
+}
+
+// A file that refuses to be replaced leaves nothing beside it. An immutable one
+// cannot be written at all: the commit fails with the system's reason and the old
+// text stays. Another user's writable file in a sticky folder (as /tmp is) is
+// rewritten in place. Both need root: to make a file immutable, and to have
+// another user (nobody) write a file of root's.
+TEST(ZSaveFile, RefusedReplacementLeavesNoNewFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file immutable and to write as another user";
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    {
+        const std::string path = dir / "Makefile";
+        writeFile(path, "old\n");
+        const fstest::ImmutableFile immutable(path);
+        if (!immutable.isSet()) {
+            std::cout << "[   NOTE   ] no immutable files here: that case is not tried\n";
+        } else {
+            ZSaveFile file(text(path));
+            ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+            ASSERT_TRUE(write(file, "new\n"));
+            EXPECT_FALSE(file.commit());
+            EXPECT_EQ(str(file.errorString()), "Operation not permitted");
+            EXPECT_EQ(readFile(path), "old\n");
+            EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "Makefile" });
+        }
+    }
+    const std::string sticky = dir / "sticky";
+    ASSERT_EQ(mkdir(sticky.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    const std::string path = sticky + "/Makefile";
+    writeFile(path, "old content, longer than the new\n");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    const ino_t inode = statOf(path).st_ino;
+    fstest::runAsNobody([&] {
+        ZSaveFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        ASSERT_TRUE(write(file, "new\n"));
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+    });
+    EXPECT_EQ(readFile(path), "new\n");
+    EXPECT_EQ(statOf(path).st_ino, inode);
+    EXPECT_EQ(statOf(path).st_uid, uid_t(0));
+    EXPECT_EQ(entries(sticky), std::vector<std::string> { "Makefile" });
+}
+
+// A name near the folder's limit (255 bytes) is rewritten as any other: the
+// temporary name is cut to fit.
+TEST(ZSaveFile, LongNamesAreRewritten)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const size_t length :
+        { size_t(200), size_t(243), size_t(244), size_t(250), size_t(255) }) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'm');
+        const std::string path = dir / name;
+        for (const char *content : { "first\n", "second\n" }) {
+            ZSaveFile file(text(path));
+            ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+            ASSERT_TRUE(write(file, content));
+            EXPECT_TRUE(file.commit()) << str(file.errorString());
+            EXPECT_EQ(readFile(path), content);
+            EXPECT_EQ(entries(dir.path()), std::vector<std::string> { name });
+        }
+        unlink(path.c_str());
+    }
 }
 
 // A device and an adopted stream are written directly; a write the system refuses
@@ -193,6 +354,52 @@ TEST(ZSaveFile, DirectWritesReportTheirFailure)
         EXPECT_FALSE(reading.open(ZIODevice::ReadWrite));
         EXPECT_FALSE(reading.open(ZIODevice::WriteOnly | ZIODevice::Append));
     }
+}
+
+// A name that leads through /proc stands for a file the process holds open and is
+// written directly, into that file; a real folder below /dev (/dev/shm) holds real
+// files, replaced as anywhere else.
+TEST(ZSaveFile, NamesOfOpenFilesAreWrittenDirectly)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string held = dir / "held";
+    for (const char *form : { "/proc/self/fd/", "/dev/fd/" }) {
+        SCOPED_TRACE(form);
+        writeFile(held, "old\n");
+        const int fd = open(held.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const ino_t inode = statOf(held).st_ino;
+        ZSaveFile file(text(form + std::to_string(fd)));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        EXPECT_TRUE(file.isWritingDirectly());
+        ASSERT_TRUE(write(file, "new\n"));
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+        close(fd);
+        EXPECT_EQ(readFile(held), "new\n");
+        EXPECT_EQ(statOf(held).st_ino, inode);
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "held" });
+    }
+
+    char shared[] = "/dev/shm/vorn-save-XXXXXX";
+    if (!mkdtemp(shared)) {
+        std::cout << "[   NOTE   ] no /dev/shm here: that case is not tried\n";
+        return;
+    }
+    const std::string path = std::string(shared) + "/Makefile";
+    writeFile(path, "old\n");
+    {
+        ZSaveFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        EXPECT_FALSE(file.isWritingDirectly());
+        ASSERT_TRUE(write(file, "new\n"));
+        EXPECT_EQ(readFile(path), "old\n");
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+    }
+    EXPECT_EQ(readFile(path), "new\n");
+    EXPECT_EQ(entries(shared), std::vector<std::string> { "Makefile" });
+    unlink(path.c_str());
+    rmdir(shared);
 }
 
 // In a folder that takes no new file, a writable old file is rewritten in place

@@ -455,7 +455,8 @@ TEST(ZSettings, StatusTellsWhyTheFileCouldNotBeUsed)
 }
 
 // A write that the file system refuses (here: the file-size limit) leaves the
-// old file as it was and keeps the change pending.
+// old file as it was, or no file where there was none, and keeps the change
+// pending; the reason is the system's.
 TEST(ZSettings, RefusedWriteLeavesTheOldFile)
 {
     emptyConfigHome();
@@ -479,6 +480,22 @@ TEST(ZSettings, RefusedWriteLeavesTheOldFile)
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(readFile(path), before);
+
+    const std::string missing = configHome() + "/missing.ini";
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 4096;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ZSettings settings(text(missing), ZSettings::IniFormat);
+            settings.setValue(ZString("big"), ZString(10000, ZChar(u'y')));
+            const bool told = str(settings.errorString()) == "File too large";
+            _exit(told && !exists(missing) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(exists(missing));
+    EXPECT_EQ(fstest::entries(configHome()), std::vector<std::string> { "limited.ini" });
 }
 
 } // namespace

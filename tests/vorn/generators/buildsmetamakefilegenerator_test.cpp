@@ -5,6 +5,7 @@
 // device, a folder that takes no new file.
 #include "../../corelib/io/fstestutil.h"
 #include "../../mountnamespace.h"
+#include "../unprivilegedprogram.h"
 #include "markergenerator.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -263,16 +265,22 @@ void writeHelloSources(const VornSandbox &sandbox, const std::string &folder)
     sandbox.write(folder + "/hello.h", "int hello();\n");
 }
 
-// Takes every byte the file system of the path has left.
-void fillFileSystem(const std::string &path)
+mode_t fileMode(const std::string &path)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'x');
-    while (write(fd, block.data(), block.size()) == ssize_t(block.size())) { }
-    while (write(fd, block.data(), 1) == 1) { }
-    close(fd);
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
 }
+
+// Sets the umask for the life of the object.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : old(umask(mask)) { }
+    ~Umask() { umask(old); }
+
+private:
+    mode_t old;
+};
 
 // Each back end on a small tmpfs of the test's own: a first run writes its files,
 // and a second run once the disk is full fails with the system's reason, leaving
@@ -317,7 +325,7 @@ TEST(BuildsMetaMakefileGenerator, FullDiskKeepsEveryOldFile)
             for (const std::string &file : c.files)
                 EXPECT_EQ(written.count(file), 1u) << file;
 
-            fillFileSystem(out + "/filler");
+            EXPECT_TRUE(mountns::fillFileSystem(out + "/filler"));
             const VornRun second = sandbox.run(args, {}, folder);
             EXPECT_EQ(second.exitCode, 5);
             EXPECT_EQ(second.err.rfind("Failure to write file: ", 0), 0u) << second.err;
@@ -367,28 +375,6 @@ TEST(BuildsMetaMakefileGenerator, OutputThatIsNoRegularFile)
         for (const auto &file : files)
             EXPECT_EQ(file.first.find(".tmp"), std::string::npos) << file.first;
     }
-}
-
-// Runs the checks as a user whom permissions bind, the failures counted as usual:
-// directly when the tests do not run as root, else in a child as the user nobody,
-// with the sandbox made its own and a copy of the program and of its specs in it
-// (the build tree may lie where nobody cannot read).
-void asUnprivilegedUser(
-    const VornSandbox &sandbox, const std::function<void(const std::string &program)> &checks)
-{
-    if (geteuid() != 0) {
-        checks(VORN_PROGRAM);
-        return;
-    }
-    const std::string program = sandbox.root + "/installed/bin/vorn";
-    const std::string built = VORN_PROGRAM;
-    const std::string specs = built.substr(0, built.rfind("/bin/")) + "/share/vorn/mkspecs";
-    const std::string copy = "mkdir -p '" + sandbox.root + "/installed/bin' '" + sandbox.root
-        + "/installed/share/vorn' && cp '" + built + "' '" + program + "' && cp -rL '" + specs
-        + "' '" + sandbox.root + "/installed/share/vorn/mkspecs' && chown -R 65534:65534 '"
-        + sandbox.root + "' && chmod 755 '" + sandbox.root + "'";
-    ASSERT_EQ(system(copy.c_str()), 0) << copy;
-    fstest::runAsNobody([&] { checks(program); });
 }
 
 // A folder that takes no new file: a writable makefile in it is rewritten in
@@ -460,4 +446,185 @@ TEST(BuildsMetaMakefileGenerator, ClosedFolderRewritesInPlaceOrFails)
             EXPECT_EQ(sandbox.filesBelow(out + "/tree"), written);
         }
     });
+}
+
+// What the user gave a build file stays when a run replaces it: its mode (also
+// one that forbids writing), its owner (as root), its other names (a hard link sees
+// the new text) and a symbolic link that leads to no file yet (the file it names
+// is made, and the files beside the makefile go beside that file, as for a link
+// to a file). Every file of the library is written the same way.
+TEST(BuildsMetaMakefileGenerator, ReplacedFilesKeepWhatTheUserGaveThem)
+{
+    VornSandbox sandbox;
+    sandbox.write("src/hello.pro", helloLibrary);
+    writeHelloSources(sandbox, "src");
+    const std::vector<std::string> libraryFiles
+        = { "Makefile", "hello.pc", "libhello.la", "libhello.prl" };
+    const struct
+    {
+        const char *name;
+        // Run on the folder between the first run and the second.
+        std::function<void(const std::string &folder)> prepare;
+        std::function<void(const std::string &folder)> check;
+        // The names below the folder after the second run; none: those before it.
+        std::vector<std::string> namesAfter;
+    } cases[] = {
+        { "mode 0600",
+            [&](const std::string &folder) {
+                for (const std::string &name : libraryFiles)
+                    ASSERT_EQ(chmod((folder + "/" + name).c_str(), 0600), 0);
+            },
+            [&](const std::string &folder) {
+                for (const std::string &name : libraryFiles)
+                    EXPECT_EQ(fileMode(folder + "/" + name), mode_t(0600)) << name;
+            },
+            {} },
+        { "mode 0444",
+            [](const std::string &folder) {
+                ASSERT_EQ(chmod((folder + "/Makefile").c_str(), 0444), 0);
+            },
+            [](const std::string &folder) {
+                EXPECT_EQ(fileMode(folder + "/Makefile"), mode_t(0444));
+            },
+            {} },
+        { "hard link",
+            [](const std::string &folder) {
+                ASSERT_EQ(
+                    link((folder + "/Makefile").c_str(), (folder + "/Makefile.keep").c_str()), 0);
+            },
+            [](const std::string &folder) {
+                const std::string written = fstest::readFile(folder + "/Makefile");
+                EXPECT_NE(written.find("-DHELLO_AGAIN"), std::string::npos);
+                EXPECT_EQ(fstest::readFile(folder + "/Makefile.keep"), written);
+            },
+            {} },
+        { "link to no file yet",
+            [](const std::string &folder) {
+                ASSERT_EQ(unlink((folder + "/Makefile").c_str()), 0);
+                ASSERT_EQ(mkdir((folder + "/kept").c_str(), 0755), 0);
+                ASSERT_EQ(symlink("kept/Makefile", (folder + "/Makefile").c_str()), 0);
+            },
+            [](const std::string &folder) {
+                struct stat info;
+                ASSERT_EQ(lstat((folder + "/Makefile").c_str(), &info), 0);
+                EXPECT_TRUE(S_ISLNK(info.st_mode));
+                EXPECT_NE(fstest::readFile(folder + "/kept/Makefile").find("-DHELLO_AGAIN"),
+                    std::string::npos);
+            },
+            { "Makefile", "hello.pc", "kept/Makefile", "kept/hello.pc", "kept/libhello.la",
+                "kept/libhello.prl", "libhello.la", "libhello.prl" } },
+        { "owner",
+            [](const std::string &folder) {
+                if (geteuid() == 0) {
+                    ASSERT_EQ(chown((folder + "/Makefile").c_str(), 65534, 65534), 0);
+                }
+            },
+            [](const std::string &folder) {
+                struct stat info;
+                ASSERT_EQ(stat((folder + "/Makefile").c_str(), &info), 0);
+                EXPECT_EQ(info.st_uid, geteuid() == 0 ? uid_t(65534) : geteuid());
+                EXPECT_EQ(info.st_gid, geteuid() == 0 ? gid_t(65534) : getegid());
+            },
+            {} },
+    };
+    const auto namesBelow = [&sandbox](const std::string &folder) {
+        std::vector<std::string> names;
+        for (const auto &file : sandbox.filesBelow(folder))
+            names.push_back(file.first);
+        return names;
+    };
+    const Umask mask(022);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string relative = std::string("out/") + c.name;
+        const std::string folder = sandbox.dir + "/" + relative;
+        sandbox.makeDirs(relative);
+        sandbox.write("src/hello.pro", helloLibrary);
+        const std::vector<std::string> args = { "-nocache", "../../src/hello.pro" };
+        const VornRun first = sandbox.run(args, {}, relative);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        c.prepare(folder);
+        const std::vector<std::string> before = namesBelow(folder);
+        sandbox.write("src/hello.pro", std::string(helloLibrary) + "DEFINES += HELLO_AGAIN\n");
+        const VornRun second = sandbox.run(args, {}, relative);
+        EXPECT_EQ(second.exitCode, 0) << second.err;
+        c.check(folder);
+        EXPECT_EQ(namesBelow(folder), c.namesAfter.empty() ? before : c.namesAfter);
+    }
+}
+
+// A makefile that refuses to be replaced leaves no new file beside it. An
+// immutable one (chattr +i) fails the run with the system's reason; another
+// user's writable makefile in a sticky folder (as /tmp is) is rewritten in place.
+// Both need root: to make a file immutable, and to write a file of root's as the
+// user nobody.
+TEST(BuildsMetaMakefileGenerator, RefusedReplacementFailsCleanlyOrRewritesInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file immutable and to write as another user";
+    VornSandbox sandbox;
+    sandbox.write("src/hello.pro", "SOURCES = hello.cpp\n");
+    sandbox.write("src/hello.cpp", "int main() { return 0; }\n");
+    sandbox.makeDirs("out/immutable");
+    const std::vector<std::string> args = { "-nocache", "../../src/hello.pro" };
+    {
+        SCOPED_TRACE("immutable");
+        const std::string folder = sandbox.dir + "/out/immutable";
+        ASSERT_EQ(sandbox.run(args, {}, "out/immutable").exitCode, 0);
+        const std::map<std::string, std::string> written = sandbox.filesBelow(folder);
+        const fstest::ImmutableFile immutable(folder + "/Makefile");
+        if (!immutable.isSet()) {
+            std::cout << "[   NOTE   ] no immutable files here: that case is not tried\n";
+        } else {
+            const VornRun run = sandbox.run(args, {}, "out/immutable");
+            EXPECT_EQ(run.exitCode, 5);
+            EXPECT_EQ(run.err,
+                "Failure to write file: " + folder
+                    + "/Makefile: Operation not permitted\n"
+                      "Unable to generate makefile for: ../../src/hello.pro\n");
+            EXPECT_EQ(sandbox.filesBelow(folder), written);
+        }
+    }
+    SCOPED_TRACE("sticky folder");
+    fstest::TempDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(chmod(shared.path().c_str(), 01777), 0);
+    const std::string makefile = shared / "Makefile";
+    fstest::writeFile(makefile, "root's old makefile, longer than any new one will be ...\n");
+    ASSERT_EQ(chmod(makefile.c_str(), 0666), 0);
+    struct stat before;
+    ASSERT_EQ(stat(makefile.c_str(), &before), 0);
+    asUnprivilegedUser(sandbox, [&](const std::string &program) {
+        const VornRun run = sandbox.run(
+            { "-nocache", "-o", makefile, "../../src/hello.pro" }, {}, "out/immutable", program);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    });
+    struct stat after;
+    ASSERT_EQ(stat(makefile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, uid_t(0));
+    EXPECT_EQ(fstest::readFile(makefile).rfind("#####", 0), 0u);
+    EXPECT_EQ(fstest::entries(shared.path()), std::vector<std::string> { "Makefile" });
+}
+
+// A makefile whose name is near the folder's limit of 255 bytes is rewritten as
+// any other.
+TEST(BuildsMetaMakefileGenerator, LongOutputNamesAreRewritten)
+{
+    VornSandbox sandbox;
+    sandbox.write("hello.pro", "SOURCES = hello.cpp\n");
+    sandbox.write("hello.cpp", "int main() { return 0; }\n");
+    for (const size_t length : { size_t(243), size_t(244), size_t(255) }) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'm');
+        for (int round = 0; round < 2; ++round) {
+            const VornRun run = sandbox.run({ "-nocache", "-o", name, "hello.pro" });
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+        }
+        EXPECT_EQ(sandbox.read(name).rfind("#####", 0), 0u);
+        EXPECT_EQ(fstest::entries(sandbox.dir),
+            (std::vector<std::string> { "hello.cpp", "hello.pro", name }));
+        unlink((sandbox.dir + "/" + name).c_str());
+    }
 }

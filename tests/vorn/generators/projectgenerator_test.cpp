@@ -4,9 +4,16 @@
 // a sub-directory project; the written file (banner, fixed comment block, line
 // continuation, file naming by -o) and that it evaluates back to the same lists,
 // also for file names that hold "$", "#", quotes and blanks.
+#include "../../corelib/io/fstestutil.h"
+#include "../../mountnamespace.h"
+#include "../childprocess.h"
+#include "../unprivilegedprogram.h"
 #include "../vornprogram.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -267,7 +274,8 @@ TEST(ProjectGenerator, OutputFileNames)
 // A file name project mode chooses itself (no -o, or -o naming a folder) may be
 // the user's own project file: one without the banner stays as it is and the
 // run fails; a file of an earlier run is written again, and so is a file that
-// -o names.
+// -o names. One that cannot be read to tell stays too, and the reason is the
+// system's (as the user nobody when the tests run as root, whom modes bind).
 TEST(ProjectGenerator, HandWrittenProjectFileIsKept)
 {
     const std::string handWritten = "# mine\nSOURCES = main.cpp\n";
@@ -310,6 +318,22 @@ TEST(ProjectGenerator, HandWrittenProjectFileIsKept)
                   "Unable to generate project file.\n");
         EXPECT_EQ(sandbox.read(c.file), c.before);
     }
+
+    VornSandbox sandbox;
+    sandbox.write("main.cpp", "");
+    sandbox.write("work.pro", handWritten);
+    const std::string path = sandbox.dir + "/work.pro";
+    asUnprivilegedUser(sandbox, [&](const std::string &program) {
+        ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+        const VornRun run = sandbox.run({ "-project", "-nocache" }, {}, "", program);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err,
+            "Failure to open file: " + path
+                + ": Permission denied\n"
+                  "Unable to generate project file.\n");
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    });
+    EXPECT_EQ(sandbox.read("work.pro"), handWritten);
 }
 
 TEST(ProjectGenerator, CommandLineAssignmentsFramesTheProject)
@@ -379,6 +403,45 @@ TEST(ProjectGenerator, UnwritableOutputFails)
     const VornRun run = runProjectMode(sandbox, { "-o", "/proc/no/such/dir/p.pro" });
     EXPECT_EQ(run.exitCode, 5);
     EXPECT_NE(run.err.find("Unable to generate project file.\n"), std::string::npos) << run.err;
+}
+
+// A project file that finds the disk full fails with the system's reason, also
+// when part of it was written (the write was cut short); the file of the run
+// before stays as it was, and nothing is left beside it.
+TEST(ProjectGenerator, FullDiskKeepsTheOldFile)
+{
+    VornSandbox sandbox;
+    sandbox.makeDirs("out");
+    const std::string out = sandbox.dir + "/out";
+    const childtest::Outcome child = childtest::runInChild([&] {
+        if (!mountns::enterPrivateMountNamespace()
+            || mount("tmpfs", out.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return 77;
+        // Enough sources for a project file of some 40 KB, more than the room left.
+        for (int i = 0; i < 600; ++i)
+            sandbox.write(
+                "out/p/source_file_with_a_rather_long_name_" + std::to_string(i) + ".cpp", "");
+        const VornRun first = runProjectMode(sandbox, {}, "out/p");
+        EXPECT_EQ(first.exitCode, 0) << first.err;
+        const std::map<std::string, std::string> written = sandbox.filesBelow(out);
+        EXPECT_GT(written.at("p/p.pro").size(), 30000u);
+        for (const off_t room : { off_t(0), off_t(16384) }) {
+            SCOPED_TRACE(room);
+            EXPECT_TRUE(mountns::fillFileSystem(out + "/filler", room));
+            const VornRun second = runProjectMode(sandbox, {}, "out/p");
+            EXPECT_EQ(second.exitCode, 5);
+            EXPECT_EQ(second.err,
+                "Failure to write file: " + out
+                    + "/p/p.pro: No space left on device\n"
+                      "Unable to generate project file.\n");
+            unlink((out + "/filler").c_str());
+            EXPECT_EQ(sandbox.filesBelow(out), written);
+        }
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (child.exitCode == 77)
+        GTEST_SKIP() << "no mount namespace with a tmpfs here: no full disk to write to";
+    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
 }
 
 } // namespace

@@ -1,11 +1,20 @@
 // The file-writing test functions: write_file with its modes and flags, unchanged
 // files keeping their time, re-reading a rewritten file, mkpath, touch, and
-// parseJson checked against Python's json module.
+// parseJson checked against Python's json module; and, through the real program,
+// runs that append to one file at once, and a full disk for write_file and the
+// cache() write it shares.
+#include "../../corelib/io/fstestutil.h"
+#include "../../mountnamespace.h"
+#include "../childprocess.h"
+#include "../vornprogram.h"
 #include "diskevaltools.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -247,6 +256,83 @@ TEST(FileWritingBuiltins, ParseJsonErrorsNameLineAndColumn)
     EvalHarness harness;
     harness.run("parseJson(V): R = ok\n");
     EXPECT_EQ(harness.messages(), "310@1 parseJson(variable, into) requires two arguments.\n");
+}
+
+// Two runs that append to one file at once keep every line, each whole, each run's
+// in its order.
+TEST(FileWritingBuiltins, SimultaneousAppendsKeepEveryLine)
+{
+    VornSandbox sandbox;
+    sandbox.write("append.pro",
+        "for(i, 1..300) {\n"
+        "    LINE = \"$$TAG $$i\"\n"
+        "    write_file(log.txt, LINE, append)\n"
+        "}\n");
+    const pid_t first = sandbox.start({ "-nocache", "-E", "TAG=a", "append.pro" });
+    const pid_t second = sandbox.start({ "-nocache", "-E", "TAG=b", "append.pro" });
+    EXPECT_EQ(sandbox.wait(first).exitCode, 0);
+    EXPECT_EQ(sandbox.wait(second).exitCode, 0);
+    std::vector<std::string> lines[2];
+    std::istringstream log(sandbox.read("log.txt"));
+    int count = 0;
+    for (std::string line; std::getline(log, line); ++count) {
+        ASSERT_TRUE(line.size() > 2 && (line[0] == 'a' || line[0] == 'b') && line[1] == ' ')
+            << line;
+        lines[line[0] - 'a'].push_back(line.substr(2));
+    }
+    EXPECT_EQ(count, 600);
+    for (const auto &run : lines) {
+        ASSERT_EQ(run.size(), 300u);
+        for (size_t i = 0; i < run.size(); ++i)
+            EXPECT_EQ(run[i], std::to_string(i + 1));
+    }
+}
+
+// On a full disk write_file() and cache() fail with the system's reason, also
+// when the text was written in part: a replaced file stays as it was, a new one
+// is not made, and an appended one loses the part that was written.
+TEST(FileWritingBuiltins, FullDiskFailuresCarryTheSystemsReason)
+{
+    VornSandbox sandbox;
+    sandbox.makeDirs("out");
+    const std::string out = sandbox.dir + "/out";
+    std::string words;
+    for (int i = 0; i < 4000; ++i)
+        words += " word" + std::to_string(i);
+    const childtest::Outcome child = childtest::runInChild([&] {
+        if (!mountns::enterPrivateMountNamespace()
+            || mount("tmpfs", out.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return 77;
+        sandbox.write("out/big.pri", "BIG =" + words + "\n");
+        sandbox.write("out/w.pro",
+            "include(big.pri)\n"
+            "write_file(new.txt, BIG)\n"
+            "write_file(old.txt, BIG)\n"
+            "write_file(log.txt, BIG, append)\n"
+            "cache(BIG, set, BIG)\n");
+        sandbox.write("out/old.txt", "old\n");
+        sandbox.write("out/log.txt", "log\n");
+        const std::map<std::string, std::string> before = sandbox.filesBelow(out);
+        for (const off_t room : { off_t(0), off_t(16384) }) {
+            SCOPED_TRACE(room);
+            EXPECT_TRUE(mountns::fillFileSystem(out + "/filler", room));
+            const VornRun run = sandbox.run({ "-nocache", "-E", "w.pro" }, {}, "out");
+            unlink((out + "/filler").c_str());
+            const std::string reason = ": No space left on device\n";
+            for (const std::string &expected :
+                { out + "/w.pro:2: Cannot write file " + out + "/new.txt" + reason,
+                    out + "/w.pro:3: Cannot write file " + out + "/old.txt" + reason,
+                    out + "/w.pro:4: Cannot write file " + out + "/log.txt" + reason,
+                    out + "/w.pro:5: Cannot write cache file " + out + "/.vorn.cache" + reason })
+                EXPECT_NE(run.err.find(expected), std::string::npos) << expected << run.err;
+            EXPECT_EQ(run.err.find("Unknown error"), std::string::npos) << run.err;
+            EXPECT_EQ(sandbox.filesBelow(out), before);
+        }
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (child.exitCode == 77)
+        GTEST_SKIP() << "no mount namespace with a tmpfs here: no full disk to write to";
+    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
 }
 
 } // namespace

@@ -246,7 +246,7 @@ TEST_F(VfsFiles, WritesReplaceTheWholeFile)
 
 // Through a symbolic link the file it leads to is read, kept or replaced, with its
 // mode and its execute bits as for the file itself, and the link stays a link. A
-// link that leads nowhere is replaced by a new file.
+// link that leads nowhere yet is written through too: the file it names is made.
 TEST_F(VfsFiles, WritesThroughLinksKeepTheLinkAndTheMode)
 {
     const struct
@@ -291,9 +291,9 @@ TEST_F(VfsFiles, WritesThroughLinksKeepTheLinkAndTheMode)
         << text(error);
     struct stat st;
     ASSERT_EQ(lstat((root + "/dangling.txt").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(contents("dangling.txt"), "n\n");
-    EXPECT_EQ(listing(), "dangling.txt link.txt target.txt");
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(contents("missing.txt"), "n\n");
+    EXPECT_EQ(listing(), "dangling.txt link.txt missing.txt target.txt");
 }
 
 // A write cut short (here by the file-size limit, in a child process) leaves the
@@ -328,7 +328,7 @@ TEST_F(VfsFiles, WriteFailuresGiveReasons)
     ZString error;
     EXPECT_FALSE(vfs.writeFile(
         id("plain/below.txt"), ZIODevice::NotOpen, 0, ZString::fromLatin1("x"), &error));
-    EXPECT_EQ(text(error), "Cannot create parent directory");
+    EXPECT_EQ(text(error), "Cannot create parent directory: Not a directory");
     ASSERT_EQ(mkdir((root + "/adir").c_str(), 0755), 0);
     EXPECT_FALSE(
         vfs.writeFile(id("adir"), ZIODevice::NotOpen, 0, ZString::fromLatin1("x"), &error));
