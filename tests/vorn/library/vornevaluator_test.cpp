@@ -229,6 +229,9 @@ struct NestingOutcome
 
 NestingOutcome runNested(const std::vector<std::string> &texts, const std::string &names)
 {
+    // The property home is made here, so that this process removes it at its
+    // exit: the child ends with _exit.
+    TestPropertyHome::instance();
     const childtest::Outcome child = childtest::runInChild([&]() {
         EvalHarness harness;
         int result = 0;

@@ -389,7 +389,7 @@ TEST_F(Win32ResourceTest, LlvmRcCompilesGeneratedScripts)
         const std::string rc
             = toStd(generator->boundProject()->first(ProKey("RC_FILE")).toZString());
         const int code
-            = run({ "llvm-rc", "-I", windowsHeaders, "-fo", "out.res", rc }, path(""), &err);
+            = run({ "llvm-rc", "-I", windowsHeaders, "-fo", "out.res", "--", rc }, path(""), &err);
         EXPECT_EQ(code, 0) << err << "\n" << makefilefixture::readWholeFile(rc);
         const std::string res = makefilefixture::readWholeFile(path("out.res"));
         // The strings are stored in UTF-16: look for "CompanyName" so.
