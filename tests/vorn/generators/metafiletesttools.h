@@ -43,8 +43,9 @@ inline std::string shellQuoted(const std::string &text)
 
 // The vorn program under test as one shell text: a cross build's launcher (the
 // emulator and its options) comes first, so that make and scripts can run it;
-// the program's path is one word however its folders are named.
-inline std::string launchedVornProgram()
+// the program's path is one word however its folders are named: escaped for a
+// POSIX shell, or in double quotes for a stand-in of the command interpreter.
+inline std::string launchedVornProgram(bool doubleQuoted = false)
 {
     std::string program;
     const std::string launcher = VORN_PROGRAM_LAUNCHER;
@@ -57,20 +58,20 @@ inline std::string launchedVornProgram()
             program += launcher.substr(start, end - start) + " ";
         start = end + 1;
     }
-    return program + runpaths::escapedWord(VORN_PROGRAM);
+    const std::string path = VORN_PROGRAM;
+    if (doubleQuoted && path.find(' ') != std::string::npos)
+        return program + "\"" + path + "\"";
+    return program + runpaths::escapedWord(path);
 }
 
 // The make command-line variables that name the vorn program: the generated
-// makefile names it in $(VORN) and in the install tool's variables.
-inline std::string makeVornVariables()
+// makefile names it in $(VORN) and in the install tool's variables. With
+// doubleQuoted, for recipes that a stand-in of the command interpreter runs.
+inline std::string makeVornVariables(bool doubleQuoted = false)
 {
-    const std::string vorn = launchedVornProgram();
+    const std::string vorn = launchedVornProgram(doubleQuoted);
     return " VORN=" + shellQuoted(vorn) + " ZINSTALL=" + shellQuoted(vorn + " -install zinstall")
         + " ZINSTALL_PROGRAM=" + shellQuoted(vorn + " -install zinstall -exe");
 }
-
-// $(INSTALL_ROOT) as the commands of a POSIX shell makefile name it: in single
-// quotes, so that the shell reads its value as part of one word.
-#define INSTALL_ROOT_WORD "'$(subst ','\\'',$(INSTALL_ROOT))'"
 
 #endif // METAFILETESTTOOLS_H

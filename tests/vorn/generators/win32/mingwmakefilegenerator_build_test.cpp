@@ -65,7 +65,7 @@ protected:
     bool makeIn(const std::string &folder, const std::string &target, std::string *output)
     {
         return commandOutput("cd " + shellQuoted(sandbox.dir + "/" + folder) + " && make SHELL="
-                + shellQuoted(windowsShell()) + makeVornVariables() + " " + target + " 2>&1",
+                + shellQuoted(windowsShell()) + makeVornVariables(true) + " " + target + " 2>&1",
             output);
     }
 
