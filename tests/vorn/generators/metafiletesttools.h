@@ -74,4 +74,8 @@ inline std::string makeVornVariables(bool doubleQuoted = false)
         + " ZINSTALL_PROGRAM=" + shellQuoted(vorn + " -install zinstall -exe");
 }
 
+// $(INSTALL_ROOT) as the commands of a POSIX shell makefile name it: in single
+// quotes, so that the shell reads its value as part of one word.
+#define INSTALL_ROOT_WORD "'$(subst ','\\'',$(INSTALL_ROOT))'"
+
 #endif // METAFILETESTTOOLS_H
