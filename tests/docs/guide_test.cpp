@@ -467,21 +467,35 @@ bool namesProgram(const std::string &text, const std::string &program)
 }
 
 // The programs an example needs besides vorn: the tools its sessions name, the
-// cross compilers its files name, and a compiler and archiver when it builds
-// with make.
+// tools its files name for the build to run (cross compilers in a spec, parser
+// and scanner generators in an extra compiler), and a compiler and archiver when
+// it builds with make.
 std::vector<std::string> programsNeeded(const Example &example)
 {
-    static const char *const tools[] = { "make", "tar", "gzip", "file", "pkg-config", "libtool",
-        "x86_64-w64-mingw32-g++", "x86_64-w64-mingw32-gcc", "x86_64-w64-mingw32-windres" };
+    static const struct
+    {
+        const char *name;
+        bool namedByFiles; // a file of the example that names it runs it
+    } tools[] = {
+        { "make", false },
+        { "tar", false },
+        { "gzip", false },
+        { "file", false },
+        { "pkg-config", false },
+        { "libtool", false },
+        { "bison", true },
+        { "flex", true },
+        { "x86_64-w64-mingw32-g++", true },
+        { "x86_64-w64-mingw32-gcc", true },
+        { "x86_64-w64-mingw32-windres", true },
+    };
     std::vector<std::string> needed;
     for (const Step &step : example.steps) {
-        for (const char *tool : tools) {
-            // Files name only cross compilers (in a spec); sessions name any tool.
-            const bool named = step.kind == StepConsole
-                ? namesProgram(step.text, tool)
-                : std::string(tool).compare(0, 7, "x86_64-") == 0 && namesProgram(step.text, tool);
-            if (named && std::find(needed.begin(), needed.end(), tool) == needed.end())
-                needed.push_back(tool);
+        for (const auto &tool : tools) {
+            const bool named = (step.kind == StepConsole || tool.namedByFiles)
+                && namesProgram(step.text, tool.name);
+            if (named && std::find(needed.begin(), needed.end(), tool.name) == needed.end())
+                needed.push_back(tool.name);
         }
     }
     if (std::find(needed.begin(), needed.end(), "make") != needed.end()) {
