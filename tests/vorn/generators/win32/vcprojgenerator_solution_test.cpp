@@ -135,9 +135,10 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
         "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
     TemporaryTextFile file(raw);
     int status = 0;
-    std::string listed = outputOf(std::string("NODE_PATH='" VORN_TEST_NPM_DIR "/node_modules' node ")
-            + script.path() + " " + file.path() + " 2>&1",
-        &status);
+    std::string listed
+        = outputOf(std::string("NODE_PATH='" VORN_TEST_NPM_DIR "/node_modules' node ")
+                + script.path() + " " + file.path() + " 2>&1",
+            &status);
     EXPECT_EQ(status, 0) << listed;
     for (const auto &entry : guids)
         makefilefixture::replaceAll(listed, entry.second, "{GUID:" + entry.first + "}");
@@ -244,6 +245,90 @@ TEST_F(SolutionProgram, DependencyFollowsTheSubdirsValueOfItsOwnSolution)
                       + guid + " = " + guid + "\n\tEndProjectSection\nEndProject\n"),
             std::string::npos)
             << c.text << solution;
+    }
+}
+
+// The GUIDs the project of that name depends on in the solution text, in order,
+// each followed by a blank; "(no project)" when the solution lists none of that
+// name.
+std::string dependencyGuidsOf(const std::string &solution, const std::string &name)
+{
+    const size_t at = solution.find("= \"" + name + "\", \"");
+    if (at == std::string::npos)
+        return "(no project)";
+    const size_t end = solution.find("\nEndProject", at);
+    std::string guids;
+    const std::string marker = "\n\t\t";
+    for (size_t line = solution.find(marker, at); line < end;
+         line = solution.find(marker, line + 1)) {
+        const size_t from = line + marker.size();
+        guids += solution.substr(from, solution.find(' ', from) - from) + " ";
+    }
+    return guids;
+}
+
+// A ".depends" name is the SUBDIRS entry of that name in its own solution before
+// it is the name of a project, and each name of a list is resolved on its own,
+// a nested solution standing for its direct sub-projects whether it is listed
+// before or after the project that names it.
+TEST_F(SolutionProgram, DependencyNamesResolveOneByOneToSubdirsEntriesFirst)
+{
+    const struct
+    {
+        const char *file;
+        const char *text;
+    } files[] = {
+        { "dep/a/a.pro", "TEMPLATE = vcapp\nTARGET = alpha\nVORN_UUID = {A}\n" },
+        { "dep/a/alpha.vcxproj", "" },
+        // Not the entry "a", but a project whose target is a.
+        { "dep/other/other.pro",
+            "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = a\nVORN_UUID = {O}\n" },
+        { "dep/other/a.vcxproj", "" },
+        { "dep/b/b.pro", "TEMPLATE = vcapp\nTARGET = b\nVORN_UUID = {B}\n" },
+        { "dep/b/b.vcxproj", "" },
+        { "dep/lib/lib.pro",
+            "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = lib\nVORN_UUID = {L}\n" },
+        { "dep/lib/lib.vcxproj", "" },
+        { "dep/nest/nest.pro", "TEMPLATE = vcsubdirs\nSUBDIRS = core\n" },
+        { "dep/nest/core/core.pro",
+            "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = core\nVORN_UUID = {N}\n" },
+        { "dep/nest/core/core.vcxproj", "" },
+    };
+    for (const auto &file : files)
+        sandbox.write(file.file, file.text);
+
+    const struct
+    {
+        const char *text;
+        const char *project; // the project whose dependencies are checked
+        const char *guids;
+    } cases[] = {
+        // The entry a, wherever the project named a stands.
+        { "SUBDIRS = other a b\nb.depends = a\n", "b", "{A} " },
+        { "SUBDIRS = a other b\nb.depends = a\n", "b", "{A} " },
+        { "SUBDIRS = b other a\nb.depends = a\n", "b", "{A} " },
+        // No entry of the name: the project of that name, here or nested.
+        { "SUBDIRS = b other\nb.depends = a\n", "b", "{O} " },
+        { "SUBDIRS = b nest\nb.depends = core\n", "b", "{N} " },
+        // A nested solution before or after, alone or with a later entry.
+        { "SUBDIRS = nest b\nb.depends = nest\n", "b", "{N} " },
+        { "SUBDIRS = b nest\nb.depends = nest\n", "b", "{N} " },
+        { "SUBDIRS = nest b lib\nb.depends = nest lib\n", "b", "{N} {L} " },
+        { "SUBDIRS = b nest lib\nb.depends = nest lib\n", "b", "{N} {L} " },
+        { "SUBDIRS = lib b nest\nb.depends = nest lib\n", "b", "{L} {N} " },
+        // A nested solution's own names are its parent's entries.
+        { "SUBDIRS = nest lib\nnest.depends = lib\n", "core", "{L} " },
+        // An entry that makes no project leaves nothing to depend on, not the
+        // project that happens to carry its name.
+        { "SUBDIRS = other a b\na.file = a/none.pro\nb.depends = a\n", "b", "" },
+    };
+    for (const auto &c : cases) {
+        sandbox.write("dep/top.pro", std::string("TEMPLATE = vcsubdirs\n") + c.text);
+        const VornRun run = vorn("top.pro", "dep");
+        ASSERT_EQ(run.exitCode, 0) << c.text << run.err;
+        EXPECT_EQ(run.err, "") << c.text;
+        const std::string solution = sandbox.read("dep/top.sln");
+        EXPECT_EQ(dependencyGuidsOf(solution, c.project), c.guids) << c.text << solution;
     }
 }
 
