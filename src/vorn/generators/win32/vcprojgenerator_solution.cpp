@@ -363,15 +363,16 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
 
     const ZString projectName = subproject->first(key(Var::VORN_PROJECT_NAME)).toZString()
         + project->first(key(Var::VCPROJ_EXTENSION)).toZString();
-    // The file is looked for on this host, whatever separator the target uses.
+    // The file is looked for on this host with the host's separator; the solution
+    // names it with the target's, in the folder as in the name, as every path of
+    // the Visual Studio files is written.
     const ZString hostFile = Option::outputDir + ZChar(u'/') + projectName;
+    const ZString listedFile = Option::fixPathString(hostFile, Option::FixPathToTargetSeparators);
     if (!fileExists(hostFile)) {
-        warnMessage(WarnLogic, "Ignored (not found) '%s'",
-            (Option::outputDir + Option::dirSeparator + projectName).toLatin1().constData());
+        warnMessage(WarnLogic, "Ignored (not found) '%s'", listedFile.toLatin1().constData());
         return;
     }
 
-    const ZString listedFile = Option::outputDir + Option::dirSeparator + projectName;
     if (!state.listedFiles.listOnce(listedFile, ListedProjectFiles::projectFileOf(subproject))) {
         // The project stands for the entry listed already, for ".depends".
         state.targetByProjectPath.insert(projectPath, state.targetOfFile.value(listedFile));

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -44,6 +45,13 @@ const struct
         "MSVCPROJ_TARGET = core.dll\n" },
 };
 const char *const plainProjects[] = { "a", "b", "c", "nested/core" };
+
+// A path of this host as the solution names it, in the target's separators.
+std::string listedPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
 
 class SolutionProgram : public testing::Test
 {
@@ -108,7 +116,7 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
     const std::string raw = solution;
     for (const auto &entry : guids)
         makefilefixture::replaceAll(solution, entry.second, "{GUID:" + entry.first + "}");
-    makefilefixture::replaceAll(solution, sandbox.dir, "@TMP@");
+    makefilefixture::replaceAll(solution, listedPath(sandbox.dir), "@TMP@");
 
     const std::string goldenPath
         = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/solution/tree.sln";
@@ -142,12 +150,12 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
     EXPECT_EQ(status, 0) << listed;
     for (const auto &entry : guids)
         makefilefixture::replaceAll(listed, entry.second, "{GUID:" + entry.first + "}");
-    makefilefixture::replaceAll(listed, sandbox.dir, "@TMP@");
+    makefilefixture::replaceAll(listed, listedPath(sandbox.dir), "@TMP@");
     EXPECT_EQ(listed,
-        "a @TMP@/top/a\\a.vcxproj {GUID:a} {GUID:c}\n"
-        "b @TMP@/top/b\\b.vcxproj {GUID:b} {GUID:a},{GUID:core}\n"
-        "core @TMP@/top/nested/core\\core.vcxproj {GUID:core} \n"
-        "c @TMP@/top/c\\c.vcxproj {GUID:c} {GUID:core}\n");
+        "a @TMP@\\top\\a\\a.vcxproj {GUID:a} {GUID:c}\n"
+        "b @TMP@\\top\\b\\b.vcxproj {GUID:b} {GUID:a},{GUID:core}\n"
+        "core @TMP@\\top\\nested\\core\\core.vcxproj {GUID:core} \n"
+        "c @TMP@\\top\\c\\c.vcxproj {GUID:c} {GUID:core}\n");
 }
 
 TEST_F(SolutionProgram, EmptySubdirsAndMissingProjectFiles)
@@ -177,7 +185,8 @@ TEST_F(SolutionProgram, EmptySubdirsAndMissingProjectFiles)
     sandbox.write("top/top.pro", "TEMPLATE = vcsubdirs\nSUBDIRS = a bare\n");
     run = vorn("top.pro", "top");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "WARNING: Ignored (not found) '" + sandbox.dir + "/top/a\\a.vcxproj'\n");
+    EXPECT_EQ(run.err,
+        "WARNING: Ignored (not found) '" + listedPath(sandbox.dir + "/top/a/a.vcxproj") + "'\n");
     EXPECT_EQ(sandbox.read("top/top.sln").find("Project("), std::string::npos);
 }
 
@@ -246,6 +255,26 @@ TEST_F(SolutionProgram, DependencyFollowsTheSubdirsValueOfItsOwnSolution)
             std::string::npos)
             << c.text << solution;
     }
+}
+
+// A shadow build of the whole tree with -r, as a new user makes one: the solution
+// names each project file it lists by its whole path in the target's separators,
+// the build folder included, and that is the file the build folder holds.
+TEST_F(SolutionProgram, ShadowBuildNamesEachProjectWithOneSeparator)
+{
+    sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = static\n");
+    sandbox.write("src/static/static.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib\nTARGET = lz4\nSOURCES = lz4.c\n");
+    sandbox.write("src/static/lz4.c", "int lz4(void) { return 4; }\n");
+    sandbox.makeDirs("build");
+    const VornRun run = sandbox.run(
+        { "-nocache", "-r", "-spec", msvcSpec, "-tp", "vc", "../src/top.pro" }, {}, "build");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(sandbox.exists("build/static/lz4.vcxproj"));
+
+    const std::string solution = sandbox.read("build/top.sln");
+    const std::string expected = listedPath(sandbox.dir + "/build/static/lz4.vcxproj");
+    EXPECT_NE(solution.find("= \"lz4\", \"" + expected + "\", \"{"), std::string::npos) << solution;
 }
 
 // The GUIDs the project of that name depends on in the solution text, in order,
@@ -367,9 +396,11 @@ TEST_F(SolutionWalk, RunStateIsGivenBack)
     EXPECT_EQ(toStd(Option::outputDir), toStd(outputDir));
     EXPECT_EQ(Option::runMode, runMode);
     EXPECT_EQ(toStd(globals.commandTexts[VornGlobals::PlaceAfter]), "X = 1");
-    EXPECT_NE(solution.find("= \"a\", \"" + path("a") + "\\a.vcxproj\""), std::string::npos)
+    EXPECT_NE(
+        solution.find("= \"a\", \"" + listedPath(path("a")) + "\\a.vcxproj\""), std::string::npos)
         << solution;
-    EXPECT_NE(errors.find("WARNING: Ignored (not found) '" + path("gone") + "\\gone.vcxproj'"),
+    EXPECT_NE(errors.find(
+                  "WARNING: Ignored (not found) '" + listedPath(path("gone")) + "\\gone.vcxproj'"),
         std::string::npos)
         << errors;
     EXPECT_EQ(solution.find("broken"), std::string::npos) << solution;
@@ -507,13 +538,14 @@ TEST_F(SolutionShapes, EntriesFromSubdirsSettings)
     EXPECT_EQ(errors, "WARNING: Cannot assign both file and subdir for subdir lib\n");
     EXPECT_EQ(solution.find("skip"), std::string::npos) << solution;
     const std::string core = "{363E99A9-0647-3A81-BA3E-25717850C26C}";
-    EXPECT_NE(solution.find("= \"core\", \"" + path("lib.core") + "\\core.vcxproj\", \"" + core
+    EXPECT_NE(solution.find("= \"core\", \"" + listedPath(path("lib.core")) + "\\core.vcxproj\", \""
+                  + core
                   + "\"\n\tProjectSection(ProjectDependencies) = postProject\n\t\t{G} = {G}\n"
                     "\tEndProjectSection\nEndProject\n"),
         std::string::npos)
         << solution;
     // typgen links core.lib, the import library of core.dll.
-    EXPECT_NE(solution.find("= \"typgen\", \"" + path("gen")
+    EXPECT_NE(solution.find("= \"typgen\", \"" + listedPath(path("gen"))
                   + "\\typgen.vcxproj\", \"{G}\"\n"
                     "\tProjectSection(ProjectDependencies) = postProject\n\t\t"
                   + core + " = " + core + "\n"),
@@ -527,7 +559,8 @@ TEST_F(SolutionShapes, SlashEntrySettingsUnderEitherSpelling)
 {
     sandbox.write("src/lib/core.pro", "TEMPLATE = vclib\nTARGET = core\nVORN_UUID = {C}\n");
     sandbox.write("src/lib/core.vcxproj", "");
-    const std::string entry = "= \"core\", \"" + path("src/lib") + "\\core.vcxproj\", \"{C}\"\n";
+    const std::string entry
+        = "= \"core\", \"" + listedPath(path("src/lib")) + "\\core.vcxproj\", \"{C}\"\n";
     const std::string dependsOnA
         = entry + "\tProjectSection(ProjectDependencies) = postProject\n\t\t{A} = {A}\n";
     const struct
@@ -570,7 +603,7 @@ TEST_F(SolutionShapes, DependencyOnEntryWhoseTargetDiffersFromItsName)
         std::string errors;
         const std::string solution = solutionOf(text, &errors);
         EXPECT_EQ(errors, "") << text;
-        EXPECT_NE(solution.find("= \"a\", \"" + path("a")
+        EXPECT_NE(solution.find("= \"a\", \"" + listedPath(path("a"))
                       + "\\a.vcxproj\", \"{A}\"\n"
                         "\tProjectSection(ProjectDependencies) = postProject\n\t\t{J} = {J}\n"
                         "\tEndProjectSection\nEndProject\n"),
