@@ -3,7 +3,8 @@
 // resource name that would break out of shell quoting), the extra compilers'
 // groups, and the built-in compiler test with the first-output expansion; then the
 // real program writing an application's ".vcxproj" and ".filters" files with the
-// shipped win32-msvc spec, compared with goldens.
+// shipped win32-msvc spec, compared with goldens, and a program whose grammar an
+// extra compiler turns into a C source, its documents read back by Python.
 #include "generators/win32/vcprojgenerator.h"
 
 #include "../generatortesttools.h"

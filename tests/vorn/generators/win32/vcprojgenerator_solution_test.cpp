@@ -3,8 +3,9 @@
 // shipped win32-msvc spec, compared with a golden after the sandbox path and each
 // project's GUID (taken from its own project file) are replaced by markers; the
 // same solution read back by the npm reader vssln-parser when it is installed; a
-// solution that lists itself; and, in process, the run-wide state the walk over
-// the sub-projects changes and gives back.
+// solution that lists itself; the paths of a shadow build; what each ".depends"
+// name stands for; and, in process, the run-wide state the walk over the
+// sub-projects changes and gives back.
 #include "generators/win32/vcprojgenerator.h"
 
 #include "../generatortesttools.h"
