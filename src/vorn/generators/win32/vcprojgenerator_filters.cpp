@@ -12,6 +12,8 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "zset.h"
+
 #include <string.h>
 
 #include <algorithm>
@@ -206,6 +208,26 @@ void VcprojGenerator::initExtraCompilerOutputs()
         return false;
     };
 
+    // Every file stands in one group only: a file that a fixed group or an earlier
+    // compiler's group lists already is not listed again, since each listing
+    // would carry the custom build steps of every compiler that takes it and so
+    // run them twice.
+    ZSet<ZString> listedFiles;
+    for (const VCFilter *fixedGroup : { &singleProject.RootFiles, &singleProject.SourceFiles,
+             &singleProject.HeaderFiles, &singleProject.GeneratedFiles,
+             &singleProject.LexYaccFiles, &singleProject.TranslationFiles,
+             &singleProject.FormFiles, &singleProject.ResourceFiles,
+             &singleProject.DeploymentFiles, &singleProject.DistributionFiles }) {
+        for (const VCFilterFile &file : fixedGroup->Files)
+            listedFiles.insert(Option::fixPathString(file.file, cleanTargetForm));
+    }
+    const auto addOnce = [&listedFiles](VCFilter &group, const ZString &file) {
+        if (listedFiles.contains(file))
+            return;
+        listedFiles.insert(file);
+        group.addFile(file);
+    };
+
     const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compilerValue : compilers) {
         const ZString compiler = compilerValue.toZString();
@@ -234,26 +256,29 @@ void VcprojGenerator::initExtraCompilerOutputs()
                     const ZString input = file.toZString();
                     if (!extraCompilerInputs.contains(input))
                         continue;
-                    group.addFile(Option::fixPathString(
-                        replaceCompilerPlaceholders(input, ZString(), ZString(), QuotingNone),
-                        cleanTargetForm));
+                    addOnce(group,
+                        Option::fixPathString(
+                            replaceCompilerPlaceholders(input, ZString(), ZString(), QuotingNone),
+                            cleanTargetForm));
                 }
             }
         } else if (project->values(key(compiler, Var::Member::CONFIG)).contains("combine")) {
             // The one output of all inputs.
             const ZString output = project->first(key(compiler, Var::Member::output)).toZString();
-            group.addFile(Option::fixPathString(
-                replaceCompilerPlaceholders(output, ZString(), ZString(), QuotingNone),
-                cleanTargetForm));
+            addOnce(group,
+                Option::fixPathString(
+                    replaceCompilerPlaceholders(output, ZString(), ZString(), QuotingNone),
+                    cleanTargetForm));
         } else if (!inputVariables.isEmpty()) {
             const ZString output = project->first(key(compiler, Var::Member::output)).toZString();
             for (const ProString &file : project->values(ProKey(inputVariables.first()))) {
                 const ZString input = file.toZString();
                 if (!extraCompilerInputs.contains(input))
                     continue;
-                group.addFile(Option::fixPathString(
-                    replaceCompilerPlaceholders(input, output, ZString(), QuotingNone),
-                    cleanTargetForm));
+                addOnce(group,
+                    Option::fixPathString(
+                        replaceCompilerPlaceholders(input, output, ZString(), QuotingNone),
+                        cleanTargetForm));
             }
         }
 

@@ -77,11 +77,46 @@ ZString lastSection(const ZString &path)
     return at < 0 ? path : path.mid(at + Option::dirSeparator.size());
 }
 
-// The project file that the SUBDIRS value named by dependency leads to in its
-// solution; empty when it leads to none.
-ZString projectOfSubdir(const VCSolutionState &state, const VCSolutionDependency &dependency)
+// Appends to targets what the ".depends" name stands for, as the makefile of the
+// solution would take it: the SUBDIRS entry of that name in its own solution (the
+// entry its project file made, or every direct sub-project of the nested
+// solution it leads to), else the project of that name anywhere in the solution.
+// False when it stands for nothing collected yet; a SUBDIRS entry that leads to
+// no project stands for nothing, not for a project that carries its name.
+bool resolveDependency(
+    const VCSolutionState &state, const VCSolutionDependency &dependency, ZStringList &targets)
 {
-    return state.projectOfSubdir.value(dependency.solution).value(dependency.name);
+    const auto solution = state.projectOfSubdir.constFind(dependency.solution);
+    if (solution == state.projectOfSubdir.constEnd()
+        || !solution.value().contains(dependency.name)) {
+        const ZString target = state.targetLookup.value(dependency.name);
+        if (target.isEmpty())
+            return false;
+        targets.append(target);
+        return true;
+    }
+
+    const ZString project = solution.value().value(dependency.name);
+    if (project.isEmpty())
+        return false;
+    const auto entry = state.targetByProjectPath.constFind(project);
+    if (entry != state.targetByProjectPath.constEnd()) {
+        targets.append(entry.value());
+        return true;
+    }
+    const auto nested = state.nestedSubdirs.constFind(project);
+    if (nested == state.nestedSubdirs.constEnd())
+        return false;
+    // Every direct sub-project of the nested solution, by the project file it was
+    // entered from.
+    for (const ProString &child : nested.value()) {
+        ZString target = state.targetByProjectPath.value(child.toZString());
+        if (target.isEmpty())
+            target = state.targetLookup.value(state.subdirLookup.value(child.toZString()));
+        if (!target.isEmpty())
+            targets.append(target);
+    }
+    return true;
 }
 
 } // namespace
@@ -119,21 +154,11 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
     afterText = savedAfterText;
 
     // The names the walk could not resolve when it met them, now that every
-    // project is known.
+    // project is known; a name that still stands for nothing is left out.
     for (auto it = state.deferredDependencies.cbegin(); it != state.deferredDependencies.cend();
          ++it) {
-        VCSolutionEntry *entry = it.key();
-        for (const VCSolutionDependency &dependency : it.value()) {
-            ZString target = state.targetLookup.value(dependency.name);
-            if (target.isEmpty()) {
-                // A SUBDIRS value: the target of the entry its project file made.
-                const ZString project = projectOfSubdir(state, dependency);
-                if (!project.isEmpty())
-                    target = state.targetByProjectPath.value(project);
-            }
-            if (!target.isEmpty())
-                entry->dependencies.append(target);
-        }
+        for (const VCSolutionDependency &dependency : it.value())
+            resolveDependency(state, dependency, it.key()->dependencies);
     }
 
     for (const VCSolutionEntry *entry : std::as_const(state.entries)) {
@@ -209,6 +234,9 @@ ProStringList VcprojGenerator::collectSolutionProjects(
     const ProStringList subdirs = subdirsProject->values(key(Var::SUBDIRS));
     ZVector<Pending> pending;
     pending.reserve(subdirs.size());
+    // The solution whose SUBDIRS name this level's ".depends" names; each of its
+    // values is known from here on, before it leads anywhere.
+    const ZString solution = state.solutionsOnWalk.last();
     for (const ProString &subdir : subdirs) {
         // The entry's settings, under the entry as written first.
         const SubdirsEntryKeys keys(
@@ -231,11 +259,12 @@ ProStringList VcprojGenerator::collectSolutionProjects(
         pending.append(Pending { subdir.toZString(), path.toZString(),
             subdirsProject->values(keys.key(Var::Member::depends)) });
         state.subdirLookup.insert(subdir.toZString(), path.toZString());
+        ZHash<ZString, ZString> &projectOfValue = state.projectOfSubdir[solution];
+        if (!projectOfValue.contains(subdir.toZString()))
+            projectOfValue.insert(subdir.toZString(), ZString());
     }
 
-    // The solutions whose SUBDIRS name this level's ".depends" names and the
-    // names this level was given.
-    const ZString solution = state.solutionsOnWalk.last();
+    // The solution whose SUBDIRS name the names this level was given.
     const ZString parentSolution = state.solutionsOnWalk.size() > 1
         ? state.solutionsOnWalk.at(state.solutionsOnWalk.size() - 2)
         : ZString();
@@ -334,15 +363,16 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
 
     const ZString projectName = subproject->first(key(Var::VORN_PROJECT_NAME)).toZString()
         + project->first(key(Var::VCPROJ_EXTENSION)).toZString();
-    // The file is looked for on this host, whatever separator the target uses.
+    // The file is looked for on this host with the host's separator; the solution
+    // names it with the target's, in the folder as in the name, as every path of
+    // the Visual Studio files is written.
     const ZString hostFile = Option::outputDir + ZChar(u'/') + projectName;
+    const ZString listedFile = Option::fixPathString(hostFile, Option::FixPathToTargetSeparators);
     if (!fileExists(hostFile)) {
-        warnMessage(WarnLogic, "Ignored (not found) '%s'",
-            (Option::outputDir + Option::dirSeparator + projectName).toLatin1().constData());
+        warnMessage(WarnLogic, "Ignored (not found) '%s'", listedFile.toLatin1().constData());
         return;
     }
 
-    const ZString listedFile = Option::outputDir + Option::dirSeparator + projectName;
     if (!state.listedFiles.listOnce(listedFile, ListedProjectFiles::projectFileOf(subproject))) {
         // The project stands for the entry listed already, for ".depends".
         state.targetByProjectPath.insert(projectPath, state.targetOfFile.value(listedFile));
@@ -368,31 +398,15 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
     state.targetByProjectPath.insert(projectPath, entry->target);
     state.targetOfFile.insert(listedFile, entry->target);
 
+    // Each name on its own: one named before it was collected is resolved once
+    // the walk is over, and the others stay resolved now.
+    ZList<VCSolutionDependency> deferred;
     for (const VCSolutionDependency &dependency : depends) {
-        const ZString target = state.targetLookup.value(dependency.name);
-        if (!target.isEmpty()) {
-            entry->dependencies.append(target);
-            continue;
-        }
-        const ZString project = projectOfSubdir(state, dependency);
-        const ProStringList nested
-            = project.isEmpty() ? ProStringList() : state.nestedSubdirs.value(project);
-        if (!nested.isEmpty()) {
-            // Every direct sub-project of the nested solution, by the project
-            // file it was entered from.
-            for (const ProString &child : nested) {
-                ZString target = state.targetByProjectPath.value(child.toZString());
-                if (target.isEmpty())
-                    target = state.targetLookup.value(state.subdirLookup.value(child.toZString()));
-                entry->dependencies.append(target);
-            }
-            continue;
-        }
-        // Named before it was collected: resolved once the walk is over.
-        state.deferredDependencies.insert(entry, depends);
-        entry->dependencies.clear();
-        break;
+        if (!resolveDependency(state, dependency, entry->dependencies))
+            deferred.append(dependency);
     }
+    if (!deferred.isEmpty())
+        state.deferredDependencies.insert(entry, deferred);
 
     if (subproject->values(key(Var::CONFIG)).contains(ProString("zaxserver")))
         entry->dependencies.append(ZStringLiteral("typgen.exe"));

@@ -46,7 +46,9 @@ struct VCSolutionState
     ZHash<ZString, ZString> subdirLookup;
     // Per solution of the walk (its project file, as in solutionsOnWalk), each of
     // its SUBDIRS values to the project file the value leads to (cleaned and
-    // absolute). Two solutions may use one value for different projects.
+    // absolute); empty while the value is not reached yet, and for good when it
+    // leads to no project file. Two solutions may use one value for different
+    // projects.
     ZHash<ZString, ZHash<ZString, ZString>> projectOfSubdir;
     // A project file (cleaned and absolute) to the target of the entry made from
     // it, or of the entry listed already under the same project file name, so
@@ -55,8 +57,8 @@ struct VCSolutionState
     ZHash<ZString, ZString> targetByProjectPath;
     // The file of every entry to its target.
     ZHash<ZString, ZString> targetOfFile;
-    // Entries whose ".depends" names named projects not collected yet, each with
-    // its complete list of names, resolved once the walk is over.
+    // Entries with the ".depends" names that named nothing collected when the
+    // entry was made, resolved once the walk is over.
     ZHash<VCSolutionEntry *, ZList<VCSolutionDependency>> deferredDependencies;
     // The file of every entry, with the project it was made from: two projects
     // that name the same file make one entry.

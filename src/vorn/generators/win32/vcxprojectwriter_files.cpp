@@ -11,6 +11,10 @@
 #include "vcproject.h"
 #include "vcprojgenerator.h"
 
+#include "generators/makefilegenerator_p.h"
+
+#include "option.h"
+
 #include "zvarlengtharray.h"
 
 namespace {
@@ -252,9 +256,11 @@ void VCXProjectWriter::writeFileItem(
     } else if (startsWith(filterName, "Header Files")) {
         openItem(xml, filters, "ClInclude", path, filterName);
     } else if (startsWith(filterName, "Generated Files") || startsWith(filterName, "Form Files")) {
-        if (path.endsWith(ZLatin1String(".h")))
+        // A generated C or C++ source is compiled like the project's own, by the
+        // extensions the spec gives them; a file of any other kind is only made.
+        if (endsWithAny(path, Option::hExtensions))
             openItem(xml, filters, "ClInclude", path, filterName);
-        else if (path.endsWith(ZLatin1String(".cpp")))
+        else if (endsWithAny(path, Option::cppExtensions) || endsWithAny(path, Option::cExtensions))
             openItem(xml, filters, "ClCompile", path, filterName);
         else
             openItem(xml, filters, "CustomBuild", path, filterName);

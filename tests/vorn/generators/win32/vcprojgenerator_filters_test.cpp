@@ -3,7 +3,8 @@
 // resource name that would break out of shell quoting), the extra compilers'
 // groups, and the built-in compiler test with the first-output expansion; then the
 // real program writing an application's ".vcxproj" and ".filters" files with the
-// shipped win32-msvc spec, compared with goldens.
+// shipped win32-msvc spec, compared with goldens, and a program whose grammar an
+// extra compiler turns into a C source, its documents read back by Python.
 #include "generators/win32/vcprojgenerator.h"
 
 #include "../generatortesttools.h"
@@ -15,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -270,6 +272,41 @@ TEST_F(VcprojGeneratorFilters, ExtraCompilerGroups)
     }
 }
 
+// A file that a fixed group lists, in any spelling of its path, or that an
+// earlier compiler's group lists, is not listed again by a compiler's group.
+TEST_F(VcprojGeneratorFilters, ExtraCompilerGroupsLeaveOutFilesListedBefore)
+{
+    for (const char *file : { "gram/a.y", "b.y" })
+        sandbox.write(file, "%%\n");
+    const std::string compilers
+        = "GRAMMARS = gram/a.y b.y\n"
+          // A source output: the group lists the inputs; a text output: likewise.
+          "bison.input = GRAMMARS\nbison.output = ${VORN_FILE_IN_BASE}.tab.c\n"
+          "bison.commands = bison ${VORN_FILE_IN}\nbison.variable_out = SOURCES\n"
+          "yydoc.input = GRAMMARS\nyydoc.output = ${VORN_FILE_IN_BASE}.html\n"
+          "yydoc.commands = yydoc ${VORN_FILE_IN}\n";
+    const struct
+    {
+        const char *text;
+        const char *bison; // the files of each group
+        const char *yydoc;
+    } cases[] = {
+        { "VORN_EXTRA_COMPILERS = bison yydoc\n", "gram\\a.y b.y", "" },
+        { "VORN_EXTRA_COMPILERS = yydoc bison\n", "", "gram\\a.y b.y" },
+        { "VORN_EXTRA_COMPILERS = bison yydoc\nDISTFILES = ./gram/a.y\n", "b.y", "" },
+        { "VORN_EXTRA_COMPILERS = yydoc bison\nSOURCES = b.y\nDISTFILES = gram\\a.y\n", "", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        VcprojGenerator *generator = filledFor(compilers + c.text);
+        std::map<std::string, std::string> listed;
+        for (const VCFilter &group : generator->singleProject.ExtraCompilersFiles)
+            listed[toStd(group.Name)] = files(group);
+        EXPECT_EQ(listed["bison"], c.bison);
+        EXPECT_EQ(listed["yydoc"], c.yydoc);
+    }
+}
+
 TEST_F(VcprojGeneratorFilters, BuiltinCompilerAndFirstOutput)
 {
     const struct
@@ -457,6 +494,112 @@ TEST_F(VcprojGeneratorFiltersProgram, ResourceNameRunsNothingButTheScript)
     EXPECT_NE(
         sandbox->read("hostile.vcxproj").find("res\\o&apos;k; touch marker; echo &apos;$HOME.zrc"),
         std::string::npos);
+}
+
+// A C source that an extra compiler makes from a grammar is compiled by MSBuild,
+// and the grammar, which two compilers take, is listed once in each document with
+// the steps of both, naming the source among their outputs; also when the grammar
+// is distributed too, and in the older project format.
+TEST_F(VcprojGeneratorFiltersProgram, GeneratedSourceCompiledAndItsInputListedOnce)
+{
+    bool found = false;
+    sandbox->write("yacc.pro", makefilefixture::readWholeFile(fixtureDir + "/yacc.pro", &found));
+    ASSERT_TRUE(found);
+    sandbox->write("main.c", "int main(void) { return 0; }\n");
+    sandbox->write("awkgram.y", "%%\nstart: ;\n");
+    sandbox->write("dist.pro", "include(yacc.pro)\nDISTFILES += awkgram.y\n");
+    if (!haveTool("python3"))
+        GTEST_SKIP() << "needs python3";
+
+    // Each item of both MSBuild documents with the number of times it is listed,
+    // and the command and outputs of each configuration's custom build step.
+    const char *const msbuildItems = R"(
+import sys, collections, xml.etree.ElementTree as ET
+ns = '{http://schemas.microsoft.com/developer/msbuild/2003}'
+for path in sys.argv[1:]:
+    listed = collections.Counter()
+    steps = collections.defaultdict(list)
+    for group in ET.parse(path).getroot().findall(ns + 'ItemGroup'):
+        if group.get('Label') == 'ProjectConfigurations':
+            continue
+        for item in group:
+            if item.tag == ns + 'Filter' or item.get('Include') is None:
+                continue
+            name = item.tag[len(ns):] + ' ' + item.get('Include')
+            listed[name] += 1
+            for command, outputs in zip(item.findall(ns + 'Command'), item.findall(ns + 'Outputs')):
+                steps[name].append(command.text.replace('\r\n', ' | ') + ' -> ' + outputs.text)
+    for name in sorted(listed):
+        print(name, listed[name])
+        for step in steps[name]:
+            print('  ' + step)
+)";
+    const std::string step
+        = "bison -o awkgram.tab.c awkgram.y | if errorlevel 1 goto VCEnd | "
+          "yydoc awkgram.y awkgram.html -> awkgram.tab.c;awkgram.html;%(Outputs)";
+    const std::string items
+        = "ClCompile awkgram.tab.c 1\nClCompile main.c 1\nCustomBuild awkgram.y 1\n"
+        + ("  " + step + "\n") + ("  " + step + "\n");
+    const std::string companionItems
+        = "ClCompile awkgram.tab.c 1\nClCompile main.c 1\nCustomBuild awkgram.y 1\n";
+
+    // The Files section of a ".vcproj": each file under its group, with the
+    // number of times it is listed and its custom build steps.
+    const char *const vcprojFiles = R"(
+import sys, collections, xml.etree.ElementTree as ET
+listed = collections.Counter()
+steps = collections.defaultdict(list)
+for group in ET.parse(sys.argv[1]).getroot().iter('Filter'):
+    for file in group.findall('File'):
+        name = group.get('Name') + ': ' + file.get('RelativePath')
+        listed[name] += 1
+        for tool in file.iter('Tool'):
+            if tool.get('Name') == 'VCCustomBuildTool':
+                steps[name].append(tool.get('CommandLine').replace('\r\n', ' | ')
+                    + ' -> ' + tool.get('Outputs'))
+for name in sorted(listed):
+    print(name, listed[name])
+    for step in steps[name]:
+        print('  ' + step)
+)";
+    const std::string vcprojStep
+        = "  bison -o awkgram.tab.c awkgram.y | if errorlevel 1 goto VCReportError | "
+          "yydoc awkgram.y awkgram.html -> awkgram.tab.c;awkgram.html\n";
+    const std::string compiled = "Generated Files: awkgram.tab.c 1\nSource Files: main.c 1\n";
+
+    const struct
+    {
+        const char *projectFile;
+        std::string vcprojFiles;
+    } cases[] = {
+        { "yacc.pro", compiled + "bison: awkgram.y 1\n" + vcprojStep + vcprojStep },
+        { "dist.pro", "Distribution Files: awkgram.y 1\n" + vcprojStep + vcprojStep + compiled },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.projectFile);
+        VornRun run = vorn(c.projectFile);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        expectWellFormed("awk.vcxproj");
+        expectWellFormed("awk.vcxproj.filters");
+        TemporaryTextFile script(msbuildItems);
+        int status = 0;
+        const std::string read = outputOf("python3 " + std::string(script.path()) + " "
+                + sandbox->dir + "/awk.vcxproj " + sandbox->dir + "/awk.vcxproj.filters 2>&1",
+            &status);
+        EXPECT_EQ(status, 0) << read;
+        EXPECT_EQ(read, items + companionItems);
+
+        run = sandbox->run({ "-nocache", "-spec", msvcSpec, "-after", "MAKEFILE_GENERATOR=MSVC.NET",
+            "VCPROJ_EXTENSION=.vcproj", "MSVC_VER=9.0", c.projectFile });
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        TemporaryTextFile vcprojScript(vcprojFiles);
+        const std::string readVcproj = outputOf(
+            "python3 " + std::string(vcprojScript.path()) + " " + sandbox->dir + "/awk.vcproj 2>&1",
+            &status);
+        EXPECT_EQ(status, 0) << readVcproj;
+        EXPECT_EQ(readVcproj, c.vcprojFiles);
+    }
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // shipped win32-msvc spec, compared with a golden after the sandbox path and each
 // project's GUID (taken from its own project file) are replaced by markers; the
 // same solution read back by the npm reader vssln-parser when it is installed; a
-// solution that lists itself; and, in process, the run-wide state the walk over
-// the sub-projects changes and gives back.
+// solution that lists itself; the paths of a shadow build; what each ".depends"
+// name stands for; and, in process, the run-wide state the walk over the
+// sub-projects changes and gives back.
 #include "generators/win32/vcprojgenerator.h"
 
 #include "../generatortesttools.h"
@@ -15,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -44,6 +46,13 @@ const struct
         "MSVCPROJ_TARGET = core.dll\n" },
 };
 const char *const plainProjects[] = { "a", "b", "c", "nested/core" };
+
+// A path of this host as the solution names it, in the target's separators.
+std::string listedPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
 
 class SolutionProgram : public testing::Test
 {
@@ -108,7 +117,7 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
     const std::string raw = solution;
     for (const auto &entry : guids)
         makefilefixture::replaceAll(solution, entry.second, "{GUID:" + entry.first + "}");
-    makefilefixture::replaceAll(solution, sandbox.dir, "@TMP@");
+    makefilefixture::replaceAll(solution, listedPath(sandbox.dir), "@TMP@");
 
     const std::string goldenPath
         = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/solution/tree.sln";
@@ -135,18 +144,19 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
         "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
     TemporaryTextFile file(raw);
     int status = 0;
-    std::string listed = outputOf(std::string("NODE_PATH='" VORN_TEST_NPM_DIR "/node_modules' node ")
-            + script.path() + " " + file.path() + " 2>&1",
-        &status);
+    std::string listed
+        = outputOf(std::string("NODE_PATH='" VORN_TEST_NPM_DIR "/node_modules' node ")
+                + script.path() + " " + file.path() + " 2>&1",
+            &status);
     EXPECT_EQ(status, 0) << listed;
     for (const auto &entry : guids)
         makefilefixture::replaceAll(listed, entry.second, "{GUID:" + entry.first + "}");
-    makefilefixture::replaceAll(listed, sandbox.dir, "@TMP@");
+    makefilefixture::replaceAll(listed, listedPath(sandbox.dir), "@TMP@");
     EXPECT_EQ(listed,
-        "a @TMP@/top/a\\a.vcxproj {GUID:a} {GUID:c}\n"
-        "b @TMP@/top/b\\b.vcxproj {GUID:b} {GUID:a},{GUID:core}\n"
-        "core @TMP@/top/nested/core\\core.vcxproj {GUID:core} \n"
-        "c @TMP@/top/c\\c.vcxproj {GUID:c} {GUID:core}\n");
+        "a @TMP@\\top\\a\\a.vcxproj {GUID:a} {GUID:c}\n"
+        "b @TMP@\\top\\b\\b.vcxproj {GUID:b} {GUID:a},{GUID:core}\n"
+        "core @TMP@\\top\\nested\\core\\core.vcxproj {GUID:core} \n"
+        "c @TMP@\\top\\c\\c.vcxproj {GUID:c} {GUID:core}\n");
 }
 
 TEST_F(SolutionProgram, EmptySubdirsAndMissingProjectFiles)
@@ -176,7 +186,8 @@ TEST_F(SolutionProgram, EmptySubdirsAndMissingProjectFiles)
     sandbox.write("top/top.pro", "TEMPLATE = vcsubdirs\nSUBDIRS = a bare\n");
     run = vorn("top.pro", "top");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "WARNING: Ignored (not found) '" + sandbox.dir + "/top/a\\a.vcxproj'\n");
+    EXPECT_EQ(run.err,
+        "WARNING: Ignored (not found) '" + listedPath(sandbox.dir + "/top/a/a.vcxproj") + "'\n");
     EXPECT_EQ(sandbox.read("top/top.sln").find("Project("), std::string::npos);
 }
 
@@ -247,6 +258,110 @@ TEST_F(SolutionProgram, DependencyFollowsTheSubdirsValueOfItsOwnSolution)
     }
 }
 
+// A shadow build of the whole tree with -r, as a new user makes one: the solution
+// names each project file it lists by its whole path in the target's separators,
+// the build folder included, and that is the file the build folder holds.
+TEST_F(SolutionProgram, ShadowBuildNamesEachProjectWithOneSeparator)
+{
+    sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = static\n");
+    sandbox.write("src/static/static.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib\nTARGET = lz4\nSOURCES = lz4.c\n");
+    sandbox.write("src/static/lz4.c", "int lz4(void) { return 4; }\n");
+    sandbox.makeDirs("build");
+    const VornRun run = sandbox.run(
+        { "-nocache", "-r", "-spec", msvcSpec, "-tp", "vc", "../src/top.pro" }, {}, "build");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(sandbox.exists("build/static/lz4.vcxproj"));
+
+    const std::string solution = sandbox.read("build/top.sln");
+    const std::string expected = listedPath(sandbox.dir + "/build/static/lz4.vcxproj");
+    EXPECT_NE(solution.find("= \"lz4\", \"" + expected + "\", \"{"), std::string::npos) << solution;
+}
+
+// The GUIDs the project of that name depends on in the solution text, in order,
+// each followed by a blank; "(no project)" when the solution lists none of that
+// name.
+std::string dependencyGuidsOf(const std::string &solution, const std::string &name)
+{
+    const size_t at = solution.find("= \"" + name + "\", \"");
+    if (at == std::string::npos)
+        return "(no project)";
+    const size_t end = solution.find("\nEndProject", at);
+    std::string guids;
+    const std::string marker = "\n\t\t";
+    for (size_t line = solution.find(marker, at); line < end;
+         line = solution.find(marker, line + 1)) {
+        const size_t from = line + marker.size();
+        guids += solution.substr(from, solution.find(' ', from) - from) + " ";
+    }
+    return guids;
+}
+
+// A ".depends" name is the SUBDIRS entry of that name in its own solution before
+// it is the name of a project, and each name of a list is resolved on its own,
+// a nested solution standing for its direct sub-projects whether it is listed
+// before or after the project that names it.
+TEST_F(SolutionProgram, DependencyNamesResolveOneByOneToSubdirsEntriesFirst)
+{
+    const struct
+    {
+        const char *file;
+        const char *text;
+    } files[] = {
+        { "dep/a/a.pro", "TEMPLATE = vcapp\nTARGET = alpha\nVORN_UUID = {A}\n" },
+        { "dep/a/alpha.vcxproj", "" },
+        // Not the entry "a", but a project whose target is a.
+        { "dep/other/other.pro",
+            "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = a\nVORN_UUID = {O}\n" },
+        { "dep/other/a.vcxproj", "" },
+        { "dep/b/b.pro", "TEMPLATE = vcapp\nTARGET = b\nVORN_UUID = {B}\n" },
+        { "dep/b/b.vcxproj", "" },
+        { "dep/lib/lib.pro",
+            "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = lib\nVORN_UUID = {L}\n" },
+        { "dep/lib/lib.vcxproj", "" },
+        { "dep/nest/nest.pro", "TEMPLATE = vcsubdirs\nSUBDIRS = core\n" },
+        { "dep/nest/core/core.pro",
+            "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = core\nVORN_UUID = {N}\n" },
+        { "dep/nest/core/core.vcxproj", "" },
+    };
+    for (const auto &file : files)
+        sandbox.write(file.file, file.text);
+
+    const struct
+    {
+        const char *text;
+        const char *project; // the project whose dependencies are checked
+        const char *guids;
+    } cases[] = {
+        // The entry a, wherever the project named a stands.
+        { "SUBDIRS = other a b\nb.depends = a\n", "b", "{A} " },
+        { "SUBDIRS = a other b\nb.depends = a\n", "b", "{A} " },
+        { "SUBDIRS = b other a\nb.depends = a\n", "b", "{A} " },
+        // No entry of the name: the project of that name, here or nested.
+        { "SUBDIRS = b other\nb.depends = a\n", "b", "{O} " },
+        { "SUBDIRS = b nest\nb.depends = core\n", "b", "{N} " },
+        // A nested solution before or after, alone or with a later entry.
+        { "SUBDIRS = nest b\nb.depends = nest\n", "b", "{N} " },
+        { "SUBDIRS = b nest\nb.depends = nest\n", "b", "{N} " },
+        { "SUBDIRS = nest b lib\nb.depends = nest lib\n", "b", "{N} {L} " },
+        { "SUBDIRS = b nest lib\nb.depends = nest lib\n", "b", "{N} {L} " },
+        { "SUBDIRS = lib b nest\nb.depends = nest lib\n", "b", "{L} {N} " },
+        // A nested solution's own names are its parent's entries.
+        { "SUBDIRS = nest lib\nnest.depends = lib\n", "core", "{L} " },
+        // An entry that makes no project leaves nothing to depend on, not the
+        // project that happens to carry its name.
+        { "SUBDIRS = other a b\na.file = a/none.pro\nb.depends = a\n", "b", "" },
+    };
+    for (const auto &c : cases) {
+        sandbox.write("dep/top.pro", std::string("TEMPLATE = vcsubdirs\n") + c.text);
+        const VornRun run = vorn("top.pro", "dep");
+        ASSERT_EQ(run.exitCode, 0) << c.text << run.err;
+        EXPECT_EQ(run.err, "") << c.text;
+        const std::string solution = sandbox.read("dep/top.sln");
+        EXPECT_EQ(dependencyGuidsOf(solution, c.project), c.guids) << c.text << solution;
+    }
+}
+
 // --- In process: the state the walk borrows ---
 
 class SolutionWalk : public MakefileFixture
@@ -282,9 +397,11 @@ TEST_F(SolutionWalk, RunStateIsGivenBack)
     EXPECT_EQ(toStd(Option::outputDir), toStd(outputDir));
     EXPECT_EQ(Option::runMode, runMode);
     EXPECT_EQ(toStd(globals.commandTexts[VornGlobals::PlaceAfter]), "X = 1");
-    EXPECT_NE(solution.find("= \"a\", \"" + path("a") + "\\a.vcxproj\""), std::string::npos)
+    EXPECT_NE(
+        solution.find("= \"a\", \"" + listedPath(path("a")) + "\\a.vcxproj\""), std::string::npos)
         << solution;
-    EXPECT_NE(errors.find("WARNING: Ignored (not found) '" + path("gone") + "\\gone.vcxproj'"),
+    EXPECT_NE(errors.find(
+                  "WARNING: Ignored (not found) '" + listedPath(path("gone")) + "\\gone.vcxproj'"),
         std::string::npos)
         << errors;
     EXPECT_EQ(solution.find("broken"), std::string::npos) << solution;
@@ -422,13 +539,14 @@ TEST_F(SolutionShapes, EntriesFromSubdirsSettings)
     EXPECT_EQ(errors, "WARNING: Cannot assign both file and subdir for subdir lib\n");
     EXPECT_EQ(solution.find("skip"), std::string::npos) << solution;
     const std::string core = "{363E99A9-0647-3A81-BA3E-25717850C26C}";
-    EXPECT_NE(solution.find("= \"core\", \"" + path("lib.core") + "\\core.vcxproj\", \"" + core
+    EXPECT_NE(solution.find("= \"core\", \"" + listedPath(path("lib.core")) + "\\core.vcxproj\", \""
+                  + core
                   + "\"\n\tProjectSection(ProjectDependencies) = postProject\n\t\t{G} = {G}\n"
                     "\tEndProjectSection\nEndProject\n"),
         std::string::npos)
         << solution;
     // typgen links core.lib, the import library of core.dll.
-    EXPECT_NE(solution.find("= \"typgen\", \"" + path("gen")
+    EXPECT_NE(solution.find("= \"typgen\", \"" + listedPath(path("gen"))
                   + "\\typgen.vcxproj\", \"{G}\"\n"
                     "\tProjectSection(ProjectDependencies) = postProject\n\t\t"
                   + core + " = " + core + "\n"),
@@ -442,7 +560,8 @@ TEST_F(SolutionShapes, SlashEntrySettingsUnderEitherSpelling)
 {
     sandbox.write("src/lib/core.pro", "TEMPLATE = vclib\nTARGET = core\nVORN_UUID = {C}\n");
     sandbox.write("src/lib/core.vcxproj", "");
-    const std::string entry = "= \"core\", \"" + path("src/lib") + "\\core.vcxproj\", \"{C}\"\n";
+    const std::string entry
+        = "= \"core\", \"" + listedPath(path("src/lib")) + "\\core.vcxproj\", \"{C}\"\n";
     const std::string dependsOnA
         = entry + "\tProjectSection(ProjectDependencies) = postProject\n\t\t{A} = {A}\n";
     const struct
@@ -485,7 +604,7 @@ TEST_F(SolutionShapes, DependencyOnEntryWhoseTargetDiffersFromItsName)
         std::string errors;
         const std::string solution = solutionOf(text, &errors);
         EXPECT_EQ(errors, "") << text;
-        EXPECT_NE(solution.find("= \"a\", \"" + path("a")
+        EXPECT_NE(solution.find("= \"a\", \"" + listedPath(path("a"))
                       + "\\a.vcxproj\", \"{A}\"\n"
                         "\tProjectSection(ProjectDependencies) = postProject\n\t\t{J} = {J}\n"
                         "\tEndProjectSection\nEndProject\n"),

@@ -91,6 +91,7 @@ protected:
     {
         Option::cppExtensions = ZStringList { ".cpp" };
         Option::cExtensions = ZStringList { ".c" };
+        Option::hExtensions = ZStringList { ".h" };
         Option::dirSeparator = ZStringLiteral("\\");
         Option::outputFile.setFileName(fromStd(path("app.vcxproj")));
     }

@@ -30,8 +30,21 @@ protected:
     {
         savedSeparator = Option::dirSeparator;
         Option::dirSeparator = ZStringLiteral("\\");
+        // The source and header extensions of the shipped specs.
+        savedExtensions[0] = Option::cppExtensions;
+        savedExtensions[1] = Option::cExtensions;
+        savedExtensions[2] = Option::hExtensions;
+        Option::cppExtensions = ZStringList { ".cpp", ".cc", ".cxx" };
+        Option::cExtensions = ZStringList { ".c" };
+        Option::hExtensions = ZStringList { ".h", ".hpp", ".hh", ".hxx" };
     }
-    void TearDown() override { Option::dirSeparator = savedSeparator; }
+    void TearDown() override
+    {
+        Option::dirSeparator = savedSeparator;
+        Option::cppExtensions = savedExtensions[0];
+        Option::cExtensions = savedExtensions[1];
+        Option::hExtensions = savedExtensions[2];
+    }
 
     static VCSingleConfigProject configuration(const char *name)
     {
@@ -69,6 +82,7 @@ protected:
     }
 
     ZString savedSeparator;
+    ZStringList savedExtensions[3];
 };
 
 // The companion's folder entries and items in order, one line each: "F name" for
@@ -184,9 +198,16 @@ TEST_F(VcxFiles, ItemElementByGroupAndName)
     } cases[] = {
         { "Source Files", "a.h", "ClCompile a.h -> Source Files\n" },
         { "Header Files", "a.cpp", "ClInclude a.cpp -> Header Files\n" },
+        // Generated sources are compiled, whichever of the spec's extensions
+        // they carry; a file of another kind (or case) is only made.
         { "Generated Files", "moc_a.cpp", "ClCompile moc_a.cpp -> Generated Files\n" },
+        { "Generated Files", "awkgram.tab.c", "ClCompile awkgram.tab.c -> Generated Files\n" },
+        { "Generated Files", "lexer.cxx", "ClCompile lexer.cxx -> Generated Files\n" },
         { "Generated Files", "ui_a.h", "ClInclude ui_a.h -> Generated Files\n" },
+        { "Generated Files", "parser.hh", "ClInclude parser.hh -> Generated Files\n" },
         { "Generated Files", "x.H", "CustomBuild x.H -> Generated Files\n" },
+        { "Generated Files", "x.C", "CustomBuild x.C -> Generated Files\n" },
+        { "Generated Files", "tables.dat", "CustomBuild tables.dat -> Generated Files\n" },
         { "Form Files", "a.res", "CustomBuild a.res -> Form Files\n" },
         { "Root Files", "res/app.rc", "F Root Files\\res\nResourceCompile res\\app.rc\n" },
         { "Root Files", "notes.txt", "None notes.txt -> Root Files\n" },
