@@ -134,9 +134,11 @@ bool VornVfs::appendToFile(
         = ZIODevice::WriteOnly | ZIODevice::Append | ZIODevice::Unbuffered;
     ZFile file(fileName);
     bool created = false;
-    if (!file.open(appending | ZIODevice::ExistingOnly) && !file.exists()) {
-        // Known to be made here, so that a failure takes it away again; a link
-        // that leads nowhere is written through.
+    if (!file.open(appending | ZIODevice::ExistingOnly)) {
+        // Known to be made here, so that a failure takes it away again; unless
+        // another writer made it meanwhile, or it cannot be opened for another
+        // reason, which the last open gives. A link that leads nowhere is
+        // written through.
         created = file.open(appending | ZIODevice::NewOnly);
         if (!created)
             file.open(appending);
