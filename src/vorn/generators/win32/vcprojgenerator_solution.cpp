@@ -83,8 +83,8 @@ ZString lastSection(const ZString &path)
 // solution it leads to), else the project of that name anywhere in the solution.
 // False when it stands for nothing collected yet; a SUBDIRS entry that leads to
 // no project stands for nothing, not for a project that carries its name.
-bool resolveDependency(
-    const VCSolutionState &state, const VCSolutionDependency &dependency, ZStringList &targets)
+bool resolveDependency(const VCSolutionState &state, const VCSolutionDependency &dependency,
+    ZList<VCSolutionEntry::Dependency> &dependencies)
 {
     const auto solution = state.projectOfSubdir.constFind(dependency.solution);
     if (solution == state.projectOfSubdir.constEnd()
@@ -92,16 +92,16 @@ bool resolveDependency(
         const ZString target = state.targetLookup.value(dependency.name);
         if (target.isEmpty())
             return false;
-        targets.append(target);
+        dependencies.append(VCSolutionEntry::Dependency { nullptr, target });
         return true;
     }
 
     const ZString project = solution.value().value(dependency.name);
     if (project.isEmpty())
         return false;
-    const auto entry = state.targetByProjectPath.constFind(project);
-    if (entry != state.targetByProjectPath.constEnd()) {
-        targets.append(entry.value());
+    const auto entry = state.entryByProjectPath.constFind(project);
+    if (entry != state.entryByProjectPath.constEnd()) {
+        dependencies.append(VCSolutionEntry::Dependency { entry.value(), ZString() });
         return true;
     }
     const auto nested = state.nestedSubdirs.constFind(project);
@@ -110,11 +110,15 @@ bool resolveDependency(
     // Every direct sub-project of the nested solution, by the project file it was
     // entered from.
     for (const ProString &child : nested.value()) {
-        ZString target = state.targetByProjectPath.value(child.toZString());
-        if (target.isEmpty())
-            target = state.targetLookup.value(state.subdirLookup.value(child.toZString()));
+        const VCSolutionEntry *childEntry = state.entryByProjectPath.value(child.toZString());
+        if (childEntry) {
+            dependencies.append(VCSolutionEntry::Dependency { childEntry, ZString() });
+            continue;
+        }
+        const ZString target
+            = state.targetLookup.value(state.subdirLookup.value(child.toZString()));
         if (!target.isEmpty())
-            targets.append(target);
+            dependencies.append(VCSolutionEntry::Dependency { nullptr, target });
     }
     return true;
 }
@@ -164,14 +168,20 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
     for (const VCSolutionEntry *entry : std::as_const(state.entries)) {
         t << "\nProject(\"" << projectTypeGuid << "\") = \"" << entry->origTarget << "\", \""
           << entry->projectFile << "\", \"" << entry->guid << "\"";
-        debugMessage(1, "Project %s has dependencies: %s", entry->target.toLatin1().constData(),
-            entry->dependencies.join(ZChar(u' ')).toLatin1().constData());
+        if (Option::debugLevel) {
+            ZStringList names;
+            for (const VCSolutionEntry::Dependency &dependency : entry->dependencies)
+                names.append(dependency.entry ? dependency.entry->target : dependency.target);
+            debugMessage(1, "Project %s has dependencies: %s", entry->target.toLatin1().constData(),
+                names.join(ZChar(u' ')).toLatin1().constData());
+        }
         bool sectionOpen = false;
         // A project named by ".depends" and linked as a library too is one
         // dependency, written once.
         ZSet<const VCSolutionEntry *> written;
-        for (const ZString &name : entry->dependencies) {
-            const VCSolutionEntry *dependency = state.entryByTarget.value(name);
+        for (const VCSolutionEntry::Dependency &named : entry->dependencies) {
+            const VCSolutionEntry *dependency
+                = named.entry ? named.entry : state.entryByTarget.value(named.target);
             if (!dependency || written.contains(dependency))
                 continue;
             written.insert(dependency);
@@ -344,7 +354,7 @@ ProStringList VcprojGenerator::collectSolutionProjects(
         for (const ProString &name : inheritedDepends)
             depends.append(VCSolutionDependency { name.toZString(), parentSolution });
         addSolutionEntry(&subproject, projectPath, depends, state);
-        if (state.targetByProjectPath.contains(projectPath))
+        if (state.entryByProjectPath.contains(projectPath))
             listings.last() = ProString(projectPath);
     }
     state.nestedSubdirs.insert(solution, listings);
@@ -375,7 +385,7 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
 
     if (!state.listedFiles.listOnce(listedFile, ListedProjectFiles::projectFileOf(subproject))) {
         // The project stands for the entry listed already, for ".depends".
-        state.targetByProjectPath.insert(projectPath, state.targetOfFile.value(listedFile));
+        state.entryByProjectPath.insert(projectPath, state.entryOfFile.value(listedFile));
         return;
     }
 
@@ -395,8 +405,8 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
     entry->guid = generator.projectGuidText();
 
     state.targetLookup.insert(entry->origTarget, entry->target);
-    state.targetByProjectPath.insert(projectPath, entry->target);
-    state.targetOfFile.insert(listedFile, entry->target);
+    state.entryByProjectPath.insert(projectPath, entry);
+    state.entryOfFile.insert(listedFile, entry);
 
     // Each name on its own: one named before it was collected is resolved once
     // the walk is over, and the others stay resolved now.
@@ -409,7 +419,8 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
         state.deferredDependencies.insert(entry, deferred);
 
     if (subproject->values(key(Var::CONFIG)).contains(ProString("zaxserver")))
-        entry->dependencies.append(ZStringLiteral("typgen.exe"));
+        entry->dependencies.append(
+            VCSolutionEntry::Dependency { nullptr, ZStringLiteral("typgen.exe") });
 
     ProStringList libraryVariables;
     const ProKey prlLibsKey = key(Var::VORN_INTERNAL_PRL_LIBS);
@@ -423,7 +434,8 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
             if (library.startsWith(ZChar(u'/')) || library == entry->target
                 || isSystemLibrary(library))
                 continue;
-            entry->dependencies.append(lastSection(library));
+            entry->dependencies.append(
+                VCSolutionEntry::Dependency { nullptr, lastSection(library) });
         }
     }
 

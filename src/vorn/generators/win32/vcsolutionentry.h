@@ -17,11 +17,22 @@
 
 struct VCSolutionEntry
 {
+    // One project this one depends on: the entry itself where a ".depends" name
+    // led to it, else the target file name (a library linked), which stands for
+    // the entry of that target. Two projects may build files of one name (a
+    // static library and the import library of a DLL): a named entry is that
+    // entry.
+    struct Dependency
+    {
+        const VCSolutionEntry *entry = nullptr;
+        ZString target;
+    };
+
     ZString guid; // upper case with braces, or the sub-project's VORN_UUID as written
     ZString projectFile; // the sub-project's project file as the solution names it
     ZString origTarget; // VORN_ORIG_TARGET: the project's name in the solution
     ZString target; // the target file name other projects depend on (".dll" as ".lib")
-    ZStringList dependencies; // target names, in the order found; repeats kept
+    ZList<Dependency> dependencies; // in the order found; repeats kept
 };
 
 // A ".depends" name as one solution of the walk wrote it: a SUBDIRS value of
@@ -50,13 +61,12 @@ struct VCSolutionState
     // leads to no project file. Two solutions may use one value for different
     // projects.
     ZHash<ZString, ZHash<ZString, ZString>> projectOfSubdir;
-    // A project file (cleaned and absolute) to the target of the entry made from
-    // it, or of the entry listed already under the same project file name, so
-    // that a ".depends" naming an entry finds its target when the entry is not
-    // named after it.
-    ZHash<ZString, ZString> targetByProjectPath;
-    // The file of every entry to its target.
-    ZHash<ZString, ZString> targetOfFile;
+    // A project file (cleaned and absolute) to the entry made from it, or to the
+    // entry listed already under the same project file name, so that a
+    // ".depends" naming an entry finds it when the entry is not named after it.
+    ZHash<ZString, const VCSolutionEntry *> entryByProjectPath;
+    // The file of every entry to the entry.
+    ZHash<ZString, const VCSolutionEntry *> entryOfFile;
     // Entries with the ".depends" names that named nothing collected when the
     // entry was made, resolved once the walk is over.
     ZHash<VCSolutionEntry *, ZList<VCSolutionDependency>> deferredDependencies;

@@ -323,6 +323,12 @@ TEST_F(SolutionProgram, DependencyNamesResolveOneByOneToSubdirsEntriesFirst)
         { "dep/nest/core/core.pro",
             "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = core\nVORN_UUID = {N}\n" },
         { "dep/nest/core/core.vcxproj", "" },
+        // A static library and a DLL of one name: both give lz.lib to link.
+        { "dep/st/st.pro",
+            "TEMPLATE = vclib\nCONFIG += staticlib\nTARGET = lz\nVORN_UUID = {S}\n" },
+        { "dep/st/lz.vcxproj", "" },
+        { "dep/dl/dl.pro", "TEMPLATE = vclib\nTARGET = lz\nVORN_UUID = {D}\n" },
+        { "dep/dl/lz.vcxproj", "" },
     };
     for (const auto &file : files)
         sandbox.write(file.file, file.text);
@@ -351,6 +357,9 @@ TEST_F(SolutionProgram, DependencyNamesResolveOneByOneToSubdirsEntriesFirst)
         // An entry that makes no project leaves nothing to depend on, not the
         // project that happens to carry its name.
         { "SUBDIRS = other a b\na.file = a/none.pro\nb.depends = a\n", "b", "" },
+        // An entry is that entry, whichever other project builds a file of its name.
+        { "SUBDIRS = st dl b\nb.depends = st\n", "b", "{S} " },
+        { "SUBDIRS = dl st b\nb.depends = dl\n", "b", "{D} " },
     };
     for (const auto &c : cases) {
         sandbox.write("dep/top.pro", std::string("TEMPLATE = vcsubdirs\n") + c.text);
