@@ -9,6 +9,7 @@
 #include "latin1text.h"
 #include "option.h"
 #include "profilecache.h"
+#include "standardoutput.h"
 #include "vornglobals.h"
 #include "vorninstall.h"
 #include "vornparser.h"
@@ -329,5 +330,13 @@ int runDriver(int argc, char **argv)
     ZLibraryInfo::setConfigFileLocator(nullptr);
     Option::globals = nullptr;
     Option::vfs = nullptr;
+
+    // What the run printed (a dump, a property, the version) is its result: when
+    // it did not all reach standard output, the run failed, in every mode.
+    ZString reason;
+    if (!StandardOutput::finish(&reason)) {
+        reportStandardOutputFailure(reason);
+        exitCode = 5;
+    }
     return exitCode;
 }

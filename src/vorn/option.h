@@ -231,6 +231,9 @@ void warnMessage(int kind, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
 bool reportOpenFailure(const ZSaveFile &file);
 bool reportWriteFailure(const ZSaveFile &file);
 bool reportReadFailure(const ZFile &file);
+// A write to standard output that failed, with the system's reason: "Failure to
+// write file: (stdout): REASON". Always false.
+bool reportStandardOutputFailure(const ZString &reason);
 // Puts a written file in place (ZSaveFile::commit); when that failed, the old file
 // stays, reportWriteFailure tells why and the answer is false.
 bool commitWrittenFile(ZSaveFile &file);

@@ -245,6 +245,11 @@ bool reportReadFailure(const ZFile &file)
     return reportFileFailure("read", file.fileName(), file.errorString());
 }
 
+bool reportStandardOutputFailure(const ZString &reason)
+{
+    return reportFileFailure("write", ZString(), reason);
+}
+
 bool commitWrittenFile(ZSaveFile &file)
 {
     return file.commit() || reportWriteFailure(file);

@@ -2,6 +2,7 @@
 #include "vornproperty.h"
 
 #include "option.h"
+#include "standardoutput.h"
 #include "zglobal.h"
 #include "zlibraryinfo.h"
 #include "zsettings.h"
@@ -62,7 +63,7 @@ bool isNull(const ProString &value)
 
 void printText(const ZString &text)
 {
-    fputs(text.toLatin1().constData(), stdout);
+    StandardOutput::write(text);
 }
 
 // The user's settings live below XDG_CONFIG_HOME when that names an absolute
@@ -242,7 +243,7 @@ bool VornProperty::queryProperties(const ZStringList &names)
             printText(name + ZChar(u':'));
         const ProString found = value(ProKey(name));
         if (isNull(found)) {
-            fputs("**Unknown**\n", stdout);
+            printText(ZString::fromLatin1("**Unknown**\n"));
             ok = false;
         } else {
             printText(found.toZString() + ZChar(u'\n'));

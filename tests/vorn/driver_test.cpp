@@ -754,6 +754,47 @@ TEST(Driver, ErrorInProjectEndsTheRun)
     EXPECT_EQ(run.out, "");
 }
 
+// Whatever a mode prints on standard output is its result: when that cannot be
+// written (a full device here), the run fails with the system's reason, once,
+// and exit code 5, in every mode.
+TEST(Driver, StandardOutputThatFailsFailsTheRun)
+{
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "A = 1\n");
+    sandbox.write("tree/tree.pro", "TEMPLATE = subdirs\nSUBDIRS = a\n");
+    sandbox.write("tree/a/a.pro", "");
+    sandbox.write("cached/p.pro", "A = 1\ncache(CACHED, set, A)\n");
+    const std::string full = "Failure to write file: (stdout): No space left on device\n";
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> args;
+        std::string err;
+    } const cases[] = {
+        { "-E", { "-E", "-spec", specOption, "p.pro" }, full },
+        { "-query", { "-query" }, full },
+        { "-query NAME", { "-query", "VORN_VERSION" }, full },
+        { "-v", { "-v" }, full },
+        { "-h", { "-h" }, full },
+        { "progress of -r", { "-nocache", "-spec", specOption, "-r", "tree/tree.pro" }, full },
+        { "cache() creating its file", { "-spec", specOption, "cached/p.pro" }, full },
+        // The build file's own writer says it, and it is said once.
+        { "-o -", { "-nocache", "-spec", specOption, "-o", "-", "p.pro" },
+            full + "Unable to generate makefile for: p.pro\n" },
+    };
+    sandbox.standardOutput = "/dev/full";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VornRun run = sandbox.run(c.args);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err, c.err);
+    }
+    // Nothing printed, nothing failed: the makefile of -r went to its file.
+    const VornRun quiet = sandbox.run({ "-nocache", "-spec", specOption, "p.pro" });
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+}
+
 // The name a file being written may have in its folder: hidden, ending in
 // ".tmp", so that no make rule, wildcard or later run takes it for an output.
 bool isTemporaryName(const std::string &path)
