@@ -6,6 +6,7 @@
 #include "canonicalpathcache.h"
 #include "generators/metamakefilegenerator.h"
 #include "generators/writtenfileregistry.h"
+#include "ioutils.h"
 #include "latin1text.h"
 #include "option.h"
 #include "profilecache.h"
@@ -83,6 +84,21 @@ bool workingDirectoryKnown()
         fprintf(stderr, "Cannot find the working directory: %s\n", strerror(errno));
     }
     return false;
+}
+
+// --- The install-path file ---
+
+// True unless the install-path file exists (or may, below a folder that cannot
+// be searched) and cannot be read, which is then reported: read as empty, it
+// would give every install path the build's default, and the projects another
+// spec.
+bool installPathFileReadable()
+{
+    const ZString location = configFileLocation();
+    if (location.isEmpty() || IoUtils::isMissing(location))
+        return true;
+    ZFile file(location);
+    return file.open(ZIODevice::ReadOnly) || reportReadFailure(file);
 }
 
 // --- Generation ---
@@ -306,11 +322,17 @@ int runDriver(int argc, char **argv)
         Option::outputDir = startDir;
         settleOutputLocation(startDir);
 
+        const bool changesProperties
+            = Option::runMode == Option::SetProperty || Option::runMode == Option::UnsetProperty;
+        const bool queriesProperties = Option::runMode == Option::QueryProperty;
         // Destroyed before the globals, which only point at it; pending settings
         // reach the disk then.
         VornProperty properties;
-        if (Option::runMode == Option::SetProperty || Option::runMode == Option::UnsetProperty
-            || Option::runMode == Option::QueryProperty) {
+        if (changesProperties) {
+            exitCode = properties.exec() ? 0 : 101;
+        } else if (!installPathFileReadable()) {
+            exitCode = queriesProperties ? 101 : 3;
+        } else if (queriesProperties) {
             exitCode = properties.exec() ? 0 : 101;
         } else {
             globals.property = &properties;

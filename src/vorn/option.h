@@ -231,6 +231,7 @@ void warnMessage(int kind, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
 bool reportOpenFailure(const ZSaveFile &file);
 bool reportWriteFailure(const ZSaveFile &file);
 bool reportReadFailure(const ZFile &file);
+bool reportReadFailure(const ZString &fileName, const ZString &reason);
 // A write to standard output that failed, with the system's reason: "Failure to
 // write file: (stdout): REASON". Always false.
 bool reportStandardOutputFailure(const ZString &reason);

@@ -242,7 +242,12 @@ bool reportWriteFailure(const ZSaveFile &file)
 
 bool reportReadFailure(const ZFile &file)
 {
-    return reportFileFailure("read", file.fileName(), file.errorString());
+    return reportReadFailure(file.fileName(), file.errorString());
+}
+
+bool reportReadFailure(const ZString &fileName, const ZString &reason)
+{
+    return reportFileFailure("read", fileName, reason);
 }
 
 bool reportStandardOutputFailure(const ZString &reason)

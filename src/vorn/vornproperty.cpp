@@ -149,6 +149,8 @@ bool VornProperty::exec(int runMode, const ZStringList &names)
     case Option::UnsetProperty:
         return unsetProperties(names);
     case Option::QueryProperty:
+        if (!storedPropertiesReadable())
+            return false;
         if (names.isEmpty()) {
             listProperties();
             return true;
@@ -157,6 +159,18 @@ bool VornProperty::exec(int runMode, const ZStringList &names)
     default:
         return true;
     }
+}
+
+// Whether the stored properties could be read; says why not when they could not
+// (a settings file that is there but unreadable), rather than answering as if
+// none were stored.
+bool VornProperty::storedPropertiesReadable()
+{
+    initSettings();
+    settings->childKeys();
+    if (settings->status() == ZSettings::NoError)
+        return true;
+    return reportReadFailure(settings->fileName(), settings->errorString());
 }
 
 // Whether the settings can be changed at all; says why not when they cannot.

@@ -3,6 +3,7 @@
 // the walk over project files with its exit codes, the output location and the
 // "-E" dump, and what a run stopped by a signal leaves. Every case runs the real
 // program in a fresh sandbox.
+#include "unprivilegedprogram.h"
 #include "vornprogram.h"
 
 #include <dirent.h>
@@ -452,6 +453,178 @@ TEST(Driver, SyntaxErrorInAnyFileReadFailsTheRun)
     const VornRun run = sandbox.run({ "-spec", specOption, "-nocache", "p.pro" });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(sandbox.read("Makefile").find("\t\tmended.pri \\\n"), std::string::npos);
+}
+
+// A file the run needs that is there but cannot be read (mode 0, or below a
+// folder that cannot be searched) fails the run as a syntax error in it does:
+// the file named with the system's reason, exit code 3 (101 for a property
+// query), and the makefile there untouched. An include() of a file that does not
+// exist is still only false.
+TEST(Driver, UnreadableFileFailsTheRun)
+{
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, std::string> files; // p.pro among them
+        std::vector<std::string> options; // before p.pro, with @ for the folder
+        std::string locked; // the file made unreadable
+        int exitCode;
+        std::string message; // the first on standard error, with @ for the folder
+    };
+    const std::string failedRead = "Error processing project file: p.pro\n";
+    const std::string pri = "Cannot read @/locked.pri: Permission denied\n";
+    const std::string prf = "Cannot read @/features/locked.prf: Permission denied\n";
+    const std::string plain = "MAKEFILE_GENERATOR = UNIX\nVORN_PLATFORM = unix\n";
+    const Case cases[] = {
+        { "the project file", { { "p.pro", "" } }, {}, "p.pro", 3,
+            "Cannot read @/p.pro: Permission denied\n" },
+        { "include", { { "p.pro", "include(locked.pri)\n" }, { "locked.pri", "" } }, {},
+            "locked.pri", 3, pri },
+        { "silent include", { { "p.pro", "include(locked.pri, , true)\n" }, { "locked.pri", "" } },
+            {}, "locked.pri", 3, pri },
+        { "include below a folder that cannot be searched",
+            { { "p.pro", "include(closed/in.pri)\n" }, { "closed/in.pri", "" } }, {}, "closed", 3,
+            "Cannot read @/closed/in.pri: Permission denied\n" },
+        { "$$fromfile()",
+            { { "p.pro", "V = $$fromfile(locked.pri, B)\n" }, { "locked.pri", "B = 1\n" } }, {},
+            "locked.pri", 3, pri },
+        { "$$cat()", { { "p.pro", "V = $$cat(locked.pri)\n" }, { "locked.pri", "B\n" } }, {},
+            "locked.pri", 3, "@/p.pro:1: Cannot read @/locked.pri: Permission denied\n" },
+        { "load()", { { "p.pro", "load(locked)\n" }, { "features/locked.prf", "" } }, {},
+            "features/locked.prf", 3, prf },
+        { "CONFIG feature", { { "p.pro", "CONFIG += locked\n" }, { "features/locked.prf", "" } },
+            {}, "features/locked.prf", 3, prf },
+        { "default_pre.prf", { { "p.pro", "" }, { "features/default_pre.prf", "" } }, {},
+            "features/default_pre.prf", 3,
+            "Cannot read @/features/default_pre.prf: Permission denied\n" },
+        { "the spec's vorn.conf", { { "p.pro", "" }, { "spec/vorn.conf", plain } },
+            { "-spec", "@/spec" }, "spec/vorn.conf", 3,
+            "Cannot read @/spec/vorn.conf: Permission denied\n" },
+        { "-cache", { { "p.pro", "" }, { "my.cache", "" } }, { "-cache", "my.cache" }, "my.cache",
+            3, "Cannot read @/my.cache: Permission denied\n" },
+        { "-zuconf", { { "p.pro", "" }, { "zu.conf", "[Paths]\n" } }, { "-zuconf", "zu.conf" },
+            "zu.conf", 3, "Failure to read file: @/zu.conf: Permission denied\n" },
+        { "-zuconf of -query", { { "zu.conf", "[Paths]\n" } },
+            { "-query", "-zuconf", "zu.conf", "ZU_INSTALL_PREFIX" }, "zu.conf", 101,
+            "Failure to read file: @/zu.conf: Permission denied\n" },
+        { "the stored properties of -query",
+            { { "config/RaDovered/Vorn.conf", "[General]\nA=1\n" } }, { "-query", "A" },
+            "config/RaDovered/Vorn.conf", 101,
+            "Failure to read file: @/config/RaDovered/Vorn.conf: Permission denied\n" },
+        { "a missing $$cat() is empty",
+            { { "p.pro", "isEmpty($$cat(missing)): message(empty)\n" } }, {}, "", 0,
+            "Project MESSAGE: empty\n" },
+        { "a missing include stays false",
+            { { "p.pro", "!include(missing.pri): message(no missing.pri)\n" } }, {}, "", 0,
+            "Cannot read @/missing.pri: No such file or directory\n"
+            "Project MESSAGE: no missing.pri\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        for (const auto &file : c.files) {
+            // The stored properties live beside the folder the run starts in.
+            if (file.first.rfind("config/", 0) == 0)
+                sandbox.write("../" + file.first, file.second);
+            else
+                sandbox.write(file.first, file.second);
+        }
+        sandbox.write("Makefile", "previous\n");
+        const bool readsProject = c.files.count("p.pro") != 0;
+        std::vector<std::string> args;
+        for (const std::string &option : c.options)
+            args.push_back(replaceAll(option, "@", sandbox.dir));
+        if (readsProject) {
+            if (c.options.empty() || c.options.front() != "-cache")
+                args.insert(args.begin(), "-nocache");
+            args.push_back("p.pro");
+        }
+        asUnprivilegedUser(sandbox, [&](const std::string &program) {
+            const std::string folder
+                = c.locked.rfind("config/", 0) == 0 ? sandbox.root : sandbox.dir;
+            if (!c.locked.empty()) {
+                const std::string path = folder + "/" + c.locked;
+                ASSERT_EQ(chmod(path.c_str(), c.locked == "closed" ? 0644 : 0), 0) << path;
+            }
+            const VornRun run
+                = sandbox.run(args, { { "VORNFEATURES", sandbox.dir + "/features" } }, "", program);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+            const std::string message = replaceAll(c.message, "@", folder);
+            EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+            // The project is not read at all when the install paths are not.
+            const bool projectRead = readsProject && run.err.find("zu.conf") == std::string::npos;
+            EXPECT_EQ(run.err.find(failedRead) != std::string::npos, projectRead && c.exitCode != 0)
+                << run.err;
+            if (c.exitCode != 0) {
+                EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+            }
+            if (!c.locked.empty())
+                chmod((folder + "/" + c.locked).c_str(), 0755);
+        });
+    }
+}
+
+// A UTF-8 byte-order mark at the start of any file read as project text (or of
+// the install-path file) is skipped: the first assignment sets the variable it
+// names, and nothing is refused.
+TEST(Driver, ByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::string bom = "\xef\xbb\xbf";
+    const std::string spec = "MAKEFILE_GENERATOR = UNIX\nVORN_PLATFORM = unix\n";
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, std::string> files; // p.pro among them
+        std::vector<std::string> options; // before p.pro, with @ for the folder
+        std::string shown; // the line of the dump, or what -query prints
+        bool readsCacheFiles = false;
+    };
+    const Case cases[] = {
+        { "the project file", { { "p.pro", bom + "B = 1\n" } }, {}, "B = 1\n" },
+        { "include", { { "p.pro", "include(b.pri)\n" }, { "b.pri", bom + "B = 1\n" } }, {},
+            "B = 1\n" },
+        { "$$fromfile()",
+            { { "p.pro", "B = $$fromfile(b.pri, V)\n" }, { "b.pri", bom + "V = 1\n" } }, {},
+            "B = 1\n" },
+        { "load()", { { "p.pro", "load(b)\n" }, { "features/b.prf", bom + "B = 1\n" } }, {},
+            "B = 1\n" },
+        { "CONFIG feature", { { "p.pro", "CONFIG += b\n" }, { "features/b.prf", bom + "B = 1\n" } },
+            {}, "B = 1\n" },
+        { "default_pre.prf", { { "p.pro", "" }, { "features/default_pre.prf", bom + "B = 1\n" } },
+            {}, "B = 1\n" },
+        { "the spec's vorn.conf", { { "p.pro", "" }, { "spec/vorn.conf", bom + "B = 1\n" + spec } },
+            { "-spec", "@/spec" }, "B = 1\n" },
+        { "cache file", { { "p.pro", "" }, { ".vorn.cache", bom + "B = 1\n" } }, {}, "B = 1\n",
+            true },
+        { "-cache", { { "p.pro", "" }, { "my.cache", bom + "B = 1\n" } },
+            { "-cache", "@/my.cache" }, "B = 1\n", true },
+        { "-zuconf", { { "zu.conf", bom + "[Paths]\nPrefix=/opt/bom\n" } },
+            { "-query", "-zuconf", "@/zu.conf", "ZU_INSTALL_PREFIX" }, "/opt/bom\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        for (const auto &file : c.files)
+            sandbox.write(file.first, file.second);
+        std::vector<std::string> args;
+        for (const std::string &option : c.options)
+            args.push_back(replaceAll(option, "@", sandbox.dir));
+        const bool readsProject = c.files.count("p.pro") != 0;
+        if (readsProject) {
+            if (!c.readsCacheFiles)
+                args.insert(args.begin(), "-nocache");
+            if (std::find(args.begin(), args.end(), "-spec") == args.end()) {
+                args.push_back("-spec");
+                args.push_back(specOption);
+            }
+            args.push_back("-E");
+            args.push_back("p.pro");
+        }
+        const VornRun run = sandbox.run(args, { { "VORNFEATURES", sandbox.dir + "/features" } });
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readsProject ? dumpLines(run.out, { "B" }) : run.out, c.shown);
+    }
 }
 
 std::string repeated(const std::string &text, int count)

@@ -5,6 +5,7 @@
 // device, a folder that takes no new file.
 #include "../../corelib/io/fstestutil.h"
 #include "../../mountnamespace.h"
+#include "../unprivilegedprogram.h"
 #include "markergenerator.h"
 
 #include <gtest/gtest.h>
@@ -338,28 +339,6 @@ TEST(BuildsMetaMakefileGenerator, OutputThatIsNoRegularFile)
         for (const auto &file : files)
             EXPECT_EQ(file.first.find(".tmp"), std::string::npos) << file.first;
     }
-}
-
-// Runs the checks as a user whom permissions bind, the failures counted as usual:
-// directly when the tests do not run as root, else in a child as the user nobody,
-// with the sandbox made its own and a copy of the program and of its specs in it
-// (the build tree may lie where nobody cannot read).
-void asUnprivilegedUser(
-    const VornSandbox &sandbox, const std::function<void(const std::string &program)> &checks)
-{
-    if (geteuid() != 0) {
-        checks(VORN_PROGRAM);
-        return;
-    }
-    const std::string program = sandbox.root + "/installed/bin/vorn";
-    const std::string built = VORN_PROGRAM;
-    const std::string specs = built.substr(0, built.rfind("/bin/")) + "/share/vorn/mkspecs";
-    const std::string copy = "mkdir -p '" + sandbox.root + "/installed/bin' '" + sandbox.root
-        + "/installed/share/vorn' && cp '" + built + "' '" + program + "' && cp -rL '" + specs
-        + "' '" + sandbox.root + "/installed/share/vorn/mkspecs' && chown -R 65534:65534 '"
-        + sandbox.root + "' && chmod 755 '" + sandbox.root + "'";
-    ASSERT_EQ(system(copy.c_str()), 0) << copy;
-    fstest::runAsNobody([&] { checks(program); });
 }
 
 // A folder that takes no new file: a writable makefile in it is rewritten in
