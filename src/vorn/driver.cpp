@@ -204,8 +204,18 @@ int readProjectFile(VornProject *project, const ZString &entry, const ZString &s
     setCurrentDirectory(startDir);
 
     if (!ZFile::exists(fileName)) {
-        fprintf(stderr, "Cannot find file: %s.\n", fileName.toLatin1().constData());
-        return 2;
+        if (IoUtils::isMissing(fileName)) {
+            fprintf(stderr, "Cannot find file: %s.\n", fileName.toLatin1().constData());
+            return 2;
+        }
+        // There may well be one, below a folder that cannot be searched: the
+        // system says why it cannot be read.
+        ZFile file(fileName);
+        file.open(ZIODevice::ReadOnly);
+        fprintf(stderr, "Cannot read %s: %s\n", fileName.toLatin1().constData(),
+            file.errorString().toLatin1().constData());
+        fprintf(stderr, "Error processing project file: %s\n", entry.toLatin1().constData());
+        return 3;
     }
     const int slash = fileName.lastIndexOf(ZChar('/'));
     if (slash >= 0) {
@@ -217,7 +227,7 @@ int readProjectFile(VornProject *project, const ZString &entry, const ZString &s
         if (!setCurrentDirectory(dir)) {
             // Reading the bare name here would read a file of the starting
             // directory instead: skip the entry.
-            fprintf(stderr, "Cannot find directory: %s\n", dir.toLatin1().constData());
+            reportDirectoryNotEntered(dir);
             return 2;
         }
         fileName = fileName.mid(slash + 1);
@@ -287,6 +297,7 @@ bool setCurrentDirectory(const ZString &path)
             // the change fails and the run stays where it was.
             directory = previous;
             ZDir::setCurrent(previous);
+            errno = ENAMETOOLONG;
             return false;
         }
         CanonicalPathCache::noteCanonicalDirectory(directory);

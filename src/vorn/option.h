@@ -235,6 +235,11 @@ bool reportReadFailure(const ZString &fileName, const ZString &reason);
 // A write to standard output that failed, with the system's reason: "Failure to
 // write file: (stdout): REASON". Always false.
 bool reportStandardOutputFailure(const ZString &reason);
+// A directory that the working directory could not be changed to, told right
+// after the failed change, whose error number it reads: "Cannot find directory:
+// NAME" when there is none of that name, else "Cannot enter directory: NAME:
+// REASON" (one that may not be searched, say).
+void reportDirectoryNotEntered(const ZString &directory);
 // Puts a written file in place (ZSaveFile::commit); when that failed, the old file
 // stays, reportWriteFailure tells why and the answer is false.
 bool commitWrittenFile(ZSaveFile &file);
@@ -259,7 +264,9 @@ ZString configFileLocation();
 
 // The process's working directory as last set through setCurrentDirectory (or
 // asked once from the system). Every change of directory goes through
-// setCurrentDirectory, which refreshes the cache with the system's canonical form.
+// setCurrentDirectory, which refreshes the cache with the system's canonical form;
+// a change that fails leaves errno telling why (ENAMETOOLONG for a directory
+// too deep for the system to name).
 ZString currentDirectory();
 bool setCurrentDirectory(const ZString &path);
 

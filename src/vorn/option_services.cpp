@@ -11,6 +11,9 @@
 #include "zregexp.h"
 #include "ztextstream.h"
 
+#include "zsystemerror.h"
+
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -253,6 +256,17 @@ bool reportReadFailure(const ZString &fileName, const ZString &reason)
 bool reportStandardOutputFailure(const ZString &reason)
 {
     return reportFileFailure("write", ZString(), reason);
+}
+
+void reportDirectoryNotEntered(const ZString &directory)
+{
+    const int error = errno;
+    const ZByteArray name = directory.toLatin1();
+    if (error == ENOENT || error == ENOTDIR)
+        fprintf(stderr, "Cannot find directory: %s\n", name.constData());
+    else
+        fprintf(stderr, "Cannot enter directory: %s: %s\n", name.constData(),
+            ZSystemError::stdString(error).toLatin1().constData());
 }
 
 bool commitWrittenFile(ZSaveFile &file)

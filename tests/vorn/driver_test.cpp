@@ -564,6 +564,41 @@ TEST(Driver, UnreadableFileFailsTheRun)
     }
 }
 
+// A project file below a folder that cannot be searched may well be there: it is
+// not "missing" but cannot be read, and the system says why; a folder that
+// cannot be entered is told with the system's reason too.
+TEST(Driver, ProjectBelowAFolderThatCannotBeSearched)
+{
+    VornSandbox sandbox;
+    sandbox.write("closed/p.pro", "");
+    sandbox.write("tree.pro", "TEMPLATE = subdirs\nSUBDIRS = closed\n");
+    sandbox.write("spec/vorn.conf", "MAKEFILE_GENERATOR = UNIX\nVORN_PLATFORM = unix\n");
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err; // @ for the folder
+    } const cases[] = {
+        { { "closed/p.pro" }, 3,
+            "Cannot read closed/p.pro: Permission denied\n"
+            "Error processing project file: closed/p.pro\n" },
+        { { "-r", "tree.pro" }, 3, "Cannot enter directory: @/closed: Permission denied\n" },
+        { { "nosuch/p.pro" }, 2, "Cannot find file: nosuch/p.pro.\n" },
+    };
+    asUnprivilegedUser(sandbox, [&](const std::string &program) {
+        ASSERT_EQ(chmod((sandbox.dir + "/closed").c_str(), 0644), 0);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.args.back());
+            std::vector<std::string> args = { "-nocache", "-spec", sandbox.dir + "/spec" };
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const VornRun run = sandbox.run(args, {}, "", program);
+            EXPECT_EQ(run.exitCode, c.exitCode);
+            EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
+        }
+        chmod((sandbox.dir + "/closed").c_str(), 0755);
+    });
+}
+
 // A UTF-8 byte-order mark at the start of any file read as project text (or of
 // the install-path file) is skipped: the first assignment sets the variable it
 // names, and nothing is refused.
@@ -812,7 +847,8 @@ TEST(Driver, WorkingDirectoryThatCannotBeNamedIsAnError)
     const VornRun fromAbove
         = sandbox.run({ "-nocache", "-spec", specOption, down + "src/hello.pro" });
     EXPECT_EQ(fromAbove.exitCode, 2);
-    EXPECT_NE(fromAbove.err.find("Cannot find directory: " + down + "src\n"), std::string::npos)
+    EXPECT_NE(fromAbove.err.find("Cannot enter directory: " + down + "src: File name too long\n"),
+        std::string::npos)
         << fromAbove.err.substr(0, 200);
     EXPECT_EQ(deep.list("src"), std::vector<std::string>({ "hello.pro", "main.cpp" }));
 

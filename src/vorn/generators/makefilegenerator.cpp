@@ -7,9 +7,12 @@
 #include "vornproject.h"
 
 #include "zdir.h"
+#include "zsavefile.h"
+#include "zsystemerror.h"
 
 #include "latin1text.h"
 
+#include <errno.h>
 #include <stdio.h>
 
 MakefileGenerator::MakefileGenerator()
@@ -123,7 +126,7 @@ bool MakefileGenerator::mergeBuildPass(MakefileGenerator *)
 
 // --- Common operations ---
 
-bool MakefileGenerator::ensureDirectory(const ZString &path)
+bool MakefileGenerator::ensureDirectory(const ZString &path, ZString *reason)
 {
     const ZString directory = Option::fixPathString(path,
         Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators);
@@ -131,7 +134,27 @@ bool MakefileGenerator::ensureDirectory(const ZString &path)
     // made again even when the cache still remembers it.
     if (ZFileInfo::exists(directory))
         return true;
-    return ZDir().mkpath(directory);
+    if (ZDir().mkpath(directory))
+        return true;
+    // The mkdir() that failed left its reason; a file in the way of a folder is
+    // told as such.
+    if (reason)
+        *reason = ZSystemError::stdString(errno == EEXIST ? ENOTDIR : errno);
+    return false;
+}
+
+bool MakefileGenerator::openInDirectory(
+    ZSaveFile &file, ZIODevice::OpenMode mode, const ZString &directory)
+{
+    ZString reason;
+    const bool made = directory.isEmpty() || ensureDirectory(directory, &reason);
+    if (file.open(mode))
+        return true;
+    // Without its folder the file cannot be made: why the folder could not be
+    // made is the reason to tell, not that a name in the path is missing.
+    if (!made)
+        file.setErrorString(reason);
+    return false;
 }
 
 ZString MakefileGenerator::makeDirCommand(const ZString &directory, bool escape) const

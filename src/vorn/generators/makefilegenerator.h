@@ -29,6 +29,7 @@
 #include "prostringlist.h"
 #include "zfileinfo.h"
 #include "zhash.h"
+#include "ziodevice.h"
 #include "zlist.h"
 #include "zstring.h"
 #include "zstringlist.h"
@@ -154,8 +155,14 @@ public:
     // Whether the path exists, through the process-wide cache.
     static bool fileExists(const ZString &path);
     // Creates the directory and its missing parents unless something of that name
-    // exists; false when that fails.
-    static bool ensureDirectory(const ZString &path);
+    // exists; false when that fails, with the system's reason in reason (may be
+    // null).
+    static bool ensureDirectory(const ZString &path, ZString *reason = nullptr);
+    // Makes the directory (none when empty) and opens the file in that mode; when
+    // the file cannot be opened because the directory could not be made, its
+    // error string is the reason the directory could not be.
+    static bool openInDirectory(
+        ZSaveFile &file, ZIODevice::OpenMode mode, const ZString &directory);
     // "@" and makeDirTemplate for the directory; with escape, the directory in
     // target separators through escapeFilePath first.
     ZString makeDirCommand(const ZString &directory, bool escape) const;
@@ -351,9 +358,10 @@ public:
     // Where the meta file of that name (relative to the output directory) is
     // opened: below DESTDIR when relative, then relative to the project's directory.
     ZString metaFileOpenPath(const ZString &name);
-    // Opens a meta file for writing; on failure reports it on standard error, sets
-    // metaFileFailed and returns false.
-    bool openMetaFile(ZSaveFile &file);
+    // Opens a meta file for writing, making the directory first when one is given;
+    // on failure reports it on standard error, sets metaFileFailed and returns
+    // false.
+    bool openMetaFile(ZSaveFile &file, const ZString &directory = ZString());
     // Makes the directory of the file's path and opens it as openMetaFile does;
     // once open, the file (relative to the project's directory) is among the
     // build file's own dependencies (ALL_DEPS) and the files distclean removes.

@@ -78,9 +78,8 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
         return false;
 
     const int slash = file.fileName().lastIndexOf(ZChar('/'));
-    if (slash != -1)
-        ensureDirectory(file.fileName().left(slash));
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
+    if (!openInDirectory(file, ZIODevice::WriteOnly | ZIODevice::Text,
+            slash != -1 ? file.fileName().left(slash) : ZString()))
         return false;
 
     const ZFileInfo written(Option::outputFile.fileName());

@@ -164,9 +164,9 @@ ZString MakefileGenerator::metaFileOpenPath(const ZString &name)
     return fixifyPath(path, FixifyFromBuildDir | FixifyToSourceDir, true);
 }
 
-bool MakefileGenerator::openMetaFile(ZSaveFile &file)
+bool MakefileGenerator::openMetaFile(ZSaveFile &file, const ZString &directory)
 {
-    if (file.open(ZIODevice::WriteOnly))
+    if (openInDirectory(file, ZIODevice::WriteOnly, directory))
         return true;
     fprintf(stderr, "Cannot write library meta file %s: %s\n",
         file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());
@@ -176,8 +176,7 @@ bool MakefileGenerator::openMetaFile(ZSaveFile &file)
 
 bool MakefileGenerator::openListedMetaFile(ZSaveFile &file, const ZString &path)
 {
-    ensureDirectory(cachedFileInfo(path).path());
-    if (!openMetaFile(file))
+    if (!openMetaFile(file, cachedFileInfo(path).path()))
         return false;
     const ProString local(fixifyPath(path, FixifyDefault, true));
     project->valuesRef(key(Var::ALL_DEPS)).append(local);

@@ -200,7 +200,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
 
     // Reading the bare file name anywhere else would read another project.
     if (!scope.enterDirectory(inputDir)) {
-        fprintf(stderr, "Cannot find directory: %s\n", inputDir.toLatin1().constData());
+        reportDirectoryNotEntered(inputDir);
         return false;
     }
     Option::outputDir = outputDir;
@@ -237,21 +237,26 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     bool setUp = true;
     std::unique_ptr<MetaMakefileGenerator> metaGenerator
         = createMetaGenerator(subproject.release(), subprojectName, true, &setUp);
-    const bool writeOk = metaGenerator->write();
+    // A build file that could not be written is an output not generated, not a
+    // project not read: the run's exit code tells the two apart. A sub-project
+    // that was not set up writes nothing either; that is its set-up's failure.
+    const bool written = metaGenerator->write();
+    if (setUp && !written)
+        subprojectWriteFailed = true;
     metaGenerator.reset();
     clearCaches();
-    return setUp && writeOk;
+    return setUp;
 }
 
 bool SubdirsMetaMakefileGenerator::write()
 {
     if (!own.metaGenerator)
-        return true;
+        return !subprojectWriteFailed;
     // The working and output directories and the build file's name go back
     // afterwards, also when the writing fails.
     SubprojectScope scope;
     scope.enterDirectory(own.inputDir);
     Option::outputDir = ZFileInfo(own.outputDir).absoluteFilePath();
     Option::setOutputFileName(own.outputFile);
-    return own.metaGenerator->write();
+    return own.metaGenerator->write() && !subprojectWriteFailed;
 }
