@@ -162,25 +162,28 @@ bool writesOutputFiles()
 
 // With "-o" naming a directory, or a file in a directory, that directory becomes
 // the output directory; a relative one is taken below the starting directory and
-// leaves only the last segment as the output name. A directory that does not
-// exist yet is made now: every path of the project is fixed against the output
-// directory, and only an existing one has the canonical form that the paths are
-// made relative to, so that the first run writes what a second run writes.
-void settleOutputLocation(const ZString &startDir)
+// leaves only the last segment as the output name. A name that is an existing
+// directory leaves no name at all, so that the generator names the file there
+// as it names one in the working directory (MAKEFILE, else "Makefile"); a last
+// segment "-" is a file of that name, not standard output. The answer is the
+// output directory when it does not exist yet and the run writes files: it is
+// made once a project file has been read (see makeOutputDirectory).
+ZString settleOutputLocation(const ZString &startDir)
 {
     const ZString outputName = Option::outputFile.fileName();
     if (outputName == ZLatin1String("-"))
-        return;
+        return ZString();
     const ZFileInfo info(outputName);
     ZString candidate;
+    bool missing = false;
     if (info.isDir()) {
         candidate = outputName;
     } else {
         const ZString dirPart = info.path();
-        if (!dirPart.isEmpty() && !ZFileInfo(dirPart).exists() && writesOutputFiles())
-            ZDir(startDir).mkpath(dirPart);
-        if (!dirPart.isEmpty() && ZFileInfo(dirPart).exists())
+        if (!dirPart.isEmpty() && (ZFileInfo(dirPart).exists() || writesOutputFiles())) {
             candidate = dirPart;
+            missing = !ZFileInfo(dirPart).exists();
+        }
     }
     if (!candidate.isNull() && candidate != ZLatin1String("."))
         Option::outputDir = candidate;
@@ -189,6 +192,22 @@ void settleOutputLocation(const ZString &startDir)
         Option::outputDir.prepend(startDir + ZChar('/'));
     }
     Option::outputDir = ZDir::cleanPath(Option::outputDir);
+    if (info.isDir())
+        Option::outputFile.setFileName(ZString());
+    else if (Option::outputFile.fileName() == ZLatin1String("-"))
+        Option::outputFile.setFileName(Option::outputDir + ZLatin1String("/-"));
+    return missing ? Option::outputDir : ZString();
+}
+
+// Makes the output directory that -o named and that did not exist, before the
+// first build file is set up: every path of the project is fixed against the
+// output directory, and only an existing one has the canonical form that the
+// paths are made relative to, so that the first run writes what a second run
+// writes. A failure is told when the build file cannot be opened there.
+void makeOutputDirectory(const ZString &directory)
+{
+    if (!directory.isEmpty() && !ZFileInfo::exists(directory))
+        ZDir().mkpath(directory);
 }
 
 // --- The walk over the project files ---
@@ -240,7 +259,7 @@ int readProjectFile(VornProject *project, const ZString &entry, const ZString &s
     return 0;
 }
 
-int walkProjectFiles(VornProject *project, const ZString &startDir)
+int walkProjectFiles(VornProject *project, const ZString &startDir, const ZString &outputDirToMake)
 {
     const bool readsFiles = Option::runMode != Option::GenerateProject;
     ZStringList files;
@@ -262,6 +281,7 @@ int walkProjectFiles(VornProject *project, const ZString &startDir)
                 continue;
             }
         }
+        makeOutputDirectory(outputDirToMake);
         const int generated = generateOutput(project, entry);
         if (generated != 0)
             exitCode = generated;
@@ -331,7 +351,7 @@ int runDriver(int argc, char **argv)
     } else {
         const ZString startDir = currentDirectory();
         Option::outputDir = startDir;
-        settleOutputLocation(startDir);
+        const ZString outputDirToMake = settleOutputLocation(startDir);
 
         const bool changesProperties
             = Option::runMode == Option::SetProperty || Option::runMode == Option::UnsetProperty;
@@ -352,7 +372,7 @@ int runDriver(int argc, char **argv)
             Option::parser = &parser;
             {
                 VornProject project;
-                exitCode = walkProjectFiles(&project, startDir);
+                exitCode = walkProjectFiles(&project, startDir, outputDirToMake);
                 clearCaches();
             }
             Option::parser = nullptr;

@@ -922,6 +922,56 @@ TEST(Driver, OutputLocation)
     EXPECT_FALSE(sandbox.exists("nosuch"));
 }
 
+// Where -o puts the build file: an existing folder gets the file the generator
+// names there (MAKEFILE, else Makefile), as the working directory would; only a
+// bare "-" is standard output; a folder -o names is made only once a project
+// file has been read.
+TEST(Driver, OutputNamedWithO)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> args; // after -nocache and the spec
+        int exitCode;
+        std::vector<std::string> written; // below the folder, with a build file's header
+        std::vector<std::string> absent;
+        bool toStandardOutput;
+    } const cases[] = {
+        { "an existing folder", { "-o", "out", "p.pro" }, 0, { "out/Makefile" }, { "out/out" },
+            false },
+        { "an existing folder, MAKEFILE set", { "-o", "out", "m.pro" }, 0, { "out/GNUmakefile" },
+            { "out/out", "out/Makefile" }, false },
+        { "an existing folder by its absolute name", { "-o", "@/out", "p.pro" }, 0,
+            { "out/Makefile" }, { "out/out" }, false },
+        { "a file in a new folder", { "-o", "new/Makefile", "p.pro" }, 0, { "new/Makefile" }, {},
+            false },
+        { "a new folder for a project that does not exist", { "-o", "new/Makefile", "missing.pro" },
+            2, {}, { "new" }, false },
+        { "a new folder for a project that cannot be read", { "-o", "new/Makefile", "bad.pro" }, 3,
+            {}, { "new" }, false },
+        { "a file named - in a folder", { "-o", "out7/-", "p.pro" }, 0, { "out7/-" }, {}, false },
+        { "standard output", { "-o", "-", "p.pro" }, 0, {}, { "-" }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", "");
+        sandbox.write("m.pro", "MAKEFILE = GNUmakefile\n");
+        sandbox.write("bad.pro", "B = $$first(\n");
+        sandbox.makeDirs("out");
+        std::vector<std::string> args = { "-nocache", "-spec", specOption };
+        for (const std::string &arg : c.args)
+            args.push_back(replaceAll(arg, "@", sandbox.dir));
+        const VornRun run = sandbox.run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        for (const std::string &file : c.written)
+            EXPECT_EQ(sandbox.read(file).rfind("#####", 0), 0u) << file;
+        for (const std::string &file : c.absent)
+            EXPECT_FALSE(sandbox.exists(file)) << file;
+        EXPECT_EQ(run.out.rfind("#####", 0) == 0, c.toStandardOutput) << run.out.substr(0, 100);
+    }
+}
+
 TEST(Driver, PreprocessDump)
 {
     VornSandbox sandbox;
