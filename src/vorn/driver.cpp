@@ -222,6 +222,7 @@ int readProjectFile(VornProject *project, const ZString &entry, const ZString &s
     debugMessage(1, "Resetting dir to: %s", startDir.toLatin1().constData());
     setCurrentDirectory(startDir);
 
+    const ZString namedFile = fileName;
     if (!ZFile::exists(fileName)) {
         if (IoUtils::isMissing(fileName)) {
             fprintf(stderr, "Cannot find file: %s.\n", fileName.toLatin1().constData());
@@ -250,6 +251,12 @@ int readProjectFile(VornProject *project, const ZString &entry, const ZString &s
             return 2;
         }
         fileName = fileName.mid(slash + 1);
+    }
+    // A directory named stands for its project file (the options looked for it):
+    // one that has none is not read as a file.
+    if (ZFileInfo(fileName).isDir()) {
+        fprintf(stderr, "%s\n", noProjectFileText(namedFile).toLatin1().constData());
+        return 2;
     }
     Option::prepareProjectDir(fileName);
     if (!project->read(fileName, VornEvaluator::LoadAll)) {

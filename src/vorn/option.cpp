@@ -301,6 +301,28 @@ void missingParameter(const ZString &option)
     fprintf(stderr, "***Option %s requires a parameter\n", option.toLatin1().constData());
 }
 
+// The words of -set (names and values in pairs) and of -unset (names) are all
+// there before anything is changed; says what is missing when they are not.
+bool propertyWordsComplete()
+{
+    const ZStringList &words = Option::propertyNames;
+    if (Option::runMode == Option::SetProperty) {
+        if (words.isEmpty()) {
+            fputs("***Option -set requires a property name and a value\n", stderr);
+            return false;
+        }
+        if (words.size() % 2) {
+            fprintf(stderr, "***Option -set requires a value for %s\n",
+                words.last().toLatin1().constData());
+            return false;
+        }
+    } else if (Option::runMode == Option::UnsetProperty && words.isEmpty()) {
+        fputs("***Option -unset requires a property name\n", stderr);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ZStringList splitVornFlags(const ZByteArray &bytes)
@@ -366,6 +388,16 @@ ZString findProjectFileInDir(const ZString &dir)
     return ZString();
 }
 
+ZString noProjectFileText(const ZString &dir)
+{
+    const ZStringList candidates = ZDir(dir).entryList(
+        ZStringList(ZString(ZLatin1String("*")) + Option::proExtension), ZDir::Files, ZDir::Name);
+    if (candidates.size() < 2)
+        return latin1("No project file in %1.").arg(dir);
+    return latin1("More than one project file in %1, and none named after it: %2.")
+        .arg(dir, candidates.join(ZLatin1String(", ")));
+}
+
 ZString builtinFilePatterns()
 {
     ZStringList extensions = Option::cExtensions;
@@ -427,7 +459,9 @@ int Option::init(int argc, char **argv)
                 args.removeFirst();
             }
         }
-        const int result = parseCommandLine(args, state);
+        int result = parseCommandLine(args, state);
+        if (result == CmdlineOk && !propertyWordsComplete())
+            result = CmdlineShowUsage | CmdlineError;
         if (result != CmdlineOk) {
             if (result & CmdlineShowUsage)
                 printUsage(argv[0]);
@@ -448,6 +482,7 @@ int Option::init(int argc, char **argv)
                 projectFiles.append(inDir);
         }
         if (projectFiles.isEmpty()) {
+            fprintf(stderr, "%s\n", noProjectFileText(currentDirectory()).toLatin1().constData());
             printUsage(haveArguments ? argv[0] : "vorn");
             return CmdlineError;
         }

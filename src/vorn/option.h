@@ -216,6 +216,10 @@ int defaultModeFromProgramName(ZString &name);
 // The project file of a directory: the one named after it, else the only one
 // there; null when neither exists.
 ZString findProjectFileInDir(const ZString &dir);
+// Why findProjectFileInDir finds none there: "No project file in DIR." or, with
+// several and none named after the directory, "More than one project file in
+// DIR, and none named after it: a.pro, b.pro." (sorted by name).
+ZString noProjectFileText(const ZString &dir);
 // The wildcard patterns of every file kind project mode knows, joined by "; ".
 ZString builtinFilePatterns();
 
@@ -223,6 +227,11 @@ ZString builtinFilePatterns();
 void debugMessage(int level, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
 // "WARNING: " and the text on standard error when the kind is in the warning mask.
 void warnMessage(int kind, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
+// "WARNING: PROJECT: " and the text, as warnMessage says it, once in the run for
+// each project file and text: the build passes and walks that set one project up
+// again say nothing new.
+void warnProjectOnce(int kind, const ZString &projectFile, const char *format, ...)
+    VORN_PRINTF_FORMAT(3, 4);
 
 // A file written through a ZSaveFile that failed, on standard error: "Failure to
 // open file: NAME: REASON" or "Failure to write file: NAME: REASON", NAME being

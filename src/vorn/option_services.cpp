@@ -9,6 +9,7 @@
 #include "zhash.h"
 #include "zlist.h"
 #include "zregexp.h"
+#include "zset.h"
 #include "ztextstream.h"
 
 #include "zsystemerror.h"
@@ -220,6 +221,31 @@ void warnMessage(int kind, const char *format, ...)
     vfprintf(stderr, format, args);
     va_end(args);
     fputc('\n', stderr);
+}
+
+void warnProjectOnce(int kind, const ZString &projectFile, const char *format, ...)
+{
+    if (!(kind & Option::warningMask))
+        return;
+    // The text as the message functions write it: Latin-1 bytes, not decoded.
+    va_list args;
+    va_start(args, format);
+    va_list measuring;
+    va_copy(measuring, args);
+    const int length = vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    ZByteArray text = projectFile.toLatin1() + ": ";
+    const int start = text.size();
+    text.resize(start + (length > 0 ? length : 0));
+    if (length > 0)
+        vsnprintf(text.data() + start, size_t(length) + 1, format, args);
+    va_end(args);
+    // What the run has said; it only grows, and a text is a few hundred bytes.
+    static ZSet<ZByteArray> said;
+    if (said.contains(text))
+        return;
+    said.insert(text);
+    fprintf(stderr, "WARNING: %s\n", text.constData());
 }
 
 namespace {

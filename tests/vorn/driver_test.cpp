@@ -178,13 +178,38 @@ TEST(Driver, OptionWordsOfEachMode)
     }
 }
 
+// Without a project file named, the folder's own is read: with none, or with
+// several and none named after the folder, the first line says so (and which),
+// then comes the usage text. A folder named that has none is said the same way,
+// and the walk goes on.
 TEST(Driver, NoProjectFileShowsUsage)
 {
     VornSandbox sandbox;
-    const VornRun run = sandbox.run({});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, usageText(VORN_PROGRAM, "", " (default)"));
+    sandbox.makeDirs("none");
+    sandbox.write("two/b.pro", "");
+    sandbox.write("two/a.pro", "");
+    sandbox.write("two/readme", "");
+    sandbox.write("p.pro", "");
+    struct Case
+    {
+        const char *folder;
+        std::string err; // @ for the sandbox
+    } const cases[] = {
+        { "none", "No project file in @/none.\n" },
+        { "two", "More than one project file in @/two, and none named after it: a.pro, b.pro.\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const VornRun run = sandbox.run({}, {}, c.folder);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
+        EXPECT_EQ(run.out, usageText(VORN_PROGRAM, "", " (default)"));
+
+        const VornRun named = sandbox.run({ "-E", "-spec", specOption, c.folder, "p.pro" });
+        EXPECT_EQ(named.exitCode, 2);
+        EXPECT_EQ(named.err, replaceAll(c.err, "@/", ""));
+        EXPECT_NE(named.out.find("_PRO_FILE_ = " + sandbox.dir + "/p.pro\n"), std::string::npos);
+    }
 }
 
 TEST(Driver, ModeFromProgramName)
@@ -257,14 +282,41 @@ TEST(Driver, SymbolicLinkToTheProgramFindsTheInstallation)
 TEST(Driver, PropertyCommands)
 {
     VornSandbox sandbox;
-    EXPECT_EQ(sandbox.run({ "-set", "A", "1", "B" }).exitCode, 101);
-    // The pair before the incomplete one was stored.
+    EXPECT_EQ(sandbox.run({ "-set", "A", "1" }).exitCode, 0);
     VornRun run = sandbox.run({ "-query", "A" });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "1\n");
     EXPECT_EQ(sandbox.run({ "-unset", "A" }).exitCode, 0);
     run = sandbox.run({ "-query", "A" });
     EXPECT_EQ(run.out, "**Unknown**\n");
+}
+
+// A property command without the words it needs is a wrong command line: said
+// with the usage text, exit code 1, and nothing is stored or removed, not even
+// the complete pairs before the missing value.
+TEST(Driver, PropertyCommandsWithoutTheirWords)
+{
+    VornSandbox sandbox;
+    ASSERT_EQ(sandbox.run({ "-set", "KEPT", "old" }).exitCode, 0);
+    const struct
+    {
+        std::vector<std::string> args;
+        const char *err;
+    } cases[] = {
+        { { "-set" }, "***Option -set requires a property name and a value\n" },
+        { { "-set", "NAME" }, "***Option -set requires a value for NAME\n" },
+        { { "-set", "KEPT", "new", "NAME" }, "***Option -set requires a value for NAME\n" },
+        { { "-unset" }, "***Option -unset requires a property name\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err);
+        const VornRun run = sandbox.run(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, usageText(VORN_PROGRAM, "", " (default)"));
+    }
+    const VornRun query = sandbox.run({ "-query", "KEPT" });
+    EXPECT_EQ(query.out, "old\n");
 }
 
 // The evaluator asks the run's real property store: stored properties answer
@@ -883,12 +935,13 @@ TEST(Driver, ProjectDirectlyInTheRootIsReadThere)
     VornSandbox sandbox;
     // "/proc" exists (as a directory) and sits directly in the root: its
     // directory part is empty, which means the root, not a failed change of
-    // directory and a read relative to the starting directory.
+    // directory and a read relative to the starting directory. A directory holds
+    // no project file of its name there, which is said.
     sandbox.write("proc", "WRONG = read relative to the start\n");
     const VornRun run = sandbox.run({ "-E", "-spec", specOption, "/proc" });
-    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.err.find("Cannot find directory"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Error processing project file: /proc\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No project file in /proc.\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("WRONG"), std::string::npos);
 }
 

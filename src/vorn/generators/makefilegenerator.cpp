@@ -2,6 +2,7 @@
 // operations that need nothing of the output side, and the small operations every
 // generator calls.
 #include "generators/makefilegenerator.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -34,6 +35,17 @@ void MakefileGenerator::bindProject(VornProject *newProject)
     else
         targetMode = TargetOther;
     pathFixer.bind(project, targetMode == TargetWindows);
+
+    // Blanks at the ends of the target's name are none of it (a quoted value or
+    // a join leaves them there): make cannot even hold a trailing one in a rule.
+    ProStringList &target = project->valuesRef(key(Var::TARGET));
+    for (int i = target.size() - 1; i >= 0; --i) {
+        const ProString trimmed = target.at(i).trimmed();
+        if (trimmed.isEmpty())
+            target.removeAt(i);
+        else if (trimmed.size() != target.at(i).size())
+            target[i] = trimmed;
+    }
 
     init();
 

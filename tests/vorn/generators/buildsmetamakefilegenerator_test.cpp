@@ -93,7 +93,9 @@ TEST(BuildsMetaMakefileGenerator, FallsBackToOneBuild)
         sandbox.write("p.pro", debugAndRelease);
         const childtest::Outcome run = runWithMarker(sandbox, { "-o", "-", "p.pro" });
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "WARNING: Cannot direct to stdout when using multiple BUILDS.\n");
+        EXPECT_EQ(run.err,
+            "WARNING: " + sandbox.dir
+                + "/p.pro: Cannot direct to stdout when using multiple BUILDS.\n");
         EXPECT_EQ(run.out, singleBuild);
         EXPECT_FALSE(sandbox.exists("Makefile"));
         EXPECT_FALSE(sandbox.exists("Makefile.Debug"));
@@ -103,7 +105,8 @@ TEST(BuildsMetaMakefileGenerator, FallsBackToOneBuild)
         sandbox.write("p.pro", debugAndRelease + "MARKER_MODE = nopasses\n");
         const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "WARNING: VORNSPEC does not support multiple BUILDS.\n");
+        EXPECT_EQ(run.err,
+            "WARNING: " + sandbox.dir + "/p.pro: VORNSPEC does not support multiple BUILDS.\n");
         EXPECT_EQ(sandbox.read("Makefile"), singleBuild);
         EXPECT_FALSE(sandbox.exists("Makefile.Debug"));
         EXPECT_FALSE(sandbox.exists("Makefile.Release"));
