@@ -294,6 +294,9 @@ public:
     // Drops the VORN_EXTRA_COMPILERS entries that cannot make rules and turns an
     // .output_function into an .output.
     void validateExtraCompilers();
+    // Warns, naming the variable and its files, about LEXSOURCES and YACCSOURCES
+    // when no extra compiler reads them: nothing else builds those files.
+    void warnSourcesNoCompilerReads();
     // Whether the extra compiler makes output for the input (empty for a combined
     // compiler); false for every input under noIo.
     bool extraCompilerAccepts(const ProString &compiler, const ZString &input);
