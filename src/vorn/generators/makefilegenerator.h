@@ -443,6 +443,9 @@ protected:
     // A meta file could not be written while the prl file was (the generator's
     // prl content may write the libtool and pkg-config files too).
     bool metaFileFailed = false;
+    // A substitute's output could not be written while the generator was set up;
+    // the generation then fails, as for a build file that cannot be written.
+    bool substituteFailed = false;
 
     // Remembers a name that the escape operations could not write into a
     // makefile; the first one fails the output (reportUnwritableName).

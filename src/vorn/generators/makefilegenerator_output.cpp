@@ -18,6 +18,10 @@ bool MakefileGenerator::writeOutput()
 {
     if (!project)
         return false;
+    // A file the build needs is missing (told when it failed): no build file
+    // that relies on it is put in place, and the run fails.
+    if (substituteFailed)
+        return false;
     // The library's meta files come first (and alone in meta-file mode), so the
     // body sees them among the files it depends on and cleans.
     if (!writePrlFileIfWanted())

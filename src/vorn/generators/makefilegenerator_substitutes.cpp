@@ -165,12 +165,14 @@ void MakefileGenerator::processSubstitutes()
         if (!openInDirectory(output, ZIODevice::WriteOnly, outputInfo.absolutePath())) {
             fprintf(stderr, "Error: Cannot open substitute for output '%s': %s\n",
                 outputFile.toLatin1().constData(), output.errorString().toLatin1().constData());
+            substituteFailed = true;
             continue;
         }
         output.write(content);
         if (!output.commit()) {
             fprintf(stderr, "Error: Cannot write substitute for output '%s': %s\n",
                 outputFile.toLatin1().constData(), output.errorString().toLatin1().constData());
+            substituteFailed = true;
             continue;
         }
         record();
