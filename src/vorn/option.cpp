@@ -15,7 +15,9 @@
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zlibraryinfo.h"
+#include "zsystemerror.h"
 
+#include <errno.h>
 #include <stdio.h>
 
 int Option::runMode = Option::ModeUnset;
@@ -390,6 +392,10 @@ ZString findProjectFileInDir(const ZString &dir)
 
 ZString noProjectFileText(const ZString &dir)
 {
+    // A folder that cannot be listed may well hold one.
+    const ZFileInfo info(dir);
+    if (!info.isReadable() || !info.isExecutable())
+        return latin1("Cannot read directory %1: %2").arg(dir, ZSystemError::stdString(EACCES));
     const ZStringList candidates = ZDir(dir).entryList(
         ZStringList(ZString(ZLatin1String("*")) + Option::proExtension), ZDir::Files, ZDir::Name);
     if (candidates.size() < 2)

@@ -218,7 +218,8 @@ int defaultModeFromProgramName(ZString &name);
 ZString findProjectFileInDir(const ZString &dir);
 // Why findProjectFileInDir finds none there: "No project file in DIR." or, with
 // several and none named after the directory, "More than one project file in
-// DIR, and none named after it: a.pro, b.pro." (sorted by name).
+// DIR, and none named after it: a.pro, b.pro." (sorted by name); "Cannot read
+// directory DIR: Permission denied" when it cannot be listed.
 ZString noProjectFileText(const ZString &dir);
 // The wildcard patterns of every file kind project mode knows, joined by "; ".
 ZString builtinFilePatterns();

@@ -636,9 +636,17 @@ TEST(Driver, ProjectBelowAFolderThatCannotBeSearched)
             "Error processing project file: closed/p.pro\n" },
         { { "-r", "tree.pro" }, 3, "Cannot enter directory: @/closed: Permission denied\n" },
         { { "nosuch/p.pro" }, 2, "Cannot find file: nosuch/p.pro.\n" },
+        // A folder named stands for its project file: found in one that can be
+        // listed, and not looked for in one that cannot.
+        { { "closed" }, 3,
+            "Cannot read closed/p.pro: Permission denied\n"
+            "Error processing project file: closed/p.pro\n" },
+        { { "sealed" }, 2, "Cannot read directory sealed: Permission denied\n" },
     };
+    sandbox.write("sealed/p.pro", "");
     asUnprivilegedUser(sandbox, [&](const std::string &program) {
         ASSERT_EQ(chmod((sandbox.dir + "/closed").c_str(), 0644), 0);
+        ASSERT_EQ(chmod((sandbox.dir + "/sealed").c_str(), 0), 0);
         for (const Case &c : cases) {
             SCOPED_TRACE(c.args.back());
             std::vector<std::string> args = { "-nocache", "-spec", sandbox.dir + "/spec" };
@@ -648,6 +656,7 @@ TEST(Driver, ProjectBelowAFolderThatCannotBeSearched)
             EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
         }
         chmod((sandbox.dir + "/closed").c_str(), 0755);
+        chmod((sandbox.dir + "/sealed").c_str(), 0755);
     });
 }
 
