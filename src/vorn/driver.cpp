@@ -6,9 +6,11 @@
 #include "canonicalpathcache.h"
 #include "generators/metamakefilegenerator.h"
 #include "generators/writtenfileregistry.h"
+#include "ioutils.h"
 #include "latin1text.h"
 #include "option.h"
 #include "profilecache.h"
+#include "standardoutput.h"
 #include "vornglobals.h"
 #include "vorninstall.h"
 #include "vornparser.h"
@@ -84,6 +86,21 @@ bool workingDirectoryKnown()
     return false;
 }
 
+// --- The install-path file ---
+
+// True unless the install-path file exists (or may, below a folder that cannot
+// be searched) and cannot be read, which is then reported: read as empty, it
+// would give every install path the build's default, and the projects another
+// spec.
+bool installPathFileReadable()
+{
+    const ZString location = configFileLocation();
+    if (location.isEmpty() || IoUtils::isMissing(location))
+        return true;
+    ZFile file(location);
+    return file.open(ZIODevice::ReadOnly) || reportReadFailure(file);
+}
+
 // --- Generation ---
 
 // Has the meta generator set up and write the output of one read project (or, in
@@ -145,25 +162,28 @@ bool writesOutputFiles()
 
 // With "-o" naming a directory, or a file in a directory, that directory becomes
 // the output directory; a relative one is taken below the starting directory and
-// leaves only the last segment as the output name. A directory that does not
-// exist yet is made now: every path of the project is fixed against the output
-// directory, and only an existing one has the canonical form that the paths are
-// made relative to, so that the first run writes what a second run writes.
-void settleOutputLocation(const ZString &startDir)
+// leaves only the last segment as the output name. A name that is an existing
+// directory leaves no name at all, so that the generator names the file there
+// as it names one in the working directory (MAKEFILE, else "Makefile"); a last
+// segment "-" is a file of that name, not standard output. The answer is the
+// output directory when it does not exist yet and the run writes files: it is
+// made once a project file has been read (see makeOutputDirectory).
+ZString settleOutputLocation(const ZString &startDir)
 {
     const ZString outputName = Option::outputFile.fileName();
     if (outputName == ZLatin1String("-"))
-        return;
+        return ZString();
     const ZFileInfo info(outputName);
     ZString candidate;
+    bool missing = false;
     if (info.isDir()) {
         candidate = outputName;
     } else {
         const ZString dirPart = info.path();
-        if (!dirPart.isEmpty() && !ZFileInfo(dirPart).exists() && writesOutputFiles())
-            ZDir(startDir).mkpath(dirPart);
-        if (!dirPart.isEmpty() && ZFileInfo(dirPart).exists())
+        if (!dirPart.isEmpty() && (ZFileInfo(dirPart).exists() || writesOutputFiles())) {
             candidate = dirPart;
+            missing = !ZFileInfo(dirPart).exists();
+        }
     }
     if (!candidate.isNull() && candidate != ZLatin1String("."))
         Option::outputDir = candidate;
@@ -172,6 +192,22 @@ void settleOutputLocation(const ZString &startDir)
         Option::outputDir.prepend(startDir + ZChar('/'));
     }
     Option::outputDir = ZDir::cleanPath(Option::outputDir);
+    if (info.isDir())
+        Option::outputFile.setFileName(ZString());
+    else if (Option::outputFile.fileName() == ZLatin1String("-"))
+        Option::outputFile.setFileName(Option::outputDir + ZLatin1String("/-"));
+    return missing ? Option::outputDir : ZString();
+}
+
+// Makes the output directory that -o named and that did not exist, before the
+// first build file is set up: every path of the project is fixed against the
+// output directory, and only an existing one has the canonical form that the
+// paths are made relative to, so that the first run writes what a second run
+// writes. A failure is told when the build file cannot be opened there.
+void makeOutputDirectory(const ZString &directory)
+{
+    if (!directory.isEmpty() && !ZFileInfo::exists(directory))
+        ZDir().mkpath(directory);
 }
 
 // --- The walk over the project files ---
@@ -193,9 +229,21 @@ int readProjectFile(VornProject *project, const ZString &entry, const ZString &s
                 | Option::FixPathToNormalSeparators);
     }
 
+    const ZString namedFile = fileName;
+
     if (!ZFile::exists(fileName)) {
-        fprintf(stderr, "Cannot find file: %s.\n", fileName.toLatin1().constData());
-        return 2;
+        if (IoUtils::isMissing(fileName)) {
+            fprintf(stderr, "Cannot find file: %s.\n", fileName.toLatin1().constData());
+            return 2;
+        }
+        // There may well be one, below a folder that cannot be searched: the
+        // system says why it cannot be read.
+        ZFile file(fileName);
+        file.open(ZIODevice::ReadOnly);
+        fprintf(stderr, "Cannot read %s: %s\n", fileName.toLatin1().constData(),
+            file.errorString().toLatin1().constData());
+        fprintf(stderr, "Error processing project file: %s\n", entry.toLatin1().constData());
+        return 3;
     }
     const int slash = fileName.lastIndexOf(ZChar('/'));
     if (slash >= 0) {
@@ -207,10 +255,16 @@ int readProjectFile(VornProject *project, const ZString &entry, const ZString &s
         if (!setCurrentDirectory(dir)) {
             // Reading the bare name here would read a file of the starting
             // directory instead: skip the entry.
-            fprintf(stderr, "Cannot find directory: %s\n", dir.toLatin1().constData());
+            reportDirectoryNotEntered(dir);
             return 2;
         }
         fileName = fileName.mid(slash + 1);
+    }
+    // A directory named stands for its project file (the options looked for it):
+    // one that has none is not read as a file.
+    if (ZFileInfo(fileName).isDir()) {
+        fprintf(stderr, "%s\n", noProjectFileText(namedFile).toLatin1().constData());
+        return 2;
     }
     Option::prepareProjectDir(fileName);
     if (!project->read(fileName, VornEvaluator::LoadAll)) {
@@ -220,7 +274,7 @@ int readProjectFile(VornProject *project, const ZString &entry, const ZString &s
     return 0;
 }
 
-int walkProjectFiles(VornProject *project, const ZString &startDir)
+int walkProjectFiles(VornProject *project, const ZString &startDir, const ZString &outputDirToMake)
 {
     const bool readsFiles = Option::runMode != Option::GenerateProject;
     ZStringList files;
@@ -242,6 +296,7 @@ int walkProjectFiles(VornProject *project, const ZString &startDir)
                 continue;
             }
         }
+        makeOutputDirectory(outputDirToMake);
         const int generated = generateOutput(project, entry);
         if (generated != 0)
             exitCode = generated;
@@ -277,6 +332,7 @@ bool setCurrentDirectory(const ZString &path)
             // the change fails and the run stays where it was.
             directory = previous;
             ZDir::setCurrent(previous);
+            errno = ENAMETOOLONG;
             return false;
         }
         CanonicalPathCache::noteCanonicalDirectory(directory);
@@ -310,13 +366,19 @@ int runDriver(int argc, char **argv)
     } else {
         const ZString startDir = currentDirectory();
         Option::outputDir = startDir;
-        settleOutputLocation(startDir);
+        const ZString outputDirToMake = settleOutputLocation(startDir);
 
+        const bool changesProperties
+            = Option::runMode == Option::SetProperty || Option::runMode == Option::UnsetProperty;
+        const bool queriesProperties = Option::runMode == Option::QueryProperty;
         // Destroyed before the globals, which only point at it; pending settings
         // reach the disk then.
         VornProperty properties;
-        if (Option::runMode == Option::SetProperty || Option::runMode == Option::UnsetProperty
-            || Option::runMode == Option::QueryProperty) {
+        if (changesProperties) {
+            exitCode = properties.exec() ? 0 : 101;
+        } else if (!installPathFileReadable()) {
+            exitCode = queriesProperties ? 101 : 3;
+        } else if (queriesProperties) {
             exitCode = properties.exec() ? 0 : 101;
         } else {
             globals.property = &properties;
@@ -325,7 +387,7 @@ int runDriver(int argc, char **argv)
             Option::parser = &parser;
             {
                 VornProject project;
-                exitCode = walkProjectFiles(&project, startDir);
+                exitCode = walkProjectFiles(&project, startDir, outputDirToMake);
                 clearCaches();
             }
             Option::parser = nullptr;
@@ -336,5 +398,13 @@ int runDriver(int argc, char **argv)
     ZLibraryInfo::setConfigFileLocator(nullptr);
     Option::globals = nullptr;
     Option::vfs = nullptr;
+
+    // What the run printed (a dump, a property, the version) is its result: when
+    // it did not all reach standard output, the run failed, in every mode.
+    ZString reason;
+    if (!StandardOutput::finish(&reason)) {
+        reportStandardOutputFailure(reason);
+        exitCode = 5;
+    }
     return exitCode;
 }

@@ -8,13 +8,16 @@
 #include "generators/projectvariables.h"
 #include "latin1text.h"
 
+#include "standardoutput.h"
 #include "vornevaluator.h"
 #include "vornglobals.h"
 #include "vornproject.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zlibraryinfo.h"
+#include "zsystemerror.h"
 
+#include <errno.h>
 #include <stdio.h>
 
 int Option::runMode = Option::ModeUnset;
@@ -99,8 +102,8 @@ ZString findOwnPath(const ZString &name)
 
 void printVersion()
 {
-    printf("Vorn version %s\nUsing Zu version %s in %s\n", versionText, coreVersionText,
-        ZLibraryInfo::path(ZLibraryInfo::Libraries).toLatin1().constData());
+    StandardOutput::print("Vorn version %s\nUsing Zu version %s in %s\n", versionText,
+        coreVersionText, ZLibraryInfo::path(ZLibraryInfo::Libraries).toLatin1().constData());
 }
 
 // The mode switches: words that select a mode when they come first.
@@ -300,6 +303,28 @@ void missingParameter(const ZString &option)
     fprintf(stderr, "***Option %s requires a parameter\n", option.toLatin1().constData());
 }
 
+// The words of -set (names and values in pairs) and of -unset (names) are all
+// there before anything is changed; says what is missing when they are not.
+bool propertyWordsComplete()
+{
+    const ZStringList &words = Option::propertyNames;
+    if (Option::runMode == Option::SetProperty) {
+        if (words.isEmpty()) {
+            fputs("***Option -set requires a property name and a value\n", stderr);
+            return false;
+        }
+        if (words.size() % 2) {
+            fprintf(stderr, "***Option -set requires a value for %s\n",
+                words.last().toLatin1().constData());
+            return false;
+        }
+    } else if (Option::runMode == Option::UnsetProperty && words.isEmpty()) {
+        fputs("***Option -unset requires a property name\n", stderr);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ZStringList splitVornFlags(const ZByteArray &bytes)
@@ -365,6 +390,20 @@ ZString findProjectFileInDir(const ZString &dir)
     return ZString();
 }
 
+ZString noProjectFileText(const ZString &dir)
+{
+    // A folder that cannot be listed may well hold one.
+    const ZFileInfo info(dir);
+    if (!info.isReadable() || !info.isExecutable())
+        return latin1("Cannot read directory %1: %2").arg(dir, ZSystemError::stdString(EACCES));
+    const ZStringList candidates = ZDir(dir).entryList(
+        ZStringList(ZString(ZLatin1String("*")) + Option::proExtension), ZDir::Files, ZDir::Name);
+    if (candidates.size() < 2)
+        return latin1("No project file in %1.").arg(dir);
+    return latin1("More than one project file in %1, and none named after it: %2.")
+        .arg(dir, candidates.join(ZLatin1String(", ")));
+}
+
 ZString builtinFilePatterns()
 {
     ZStringList extensions = Option::cExtensions;
@@ -426,7 +465,9 @@ int Option::init(int argc, char **argv)
                 args.removeFirst();
             }
         }
-        const int result = parseCommandLine(args, state);
+        int result = parseCommandLine(args, state);
+        if (result == CmdlineOk && !propertyWordsComplete())
+            result = CmdlineShowUsage | CmdlineError;
         if (result != CmdlineOk) {
             if (result & CmdlineShowUsage)
                 printUsage(argv[0]);
@@ -447,6 +488,7 @@ int Option::init(int argc, char **argv)
                 projectFiles.append(inDir);
         }
         if (projectFiles.isEmpty()) {
+            fprintf(stderr, "%s\n", noProjectFileText(currentDirectory()).toLatin1().constData());
             printUsage(haveArguments ? argv[0] : "vorn");
             return CmdlineError;
         }
@@ -506,64 +548,65 @@ void Option::printUsage(const char *programName)
     const int mode = defaultModeFromProgramName(name);
     const char *projectDefault = mode == GenerateProject ? " (default)" : "";
     const char *makefileDefault = mode == GenerateMakefile ? " (default)" : "";
-    printf("Usage: %s [mode] [options] [files]\n"
-           "\n"
-           "Vorn has two modes, one mode for generating project files based on\n"
-           "some heuristics, and the other for generating makefiles. Normally you\n"
-           "shouldn't need to specify a mode, as makefile generation is the default\n"
-           "mode for vorn, but you may use this to test vorn on an existing project\n"
-           "\n"
-           "Mode:\n"
-           "  -project       Put vorn into project file generation mode%s\n"
-           "                 In this mode vorn interprets files as files to\n"
-           "                 be built,\n"
-           "                 defaults to %s\n"
-           "                 Note: The created .pro file probably will \n"
-           "                 need to be edited. For example add the ZU variable to \n"
-           "                 specify what modules are required.\n"
-           "  -makefile      Put vorn into makefile generation mode%s\n"
-           "                 In this mode vorn interprets files as project files to\n"
-           "                 be processed, if skipped vorn will try to find a project\n"
-           "                 file in your current working directory\n"
-           "\n"
-           "Warnings Options:\n"
-           "  -Wnone         Turn off all warnings; specific ones may be re-enabled by\n"
-           "                 later -W options\n"
-           "  -Wall          Turn on all warnings\n"
-           "  -Wparser       Turn on parser warnings\n"
-           "  -Wlogic        Turn on logic warnings (on by default)\n"
-           "  -Wdeprecated   Turn on deprecation warnings (on by default)\n"
-           "\n"
-           "Options:\n"
-           "   * You can place any variable assignment in options and it will be *\n"
-           "   * processed as if it was in [files]. These assignments will be    *\n"
-           "   * processed before [files] by default.                            *\n"
-           "  -o file        Write output to file\n"
-           "  -d             Increase debug level\n"
-           "  -t templ       Overrides TEMPLATE as templ\n"
-           "  -tp prefix     Overrides TEMPLATE so that prefix is prefixed into the value\n"
-           "  -help          This help\n"
-           "  -v             Version information\n"
-           "  -early         All subsequent variable assignments will be\n"
-           "                 parsed right before default_pre.prf\n"
-           "  -before        All subsequent variable assignments will be\n"
-           "                 parsed right before [files] (the default)\n"
-           "  -after         All subsequent variable assignments will be\n"
-           "                 parsed after [files]\n"
-           "  -late          All subsequent variable assignments will be\n"
-           "                 parsed right after default_post.prf\n"
-           "  -norecursive   Don't do a recursive search\n"
-           "  -recursive     Do a recursive search\n"
-           "  -set <prop> <value> Set persistent property\n"
-           "  -unset <prop>  Unset persistent property\n"
-           "  -query <prop>  Query persistent property. Show all if <prop> is empty.\n"
-           "  -zuconf file   Use file instead of looking for zu.conf\n"
-           "  -cache file    Use file as cache           [makefile mode only]\n"
-           "  -spec spec     Use spec as VORNSPEC       [makefile mode only]\n"
-           "  -nocache       Don't use a cache file      [makefile mode only]\n"
-           "  -nodepend      Don't generate dependencies [makefile mode only]\n"
-           "  -noreflc         Don't generate reflc targets  [makefile mode only]\n"
-           "  -nopwd         Don't look for files in pwd [project mode only]\n",
+    StandardOutput::print(
+        "Usage: %s [mode] [options] [files]\n"
+        "\n"
+        "Vorn has two modes, one mode for generating project files based on\n"
+        "some heuristics, and the other for generating makefiles. Normally you\n"
+        "shouldn't need to specify a mode, as makefile generation is the default\n"
+        "mode for vorn, but you may use this to test vorn on an existing project\n"
+        "\n"
+        "Mode:\n"
+        "  -project       Put vorn into project file generation mode%s\n"
+        "                 In this mode vorn interprets files as files to\n"
+        "                 be built,\n"
+        "                 defaults to %s\n"
+        "                 Note: The created .pro file probably will \n"
+        "                 need to be edited. For example add the ZU variable to \n"
+        "                 specify what modules are required.\n"
+        "  -makefile      Put vorn into makefile generation mode%s\n"
+        "                 In this mode vorn interprets files as project files to\n"
+        "                 be processed, if skipped vorn will try to find a project\n"
+        "                 file in your current working directory\n"
+        "\n"
+        "Warnings Options:\n"
+        "  -Wnone         Turn off all warnings; specific ones may be re-enabled by\n"
+        "                 later -W options\n"
+        "  -Wall          Turn on all warnings\n"
+        "  -Wparser       Turn on parser warnings\n"
+        "  -Wlogic        Turn on logic warnings (on by default)\n"
+        "  -Wdeprecated   Turn on deprecation warnings (on by default)\n"
+        "\n"
+        "Options:\n"
+        "   * You can place any variable assignment in options and it will be *\n"
+        "   * processed as if it was in [files]. These assignments will be    *\n"
+        "   * processed before [files] by default.                            *\n"
+        "  -o file        Write output to file\n"
+        "  -d             Increase debug level\n"
+        "  -t templ       Overrides TEMPLATE as templ\n"
+        "  -tp prefix     Overrides TEMPLATE so that prefix is prefixed into the value\n"
+        "  -help          This help\n"
+        "  -v             Version information\n"
+        "  -early         All subsequent variable assignments will be\n"
+        "                 parsed right before default_pre.prf\n"
+        "  -before        All subsequent variable assignments will be\n"
+        "                 parsed right before [files] (the default)\n"
+        "  -after         All subsequent variable assignments will be\n"
+        "                 parsed after [files]\n"
+        "  -late          All subsequent variable assignments will be\n"
+        "                 parsed right after default_post.prf\n"
+        "  -norecursive   Don't do a recursive search\n"
+        "  -recursive     Do a recursive search\n"
+        "  -set <prop> <value> Set persistent property\n"
+        "  -unset <prop>  Unset persistent property\n"
+        "  -query <prop>  Query persistent property. Show all if <prop> is empty.\n"
+        "  -zuconf file   Use file instead of looking for zu.conf\n"
+        "  -cache file    Use file as cache           [makefile mode only]\n"
+        "  -spec spec     Use spec as VORNSPEC       [makefile mode only]\n"
+        "  -nocache       Don't use a cache file      [makefile mode only]\n"
+        "  -nodepend      Don't generate dependencies [makefile mode only]\n"
+        "  -noreflc         Don't generate reflc targets  [makefile mode only]\n"
+        "  -nopwd         Don't look for files in pwd [project mode only]\n",
         programName, projectDefault, builtinFilePatterns().toLatin1().constData(), makefileDefault);
 }
 

@@ -216,6 +216,11 @@ int defaultModeFromProgramName(ZString &name);
 // The project file of a directory: the one named after it, else the only one
 // there; null when neither exists.
 ZString findProjectFileInDir(const ZString &dir);
+// Why findProjectFileInDir finds none there: "No project file in DIR." or, with
+// several and none named after the directory, "More than one project file in
+// DIR, and none named after it: a.pro, b.pro." (sorted by name); "Cannot read
+// directory DIR: Permission denied" when it cannot be listed.
+ZString noProjectFileText(const ZString &dir);
 // The wildcard patterns of every file kind project mode knows, joined by "; ".
 ZString builtinFilePatterns();
 
@@ -223,6 +228,11 @@ ZString builtinFilePatterns();
 void debugMessage(int level, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
 // "WARNING: " and the text on standard error when the kind is in the warning mask.
 void warnMessage(int kind, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
+// "WARNING: PROJECT: " and the text, as warnMessage says it, once in the run for
+// each project file and text: the build passes and walks that set one project up
+// again say nothing new.
+void warnProjectOnce(int kind, const ZString &projectFile, const char *format, ...)
+    VORN_PRINTF_FORMAT(3, 4);
 
 // A file written through a ZSaveFile that failed, on standard error: "Failure to
 // open file: NAME: REASON" or "Failure to write file: NAME: REASON", NAME being
@@ -231,6 +241,15 @@ void warnMessage(int kind, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
 bool reportOpenFailure(const ZSaveFile &file);
 bool reportWriteFailure(const ZSaveFile &file);
 bool reportReadFailure(const ZFile &file);
+bool reportReadFailure(const ZString &fileName, const ZString &reason);
+// A write to standard output that failed, with the system's reason: "Failure to
+// write file: (stdout): REASON". Always false.
+bool reportStandardOutputFailure(const ZString &reason);
+// A directory that the working directory could not be changed to, told right
+// after the failed change, whose error number it reads: "Cannot find directory:
+// NAME" when there is none of that name, else "Cannot enter directory: NAME:
+// REASON" (one that may not be searched, say).
+void reportDirectoryNotEntered(const ZString &directory);
 // Puts a written file in place (ZSaveFile::commit); when that failed, the old file
 // stays, reportWriteFailure tells why and the answer is false.
 bool commitWrittenFile(ZSaveFile &file);
@@ -255,7 +274,9 @@ ZString configFileLocation();
 
 // The process's working directory as last set through setCurrentDirectory (or
 // asked once from the system). Every change of directory goes through
-// setCurrentDirectory, which refreshes the cache with the system's canonical form.
+// setCurrentDirectory, which refreshes the cache with the system's canonical form;
+// a change that fails leaves errno telling why (ENAMETOOLONG for a directory
+// too deep for the system to name).
 ZString currentDirectory();
 bool setCurrentDirectory(const ZString &path);
 

@@ -9,8 +9,12 @@
 #include "zhash.h"
 #include "zlist.h"
 #include "zregexp.h"
+#include "zset.h"
 #include "ztextstream.h"
 
+#include "zsystemerror.h"
+
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -219,6 +223,31 @@ void warnMessage(int kind, const char *format, ...)
     fputc('\n', stderr);
 }
 
+void warnProjectOnce(int kind, const ZString &projectFile, const char *format, ...)
+{
+    if (!(kind & Option::warningMask))
+        return;
+    // The text as the message functions write it: Latin-1 bytes, not decoded.
+    va_list args;
+    va_start(args, format);
+    va_list measuring;
+    va_copy(measuring, args);
+    const int length = vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    ZByteArray text = projectFile.toLatin1() + ": ";
+    const int start = text.size();
+    text.resize(start + (length > 0 ? length : 0));
+    if (length > 0)
+        vsnprintf(text.data() + start, size_t(length) + 1, format, args);
+    va_end(args);
+    // What the run has said; it only grows, and a text is a few hundred bytes.
+    static ZSet<ZByteArray> said;
+    if (said.contains(text))
+        return;
+    said.insert(text);
+    fprintf(stderr, "WARNING: %s\n", text.constData());
+}
+
 namespace {
 
 bool reportFileFailure(const char *what, const ZString &name, const ZString &reason)
@@ -242,7 +271,28 @@ bool reportWriteFailure(const ZSaveFile &file)
 
 bool reportReadFailure(const ZFile &file)
 {
-    return reportFileFailure("read", file.fileName(), file.errorString());
+    return reportReadFailure(file.fileName(), file.errorString());
+}
+
+bool reportReadFailure(const ZString &fileName, const ZString &reason)
+{
+    return reportFileFailure("read", fileName, reason);
+}
+
+bool reportStandardOutputFailure(const ZString &reason)
+{
+    return reportFileFailure("write", ZString(), reason);
+}
+
+void reportDirectoryNotEntered(const ZString &directory)
+{
+    const int error = errno;
+    const ZByteArray name = directory.toLatin1();
+    if (error == ENOENT || error == ENOTDIR)
+        fprintf(stderr, "Cannot find directory: %s\n", name.constData());
+    else
+        fprintf(stderr, "Cannot enter directory: %s: %s\n", name.constData(),
+            ZSystemError::stdString(error).toLatin1().constData());
 }
 
 bool commitWrittenFile(ZSaveFile &file)

@@ -4,6 +4,7 @@
 #include "latin1text.h"
 #include "option.h"
 #include "profile.h"
+#include "standardoutput.h"
 #include "vornbuiltins.h"
 #include "vornparser.h"
 #include "zfileinfo.h"
@@ -147,9 +148,6 @@ void VornProject::dump() const
         lines.append(line);
     }
     lines.sort();
-    for (const ZString &line : lines) {
-        const ZByteArray text = line.toLatin1();
-        fwrite(text.constData(), 1, size_t(text.size()), stdout);
-        fputc('\n', stdout);
-    }
+    for (const ZString &line : lines)
+        StandardOutput::write(line + ZChar('\n'));
 }

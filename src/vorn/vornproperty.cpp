@@ -2,6 +2,7 @@
 #include "vornproperty.h"
 
 #include "option.h"
+#include "standardoutput.h"
 #include "zglobal.h"
 #include "zlibraryinfo.h"
 #include "zsettings.h"
@@ -62,7 +63,7 @@ bool isNull(const ProString &value)
 
 void printText(const ZString &text)
 {
-    fputs(text.toLatin1().constData(), stdout);
+    StandardOutput::write(text);
 }
 
 // The user's settings live below XDG_CONFIG_HOME when that names an absolute
@@ -148,6 +149,8 @@ bool VornProperty::exec(int runMode, const ZStringList &names)
     case Option::UnsetProperty:
         return unsetProperties(names);
     case Option::QueryProperty:
+        if (!storedPropertiesReadable())
+            return false;
         if (names.isEmpty()) {
             listProperties();
             return true;
@@ -156,6 +159,18 @@ bool VornProperty::exec(int runMode, const ZStringList &names)
     default:
         return true;
     }
+}
+
+// Whether the stored properties could be read; says why not when they could not
+// (a settings file that is there but unreadable), rather than answering as if
+// none were stored.
+bool VornProperty::storedPropertiesReadable()
+{
+    initSettings();
+    settings->childKeys();
+    if (settings->status() == ZSettings::NoError)
+        return true;
+    return reportReadFailure(settings->fileName(), settings->errorString());
 }
 
 // Whether the settings can be changed at all; says why not when they cannot.
@@ -242,7 +257,7 @@ bool VornProperty::queryProperties(const ZStringList &names)
             printText(name + ZChar(u':'));
         const ProString found = value(ProKey(name));
         if (isNull(found)) {
-            fputs("**Unknown**\n", stdout);
+            printText(ZString::fromLatin1("**Unknown**\n"));
             ok = false;
         } else {
             printText(found.toZString() + ZChar(u'\n'));

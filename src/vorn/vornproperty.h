@@ -44,6 +44,7 @@ public:
 private:
     Z_DISABLE_COPY(VornProperty)
 
+    bool storedPropertiesReadable();
     bool settingsStorable();
     bool changeStored(const char *message, const ZString &name);
     bool setProperties(const ZStringList &names);

@@ -287,6 +287,10 @@ TEST(Mkspecs, SpecFailures)
     // spec that names no generator.
     sandbox.write("mkspecs/nogen/vorn.conf", "VORN_PLATFORM = unix\n");
 
+    // A spec not found is told with the folders searched, in their order: those
+    // of VORNPATH first, then the installation's.
+    const std::string built = VORN_PROGRAM;
+    const std::string installed = built.substr(0, built.rfind("/bin/")) + "/share/vorn/mkspecs";
     const struct
     {
         const char *name;
@@ -295,11 +299,15 @@ TEST(Mkspecs, SpecFailures)
         std::string err;
     } cases[] = {
         { "missing spec", VORN_PROGRAM, { "-spec", "nospec" },
-            "Could not find vorn spec 'nospec'.\nError processing project file: p.pro\n" },
+            "Could not find vorn spec 'nospec' (looked in " + sandbox.dir + "/first/mkspecs, "
+                + sandbox.dir + "/second/mkspecs, " + installed
+                + ").\nError processing project file: p.pro\n" },
         { "no spec_pre.prf", lonely, { "-spec", sandbox.dir + "/bare" },
             "Cannot find feature spec_pre.prf\nError processing project file: p.pro\n" },
         { "no default spec", lonely, {},
-            "Could not find vorn spec 'linux-g++'.\nError processing project file: p.pro\n" },
+            "Could not find vorn spec 'linux-g++' (looked in " + sandbox.dir + "/first/mkspecs, "
+                + sandbox.dir + "/second/mkspecs, " + sandbox.root
+                + "/share/vorn/mkspecs).\nError processing project file: p.pro\n" },
         { "no MAKEFILE_GENERATOR", VORN_PROGRAM, { "-spec", sandbox.dir + "/mkspecs/nogen" },
             "Project ERROR: The spec " + sandbox.dir
                 + "/mkspecs/nogen does not set MAKEFILE_GENERATOR.\n"
@@ -309,7 +317,8 @@ TEST(Mkspecs, SpecFailures)
         std::vector<std::string> args = { "-E" };
         args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back("p.pro");
-        const VornRun run = sandbox.run(args, {}, "", c.program);
+        const VornRun run = sandbox.run(args,
+            { { "VORNPATH", sandbox.dir + "/first:" + sandbox.dir + "/second" } }, "", c.program);
         EXPECT_EQ(run.exitCode, 3) << c.name;
         EXPECT_EQ(run.err, c.err) << c.name;
         EXPECT_EQ(run.out, "") << c.name;

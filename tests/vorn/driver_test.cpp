@@ -3,6 +3,7 @@
 // the walk over project files with its exit codes, the output location and the
 // "-E" dump, and what a run stopped by a signal leaves. Every case runs the real
 // program in a fresh sandbox.
+#include "unprivilegedprogram.h"
 #include "vornprogram.h"
 
 #include <dirent.h>
@@ -177,13 +178,38 @@ TEST(Driver, OptionWordsOfEachMode)
     }
 }
 
+// Without a project file named, the folder's own is read: with none, or with
+// several and none named after the folder, the first line says so (and which),
+// then comes the usage text. A folder named that has none is said the same way,
+// and the walk goes on.
 TEST(Driver, NoProjectFileShowsUsage)
 {
     VornSandbox sandbox;
-    const VornRun run = sandbox.run({});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, usageText(VORN_PROGRAM, "", " (default)"));
+    sandbox.makeDirs("none");
+    sandbox.write("two/b.pro", "");
+    sandbox.write("two/a.pro", "");
+    sandbox.write("two/readme", "");
+    sandbox.write("p.pro", "");
+    struct Case
+    {
+        const char *folder;
+        std::string err; // @ for the sandbox
+    } const cases[] = {
+        { "none", "No project file in @/none.\n" },
+        { "two", "More than one project file in @/two, and none named after it: a.pro, b.pro.\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const VornRun run = sandbox.run({}, {}, c.folder);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
+        EXPECT_EQ(run.out, usageText(VORN_PROGRAM, "", " (default)"));
+
+        const VornRun named = sandbox.run({ "-E", "-spec", specOption, c.folder, "p.pro" });
+        EXPECT_EQ(named.exitCode, 2);
+        EXPECT_EQ(named.err, replaceAll(c.err, "@/", ""));
+        EXPECT_NE(named.out.find("_PRO_FILE_ = " + sandbox.dir + "/p.pro\n"), std::string::npos);
+    }
 }
 
 TEST(Driver, ModeFromProgramName)
@@ -256,14 +282,41 @@ TEST(Driver, SymbolicLinkToTheProgramFindsTheInstallation)
 TEST(Driver, PropertyCommands)
 {
     VornSandbox sandbox;
-    EXPECT_EQ(sandbox.run({ "-set", "A", "1", "B" }).exitCode, 101);
-    // The pair before the incomplete one was stored.
+    EXPECT_EQ(sandbox.run({ "-set", "A", "1" }).exitCode, 0);
     VornRun run = sandbox.run({ "-query", "A" });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "1\n");
     EXPECT_EQ(sandbox.run({ "-unset", "A" }).exitCode, 0);
     run = sandbox.run({ "-query", "A" });
     EXPECT_EQ(run.out, "**Unknown**\n");
+}
+
+// A property command without the words it needs is a wrong command line: said
+// with the usage text, exit code 1, and nothing is stored or removed, not even
+// the complete pairs before the missing value.
+TEST(Driver, PropertyCommandsWithoutTheirWords)
+{
+    VornSandbox sandbox;
+    ASSERT_EQ(sandbox.run({ "-set", "KEPT", "old" }).exitCode, 0);
+    const struct
+    {
+        std::vector<std::string> args;
+        const char *err;
+    } cases[] = {
+        { { "-set" }, "***Option -set requires a property name and a value\n" },
+        { { "-set", "NAME" }, "***Option -set requires a value for NAME\n" },
+        { { "-set", "KEPT", "new", "NAME" }, "***Option -set requires a value for NAME\n" },
+        { { "-unset" }, "***Option -unset requires a property name\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.err);
+        const VornRun run = sandbox.run(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, usageText(VORN_PROGRAM, "", " (default)"));
+    }
+    const VornRun query = sandbox.run({ "-query", "KEPT" });
+    EXPECT_EQ(query.out, "old\n");
 }
 
 // The evaluator asks the run's real property store: stored properties answer
@@ -454,6 +507,222 @@ TEST(Driver, SyntaxErrorInAnyFileReadFailsTheRun)
     EXPECT_NE(sandbox.read("Makefile").find("\t\tmended.pri \\\n"), std::string::npos);
 }
 
+// A file the run needs that is there but cannot be read (mode 0, or below a
+// folder that cannot be searched) fails the run as a syntax error in it does:
+// the file named with the system's reason, exit code 3 (101 for a property
+// query), and the makefile there untouched. An include() of a file that does not
+// exist is still only false.
+TEST(Driver, UnreadableFileFailsTheRun)
+{
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, std::string> files; // p.pro among them
+        std::vector<std::string> options; // before p.pro, with @ for the folder
+        std::string locked; // the file made unreadable
+        int exitCode;
+        std::string message; // the first on standard error, with @ for the folder
+    };
+    const std::string failedRead = "Error processing project file: p.pro\n";
+    const std::string pri = "Cannot read @/locked.pri: Permission denied\n";
+    const std::string prf = "Cannot read @/features/locked.prf: Permission denied\n";
+    const std::string plain = "MAKEFILE_GENERATOR = UNIX\nVORN_PLATFORM = unix\n";
+    const Case cases[] = {
+        { "the project file", { { "p.pro", "" } }, {}, "p.pro", 3,
+            "Cannot read @/p.pro: Permission denied\n" },
+        { "include", { { "p.pro", "include(locked.pri)\n" }, { "locked.pri", "" } }, {},
+            "locked.pri", 3, pri },
+        { "silent include", { { "p.pro", "include(locked.pri, , true)\n" }, { "locked.pri", "" } },
+            {}, "locked.pri", 3, pri },
+        { "include below a folder that cannot be searched",
+            { { "p.pro", "include(closed/in.pri)\n" }, { "closed/in.pri", "" } }, {}, "closed", 3,
+            "Cannot read @/closed/in.pri: Permission denied\n" },
+        { "$$fromfile()",
+            { { "p.pro", "V = $$fromfile(locked.pri, B)\n" }, { "locked.pri", "B = 1\n" } }, {},
+            "locked.pri", 3, pri },
+        { "$$cat()", { { "p.pro", "V = $$cat(locked.pri)\n" }, { "locked.pri", "B\n" } }, {},
+            "locked.pri", 3, "@/p.pro:1: Cannot read @/locked.pri: Permission denied\n" },
+        { "load()", { { "p.pro", "load(locked)\n" }, { "features/locked.prf", "" } }, {},
+            "features/locked.prf", 3, prf },
+        { "CONFIG feature", { { "p.pro", "CONFIG += locked\n" }, { "features/locked.prf", "" } },
+            {}, "features/locked.prf", 3, prf },
+        { "default_pre.prf", { { "p.pro", "" }, { "features/default_pre.prf", "" } }, {},
+            "features/default_pre.prf", 3,
+            "Cannot read @/features/default_pre.prf: Permission denied\n" },
+        { "the spec's vorn.conf", { { "p.pro", "" }, { "spec/vorn.conf", plain } },
+            { "-spec", "@/spec" }, "spec/vorn.conf", 3,
+            "Cannot read @/spec/vorn.conf: Permission denied\n" },
+        { "-cache", { { "p.pro", "" }, { "my.cache", "" } }, { "-cache", "my.cache" }, "my.cache",
+            3, "Cannot read @/my.cache: Permission denied\n" },
+        { "-zuconf", { { "p.pro", "" }, { "zu.conf", "[Paths]\n" } }, { "-zuconf", "zu.conf" },
+            "zu.conf", 3, "Failure to read file: @/zu.conf: Permission denied\n" },
+        { "-zuconf of -query", { { "zu.conf", "[Paths]\n" } },
+            { "-query", "-zuconf", "zu.conf", "ZU_INSTALL_PREFIX" }, "zu.conf", 101,
+            "Failure to read file: @/zu.conf: Permission denied\n" },
+        { "the stored properties of -query",
+            { { "config/RaDovered/Vorn.conf", "[General]\nA=1\n" } }, { "-query", "A" },
+            "config/RaDovered/Vorn.conf", 101,
+            "Failure to read file: @/config/RaDovered/Vorn.conf: Permission denied\n" },
+        { "a missing $$cat() is empty",
+            { { "p.pro", "isEmpty($$cat(missing)): message(empty)\n" } }, {}, "", 0,
+            "Project MESSAGE: empty\n" },
+        { "a missing include stays false",
+            { { "p.pro", "!include(missing.pri): message(no missing.pri)\n" } }, {}, "", 0,
+            "Cannot read @/missing.pri: No such file or directory\n"
+            "Project MESSAGE: no missing.pri\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        for (const auto &file : c.files) {
+            // The stored properties live beside the folder the run starts in.
+            if (file.first.rfind("config/", 0) == 0)
+                sandbox.write("../" + file.first, file.second);
+            else
+                sandbox.write(file.first, file.second);
+        }
+        sandbox.write("Makefile", "previous\n");
+        const bool readsProject = c.files.count("p.pro") != 0;
+        std::vector<std::string> args;
+        for (const std::string &option : c.options)
+            args.push_back(replaceAll(option, "@", sandbox.dir));
+        if (readsProject) {
+            if (c.options.empty() || c.options.front() != "-cache")
+                args.insert(args.begin(), "-nocache");
+            args.push_back("p.pro");
+        }
+        asUnprivilegedUser(sandbox, [&](const std::string &program) {
+            const std::string folder
+                = c.locked.rfind("config/", 0) == 0 ? sandbox.root : sandbox.dir;
+            if (!c.locked.empty()) {
+                const std::string path = folder + "/" + c.locked;
+                ASSERT_EQ(chmod(path.c_str(), c.locked == "closed" ? 0644 : 0), 0) << path;
+            }
+            const VornRun run
+                = sandbox.run(args, { { "VORNFEATURES", sandbox.dir + "/features" } }, "", program);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+            const std::string message = replaceAll(c.message, "@", folder);
+            EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+            // The project is not read at all when the install paths are not.
+            const bool projectRead = readsProject && run.err.find("zu.conf") == std::string::npos;
+            EXPECT_EQ(run.err.find(failedRead) != std::string::npos, projectRead && c.exitCode != 0)
+                << run.err;
+            if (c.exitCode != 0) {
+                EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+            }
+            if (!c.locked.empty())
+                chmod((folder + "/" + c.locked).c_str(), 0755);
+        });
+    }
+}
+
+// A project file below a folder that cannot be searched may well be there: it is
+// not "missing" but cannot be read, and the system says why; a folder that
+// cannot be entered is told with the system's reason too.
+TEST(Driver, ProjectBelowAFolderThatCannotBeSearched)
+{
+    VornSandbox sandbox;
+    sandbox.write("closed/p.pro", "");
+    sandbox.write("tree.pro", "TEMPLATE = subdirs\nSUBDIRS = closed\n");
+    sandbox.write("spec/vorn.conf", "MAKEFILE_GENERATOR = UNIX\nVORN_PLATFORM = unix\n");
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err; // @ for the folder
+    } const cases[] = {
+        { { "closed/p.pro" }, 3,
+            "Cannot read closed/p.pro: Permission denied\n"
+            "Error processing project file: closed/p.pro\n" },
+        { { "-r", "tree.pro" }, 3, "Cannot enter directory: @/closed: Permission denied\n" },
+        { { "nosuch/p.pro" }, 2, "Cannot find file: nosuch/p.pro.\n" },
+        // A folder named stands for its project file: found in one that can be
+        // listed, and not looked for in one that cannot.
+        { { "closed" }, 3,
+            "Cannot read closed/p.pro: Permission denied\n"
+            "Error processing project file: closed/p.pro\n" },
+        { { "sealed" }, 2, "Cannot read directory sealed: Permission denied\n" },
+    };
+    sandbox.write("sealed/p.pro", "");
+    asUnprivilegedUser(sandbox, [&](const std::string &program) {
+        ASSERT_EQ(chmod((sandbox.dir + "/closed").c_str(), 0644), 0);
+        ASSERT_EQ(chmod((sandbox.dir + "/sealed").c_str(), 0), 0);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.args.back());
+            std::vector<std::string> args = { "-nocache", "-spec", sandbox.dir + "/spec" };
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const VornRun run = sandbox.run(args, {}, "", program);
+            EXPECT_EQ(run.exitCode, c.exitCode);
+            EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
+        }
+        chmod((sandbox.dir + "/closed").c_str(), 0755);
+        chmod((sandbox.dir + "/sealed").c_str(), 0755);
+    });
+}
+
+// A UTF-8 byte-order mark at the start of any file read as project text (or of
+// the install-path file) is skipped: the first assignment sets the variable it
+// names, and nothing is refused.
+TEST(Driver, ByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::string bom = "\xef\xbb\xbf";
+    const std::string spec = "MAKEFILE_GENERATOR = UNIX\nVORN_PLATFORM = unix\n";
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, std::string> files; // p.pro among them
+        std::vector<std::string> options; // before p.pro, with @ for the folder
+        std::string shown; // the line of the dump, or what -query prints
+        bool readsCacheFiles = false;
+    };
+    const Case cases[] = {
+        { "the project file", { { "p.pro", bom + "B = 1\n" } }, {}, "B = 1\n" },
+        { "include", { { "p.pro", "include(b.pri)\n" }, { "b.pri", bom + "B = 1\n" } }, {},
+            "B = 1\n" },
+        { "$$fromfile()",
+            { { "p.pro", "B = $$fromfile(b.pri, V)\n" }, { "b.pri", bom + "V = 1\n" } }, {},
+            "B = 1\n" },
+        { "load()", { { "p.pro", "load(b)\n" }, { "features/b.prf", bom + "B = 1\n" } }, {},
+            "B = 1\n" },
+        { "CONFIG feature", { { "p.pro", "CONFIG += b\n" }, { "features/b.prf", bom + "B = 1\n" } },
+            {}, "B = 1\n" },
+        { "default_pre.prf", { { "p.pro", "" }, { "features/default_pre.prf", bom + "B = 1\n" } },
+            {}, "B = 1\n" },
+        { "the spec's vorn.conf", { { "p.pro", "" }, { "spec/vorn.conf", bom + "B = 1\n" + spec } },
+            { "-spec", "@/spec" }, "B = 1\n" },
+        { "cache file", { { "p.pro", "" }, { ".vorn.cache", bom + "B = 1\n" } }, {}, "B = 1\n",
+            true },
+        { "-cache", { { "p.pro", "" }, { "my.cache", bom + "B = 1\n" } },
+            { "-cache", "@/my.cache" }, "B = 1\n", true },
+        { "-zuconf", { { "zu.conf", bom + "[Paths]\nPrefix=/opt/bom\n" } },
+            { "-query", "-zuconf", "@/zu.conf", "ZU_INSTALL_PREFIX" }, "/opt/bom\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        for (const auto &file : c.files)
+            sandbox.write(file.first, file.second);
+        std::vector<std::string> args;
+        for (const std::string &option : c.options)
+            args.push_back(replaceAll(option, "@", sandbox.dir));
+        const bool readsProject = c.files.count("p.pro") != 0;
+        if (readsProject) {
+            if (!c.readsCacheFiles)
+                args.insert(args.begin(), "-nocache");
+            if (std::find(args.begin(), args.end(), "-spec") == args.end()) {
+                args.push_back("-spec");
+                args.push_back(specOption);
+            }
+            args.push_back("-E");
+            args.push_back("p.pro");
+        }
+        const VornRun run = sandbox.run(args, { { "VORNFEATURES", sandbox.dir + "/features" } });
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readsProject ? dumpLines(run.out, { "B" }) : run.out, c.shown);
+    }
+}
+
 std::string repeated(const std::string &text, int count)
 {
     std::string out;
@@ -639,7 +908,8 @@ TEST(Driver, WorkingDirectoryThatCannotBeNamedIsAnError)
     const VornRun fromAbove
         = sandbox.run({ "-nocache", "-spec", specOption, down + "src/hello.pro" });
     EXPECT_EQ(fromAbove.exitCode, 2);
-    EXPECT_NE(fromAbove.err.find("Cannot find directory: " + down + "src\n"), std::string::npos)
+    EXPECT_NE(fromAbove.err.find("Cannot enter directory: " + down + "src: File name too long\n"),
+        std::string::npos)
         << fromAbove.err.substr(0, 200);
     EXPECT_EQ(deep.list("src"), std::vector<std::string>({ "hello.pro", "main.cpp" }));
 
@@ -674,12 +944,13 @@ TEST(Driver, ProjectDirectlyInTheRootIsReadThere)
     VornSandbox sandbox;
     // "/proc" exists (as a directory) and sits directly in the root: its
     // directory part is empty, which means the root, not a failed change of
-    // directory and a read relative to the starting directory.
+    // directory and a read relative to the starting directory. A directory holds
+    // no project file of its name there, which is said.
     sandbox.write("proc", "WRONG = read relative to the start\n");
     const VornRun run = sandbox.run({ "-E", "-spec", specOption, "/proc" });
-    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.exitCode, 2) << run.err;
     EXPECT_EQ(run.err.find("Cannot find directory"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Error processing project file: /proc\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No project file in /proc.\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("WRONG"), std::string::npos);
 }
 
@@ -711,6 +982,56 @@ TEST(Driver, OutputLocation)
     }
     // "-E" writes no file, so it makes no output directory either.
     EXPECT_FALSE(sandbox.exists("nosuch"));
+}
+
+// Where -o puts the build file: an existing folder gets the file the generator
+// names there (MAKEFILE, else Makefile), as the working directory would; only a
+// bare "-" is standard output; a folder -o names is made only once a project
+// file has been read.
+TEST(Driver, OutputNamedWithO)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> args; // after -nocache and the spec
+        int exitCode;
+        std::vector<std::string> written; // below the folder, with a build file's header
+        std::vector<std::string> absent;
+        bool toStandardOutput;
+    } const cases[] = {
+        { "an existing folder", { "-o", "out", "p.pro" }, 0, { "out/Makefile" }, { "out/out" },
+            false },
+        { "an existing folder, MAKEFILE set", { "-o", "out", "m.pro" }, 0, { "out/GNUmakefile" },
+            { "out/out", "out/Makefile" }, false },
+        { "an existing folder by its absolute name", { "-o", "@/out", "p.pro" }, 0,
+            { "out/Makefile" }, { "out/out" }, false },
+        { "a file in a new folder", { "-o", "new/Makefile", "p.pro" }, 0, { "new/Makefile" }, {},
+            false },
+        { "a new folder for a project that does not exist", { "-o", "new/Makefile", "missing.pro" },
+            2, {}, { "new" }, false },
+        { "a new folder for a project that cannot be read", { "-o", "new/Makefile", "bad.pro" }, 3,
+            {}, { "new" }, false },
+        { "a file named - in a folder", { "-o", "out7/-", "p.pro" }, 0, { "out7/-" }, {}, false },
+        { "standard output", { "-o", "-", "p.pro" }, 0, {}, { "-" }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", "");
+        sandbox.write("m.pro", "MAKEFILE = GNUmakefile\n");
+        sandbox.write("bad.pro", "B = $$first(\n");
+        sandbox.makeDirs("out");
+        std::vector<std::string> args = { "-nocache", "-spec", specOption };
+        for (const std::string &arg : c.args)
+            args.push_back(replaceAll(arg, "@", sandbox.dir));
+        const VornRun run = sandbox.run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        for (const std::string &file : c.written)
+            EXPECT_EQ(sandbox.read(file).rfind("#####", 0), 0u) << file;
+        for (const std::string &file : c.absent)
+            EXPECT_FALSE(sandbox.exists(file)) << file;
+        EXPECT_EQ(run.out.rfind("#####", 0) == 0, c.toStandardOutput) << run.out.substr(0, 100);
+    }
 }
 
 TEST(Driver, PreprocessDump)
@@ -752,6 +1073,47 @@ TEST(Driver, ErrorInProjectEndsTheRun)
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "Project ERROR: stopped here\n");
     EXPECT_EQ(run.out, "");
+}
+
+// Whatever a mode prints on standard output is its result: when that cannot be
+// written (a full device here), the run fails with the system's reason, once,
+// and exit code 5, in every mode.
+TEST(Driver, StandardOutputThatFailsFailsTheRun)
+{
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "A = 1\n");
+    sandbox.write("tree/tree.pro", "TEMPLATE = subdirs\nSUBDIRS = a\n");
+    sandbox.write("tree/a/a.pro", "");
+    sandbox.write("cached/p.pro", "A = 1\ncache(CACHED, set, A)\n");
+    const std::string full = "Failure to write file: (stdout): No space left on device\n";
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> args;
+        std::string err;
+    } const cases[] = {
+        { "-E", { "-E", "-spec", specOption, "p.pro" }, full },
+        { "-query", { "-query" }, full },
+        { "-query NAME", { "-query", "VORN_VERSION" }, full },
+        { "-v", { "-v" }, full },
+        { "-h", { "-h" }, full },
+        { "progress of -r", { "-nocache", "-spec", specOption, "-r", "tree/tree.pro" }, full },
+        { "cache() creating its file", { "-spec", specOption, "cached/p.pro" }, full },
+        // The build file's own writer says it, and it is said once.
+        { "-o -", { "-nocache", "-spec", specOption, "-o", "-", "p.pro" },
+            full + "Unable to generate makefile for: p.pro\n" },
+    };
+    sandbox.standardOutput = "/dev/full";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VornRun run = sandbox.run(c.args);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err, c.err);
+    }
+    // Nothing printed, nothing failed: the makefile of -r went to its file.
+    const VornRun quiet = sandbox.run({ "-nocache", "-spec", specOption, "p.pro" });
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
 }
 
 // The name a file being written may have in its folder: hidden, ending in

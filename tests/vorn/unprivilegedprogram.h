@@ -1,7 +1,9 @@
-// Runs checks of the real program as a user whom permissions bind, the failures
-// counted as usual: directly when the tests do not run as root, else in a child as
-// the user nobody, with the sandbox made its own and a copy of the program and of
-// its specs in it (the build tree may lie where nobody cannot read).
+// Runs checks of the real program as a user whom permissions bind, so that a
+// file of mode 0 or a folder without search permission really is closed: the
+// checks run directly when the tests do not run as root, else in a child as the
+// user nobody, with the sandbox made its own and a copy of the program and of
+// its specs in it (the build tree may lie where nobody cannot read). The checks
+// get the program to run; their failures count as usual.
 #ifndef UNPRIVILEGEDPROGRAM_H
 #define UNPRIVILEGEDPROGRAM_H
 
@@ -16,7 +18,6 @@
 #include <functional>
 #include <string>
 
-// checks gets the path of the program to run.
 inline void asUnprivilegedUser(
     const VornSandbox &sandbox, const std::function<void(const std::string &program)> &checks)
 {

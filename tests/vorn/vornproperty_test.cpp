@@ -434,7 +434,7 @@ TEST(VornPropertyProgram, CommandsKeepThePropertiesInTheUsersSettingsFile)
         std::string out;
     } const steps[] = {
         { { "-query", "ZU_VERSION" }, 0, "5.11.1\n" },
-        { { "-set", "FOO", "1", "BAR" }, 101, "" },
+        { { "-set", "FOO", "1" }, 0, "" },
         { { "-query", "FOO" }, 0, "1\n" },
         { { "-query", "-zuconf", zuConf }, 0, "FOO:1\n" + fullListing() },
         { { "-unset", "FOO" }, 0, "" },

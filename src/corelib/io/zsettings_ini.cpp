@@ -548,8 +548,11 @@ bool ZConfFileSettingsPrivate::splitIniSections(
 {
     bool ok = true;
     ZString currentSection;
-    int sectionStart = 0;
-    int pos = 0;
+    // A UTF-8 byte-order mark that an editor put in front is no text of the
+    // file: kept, it would hide the first header.
+    const int start = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    int sectionStart = start;
+    int pos = start;
     int lineStart;
     int lineLength;
     int equalsPos;

@@ -152,7 +152,8 @@ public:
     // One line from position pos on (pos moves to its end); false when none is left.
     static bool nextIniLine(
         const ZByteArray &data, int &pos, int &lineStart, int &lineLength, int &equalsPos);
-    // False when a header lacks its "]" (the rest is still split).
+    // False when a header lacks its "]" (the rest is still split). A UTF-8
+    // byte-order mark at the start is skipped.
     static bool splitIniSections(const ZByteArray &data, UnparsedSettingsMap &sections);
     // False when a line holds no "=" (such lines are skipped).
     static bool parseIniSection(

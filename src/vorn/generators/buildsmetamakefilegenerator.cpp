@@ -1,5 +1,6 @@
 #include "generators/buildsmetamakefilegenerator.h"
 
+#include "generators/listedprojectfiles.h"
 #include "generators/makefilegenerator.h"
 #include "generators/projectvariables.h"
 #include "generators/writtenfileregistry.h"
@@ -32,7 +33,8 @@ bool BuildsMetaMakefileGenerator::init()
     const ProStringList builds = project->values(key(Var::BUILDS));
     bool singleBuild = builds.isEmpty();
     if (builds.size() > 1 && Option::outputFile.fileName() == ZLatin1String("-")) {
-        warnMessage(WarnLogic, "Cannot direct to stdout when using multiple BUILDS.");
+        warnProjectOnce(WarnLogic, ListedProjectFiles::projectFileOf(project),
+            "Cannot direct to stdout when using multiple BUILDS.");
         singleBuild = true;
     }
     if (!singleBuild) {
@@ -47,7 +49,8 @@ bool BuildsMetaMakefileGenerator::init()
                 return false;
             }
             if (!pass->generator->handlesBuildPasses()) {
-                warnMessage(WarnLogic, "VORNSPEC does not support multiple BUILDS.");
+                warnProjectOnce(WarnLogic, ListedProjectFiles::projectFileOf(project),
+                    "VORNSPEC does not support multiple BUILDS.");
                 records.clear();
                 singleBuild = true;
                 break;

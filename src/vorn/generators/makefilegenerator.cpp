@@ -2,14 +2,18 @@
 // operations that need nothing of the output side, and the small operations every
 // generator calls.
 #include "generators/makefilegenerator.h"
+#include "generators/projectvariables.h"
 
 #include "option.h"
 #include "vornproject.h"
 
 #include "zdir.h"
+#include "zsavefile.h"
+#include "zsystemerror.h"
 
 #include "latin1text.h"
 
+#include <errno.h>
 #include <stdio.h>
 
 MakefileGenerator::MakefileGenerator()
@@ -31,6 +35,17 @@ void MakefileGenerator::bindProject(VornProject *newProject)
     else
         targetMode = TargetOther;
     pathFixer.bind(project, targetMode == TargetWindows);
+
+    // Blanks at the ends of the target's name are none of it (a quoted value or
+    // a join leaves them there): make cannot even hold a trailing one in a rule.
+    ProStringList &target = project->valuesRef(key(Var::TARGET));
+    for (int i = target.size() - 1; i >= 0; --i) {
+        const ProString trimmed = target.at(i).trimmed();
+        if (trimmed.isEmpty())
+            target.removeAt(i);
+        else if (trimmed.size() != target.at(i).size())
+            target[i] = trimmed;
+    }
 
     // The names vorn found on disk, before any name is written.
     if (!noIo)
@@ -163,7 +178,8 @@ bool MakefileGenerator::mergeBuildPass(MakefileGenerator *)
 
 // --- Common operations ---
 
-bool MakefileGenerator::ensureDirectory(const ZString &path, bool expandReferences)
+bool MakefileGenerator::ensureDirectory(
+    const ZString &path, ZString *reason, bool expandReferences)
 {
     const ZString directory = Option::fixPathString(path,
         (expandReferences ? Option::FixPathExpandEnvVars : 0) | Option::FixPathClean
@@ -172,7 +188,27 @@ bool MakefileGenerator::ensureDirectory(const ZString &path, bool expandReferenc
     // made again even when the cache still remembers it.
     if (ZFileInfo::exists(directory))
         return true;
-    return ZDir().mkpath(directory);
+    if (ZDir().mkpath(directory))
+        return true;
+    // The mkdir() that failed left its reason; a file in the way of a folder is
+    // told as such.
+    if (reason)
+        *reason = ZSystemError::stdString(errno == EEXIST ? ENOTDIR : errno);
+    return false;
+}
+
+bool MakefileGenerator::openInDirectory(
+    ZSaveFile &file, ZIODevice::OpenMode mode, const ZString &directory) const
+{
+    ZString reason;
+    const bool made = directory.isEmpty() || ensureNamedDirectory(directory, &reason);
+    if (file.open(mode))
+        return true;
+    // Without its folder the file cannot be made: why the folder could not be
+    // made is the reason to tell, not that a name in the path is missing.
+    if (!made)
+        file.setErrorString(reason);
+    return false;
 }
 
 ZString MakefileGenerator::makeDirCommand(const ZString &directory, bool escape) const

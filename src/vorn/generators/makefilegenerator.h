@@ -30,6 +30,7 @@
 #include "prostringlist.h"
 #include "zfileinfo.h"
 #include "zhash.h"
+#include "ziodevice.h"
 #include "zlist.h"
 #include "zstring.h"
 #include "zstringlist.h"
@@ -173,16 +174,22 @@ public:
     // Whether the path exists, through the process-wide cache.
     static bool fileExists(const ZString &path);
     // Creates the directory and its missing parents unless something of that name
-    // exists; false when that fails. Its environment references are expanded
-    // first, unless expandReferences is false.
-    static bool ensureDirectory(const ZString &path, bool expandReferences = true);
+    // exists; false when that fails, with the system's reason in reason (may be
+    // null). Its environment references are expanded first, unless
+    // expandReferences is false.
+    static bool ensureDirectory(
+        const ZString &path, ZString *reason = nullptr, bool expandReferences = true);
     // ensureDirectory for a directory a project names: the make references of a
     // found name (foundNames) are part of it, not environment references.
-    bool ensureNamedDirectory(const ZString &path) const
+    bool ensureNamedDirectory(const ZString &path, ZString *reason = nullptr) const
     {
-        return ensureDirectory(
-            path, path.indexOf(ZChar('$')) == -1 || !foundNames.holdsOnlyLiteralReferences(path));
+        return ensureDirectory(path, reason,
+            path.indexOf(ZChar('$')) == -1 || !foundNames.holdsOnlyLiteralReferences(path));
     }
+    // Makes the directory (none when empty; ensureNamedDirectory) and opens the
+    // file in that mode; when the file cannot be opened because the directory
+    // could not be made, its error string is the reason the directory could not be.
+    bool openInDirectory(ZSaveFile &file, ZIODevice::OpenMode mode, const ZString &directory) const;
     // "@" and makeDirTemplate for the directory; with escape, the directory in
     // target separators through escapeFilePath first.
     ZString makeDirCommand(const ZString &directory, bool escape) const;
@@ -321,6 +328,9 @@ public:
     // Drops the VORN_EXTRA_COMPILERS entries that cannot make rules and turns an
     // .output_function into an .output.
     void validateExtraCompilers();
+    // Warns, naming the variable and its files, about LEXSOURCES and YACCSOURCES
+    // when no extra compiler reads them: nothing else builds those files.
+    void warnSourcesNoCompilerReads();
     // Whether the extra compiler makes output for the input (empty for a combined
     // compiler); false for every input under noIo.
     bool extraCompilerAccepts(const ProString &compiler, const ZString &input);
@@ -468,6 +478,9 @@ protected:
     {
         return pathFixer.fix(path, known, flags, clean, plainResult);
     }
+    // A substitute's output could not be written while the generator was set up;
+    // the generation then fails, as for a build file that cannot be written.
+    bool substituteFailed = false;
     // Remembers a name that the escape operations could not write into a
     // makefile; the first one fails the output (reportUnwritableName).
     void noteUnwritableName(const ZString &name) const;

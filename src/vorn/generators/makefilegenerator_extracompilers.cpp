@@ -4,6 +4,7 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/extracompiler.h"
+#include "generators/listedprojectfiles.h"
 #include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 
@@ -63,6 +64,27 @@ void MakefileGenerator::validateExtraCompilers()
             continue;
         }
         ++i;
+    }
+}
+
+void MakefileGenerator::warnSourcesNoCompilerReads()
+{
+    // Project mode lists .l and .y files in these; no built-in compiler takes
+    // them, and a program that leaves them out fails to link far from the cause.
+    static const char *const variables[] = { Var::LEXSOURCES, Var::YACCSOURCES };
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
+    for (const char *variable : variables) {
+        const ProStringList files = project->values(key(variable));
+        if (files.isEmpty())
+            continue;
+        const bool read = std::any_of(
+            compilers.begin(), compilers.end(), [this, variable](const ProString &compiler) {
+                return project->values(key(compiler, Var::Member::input)).contains(variable);
+            });
+        if (!read)
+            warnProjectOnce(WarnLogic, ListedProjectFiles::projectFileOf(project),
+                "%s (%s) is the input of no extra compiler: these files are not built.", variable,
+                files.join(ZChar(' ')).toLatin1().constData());
     }
 }
 

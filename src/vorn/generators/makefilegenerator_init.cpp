@@ -63,8 +63,10 @@ void MakefileGenerator::init()
     // The value map is looked up afresh at each use: a project function that a
     // step runs can move the evaluator's frames, and with them the map.
 
-    // 1. Entries that cannot make rules are dropped before anything reads them.
+    // 1. Entries that cannot make rules are dropped before anything reads them;
+    // the file lists that only an extra compiler builds need one.
     validateExtraCompilers();
+    warnSourcesNoCompilerReads();
 
     // 2. Before anything reads the directory variables.
     setUpOutputDirs();

@@ -20,6 +20,10 @@ bool MakefileGenerator::writeOutput()
 {
     if (!project)
         return false;
+    // A file the build needs is missing (told when it failed): no build file
+    // that relies on it is put in place, and the run fails.
+    if (substituteFailed)
+        return false;
     // The library's meta files come first (and alone in meta-file mode), so the
     // body sees them among the files it depends on and cleans.
     if (!writeMetaFiles())
@@ -80,9 +84,8 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
         return false;
 
     const int slash = file.fileName().lastIndexOf(ZChar('/'));
-    if (slash != -1)
-        ensureNamedDirectory(file.fileName().left(slash));
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
+    if (!openInDirectory(file, ZIODevice::WriteOnly | ZIODevice::Text,
+            slash != -1 ? file.fileName().left(slash) : ZString()))
         return false;
 
     const ZFileInfo written(Option::outputFile.fileName());

@@ -182,8 +182,7 @@ bool MakefileGenerator::openListedMetaFile(
     if (Option::dirSeparator == ZLatin1String("\\"))
         hostPath.replace(ZChar('\\'), ZChar('/'));
     file.setFileName(hostPath);
-    ensureNamedDirectory(cachedFileInfo(hostPath).path());
-    if (!file.open(ZIODevice::WriteOnly)) {
+    if (!openInDirectory(file, ZIODevice::WriteOnly, cachedFileInfo(hostPath).path())) {
         fprintf(stderr, "Cannot write library meta file %s: %s\n",
             file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());
         return false;

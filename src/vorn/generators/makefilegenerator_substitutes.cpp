@@ -159,19 +159,20 @@ void MakefileGenerator::processSubstitutes()
                 continue;
             }
         }
-        ensureNamedDirectory(outputInfo.absolutePath());
         // A file that cannot be written is an error, and no half-written file
         // takes the place of the old one.
         ZSaveFile output(outputFile);
-        if (!output.open(ZIODevice::WriteOnly)) {
+        if (!openInDirectory(output, ZIODevice::WriteOnly, outputInfo.absolutePath())) {
             fprintf(stderr, "Error: Cannot open substitute for output '%s': %s\n",
                 outputFile.toLatin1().constData(), output.errorString().toLatin1().constData());
+            substituteFailed = true;
             continue;
         }
         output.write(content);
         if (!output.commit()) {
             fprintf(stderr, "Error: Cannot write substitute for output '%s': %s\n",
                 outputFile.toLatin1().constData(), output.errorString().toLatin1().constData());
+            substituteFailed = true;
             continue;
         }
         record();

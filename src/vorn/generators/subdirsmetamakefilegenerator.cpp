@@ -6,11 +6,13 @@
 #include "generators/subdirsentrykeys.h"
 #include "latin1text.h"
 #include "option.h"
+#include "standardoutput.h"
 #include "subprojectscope.h"
 #include "vornproject.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 
 namespace {
@@ -22,7 +24,20 @@ int recursionDepth = -1;
 // Where the "Reading" lines go: standard output, unless the top project's build
 // file is written there ("-o -"), which they would corrupt. Settled when the
 // recursion starts at the top, where the output name is still the one given.
-FILE *progressStream = stdout;
+bool progressOnStandardError = false;
+
+void printProgress(const char *format, ...) VORN_PRINTF_FORMAT(1, 2);
+
+void printProgress(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    if (progressOnStandardError)
+        vfprintf(stderr, format, args);
+    else
+        StandardOutput::vprint(format, args);
+    va_end(args);
+}
 
 // The projects whose sub-projects are being read, outermost first, as canonical
 // paths: a SUBDIRS entry that names one of them closes a cycle.
@@ -86,7 +101,7 @@ bool SubdirsMetaMakefileGenerator::init()
 
         const ProStringList subdirs = project->values(key(Var::SUBDIRS));
         if (recursionDepth == -1)
-            progressStream = Option::outputFile.fileName() == ZLatin1String("-") ? stderr : stdout;
+            progressOnStandardError = Option::outputFile.fileName() == ZLatin1String("-");
         ++recursionDepth;
         ZStringList &beingRead = projectsBeingRead();
         beingRead.append(canonicalPath(project->projectFile()));
@@ -165,8 +180,8 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     SubprojectScope scope;
     const ZString &parentOutputDir = scope.savedOutputDir();
     std::unique_ptr<VornProject> subproject(new VornProject);
-    for (int i = 0; i < recursionDepth; ++i)
-        fputc(' ', progressStream);
+    // One blank in front for each level below the top.
+    const int indent = recursionDepth;
 
     const ZString inputDir = absoluteInfo.absolutePath();
     ZString outputDir;
@@ -176,16 +191,16 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
         const ZString dirPart = subprojectInfo.path();
         if (dirPart != ZLatin1String("."))
             outputDir += ZChar('/') + dirPart;
-        fprintf(progressStream, "Reading %s [%s]\n", absoluteFile.toLatin1().constData(),
+        printProgress("%*sReading %s [%s]\n", indent, "", absoluteFile.toLatin1().constData(),
             outputDir.toLatin1().constData());
     } else {
         outputDir = inputDir;
-        fprintf(progressStream, "Reading %s\n", absoluteFile.toLatin1().constData());
+        printProgress("%*sReading %s\n", indent, "", absoluteFile.toLatin1().constData());
     }
 
     // Reading the bare file name anywhere else would read another project.
     if (!scope.enterDirectory(inputDir)) {
-        fprintf(stderr, "Cannot find directory: %s\n", inputDir.toLatin1().constData());
+        reportDirectoryNotEntered(inputDir);
         return false;
     }
     Option::outputDir = outputDir;
@@ -222,21 +237,26 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     bool setUp = true;
     std::unique_ptr<MetaMakefileGenerator> metaGenerator
         = createMetaGenerator(subproject.release(), subprojectName, true, &setUp);
-    const bool writeOk = metaGenerator->write();
+    // A build file that could not be written is an output not generated, not a
+    // project not read: the run's exit code tells the two apart. A sub-project
+    // that was not set up writes nothing either; that is its set-up's failure.
+    const bool written = metaGenerator->write();
+    if (setUp && !written)
+        subprojectWriteFailed = true;
     metaGenerator.reset();
     clearCaches();
-    return setUp && writeOk;
+    return setUp;
 }
 
 bool SubdirsMetaMakefileGenerator::write()
 {
     if (!own.metaGenerator)
-        return true;
+        return !subprojectWriteFailed;
     // The working and output directories and the build file's name go back
     // afterwards, also when the writing fails.
     SubprojectScope scope;
     scope.enterDirectory(own.inputDir);
     Option::outputDir = ZFileInfo(own.outputDir).absoluteFilePath();
     Option::setOutputFileName(own.outputFile);
-    return own.metaGenerator->write();
+    return own.metaGenerator->write() && !subprojectWriteFailed;
 }

@@ -36,21 +36,25 @@ public:
     ~SubdirsMetaMakefileGenerator() override;
 
     // Reads and writes the sub-projects (with recursion on), then prepares the own
-    // record; false when a sub-project could not be read or written, or the own
-    // build passes could not be set up.
+    // record; false when a sub-project could not be read or set up, or the own
+    // build passes could not be set up. A sub-project whose build files could not
+    // be written is told by write().
     bool init() override;
     int kind() const override { return KindSubdirs; }
-    // Writes the own build file.
+    // Writes the own build file; false when that failed, or when init() could not
+    // write the build files of a sub-project.
     bool write() override;
 
 private:
-    // Reads and writes one SUBDIRS entry; false when that failed. The run-wide
-    // state it changes is set back when it returns. basePrefix is the working
-    // directory with a final "/".
+    // Reads and writes one SUBDIRS entry; false when it could not be read or set
+    // up, and a failed write is noted in subprojectWriteFailed. The run-wide state
+    // it changes is set back when it returns. basePrefix is the working directory
+    // with a final "/".
     bool processSubproject(const ProString &entry, const ZString &basePrefix);
     bool recursionOn();
 
     SubdirRecord own;
+    bool subprojectWriteFailed = false;
 };
 
 #endif // SUBDIRSMETAMAKEFILEGENERATOR_H

@@ -70,6 +70,12 @@ FileType fileType(const ZString &fileName)
     return FileTypeNone;
 }
 
+bool isMissing(const ZString &fileName)
+{
+    struct stat st;
+    return stat(fileName.toLatin1().constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 bool isRelativePath(const ZString &fileName)
 {
     return !fileName.startsWith(ZChar('/'));

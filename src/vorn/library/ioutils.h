@@ -19,6 +19,11 @@ enum FileType { FileTypeNone = 0, FileTypeRegular = 1, FileTypeDirectory = 2 };
 
 // The path must be empty or absolute (a fatal check); links are followed.
 FileType fileType(const ZString &fileName);
+// True only when the system says that nothing of that name exists (links are
+// followed): a name below a folder that may not be searched may still name a
+// file, which a failed look-up alone cannot tell from a missing one. A relative
+// name is taken against the working directory.
+bool isMissing(const ZString &fileName);
 bool isRelativePath(const ZString &fileName);
 inline bool isAbsolutePath(const ZString &fileName)
 {

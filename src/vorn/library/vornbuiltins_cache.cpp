@@ -4,13 +4,12 @@
 
 #include "ioutils.h"
 #include "latin1text.h"
+#include "standardoutput.h"
 #include "vornevaluator.h"
 #include "vornglobals.h"
 #include "vornvfs.h"
 #include "zdir.h"
 #include "zfileinfo.h"
-
-#include <stdio.h>
 
 namespace {
 
@@ -76,7 +75,7 @@ ZString fileInOutputDirectory(const ZString &outputDirectory, const char *name)
 // Records the file as one that the evaluator created, telling the user so.
 void announce(VornEvaluator *evaluator, const char *kind, const ZString &path, const char *variable)
 {
-    printf("Info: creating %s file %s\n", kind, path.toLatin1().constData());
+    StandardOutput::print("Info: creating %s file %s\n", kind, path.toLatin1().constData());
     evaluator->valuesRef(ProKey(variable)).append(ProString(path));
 }
 

@@ -219,8 +219,15 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileReplace(
         if (fileName.isEmpty())
             return ReturnTrue;
         ZFile file(fileName);
-        if (!file.open(ZIODevice::ReadOnly))
+        if (!file.open(ZIODevice::ReadOnly)) {
+            // A missing file reads as empty; one that is there and cannot be
+            // read fails the read, which would go on without its text.
+            if (!IoUtils::isMissing(fileName)) {
+                evalError(latin1("Cannot read %1: %2").arg(fileName, file.errorString()));
+                markIncomplete();
+            }
             return ReturnTrue;
+        }
         ZTextStream stream(&file);
         const OutputMode mode = outputModeOf(args, 1);
         if (mode == Blob)

@@ -104,7 +104,8 @@ bool VornEvaluator::loadSpec()
             }
         }
         if (found.isEmpty()) {
-            evalError(latin1("Could not find vorn spec '%1'.").arg(shownSpec));
+            evalError(latin1("Could not find vorn spec '%1' (looked in %2).")
+                          .arg(shownSpec, specDirs.join(ZLatin1String(", "))));
             return false;
         }
         spec = found;
@@ -258,8 +259,17 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFeatureFile(const ZString &fil
     const ZString path = entry;
 
     if (path.isEmpty()) {
-        if (!silent)
+        if (silent)
+            return ReturnFalse;
+        // A feature of the name being evaluated is looked for after the one that
+        // asks: when that is in the search path and none follows it, the file
+        // asked for itself.
+        if (!current.isEmpty() && search->roots.contains(IoUtils::pathName(current).toString())) {
+            evalError(latin1("Circular inclusion of feature %1 (%2 loads itself).")
+                          .arg(fileName, current));
+        } else {
             evalError(latin1("Cannot find feature %1").arg(fileName));
+        }
         return ReturnFalse;
     }
     ProStringList &included = valuesRef(ProKey("VORN_INTERNAL_INCLUDED_FEATURES"));

@@ -191,14 +191,8 @@ VornParser::VornParser(ProFileCache *cache, VornVfs *vfs, VornParserHandler *han
 ProFile *VornParser::parsedProFile(const ZString &fileName, int flags)
 {
     const int id = m_vfs->idForFileName(fileName);
-    ZString contents;
-    if (!(flags & ParseUseCache) || !m_cache) {
-        if (!readFile(id, flags, &contents))
-            return nullptr;
-        ProFile *file = new ProFile(id, fileName);
-        parse(file, contents.constData(), contents.size(), 1, GrammarStatements);
-        return file;
-    }
+    if (!(flags & ParseUseCache) || !m_cache)
+        return readAndParse(id, fileName, flags);
     const ZHash<int, ProFile *>::const_iterator it = m_cache->parsed_files.constFind(id);
     if (it != m_cache->parsed_files.constEnd()) {
         // A file that failed to read earlier is neither read nor reported again.
@@ -207,13 +201,28 @@ ProFile *VornParser::parsedProFile(const ZString &fileName, int flags)
         return it.value();
     }
     m_cache->parsed_files.insert(id, nullptr);
-    if (!readFile(id, flags, &contents))
+    ProFile *file = readAndParse(id, fileName, flags);
+    if (!file)
         return nullptr;
-    ProFile *file = new ProFile(id, fileName);
-    parse(file, contents.constData(), contents.size(), 1, GrammarStatements);
     file->itemsRef()->squeeze();
     file->ref();
     m_cache->parsed_files.insert(id, file);
+    return file;
+}
+
+ProFile *VornParser::readAndParse(int id, const ZString &fileName, int flags)
+{
+    ZString contents;
+    const VornVfs::ReadResult result = readFile(id, flags, &contents);
+    if (result == VornVfs::ReadNotFound)
+        return nullptr;
+    ProFile *file = new ProFile(id, fileName);
+    // A file that is there but cannot be read fails as one with a syntax error
+    // does: nothing of it is evaluated, and the read that needed it fails.
+    if (result == VornVfs::ReadOk)
+        parse(file, contents.constData(), contents.size(), 1, GrammarStatements);
+    else
+        file->setOk(false);
     return file;
 }
 
@@ -231,18 +240,18 @@ void VornParser::discardFileFromCache(int id)
         m_cache->discardFile(id);
 }
 
-bool VornParser::readFile(int id, int flags, ZString *contents)
+VornVfs::ReadResult VornParser::readFile(int id, int flags, ZString *contents)
 {
     ZString errStr;
     const VornVfs::ReadResult result = m_vfs->readFile(id, contents, &errStr);
     if (result == VornVfs::ReadOk)
-        return true;
+        return result;
     if (m_handler && ((flags & ParseReportMissing) || result != VornVfs::ReadNotFound)) {
         const ZString msg
             = latin1("Cannot read ") + m_vfs->fileNameForId(id) + latin1(": ") + errStr;
         m_handler->message(VornParserHandler::ParserIoError, msg, ZString(), 0);
     }
-    return false;
+    return result;
 }
 
 void VornParser::parse(ProFile *file, const ZChar *text, int length, int line, ParseGrammar grammar)

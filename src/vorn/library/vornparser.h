@@ -9,6 +9,7 @@
 #define VORNPARSER_H
 
 #include "protokenwriter.h"
+#include "vornvfs.h"
 #include "zstring.h"
 #include "zstringref.h"
 #include "zvector.h"
@@ -16,7 +17,6 @@
 class ProFile;
 class ProFileCache;
 class VornParserHandler;
-class VornVfs;
 
 class VornParser
 {
@@ -31,7 +31,9 @@ public:
 
     VornParser(ProFileCache *cache, VornVfs *vfs, VornParserHandler *handler);
 
-    // A counted reference to the parsed file, or null when it cannot be read.
+    // A counted reference to the parsed file, or null when it does not exist. A
+    // file that exists but cannot be read gives a file whose ok flag is cleared,
+    // as syntax errors do, after the message that says why.
     ProFile *parsedProFile(const ZString &fileName, int flags = ParseDefault);
     // A new ProFile (one reference) parsed from the text; nothing is read or cached.
     ProFile *parsedProBlock(const ZStringRef &contents, int id, const ZString &name, int line = 0,
@@ -75,7 +77,10 @@ private:
         bool discarded; // a test call whose name was wrong: its tokens are dropped
     };
 
-    bool readFile(int id, int flags, ZString *contents);
+    // The read's result; every failure but a missing file is reported, a
+    // missing one with ParseReportMissing.
+    VornVfs::ReadResult readFile(int id, int flags, ZString *contents);
+    ProFile *readAndParse(int id, const ZString &fileName, int flags);
 
     // --- Characters ---
     void parseLines(const ZChar *text, const ZChar *end);

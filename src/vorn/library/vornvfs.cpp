@@ -49,9 +49,10 @@ bool VornVfs::exists(const ZString &fileName)
 VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr)
 {
     // Read whole in one piece: no read-ahead buffer is needed.
-    ZFile file(fileNameForId(id));
+    const ZString fileName = fileNameForId(id);
+    ZFile file(fileName);
     if (!file.open(ZIODevice::ReadOnly | ZIODevice::Unbuffered)) {
-        if (!file.exists()) {
+        if (IoUtils::isMissing(fileName)) {
             *errStr = ZStringLiteral("No such file or directory");
             return ReadNotFound;
         }
@@ -59,13 +60,12 @@ VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr
         return ReadOtherError;
     }
     const ZByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xef\xbb\xbf")) {
-        *errStr = ZStringLiteral("Unexpected UTF-8 BOM");
-        return ReadOtherError;
-    }
+    // A UTF-8 byte-order mark that an editor put in front is no text of the
+    // file: kept, it would join the first word.
+    const int start = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
     // Every byte, NUL bytes too: the parser refuses those at their line, where
     // ending the text there would drop the rest of the file unseen.
-    *contents = ZString::fromLatin1(bytes.constData(), bytes.size());
+    *contents = ZString::fromLatin1(bytes.constData() + start, bytes.size() - start);
     return ReadOk;
 }
 

@@ -26,8 +26,11 @@ public:
     // The name recorded for the identifier, or an empty string.
     ZString fileNameForId(int id);
 
-    // The whole file as Latin-1 text, NUL bytes included; a file beginning with a
-    // UTF-8 byte-order mark is refused. errStr receives the reason of a failure.
+    // The whole file as Latin-1 text, NUL bytes included, without the UTF-8
+    // byte-order mark it may begin with. ReadNotFound only when no such file
+    // exists; one that exists or may exist (below a folder that cannot be
+    // searched) and cannot be read is ReadOtherError. errStr receives the
+    // reason of a failure.
     virtual ReadResult readFile(int id, ZString *contents, ZString *errStr);
     // Writes the contents as Latin-1 (units above 255 become "?"), creating missing
     // parent directories. Without ZIODevice::Append the file is replaced whole or not

@@ -391,6 +391,36 @@ TEST(ZSettingsIni, SectionsAndLinesOfHandWrittenFiles)
     EXPECT_TRUE(sections.contains(ZString("open/")));
 }
 
+// An editor's byte-order mark in front of the first header or key is skipped;
+// anywhere else its bytes are ordinary characters of a key or a value.
+TEST(ZSettingsIni, ByteOrderMarkAtTheStartIsSkipped)
+{
+    struct Case
+    {
+        const char *name;
+        ZByteArray text;
+        const char *key;
+        const char *value;
+    } const cases[] = {
+        { "before a header", ZByteArray("\xef\xbb\xbf[Paths]\nPrefix=/opt/x\n"), "Paths/Prefix",
+            "/opt/x" },
+        { "before a key",
+            ZByteArray("\xef\xbb\xbf"
+                       "A=1\n"),
+            "A", "1" },
+        { "in a value", ZByteArray("A=\xef\xbb\xbf\n"), "A", "\xef\xbb\xbf" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool splitOk = false;
+        const ParsedSettingsMap values = readBack(c.text, &splitOk);
+        EXPECT_TRUE(splitOk);
+        EXPECT_EQ(values.size(), 1);
+        ASSERT_TRUE(values.contains(ZString(c.key)));
+        EXPECT_EQ(values.value(ZString(c.key)).toString().toLatin1(), ZByteArray(c.value));
+    }
+}
+
 TEST(ZSettingsIni, LineReaderPositions)
 {
     const ZByteArray text("\n\n  k=v\n;c\n\tx = \"a=b\" y\n");

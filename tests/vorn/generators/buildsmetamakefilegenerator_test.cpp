@@ -94,7 +94,9 @@ TEST(BuildsMetaMakefileGenerator, FallsBackToOneBuild)
         sandbox.write("p.pro", debugAndRelease);
         const childtest::Outcome run = runWithMarker(sandbox, { "-o", "-", "p.pro" });
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "WARNING: Cannot direct to stdout when using multiple BUILDS.\n");
+        EXPECT_EQ(run.err,
+            "WARNING: " + sandbox.dir
+                + "/p.pro: Cannot direct to stdout when using multiple BUILDS.\n");
         EXPECT_EQ(run.out, singleBuild);
         EXPECT_FALSE(sandbox.exists("Makefile"));
         EXPECT_FALSE(sandbox.exists("Makefile.Debug"));
@@ -104,7 +106,8 @@ TEST(BuildsMetaMakefileGenerator, FallsBackToOneBuild)
         sandbox.write("p.pro", debugAndRelease + "MARKER_MODE = nopasses\n");
         const childtest::Outcome run = runWithMarker(sandbox, { "p.pro" });
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "WARNING: VORNSPEC does not support multiple BUILDS.\n");
+        EXPECT_EQ(run.err,
+            "WARNING: " + sandbox.dir + "/p.pro: VORNSPEC does not support multiple BUILDS.\n");
         EXPECT_EQ(sandbox.read("Makefile"), singleBuild);
         EXPECT_FALSE(sandbox.exists("Makefile.Debug"));
         EXPECT_FALSE(sandbox.exists("Makefile.Release"));
@@ -435,15 +438,46 @@ TEST(BuildsMetaMakefileGenerator, ClosedFolderRewritesInPlaceOrFails)
             ASSERT_EQ(unlink((out + "/tree/b/Makefile").c_str()), 0);
             written.erase("b/Makefile");
             ASSERT_EQ(chmod((out + "/tree/b").c_str(), 0555), 0);
-            // A sub-project that fails fails the set-up of the project that recurses
-            // into it, as one whose file cannot be opened does.
+            // A sub-project's build file that cannot be written is an output not
+            // generated, as the top project's own would be: exit code 5. The top
+            // project's makefile is still written.
             const VornRun second = sandbox.run(args, {}, "out/tree", program);
-            EXPECT_EQ(second.exitCode, 3);
-            EXPECT_NE(second.err.find(
-                          "Failure to open file: " + out + "/tree/b/Makefile: Permission denied\n"),
-                std::string::npos)
-                << second.err;
+            EXPECT_EQ(second.exitCode, 5);
+            EXPECT_EQ(second.err,
+                "Failure to open file: " + out
+                    + "/tree/b/Makefile: Permission denied\n"
+                      "Unable to generate makefile for: ../../src/tree/tree.pro\n");
             EXPECT_EQ(sandbox.filesBelow(out + "/tree"), written);
+        }
+        {
+            // A folder that cannot be made is told with the reason it cannot: the
+            // build folder is read-only, for a sub-project's folder as for one
+            // that -o names.
+            SCOPED_TRACE("folders that cannot be made");
+            sandbox.makeDirs("out/closed");
+            ASSERT_EQ(chmod((out + "/closed").c_str(), 0555), 0);
+            const VornRun tree = sandbox.run(
+                { "-nocache", "-r", "../../src/tree/tree.pro" }, {}, "out/closed", program);
+            EXPECT_EQ(tree.exitCode, 5);
+            EXPECT_EQ(tree.err,
+                "Failure to open file: " + out
+                    + "/closed/a/Makefile: Permission denied\n"
+                      "Failure to open file: "
+                    + out
+                    + "/closed/b/Makefile: Permission denied\n"
+                      "Failure to open file: "
+                    + out
+                    + "/closed/Makefile: Permission denied\n"
+                      "Unable to generate makefile for: ../../src/tree/tree.pro\n");
+            const VornRun named
+                = sandbox.run({ "-nocache", "-o", "new/Makefile", "../../src/hello.pro" }, {},
+                    "out/closed", program);
+            EXPECT_EQ(named.exitCode, 5);
+            EXPECT_EQ(named.err,
+                "Failure to open file: " + out
+                    + "/closed/new/Makefile: Permission denied\n"
+                      "Unable to generate makefile for: ../../src/hello.pro\n");
+            EXPECT_TRUE(sandbox.filesBelow(out + "/closed").empty());
         }
     });
 }

@@ -564,6 +564,54 @@ TEST_F(ExtraCompilerTest, RulesRunUnderMake)
     EXPECT_TRUE(sandbox.exists("my file.in"));
 }
 
+// LEXSOURCES and YACCSOURCES, which project mode writes for .l and .y files, are
+// built by no built-in compiler: without an extra compiler that reads them, a
+// warning names the variable and its files, once, rather than a link that fails
+// later for want of the parser.
+TEST(ExtraCompilerProgram, LexAndYaccSourcesWithoutACompilerAreWarnedAbout)
+{
+    VornSandbox sandbox;
+    sandbox.write("src/main.c", "int main(void) { return 0; }\n");
+    sandbox.write("src/parse.y", "%%\nstart: ;\n%%\n");
+    sandbox.write("src/scan.l", "%%\n.\n%%\n");
+    const VornRun project = sandbox.run({ "-project" }, {}, "src");
+    ASSERT_EQ(project.exitCode, 0) << project.err;
+    const std::string written = sandbox.read("src/src.pro");
+    ASSERT_NE(written.find("YACCSOURCES += parse.y\n"), std::string::npos) << written;
+
+    const std::string lex = ": LEXSOURCES (scan.l) is the input of no extra compiler: these "
+                            "files are not built.\n";
+    const std::string yacc = ": YACCSOURCES (parse.y) is the input of no extra compiler: these "
+                             "files are not built.\n";
+    const std::string yaccCompiler = "yacc.output = ${VORN_FILE_IN_BASE}.c\n"
+                                     "yacc.commands = bison -o ${VORN_FILE_OUT} ${VORN_FILE_IN}\n"
+                                     "VORN_EXTRA_COMPILERS += yacc\n";
+    const struct
+    {
+        const char *name;
+        std::string added;
+        std::vector<std::string> warned;
+    } cases[] = {
+        { "no extra compiler", "", { lex, yacc } },
+        // Build passes set the project up again: still said once.
+        { "no extra compiler, two passes", "CONFIG += debug_and_release\n", { lex, yacc } },
+        { "one for YACCSOURCES", "yacc.input = YACCSOURCES\n" + yaccCompiler, { lex } },
+        { "one reading YACCSOURCES among others", "yacc.input = OTHER YACCSOURCES\n" + yaccCompiler,
+            { lex } },
+        { "one for both", "yacc.input = YACCSOURCES LEXSOURCES\n" + yaccCompiler, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox.write("src/src.pro", written + c.added);
+        const VornRun run = sandbox.run({ "-nocache", "src.pro" }, {}, "src");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::string expected;
+        for (const std::string &warning : c.warned)
+            expected += "WARNING: " + sandbox.dir + "/src/src.pro" + warning;
+        EXPECT_EQ(run.err, expected);
+    }
+}
+
 // --- Dependency commands ---
 
 TEST_F(ExtraCompilerTest, DependencyCommandNamesAreResolved)

@@ -165,4 +165,22 @@ TEST_F(SubstituteTest, UnwritableOutputIsAnErrorAndNotRecorded)
     EXPECT_EQ(var(generator, "VORN_INTERNAL_INCLUDED_FILES").find("c.in"), std::string::npos);
 }
 
+// The program: a substitute that cannot be written fails the run as a build file
+// that cannot be written does, with the reason, and the makefile of an earlier
+// run stays.
+TEST(SubstituteProgram, UnwritableOutputFailsTheRun)
+{
+    VornSandbox sandbox;
+    sandbox.write("c.in", "x\n");
+    sandbox.write("plain", "");
+    sandbox.write("p.pro", "VORN_SUBSTITUTES = s\ns.input = c.in\ns.output = plain/c\n");
+    sandbox.write("Makefile", "previous\n");
+    const VornRun run = sandbox.run({ "-nocache", "p.pro" });
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.err,
+        "Error: Cannot open substitute for output 'plain/c': Not a directory\n"
+        "Unable to generate makefile for: p.pro\n");
+    EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+}
+
 } // namespace

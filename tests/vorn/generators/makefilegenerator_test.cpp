@@ -152,6 +152,10 @@ TEST_F(GeneratorTest, EnsureDirectory)
     EXPECT_TRUE(sandbox.exists("env/d"));
 
     EXPECT_FALSE(MakefileGenerator::ensureDirectory(fromStd("plain/sub")));
+    // The reason is the system's, a file in the way told as such.
+    ZString reason;
+    EXPECT_FALSE(MakefileGenerator::ensureDirectory(fromStd("plain/sub/deeper"), &reason));
+    EXPECT_EQ(toStd(reason), "Not a directory");
 }
 
 TEST_F(GeneratorTest, LibraryFlagClassification)
@@ -181,6 +185,29 @@ TEST_F(GeneratorTest, BaseFixLibFlagEndsTheProgram)
     TestGenerator *generator = bind<>("TARGET = t\n");
     EXPECT_DEATH(
         generator->fixLibFlag(ProString("-lz")), "MakefileGenerator::fixLibFlag\\(\\) called");
+}
+
+// Blanks at the ends of TARGET are dropped before any generator reads it: make
+// builds the program under the name meant (a trailing blank cannot even stand in
+// a rule), and a TARGET of blanks alone is an empty one.
+TEST(GeneratorProgram, TargetLosesTheBlanksAtItsEnds)
+{
+    if (system("command -v make >/dev/null 2>&1 && command -v g++ >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no make or g++ here";
+    VornSandbox sandbox;
+    sandbox.write("hello.pro", "TARGET = \" hello \"\nSOURCES = main.cpp\n");
+    sandbox.write("main.cpp", "int main() { return 0; }\n");
+    sandbox.write("blank.pro", "TARGET = \"  \"\n");
+    const VornRun run = sandbox.run({ "-nocache", "hello.pro" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(sandbox.read("Makefile").find("\nTARGET        = hello\n"), std::string::npos);
+    EXPECT_EQ(system(("make -s -C " + sandbox.dir + " >/dev/null 2>&1").c_str()), 0);
+    EXPECT_TRUE(sandbox.exists("hello"));
+
+    const VornRun blank = sandbox.run({ "-nocache", "-o", "Makefile.blank", "blank.pro" });
+    EXPECT_EQ(blank.exitCode, 0) << blank.err;
+    EXPECT_EQ(blank.err, "WARNING: TARGET is empty\n");
 }
 
 TEST_F(GeneratorTest, WritingWithoutAProjectFails)

@@ -181,7 +181,9 @@ TEST_F(LoadingTest, UnknownSpecFailsTheFirstVisitOnly)
     int result = -1;
     read("tree/one/one.pro", &result);
     EXPECT_EQ(result, VornEvaluator::ReturnFalse);
-    EXPECT_EQ(handler.summary(), "310@0 Could not find vorn spec 'nospec'.\n");
+    const std::string told = handler.summary();
+    EXPECT_EQ(told.rfind("310@0 Could not find vorn spec 'nospec' (looked in /", 0), 0u) << told;
+    EXPECT_EQ(told.substr(told.size() - 11), "/mkspecs).\n") << told;
     EXPECT_EQ(handler.visits(dataDir + "/tree/one/one.pro"), 0);
 
     // The failed base environment is kept: the next project starts from it.
@@ -206,6 +208,13 @@ TEST_F(LoadingTest, FeatureLookupsAreRememberedAndLoadOnce)
     EXPECT_EQ(project->evaluateFeatureFile(fromStd("absent"), true), VornEvaluator::ReturnFalse);
     EXPECT_EQ(handler.summary(),
         "210@0 Feature extra.prf already included\n310@0 Cannot find feature absent\n");
+    // A feature that loads its own name gets the next one of that name on the
+    // path (unix/default_post.prf does so); with none after it, it loads itself.
+    handler.lines.clear();
+    EXPECT_EQ(project->evaluateFeatureFile(fromStd("selfish")), VornEvaluator::ReturnTrue);
+    EXPECT_EQ(handler.summary(),
+        "310@2 Circular inclusion of feature selfish (" + dataDir
+            + "/mkspecs/features/selfish.prf loads itself).\n");
     const VornFeatureSearch *search = project->featureSearch;
     ASSERT_NE(search, nullptr);
     const ZString notFound

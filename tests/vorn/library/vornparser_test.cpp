@@ -416,7 +416,15 @@ TEST(VornParserFiles, CacheReadsEachFileOnce)
         fromStd("/p/missing.pro"), VornParser::ParseUseCache | VornParser::ParseReportMissing));
     EXPECT_TRUE(handler.messages.empty());
     EXPECT_FALSE(parser.parsedProFile(fromStd("/p/other.pro"), VornParser::ParseReportMissing));
-    EXPECT_FALSE(parser.parsedProFile(fromStd("/p/locked.pro"), VornParser::ParseDefault));
+    // A file that is there but cannot be read is a failed file, as one with a
+    // syntax error is, and so it stays in the cache: said once, failed each time.
+    for (int round = 0; round < 2; ++round) {
+        ProFile *locked = parser.parsedProFile(fromStd("/p/locked.pro"), VornParser::ParseUseCache);
+        ASSERT_TRUE(locked);
+        EXPECT_FALSE(locked->isOk());
+        EXPECT_EQ(locked->items(), ZString());
+        locked->deref();
+    }
     EXPECT_EQ(handler.summary(),
         "300@0 Cannot read /p/other.pro: No such file or directory\n"
         "300@0 Cannot read /p/locked.pro: Permission denied\n");

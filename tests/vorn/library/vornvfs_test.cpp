@@ -1,5 +1,7 @@
 #include "vornvfs.h"
 
+#include "../../corelib/io/fstestutil.h"
+
 #include "zbytearray.h"
 #include "zdir.h"
 #include "zstringlist.h"
@@ -108,10 +110,21 @@ TEST_F(VfsFiles, ReadingGivesEveryByteAsLatin1)
         // A NUL byte is the parser's to refuse, at its line: the text goes on.
         { "nul.pro", std::string("A = 1\n\0B = 2\n", 13), VornVfs::ReadOk,
             std::string("A = 1\n\0B = 2\n", 13), "" },
+        // An editor's byte-order mark in front is no text of the file; one
+        // anywhere else is three Latin-1 characters like any others.
         { "bom.pro",
             "\xef\xbb\xbf"
             "A = 1\n",
-            VornVfs::ReadOtherError, "", "Unexpected UTF-8 BOM" },
+            VornVfs::ReadOk, "A = 1\n", "" },
+        { "bom-only.pro", "\xef\xbb\xbf", VornVfs::ReadOk, "", "" },
+        { "bom-inside.pro", "A = 1\n\xef\xbb\xbf", VornVfs::ReadOk, "A = 1\n\xef\xbb\xbf", "" },
+        { "half-bom.pro",
+            "\xef\xbb"
+            "A",
+            VornVfs::ReadOk,
+            "\xef\xbb"
+            "A",
+            "" },
         { "empty.pro", "", VornVfs::ReadOk, "", "" },
     };
     for (const Case &c : cases) {
@@ -129,6 +142,43 @@ TEST_F(VfsFiles, ReadingGivesEveryByteAsLatin1)
     ASSERT_EQ(mkdir((root + "/dir.pro").c_str(), 0755), 0);
     EXPECT_EQ(vfs.readFile(id("dir.pro"), &contents, &error), VornVfs::ReadOtherError);
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Not found is the system's answer for a name that names nothing; a file that
+// is there (or may be, below a folder that cannot be searched) and cannot be
+// read is a failed read with the system's reason. Checked as the user nobody
+// when run as root, whom modes do not bind.
+TEST_F(VfsFiles, OnlyAMissingFileIsNotFound)
+{
+    put("plain.pro", "A = 1\n");
+    put("locked.pro", "A = 1\n");
+    ASSERT_EQ(mkdir((root + "/closed").c_str(), 0755), 0);
+    put("closed/in.pro", "A = 1\n");
+    ASSERT_EQ(chmod((root + "/locked.pro").c_str(), 0), 0);
+    ASSERT_EQ(chmod((root + "/closed").c_str(), 0644), 0);
+    struct Case
+    {
+        const char *name;
+        VornVfs::ReadResult result;
+        const char *error;
+    } const cases[] = {
+        { "missing.pro", VornVfs::ReadNotFound, "No such file or directory" },
+        { "nosuch/in.pro", VornVfs::ReadNotFound, "No such file or directory" },
+        { "plain.pro/in.pro", VornVfs::ReadNotFound, "No such file or directory" },
+        { "locked.pro", VornVfs::ReadOtherError, "Permission denied" },
+        { "closed/in.pro", VornVfs::ReadOtherError, "Permission denied" },
+    };
+    fstest::runUnprivileged(
+        [&] {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(c.name);
+                ZString contents, error;
+                EXPECT_EQ(vfs.readFile(id(c.name), &contents, &error), c.result);
+                EXPECT_EQ(text(error), c.error);
+            }
+        },
+        root, {});
+    chmod((root + "/closed").c_str(), 0755);
 }
 
 TEST_F(VfsFiles, WritingCreatesParentsAndKeepsUnchangedFiles)

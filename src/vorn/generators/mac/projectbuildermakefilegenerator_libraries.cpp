@@ -5,6 +5,7 @@
 // "Link Binary With Libraries" phase.
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
+#include "generators/listedprojectfiles.h"
 #include "generators/projectvariables.h"
 #include "option.h"
 #include "vornmetainfo.h"
@@ -71,7 +72,7 @@ void ProjectBuilderMakefileGenerator::writeLibraryReferences(ZTextStream &t)
                 name = flag.mid(2);
                 remove = findLinkedLibrary(search, flag, &library, &name);
                 if (!remove)
-                    warnMessage(WarnLogic,
+                    warnProjectOnce(WarnLogic, ListedProjectFiles::projectFileOf(project),
                         "Library '%s' (%s) was not found in the library search paths; it is "
                         "left on the link line.",
                         name.toLatin1().constData(), flag.toLatin1().constData());
@@ -107,7 +108,7 @@ void ProjectBuilderMakefileGenerator::writeLibraryReferences(ZTextStream &t)
                     }
                 }
                 if (!remove)
-                    warnMessage(WarnLogic,
+                    warnProjectOnce(WarnLogic, ListedProjectFiles::projectFileOf(project),
                         "Framework '%s' was not found in the framework search paths; it is "
                         "left on the link line.",
                         framework.toLatin1().constData());

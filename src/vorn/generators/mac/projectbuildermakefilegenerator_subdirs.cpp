@@ -261,7 +261,7 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
             SubprojectScope scope;
             // Reading the bare file name anywhere else would read another project.
             if (!dir.isEmpty() && !scope.enterDirectory(dir)) {
-                fprintf(stderr, "Cannot find directory: %s\n", dir.toLatin1().constData());
+                reportDirectoryNotEntered(dir);
                 continue;
             }
             Option::outputDir = Option::globals->shadowedPath(absoluteDir);

@@ -317,7 +317,7 @@ ProStringList VcprojGenerator::collectSolutionProjects(
         const ZString directory = info.absolutePath();
         const ZString name = info.fileName();
         if (!directory.isEmpty() && !scope.enterDirectory(directory)) {
-            fprintf(stderr, "Cannot find directory: %s\n", directory.toLatin1().constData());
+            reportDirectoryNotEntered(directory);
             continue;
         }
         Option::outputDir = Option::globals->shadowedPath(ZDir::cleanPath(directory));

@@ -67,26 +67,31 @@ TEST_F(XcodeLibrariesTest, LibrariesFrameworksAndWhatTheFlagsKeep)
     // libfoo.a wins over /b's libfoo.dylib; within /b ".dylib" wins; -lfoo again
     // in the private flags is the same library; -framework Baz is found through
     // the separate "-F" directory; the unknown framework stays, and its name is
-    // then tried as a file; a plain file path is a library of its own.
+    // then tried as a file; a plain file path is a library of its own. What is
+    // not found is said once, naming the project.
     TestXcodeGenerator *generator = withFlags("",
         "-lfoo -L@/a -L@/b -lfoo -lbar -F @/fw -framework Baz -framework Nowhere -lmissing",
-        "-lfoo @/plain/libplain.a -Wl,-x");
+        "-lfoo @/plain/libplain.a -lmissing -Wl,-x");
     testing::internal::CaptureStderr();
     const std::string text = writeProject(generator);
     const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(unsandboxed(var(generator, "VORN_LIBS")),
         "-lfoo -L@/a -L@/b -F @/fw -framework Nowhere -lmissing");
-    EXPECT_EQ(var(generator, "VORN_LIBS_PRIVATE"), "-Wl,-x");
+    EXPECT_EQ(var(generator, "VORN_LIBS_PRIVATE"), "-lmissing -Wl,-x");
     EXPECT_EQ(unsandboxed(var(generator, "VORN_PBX_LIBPATHS")), "@/a @/b @/fw @/plain");
     EXPECT_EQ(unsandboxed(var(generator, "VORN_FRAMEWORKPATH")), "@/fw");
+    const std::string warning = "WARNING: " + path("app.pro") + ": ";
     EXPECT_EQ(err,
-        "WARNING: Library 'foo' (-lfoo) was not found in the library search paths; it is left "
-        "on the link line.\n"
-        "WARNING: Framework 'Nowhere' was not found in the framework search paths; it is left "
-        "on the link line.\n"
-        "WARNING: Library 'missing' (-lmissing) was not found in the library search paths; it "
-        "is left on the link line.\n");
+        warning
+            + "Library 'foo' (-lfoo) was not found in the library search paths; it is left "
+              "on the link line.\n"
+            + warning
+            + "Framework 'Nowhere' was not found in the framework search paths; it is left "
+              "on the link line.\n"
+            + warning
+            + "Library 'missing' (-lmissing) was not found in the library search paths; it "
+              "is left on the link line.\n");
 
     const std::string foo = path("a/libfoo.a");
     const std::string bar = path("b/libbar.dylib");

@@ -393,7 +393,9 @@ TEST_F(XcodeSubdirsTest, DirectoriesComeBackAfterEverySubproject)
         << err;
     if (canLock) {
         // Not read from the top directory instead: no warning about its bundle.
-        EXPECT_NE(err.find("Cannot find directory: locked\n"), std::string::npos) << err;
+        EXPECT_NE(
+            err.find("Cannot enter directory: locked: Permission denied\n"), std::string::npos)
+            << err;
         EXPECT_EQ(err.find("locked.xcodeproj"), std::string::npos) << err;
     }
 }

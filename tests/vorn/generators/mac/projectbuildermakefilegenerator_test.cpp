@@ -275,7 +275,8 @@ TEST_F(XcodeProgramTest, BuildPassesFallBackToOneProject)
     sandbox.write("both.pro", "TARGET = both\nCONFIG += debug_and_release\n");
     const VornRun result = run({ "both.pro" });
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "WARNING: VORNSPEC does not support multiple BUILDS.\n");
+    EXPECT_EQ(result.err,
+        "WARNING: " + sandbox.dir + "/both.pro: VORNSPEC does not support multiple BUILDS.\n");
     EXPECT_TRUE(sandbox.exists("both.xcodeproj/project.pbxproj"));
     EXPECT_FALSE(sandbox.exists("Makefile"));
 }
