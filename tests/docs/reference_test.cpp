@@ -223,4 +223,63 @@ TEST(ManualPage, GroffReportsNothing)
     EXPECT_EQ(output, "");
 }
 
+// The commands of a shell line, as the pieces between "&&" and "|", without
+// blanks at their ends or the redirections of their output.
+std::vector<std::string> commandPieces(const std::string &line)
+{
+    std::vector<std::string> pieces;
+    const std::string text = std::regex_replace(line, std::regex("&&"), "|");
+    std::istringstream parts(text);
+    for (std::string piece; std::getline(parts, piece, '|');) {
+        piece = std::regex_replace(piece, std::regex("\\s*[12]?>(&1|/dev/null)"), "");
+        piece = std::regex_replace(piece, std::regex("^\\s+|\\s+$"), "");
+        if (!piece.empty())
+            pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+// Every command of the manual page's EXAMPLES is one that a console session of
+// the guide runs, so that the page shows only what the tests have seen work.
+TEST(ManualPage, ExamplesAreRunByTheGuide)
+{
+    std::set<std::string> run;
+    for (const std::string &page : guidePages()) {
+        bool inConsole = false;
+        for (const std::string &line : splitLines(fstest::readFile(docsDir() + "/" + page))) {
+            if (line.compare(0, 3, "```") == 0) {
+                inConsole = line == "```console";
+                continue;
+            }
+            if (inConsole && line.compare(0, 2, "$ ") == 0) {
+                for (const std::string &piece : commandPieces(line.substr(2)))
+                    run.insert(piece);
+            }
+        }
+    }
+
+    int examples = 0;
+    bool inSection = false;
+    bool inExample = false;
+    for (std::string line : splitLines(fstest::readFile(docsDir() + "/vorn.1"))) {
+        if (line.compare(0, 4, ".SH ") == 0)
+            inSection = line == ".SH EXAMPLES";
+        if (!inSection)
+            continue;
+        if (line == ".nf" || line == ".fi") {
+            inExample = line == ".nf";
+            continue;
+        }
+        if (!inExample)
+            continue;
+        line = std::regex_replace(line, std::regex("\\\\-"), "-");
+        for (const std::string &piece : commandPieces(line)) {
+            ++examples;
+            EXPECT_TRUE(run.count(piece))
+                << "vorn.1's example \"" << piece << "\" is run by no console block of the guide";
+        }
+    }
+    EXPECT_GT(examples, 0);
+}
+
 } // namespace
