@@ -540,7 +540,7 @@ TEST(Driver, PatternsPastTheEnginesLimits)
         { "nested intervals", "X = aaaa\nP = \"(a{1,1000}){1,1000}b\"\ncontains(X, $$P): A = 1\n",
             3,
             "@/p.pro:3: contains(): the pattern \"(a{1,1000}){1,1000}b\" exceeds a limit: it "
-            "would build more than 65616 states and transitions.\n" },
+            "would build more than 16464 states and transitions.\n" },
         { "a search that gives up",
             "X = " + repeated("a", 3200) + "\nP = \"(.*)\\\\1{1,10}b\"\nY = $$replace(X, $$P, b)\n",
             3,

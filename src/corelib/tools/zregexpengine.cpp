@@ -135,28 +135,22 @@ void ZRegExpEngine::unionInto(ZVector<int> *into, const ZVector<int> &from)
 {
     if (from.isEmpty())
         return;
-    if (from.size() == 1 && (into->isEmpty() || from.at(0) > into->last())) {
-        into->append(from.at(0));
+    if (into->isEmpty()) {
+        *into = from;
         return;
     }
-    ZVector<int> merged;
-    merged.reserve(into->size() + from.size());
-    const int *a = into->constData();
-    const int *aEnd = a + into->size();
-    const int *b = from.constData();
-    const int *bEnd = b + from.size();
-    while (a != aEnd || b != bEnd) {
-        int next;
-        if (b == bEnd || (a != aEnd && *a < *b))
-            next = *a++;
-        else if (a == aEnd || *b < *a)
-            next = *b++;
-        else {
-            next = *a++;
-            ++b;
-        }
-        merged.append(next);
+    if (from.first() > into->last()) {
+        const int size = into->size();
+        into->resize(size + from.size());
+        std::copy(from.constData(), from.constData() + from.size(), into->data() + size);
+        return;
     }
+    // The fragments of an interval unite sets of hundreds of states copy after copy:
+    // the merge writes straight into its result.
+    ZVector<int> merged(into->size() + from.size());
+    int *end = std::set_union(into->constData(), into->constData() + into->size(), from.constData(),
+        from.constData() + from.size(), merged.data());
+    merged.resize(int(end - merged.data()));
     *into = merged;
 }
 
@@ -199,8 +193,8 @@ int ZRegExpEngine::orAnchors(int a, int b)
     const int n = anchorAlternations.size();
     if (n > 0 && anchorAlternations.at(n - 1).a == a && anchorAlternations.at(n - 1).b == b)
         return Anchor_Alternation | (n - 1);
-    // Past a limit the engine is invalid already: no anchor is needed any more.
     const int depth = 1 + std::max(anchorNesting(a), anchorNesting(b));
+    // Past a limit the engine is invalid: no anchor is needed any more.
     if (depth > MaxAnchorNesting) {
         stopAtLimit(ZString::fromLatin1("alternatives of anchors nested more than %1 deep")
                         .arg(MaxAnchorNesting));

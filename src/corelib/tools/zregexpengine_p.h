@@ -41,10 +41,14 @@ public:
     // that it was refused for its size rather than for its syntax.
     // Groups and lookaheads nest at most this deep, a lookahead's sub-pattern
     // counting on from its place in the pattern: the parser recurses for every
-    // level, and so does the matcher for every nested lookahead. At the limit,
-    // parsing takes at most about 0.2 MiB of stack in a release build on x86_64
-    // and 1.2 MiB with AddressSanitizer and UndefinedBehaviorSanitizer, of the
-    // 8 MiB that also hold the project language's own nesting.
+    // level, and so does the matcher for every nested lookahead. Measured at the
+    // limit with the costliest shapes (nested lookaheads, compiled and matched;
+    // nested groups around alternatives of anchors at their own limit), a pattern
+    // takes at most about 0.3 MiB of stack in a release build on x86_64, 0.2 MiB
+    // on i386 and ARM and 0.7 MiB with AddressSanitizer and
+    // UndefinedBehaviorSanitizer and in the fuzzing build. Matched in a condition
+    // nested to the project language's own limit, the whole run takes at most
+    // 0.9 MiB, 2.7 MiB and 3.4 MiB of the main thread's 8 MiB.
     static constexpr int MaxNesting = 256;
     // Alternatives of anchors (such as "(^|\b)") nest at most this deep: their
     // algebra recurses through the alternations.
@@ -54,7 +58,7 @@ public:
     // and ExpansionPerUnit more for each unit of the pattern. An interval copies its
     // primary, so nested intervals multiply ("(a{1,1000}){1,1000}" would copy "a" a
     // million times), and a search walks every transition at every position.
-    static constexpr int MaxExpansion = 1 << 16;
+    static constexpr int MaxExpansion = 1 << 14;
     static constexpr int ExpansionPerUnit = 4;
 
     static constexpr int InitialState = 0;

@@ -46,11 +46,18 @@ public:
 
     // The work a search may do: SearchWorkPerPass times the work of one pass of
     // every state and transition over the subject, and at least MinSearchWork
-    // (about a tenth of a second). One unit is one transition walked or one unit
-    // that a back-reference compares. A search that the memos keep linear needs
-    // at most about two passes.
+    // (about a second). One unit is one transition walked or one unit that a
+    // back-reference compares. A search that the memos keep linear needs at most
+    // about two passes.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A fuzzer gives an input a few seconds, and its build runs some thirty times
+    // slower: searches give up after a few million units there.
+    static constexpr long long MinSearchWork = 1LL << 22;
+    static constexpr long long SearchWorkPerPass = 0;
+#else
     static constexpr long long MinSearchWork = 1LL << 28;
     static constexpr long long SearchWorkPerPass = 16;
+#endif
 
     struct SharedSearch;
 

@@ -153,7 +153,7 @@ TEST(ZRegExp, ErrorsLimitsAndRemarks)
         { "[z-a]", true, "", false, "the range z-a runs backwards (read as a-z)" },
         { std::string(300, '(') + "a" + std::string(300, ')'), false,
             "groups and lookaheads nested more than 256 deep", true, "" },
-        { "(a{1,1000}){1,1000}b", false, "it would build more than 65616 states and transitions",
+        { "(a{1,1000}){1,1000}b", false, "it would build more than 16464 states and transitions",
             true, "" },
     };
     for (const Case &c : cases) {

@@ -165,7 +165,7 @@ TEST(ZRegExpEngine, PatternsPastTheLimitsAreRefusedForTheirSize)
     const std::string nesting = "groups and lookaheads nested more than 256 deep";
     const std::string anchors = "alternatives of anchors nested more than 1024 deep";
     const auto expansion = [](size_t patternLength) {
-        return "it would build more than " + std::to_string(65536 + 4 * patternLength)
+        return "it would build more than " + std::to_string(16384 + 4 * patternLength)
             + " states and transitions";
     };
     // 9000 nested groups used to end the process on the stack.
@@ -191,7 +191,7 @@ TEST(ZRegExpEngine, PatternsPastTheLimitsAreRefusedForTheirSize)
             nesting },
         { "deep groups in an interval", "(" + nested("(", 256, "a") + "){3}", nesting },
         { "nested intervals", nestedIntervals, expansion(nestedIntervals.size()) },
-        { "nested intervals within the limit", "(a{1,100}){1,100}b", "" },
+        { "nested intervals within the limit", "(a{1,30}){1,30}b", "" },
         { "copies of empty groups", emptyCopies, expansion(emptyCopies.size()) },
         { "copies of an optional unit", optionalCopies, expansion(optionalCopies.size()) },
         { "one long interval", ".{1024}", "" },
@@ -210,7 +210,7 @@ TEST(ZRegExpEngine, PatternsPastTheLimitsAreRefusedForTheirSize)
         EXPECT_EQ(engine.isValid(), c.error.empty());
         EXPECT_EQ(text(engine.errorString()), c.error);
         EXPECT_EQ(engine.exceedsLimits(), !c.error.empty() && c.error != "invalid interval");
-        EXPECT_LE(engine.numStates(), 65536 + 4 * int(c.pattern.size()));
+        EXPECT_LE(engine.numStates(), 16384 + 4 * int(c.pattern.size()));
     }
 }
 

@@ -99,7 +99,7 @@ const ListCase listCases[] = {
         "213@4 find(): the pattern \"a{1\" is invalid (bad repetition syntax): it matches "
         "nothing.\n"
         "310@5 find(): the pattern \"(a{1,1000}){1,1000}b\" exceeds a limit: it would build "
-        "more than 65616 states and transitions.\n" },
+        "more than 16464 states and transitions.\n" },
     // --- join and split ---
     { "join_forms",
         "L = a b\nA = $$join(L, -, [, ])\nB = $$join(L)\nC = $$join(L, \", \")\n"

@@ -101,7 +101,7 @@ const StringCase stringCases[] = {
         "213@3 replace(): the pattern \"b(\" is invalid (unexpected end): it matches nothing.\n"
         "213@4 replace(): the pattern \"[c-a]\": the range c-a runs backwards (read as a-c).\n"
         "310@6 replace(): the pattern \"(a{1,1000}){1,1000}b\" exceeds a limit: it would build "
-        "more than 65616 states and transitions.\n" },
+        "more than 16464 states and transitions.\n" },
     { "case_functions",
         "A = $$title(hELLO wORLD)\nB = $$upper(ab, Cd)\nC = $$lower(AB, cD)\nD = $$title(x, , Y)\n",
         "A B C D", "A=Hello world; B=AB|CD; C=ab|cd; D=X|Y", "" },

@@ -98,7 +98,7 @@ const EvalCase evalCases[] = {
         "V=ab; W=ab; X=",
         "213@2 ~=: the pattern \"a)\" is invalid (missing left delim): it matches nothing.\n"
         "310@4 ~=: the pattern \"(a{1,1000}){1,1000}b\" exceeds a limit: it would build more "
-        "than 65616 states and transitions.\n" },
+        "than 16464 states and transitions.\n" },
     { "left_hand_side_of_two_words", "X = a b\n$$X = 1\n", "a b",
         "a=; b=", "310@2 Left hand side of assignment must expand to exactly one word.\n" },
     { "deprecated_name", "INCPATH = x\nINCPATH += y\nR = $$INCPATH\n", "INCLUDEPATH INCPATH R",
