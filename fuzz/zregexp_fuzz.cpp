@@ -1,6 +1,7 @@
 // libFuzzer target: a pattern and a subject from the input are searched with the
-// memo of failed runs and without it (every start position run in full); the two
-// match records must be the same. A second search from a later offset repeats the
+// memos (of failed runs and of lookahead answers) and without them (every start
+// position run in full); the two match records must be the same unless a search
+// gave up. A second search from a later offset repeats the
 // comparison on the same engine, and replaceRegExp is run for the sanitizers.
 //
 // Input: a settings byte (bit 0 case-insensitive, bit 1 minimal, bits 2-4 the
@@ -41,6 +42,10 @@ void compareSearches(const ZRegExpEngine &engine, const ZString &subject, int of
     plain.failedRunMemo = false;
     withMemo.match(subject.unicode(), subject.size(), offset, minimal, false, caretIndex);
     plain.match(subject.unicode(), subject.size(), offset, minimal, false, caretIndex);
+    // A search that stopped at its work limit answers nothing to compare (the plain
+    // search, without the memos, gives up first).
+    if (withMemo.gaveUp || plain.gaveUp)
+        return;
     if (withMemo.capturedSize != plain.capturedSize)
         fail("records of different sizes");
     for (int i = 0; i < plain.capturedSize; ++i) {

@@ -7,9 +7,13 @@
 void EvalHandler::message(int type, const ZString &msg, const ZString &fileName, int lineNo)
 {
     const bool isWarning = (type & MessageCategoryMask) == WarningMessage;
-    if (isWarning && !(Option::warningMask & WarnParser)) {
+    if (isWarning && type == EvalWarnLogic) {
+        if (!(Option::warningMask & WarnLogic))
+            return;
+    } else if (isWarning && !(Option::warningMask & WarnParser)) {
         // Parser and evaluator warnings are general (0) or deprecations (1): both
-        // belong to the parser warnings. Any other kind is always shown.
+        // belong to the parser warnings. Any other kind but the logic warnings is
+        // always shown.
         const int kind = type & MessageKindMask;
         if (kind == 0 || kind == WarningMessageDeprecated)
             return;

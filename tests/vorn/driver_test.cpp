@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -769,6 +770,101 @@ TEST(Driver, NestingAtAndPastTheLimits)
         const VornRun run = sandbox.run({ "-E", "-spec", specOption, "-nocache", "p.pro" });
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
+    }
+}
+
+// Patterns the regular-expression engine cannot take: groups nested deeper than its
+// parser may recurse (20000 used to end the program on the stack, as did 30000
+// alternatives of anchors), and repetitions that multiply (about 85 seconds in
+// contains() before), are errors at the file and line, and the project is not
+// written; a search that would take minutes stops the same way. Invalid patterns
+// are warnings, and the results stay what they were. The program runs with a
+// limit on its processor time, so that a return of the old work fails quickly.
+TEST(Driver, PatternsPastTheEnginesLimits)
+{
+    const std::string deep = repeated("(", 20000) + "a" + repeated(")", 20000);
+    // Joined by the evaluation: one word of the file may not be that long.
+    std::string anchors;
+    for (int line = 0; line < 3; ++line)
+        anchors += "L +=" + repeated(" \\\\b ^", 5000) + "\n";
+    anchors += "OPEN = (\nCLOSE = )a\nP = $$join(L, |, $$OPEN, $$CLOSE)\n";
+    const std::string cut = "\"" + repeated("(", 60) + "...\"";
+    struct Case
+    {
+        const char *name;
+        std::string text;
+        int exitCode;
+        std::string err; // with @ for the sandbox's directory
+    } const cases[] = {
+        { "deep groups in contains()", "X = a\nP = " + deep + "\ncontains(X, $$P): A = 1\n", 3,
+            "@/p.pro:3: contains(): the pattern " + cut
+                + " exceeds a limit: groups and lookaheads nested more than 256 deep.\n" },
+        { "deep groups in replace()", "X = a\nP = " + deep + "\nY = $$replace(X, $$P, b)\n", 3,
+            "@/p.pro:3: replace(): the pattern " + cut
+                + " exceeds a limit: groups and lookaheads nested more than 256 deep.\n" },
+        { "alternatives of anchors", "X = a\n" + anchors + "contains(X, $$P): A = 1\n", 3,
+            "@/p.pro:8: contains(): the pattern \"(" + repeated("\\b|^|", 11)
+                + "\\b|^...\" exceeds a limit: alternatives of anchors nested more than 1024 "
+                  "deep.\n" },
+        { "nested intervals", "X = aaaa\nP = \"(a{1,1000}){1,1000}b\"\ncontains(X, $$P): A = 1\n",
+            3,
+            "@/p.pro:3: contains(): the pattern \"(a{1,1000}){1,1000}b\" exceeds a limit: it "
+            "would build more than 16464 states and transitions.\n" },
+        { "a search that gives up",
+            "X = " + repeated("a", 3200) + "\nP = \"(.*)\\\\1{1,10}b\"\nY = $$replace(X, $$P, b)\n",
+            3,
+            "@/p.pro:3: replace(): the pattern \"(.*)\\1{1,10}b\" takes too long on a value of "
+            "3200 characters: the search stopped.\n" },
+        { "invalid patterns",
+            "X = a\nfor(P, $$list(\"(\" \"[a\" \"a{2,1}\" \"a)\" \"[z-a]\")) {\n"
+            "    contains(X, $$P): message(contains $$P)\n"
+            "    message(replace $$P: $$replace(X, $$P, b))\n"
+            "}\n",
+            0,
+            "WARNING: @/p.pro:3: contains(): the pattern \"(\" is invalid (unexpected end): "
+            "only values equal to it as text match.\n"
+            "WARNING: @/p.pro:4: replace(): the pattern \"(\" is invalid (unexpected end): it "
+            "matches nothing.\n"
+            "Project MESSAGE: replace (: a\n"
+            "WARNING: @/p.pro:3: contains(): the pattern \"[a\" is invalid (unexpected end): "
+            "only values equal to it as text match.\n"
+            "WARNING: @/p.pro:4: replace(): the pattern \"[a\" is invalid (unexpected end): it "
+            "matches nothing.\n"
+            "Project MESSAGE: replace [a: a\n"
+            "WARNING: @/p.pro:3: contains(): the pattern \"a{2,1}\" is invalid (invalid "
+            "interval): only values equal to it as text match.\n"
+            "WARNING: @/p.pro:4: replace(): the pattern \"a{2,1}\" is invalid (invalid "
+            "interval): it matches nothing.\n"
+            "Project MESSAGE: replace a{2,1}: a\n"
+            "WARNING: @/p.pro:3: contains(): the pattern \"a)\" is invalid (missing left "
+            "delim): only values equal to it as text match.\n"
+            "WARNING: @/p.pro:4: replace(): the pattern \"a)\" is invalid (missing left delim): "
+            "it matches nothing.\n"
+            "Project MESSAGE: replace a): a\n"
+            "WARNING: @/p.pro:3: contains(): the pattern \"[z-a]\": the range z-a runs "
+            "backwards (read as a-z).\n"
+            "Project MESSAGE: contains [z-a]\n"
+            "WARNING: @/p.pro:4: replace(): the pattern \"[z-a]\": the range z-a runs "
+            "backwards (read as a-z).\n"
+            "Project MESSAGE: replace [z-a]: b\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.text);
+        sandbox.write("Makefile", "previous\n");
+        const std::string dir = sandbox.dir;
+        sandbox.enter = [dir] {
+            const rlimit cpu = { 60, 60 };
+            return setrlimit(RLIMIT_CPU, &cpu) == 0 && chdir(dir.c_str()) == 0;
+        };
+        const VornRun run = sandbox.run({ "-spec", specOption, "-nocache", "p.pro" });
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, replaceAll(c.err, "@", sandbox.dir));
+        if (c.exitCode != 0)
+            EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+        else
+            EXPECT_NE(sandbox.read("Makefile"), "previous\n");
     }
 }
 

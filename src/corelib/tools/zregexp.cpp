@@ -137,6 +137,7 @@ ZRegExp &ZRegExp::operator=(const ZRegExp &other)
     ZRegExpMatchState &to = priv->matchState;
     for (int i = 0; i < to.capturedSize && i < from.capturedSize; ++i)
         to.captured[i] = from.captured[i];
+    to.gaveUp = from.gaveUp;
     return *this;
 }
 
@@ -193,7 +194,41 @@ void ZRegExp::setMinimal(bool minimal)
     priv->minimal = minimal;
 }
 
+bool ZRegExp::isValid() const
+{
+    priv->acquireEngine();
+    return priv->eng->isValid();
+}
+
+ZString ZRegExp::errorString() const
+{
+    priv->acquireEngine();
+    return priv->eng->errorString();
+}
+
+bool ZRegExp::exceedsLimits() const
+{
+    priv->acquireEngine();
+    return priv->eng->exceedsLimits();
+}
+
+ZString ZRegExp::remark() const
+{
+    priv->acquireEngine();
+    return priv->eng->remark();
+}
+
 // --- matching ---------------------------------------------------------------------------
+
+bool ZRegExp::searchGaveUp() const
+{
+    return priv->matchState.gaveUp;
+}
+
+void ZRegExp::takeSearchOutcome(const ZRegExp &searcher) const
+{
+    priv->matchState.gaveUp = searcher.priv->matchState.gaveUp;
+}
 
 bool ZRegExp::exactMatch(const ZString &str) const
 {

@@ -5,7 +5,7 @@
 // is parked in a process-wide cache (total cost 100) for the next object with the
 // same pattern, syntax and case sensitivity. Each object keeps its own match state,
 // so objects sharing an engine search independently. A pattern that does not
-// compile never matches; no operation reports the error.
+// compile never matches; errorString() says why.
 #ifndef ZREGEXP_H
 #define ZREGEXP_H
 
@@ -48,6 +48,24 @@ public:
     bool isMinimal() const;
     void setMinimal(bool minimal);
 
+    // Whether the pattern compiled.
+    bool isValid() const;
+    // Why the pattern did not compile (the first error found), or an empty string.
+    ZString errorString() const;
+    // Whether it was refused for a limit of the engine (groups nested too deep for
+    // the stack, repetitions that multiply past what may be built) rather than for
+    // its syntax.
+    bool exceedsLimits() const;
+    // A mistake in a pattern that compiled all the same, read leniently (a range
+    // written backwards has its ends swapped); an empty string when there is none.
+    ZString remark() const;
+
+    // Whether the last search stopped before it could answer: it would have taken
+    // far more work than one pass over the text (back-references and lookaheads
+    // inside repetitions can take time that grows with the square or the cube of
+    // the text's length). It then reported no match.
+    bool searchGaveUp() const;
+
     bool exactMatch(const ZString &str) const;
     int indexIn(const ZString &str, int offset = 0, CaretMode caretMode = CaretAtZero) const;
     int matchedLength() const;
@@ -58,6 +76,10 @@ public:
     static ZString escape(const ZString &str);
 
 private:
+    // ZString's searches work on a copy of the pattern and hand its outcome back.
+    friend class ZString;
+    void takeSearchOutcome(const ZRegExp &searcher) const;
+
     ZRegExpPrivate *priv;
 };
 

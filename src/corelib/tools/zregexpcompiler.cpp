@@ -354,6 +354,45 @@ void ZRegExpEngine::recordError(const char *text)
         yyError = ZString::fromLatin1(text);
 }
 
+void ZRegExpEngine::stopAtLimit(const ZString &text)
+{
+    if (yyError.isEmpty()) {
+        yyError = text;
+        limitExceeded = true;
+    }
+    if (context)
+        context->stopped = true;
+}
+
+bool ZRegExpEngine::spendExpansion(long long cost)
+{
+    if (!context)
+        return true;
+    context->expansionLeft -= cost;
+    if (context->expansionLeft >= 0)
+        return true;
+    if (!context->stopped)
+        stopAtLimit(ZString::fromLatin1("it would build more than %1 states and transitions")
+                        .arg(context->expansionLimit));
+    return false;
+}
+
+bool ZRegExpEngine::enterNesting()
+{
+    if (context->nesting < MaxNesting) {
+        ++context->nesting;
+        return true;
+    }
+    stopAtLimit(
+        ZString::fromLatin1("groups and lookaheads nested more than %1 deep").arg(MaxNesting));
+    return false;
+}
+
+void ZRegExpEngine::leaveNesting()
+{
+    --context->nesting;
+}
+
 void ZRegExpEngine::startTokens(const ZChar *pattern, int length)
 {
     yyIn = pattern;
@@ -386,6 +425,11 @@ void ZRegExpEngine::skipUnits(int n)
 
 int ZRegExpEngine::readToken()
 {
+    if (context && context->stopped) {
+        yyPos0 = yyPos = yyLen;
+        yyCh = EndOfPattern;
+        return Tok_Eos;
+    }
     yyPos0 = yyPos - 1;
     yyCharClass->clear();
     yyMinRep = 0;
@@ -497,6 +541,13 @@ int ZRegExpEngine::readBracketExpression()
         } else if (isCharToken(token)) {
             const int unit = token ^ Tok_Char;
             if (rangePending) {
+                if (pendingUnit > unit && yyRemark.isEmpty()) {
+                    const ZString from = ZString(ZChar(ushort(pendingUnit)));
+                    const ZString to = ZString(ZChar(ushort(unit)));
+                    yyRemark = ZString::fromLatin1("the range ") + from + ZChar('-') + to
+                        + ZString::fromLatin1(" runs backwards (read as ") + to + ZChar('-') + from
+                        + ZChar(')');
+                }
                 yyCharClass->includeRange(ushort(pendingUnit), ushort(unit));
                 unitPending = false;
                 rangePending = false;
@@ -705,6 +756,13 @@ int ZRegExpEngine::readEscape()
 
 int ZRegExpEngine::compile(const ZChar *pattern, int length)
 {
+    // A top-level compile owns the context; a lookahead's sub-engine is given its
+    // parent's.
+    CompileContext ownContext(length);
+    const bool topLevel = !context;
+    if (topLevel)
+        context = &ownContext;
+
     valid = true;
     startTokens(pattern, length);
     yyTok = readToken();
@@ -732,6 +790,13 @@ int ZRegExpEngine::compile(const ZChar *pattern, int length)
 
     numberCaptures();
     buildTransitionTable();
+
+    if (topLevel) {
+        const CompiledLookaheads &memo = ownContext.lookaheads;
+        for (CompiledLookaheads::const_iterator it = memo.constBegin(); it != memo.constEnd(); ++it)
+            releaseSubEngine(it.value().engine);
+        context = nullptr;
+    }
     return yyError.isEmpty() ? yyPos0 : -1;
 }
 
@@ -778,6 +843,8 @@ void ZRegExpEngine::parseQuantified(Box *box)
 
     parsePrimary(box);
     closeAtom(innerAtom, nonCapturingGroup);
+    // Where the quantifier (if any) starts: the primary is the text before it.
+    const int primaryEnd = yyPos0;
 
     const bool hasQuantifier = yyTok == Tok_Quantifier;
     if (hasQuantifier) {
@@ -796,6 +863,10 @@ void ZRegExpEngine::parseQuantified(Box *box)
         const int optional = maxRep == InftyRep ? 0 : maxRep - (required + 1);
         Box right(this);
         for (int copy = 0; copy < optional + required; ++copy) {
+            // Every unit read again counts towards what the pattern builds, so
+            // that empty copies ("(){1000}") are bounded too.
+            if (context->stopped || !spendExpansion(primaryEnd - savedPos0))
+                break;
             yyIn = savedIn;
             yyPos0 = savedPos0;
             yyPos = savedPos;
@@ -847,8 +918,11 @@ void ZRegExpEngine::parsePrimary(Box *box)
         break;
     case Tok_LeftParen:
     case Tok_MagicLeftParen:
+        if (!enterNesting())
+            break;
         yyTok = readToken();
         parseAlternatives(box);
+        leaveNesting();
         if (yyTok != Tok_RightParen)
             recordError("unexpected end");
         break;
@@ -859,27 +933,30 @@ void ZRegExpEngine::parsePrimary(Box *box)
         const int start = yyCh == EndOfPattern ? yyLen : yyPos - 1;
         // Every engine of one compile reads the same pattern up to its end, with the
         // same settings, so a place compiles to the same sub-engine each time.
-        CompiledLookaheads::const_iterator known = compiledLookaheads
-            ? compiledLookaheads->constFind(yyIn + start)
-            : CompiledLookaheads::const_iterator();
+        CompiledLookaheads &memo = context->lookaheads;
+        const CompiledLookaheads::const_iterator known = memo.constFind(yyIn + start);
         ZRegExpEngine *subEngine;
         int consumed;
-        if (compiledLookaheads && known != compiledLookaheads->constEnd()) {
+        if (known != memo.constEnd()) {
             subEngine = known.value().engine;
             ++subEngine->refCount;
             consumed = known.value().consumed;
         } else {
+            if (!enterNesting())
+                break;
             subEngine = new ZRegExpEngine(cs, greedyQuantifiers);
             Z_CHECK_PTR(subEngine);
             subEngine->schemaEscapes = schemaEscapes;
-            subEngine->compiledLookaheads = compiledLookaheads;
+            subEngine->context = context;
             consumed = subEngine->compile(yyIn + start, yyLen - start);
-            subEngine->compiledLookaheads = nullptr;
-            if (compiledLookaheads) {
-                ++subEngine->refCount; // the memo's own reference
-                compiledLookaheads->insert(yyIn + start, CompiledLookahead { subEngine, consumed });
-            }
+            subEngine->context = nullptr;
+            leaveNesting();
+            ++subEngine->refCount; // the memo's own reference
+            memo.insert(yyIn + start, CompiledLookahead { subEngine, consumed });
         }
+        // A limit inside the lookahead is the whole pattern's error.
+        if (subEngine->exceedsLimits())
+            stopAtLimit(subEngine->errorString());
         if (consumed >= 0)
             skipUnits(consumed);
         else

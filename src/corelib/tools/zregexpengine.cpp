@@ -34,6 +34,13 @@ void takeIn(ZMap<int, int> *into, const ZMap<int, int> &from)
 
 // --- construction ---------------------------------------------------------------
 
+ZRegExpEngine::CompileContext::CompileContext(int patternLength)
+    : nesting(0),
+      expansionLimit(MaxExpansion + (long long)ExpansionPerUnit * patternLength),
+      expansionLeft(expansionLimit),
+      stopped(false)
+{ }
+
 ZRegExpEngine::ZRegExpEngine(const ZRegExpEngineKey &key)
     : cs(key.cs != Zu::CaseInsensitive ? Zu::CaseSensitive : Zu::CaseInsensitive),
       greedyQuantifiers(key.patternSyntax == ZRegExp::RegExp2),
@@ -41,12 +48,7 @@ ZRegExpEngine::ZRegExpEngine(const ZRegExpEngineKey &key)
 {
     setup();
     const ZString pattern = zRegExpPatternForSyntax(key.pattern, key.patternSyntax);
-    CompiledLookaheads memo;
-    compiledLookaheads = &memo;
     valid = compile(pattern.unicode(), pattern.size()) == pattern.size();
-    compiledLookaheads = nullptr;
-    for (CompiledLookaheads::const_iterator it = memo.constBegin(); it != memo.constEnd(); ++it)
-        releaseSubEngine(it.value().engine);
     if (!valid) {
         trivial = false;
         if (yyError.isEmpty())
@@ -63,7 +65,7 @@ ZRegExpEngine::ZRegExpEngine(Zu::CaseSensitivity caseSensitivity, bool greedy)
 void ZRegExpEngine::setup()
 {
     refCount = 1;
-    compiledLookaheads = nullptr;
+    context = nullptr;
     atoms.resize(32);
     atomCount = 0;
     currentAtom = -1;
@@ -72,6 +74,7 @@ void ZRegExpEngine::setup()
     caretAnchored = true;
     trivial = true;
     valid = false;
+    limitExceeded = false;
     highestBackRef = 0;
     useGoodString = true;
     earliestStart = 0;
@@ -103,6 +106,7 @@ ZRegExpEngine::~ZRegExpEngine()
 
 int ZRegExpEngine::addState(int matchCode)
 {
+    spendExpansion(1);
     State state;
     state.atom = currentAtom;
     state.matchCode = matchCode;
@@ -131,37 +135,39 @@ void ZRegExpEngine::unionInto(ZVector<int> *into, const ZVector<int> &from)
 {
     if (from.isEmpty())
         return;
-    if (from.size() == 1 && (into->isEmpty() || from.at(0) > into->last())) {
-        into->append(from.at(0));
+    if (into->isEmpty()) {
+        *into = from;
         return;
     }
-    ZVector<int> merged;
-    merged.reserve(into->size() + from.size());
-    const int *a = into->constData();
-    const int *aEnd = a + into->size();
-    const int *b = from.constData();
-    const int *bEnd = b + from.size();
-    while (a != aEnd || b != bEnd) {
-        int next;
-        if (b == bEnd || (a != aEnd && *a < *b))
-            next = *a++;
-        else if (a == aEnd || *b < *a)
-            next = *b++;
-        else {
-            next = *a++;
-            ++b;
-        }
-        merged.append(next);
+    if (from.first() > into->last()) {
+        const int size = into->size();
+        into->resize(size + from.size());
+        std::copy(from.constData(), from.constData() + from.size(), into->data() + size);
+        return;
     }
+    // The fragments of an interval unite sets of hundreds of states copy after copy:
+    // the merge writes straight into its result.
+    ZVector<int> merged(into->size() + from.size());
+    int *end = std::set_union(into->constData(), into->constData() + into->size(), from.constData(),
+        from.constData() + from.size(), merged.data());
+    merged.resize(int(end - merged.data()));
     *into = merged;
+}
+
+void ZRegExpEngine::addTransitions(int from, const ZVector<int> &to)
+{
+    ZVector<int> &outs = states[from].outs;
+    const int before = outs.size();
+    unionInto(&outs, to);
+    spendExpansion(outs.size() - before);
 }
 
 void ZRegExpEngine::addLoopTransitions(const ZVector<int> &from, const ZVector<int> &to, int atom)
 {
     for (int i = 0; i < from.size(); ++i) {
+        const ZVector<int> earlierOuts = states.at(from.at(i)).outs;
+        addTransitions(from.at(i), to);
         State &source = states[from.at(i)];
-        const ZVector<int> earlierOuts = source.outs;
-        unionInto(&source.outs, to);
         if (atoms.at(atom).capture == -1)
             continue;
         for (int j = 0; j < to.size(); ++j) {
@@ -172,6 +178,13 @@ void ZRegExpEngine::addLoopTransitions(const ZVector<int> &from, const ZVector<i
     }
 }
 
+int ZRegExpEngine::anchorNesting(int code) const
+{
+    if ((code & Anchor_Alternation) == 0)
+        return 0;
+    return anchorAlternations.at(code ^ Anchor_Alternation).depth;
+}
+
 int ZRegExpEngine::orAnchors(int a, int b)
 {
     if ((a & Anchor_Alternation) == 0 && (b & Anchor_Alternation) == 0
@@ -180,9 +193,19 @@ int ZRegExpEngine::orAnchors(int a, int b)
     const int n = anchorAlternations.size();
     if (n > 0 && anchorAlternations.at(n - 1).a == a && anchorAlternations.at(n - 1).b == b)
         return Anchor_Alternation | (n - 1);
+    const int depth = 1 + std::max(anchorNesting(a), anchorNesting(b));
+    // Past a limit the engine is invalid: no anchor is needed any more.
+    if (depth > MaxAnchorNesting) {
+        stopAtLimit(ZString::fromLatin1("alternatives of anchors nested more than %1 deep")
+                        .arg(MaxAnchorNesting));
+        return 0;
+    }
+    if (!spendExpansion(1))
+        return 0;
     AnchorAlternation alternation;
     alternation.a = a;
     alternation.b = b;
+    alternation.depth = depth;
     anchorAlternations.append(alternation);
     return Anchor_Alternation | n;
 }
@@ -397,7 +420,7 @@ void ZRegExpEngine::Box::append(const Box &b)
 {
     // 1-2: every exit of this fragment leads into every entry of b.
     for (int i = 0; i < rightStates.size(); ++i)
-        unionInto(&eng->states[rightStates.at(i)].outs, b.leftStates);
+        eng->addTransitions(rightStates.at(i), b.leftStates);
     linkAnchors(b);
 
     // 3: when this fragment can be passed over, b's entries are entries too.

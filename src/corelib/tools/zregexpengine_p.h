@@ -36,6 +36,31 @@ public:
     static constexpr int MaxRep = 1024;
     static constexpr int InftyRep = 1025;
 
+    // Limits that keep a short pattern from taking the stack, the memory or the
+    // time of the process; a pattern past one is invalid, and exceedsLimits() says
+    // that it was refused for its size rather than for its syntax.
+    // Groups and lookaheads nest at most this deep, a lookahead's sub-pattern
+    // counting on from its place in the pattern: the parser recurses for every
+    // level, and so does the matcher for every nested lookahead. Measured at the
+    // limit with the costliest shapes (nested lookaheads, compiled and matched;
+    // nested groups around alternatives of anchors at their own limit), a pattern
+    // takes at most about 0.3 MiB of stack in a release build on x86_64, 0.2 MiB
+    // on i386 and ARM and 0.7 MiB with AddressSanitizer and
+    // UndefinedBehaviorSanitizer and in the fuzzing build. Matched in a condition
+    // nested to the project language's own limit, the whole run takes at most
+    // 0.9 MiB, 2.7 MiB and 3.4 MiB of the main thread's 8 MiB.
+    static constexpr int MaxNesting = 256;
+    // Alternatives of anchors (such as "(^|\b)") nest at most this deep: their
+    // algebra recurses through the alternations.
+    static constexpr int MaxAnchorNesting = 1024;
+    // The most that one pattern may build, counted in states, transitions,
+    // alternations of anchors and units that an interval reads again: this much,
+    // and ExpansionPerUnit more for each unit of the pattern. An interval copies its
+    // primary, so nested intervals multiply ("(a{1,1000}){1,1000}" would copy "a" a
+    // million times), and a search walks every transition at every position.
+    static constexpr int MaxExpansion = 1 << 14;
+    static constexpr int ExpansionPerUnit = 4;
+
     static constexpr int InitialState = 0;
     static constexpr int FinalState = 1;
 
@@ -74,6 +99,8 @@ public:
     {
         int a;
         int b;
+        // 1 for two plain codes, one more than the deeper of a and b otherwise.
+        int depth;
     };
 
     struct Lookahead
@@ -93,6 +120,21 @@ public:
         int consumed;
     };
     typedef ZMap<const ZChar *, CompiledLookahead> CompiledLookaheads;
+
+    // What the engines of one top-level compile share: the memo of lookaheads, the
+    // nesting open at the current token and what may still be built (expansion
+    // limit, above). Owned by the top-level compile; its sub-engines point to it.
+    struct CompileContext
+    {
+        explicit CompileContext(int patternLength);
+
+        CompiledLookaheads lookaheads;
+        int nesting;
+        long long expansionLimit;
+        long long expansionLeft;
+        // Set when an engine of the compile passed a limit: all of them stop.
+        bool stopped;
+    };
 
     // One transition of the flattened table that the matcher walks: the target and
     // the anchor code and re-entered atom of the transition (0 for none).
@@ -146,6 +188,11 @@ public:
 
     bool isValid() const { return valid; }
     const ZString &errorString() const { return yyError; }
+    // Whether the error is one of the limits above rather than a syntax error.
+    bool exceedsLimits() const { return limitExceeded; }
+    // A mistake that compiled all the same, read leniently (a range of a bracket
+    // expression written backwards, taken with its ends swapped); empty when none.
+    const ZString &remark() const { return yyRemark; }
     int captureCount() const { return groupCount; }
     int numStates() const { return states.size(); }
     int numCaptureSlots() const { return slotCount; }
@@ -169,7 +216,11 @@ public:
     int addClassState(const ZRegExpCharClass &charClass);
     int addBackRefState(int n);
     static void unionInto(ZVector<int> *into, const ZVector<int> &from);
+    // Unites the states of `to` into the outs of state `from`.
+    void addTransitions(int from, const ZVector<int> &to);
     void addLoopTransitions(const ZVector<int> &from, const ZVector<int> &to, int atom);
+    // How deep an anchor code's alternations nest (0 for a plain code).
+    int anchorNesting(int code) const;
     int orAnchors(int a, int b);
     int andAnchors(int a, int b);
     void addTransitionAnchor(int from, int to, int a);
@@ -219,6 +270,14 @@ private:
     int readSchemaCategory();
     void skipUnits(int n);
     void recordError(const char *text);
+    // Records the error of a limit (when no error was recorded yet) and stops the
+    // compile: from here the tokenizer gives the end of the pattern only.
+    void stopAtLimit(const ZString &text);
+    // Takes cost from what the compile may still build; false (and stopped) when
+    // that passes the expansion limit.
+    bool spendExpansion(long long cost);
+    bool enterNesting();
+    void leaveNesting();
     bool isCharToken(int token) const { return token >= Tok_Char && token < Tok_BackRef; }
 
     // Parser (zregexpcompiler.cpp).
@@ -236,12 +295,13 @@ private:
     int slotCount;
     ZVector<ZRegExpCharClass> classes;
     ZVector<Lookahead *> lookaheads;
-    // The memo of the top-level compile while one runs (null otherwise).
-    CompiledLookaheads *compiledLookaheads;
+    // The context of the top-level compile while one runs (null otherwise).
+    CompileContext *context;
     ZVector<AnchorAlternation> anchorAlternations;
     bool caretAnchored;
     bool trivial;
     bool valid;
+    bool limitExceeded;
     Zu::CaseSensitivity cs;
     bool greedyQuantifiers;
     bool schemaEscapes;
@@ -268,6 +328,7 @@ private:
     int yyMinRep;
     int yyMaxRep;
     ZString yyError;
+    ZString yyRemark;
     int yyTok;
     bool yyMayCapture;
 };

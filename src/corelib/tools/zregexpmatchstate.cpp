@@ -8,6 +8,8 @@
 #include "zstringalgorithms_p.h"
 #include "zstringmatcher.h"
 
+#include "zvarlengtharray.h"
+
 #include <algorithm>
 #include <stdlib.h>
 #include <string.h>
@@ -33,8 +35,41 @@ inline ushort lowered(ushort unit)
 
 } // namespace
 
+// One search: the work it may still do, and for each lookahead sub-engine asked, a
+// byte for each position of the outermost subject (and its end): 0 not asked yet,
+// else Matches or NoMatch. A row is made when its sub-engine is first asked, while
+// the rows fit in the memo limit; past it the sub-engine runs at every question.
+struct ZRegExpMatchState::SharedSearch
+{
+    enum { NotAsked = 0, Matches = 1, NoMatch = 2 };
+
+    SharedSearch(long long work, int subjectLength, size_t limit, bool keepAnswers)
+        : workLeft(work), rowSize(subjectLength + 1), bytesLeft(keepAnswers ? limit : 0)
+    { }
+
+    // The answers of the sub-engine, or null when they are not kept.
+    uchar *answers(const ZRegExpEngine *engine)
+    {
+        ZMap<const ZRegExpEngine *, ZVector<uchar>>::iterator it = rows.find(engine);
+        if (it != rows.end())
+            return it.value().isEmpty() ? nullptr : it.value().data();
+        ZVector<uchar> &made = rows[engine];
+        if (size_t(rowSize) > bytesLeft)
+            return nullptr;
+        bytesLeft -= size_t(rowSize);
+        made = ZVector<uchar>(rowSize, uchar(NotAsked));
+        return made.data();
+    }
+
+    long long workLeft;
+    int rowSize;
+    size_t bytesLeft;
+    ZMap<const ZRegExpEngine *, ZVector<uchar>> rows;
+};
+
 ZRegExpMatchState::ZRegExpMatchState()
     : captured(nullptr),
+      gaveUp(false),
       capturedSize(0),
       matchLength(0),
       oneTestLength(0),
@@ -68,6 +103,8 @@ ZRegExpMatchState::ZRegExpMatchState()
       memoRuns(0),
       memoAllowed(false),
       memoOn(false),
+      search(nullptr),
+      subjectOffset(0),
       eng(nullptr)
 { }
 
@@ -86,6 +123,7 @@ void ZRegExpMatchState::drop()
     memoCapacity = 0;
     captured = nullptr;
     capturedSize = 0;
+    gaveUp = false;
     eng = nullptr;
 }
 
@@ -136,6 +174,41 @@ void ZRegExpMatchState::prepare(const ZRegExpEngine *engine)
 }
 
 void ZRegExpMatchState::match(
+    const ZChar *subject, int length, int from, bool minimalMatch, bool oneTest, int caretIndex)
+{
+    // The outermost match of a search holds what all of it shares; the lookahead
+    // answers are a memo like that of failed runs, and off with it.
+    if (search) {
+        searchOnce(subject, length, from, minimalMatch, oneTest, caretIndex);
+        return;
+    }
+    const long long pass = (long long)(eng->transitionTable.size() + eng->states.size() + 1)
+        * (std::max(length, 0) + 1);
+    SharedSearch shared(std::max(MinSearchWork, SearchWorkPerPass * pass), length, memoLimit,
+        failedRunMemo && !eng->lookaheads.isEmpty());
+    search = &shared;
+    subjectOffset = 0;
+    searchOnce(subject, length, from, minimalMatch, oneTest, caretIndex);
+    gaveUp = shared.workLeft < 0;
+    if (gaveUp) {
+        for (int i = 0; i < capturedSize; ++i)
+            captured[i] = -1;
+    }
+    search = nullptr;
+}
+
+bool ZRegExpMatchState::spendWork(long long work)
+{
+    search->workLeft -= work;
+    return search->workLeft >= 0;
+}
+
+bool ZRegExpMatchState::outOfWork() const
+{
+    return search->workLeft < 0;
+}
+
+void ZRegExpMatchState::searchOnce(
     const ZChar *subject, int length, int from, bool minimalMatch, bool oneTest, int caretIndex)
 {
     bool matched = false;
@@ -220,13 +293,51 @@ void ZRegExpMatchState::copyRow(
 
 bool ZRegExpMatchState::anchorsHold(int offset, int code, const int *captureBegins) const
 {
-    if ((code & ZRegExpEngine::Anchor_Alternation) != 0) {
-        const ZRegExpEngine::AnchorAlternation alternation
-            = eng->anchorAlternations.at(code ^ ZRegExpEngine::Anchor_Alternation);
-        return anchorsHold(offset, alternation.a, captureBegins)
-            || anchorsHold(offset, alternation.b, captureBegins);
+    if ((code & ZRegExpEngine::Anchor_Alternation) == 0)
+        return plainAnchorsHold(offset, code, captureBegins);
+    // Code a of an alternation is tried before code b.
+    ZVarLengthArray<int, 32> pending;
+    pending.append(code);
+    while (!pending.isEmpty()) {
+        const int next = pending.last();
+        pending.removeLast();
+        if ((next & ZRegExpEngine::Anchor_Alternation) == 0) {
+            if (plainAnchorsHold(offset, next, captureBegins))
+                return true;
+            continue;
+        }
+        const ZRegExpEngine::AnchorAlternation &alternation
+            = eng->anchorAlternations.at(next ^ ZRegExpEngine::Anchor_Alternation);
+        pending.append(alternation.b);
+        pending.append(alternation.a);
     }
+    return false;
+}
 
+bool ZRegExpMatchState::lookaheadMatches(const ZRegExpEngine *lookaheadEngine, int x) const
+{
+    uchar *known = search->answers(lookaheadEngine);
+    if (known) {
+        known += subjectOffset + x;
+        if (*known != SharedSearch::NotAsked)
+            return *known == SharedSearch::Matches;
+    }
+    ZRegExpMatchState sub;
+    sub.memoLimit = memoLimit;
+    sub.failedRunMemo = failedRunMemo;
+    sub.search = search;
+    sub.subjectOffset = subjectOffset + x;
+    sub.prepare(lookaheadEngine);
+    sub.match(in + x, len - x, 0, true, true, caretPos - x);
+    const bool matches = sub.captured[0] == 0;
+    // An answer cut short by the work limit is not kept (nothing is asked after it).
+    if (known && search->workLeft >= 0)
+        *known = matches ? SharedSearch::Matches : SharedSearch::NoMatch;
+    return matches;
+}
+
+bool ZRegExpMatchState::plainAnchorsHold(int offset, int code, const int *captureBegins) const
+{
     const int x = pos + offset;
     if ((code & ZRegExpEngine::Anchor_Caret) != 0 && x != caretPos)
         return false;
@@ -245,10 +356,7 @@ bool ZRegExpMatchState::anchorsHold(int offset, int code, const int *captureBegi
             if ((code & (ZRegExpEngine::Anchor_FirstLookahead << j)) == 0)
                 continue;
             const ZRegExpEngine::Lookahead *lookahead = eng->lookaheads.at(j);
-            ZRegExpMatchState sub;
-            sub.prepare(lookahead->engine);
-            sub.match(in + x, len - x, 0, true, true, caretPos - x);
-            if ((sub.captured[0] == 0) == lookahead->negative)
+            if (lookaheadMatches(lookahead->engine, x) == lookahead->negative)
                 return false;
         }
     }
@@ -382,12 +490,14 @@ bool ZRegExpMatchState::runAutomaton()
 
     while ((ncur > 0 || !sleepers.isEmpty()) && i <= rest && !stop) {
         const ushort ch = i < rest ? in[pos + i].unicode() : ushort(0);
+        long long work = 1;
         for (int j = 0; j < ncur; ++j) {
             const int cur = curStack[j];
             const int *rowBegins = curCapBegin + j * ncap;
             const int *rowEnds = curCapEnd + j * ncap;
             const E::Transition *t = transitions + firstTransition[cur];
             const E::Transition *tEnd = transitions + firstTransition[cur + 1];
+            work += tEnd - t;
             for (; t != tEnd; ++t) {
                 const int next = t->target;
                 if (t->anchors != 0 && !anchorsHold(i, t->anchors, rowBegins))
@@ -428,6 +538,8 @@ bool ZRegExpMatchState::runAutomaton()
                             const int end = rowEnds[slot];
                             const int delta = end == E::EmptyCapture ? i - begin : end - begin;
                             inside = delta <= len - (pos + i);
+                            if (inside)
+                                work += delta;
                             for (int c = 1; inside && c < delta; ++c) {
                                 const ushort a = in[pos + begin + c].unicode();
                                 const ushort b = in[pos + i + c].unicode();
@@ -518,13 +630,12 @@ bool ZRegExpMatchState::runAutomaton()
                 // Only the slot this transition took is given up: a thread that
                 // reached the state earlier in this step stays awake.
                 if (sleep > 0) {
-                    ZVector<int> sleeper(2 + 2 * ncap, 0);
+                    ZVector<int> sleeper(1 + 2 * ncap, 0);
                     int *data = sleeper.data();
-                    data[0] = i + sleep;
-                    data[1] = next;
-                    memcpy(data + 2, begins, size_t(ncap) * sizeof(int));
-                    memcpy(data + 2 + ncap, ends, size_t(ncap) * sizeof(int));
-                    sleepers.append(sleeper);
+                    data[0] = next;
+                    memcpy(data + 1, begins, size_t(ncap) * sizeof(int));
+                    memcpy(data + 1 + ncap, ends, size_t(ncap) * sizeof(int));
+                    sleepers[i + sleep].append(sleeper);
                     if (newSlot) {
                         --nnext;
                         inNextStack[next] = -1;
@@ -538,26 +649,14 @@ bool ZRegExpMatchState::runAutomaton()
             copyRow(capBegin, capEnd, nextCapBegin + slot * ncap, nextCapEnd + slot * ncap);
         }
 
-        for (int k = 0; k < sleepers.size();) {
-            if (sleepers.at(k).at(0) != i) {
-                ++k;
-                continue;
-            }
-            const ZVector<int> sleeper = sleepers.at(k);
-            sleepers.removeAt(k);
-            const int next = sleeper.at(1);
-            const int *begins = sleeper.constData() + 2;
-            const int *ends = begins + ncap;
-            int slot = inNextStack[next];
-            if (slot == -1) {
-                slot = nnext++;
-                inNextStack[next] = slot;
-                nextStack[slot] = next;
-                copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, begins, ends);
-            } else if (isPreferred(
-                           begins, ends, nextCapBegin + slot * ncap, nextCapEnd + slot * ncap)) {
-                copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, begins, ends);
-            }
+        if (!sleepers.isEmpty() && sleepers.firstKey() == i)
+            wakeSleepers(i, nnext);
+        // A lookahead asked in this step may have spent the work too.
+        if (!spendWork(work)) {
+            sleepers.clear();
+            for (int k = 0; k < nnext; ++k)
+                inNextStack[nextStack[k]] = -1;
+            return false;
         }
 
         for (int k = 0; k < nnext; ++k)
@@ -578,6 +677,29 @@ bool ZRegExpMatchState::runAutomaton()
     return matchLength >= 0;
 }
 
+// The threads that fell asleep to wake at this step, in the order they fell asleep,
+// take their place in the next stack.
+void ZRegExpMatchState::wakeSleepers(int step, int &nnext)
+{
+    const int ncap = eng->slotCount;
+    const ZList<ZVector<int>> waking = sleepers.take(step);
+    for (const ZVector<int> &sleeper : waking) {
+        const int next = sleeper.at(0);
+        const int *begins = sleeper.constData() + 1;
+        const int *ends = begins + ncap;
+        int slot = inNextStack[next];
+        if (slot == -1) {
+            slot = nnext++;
+            inNextStack[next] = slot;
+            nextStack[slot] = next;
+            copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, begins, ends);
+        } else if (isPreferred(
+                       begins, ends, nextCapBegin + slot * ncap, nextCapEnd + slot * ncap)) {
+            copyRow(nextCapBegin + slot * ncap, nextCapEnd + slot * ncap, begins, ends);
+        }
+    }
+}
+
 // --- search strategies ------------------------------------------------------------------
 
 bool ZRegExpEngine::searchByGoodString(ZRegExpMatchState &state) const
@@ -592,6 +714,8 @@ bool ZRegExpEngine::searchByGoodString(ZRegExpMatchState &state) const
         while (state.pos <= to) {
             if (state.runAutomaton())
                 return true;
+            if (state.outOfWork())
+                return false;
             ++state.pos;
         }
         ++k;
@@ -635,6 +759,8 @@ bool ZRegExpEngine::searchByBadCharacters(ZRegExpMatchState &state) const
             slide[head] = 0;
         } else if (state.runAutomaton()) {
             return true;
+        } else if (state.outOfWork()) {
+            return false;
         }
         if (state.pos == last)
             return false;

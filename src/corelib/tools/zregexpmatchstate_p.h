@@ -14,12 +14,25 @@
 // drop threads there. Every pair is then walked at most once over all the failed
 // runs, which keeps a search linear in the subject's length where restarting at
 // every position would be quadratic (e.g. "a.*b" over a long text with no "b").
+//
+// For the same reason a lookahead's answer depends only on its sub-engine and the
+// position it is asked at: one search keeps every answer given (shared with the
+// match states of the lookaheads nested in it), so that a lookahead inside a
+// repetition runs once per position, not once per thread and position, and
+// lookaheads nested in such lookaheads do not multiply the work by the subject's
+// length at every level.
+//
+// What no memo can keep linear (back-references, whose threads depend on their
+// captures, search again from every position and compare the captured text at
+// every step) is bounded by the work a search may do: past it the search stops,
+// reports no match and sets gaveUp, so that no search runs for minutes.
 #ifndef ZREGEXPMATCHSTATE_P_H
 #define ZREGEXPMATCHSTATE_P_H
 
 #include "zchar.h"
 #include "zglobal.h"
 #include "zlist.h"
+#include "zmap.h"
 #include "zvector.h"
 
 class ZRegExpEngine;
@@ -31,6 +44,23 @@ public:
     ~ZRegExpMatchState();
     Z_DISABLE_COPY(ZRegExpMatchState)
 
+    // The work a search may do: SearchWorkPerPass times the work of one pass of
+    // every state and transition over the subject, and at least MinSearchWork
+    // (about a second). One unit is one transition walked or one unit that a
+    // back-reference compares. A search that the memos keep linear needs at most
+    // about two passes.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A fuzzer gives an input a few seconds, and its build runs some thirty times
+    // slower: searches give up after a few million units there.
+    static constexpr long long MinSearchWork = 1LL << 22;
+    static constexpr long long SearchWorkPerPass = 0;
+#else
+    static constexpr long long MinSearchWork = 1LL << 28;
+    static constexpr long long SearchWorkPerPass = 16;
+#endif
+
+    struct SharedSearch;
+
     void prepare(const ZRegExpEngine *engine);
     // Frees the buffer and forgets the engine and the match record.
     void drop();
@@ -40,11 +70,15 @@ public:
     void match(
         const ZChar *subject, int length, int from, bool minimal, bool oneTest, int caretIndex);
     bool runAutomaton();
+    // An anchor code at position + offset; an alternation holds when any of its
+    // plain codes does (walked without recursion: alternations nest deep).
     bool anchorsHold(int offset, int code, const int *captureBegins) const;
 
     // The match record: [0] position, [1] length, then start and length of every
     // group; -1 everywhere after a failed search. Null when no engine is prepared.
     int *captured;
+    // Whether the last search stopped at its work limit (its record says no match).
+    bool gaveUp;
     int capturedSize;
     int matchLength;
     int oneTestLength;
@@ -54,6 +88,7 @@ public:
     bool failedRunMemo;
     // The most bytes the memo may take (a bit per state and position); a longer
     // subject is remembered over a window of positions that slides with the runs.
+    // The lookahead answers of a search may take as much again.
     size_t memoLimit;
 
 private:
@@ -62,6 +97,15 @@ private:
     bool isPreferred(
         const int *begins1, const int *ends1, const int *begins2, const int *ends2) const;
     void copyRow(int *toBegins, int *toEnds, const int *fromBegins, const int *fromEnds) const;
+
+    void searchOnce(
+        const ZChar *subject, int length, int from, bool minimal, bool oneTest, int caretIndex);
+    bool plainAnchorsHold(int offset, int code, const int *captureBegins) const;
+    bool lookaheadMatches(const ZRegExpEngine *lookaheadEngine, int x) const;
+    // Takes work from the search; false once it is spent.
+    bool spendWork(long long work);
+    bool outOfWork() const;
+    void wakeSleepers(int step, int &nnext);
 
     void startMemo();
     void releaseMemo();
@@ -105,7 +149,17 @@ private:
     bool memoAllowed;
     bool memoOn;
 
-    ZList<ZVector<int>> sleepers;
+    // What the match states of the search in progress share (the lookahead answers
+    // and the work left): owned by the outermost match() of a search, lent to the
+    // match states of its lookaheads; null between searches. subjectOffset is
+    // where this state's subject starts in the outermost one's.
+    SharedSearch *search;
+    int subjectOffset;
+
+    // The back-reference threads asleep, by the step at which they wake, each
+    // {state, the slot-count begins, the slot-count ends}, in the order they fell
+    // asleep: a step finds the ones it wakes without looking at the others.
+    ZMap<int, ZList<ZVector<int>>> sleepers;
     const ZRegExpEngine *eng;
 };
 

@@ -242,6 +242,13 @@ struct Match
 ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
 {
     ZRegExp searcher(rx);
+    // Whether a search gave up is told through rx, whichever way this returns.
+    struct SearchOutcome
+    {
+        const ZRegExp &rx;
+        const ZRegExp &searcher;
+        ~SearchOutcome() { rx.takeSearchOutcome(searcher); }
+    } outcome { rx, searcher };
     if (isEmpty() && searcher.indexIn(*this, 0) == -1)
         return *this;
     // Holding after keeps its units when after is this very string.

@@ -46,6 +46,9 @@ public:
             m_pattern.setPattern(probe.toZString());
     }
 
+    bool usesPattern() const { return m_usePattern; }
+    const ZRegExp &pattern() const { return m_pattern; }
+
     // scratch receives a view of the value for the pattern engine.
     bool matches(const ProString &value, ZString &scratch) const
     {
@@ -136,6 +139,9 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateConditionTest(
         const ZStringRef name = IoUtils::fileName(path);
         if (!hasWildcard(name))
             return ReturnFalse;
+        if (checkPattern("exists()", ZRegExp(name.toString(), Zu::CaseSensitive, ZRegExp::Wildcard))
+            == ReturnError)
+            return ReturnError;
         // "." and ".." would match "*" in every directory, so they are no match.
         const ZString dir = IoUtils::pathName(path).toString();
         const ZStringList filter(name.toString());
@@ -198,9 +204,15 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateConditionTest(
         if (args.size() == 2)
             return result(fileValues.contains(variable));
         const ProbeMatcher probe(args.at(2));
+        if (probe.usesPattern() && checkPattern("infile()", probe.pattern(), true) == ReturnError)
+            return ReturnError;
         const ProStringList items = fileValues.value(variable);
         for (const ProString &value : items) {
-            if (probe.matches(value, nextScratch()))
+            const bool matched = probe.matches(value, nextScratch());
+            if (probe.usesPattern()
+                && checkSearch("infile()", probe.pattern(), value.size()) == ReturnError)
+                return ReturnError;
+            if (matched)
                 return ReturnTrue;
         }
         return ReturnFalse;
@@ -259,21 +271,31 @@ VornEvaluator::VisitReturn VornEvaluator::testContains(
         return ReturnFalse;
     }
     const ProbeMatcher probe(args.at(1));
+    if (probe.usesPattern() && checkPattern("contains()", probe.pattern(), true) == ReturnError)
+        return ReturnError;
     const ProStringList &items = values(mapVariableName(ProKey(args.at(0))));
-    if (hasPatternCharacter(args.at(1))
-        && fuzzingBudgetSpentOnMatch(items, args.at(1).size(), false))
+    if (probe.usesPattern() && fuzzingBudgetSpentOnMatch(items, args.at(1).size(), false))
         return ReturnFalse;
+    // A match, or ReturnError when the search gave up on the value.
+    auto matchOf = [&](const ProString &value) {
+        const bool matched = probe.matches(value, nextScratch());
+        if (probe.usesPattern()
+            && checkSearch("contains()", probe.pattern(), value.size()) == ReturnError)
+            return ReturnError;
+        return result(matched);
+    };
     if (args.size() == 2) {
         for (const ProString &value : items) {
-            if (probe.matches(value, nextScratch()))
-                return ReturnTrue;
+            const VisitReturn matched = matchOf(value);
+            if (matched != ReturnFalse)
+                return matched;
         }
         return ReturnFalse;
     }
     const ZStringList alternatives = alternativesOf(args.at(2));
     for (int i = items.size() - 1; i >= 0; --i) {
         if (alternatives.contains(items.at(i).toZString(nextScratch())))
-            return result(probe.matches(items.at(i), nextScratch()));
+            return matchOf(items.at(i));
     }
     return ReturnFalse;
 }

@@ -83,21 +83,19 @@ bool directoryId(const ZString &path, DirectoryId *id)
     return true;
 }
 
-// files(): the paths below the pattern's directory whose last part matches the
-// name pattern. A directory is listed once even when links lead to it again, so a
-// link that points back up the tree ends the walk instead of looping.
-void listMatchingFiles(
-    const ZString &pattern, const ZString &baseDir, bool recursive, int source, ProStringList *ret)
+// files(): the paths below the pattern's directory (firstDir, the pattern up to its
+// last slash) whose last part matches the name pattern. A directory is listed once
+// even when links lead to it again, so a link that points back up the tree ends the
+// walk instead of looping.
+void listMatchingFiles(const ZString &firstDir, const ZRegExp &namePattern, const ZString &baseDir,
+    bool recursive, int source, ProStringList *ret)
 {
     ZString prefix;
-    if (IoUtils::isRelativePath(pattern)) {
+    if (IoUtils::isRelativePath(firstDir)) {
         prefix = baseDir;
         if (!prefix.isEmpty() && !prefix.endsWith(ZChar('/')))
             prefix += ZChar('/');
     }
-    const int slash = pattern.lastIndexOf(ZChar('/'));
-    const ZString firstDir = pattern.left(slash + 1);
-    const ZRegExp namePattern(pattern.mid(slash + 1), Zu::CaseSensitive, ZRegExp::Wildcard);
 
     ZStringList queue(firstDir);
     ZHash<DirectoryId, bool> visited;
@@ -255,7 +253,12 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileReplace(
         const bool recursive = args.size() == 2 && isTrueWord(args.at(1));
         ZString pattern = globals->expandEnvVars(args.at(0).toZString());
         pattern.replace(ZChar('\\'), ZChar('/'));
-        listMatchingFiles(pattern, builtinBaseDirectory(), recursive, currentFileId(), &ret);
+        const int slash = pattern.lastIndexOf(ZChar('/'));
+        const ZRegExp namePattern(pattern.mid(slash + 1), Zu::CaseSensitive, ZRegExp::Wildcard);
+        if (checkPattern("files()", namePattern) == ReturnError)
+            return ReturnError;
+        listMatchingFiles(pattern.left(slash + 1), namePattern, builtinBaseDirectory(), recursive,
+            currentFileId(), &ret);
         return ReturnTrue;
     }
     case ReplacePrompt:

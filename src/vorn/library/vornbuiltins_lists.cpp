@@ -288,11 +288,16 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateListReplace(
             return ReturnTrue;
         }
         const ZRegExp pattern(args.at(1).toZString());
+        if (checkPattern("find()", pattern) == ReturnError)
+            return ReturnError;
         const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
         if (fuzzingBudgetSpentOnMatch(items, args.at(1).size(), true))
             return ReturnTrue;
         for (const ProString &value : items) {
-            if (pattern.indexIn(value.toZString(scratch1)) >= 0)
+            const bool found = pattern.indexIn(value.toZString(scratch1)) >= 0;
+            if (checkSearch("find()", pattern, value.size()) == ReturnError)
+                return ReturnError;
+            if (found)
                 ret.append(value);
         }
         return ReturnTrue;

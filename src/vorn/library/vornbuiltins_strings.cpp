@@ -166,6 +166,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
             return ReturnTrue;
         }
         const ZRegExp pattern(args.at(1).toZString());
+        if (checkPattern("replace()", pattern) == ReturnError)
+            return ReturnError;
         const ZString replacement = args.at(2).toZString();
         const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
         if (fuzzingBudgetSpentOnMatch(items, args.at(1).size(), true))
@@ -173,6 +175,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
         for (const ProString &value : items) {
             ZString text = value.toZString();
             text.replaceRegExp(pattern, replacement);
+            if (checkSearch("replace()", pattern, value.size()) == ReturnError)
+                return ReturnError;
             // The text made, which can be many times the text read.
             if (fuzzingBudgetSpent(text.size() / 32))
                 return ReturnTrue;

@@ -133,6 +133,56 @@ void VornEvaluator::markIncomplete()
         ev->incompleteEvaluation = true;
 }
 
+// --- Patterns ---
+
+namespace {
+
+// A pattern as messages quote it; a long one is cut short (one past the limits may
+// run to thousands of units).
+ZString quotedPattern(const ZRegExp &pattern)
+{
+    const int shown = 60;
+    const ZString text = pattern.pattern();
+    const ZString quote(ZChar('"'));
+    if (text.size() <= shown)
+        return quote + text + quote;
+    return quote + text.left(shown) + latin1("...") + quote;
+}
+
+} // namespace
+
+VornEvaluator::VisitReturn VornEvaluator::checkPattern(
+    const char *function, const ZRegExp &pattern, bool equalTextMatches)
+{
+    const ZString about = latin1(function) + latin1(": the pattern ") + quotedPattern(pattern);
+    if (pattern.exceedsLimits()) {
+        evalError(about + latin1(" exceeds a limit: ") + pattern.errorString() + ZChar('.'));
+        markIncomplete();
+        return ReturnError;
+    }
+    if (!pattern.isValid()) {
+        message(VornHandler::EvalWarnLogic,
+            about + latin1(" is invalid (") + pattern.errorString()
+                + latin1(equalTextMatches ? "): only values equal to it as text match."
+                                          : "): it matches nothing."));
+    } else if (!pattern.remark().isEmpty()) {
+        message(VornHandler::EvalWarnLogic, about + latin1(": ") + pattern.remark() + ZChar('.'));
+    }
+    return ReturnTrue;
+}
+
+VornEvaluator::VisitReturn VornEvaluator::checkSearch(
+    const char *function, const ZRegExp &pattern, int valueSize)
+{
+    if (!pattern.searchGaveUp())
+        return ReturnTrue;
+    evalError(latin1(function) + latin1(": the pattern ") + quotedPattern(pattern)
+        + latin1(" takes too long on a value of ") + ZString::number(valueSize)
+        + latin1(" characters: the search stopped."));
+    markIncomplete();
+    return ReturnError;
+}
+
 // --- Nesting ---
 
 namespace {

@@ -24,6 +24,7 @@
 #include "zvector.h"
 
 class VornFeatureSearch;
+class ZRegExp;
 class VornGlobals;
 class VornParser;
 class VornVfs;
@@ -349,8 +350,20 @@ private:
     void reportNestingTooDeep() const;
 
     VisitReturn visitBypassBlock(const ushort *blockPtr);
-    // The ~= operator; false when the expression was refused (and reported).
-    bool replaceInVariable(const ProKey &variable, const ProString &expression);
+    // The ~= operator: ReturnFalse when the expression was refused (and reported),
+    // ReturnError when its pattern fails the read.
+    VisitReturn replaceInVariable(const ProKey &variable, const ProString &expression);
+
+    // A pattern given to `function` ("contains()", ...), checked once it is built:
+    // one past the engine's limits is an error that fails the read (ReturnError);
+    // an invalid one, or one read leniently, is a warning and the call goes on
+    // (an invalid pattern matches nothing, as before; with equalTextMatches the
+    // function still takes a value equal to the pattern's text).
+    VisitReturn checkPattern(
+        const char *function, const ZRegExp &pattern, bool equalTextMatches = false);
+    // After a search with the pattern: one that gave up (see ZRegExp::searchGaveUp)
+    // is an error that fails the read.
+    VisitReturn checkSearch(const char *function, const ZRegExp &pattern, int valueSize);
     VisitReturn applyAssignmentEffects(const ProKey &variable);
     // The next of the two alternating scratch strings.
     ZString &nextScratch()

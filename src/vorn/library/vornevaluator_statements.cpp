@@ -343,8 +343,9 @@ VornEvaluator::VisitReturn VornEvaluator::visitAssignment(
         ProStringList expression;
         if (expandVariableReferences(tokPtr, sizeHint, &expression, true) == ReturnError)
             return ReturnError;
-        if (!replaceInVariable(variable, expression.at(0)))
-            return ReturnTrue;
+        const VisitReturn replaced = replaceInVariable(variable, expression.at(0));
+        if (replaced != ReturnTrue)
+            return replaced == ReturnError ? ReturnError : ReturnTrue;
         return applyAssignmentEffects(variable);
     }
 
@@ -379,17 +380,18 @@ VornEvaluator::VisitReturn VornEvaluator::visitAssignment(
     return applyAssignmentEffects(variable);
 }
 
-bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &expression)
+VornEvaluator::VisitReturn VornEvaluator::replaceInVariable(
+    const ProKey &variable, const ProString &expression)
 {
     if (expression.size() < 4 || expression.at(0) != ZChar('s')) {
         evalError(latin1("The ~= operator can handle only the s/// function."));
-        return false;
+        return ReturnFalse;
     }
     const ZString text = expression.toZString();
     const ZStringList parts = text.split(expression.at(1), ZString::KeepEmptyParts);
     if (parts.size() != 3 && parts.size() != 4) {
         evalError(latin1("The s/// function expects 3 or 4 arguments."));
-        return false;
+        return ReturnFalse;
     }
     // Without a trailing separator there are no flags, and the match ignores case.
     bool global = false;
@@ -406,15 +408,19 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
     // Building the pattern and matching it against every value, which a loop
     // repeats.
     if (fuzzingBudgetSpent(1 + pattern.size() / 8))
-        return false;
+        return ReturnFalse;
     const ZRegExp rx(pattern, cs, ZRegExp::RegExp);
+    if (checkPattern("~=", rx) == ReturnError)
+        return ReturnError;
 
     ProStringList &items = valuesRef(variable);
     if (fuzzingBudgetSpentOnMatch(items, pattern.size(), true))
-        return false;
+        return ReturnFalse;
     for (int i = 0; i < items.size();) {
         ZString changed = items.at(i).toZString();
         changed.replaceRegExp(rx, replacement);
+        if (checkSearch("~=", rx, items.at(i).size()) == ReturnError)
+            return ReturnError;
         if (items.at(i) == changed) {
             ++i;
             continue;
@@ -427,7 +433,7 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
             ++i;
             // The text made, which can be many times the text read.
             if (fuzzingBudgetSpent(changed.size() / 32))
-                return false;
+                return ReturnFalse;
         }
         if (!global)
             break;
@@ -437,7 +443,7 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
             formatValue(ProString(pattern), true).toLatin1().constData(),
             formatValue(ProString(replacement), true).toLatin1().constData());
     }
-    return true;
+    return ReturnTrue;
 }
 
 VornEvaluator::VisitReturn VornEvaluator::applyAssignmentEffects(const ProKey &variable)

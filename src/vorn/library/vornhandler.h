@@ -60,6 +60,9 @@ public:
         // handlers show it whatever the warning options (the file asked for
         // something that did not happen).
         EvalWarnRefused = WarningMessage | SourceEvaluator | 2, // 0x212
+        // A likely mistake in what a project asked for that changes nothing of the
+        // result (a pattern that is invalid): shown with the logic warnings.
+        EvalWarnLogic = WarningMessage | SourceEvaluator | 3, // 0x213
         EvalError = ErrorMessage | SourceEvaluator // 0x310
     };
 

@@ -135,6 +135,73 @@ TEST(ZRegExp, ExactMatchAndTheLengthReached)
     EXPECT_EQ(invalid.matchedLength(), 0);
 }
 
+// Why a pattern is refused, and whether for a limit of the engine or its syntax.
+TEST(ZRegExp, ErrorsLimitsAndRemarks)
+{
+    struct Case
+    {
+        std::string pattern;
+        bool valid;
+        const char *error;
+        bool exceedsLimits;
+        const char *remark;
+    } const cases[] = {
+        { "a+b", true, "", false, "" },
+        { "(", false, "unexpected end", false, "" },
+        { "a)", false, "missing left delim", false, "" },
+        { "a{2,1}", false, "invalid interval", false, "" },
+        { "[z-a]", true, "", false, "the range z-a runs backwards (read as a-z)" },
+        { std::string(300, '(') + "a" + std::string(300, ')'), false,
+            "groups and lookaheads nested more than 256 deep", true, "" },
+        { "(a{1,1000}){1,1000}b", false, "it would build more than 16464 states and transitions",
+            true, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern.substr(0, 20));
+        const ZRegExp rx(ZString::fromLatin1(c.pattern.c_str()));
+        EXPECT_EQ(rx.isValid(), c.valid);
+        EXPECT_TRUE(rx.errorString() == ZString(c.error))
+            << rx.errorString().toLatin1().constData();
+        EXPECT_EQ(rx.exceedsLimits(), c.exceedsLimits);
+        EXPECT_TRUE(rx.remark() == ZString(c.remark));
+        // A copy, and an object that takes the engine back from the cache, say
+        // the same.
+        const ZRegExp copy = rx;
+        EXPECT_TRUE(copy.errorString() == rx.errorString());
+        EXPECT_EQ(copy.exceedsLimits(), c.exceedsLimits);
+    }
+    // A wildcard is checked as the expression it becomes.
+    const ZRegExp wildcard(ZString("*.[ch"), Zu::CaseSensitive, ZRegExp::Wildcard);
+    EXPECT_FALSE(wildcard.isValid());
+    EXPECT_TRUE(wildcard.errorString() == ZString("unexpected end"));
+}
+
+// A search that gave up is told by the object that searched, by its copies, and
+// through the pattern given to a replacement (which searches with a copy).
+TEST(ZRegExp, SearchGaveUpIsToldOnward)
+{
+    ZString run;
+    for (int i = 0; i < 3200; ++i)
+        run += ZChar('a');
+    ZRegExp rx(ZString("(.*)\\1{1,10}b"));
+    EXPECT_FALSE(rx.searchGaveUp());
+    EXPECT_EQ(rx.indexIn(run), -1);
+    EXPECT_TRUE(rx.searchGaveUp());
+    const ZRegExp copy = rx;
+    EXPECT_TRUE(copy.searchGaveUp());
+    EXPECT_FALSE(rx.exactMatch(ZString("ab")));
+    EXPECT_FALSE(rx.searchGaveUp());
+
+    ZString replaced = run;
+    replaced.replaceRegExp(rx, ZString("x"));
+    EXPECT_TRUE(rx.searchGaveUp());
+    EXPECT_TRUE(replaced == run);
+    ZString small = ZString("aab");
+    small.replaceRegExp(rx, ZString("x"));
+    EXPECT_FALSE(rx.searchGaveUp());
+    EXPECT_TRUE(small == ZString("x"));
+}
+
 TEST(ZRegExp, CaretModes)
 {
     const ZRegExp rx(ZString("^b"));

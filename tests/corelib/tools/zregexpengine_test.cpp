@@ -121,6 +121,123 @@ TEST(ZRegExpEngine, NestedUnclosedLookaheadsCompileOncePerPlace)
     }
 }
 
+std::string repeated(const std::string &text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+std::string nested(const char *open, int depth, const char *inner)
+{
+    return repeated(open, depth) + inner + repeated(")", depth);
+}
+
+std::string alternatives(int count, const char *alternative)
+{
+    std::string out = alternative;
+    for (int i = 1; i < count; ++i)
+        out += std::string("|") + alternative;
+    return out;
+}
+
+// "(\\b|^|\\b|...)": each alternative nests the alternation of anchors one deeper.
+std::string anchorAlternatives(int count)
+{
+    std::string out = "(\\b";
+    for (int i = 1; i < count; ++i)
+        out += i % 2 ? "|^" : "|\\b";
+    return out + ")";
+}
+
+std::string text(const ZString &string)
+{
+    return string.toLatin1().constData();
+}
+
+// The limits that keep a pattern from taking the stack, the memory or the time of
+// the process: a pattern at a limit compiles, one past it is refused for its size,
+// and the refusal comes before the work that it would take (nothing larger than
+// the limit is built).
+TEST(ZRegExpEngine, PatternsPastTheLimitsAreRefusedForTheirSize)
+{
+    const std::string nesting = "groups and lookaheads nested more than 256 deep";
+    const std::string anchors = "alternatives of anchors nested more than 1024 deep";
+    const auto expansion = [](size_t patternLength) {
+        return "it would build more than " + std::to_string(16384 + 4 * patternLength)
+            + " states and transitions";
+    };
+    // 9000 nested groups used to end the process on the stack.
+    const std::string deepGroups = nested("(", 9000, "a");
+    const std::string nestedIntervals = "(a{1,1000}){1,1000}b";
+    const std::string emptyCopies = "(((){1000}){1000}){1000}";
+    const std::string optionalCopies = "(a?){1000}";
+    struct Case
+    {
+        const char *name;
+        std::string pattern;
+        std::string error; // empty for a valid pattern
+    } const cases[] = {
+        { "groups at the limit", nested("(", 256, "a"), "" },
+        { "groups past it", nested("(", 257, "a"), nesting },
+        { "9000 groups", deepGroups, nesting },
+        { "non-capturing groups past it", nested("(?:", 257, "a"), nesting },
+        { "lookaheads at the limit", nested("(?=", 256, "a"), "" },
+        // A lookahead's sub-pattern counts on from its place; the limit is the
+        // whole pattern's error, not the lookahead's syntax error.
+        { "lookaheads past it", nested("(?=", 257, "a"), nesting },
+        { "groups inside lookaheads past it", nested("(?!", 128, nested("(", 129, "a").c_str()),
+            nesting },
+        { "deep groups in an interval", "(" + nested("(", 256, "a") + "){3}", nesting },
+        { "nested intervals", nestedIntervals, expansion(nestedIntervals.size()) },
+        { "nested intervals within the limit", "(a{1,30}){1,30}b", "" },
+        { "copies of empty groups", emptyCopies, expansion(emptyCopies.size()) },
+        { "copies of an optional unit", optionalCopies, expansion(optionalCopies.size()) },
+        { "one long interval", ".{1024}", "" },
+        // A long pattern may build in proportion to its length.
+        { "a long list of alternatives", "(" + alternatives(20000, "word") + ")", "" },
+        { "anchor alternatives at the limit", anchorAlternatives(1025) + "a", "" },
+        { "anchor alternatives past it", anchorAlternatives(1026) + "a", anchors },
+        // 30000 used to end the process on the stack.
+        { "30000 anchor alternatives", anchorAlternatives(30000) + "a", anchors },
+        // The first error stays: a syntax error before a limit is only invalid.
+        { "syntax error first", "a{3,2}" + deepGroups, "invalid interval" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZRegExpEngine engine(keyOf(c.pattern.c_str(), ZRegExp::RegExp));
+        EXPECT_EQ(engine.isValid(), c.error.empty());
+        EXPECT_EQ(text(engine.errorString()), c.error);
+        EXPECT_EQ(engine.exceedsLimits(), !c.error.empty() && c.error != "invalid interval");
+        EXPECT_LE(engine.numStates(), 16384 + 4 * int(c.pattern.size()));
+    }
+}
+
+// A range written backwards is read with its ends swapped, and said once.
+TEST(ZRegExpEngine, BackwardRangesAreRemarked)
+{
+    struct Case
+    {
+        const char *pattern;
+        const char *remark;
+    } const cases[] = {
+        { "[a-z]", "" },
+        { "[z-a]", "the range z-a runs backwards (read as a-z)" },
+        { "x[9-0]y[z-a]", "the range 9-0 runs backwards (read as 0-9)" },
+        { "[%-!]", "the range %-! runs backwards (read as !-%)" },
+        { "[a-a]", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const ZRegExpEngine engine(keyOf(c.pattern, ZRegExp::RegExp));
+        EXPECT_TRUE(engine.isValid());
+        EXPECT_EQ(text(engine.remark()), c.remark);
+    }
+    ZRegExp rx(ZString("[z-a]+"));
+    EXPECT_TRUE(rx.exactMatch(ZString("abz")));
+}
+
 TEST(ZRegExpEngine, LiteralHints)
 {
     struct HintCase

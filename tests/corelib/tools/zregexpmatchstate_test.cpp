@@ -260,6 +260,7 @@ TEST(ZRegExpMatchState, LongSubjectsWithoutAMatch)
             rx.setMinimal(minimal != 0);
             EXPECT_EQ(rx.indexIn(subject), -1);
             EXPECT_EQ(rx.matchedLength(), -1);
+            EXPECT_FALSE(rx.searchGaveUp());
         }
     }
 }
@@ -296,6 +297,109 @@ TEST(ZRegExpMatchState, LongSubjectLoopsOverMatches)
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts.at(1), ZString::fromLatin1("d"));
     EXPECT_EQ(subject.section(assignment, 1, 1), ZString::fromLatin1("d"));
+}
+
+// "(?=(\\b|^|\\b|...)(?=(\\b|^|...)...a))": lookaheads nested to the limit, each
+// holding alternatives of anchors nested to theirs. Testing the anchors walks the
+// alternation in every lookahead while the lookaheads inside are asked: the walk
+// must not take the stack (it used to recurse once per alternative, at every
+// level of lookahead).
+TEST(ZRegExpMatchState, DeepAnchorAlternativesInNestedLookaheads)
+{
+    std::string anchors = "(\\b";
+    for (int i = 1; i < 1000; ++i)
+        anchors += i % 2 ? "|^" : "|\\b";
+    anchors += ")";
+    std::string pattern = "a";
+    for (int level = 0; level < 255; ++level)
+        pattern = "(?=" + anchors + pattern + ")";
+    ZRegExp rx(toZString(pattern));
+    ASSERT_TRUE(rx.isValid()) << rx.errorString().toLatin1().constData();
+    EXPECT_EQ(rx.indexIn(ZString::fromLatin1("a")), 0);
+    EXPECT_EQ(rx.indexIn(ZString::fromLatin1("b")), -1);
+    EXPECT_FALSE(rx.searchGaveUp());
+}
+
+// A lookahead inside a repetition is asked at every position by every thread, and
+// one nested in such a lookahead is asked again for every position of every run
+// of the outer one: the work grew with the cube of the subject's length (about ten
+// seconds for a thousand units here). Each lookahead answers once per position.
+TEST(ZRegExpMatchState, LookaheadsInRepetitionsAnswerOncePerPosition)
+{
+    const char *const patterns[] = {
+        "(?:(?!.*b).)*",
+        "(?:(?!(?:(?!.*b).)*c).)*",
+        "(?:(?!(?:(?!(?:(?!.*b).)*c).)*d).)*",
+    };
+    for (const char *pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        ZRegExp rx(ZString::fromLatin1(pattern));
+        const ZString subject = repeated("a", 2000);
+        EXPECT_TRUE(rx.exactMatch(subject));
+        EXPECT_FALSE(rx.searchGaveUp());
+
+        // The answers kept agree with asking every time, also past a memo limit
+        // too small to keep them.
+        ThreeWaySearch smallSubjects(
+            ZString::fromLatin1(pattern), ZRegExp::RegExp, Zu::CaseSensitive, size_t(4) << 20);
+        ThreeWaySearch noRoom(ZString::fromLatin1(pattern), ZRegExp::RegExp, Zu::CaseSensitive, 1);
+        for (const char *text : { "", "a", "ab", "abc", "aabcd", "bcda", "cab", "aaaaadcb" }) {
+            for (int offset = 0; offset < 2; ++offset) {
+                EXPECT_EQ(
+                    smallSubjects.disagreement(ZString::fromLatin1(text), offset, false, 0), "")
+                    << text;
+                EXPECT_EQ(noRoom.disagreement(ZString::fromLatin1(text), offset, true, 0), "")
+                    << text;
+            }
+        }
+    }
+}
+
+// What no memo keeps linear is bounded by the work a search may do: a search
+// with back-references starts again at every position and compares its captures
+// at every step, which for these patterns over a run of one unit grew with the
+// cube of its length (minutes for a few thousand units). Past the bound the
+// search reports no match and says it gave up; the patterns that real texts meet
+// are far from it.
+TEST(ZRegExpMatchState, SearchesPastTheirWorkGiveUp)
+{
+    const ZString run = repeated("a", 3200);
+    for (const char *pattern : { "(.*)\\1{1,10}b", "((a*)\\2)*b" }) {
+        SCOPED_TRACE(pattern);
+        ZRegExp rx(ZString::fromLatin1(pattern));
+        EXPECT_EQ(rx.indexIn(run), -1);
+        EXPECT_TRUE(rx.searchGaveUp());
+        EXPECT_EQ(rx.matchedLength(), -1);
+        // The outcome belongs to the last search.
+        EXPECT_EQ(rx.indexIn(ZString::fromLatin1("xaab")), 1);
+        EXPECT_FALSE(rx.searchGaveUp());
+    }
+
+    // Repeated words and quoted texts in a long text, and a whole-text match.
+    ZString text;
+    for (int i = 0; i < 2000; ++i)
+        text += ZString::fromLatin1("int value") + ZString::number(i)
+            + ZString::fromLatin1(" = 'x';\n");
+    const ZString doubled = text + ZString::fromLatin1("the the end");
+    struct Case
+    {
+        const char *pattern;
+        int found; // -1 for a whole-text match expected to succeed
+    } const cases[] = {
+        { "(\\w+) \\1\\b", doubled.size() - 11 },
+        { "(['\"])[^'\"]*\\1", 13 },
+        { "<(\\w+)>.*</\\1>", -2 },
+        { ".*(\\w+) \\1.*", -1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        ZRegExp rx(ZString::fromLatin1(c.pattern));
+        if (c.found == -1)
+            EXPECT_TRUE(rx.exactMatch(doubled));
+        else
+            EXPECT_EQ(rx.indexIn(doubled), c.found == -2 ? -1 : c.found);
+        EXPECT_FALSE(rx.searchGaveUp());
+    }
 }
 
 } // namespace

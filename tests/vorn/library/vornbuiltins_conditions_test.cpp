@@ -69,7 +69,9 @@ const ConditionCase conditionCases[] = {
         "V = abc a\\(b debug x|y\ncontains(V, a.c): R += a\ncontains(V, ab): R += b\n"
         "contains(V, deb.*): R += c\ncontains(V, a\\(b): R += d\ncontains(V, abc|zzz): R += e\n"
         "contains(V, x|y): R += f\ncontains(V, b): R += g\ncontains(V, ABC): R += h\n",
-        "R", "R=a|c|d|e|f", "" },
+        "R", "R=a|c|d|e|f",
+        "213@5 contains(): the pattern \"a(b\" is invalid (unexpected end): only values equal "
+        "to it as text match.\n" },
     { "contains_alternatives_take_the_last",
         "CONFIG = debug release\ncontains(CONFIG, debug, debug|release): R += a\n"
         "contains(CONFIG, release, \" debug || release \"): R += b\n"
@@ -191,6 +193,44 @@ TEST(ConditionExists, WildcardsAgreeWithFnmatch)
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(project.dump("R") + "\n", expected);
     EXPECT_EQ(project.messages(), "");
+}
+
+// The built-ins of this file that read a pattern: an invalid one is said at its
+// line and the result stays (contains() and infile() still take a value equal
+// to its text); one past the engine's limits is an error that ends the evaluation.
+TEST(ConditionPatterns, InvalidAndOversizedPatterns)
+{
+    TempTree tree;
+    tree.write("vars.pri", "LIST = a(b c\n");
+    tree.write("d/x.txt", "");
+    const std::string deep = std::string(300, '(') + "a" + std::string(300, ')');
+    // Parentheses in arguments must pair, so the patterns that hold one come in
+    // variables.
+    tree.write("p.pro",
+        "V = a(b [z-a]\nOPEN = a(b\nLONE = x(\nP = " + deep
+            + "\n"
+              "contains(V, $$OPEN): R += a\ncontains(V, [z-a]): R += b\n"
+              "contains(V, $$LONE): R += c\n"
+              "infile(vars.pri, LIST, $$OPEN): R += d\ninfile(vars.pri, LIST, [c-a]): R += e\n"
+              "exists(d/*.[tx): R += f\nexists(d/*.[t]xt): R += g\n"
+              "contains(V, $$P): R += h\nAFTER = reached\n");
+    DiskProject project;
+    EXPECT_EQ(project.evaluate(tree.path("p.pro")), VornEvaluator::ReturnError);
+    EXPECT_EQ(project.dump("R AFTER"), "R=a|b|d|e|g; AFTER=");
+    const std::string cut = "\"" + std::string(60, '(') + "...\"";
+    EXPECT_EQ(project.messages(),
+        "213@5 contains(): the pattern \"a(b\" is invalid (unexpected end): only values equal to "
+        "it as text match.\n"
+        "213@6 contains(): the pattern \"[z-a]\": the range z-a runs backwards (read as a-z).\n"
+        "213@7 contains(): the pattern \"x(\" is invalid (unexpected end): only values equal to "
+        "it as text match.\n"
+        "213@8 infile(): the pattern \"a(b\" is invalid (unexpected end): only values equal to "
+        "it as text match.\n"
+        "213@9 infile(): the pattern \"[c-a]\": the range c-a runs backwards (read as a-c).\n"
+        "213@10 exists(): the pattern \"*.[tx\" is invalid (unexpected end): it matches "
+        "nothing.\n"
+        "310@12 contains(): the pattern "
+            + cut + " exceeds a limit: groups and lookaheads nested more than 256 deep.\n");
 }
 
 TEST(ConditionInfile, EvaluatesTheFileOnItsOwn)

@@ -73,6 +73,10 @@ const FileCase fileCases[] = {
         "R=dir/sub/c.txt|dir/sub/deeper|dir/sub/loop; B=dir/sub/c.txt; A={root}/dir/c.dat; "
         "E={root}/dir/c.dat",
         "" },
+    { "files_with_an_invalid_pattern", "R = $$files(dir/*.[tx)\nS = $$files(dir/*.tx[t])\n", "R S",
+        "R=; S=dir/a.txt|dir/B.txt",
+        "213@1 files(): the pattern \"*.[tx\" is invalid (unexpected end): it matches "
+        "nothing.\n" },
     // --- system ---
     { "system_modes",
         R"(S = $$system(echo a  b)

@@ -92,6 +92,14 @@ const ListCase listCases[] = {
         "C = $$find(L, x)\nD = $$find(L)\n",
         "A B C D",
         "A=libfoo.so|foo.h; B=libbar.a; C=; D=", "310@5 find(var, str) requires two arguments.\n" },
+    { "find_with_invalid_and_oversized_patterns",
+        "L = \"a{1\" b\nOPEN = \"a{1\"\nNESTED = \"(a{1,1000}){1,1000}b\"\n"
+        "A = $$find(L, $$OPEN)\nB = $$find(L, $$NESTED)\nC = after\n",
+        "A B C", "A=; B=; C=",
+        "213@4 find(): the pattern \"a{1\" is invalid (bad repetition syntax): it matches "
+        "nothing.\n"
+        "310@5 find(): the pattern \"(a{1,1000}){1,1000}b\" exceeds a limit: it would build "
+        "more than 16464 states and transitions.\n" },
     // --- join and split ---
     { "join_forms",
         "L = a b\nA = $$join(L, -, [, ])\nB = $$join(L)\nC = $$join(L, \", \")\n"

@@ -91,6 +91,17 @@ const StringCase stringCases[] = {
         "C = $$replace(V, cpp)\n",
         "A B C", "A=foo.o|bar.o.o|x; B=foo.cpp|abr.cpp.cpp|x; C=",
         "310@4 replace(var, before, after) requires three arguments.\n" },
+    // An invalid pattern is said and matches nothing; a backwards range is said and
+    // read swapped; a pattern past the engine's limits is an error that ends the
+    // evaluation.
+    { "replace_with_invalid_and_oversized_patterns",
+        "V = abc\nOPEN = b(\nA = $$replace(V, $$OPEN, x)\nB = $$replace(V, [c-a], x)\n"
+        "P = \"(a{1,1000}){1,1000}b\"\nC = $$replace(V, $$P, x)\nD = after\n",
+        "A B C D", "A=abc; B=xxx; C=; D=",
+        "213@3 replace(): the pattern \"b(\" is invalid (unexpected end): it matches nothing.\n"
+        "213@4 replace(): the pattern \"[c-a]\": the range c-a runs backwards (read as a-c).\n"
+        "310@6 replace(): the pattern \"(a{1,1000}){1,1000}b\" exceeds a limit: it would build "
+        "more than 16464 states and transitions.\n" },
     { "case_functions",
         "A = $$title(hELLO wORLD)\nB = $$upper(ab, Cd)\nC = $$lower(AB, cD)\nD = $$title(x, , Y)\n",
         "A B C D", "A=Hello world; B=AB|CD; C=ab|cd; D=X|Y", "" },
@@ -324,6 +335,19 @@ TEST(QuoteValueRoundTripTest, ReadsBackAsTheSameValue)
         EXPECT_EQ(escaped.toZString(), quoted);
         EXPECT_EQ(harness.messages(), "") << toStd(quoted);
     }
+}
+
+// A search that would take far more than a pass over the value (back-references
+// over a long run of one letter) stops, and the evaluation with it.
+TEST(StringReplace, SearchThatGivesUpEndsTheEvaluation)
+{
+    EvalHarness harness;
+    harness.run("V = x " + std::string(3200, 'a')
+        + "\nP = \"(.*)\\\\1{1,10}b\"\nA = $$replace(V, $$P, y)\nB = after\n");
+    EXPECT_EQ(harness.dump("A B"), "A=; B=");
+    EXPECT_EQ(harness.messages(),
+        "310@3 replace(): the pattern \"(.*)\\1{1,10}b\" takes too long on a value of 3200 "
+        "characters: the search stopped.\n");
 }
 
 } // namespace

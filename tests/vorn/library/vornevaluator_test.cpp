@@ -93,6 +93,12 @@ const EvalCase evalCases[] = {
         "310@2 The ~= operator can handle only the s/// function.\n"
         "310@3 The ~= operator can handle only the s/// function.\n"
         "310@4 The s/// function expects 3 or 4 arguments.\n" },
+    { "replace_with_invalid_and_oversized_patterns",
+        "V = ab\nV ~= s/a)/x/\nW = ab\nW ~= \"s/(a{1,1000}){1,1000}b/x/\"\nX = after\n", "V W X",
+        "V=ab; W=ab; X=",
+        "213@2 ~=: the pattern \"a)\" is invalid (missing left delim): it matches nothing.\n"
+        "310@4 ~=: the pattern \"(a{1,1000}){1,1000}b\" exceeds a limit: it would build more "
+        "than 16464 states and transitions.\n" },
     { "left_hand_side_of_two_words", "X = a b\n$$X = 1\n", "a b",
         "a=; b=", "310@2 Left hand side of assignment must expand to exactly one word.\n" },
     { "deprecated_name", "INCPATH = x\nINCPATH += y\nR = $$INCPATH\n", "INCLUDEPATH INCPATH R",
