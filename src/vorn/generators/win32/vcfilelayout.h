@@ -49,14 +49,23 @@ public:
     VCFileTreeLayout(const VCFileTreeLayout &) = delete;
     VCFileTreeLayout &operator=(const VCFileTreeLayout &) = delete;
 
+    // The deepest folder the tree splits a path into: what lies deeper is the
+    // name of one entry. No file a system can open lies that deep, and every walk
+    // over the tree (adding, writing, removing) goes one call deeper per level,
+    // and the writers name each folder by its whole path, so that their output
+    // grows with the square of the depth.
+    static constexpr int MaxFolderDepth = 256;
+
     void addFile(const ZString &path, const VCFilterFile &file) override
     {
-        const int pos = separatorIndex(path);
+        const int pos = depth < MaxFolderDepth ? separatorIndex(path) : -1;
         const ZString key = pos == -1 ? path : path.left(pos);
         NodeBase *child = children.value(key);
         if (!child) {
             // A node keeps the record that made it; later files only go below it.
-            child = new Self(file);
+            Self *made = new Self(file);
+            static_cast<VCFileTreeLayout *>(made)->depth = depth + 1;
+            child = made;
             children.insert(key, child);
         }
         if (pos != -1)
@@ -105,6 +114,9 @@ protected:
     // file added below it, never written.
     VCFilterFile info;
     ZMap<ZString, NodeBase *> children;
+
+private:
+    int depth = 0; // of the node below the group's root: 0 for the root
 };
 
 // All files of a group in one list, sorted by file name and then by full path.

@@ -496,6 +496,34 @@ TEST_F(VcprojGeneratorFiltersProgram, ResourceNameRunsNothingButTheScript)
         std::string::npos);
 }
 
+// A source named through tens of thousands of folders (no file could lie there,
+// but the name is the project's to give) is written: the filter tree stops
+// splitting at a bounded depth, so the walks over it neither exhaust the stack
+// nor write a document that grows with the square of the depth.
+TEST_F(VcprojGeneratorFiltersProgram, DeepSourcePathKeepsTheFilterTreeBounded)
+{
+    std::string deep;
+    for (int i = 0; i < 32000; ++i)
+        deep += "a/";
+    sandbox->write(
+        "deep.pro", "TEMPLATE = vcapp\nTARGET = deep\nSOURCES = main.cpp " + deep + "x.cpp\n");
+    sandbox->write("main.cpp", "");
+    const VornRun run = vorn("deep.pro");
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 400);
+    const std::string filters = sandbox->read("deep.vcxproj.filters");
+    EXPECT_LT(filters.size(), 2000000u);
+    size_t deepest = 0;
+    for (size_t at = filters.find("<Filter Include=\""); at != std::string::npos;
+         at = filters.find("<Filter Include=\"", at + 1)) {
+        const size_t end = filters.find('"', at + 17);
+        deepest = std::max(deepest,
+            size_t(std::count(filters.begin() + long(at), filters.begin() + long(end), '\\')));
+    }
+    EXPECT_GT(deepest, 100u);
+    EXPECT_LE(deepest, 256u);
+    expectWellFormed("deep.vcxproj.filters");
+}
+
 // A C source that an extra compiler makes from a grammar is compiled by MSBuild,
 // and the grammar, which two compilers take, is listed once in each document with
 // the steps of both, naming the source among their outputs; also when the grammar
