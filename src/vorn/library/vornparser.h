@@ -31,7 +31,9 @@ public:
 
     VornParser(ProFileCache *cache, VornVfs *vfs, VornParserHandler *handler);
 
-    // A counted reference to the parsed file, or null when it cannot be read.
+    // A counted reference to the parsed file, or null when it cannot be read. With
+    // ParseUseCache the cache's entry answers while it still stands for the file
+    // (ProFileCache::isCurrent); a file changed since is read again.
     ProFile *parsedProFile(const ZString &fileName, int flags = ParseDefault);
     // A new ProFile (one reference) parsed from the text; nothing is read or cached.
     ProFile *parsedProBlock(const ZStringRef &contents, int id, const ZString &name, int line = 0,

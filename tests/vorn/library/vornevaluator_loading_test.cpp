@@ -206,10 +206,10 @@ TEST_F(LoadingTest, FeatureLookupsAreRememberedAndLoadOnce)
     EXPECT_EQ(project->evaluateFeatureFile(fromStd("absent"), true), VornEvaluator::ReturnFalse);
     EXPECT_EQ(handler.summary(),
         "210@0 Feature extra.prf already included\n310@0 Cannot find feature absent\n");
-    const VornFeatureSearch *search = project->featureSearch;
+    VornFeatureSearch *search = project->featureSearch;
     ASSERT_NE(search, nullptr);
     const ZString notFound
-        = search->lookupCache.value(VornFeatureKey(fromStd("absent.prf"), ZString()));
+        = search->lookupCache.answers().value(VornFeatureKey(fromStd("absent.prf"), ZString()));
     EXPECT_TRUE(notFound.isEmpty());
     EXPECT_FALSE(notFound.isNull());
     // The spec's own features/ does not exist; the platform directory comes first.
