@@ -1,5 +1,7 @@
 #include "generators/writtenfileregistry.h"
 
+#include "canonicalpathcache.h"
+
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zhash.h"
@@ -8,10 +10,19 @@
 
 namespace {
 
+// What one written file was written for: the project file as that project named
+// it, and the file that name leads to.
+struct Writer
+{
+    ZString projectFile;
+    ZString projectIdentity;
+};
+
 struct Registry
 {
-    // Every file written, as a clean absolute path, to its project file.
-    ZHash<ZString, ZString> projectFiles;
+    // Every file written, by the file its name leads to
+    // (CanonicalPathCache::writtenFilePath), to the project file it was written for.
+    ZHash<ZString, Writer> writers;
     int refusals = 0;
 };
 
@@ -21,7 +32,7 @@ Registry &registry()
     return instance;
 }
 
-ZString keyOf(const ZString &fileName)
+ZString cleanAbsolute(const ZString &fileName)
 {
     return ZDir::cleanPath(ZFileInfo(fileName).absoluteFilePath());
 }
@@ -31,17 +42,18 @@ ZString keyOf(const ZString &fileName)
 bool WrittenFileRegistry::claim(const ZString &fileName, const ZString &projectFile)
 {
     Registry &state = registry();
-    const ZString key = keyOf(fileName);
-    const auto written = state.projectFiles.constFind(key);
-    if (written == state.projectFiles.constEnd()) {
-        state.projectFiles.insert(key, projectFile);
+    const ZString key = CanonicalPathCache::writtenFilePath(fileName);
+    const ZString projectIdentity = CanonicalPathCache::writtenFilePath(projectFile);
+    const auto written = state.writers.constFind(key);
+    if (written == state.writers.constEnd()) {
+        state.writers.insert(key, Writer { projectFile, projectIdentity });
         return true;
     }
-    if (written.value() == projectFile)
+    if (written.value().projectIdentity == projectIdentity)
         return true;
     fprintf(stderr, "Cannot write %s for %s: this run wrote it for %s\n",
-        key.toLatin1().constData(), projectFile.toLatin1().constData(),
-        written.value().toLatin1().constData());
+        cleanAbsolute(fileName).toLatin1().constData(), projectFile.toLatin1().constData(),
+        written.value().projectFile.toLatin1().constData());
     ++state.refusals;
     return false;
 }
@@ -54,6 +66,6 @@ int WrittenFileRegistry::refusals()
 void WrittenFileRegistry::clear()
 {
     Registry &state = registry();
-    state.projectFiles.clear();
+    state.writers.clear();
     state.refusals = 0;
 }

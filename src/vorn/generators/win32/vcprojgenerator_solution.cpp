@@ -343,9 +343,11 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
     }
 
     const ZString listedFile = Option::outputDir + Option::dirSeparator + projectName;
-    if (!state.listedFiles.listOnce(listedFile, ListedProjectFiles::projectFileOf(subproject))) {
+    ZString listedAs;
+    if (!state.listedFiles.listOnce(
+            listedFile, ListedProjectFiles::projectFileOf(subproject), &listedAs)) {
         // The project stands for the entry listed already, for ".depends".
-        state.targetByProjectPath.insert(projectPath, state.targetOfFile.value(listedFile));
+        state.targetByProjectPath.insert(projectPath, state.targetOfFile.value(listedAs));
         return;
     }
 
