@@ -107,6 +107,34 @@ TEST_F(CanonicalPathCacheTest, AnswersAsTheSystemDoes)
     }
 }
 
+// The file a write of the name would write: through linked folders and "..",
+// also where the file or its folders are not made yet.
+TEST_F(CanonicalPathCacheTest, WrittenFilePathsFollowTheFoldersThatExist)
+{
+    const struct
+    {
+        const char *path;
+        const char *written; // below the tree's root
+    } cases[] = {
+        { "a/b/f", "/a/b/f" },
+        { "lf", "/a/b/f" }, // a link in the file's place is followed
+        { "l/b/new", "/a/b/new" },
+        { "l/b/../new", "/a/new" },
+        { "l/x/y/new", "/a/x/y/new" },
+        { "l/x/../new", "/a/new" },
+        { "dangling", "/dangling" }, // replaced by the write, not followed
+        { "./a//b/f", "/a/b/f" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(
+            str(CanonicalPathCache::writtenFilePath(ZString::fromLatin1(c.path))), root + c.written)
+            << c.path;
+        EXPECT_EQ(
+            str(CanonicalPathCache::writtenFilePath(text(root + "/" + c.path))), root + c.written)
+            << c.path;
+    }
+}
+
 TEST_F(CanonicalPathCacheTest, KnownAnswersNeedNoQuestion)
 {
     ZString canonical;

@@ -22,15 +22,18 @@ bool ListedProjectFiles::listOnce(
     if (Option::dirSeparator == ZLatin1String("\\"))
         hostName.replace(ZChar('\\'), ZChar('/'));
     const ZString key = CanonicalPathCache::writtenFilePath(hostName);
-    const ZString projectIdentity = CanonicalPathCache::writtenFilePath(projectFile);
     const auto listed = listings.constFind(key);
     if (listed == listings.constEnd()) {
-        listings.insert(key, Listing { file, projectFile, projectIdentity });
+        listings.insert(key, Listing { file, projectFile });
         return true;
     }
-    if (listed.value().projectIdentity != projectIdentity)
+    // Another name may lead to the same project file.
+    const ZString &listedFor = listed.value().projectFile;
+    if (listedFor != projectFile
+        && CanonicalPathCache::writtenFilePath(listedFor)
+            != CanonicalPathCache::writtenFilePath(projectFile))
         warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
-            listed.value().projectFile.toLatin1().constData(), file.toLatin1().constData(),
+            listedFor.toLatin1().constData(), file.toLatin1().constData(),
             projectFile.toLatin1().constData());
     if (listedAs)
         *listedAs = listed.value().file;

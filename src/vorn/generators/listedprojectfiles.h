@@ -33,7 +33,6 @@ private:
     {
         ZString file;
         ZString projectFile;
-        ZString projectIdentity;
     };
     // By the file each listed name leads to.
     ZHash<ZString, Listing> listings;

@@ -10,19 +10,12 @@
 
 namespace {
 
-// What one written file was written for: the project file as that project named
-// it, and the file that name leads to.
-struct Writer
-{
-    ZString projectFile;
-    ZString projectIdentity;
-};
-
 struct Registry
 {
     // Every file written, by the file its name leads to
-    // (CanonicalPathCache::writtenFilePath), to the project file it was written for.
-    ZHash<ZString, Writer> writers;
+    // (CanonicalPathCache::writtenFilePath), to the project file it was written
+    // for, as that project named it.
+    ZHash<ZString, ZString> projectFiles;
     int refusals = 0;
 };
 
@@ -43,17 +36,19 @@ bool WrittenFileRegistry::claim(const ZString &fileName, const ZString &projectF
 {
     Registry &state = registry();
     const ZString key = CanonicalPathCache::writtenFilePath(fileName);
-    const ZString projectIdentity = CanonicalPathCache::writtenFilePath(projectFile);
-    const auto written = state.writers.constFind(key);
-    if (written == state.writers.constEnd()) {
-        state.writers.insert(key, Writer { projectFile, projectIdentity });
+    const auto written = state.projectFiles.constFind(key);
+    if (written == state.projectFiles.constEnd()) {
+        state.projectFiles.insert(key, projectFile);
         return true;
     }
-    if (written.value().projectIdentity == projectIdentity)
+    // Another name may lead to the same project file.
+    if (written.value() == projectFile
+        || CanonicalPathCache::writtenFilePath(written.value())
+            == CanonicalPathCache::writtenFilePath(projectFile))
         return true;
     fprintf(stderr, "Cannot write %s for %s: this run wrote it for %s\n",
         cleanAbsolute(fileName).toLatin1().constData(), projectFile.toLatin1().constData(),
-        written.value().projectFile.toLatin1().constData());
+        written.value().toLatin1().constData());
     ++state.refusals;
     return false;
 }
@@ -66,6 +61,6 @@ int WrittenFileRegistry::refusals()
 void WrittenFileRegistry::clear()
 {
     Registry &state = registry();
-    state.writers.clear();
+    state.projectFiles.clear();
     state.refusals = 0;
 }

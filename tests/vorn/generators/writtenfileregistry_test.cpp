@@ -26,8 +26,10 @@ TEST(WrittenFileRegistry, RefusesOnlyAnotherProjectsFile)
     WrittenFileRegistry::clear();
     EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/lua.vcxproj"), text("/w/lua/lib.pro")));
     // The same project writing it again (a second build pass, an entry listed
-    // twice), also under another spelling of the name.
+    // twice), also under another spelling of either name.
     EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/./lua.vcxproj"), text("/w/lua/lib.pro")));
+    EXPECT_TRUE(
+        WrittenFileRegistry::claim(text("/w/lua/lua.vcxproj"), text("/w/lua/../lua/lib.pro")));
     EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/Makefile.lua"), text("/w/lua/lua.pro")));
     EXPECT_EQ(WrittenFileRegistry::refusals(), 0);
 
