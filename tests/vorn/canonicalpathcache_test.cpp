@@ -1,7 +1,8 @@
 // The canonical-path cache: its answers against ZFileInfo's own (realpath()) for
-// directories, files, links, "." and "..", missing and odd paths; and what makes
-// it ask again: the program's own renames, links and removals, a change of
-// working directory, clearCaches() for a change made outside the program.
+// directories, files, links, "." and "..", missing and odd paths; the file a
+// write of a name would write; and what makes it ask again: the program's own
+// renames, links and removals, a change of working directory, clearCaches() for
+// a change made outside the program.
 #include "../corelib/io/fstestutil.h"
 #include "canonicalpathcache.h"
 #include "option.h"

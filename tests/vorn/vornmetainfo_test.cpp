@@ -1,7 +1,8 @@
 // The library meta-file reader: finding a library's prl file, reading prl files
-// once per run with their kind, libtool files (one made by GNU libtool and cases
-// written in its format), the failures, and a planted meta file that tries to
-// run commands and write files.
+// once (while the file system stays as it was) with their kind, libtool files
+// (one made by GNU libtool and cases written in its format), the failures, a
+// planted meta file that tries to run commands and write files, and a whole run
+// in which a later project reads the meta file an earlier one rewrote.
 //
 // The cache lives for the test process; it goes by the absolute path, so the
 // sandboxes of the tests keep their entries apart.

@@ -1,7 +1,8 @@
 // Build files written for one project are never replaced by another project's in
 // the same run: the registry itself, and the real program on two sub-projects of
 // one folder whose targets share a name (a library and a program both called lua,
-// read through .file), for each back end.
+// read through .file) and on a folder reached through a symbolic link, for each
+// back end.
 #include "generators/writtenfileregistry.h"
 
 #include "../outputcapture.h"

@@ -1,6 +1,7 @@
 // Unix library resolution: repeated "-L" directories, the search order of the
 // directories, the libraries that linked libraries' meta files add, the merge of
-// repeated options in link order, and two-value options at the end of a list.
+// repeated options in link order, two-value options at the end of a list, and a
+// library that a build pass's command makes, found by that pass.
 #include "../externaltools.h"
 #include "../generatortesttools.h"
 
