@@ -196,6 +196,21 @@ bool CanonicalPathCache::isDirectory(const ZString &path)
     return ZFileInfo(absolute).isDir();
 }
 
+ZString CanonicalPathCache::writtenFilePath(const ZString &path)
+{
+    const ZString absolute = anchored(path);
+    const ZString canonical = canonicalFilePath(absolute);
+    if (!canonical.isEmpty())
+        return canonical;
+    for (int cut = absolute.lastIndexOf(ZChar('/')); cut > 0;
+         cut = absolute.lastIndexOf(ZChar('/'), cut - 1)) {
+        const ZString folder = canonicalFilePath(absolute.left(cut));
+        if (!folder.isEmpty())
+            return ZDir::cleanPath(folder + absolute.mid(cut));
+    }
+    return ZDir::cleanPath(absolute);
+}
+
 void CanonicalPathCache::noteCanonicalDirectory(const ZString &path)
 {
     if (!path.startsWith(ZChar('/')) || path.size() < 2 || path != ZDir::cleanPath(path))

@@ -22,6 +22,13 @@ public:
     static ZString canonicalFilePath(const ZString &path);
     // Whether the path leads to a directory, links followed (ZFileInfo::isDir).
     static bool isDirectory(const ZString &path);
+    // The file that writing the path would write, whether it exists or not: the
+    // canonical path of the file when it exists (a link in its place followed, as
+    // a save file follows it), else the canonical path of its deepest folder that
+    // exists with the rest of the name after it, cleaned. Two names of one file
+    // (through a linked folder, or "..") give one answer, also before the file
+    // or its folders are made.
+    static ZString writtenFilePath(const ZString &path);
 
     // Takes an absolute directory the system named as canonical (getcwd()): it
     // and every directory above it hold no link.

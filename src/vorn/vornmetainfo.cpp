@@ -8,6 +8,7 @@
 #include "vornproject.h"
 #include "zdir.h"
 #include "zfile.h"
+#include "zstampedhash.h"
 
 #include <stdio.h>
 
@@ -20,9 +21,10 @@ struct CachedMetaFile
     ZString type;
 };
 
-// Every meta file read successfully in this run, by its absolute clean path.
-// Filled as libraries are read and never cleared: a file is evaluated once.
-ZHash<ZString, CachedMetaFile> metaFileCache;
+// The meta files read successfully, by their absolute clean paths, while the
+// file system stays as it was: a library project of the run that writes its meta
+// file anew (and any command run) makes the next reader evaluate the file again.
+ZStampedHash<ZString, CachedMetaFile> metaFileCache;
 
 // Expand environment references, clean, and turn backslashes into "/".
 const uchar MetaFilePathFlags
@@ -106,8 +108,9 @@ bool VornMetaInfo::readLibrary(const ZString &metaFile)
     if (metaFile.isNull())
         return false;
     const ZString key = cacheKey(metaFile);
-    const auto cached = metaFileCache.constFind(key);
-    if (cached != metaFileCache.constEnd()) {
+    const ZHash<ZString, CachedMetaFile> &known = metaFileCache.answers();
+    const auto cached = known.constFind(key);
+    if (cached != known.constEnd()) {
         // The kind comes back with the variables, so that CONFIG no_read_prl_<kind>
         // holds for every read of the file, not only the first.
         m_variables = cached.value().variables;
@@ -136,7 +139,7 @@ bool VornMetaInfo::readLibrary(const ZString &metaFile)
     CachedMetaFile entry;
     entry.variables = m_variables;
     entry.type = m_type;
-    metaFileCache.insert(key, entry);
+    metaFileCache.answers().insert(key, entry);
     return true;
 }
 

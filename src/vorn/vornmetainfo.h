@@ -4,9 +4,10 @@
 // variables() holds what the file says and type() its kind ("vorn" for a prl
 // file, "libtool" for a libtool file).
 //
-// Every meta file is read at most once successfully per run: a process-wide cache
-// keeps, by the file's absolute clean path, the variables and the kind of each
-// file read.
+// A meta file is read at most once successfully while the file system stays as
+// it was: a process-wide cache keeps, by the file's absolute clean path, the
+// variables and the kind of each file read, and forgets them all when the run
+// writes or removes a file, runs a command, or starts the next project.
 // Meta files are input nobody vouches for, so they are evaluated with commands,
 // file writes and prompts switched off (restricted evaluation).
 #ifndef VORNMETAINFO_H

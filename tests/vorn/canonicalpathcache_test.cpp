@@ -1,7 +1,8 @@
 // The canonical-path cache: its answers against ZFileInfo's own (realpath()) for
-// directories, files, links, "." and "..", missing and odd paths; and what makes
-// it ask again: the program's own renames, links and removals, a change of
-// working directory, clearCaches() for a change made outside the program.
+// directories, files, links, "." and "..", missing and odd paths; the file a
+// write of a name would write; and what makes it ask again: the program's own
+// renames, links and removals, a change of working directory, clearCaches() for
+// a change made outside the program.
 #include "../corelib/io/fstestutil.h"
 #include "canonicalpathcache.h"
 #include "option.h"
@@ -104,6 +105,34 @@ TEST_F(CanonicalPathCacheTest, AnswersAsTheSystemDoes)
                     << str(absolute) << " round " << round;
             }
         }
+    }
+}
+
+// The file a write of the name would write: through linked folders and "..",
+// also where the file or its folders are not made yet.
+TEST_F(CanonicalPathCacheTest, WrittenFilePathsFollowTheFoldersThatExist)
+{
+    const struct
+    {
+        const char *path;
+        const char *written; // below the tree's root
+    } cases[] = {
+        { "a/b/f", "/a/b/f" },
+        { "lf", "/a/b/f" }, // a link in the file's place is followed
+        { "l/b/new", "/a/b/new" },
+        { "l/b/../new", "/a/new" },
+        { "l/x/y/new", "/a/x/y/new" },
+        { "l/x/../new", "/a/new" },
+        { "dangling", "/dangling" }, // replaced by the write, not followed
+        { "./a//b/f", "/a/b/f" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(
+            str(CanonicalPathCache::writtenFilePath(ZString::fromLatin1(c.path))), root + c.written)
+            << c.path;
+        EXPECT_EQ(
+            str(CanonicalPathCache::writtenFilePath(text(root + "/" + c.path))), root + c.written)
+            << c.path;
     }
 }
 

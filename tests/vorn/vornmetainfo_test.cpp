@@ -1,7 +1,8 @@
 // The library meta-file reader: finding a library's prl file, reading prl files
-// once per run with their kind, libtool files (one made by GNU libtool and cases
-// written in its format), the failures, and a planted meta file that tries to
-// run commands and write files.
+// once (while the file system stays as it was) with their kind, libtool files
+// (one made by GNU libtool and cases written in its format), the failures, a
+// planted meta file that tries to run commands and write files, and a whole run
+// in which a later project reads the meta file an earlier one rewrote.
 //
 // The cache lives for the test process; it goes by the absolute path, so the
 // sandboxes of the tests keep their entries apart.
@@ -15,6 +16,8 @@
 #include "vornprogram.h"
 #include "vornproject.h"
 #include "vornvfs.h"
+
+#include "generators/externaltools.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +403,46 @@ TEST_F(MetaInfoTest, PlantedMetaFileRunsNothingAndWritesNothing)
     struct stat info = {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mtime, 1000000000);
+}
+
+// One run of the real program over app1, core and app2: core's project now links
+// a library of its own, and the meta file it writes says so; app1, read before,
+// saw the file of the last run, app2, read after, must see the new one. make
+// then links app2, which fails without the library that only the new file names.
+TEST(MetaFilesInOneRun, ALaterProjectReadsTheFileAnEarlierOneRewrote)
+{
+    if (!haveTool("make") || !haveTool("cc") || std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "make and a native C compiler are needed";
+    VornSandbox sandbox;
+    sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS = dep app1 core app2\n");
+    sandbox.write(
+        "dep/dep.pro", "TEMPLATE = lib\nCONFIG += staticlib\nDESTDIR = ../lib\nSOURCES = dep.c\n");
+    sandbox.write("dep/dep.c", "int dep(void) { return 0; }\n");
+    sandbox.write("core/c.c", "int dep(void);\nint core(void) { return dep(); }\n");
+    const std::string core
+        = "TEMPLATE = lib\nCONFIG += staticlib create_prl\nDESTDIR = ../lib\nSOURCES = c.c\n";
+    sandbox.write("core/core.pro", core);
+    for (const char *app : { "app1", "app2" }) {
+        sandbox.write(std::string(app) + "/" + app + ".pro",
+            "TEMPLATE = app\nCONFIG += link_prl\nLIBS += -L../lib -lcore\nSOURCES = m.c\n");
+        sandbox.write(
+            std::string(app) + "/m.c", "int core(void);\nint main(void) { return core(); }\n");
+    }
+    VornRun run = sandbox.run({ "-nocache", "-r", "top.pro" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(sandbox.read("lib/libcore.prl").find("-ldep"), std::string::npos);
+
+    sandbox.write("core/core.pro", core + "LIBS += -L../lib -ldep\n");
+    run = sandbox.run({ "-nocache", "-r", "top.pro" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(sandbox.read("lib/libcore.prl").find("-ldep"), std::string::npos);
+    EXPECT_NE(sandbox.read("app2/Makefile").find("-lcore -ldep"), std::string::npos)
+        << sandbox.read("app2/Makefile");
+
+    std::string output;
+    EXPECT_TRUE(commandOutput(
+        "cd '" + sandbox.dir + "' && make -C dep && make -C core && make -C app2 2>&1", &output))
+        << output;
 }
 
 } // namespace

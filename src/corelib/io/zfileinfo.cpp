@@ -255,6 +255,12 @@ void ZFileInfo::noteRemoval()
     ++alterationCount;
 }
 
+void ZFileInfo::noteOutsideChanges()
+{
+    ++creationCount;
+    ++alterationCount;
+}
+
 bool ZFileInfo::exists(const ZString &path)
 {
     ZFileSystemEntry entry(path);

@@ -77,6 +77,10 @@ public:
     // comes to exist, so only creationStamp goes up.
     static void noteAddition();
     static void noteRemoval();
+    // Moves both counts for changes this process did not make: other processes
+    // may have changed any path since, so every answer tied to the counts is
+    // asked anew.
+    static void noteOutsideChanges();
     bool isFile() const;
     // Follows links.
     bool isDir() const;

@@ -1,5 +1,6 @@
 #include "generators/listedprojectfiles.h"
 
+#include "canonicalpathcache.h"
 #include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
@@ -12,16 +13,29 @@ ZString ListedProjectFiles::projectFileOf(const VornProject *project)
         project->projectDir(), ZFileInfo(project->projectFile()).fileName());
 }
 
-bool ListedProjectFiles::listOnce(const ZString &file, const ZString &projectFile)
+bool ListedProjectFiles::listOnce(
+    const ZString &file, const ZString &projectFile, ZString *listedAs)
 {
-    const auto listed = projectOfFile.constFind(file);
-    if (listed == projectOfFile.constEnd()) {
-        projectOfFile.insert(file, projectFile);
+    // A Windows target's name, which a Windows file system reads with its
+    // backslashes as slashes, is asked of this host with slashes.
+    ZString hostName = file;
+    if (Option::dirSeparator == ZLatin1String("\\"))
+        hostName.replace(ZChar('\\'), ZChar('/'));
+    const ZString key = CanonicalPathCache::writtenFilePath(hostName);
+    const auto listed = listings.constFind(key);
+    if (listed == listings.constEnd()) {
+        listings.insert(key, Listing { file, projectFile });
         return true;
     }
-    if (listed.value() != projectFile)
+    // Another name may lead to the same project file.
+    const ZString &listedFor = listed.value().projectFile;
+    if (listedFor != projectFile
+        && CanonicalPathCache::writtenFilePath(listedFor)
+            != CanonicalPathCache::writtenFilePath(projectFile))
         warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
-            listed.value().toLatin1().constData(), file.toLatin1().constData(),
+            listedFor.toLatin1().constData(), file.toLatin1().constData(),
             projectFile.toLatin1().constData());
+    if (listedAs)
+        *listedAs = listed.value().file;
     return false;
 }

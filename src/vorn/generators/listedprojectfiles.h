@@ -22,11 +22,20 @@ public:
 
     // True when file is not listed yet; it is then listed for projectFile. False
     // when it is, after the warning "Ignored (listed already for %s) '%s' of %s"
-    // when it was listed for another project file.
-    bool listOnce(const ZString &file, const ZString &projectFile);
+    // when it was listed for another project file; *listedAs (when given) then
+    // gets the name it was listed under. Files and project files are told apart
+    // by the files their names lead to (CanonicalPathCache::writtenFilePath), so
+    // that one file reached through a linked folder is listed once.
+    bool listOnce(const ZString &file, const ZString &projectFile, ZString *listedAs = nullptr);
 
 private:
-    ZHash<ZString, ZString> projectOfFile;
+    struct Listing
+    {
+        ZString file;
+        ZString projectFile;
+    };
+    // By the file each listed name leads to.
+    ZHash<ZString, Listing> listings;
 };
 
 #endif // LISTEDPROJECTFILES_H

@@ -78,25 +78,6 @@ int originSegments(const ZString &origin)
     return count;
 }
 
-// Counts the clearings of the run's caches: the file information behind
-// canonicalDirectory is asked again after one, and so is the fixer's context.
-uint cacheEpoch = 0;
-void *cacheEpochHook = nullptr;
-
-void bumpCacheEpoch(void *)
-{
-    ++cacheEpoch;
-}
-
-uint currentCacheEpoch()
-{
-    if (!cacheEpochHook) {
-        cacheEpochHook = &cacheEpoch;
-        addCacheClearer(bumpCacheEpoch, &cacheEpochHook);
-    }
-    return cacheEpoch;
-}
-
 } // namespace
 
 void PathFixer::bind(VornProject *boundProject, bool windowsTargetMode)
@@ -119,8 +100,9 @@ void PathFixer::refresh()
     const ProStringList config = project->values(configKey);
     const ZString projectDir = project->projectDir();
     const ZString workingDir = currentDirectory();
+    // Clearing the run's caches moves the stamp too: the file information behind
+    // canonicalDirectory is asked again after it.
     const uint stamp = ZFileInfo::creationStamp();
-    const uint epoch = currentCacheEpoch();
     const int runMode = int(Option::runMode);
     int depth = 4;
     if (Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl) {
@@ -135,7 +117,7 @@ void PathFixer::refresh()
         return kept.isSharedWith(now) || kept == now;
     };
     if (context.valid && context.config.isSharedWith(config) && context.stamp == stamp
-        && context.epoch == epoch && context.runMode == runMode && context.depth == depth
+        && context.runMode == runMode && context.depth == depth
         && same(context.projectDir, projectDir) && same(context.outputDir, Option::outputDir)
         && same(context.workingDir, workingDir) && same(context.separator, Option::dirSeparator))
         return;
@@ -146,7 +128,6 @@ void PathFixer::refresh()
     context.workingDir = workingDir;
     context.separator = Option::dirSeparator;
     context.stamp = stamp;
-    context.epoch = epoch;
     context.runMode = runMode;
     context.depth = depth;
     const ZString noFixpath = ZString::fromLatin1("no_fixpath");

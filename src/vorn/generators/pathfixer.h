@@ -65,8 +65,8 @@ private:
     // The project's, output and working directories, CONFIG (by the identity of
     // its shared list, which any change detaches from the copy kept here), the
     // depth of the output directory, the run mode, the separator, and the file
-    // system as vorn knows it (the creation stamp and the clearing of the run's
-    // caches); then what is worked out from them.
+    // system as vorn knows it (the creation stamp, which the clearing of the run's
+    // caches moves too); then what is worked out from them.
     struct Context
     {
         ProStringList config;
@@ -75,7 +75,6 @@ private:
         ZString workingDir;
         ZString separator;
         uint stamp = 0;
-        uint epoch = 0;
         int runMode = -1;
         int depth = -1;
         bool noFixpath = false;

@@ -1,5 +1,7 @@
 #include "generators/writtenfileregistry.h"
 
+#include "canonicalpathcache.h"
+
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zhash.h"
@@ -10,7 +12,9 @@ namespace {
 
 struct Registry
 {
-    // Every file written, as a clean absolute path, to its project file.
+    // Every file written, by the file its name leads to
+    // (CanonicalPathCache::writtenFilePath), to the project file it was written
+    // for, as that project named it.
     ZHash<ZString, ZString> projectFiles;
     int refusals = 0;
 };
@@ -21,7 +25,7 @@ Registry &registry()
     return instance;
 }
 
-ZString keyOf(const ZString &fileName)
+ZString cleanAbsolute(const ZString &fileName)
 {
     return ZDir::cleanPath(ZFileInfo(fileName).absoluteFilePath());
 }
@@ -31,16 +35,19 @@ ZString keyOf(const ZString &fileName)
 bool WrittenFileRegistry::claim(const ZString &fileName, const ZString &projectFile)
 {
     Registry &state = registry();
-    const ZString key = keyOf(fileName);
+    const ZString key = CanonicalPathCache::writtenFilePath(fileName);
     const auto written = state.projectFiles.constFind(key);
     if (written == state.projectFiles.constEnd()) {
         state.projectFiles.insert(key, projectFile);
         return true;
     }
-    if (written.value() == projectFile)
+    // Another name may lead to the same project file.
+    if (written.value() == projectFile
+        || CanonicalPathCache::writtenFilePath(written.value())
+            == CanonicalPathCache::writtenFilePath(projectFile))
         return true;
     fprintf(stderr, "Cannot write %s for %s: this run wrote it for %s\n",
-        key.toLatin1().constData(), projectFile.toLatin1().constData(),
+        cleanAbsolute(fileName).toLatin1().constData(), projectFile.toLatin1().constData(),
         written.value().toLatin1().constData());
     ++state.refusals;
     return false;

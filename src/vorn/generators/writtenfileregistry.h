@@ -16,7 +16,9 @@ public:
     // Records fileName as written for projectFile and answers true, also when
     // that project file wrote it before. When this run wrote it for another
     // project file, says so on standard error, naming both project files, and
-    // answers false: the file is then not to be written.
+    // answers false: the file is then not to be written. Files and project files
+    // are told apart by the files their names lead to, so that a folder reached
+    // through a symbolic link, or a name with "..", is the same folder.
     static bool claim(const ZString &fileName, const ZString &projectFile);
 
     // How many files claim has refused so far.

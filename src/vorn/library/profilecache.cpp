@@ -1,6 +1,7 @@
 #include "profilecache.h"
 
 #include "profile.h"
+#include "vornvfs.h"
 
 ProFileCache::~ProFileCache()
 {
@@ -11,10 +12,33 @@ ProFileCache::~ProFileCache()
 
 void ProFileCache::discardFile(int id)
 {
+    readings.remove(id);
     ZHash<int, ProFile *>::iterator it = parsed_files.find(id);
     if (it == parsed_files.end())
         return;
     if (it.value())
         it.value()->deref();
     parsed_files.erase(it);
+}
+
+void ProFileCache::noteRead(int id, const ZFileVersion &version)
+{
+    Reading &reading = readings[id];
+    reading.version = version;
+    reading.checked = ZFileSystemStamp::current();
+}
+
+bool ProFileCache::isCurrent(int id, VornVfs *fileLayer)
+{
+    const auto found = readings.find(id);
+    if (found == readings.end())
+        return true;
+    Reading &reading = found.value();
+    const ZFileSystemStamp now = ZFileSystemStamp::current();
+    if (reading.checked == now)
+        return true;
+    if (!reading.version.stillMatches(fileLayer->fileVersion(id)))
+        return false;
+    reading.checked = now;
+    return true;
 }

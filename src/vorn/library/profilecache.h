@@ -3,13 +3,23 @@
 //
 // The cache holds one counted reference on each ProFile it stores; an entry with a
 // null pointer records that reading the file failed. The parser fills the table.
+//
+// An entry stands for its file while the file system's stamp (ZFileSystemStamp)
+// stays where it was when the entry was made or last checked. Once the stamp has
+// moved (the run wrote or removed a file, ran a command, or went on to the next
+// project), the file's version is asked once more and the entry is kept only when
+// it still matches the version taken before the read (ZFileVersion::stillMatches):
+// a file that changed, or came to exist, is read and parsed again.
 #ifndef PROFILECACHE_H
 #define PROFILECACHE_H
 
+#include "zfilesystemstamp.h"
+#include "zfileversion.h"
 #include "zglobal.h"
 #include "zhash.h"
 
 class ProFile;
+class VornVfs;
 
 class ProFileCache
 {
@@ -20,10 +30,25 @@ public:
     // Drops the entry of the identifier (and the cache's reference on its file).
     void discardFile(int id);
 
+    // The version of the file of the identifier, taken just before it is read for
+    // its new entry.
+    void noteRead(int id, const ZFileVersion &version);
+    // Whether the entry of the identifier (which the table holds) still stands for
+    // its file; the file layer is asked for the version at most once per stamp.
+    // An entry without a noted read always does.
+    bool isCurrent(int id, VornVfs *fileLayer);
+
     ZHash<int, ProFile *> parsed_files;
 
 private:
     Z_DISABLE_COPY(ProFileCache)
+
+    struct Reading
+    {
+        ZFileVersion version;
+        ZFileSystemStamp checked;
+    };
+    ZHash<int, Reading> readings;
 };
 
 #endif // PROFILECACHE_H

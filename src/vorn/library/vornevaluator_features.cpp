@@ -220,6 +220,7 @@ void VornEvaluator::updateFeaturePaths()
         if (!search->roots.contains(root) && pathExists(root))
             search->roots.append(root);
     }
+    search->lookupCache.watchDirectories(search->roots);
     setFeatureSearch(search);
 }
 
@@ -239,7 +240,7 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFeatureFile(const ZString &fil
     }
 
     VornFeatureSearch *search = featureSearch;
-    ZString &entry = search->lookupCache[VornFeatureKey(fn, current)];
+    ZString &entry = search->lookupCache.answers()[VornFeatureKey(fn, current)];
     if (entry.isNull()) {
         int start = 0;
         if (!current.isEmpty()) {

@@ -5,11 +5,15 @@
 //
 // Created with no reference; every holder calls ref() and, when done, deref(),
 // which deletes the object with the last reference. A cache value that is null
-// marks a lookup not yet made; an empty, non-null value a feature not found.
+// marks a lookup not yet made; an empty, non-null value a feature not found. The
+// lookups hold while the roots hold the same names (ZStampedHash, watching the
+// roots once the search has them): a feature file that the run writes, a command
+// makes or another process adds is found by the next lookup after it.
 #ifndef VORNFEATURESEARCH_H
 #define VORNFEATURESEARCH_H
 
 #include "zhash.h"
+#include "zstampedhash.h"
 #include "zstring.h"
 #include "zstringlist.h"
 
@@ -47,7 +51,7 @@ public:
 
     // Each ends with "/" and exists.
     ZStringList roots;
-    ZHash<VornFeatureKey, ZString> lookupCache;
+    ZStampedHash<VornFeatureKey, ZString> lookupCache;
 
 private:
     Z_DISABLE_COPY(VornFeatureSearch)

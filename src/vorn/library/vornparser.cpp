@@ -195,12 +195,17 @@ ProFile *VornParser::parsedProFile(const ZString &fileName, int flags)
         return readAndParse(id, fileName, flags);
     const ZHash<int, ProFile *>::const_iterator it = m_cache->parsed_files.constFind(id);
     if (it != m_cache->parsed_files.constEnd()) {
-        // A file that failed to read earlier is neither read nor reported again.
-        if (it.value())
-            it.value()->ref();
-        return it.value();
+        // A file that failed to read earlier is neither read nor reported again,
+        // while it stays as it was.
+        if (m_cache->isCurrent(id, m_vfs)) {
+            if (it.value())
+                it.value()->ref();
+            return it.value();
+        }
+        m_cache->discardFile(id);
     }
     m_cache->parsed_files.insert(id, nullptr);
+    m_cache->noteRead(id, m_vfs->fileVersion(id));
     ProFile *file = readAndParse(id, fileName, flags);
     if (!file)
         return nullptr;

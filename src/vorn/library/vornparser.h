@@ -33,7 +33,9 @@ public:
 
     // A counted reference to the parsed file, or null when it does not exist. A
     // file that exists but cannot be read gives a file whose ok flag is cleared,
-    // as syntax errors do, after the message that says why.
+    // as syntax errors do, after the message that says why. With ParseUseCache
+    // the cache's entry answers while it still stands for the file
+    // (ProFileCache::isCurrent); a file changed since is read again.
     ProFile *parsedProFile(const ZString &fileName, int flags = ParseDefault);
     // A new ProFile (one reference) parsed from the text; nothing is read or cached.
     ProFile *parsedProBlock(const ZStringRef &contents, int id, const ZString &name, int line = 0,

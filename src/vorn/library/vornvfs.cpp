@@ -46,6 +46,11 @@ bool VornVfs::exists(const ZString &fileName)
     return IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
 }
 
+ZFileVersion VornVfs::fileVersion(int id)
+{
+    return ZFileVersion::of(fileNameForId(id));
+}
+
 VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr)
 {
     // Read whole in one piece: no read-ahead buffer is needed.

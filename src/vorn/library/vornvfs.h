@@ -9,6 +9,7 @@
 #define VORNVFS_H
 
 #include "zbytearray.h"
+#include "zfileversion.h"
 #include "ziodevice.h"
 #include "zstring.h"
 
@@ -43,6 +44,10 @@ public:
         int id, ZIODevice::OpenMode mode, int flags, const ZString &contents, ZString *errStr);
     // True when the absolute path names a regular file.
     bool exists(const ZString &fileName);
+    // The version of the file of the identifier now, which the parsed-file cache
+    // compares with the one taken before the file was read; null for a file that
+    // is not on the disk.
+    virtual ZFileVersion fileVersion(int id);
 
     virtual ~VornVfs();
 

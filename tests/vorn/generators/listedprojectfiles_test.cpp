@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(ListedProjectFiles, EachFileOnceAndARepeatFromAnotherProjectWarned)
@@ -30,8 +32,11 @@ TEST(ListedProjectFiles, EachFileOnceAndARepeatFromAnotherProjectWarned)
             "WARNING: Ignored (listed already for /w/a/a.pro) '/w/a/a.vcxproj' of /w/a/alt.pro\n" },
         // The first project keeps the file.
         { "/w/a/a.vcxproj", "/w/a/a.pro", false, "" },
-        // The names are compared as they are.
-        { "/w/a/./a.vcxproj", "/w/a/alt.pro", true, "" },
+        // Another spelling of the same file is the same file.
+        { "/w/a/./a.vcxproj", "/w/a/alt.pro", false,
+            "WARNING: Ignored (listed already for /w/a/a.pro) '/w/a/./a.vcxproj' of "
+            "/w/a/alt.pro\n" },
+        { "/w/a/../a/a.vcxproj", "/w/a/./a.pro", false, "" },
     };
     ListedProjectFiles files;
     for (const auto &call : calls) {
@@ -43,6 +48,20 @@ TEST(ListedProjectFiles, EachFileOnceAndARepeatFromAnotherProjectWarned)
         EXPECT_EQ(listed, call.listed) << call.file << " " << call.projectFile;
         EXPECT_EQ(warning, call.warning) << call.file << " " << call.projectFile;
     }
+
+    // A folder reached through a symbolic link holds the same files; the name
+    // first listed is told back.
+    VornSandbox sandbox;
+    sandbox.write("x/t.vcxproj", "");
+    ASSERT_EQ(symlink("x", (sandbox.dir + "/y").c_str()), 0);
+    const ZString first = ZString::fromLatin1((sandbox.dir + "/x/t.vcxproj").c_str());
+    const ZString viaLink = ZString::fromLatin1((sandbox.dir + "/y/t.vcxproj").c_str());
+    const ZString projectFile = ZString::fromLatin1((sandbox.dir + "/x/x.pro").c_str());
+    EXPECT_TRUE(files.listOnce(first, projectFile));
+    ZString listedAs;
+    EXPECT_FALSE(files.listOnce(
+        viaLink, ZString::fromLatin1((sandbox.dir + "/y/x.pro").c_str()), &listedAs));
+    EXPECT_EQ(listedAs, first);
 
     // Without logic warnings a repeat is refused silently.
     Option::warningMask = 0;

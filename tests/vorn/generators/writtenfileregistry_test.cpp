@@ -1,15 +1,19 @@
 // Build files written for one project are never replaced by another project's in
 // the same run: the registry itself, and the real program on two sub-projects of
 // one folder whose targets share a name (a library and a program both called lua,
-// read through .file), for each back end.
+// read through .file) and on a folder reached through a symbolic link, for each
+// back end.
 #include "generators/writtenfileregistry.h"
 
 #include "../outputcapture.h"
 #include "../vornprogram.h"
+#include "externaltools.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,8 +27,10 @@ TEST(WrittenFileRegistry, RefusesOnlyAnotherProjectsFile)
     WrittenFileRegistry::clear();
     EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/lua.vcxproj"), text("/w/lua/lib.pro")));
     // The same project writing it again (a second build pass, an entry listed
-    // twice), also under another spelling of the name.
+    // twice), also under another spelling of either name.
     EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/./lua.vcxproj"), text("/w/lua/lib.pro")));
+    EXPECT_TRUE(
+        WrittenFileRegistry::claim(text("/w/lua/lua.vcxproj"), text("/w/lua/../lua/lib.pro")));
     EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/Makefile.lua"), text("/w/lua/lua.pro")));
     EXPECT_EQ(WrittenFileRegistry::refusals(), 0);
 
@@ -131,6 +137,67 @@ TEST(WrittenFileRegistry, SecondProjectOfOneCommandLine)
             + "/lua/lua.pro: this run wrote it for " + sandbox.dir + "/lua/lib.pro\n"
             + "Unable to generate makefile for: lua.pro\n");
     EXPECT_NE(sandbox.read("lua/lua.vcxproj").find("StaticLibrary"), std::string::npos);
+}
+
+// SUBDIRS = x y where the folder y is a symbolic link to x: y.pro (in x) would
+// write the files x.pro wrote under their other name. The second write is
+// refused, and the first project's file stays; make builds x.pro's program from
+// the makefile.
+TEST(WrittenFileRegistry, AFolderReachedThroughALinkIsTheSameFolder)
+{
+    const struct
+    {
+        std::vector<std::string> options;
+        const char *file; // the file both would write, in x
+        const char *kept; // the file of x.pro's output that holds its define
+        const char *top; // the top project's file, which names the file once
+                         // (null: it names folders)
+        const char *listedAs; // how it names it
+    } cases[] = {
+        { {}, "Makefile", "Makefile", nullptr, nullptr },
+        { { "-spec", "win32-msvc", "-tp", "vc" }, "app.vcxproj", "app.vcxproj", "top.sln",
+            "\\app.vcxproj\", " },
+        { { "-spec", "macx-xcode" }, "app.xcodeproj", "app.xcodeproj/project.pbxproj",
+            "top.xcodeproj/project.pbxproj", "/app.xcodeproj\";" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        VornSandbox sandbox;
+        sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS = x y\n");
+        // The Unix makefiles take the default name, the others the target's.
+        for (const char *name : { "x", "y" }) {
+            sandbox.write(std::string("x/") + name + ".pro",
+                std::string("TEMPLATE = app\nSOURCES = m.c\nDEFINES += FROM_") + name
+                    + "\nTARGET = " + (c.options.empty() ? name + std::string("app") : "app")
+                    + "\n");
+        }
+        sandbox.write("x/m.c", "int main(void) { return 0; }\n");
+        ASSERT_EQ(symlink("x", (sandbox.dir + "/y").c_str()), 0);
+        std::vector<std::string> args = { "-nocache", "-r" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("top.pro");
+        const VornRun run = sandbox.run(args);
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_NE(
+            run.err.find("Cannot write " + sandbox.dir + "/y/" + c.file + " for " + sandbox.dir
+                + "/x/y.pro: this run wrote it for " + sandbox.dir + "/x/x.pro\n"),
+            std::string::npos)
+            << run.err;
+        const std::string kept = sandbox.read(std::string("x/") + c.kept);
+        EXPECT_NE(kept.find("FROM_x"), std::string::npos) << kept;
+        EXPECT_EQ(kept.find("FROM_y"), std::string::npos) << kept;
+        if (c.top) {
+            EXPECT_EQ(occurrences(sandbox.read(c.top), c.listedAs), 1u) << sandbox.read(c.top);
+        }
+        if (c.options.empty() && haveTool("make") && haveTool("cc")
+            && std::string(VORN_PROGRAM_LAUNCHER).empty()) {
+            std::string output;
+            EXPECT_TRUE(commandOutput("cd '" + sandbox.dir + "/x' && make 2>&1", &output))
+                << output;
+            EXPECT_TRUE(sandbox.exists("x/xapp")) << output;
+            EXPECT_FALSE(sandbox.exists("x/yapp")) << output;
+        }
+    }
 }
 
 } // namespace

@@ -215,10 +215,10 @@ TEST_F(LoadingTest, FeatureLookupsAreRememberedAndLoadOnce)
     EXPECT_EQ(handler.summary(),
         "310@2 Circular inclusion of feature selfish (" + dataDir
             + "/mkspecs/features/selfish.prf loads itself).\n");
-    const VornFeatureSearch *search = project->featureSearch;
+    VornFeatureSearch *search = project->featureSearch;
     ASSERT_NE(search, nullptr);
     const ZString notFound
-        = search->lookupCache.value(VornFeatureKey(fromStd("absent.prf"), ZString()));
+        = search->lookupCache.answers().value(VornFeatureKey(fromStd("absent.prf"), ZString()));
     EXPECT_TRUE(notFound.isEmpty());
     EXPECT_FALSE(notFound.isNull());
     // The spec's own features/ does not exist; the platform directory comes first.

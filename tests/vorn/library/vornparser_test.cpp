@@ -1,7 +1,11 @@
+#include "../vornprogram.h"
 #include "parsertesttools.h"
 #include "profilecache.h"
+#include "zfileinfo.h"
 
 #include <gtest/gtest.h>
+
+#include <stdio.h>
 
 namespace {
 
@@ -438,6 +442,91 @@ TEST(VornParserFiles, CacheReadsEachFileOnce)
     ASSERT_TRUE(third);
     EXPECT_EQ(vfs.reads, reads + 1);
     third->deref();
+}
+
+// The file layer over the disk, counting its reads.
+class CountingVfs : public VornVfs
+{
+public:
+    ReadResult readFile(int id, ZString *contents, ZString *errStr) override
+    {
+        ++reads;
+        return VornVfs::readFile(id, contents, errStr);
+    }
+    int reads = 0;
+};
+
+// A cached file stands for the file on disk while this process has changed
+// nothing (the file system's stamp stays); once it has, a file that changed, came
+// to exist or went is read again, and one that stayed as it was is not.
+TEST(VornParserFiles, CachedFilesAreCheckedOnceTheStampMoves)
+{
+    enum Step { Replace, Remove, MoveStamp };
+    const char *const one = "L1 h:A =0 '1/n ;";
+    const char *const two = "L1 h:A =0 '22/n ;";
+    const struct
+    {
+        const char *name;
+        bool existsFirst;
+        std::vector<Step> between;
+        bool readAgain;
+        const char *second; // the stream found the second time; null for none
+        size_t missingTold; // the times "Cannot read" was said
+    } cases[] = {
+        { "replaced, then a change of the stamp", true, { Replace, MoveStamp }, true, two, 0 },
+        { "replaced while the stamp stays", true, { Replace }, false, one, 0 },
+        { "removed by this process", true, { Remove, MoveStamp }, true, nullptr, 1 },
+        { "made after it was missing", false, { Replace, MoveStamp }, true, two, 1 },
+        { "still missing", false, { MoveStamp }, false, nullptr, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        RecordingHandler handler;
+        CountingVfs vfs;
+        ProFileCache cache;
+        VornParser parser(&cache, &vfs, &handler);
+        const std::string path = sandbox.dir + "/inc.pri";
+        const int flags = VornParser::ParseUseCache | VornParser::ParseReportMissing;
+        if (c.existsFirst)
+            sandbox.write("inc.pri", "A = 1\n");
+        ProFile *first = parser.parsedProFile(fromStd(path), flags);
+        ASSERT_EQ(first != nullptr, c.existsFirst);
+        if (first)
+            first->deref();
+        for (Step step : c.between) {
+            if (step == Replace) {
+                sandbox.write("inc.pri.new", "A = 22\n");
+                ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+            } else if (step == Remove) {
+                ASSERT_EQ(remove(path.c_str()), 0);
+            } else {
+                ZFileInfo::noteCreation();
+            }
+        }
+        ProFile *second = parser.parsedProFile(fromStd(path), flags);
+        EXPECT_EQ(vfs.reads, c.readAgain ? 2 : 1);
+        ASSERT_EQ(second != nullptr, c.second != nullptr);
+        if (second) {
+            EXPECT_EQ(TokenDumper(second->items()).dump(), c.second);
+            second->deref();
+        }
+        EXPECT_EQ(handler.messages.size(), c.missingTold) << handler.summary();
+    }
+
+    // A file that stayed as it was (and had not changed lately) is not read again.
+    RecordingHandler handler;
+    CountingVfs vfs;
+    ProFileCache cache;
+    VornParser parser(&cache, &vfs, &handler);
+    const ZString fixture = fromStd(VORN_TEST_DATA_DIR "/vorn/loading/tree/selfinc.pri");
+    for (int i = 0; i < 3; ++i) {
+        ProFile *file = parser.parsedProFile(fixture, VornParser::ParseUseCache);
+        ASSERT_TRUE(file);
+        file->deref();
+        ZFileInfo::noteOutsideChanges();
+    }
+    EXPECT_EQ(vfs.reads, 1);
 }
 
 TEST(VornVfsIds, IdentifiersAreGivenOnceAndNeverReused)

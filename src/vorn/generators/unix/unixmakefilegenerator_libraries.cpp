@@ -18,6 +18,7 @@
 #include "latin1text.h"
 #include "zfileinfo.h"
 #include "zhash.h"
+#include "zstampedhash.h"
 
 namespace {
 
@@ -31,32 +32,23 @@ bool isArchOption(const ZString &text)
     return text.startsWith(ZLatin1String("-Xarch"));
 }
 
-// Whether the library file exists, asked of the file system once per path and
-// run: the search tries every directory for every library, and a project links
-// the same libraries in both of its lists. Most candidates are missing, and the
-// shared file-information cache keeps only what exists, so the answers are kept
-// here, both ways.
-typedef ZHash<ZString, bool> ExistenceCache;
-ExistenceCache *libraryFileCache = nullptr;
-
-void deleteLibraryFileCache(void *cache)
-{
-    delete static_cast<ExistenceCache *>(cache);
-}
-
+// Whether the library file exists, asked of the file system once per path while
+// the file system stays as it was (ZStampedHash): the search tries every
+// directory for every library, and a project links the same libraries in both
+// of its lists. Most candidates are missing, and the shared file-information
+// cache keeps only what exists, so the answers are kept here, both ways; a
+// library that a command or a write of this run makes is seen at once.
 bool libraryFileExists(const ZString &path)
 {
-    if (!libraryFileCache) {
-        libraryFileCache = new ExistenceCache;
-        addCacheClearer(deleteLibraryFileCache, reinterpret_cast<void **>(&libraryFileCache));
-    }
+    static ZStampedHash<ZString, bool> libraryFiles;
+    ZHash<ZString, bool> &known = libraryFiles.answers();
     // A relative path is only the same file from the same working directory.
     const ZString key = path.startsWith(ZChar('/')) ? path : currentDirectory() + ZChar('/') + path;
-    const auto cached = libraryFileCache->constFind(key);
-    if (cached != libraryFileCache->constEnd())
+    const auto cached = known.constFind(key);
+    if (cached != known.constEnd())
         return cached.value();
     const bool exists = ZFileInfo::exists(path);
-    libraryFileCache->insert(key, exists);
+    known.insert(key, exists);
     return exists;
 }
 

@@ -10,6 +10,7 @@
 #include "vornproject.h"
 
 #include "latin1text.h"
+#include "zdir.h"
 #include "zdiriterator.h"
 #include "zhash.h"
 #include "zregexp.h"
@@ -75,13 +76,17 @@ void NmakeMakefileGenerator::writeImplicitRulesPart(ZTextStream &t)
             }
         }
 
-        ZStringList absoluteDirs = fixifyPaths(sourceDirs.values(), FixifyAbsolute, true);
-        absoluteDirs.removeDuplicates();
+        // Each directory once, read on this machine: in its own separators and
+        // cleaned after they are turned, so that "..\\s" below s is s itself.
+        ZStringList localDirs;
+        for (const ZString &dir : fixifyPaths(sourceDirs.values(), FixifyAbsolute, true)) {
+            localDirs.append(
+                ZDir::cleanPath(Option::fixPathString(dir, Option::FixPathToNormalSeparators)));
+        }
+        localDirs.removeDuplicates();
         const ZStringList wildcards = sourceWildcards();
         ZHash<ZString, ZString> seenNames;
-        for (const ZString &dir : absoluteDirs) {
-            // The directory is read on this machine: its own separators.
-            const ZString localDir = Option::fixPathString(dir, Option::FixPathToNormalSeparators);
+        for (const ZString &localDir : localDirs) {
             ZDirIterator files(localDir, wildcards, ZDir::Files | ZDir::NoDot | ZDir::NoDotDot);
             while (files.hasNext()) {
                 const ZString path = files.next();

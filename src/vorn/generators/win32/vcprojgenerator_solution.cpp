@@ -383,9 +383,11 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
         return;
     }
 
-    if (!state.listedFiles.listOnce(listedFile, ListedProjectFiles::projectFileOf(subproject))) {
+    ZString listedAs;
+    if (!state.listedFiles.listOnce(
+            listedFile, ListedProjectFiles::projectFileOf(subproject), &listedAs)) {
         // The project stands for the entry listed already, for ".depends".
-        state.entryByProjectPath.insert(projectPath, state.entryOfFile.value(listedFile));
+        state.entryByProjectPath.insert(projectPath, state.entryOfFile.value(listedAs));
         return;
     }
 

@@ -1,6 +1,8 @@
 // Unix library resolution: repeated "-L" directories, the search order of the
 // directories, the libraries that linked libraries' meta files add, the merge of
-// repeated options in link order, and two-value options at the end of a list.
+// repeated options in link order, two-value options at the end of a list, and a
+// library that a build pass's command makes, found by that pass.
+#include "../externaltools.h"
 #include "../generatortesttools.h"
 
 #include "generators/unix/unixmakefilegenerator.h"
@@ -550,6 +552,41 @@ TEST_F(UnixLibrariesTest, ResolutionRunsOnceWithTheBindingFlags)
     EXPECT_EQ(var(bind<UnixMakefileGenerator>(text + "CONFIG = link_prl no_lflags_merge\n", true),
                   "VORN_LIBS"),
         "-L" + path("lib") + " -lA -lB -lA -lB");
+}
+
+// The second build pass of one project runs a command that puts libfoo into the
+// first directory of the search. That pass links it from there: the meta file
+// beside the copy further on, which names a library that does not exist, is no
+// longer read, and make links the pass.
+TEST_F(UnixLibrariesTest, LibraryMadeByACommandOfABuildPassIsFoundThere)
+{
+    if (!haveTool("make") || !haveTool("cc") || !haveTool("ar")
+        || std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "make and a native C tool chain are needed";
+    sandbox.write("far/foo.c", "int foo(void) { return 0; }\n");
+    std::string output;
+    ASSERT_TRUE(commandOutput(
+        "cd '" + path("far") + "' && cc -c foo.c && ar rcs libfoo.a foo.o 2>&1", &output))
+        << output;
+    sandbox.write("far/libfoo.prl", "VORN_PRL_TARGET = libfoo.a\nVORN_PRL_LIBS = -lmissing\n");
+    sandbox.makeDirs("near");
+    // Every read touches the first directory, so that its listing is always too
+    // recent to answer for it and each candidate is asked by name.
+    sandbox.write("app/app.pro",
+        "TEMPLATE = app\nCONFIG += link_prl\nBUILDS = one two\nSOURCES = m.c\n"
+        "LIBS += -L$$PWD/../near -L$$PWD/../far -lfoo\n"
+        "system(touch $$PWD/../near/stamp)\n"
+        "equals(BUILD_PASS, two): system(cp $$PWD/../far/libfoo.a $$PWD/../near/libfoo.a)\n");
+    sandbox.write("app/m.c", "int foo(void);\nint main(void) { return foo(); }\n");
+
+    const VornRun run = sandbox.run({ "-nocache", "app.pro" }, {}, "app");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(sandbox.read("app/Makefile.one").find("-lfoo -lmissing"), std::string::npos)
+        << sandbox.read("app/Makefile.one");
+    const std::string two = sandbox.read("app/Makefile.two");
+    EXPECT_EQ(two.find("-lmissing"), std::string::npos) << two;
+    EXPECT_TRUE(commandOutput("cd '" + path("app") + "' && make -f Makefile.two 2>&1", &output))
+        << output;
 }
 
 } // namespace

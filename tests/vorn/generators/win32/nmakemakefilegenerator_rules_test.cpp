@@ -1,7 +1,8 @@
 // Complete NMake makefiles as goldens: an application with its install rules,
 // a static library, aux, the manifest embedding by tool-chain version (with and
 // without incremental linking), no_batch with precompiled headers, and clashing
-// source names that turn the batch rules off; the version number table; the
+// source names that turn the batch rules off (and one folder named two ways,
+// which does not); the version number table; the
 // response lists, checked by a Python reader of the makefile; and the link and
 // archive commands run through lld-link and llvm-lib on objects that clang-cl
 // compiled.
@@ -241,6 +242,35 @@ TEST_F(NmakeRulesTest, BatchRulesPerDirectory)
     EXPECT_NE(text.find("{.}.cpp{}.obj::\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("{main"), std::string::npos) << text;
     EXPECT_EQ(values(generator, "VORN_RUN_CXX") + values(generator, "VORN_RUN_CC"), "");
+}
+
+// The project's own folder seen from a shadow build ("..\\s" beside "." for
+// the project's folder) is one folder: its files clash with nothing, and the
+// batch rules stay.
+TEST_F(NmakeRulesTest, OneFolderNamedTwoWaysIsNoClash)
+{
+    const struct
+    {
+        const char *sources;
+        const char *rule; // a batch rule of the folder as the makefile names it
+    } cases[] = {
+        { "m.c", "{..\\s}.c{}.obj::" },
+        { "m.c ../s/n.c", "{..\\s}.c{}.obj::" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sources);
+        VornSandbox tree;
+        tree.write("s/s.pro", std::string("TEMPLATE = app\nSOURCES = ") + c.sources + "\n");
+        tree.write("s/m.c", "int main(void) { return 0; }\n");
+        tree.write("s/n.c", "int n;\n");
+        tree.makeDirs("b");
+        const VornRun run = tree.run({ "-nocache", "-spec", "win32-msvc", "../s/s.pro" }, {}, "b");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::string text = tree.read("b/Makefile");
+        EXPECT_NE(text.find(c.rule), std::string::npos) << text;
+        EXPECT_NE(text.find("{.}.c{}.obj::"), std::string::npos) << text;
+    }
 }
 
 TEST_F(NmakeRulesTest, MsvcVersionNumbers)
