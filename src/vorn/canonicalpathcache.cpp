@@ -19,6 +19,8 @@ struct Component
     bool directory = false;
 };
 
+// Kept for the whole run: an existing component keeps its kind and canonical form
+// while the program alters no existing path (ZFileInfo::alterationStamp).
 struct Cache
 {
     // By the component's name below its parent's canonical form.
@@ -26,25 +28,15 @@ struct Cache
     uint stamp = 0;
 };
 
-Cache *cache = nullptr;
-
-void deleteCache(void *pointer)
-{
-    delete static_cast<Cache *>(pointer);
-}
-
 Cache &currentCache()
 {
+    static Cache cache;
     const uint stamp = ZFileInfo::alterationStamp();
-    if (!cache) {
-        cache = new Cache;
-        cache->stamp = stamp;
-        addCacheClearer(deleteCache, reinterpret_cast<void **>(&cache));
-    } else if (cache->stamp != stamp) {
-        cache->components.clear();
-        cache->stamp = stamp;
+    if (cache.stamp != stamp) {
+        cache.components.clear();
+        cache.stamp = stamp;
     }
-    return *cache;
+    return cache;
 }
 
 enum LookUp { Found, Missing, Unknown };

@@ -11,10 +11,11 @@
 // The answers are those of ZFileInfo(path).canonicalFilePath(). What is kept is
 // the kind and canonical form of each existing component, keyed by its name
 // below its parent's canonical form; a relative path is taken against
-// currentDirectory(). It is dropped when the program itself may have changed or
-// removed an existing path (ZFileInfo::alterationStamp: renames, links,
-// removals, commands) and by clearCaches(), so a change made outside the
-// program is seen from the next project on. Missing paths are never kept.
+// currentDirectory(). It is kept for the whole run and dropped when the program
+// itself may have changed or removed an existing path (ZFileInfo::alterationStamp:
+// renames, links, removals, commands; a file replaced by a new one under its name
+// leaves every canonical form as it was), or says that other processes may have
+// (ZFileInfo::noteOutsideChanges). Missing paths are never kept.
 class CanonicalPathCache
 {
 public:

@@ -358,6 +358,8 @@ int runDriver(int argc, char **argv)
     VornGlobals globals;
     Option::globals = &globals;
     ZLibraryInfo::setConfigFileLocator(configFileLocation);
+    // The folders of the projects' files are resolved from what the run knows.
+    VornVfs::setCanonicalPathResolver(CanonicalPathCache::canonicalFilePath);
 
     int exitCode = 0;
     const int initResult = Option::init(argc, argv);
@@ -396,6 +398,7 @@ int runDriver(int argc, char **argv)
     }
 
     ZLibraryInfo::setConfigFileLocator(nullptr);
+    VornVfs::setCanonicalPathResolver(nullptr);
     Option::globals = nullptr;
     Option::vfs = nullptr;
 

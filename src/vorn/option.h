@@ -262,9 +262,11 @@ WholeFile writeWholeFile(const ZString &fileName, const ZString &text);
 // The cache registry: each owner registers the address of its own pointer to a
 // cache with a function that destroys such a cache. clearCaches destroys every
 // registered cache, sets the owners' pointers to null and empties the registry;
-// owners create and register a new cache when they next need one. It also moves
-// the file system's stamp (ZFileInfo::noteOutsideChanges), which the caches that
-// live for the whole run are tied to (ZStampedHash, the parsed-file cache).
+// owners create and register a new cache when they next need one. It is called
+// between projects, and clears only what one project knows: what the run knows
+// of the file system lives for the whole run, tied to the run's own changes
+// (ZFileSystemStamp), since the run takes the files it reads as they were when it
+// first looked, bar its own writes and commands.
 typedef void (*VornCacheClearFunction)(void *cache);
 void addCacheClearer(VornCacheClearFunction clear, void **cachePointer);
 void clearCaches();

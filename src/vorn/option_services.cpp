@@ -197,9 +197,6 @@ void clearCaches()
         *record.cachePointer = nullptr;
     }
     registry.clear();
-    // The caches tied to the file system's stamp, which outlive a project, ask
-    // again too: a change another process made is seen from the next project on.
-    ZFileInfo::noteOutsideChanges();
 }
 
 void debugMessage(int level, const char *format, ...)

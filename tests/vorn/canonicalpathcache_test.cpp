@@ -1,8 +1,9 @@
 // The canonical-path cache: its answers against ZFileInfo's own (realpath()) for
 // directories, files, links, "." and "..", missing and odd paths; the file a
 // write of a name would write; and what makes it ask again: the program's own
-// renames, links and removals, a change of working directory, clearCaches() for
-// a change made outside the program.
+// renames, links and removals, a change of working directory, and
+// ZFileInfo::noteOutsideChanges() for a change made outside the program (not
+// clearCaches() between projects).
 #include "../corelib/io/fstestutil.h"
 #include "canonicalpathcache.h"
 #include "option.h"
@@ -70,11 +71,14 @@ protected:
         ASSERT_EQ(symlink("nowhere", (root + "/dangling").c_str()), 0);
         ASSERT_EQ(symlink("loop", (root + "/loop").c_str()), 0);
         ASSERT_TRUE(setCurrentDirectory(text(root)));
+        // The tree was made behind the program's back.
+        ZFileInfo::noteOutsideChanges();
     }
     void TearDown() override
     {
         ASSERT_TRUE(setCurrentDirectory(saved));
         clearCaches();
+        ZFileInfo::noteOutsideChanges();
     }
 
     fstest::TempDir dir;
@@ -196,15 +200,18 @@ TEST_F(CanonicalPathCacheTest, OwnChangesAreSeen)
     EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("l"))), "");
 }
 
-// A change made behind the program's back is seen once the caches are cleared
-// (between projects), not before.
-TEST_F(CanonicalPathCacheTest, OutsideChangesAreSeenAfterClearCaches)
+// A change made behind the program's back is not seen for the rest of the run,
+// not even by the next project (clearCaches), until the program is told that
+// other processes may have changed files.
+TEST_F(CanonicalPathCacheTest, OutsideChangesAreSeenOnlyOnceNoted)
 {
     EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b"))), root + "/a/b");
     ASSERT_EQ(rename((root + "/a/b").c_str(), (root + "/moved").c_str()), 0);
     ASSERT_EQ(symlink("../moved", (root + "/a/b").c_str()), 0);
     EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b"))), root + "/a/b");
     clearCaches();
+    EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b"))), root + "/a/b");
+    ZFileInfo::noteOutsideChanges();
     EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b"))), root + "/moved");
     EXPECT_EQ(
         str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b/f"))), root + "/moved/f");

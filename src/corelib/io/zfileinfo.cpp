@@ -2,13 +2,11 @@
 
 #include "zfileinfo_p.h"
 #include "zfilesystemengine_p.h"
+#include "zfilesystemstamp.h"
 
 namespace {
 
 typedef ZFileSystemMetaData Meta;
-
-uint creationCount = 0;
-uint alterationCount = 0;
 
 ZString emptyString()
 {
@@ -231,34 +229,32 @@ bool ZFileInfo::exists() const
 
 uint ZFileInfo::creationStamp()
 {
-    return creationCount;
+    return ZFileSystemStamp::creationCount();
 }
 
 void ZFileInfo::noteCreation()
 {
-    ++creationCount;
-    ++alterationCount;
+    ZFileSystemStamp::noteCreation();
 }
 
 uint ZFileInfo::alterationStamp()
 {
-    return alterationCount;
+    return ZFileSystemStamp::alterationCount();
 }
 
 void ZFileInfo::noteAddition()
 {
-    ++creationCount;
+    ZFileSystemStamp::noteAddition();
 }
 
 void ZFileInfo::noteRemoval()
 {
-    ++alterationCount;
+    ZFileSystemStamp::noteRemoval();
 }
 
 void ZFileInfo::noteOutsideChanges()
 {
-    ++creationCount;
-    ++alterationCount;
+    ZFileSystemStamp::noteCreation();
 }
 
 bool ZFileInfo::exists(const ZString &path)

@@ -63,21 +63,23 @@ public:
     bool exists() const;
     // Asks the file system without keeping anything.
     static bool exists(const ZString &path);
-    // A count that goes up whenever this process may have made a path exist: a
-    // directory, file or link created, a file renamed into place, a command run.
-    // The answer that a path is missing holds while the count stays the same.
+    // The counts of ZFileSystemStamp, which keeps every note of the process's
+    // own changes and tells more precisely what each may have changed.
+    // creationStamp goes up whenever this process may have made a path exist (a
+    // directory, file or link created, a file renamed into place, a command run):
+    // the answer that a path is missing holds while it stays the same.
     static uint creationStamp();
     static void noteCreation();
-    // A count that goes up whenever this process may have changed or removed a
-    // path that existed: a rename, a link made, a file or directory removed, a
-    // command run (everything noteCreation counts, except the additions below).
-    // What an existing path leads to holds while the count stays the same.
+    // alterationStamp goes up whenever this process may have removed an existing
+    // path or made it lead elsewhere (a rename, a link made, a file or directory
+    // removed, a command run): what an existing path leads to holds while it
+    // stays the same.
     static uint alterationStamp();
-    // A new directory or a file created in place: only a name that was missing
-    // comes to exist, so only creationStamp goes up.
+    // Something may have come to exist where nothing was: only creationStamp
+    // goes up.
     static void noteAddition();
     static void noteRemoval();
-    // Moves both counts for changes this process did not make: other processes
+    // Moves every count for changes this process did not make: other processes
     // may have changed any path since, so every answer tied to the counts is
     // asked anew.
     static void noteOutsideChanges();

@@ -4,6 +4,7 @@
 #include "zdatetime.h"
 #include "zdir.h"
 #include "zfileinfo.h"
+#include "zfilesystemstamp.h"
 #include "zlogging.h"
 
 #include <algorithm>
@@ -472,11 +473,13 @@ bool ZFileSystemEngine::createDirectory(const ZFileSystemEntry &entry, bool crea
     while (name.size() > 1 && endsWithSlash(name))
         name.chop(1);
     const ZByteArray path = name.toLatin1();
-    ZFileInfo::noteAddition();
+    // An empty folder where nothing was: only its own name came to exist.
+    ZFileSystemStamp::noteAdditionOf(name);
     if (::mkdir(path.constData(), 0777) == 0)
         return true;
     if (!createParents)
         return false;
+    ZFileSystemStamp::noteAddition();
     return createDirectoryWithParents(path, false);
 }
 

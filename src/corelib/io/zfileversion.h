@@ -21,6 +21,9 @@ public:
     static ZFileVersion of(const ZString &path);
 
     bool isNull() const { return !known; }
+    // The file's identity (0 for the null version).
+    zuint64 deviceId() const { return device; }
+    zuint64 inodeNumber() const { return inode; }
 
     bool operator==(const ZFileVersion &other) const;
     bool operator!=(const ZFileVersion &other) const { return !operator==(other); }

@@ -4,6 +4,7 @@
 
 #include "zfileinfo.h"
 #include "zfilesystemengine_p.h"
+#include "zfilesystemstamp.h"
 #include "zlogging.h"
 #include "zsystemerror.h"
 
@@ -102,8 +103,12 @@ bool ZFSFileEnginePrivate::nativeOpen(ZIODevice::OpenMode mode)
     // 1-2. The descriptor.
     const ZByteArray path = fileEntry.nativeFilePath();
     const int flags = openFlags(mode);
+    // A name made new is told as such; a file opened for writing that may have
+    // existed may change its bytes.
     if (flags & O_CREAT)
-        ZFileInfo::noteAddition();
+        ZFileSystemStamp::noteAdditionOf(fileEntry.filePath());
+    if ((flags & (O_WRONLY | O_RDWR)) && !(flags & O_EXCL))
+        ZFileSystemStamp::noteRewrite();
     do {
         fd = ::open(path.constData(), flags, 0666);
     } while (fd == -1 && errno == EINTR);

@@ -4,6 +4,7 @@
 #include "zfile_p.h"
 #include "zfileinfo.h"
 #include "zfilesystementry_p.h"
+#include "zfilesystemstamp.h"
 #include "zlogging.h"
 #include "zsystemerror.h"
 #include "ztemporaryfile.h"
@@ -314,6 +315,9 @@ bool ZSaveFile::open(OpenMode mode)
         inPlace = openInPlace(mode);
         return inPlace;
     }
+    replacedExisting = replacing;
+    replacedDevice = replacing ? zuint64(old.st_dev) : 0;
+    replacedInode = replacing ? zuint64(old.st_ino) : 0;
     if (openTemporary(replacedPath, mode, replacing ? &old : nullptr))
         return true;
     // A folder that takes no new file leaves only the old file itself to
@@ -409,6 +413,7 @@ bool ZSaveFile::rewriteInPlace()
         return false;
     }
     // From here on the old content is gone; a failure is the write's.
+    ZFileSystemStamp::noteRewriteOf(zuint64(info.st_dev), zuint64(info.st_ino));
     bool written = ::ftruncate(target, 0) == 0;
     char block[65536];
     for (off_t offset = 0; written;) {
@@ -493,11 +498,12 @@ bool ZSaveFile::commit()
     const InterruptionsHeld held;
     if (!failed && temporary) {
         ZTemporaryFile *written = static_cast<ZTemporaryFile *>(file.get());
-        // The name may be new: answers that it is missing no longer hold. A file
-        // put in place of another is moved by a rename, which counts itself as
-        // an alteration; linked under a name that was free, it only adds one.
-        ZFileInfo::noteAddition();
-        if (written->renameOverwrite(replacedPath)) {
+        // The temporary file notes what the move changes: a name added where
+        // there was none, or the bytes of the one file it replaces.
+        const bool placed = replacedExisting
+            ? written->replaceExisting(replacedPath, replacedDevice, replacedInode)
+            : written->renameOverwrite(replacedPath);
+        if (placed) {
             written->setAutoRemove(false);
             if (durable)
                 syncFolder(ZFileInfo(replacedPath).absolutePath());
@@ -548,6 +554,7 @@ void ZSaveFile::release()
     pendingSlot = -1;
     temporary = false;
     inPlace = false;
+    replacedExisting = false;
     ZIODevice::close();
 }
 

@@ -134,6 +134,11 @@ private:
     // A regular file rewritten in place (several names, a closed folder), the
     // kind of direct write that commit() syncs when durable.
     bool inPlace = false;
+    // A new file that is to take the place of an existing one (replacedPath),
+    // which stat told of when the file was opened.
+    bool replacedExisting = false;
+    zuint64 replacedDevice = 0;
+    zuint64 replacedInode = 0;
     bool durable = false;
     bool failed = false;
 };

@@ -11,6 +11,10 @@
 // while every one still matches its version (ZFileVersion::stillMatches), which
 // a name added, removed or renamed in it changes.
 //
+// Answers that depend only on names of one kind (files ending in ".prf") can say
+// so: the creation of names of other kinds (build files, folders) then leaves them
+// as they are, without asking anything (ZFileSystemStamp::mayHaveMadeNameEndingIn).
+//
 // The owner keeps the object (often a static) and reaches the table through
 // answers() only: a reference held across a change of the file system would hold
 // the old answers.
@@ -32,6 +36,11 @@ public:
         const ZFileSystemStamp now = ZFileSystemStamp::current();
         if (now == stamp)
             return table;
+        if (!nameSuffix.isNull() && !stamp.mayHaveAltered()
+            && !stamp.mayHaveMadeNameEndingIn(nameSuffix)) {
+            stamp = now;
+            return table;
+        }
         stamp = now;
         bool unchanged = !watched.isEmpty();
         for (int i = 0; i < watched.size(); ++i) {
@@ -54,7 +63,11 @@ public:
         versions = ZVector<ZFileVersion>(directories.size());
     }
 
+    // Ties the answers to names that end as the suffix does (in ASCII case).
+    void dependOnlyOnNamesEndingIn(const ZString &suffix) { nameSuffix = suffix; }
+
 private:
+    ZString nameSuffix;
     ZHash<Key, T> table;
     ZFileSystemStamp stamp;
     ZStringList watched;

@@ -2,6 +2,7 @@
 
 #include "zfileinfo.h"
 #include "zfilesystemengine_p.h"
+#include "zfilesystemstamp.h"
 #include "zrandom.h"
 #include "ztemporaryfile_p.h"
 
@@ -67,8 +68,9 @@ template <typename Step> void keepingErrno(Step step)
 int openRetrying(const char *path, int flags, uint mode)
 {
     int fd;
+    // Only ever a new name (O_EXCL); an unnamed file (O_TMPFILE) makes none.
     if (flags & O_CREAT)
-        ZFileInfo::noteCreation();
+        ZFileSystemStamp::noteAdditionOf(ZString::fromLatin1(path));
     do {
         fd = ::open(path, flags, mode_t(mode));
     } while (fd == -1 && errno == EINTR);
@@ -369,11 +371,15 @@ bool ZTemporaryFileEngine::materializeUnnamedFile(const ZString &newName, Materi
 
 bool ZTemporaryFileEngine::placeUnder(int source, const ZString &newName, bool overwrite)
 {
-    if (linkTo(source, ZFileSystemEntry(newName)))
-        return true;
-    if (errno != EEXIST || !overwrite) {
-        setError(ZFileDevice::RenameError, ZSystemError::stdString(errno));
-        return false;
+    // A target known to exist is not linked to: that link would fail.
+    if (!replacing) {
+        ZFileSystemStamp::noteAdditionOf(newName);
+        if (linkTo(source, ZFileSystemEntry(newName)))
+            return true;
+        if (errno != EEXIST || !overwrite) {
+            setError(ZFileDevice::RenameError, ZSystemError::stdString(errno));
+            return false;
+        }
     }
     // linkat never replaces: the file is linked under a name of its own beside the
     // target and moved over it. That name lives from the link to the rename, and
@@ -383,8 +389,20 @@ bool ZTemporaryFileEngine::placeUnder(int source, const ZString &newName, bool o
         return false;
     }
     ZSystemError error;
-    if (ZFileSystemEngine::renameOverwriteFile(
-            d_func()->fileEntry, ZFileSystemEntry(newName), error))
+    bool renamed;
+    if (replacing) {
+        // The name stays and leads to a file again: only that file's bytes are new.
+        ZFileSystemStamp::noteRewriteOf(replacedDevice, replacedInode);
+        renamed = ::rename(d_func()->fileEntry.nativeFilePath().constData(),
+                      ZFileSystemEntry(newName).nativeFilePath().constData())
+            == 0;
+        if (!renamed)
+            error = ZSystemError(errno, ZSystemError::StandardLibraryError);
+    } else {
+        renamed = ZFileSystemEngine::renameOverwriteFile(
+            d_func()->fileEntry, ZFileSystemEntry(newName), error);
+    }
+    if (renamed)
         return true;
     ::unlink(d_func()->fileEntry.nativeFilePath().constData());
     d_func()->fileEntry.clear();
@@ -510,6 +528,19 @@ bool ZTemporaryFile::rename(const ZString &newName)
 bool ZTemporaryFile::renameOverwrite(const ZString &newName)
 {
     return moveTo(newName, true);
+}
+
+bool ZTemporaryFile::replaceExisting(const ZString &newName, zuint64 device, zuint64 inode)
+{
+    ZTemporaryFileEngine *engine = d_func()->temporaryEngine();
+    if (!engine || !engine->isUnnamedFile())
+        return moveTo(newName, true);
+    engine->replacing = true;
+    engine->replacedDevice = device;
+    engine->replacedInode = inode;
+    const bool moved = moveTo(newName, true);
+    engine->replacing = false;
+    return moved;
 }
 
 bool ZTemporaryFile::moveTo(const ZString &newName, bool overwrite)

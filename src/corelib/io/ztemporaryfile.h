@@ -38,6 +38,12 @@ public:
     bool rename(const ZString &newName);
     // The same, but a file already named newName is replaced, in one step.
     bool renameOverwrite(const ZString &newName);
+    // renameOverwrite of a target that stat showed just before to be the only
+    // name of a regular file of that device and inode: an unnamed file is linked
+    // under a name of its own and moved over it at once (no link to the taken
+    // name is tried), and the change counts as a rewrite of that file alone
+    // (ZFileSystemStamp::noteRewriteOf), not as an alteration of the path.
+    bool replaceExisting(const ZString &newName, zuint64 device, zuint64 inode);
 
 private:
     ZTemporaryFilePrivate *d_func() const;

@@ -65,6 +65,11 @@ public:
     bool filePathIsTemplate;
     bool filePathWasTemplate;
     bool unnamedFile;
+    // While ZTemporaryFile::replaceExisting places an unnamed file: the target
+    // exists, as the file of this device and inode.
+    bool replacing = false;
+    zuint64 replacedDevice = 0;
+    zuint64 replacedInode = 0;
 
 private:
     bool createUnnamedFile(const ZTemporaryFileName &name, ZSystemError &error);
@@ -74,7 +79,9 @@ private:
     bool linkUnderTemplate(int descriptor, const ZString &templateText);
     bool linkTo(int descriptor, const ZFileSystemEntry &target);
     // Links the file open as source under newName, replacing a file of that name
-    // when overwrite asks for it; no other name is left behind.
+    // when overwrite asks for it; no other name is left behind. Notes the change
+    // (ZFileSystemStamp): a name added, or with replacing the replaced file
+    // rewritten.
     bool placeUnder(int source, const ZString &newName, bool overwrite);
     // Closes the descriptor; false when the close reported a failure.
     bool reallyClose();

@@ -7,6 +7,7 @@
 
 #include "zfileinfo_p.h"
 #include "zfilesystemmetadata_p.h"
+#include "zfilesystemstamp.h"
 #include "zset.h"
 
 #include <algorithm>
@@ -136,40 +137,8 @@ uint zHash(const FileInfoCacheKey &key, uint seed = 0)
 }
 
 typedef ZHash<FileInfoCacheKey, ZFileInfo> FileInfoCache;
-// Paths found missing, each with ZFileInfo::creationStamp at that moment.
-typedef ZHash<FileInfoCacheKey, uint> MissingPaths;
-
-FileInfoCache *fileInfoCache = nullptr;
-MissingPaths *missingPaths = nullptr;
-// The path hashes of the keys in fileInfoCache, whatever their working
-// directories: a path whose hash is not among them has no information kept.
-ZSet<uint> *cachedPathHashes = nullptr;
-
-void deleteFileInfoCache(void *cache)
-{
-    delete static_cast<FileInfoCache *>(cache);
-}
-
-void deleteCachedPathHashes(void *hashes)
-{
-    delete static_cast<ZSet<uint> *>(hashes);
-}
-
-// Keeps the information of an existing path.
-void keepFileInfo(const FileInfoCacheKey &key, const ZFileInfo &info)
-{
-    fileInfoCache->insert(key, info);
-    if (!cachedPathHashes) {
-        cachedPathHashes = new ZSet<uint>;
-        addCacheClearer(deleteCachedPathHashes, reinterpret_cast<void **>(&cachedPathHashes));
-    }
-    cachedPathHashes->insert(key.hash);
-}
-
-void deleteMissingPaths(void *paths)
-{
-    delete static_cast<MissingPaths *>(paths);
-}
+// Paths found missing, each with the stamp of that moment.
+typedef ZHash<FileInfoCacheKey, ZFileSystemStamp> MissingPaths;
 
 // The names in one directory with the type byte of each, by the directory's
 // device and inode (and its name, when absolute), kept for the whole run so that
@@ -190,7 +159,7 @@ struct DirectoryListing
     bool asciiNames = true;
 };
 
-// What a directory path named when it was last asked, within one creation stamp.
+// What a directory path named when it was last asked, and when (stamp).
 struct DirectoryState
 {
     enum Kind : uchar {
@@ -198,11 +167,27 @@ struct DirectoryState
         Listed,
         Unlisted // it could not be listed: every name is asked of the system
     };
-    uint stamp = 0;
+    ZFileSystemStamp stamp;
     Kind kind = Unlisted;
     // Unlisted only because it changed in the last seconds (see listDirectory).
     bool recent = false;
     DirectoryListing listing;
+
+    // Whether the state still answers for the name in the directory dir (for
+    // the whole listing with a null name): a missing directory while the run has
+    // made nothing of its name, a listed one while it has altered no path and
+    // made nothing of that name there.
+    bool answersFor(const ZString &dir, const ZChar *name, int nameSize) const
+    {
+        if (stamp == ZFileSystemStamp::current())
+            return true;
+        if (!name)
+            return false;
+        if (kind == Missing)
+            return !stamp.mayHaveMade(dir);
+        return kind == Listed && !stamp.mayHaveAltered()
+            && !stamp.mayHaveMadeIn(dir, name, nameSize);
+    }
 };
 
 typedef ZHash<FileInfoCacheKey, DirectoryState> DirectoryStates;
@@ -210,8 +195,7 @@ typedef ZHash<FileInfoCacheKey, DirectoryState> DirectoryStates;
 // The states by directory, and the few looked up last by the directory's text
 // alone: the candidates of an include search ask about the same handful of
 // directories in turn, and need no key of their own for them. The records stay
-// where they are (the table is never copied and nothing is removed from it), and
-// the recent ones are dropped with the table.
+// where they are (the table is never copied and nothing is removed from it).
 struct DirectoryStateCache
 {
     struct Recent
@@ -227,11 +211,45 @@ struct DirectoryStateCache
     int nextRecent = 0;
 };
 
-DirectoryStateCache *directoryStates = nullptr;
-
-void deleteDirectoryStates(void *states)
+// What the run knows of paths, kept for the whole run: every table follows the
+// run's own changes (ZFileSystemStamp), and none sees what other processes
+// change meanwhile.
+struct PathKnowledge
 {
-    delete static_cast<DirectoryStateCache *>(states);
+    // The information of existing paths. It holds while the run neither alters
+    // an existing path nor rewrites a file (a size or a time may change then),
+    // and is dropped whole when it does.
+    FileInfoCache infos;
+    // The path hashes of the keys in infos, whatever their working directories:
+    // a path whose hash is not among them has no information kept.
+    ZSet<uint> infoHashes;
+    ZFileSystemStamp infosStamp;
+    // A missing path holds while the run makes nothing of its last name.
+    MissingPaths missing;
+    // A directory's state holds as DirectoryState::answersFor says.
+    DirectoryStateCache directories;
+};
+
+PathKnowledge &knowledge()
+{
+    static PathKnowledge state;
+    const ZFileSystemStamp now = ZFileSystemStamp::current();
+    if (state.infosStamp != now) {
+        if (state.infosStamp.mayHaveAltered() || state.infosStamp.mayHaveRewrittenAny()) {
+            state.infos.clear();
+            state.infoHashes.clear();
+        }
+        state.infosStamp = now;
+    }
+    return state;
+}
+
+// Keeps the information of an existing path.
+void keepFileInfo(const FileInfoCacheKey &key, const ZFileInfo &info)
+{
+    PathKnowledge &known = knowledge();
+    known.infos.insert(key, info);
+    known.infoHashes.insert(key.hash);
 }
 
 bool sameTime(const struct timespec &a, const struct timespec &b)
@@ -337,24 +355,24 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
     return true;
 }
 
-// What the directory path names now, asked once per creation stamp (and once
-// more when readRecent asks for a directory left unlisted as recently changed).
-// The record stays valid until the next call.
-const DirectoryState &directoryState(const ZString &dir, uint stamp, bool readRecent = false)
+// What the directory path names, asked again once the kept state no longer
+// answers for the name (a null name: for the whole listing; see
+// DirectoryState::answersFor), and once more when readRecent asks for a
+// directory left unlisted as recently changed. The record stays valid until the
+// next call.
+const DirectoryState &directoryState(
+    const ZString &dir, const ZChar *name = nullptr, int nameSize = 0, bool readRecent = false)
 {
-    if (!directoryStates) {
-        directoryStates = new DirectoryStateCache;
-        addCacheClearer(deleteDirectoryStates, reinterpret_cast<void **>(&directoryStates));
-    }
-    DirectoryStates &states = directoryStates->states;
+    DirectoryStates &states = knowledge().directories.states;
     const FileInfoCacheKey key(dir);
     const auto known = states.find(key);
-    if (known != states.end() && known.value().stamp == stamp
+    if (known != states.end() && known.value().answersFor(dir, name, nameSize)
         && !(readRecent && known.value().recent))
         return known.value();
 
     DirectoryState state;
-    state.stamp = stamp;
+    state.stamp = ZFileSystemStamp::current();
+    const uint listingStamp = ZFileInfo::creationStamp();
     const ZByteArray path = dir.toLatin1();
     struct stat info;
     if (::stat(path.constData(), &info) != 0) {
@@ -366,7 +384,7 @@ const DirectoryState &directoryState(const ZString &dir, uint stamp, bool readRe
             && (errno == ENOENT || errno == ENOTDIR))
             state.kind = DirectoryState::Missing;
     } else if (S_ISDIR(info.st_mode)
-        && listDirectory(path, info, stamp, readRecent, &state.listing, &state.recent)) {
+        && listDirectory(path, info, listingStamp, readRecent, &state.listing, &state.recent)) {
         state.kind = DirectoryState::Listed;
         state.recent = false;
     }
@@ -378,31 +396,33 @@ const DirectoryState &directoryState(const ZString &dir, uint stamp, bool readRe
     return states.insert(key, state).value();
 }
 
-// directoryState of the first size units of the path (neither empty nor "/"),
-// found among the recent ones by text when it is there.
-const DirectoryState &directoryStateOfPrefix(const ZString &path, int size, uint stamp)
+// directoryState of the first size units of the path (neither empty nor "/") for
+// the name, found among the recent ones by text when it is there.
+const DirectoryState &directoryStateOfPrefix(
+    const ZString &path, int size, const ZChar *name, int nameSize)
 {
     const ZChar *units = path.constData();
     const bool absolute = FileInfoCacheKey::isAbsolute(path);
     const ZString workingDir = absolute ? ZString() : currentDirectory();
-    if (directoryStates) {
-        for (const DirectoryStateCache::Recent &recent : directoryStates->recent) {
-            if (!recent.state || recent.dir.size() != size || recent.state->stamp != stamp)
-                continue;
-            // The last unit first: directories that differ mostly differ in their
-            // last part.
-            const ZChar *known = recent.dir.constData();
-            if (known[size - 1] == units[size - 1]
-                && memcmp(known, units, size_t(size) * sizeof(ZChar)) == 0
-                && recent.workingDir == workingDir)
+    DirectoryStateCache &cache = knowledge().directories;
+    for (const DirectoryStateCache::Recent &recent : cache.recent) {
+        if (!recent.state || recent.dir.size() != size)
+            continue;
+        // The last unit first: directories that differ mostly differ in their
+        // last part.
+        const ZChar *known = recent.dir.constData();
+        if (known[size - 1] == units[size - 1]
+            && memcmp(known, units, size_t(size) * sizeof(ZChar)) == 0
+            && recent.workingDir == workingDir) {
+            if (recent.state->answersFor(recent.dir, name, nameSize))
                 return *recent.state;
+            return directoryState(recent.dir, name, nameSize);
         }
     }
     const ZString dir = path.left(size);
-    const DirectoryState &state = directoryState(dir, stamp);
-    DirectoryStateCache::Recent &slot = directoryStates->recent[directoryStates->nextRecent];
-    directoryStates->nextRecent
-        = (directoryStates->nextRecent + 1) % DirectoryStateCache::RecentCount;
+    const DirectoryState &state = directoryState(dir, name, nameSize);
+    DirectoryStateCache::Recent &slot = cache.recent[cache.nextRecent];
+    cache.nextRecent = (cache.nextRecent + 1) % DirectoryStateCache::RecentCount;
     slot.dir = dir;
     slot.workingDir = workingDir;
     slot.state = &state;
@@ -418,7 +438,7 @@ ListedAnswer nameInDirectory(
 // (with the facts its type byte settles in *facts), or nothing (no listing, or a
 // name whose type the listing leaves open, such as a link, which may lead
 // nowhere).
-ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *facts)
+ListedAnswer listedAnswer(const ZString &path, ZFileSystemMetaData *facts)
 {
     const int slash = path.lastIndexOf(ZChar('/'));
     const ZChar *units = path.constData() + slash + 1;
@@ -427,9 +447,10 @@ ListedAnswer listedAnswer(const ZString &path, uint stamp, ZFileSystemMetaData *
         || (units[0].unicode() == '.'
             && (nameSize == 1 || (nameSize == 2 && units[1].unicode() == '.'))))
         return NotListed;
-    const DirectoryState &state = slash < 0 ? directoryState(ZString(ZLatin1String(".")), stamp)
-        : slash == 0                        ? directoryState(ZString(ZLatin1String("/")), stamp)
-                                            : directoryStateOfPrefix(path, slash, stamp);
+    const DirectoryState &state = slash < 0
+        ? directoryState(ZString(ZLatin1String(".")), units, nameSize)
+        : slash == 0 ? directoryState(ZString(ZLatin1String("/")), units, nameSize)
+                     : directoryStateOfPrefix(path, slash, units, nameSize);
     return nameInDirectory(state, units, nameSize, facts);
 }
 
@@ -491,22 +512,14 @@ const ZFileInfo &nullFileInfo()
     return *null;
 }
 
-FileInfoCache &theFileInfoCache()
-{
-    if (!fileInfoCache) {
-        fileInfoCache = new FileInfoCache;
-        addCacheClearer(deleteFileInfoCache, reinterpret_cast<void **>(&fileInfoCache));
-    }
-    return *fileInfoCache;
-}
-
 // The information of the path from the cache, or asked for and kept when the
 // path exists; *exists tells which, so that the caller need not ask the info
 // again (a ZFileInfo forgets a failed answer and would ask the system anew).
 ZFileInfo lookUpFileInfo(const FileInfoCacheKey &key, bool *exists)
 {
-    const auto cached = theFileInfoCache().constFind(key);
-    if (cached != fileInfoCache->constEnd()) {
+    const FileInfoCache &infos = knowledge().infos;
+    const auto cached = infos.constFind(key);
+    if (cached != infos.constEnd()) {
         *exists = true;
         return cached.value();
     }
@@ -535,45 +548,42 @@ ZString hostPath(const ZString &path)
 ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
 {
     const FileInfoCacheKey key(hostPath(path));
-    const auto cached = theFileInfoCache().constFind(key);
-    if (cached != fileInfoCache->constEnd())
+    PathKnowledge &known = knowledge();
+    const auto cached = known.infos.constFind(key);
+    if (cached != known.infos.constEnd())
         return cached.value();
-    const uint stamp = ZFileInfo::creationStamp();
-    if (missingPaths) {
-        const auto missing = missingPaths->constFind(key);
-        if (missing != missingPaths->constEnd() && missing.value() == stamp)
-            return nullFileInfo();
-    }
+    const auto missing = known.missing.find(key);
+    if (missing != known.missing.end() && !missing.value().mayHaveMade(key.path))
+        return nullFileInfo();
     ZFileSystemMetaData facts;
-    switch (listedAnswer(key.path, stamp, &facts)) {
+    switch (listedAnswer(key.path, &facts)) {
     case ListedMissing:
-        // The listing gives the same answer again within this creation stamp:
+        // The listing gives the same answer again while it holds for the name:
         // nothing needs to be kept for the path itself.
         return nullFileInfo();
     case ListedFound: {
         // The record starts with what the listing told, as a directory walk's do.
         const ZFileInfo info(new ZFileInfoPrivate(ZFileSystemEntry(key.path), facts));
         keepFileInfo(key, info);
-        if (missingPaths)
-            missingPaths->remove(key);
+        if (missing != known.missing.end())
+            known.missing.erase(missing);
         return info;
     }
     case NotListed: {
         bool exists = false;
         const ZFileInfo info = lookUpFileInfo(key, &exists);
         if (exists) {
-            if (missingPaths)
-                missingPaths->remove(key);
+            if (missing != known.missing.end())
+                known.missing.erase(missing);
             return info;
         }
         break;
     }
     }
-    if (!missingPaths) {
-        missingPaths = new MissingPaths;
-        addCacheClearer(deleteMissingPaths, reinterpret_cast<void **>(&missingPaths));
-    }
-    missingPaths->insert(key, stamp);
+    if (missing != known.missing.end())
+        missing.value() = ZFileSystemStamp::current();
+    else
+        known.missing.insert(key, ZFileSystemStamp::current());
     return nullFileInfo();
 }
 
@@ -581,7 +591,7 @@ MakefileGenerator::ListedNames MakefileGenerator::listedNames(const ZString &dir
 {
     ListedNames answer;
     const ZString path = dir.isEmpty() ? ZString(ZLatin1String(".")) : hostPath(dir);
-    const DirectoryState &state = directoryState(path, ZFileInfo::creationStamp(), readRecent);
+    const DirectoryState &state = directoryState(path, nullptr, 0, readRecent);
     if (state.kind == DirectoryState::Missing) {
         answer.kind = ListedNames::Missing;
     } else if (state.kind == DirectoryState::Listed && state.listing.asciiNames) {
@@ -599,10 +609,10 @@ bool MakefileGenerator::knownMissing(const ZString &dir, const ZString &name)
     if (dir.isEmpty() || dir.endsWith(ZChar('/')) || name.isEmpty() || name.indexOf(ZChar('/')) >= 0
         || Option::dirSeparator == ZLatin1String("\\"))
         return false;
-    if (cachedPathHashes && cachedPathHashes->contains(FileInfoCacheKey::joinedPathHash(dir, name)))
+    if (knowledge().infoHashes.contains(FileInfoCacheKey::joinedPathHash(dir, name)))
         return false;
-    const uint stamp = ZFileInfo::creationStamp();
-    const DirectoryState &state = directoryStateOfPrefix(dir, dir.size(), stamp);
+    const DirectoryState &state
+        = directoryStateOfPrefix(dir, dir.size(), name.constData(), name.size());
     ZFileSystemMetaData facts;
     return nameInDirectory(state, name.constData(), name.size(), &facts) == ListedMissing;
 }

@@ -100,9 +100,7 @@ void PathFixer::refresh()
     const ProStringList config = project->values(configKey);
     const ZString projectDir = project->projectDir();
     const ZString workingDir = currentDirectory();
-    // Clearing the run's caches moves the stamp too: the file information behind
-    // canonicalDirectory is asked again after it.
-    const uint stamp = ZFileInfo::creationStamp();
+
     const int runMode = int(Option::runMode);
     int depth = 4;
     if (Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl) {
@@ -116,10 +114,18 @@ void PathFixer::refresh()
     const auto same = [](const ZString &kept, const ZString &now) {
         return kept.isSharedWith(now) || kept == now;
     };
-    if (context.valid && context.config.isSharedWith(config) && context.stamp == stamp
-        && context.runMode == runMode && context.depth == depth
-        && same(context.projectDir, projectDir) && same(context.outputDir, Option::outputDir)
-        && same(context.workingDir, workingDir) && same(context.separator, Option::dirSeparator))
+    // Whether the canonical forms worked out still hold: canonicalDirectory takes a
+    // directory that exists in its canonical form, and one that does not as it is.
+    const auto sameFileSystem = [this] {
+        const ZFileSystemStamp &stamp = context.stamp;
+        return stamp == ZFileSystemStamp::current()
+            || (!stamp.mayHaveAltered() && !stamp.mayHaveMade(context.projectDir)
+                && !stamp.mayHaveMade(context.outputDir) && !stamp.mayHaveMade(context.workingDir));
+    };
+    if (context.valid && context.config.isSharedWith(config) && context.runMode == runMode
+        && context.depth == depth && same(context.projectDir, projectDir)
+        && same(context.outputDir, Option::outputDir) && same(context.workingDir, workingDir)
+        && same(context.separator, Option::dirSeparator) && sameFileSystem())
         return;
 
     context.config = config;
@@ -127,7 +133,7 @@ void PathFixer::refresh()
     context.outputDir = Option::outputDir;
     context.workingDir = workingDir;
     context.separator = Option::dirSeparator;
-    context.stamp = stamp;
+    context.stamp = ZFileSystemStamp::current();
     context.runMode = runMode;
     context.depth = depth;
     const ZString noFixpath = ZString::fromLatin1("no_fixpath");

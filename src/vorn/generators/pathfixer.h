@@ -12,6 +12,7 @@
 #define PATHFIXER_H
 
 #include "prostringlist.h"
+#include "zfilesystemstamp.h"
 #include "zstring.h"
 #include "zstringlist.h"
 
@@ -65,8 +66,9 @@ private:
     // The project's, output and working directories, CONFIG (by the identity of
     // its shared list, which any change detaches from the copy kept here), the
     // depth of the output directory, the run mode, the separator, and the file
-    // system as vorn knows it (the creation stamp, which the clearing of the run's
-    // caches moves too); then what is worked out from them.
+    // system as vorn knows it (the stamp: the canonical forms of the two
+    // directories hold while the run alters no path and makes neither of them);
+    // then what is worked out from them.
     struct Context
     {
         ProStringList config;
@@ -74,7 +76,7 @@ private:
         ZString outputDir;
         ZString workingDir;
         ZString separator;
-        uint stamp = 0;
+        ZFileSystemStamp stamp;
         int runMode = -1;
         int depth = -1;
         bool noFixpath = false;

@@ -8,6 +8,7 @@
 #include "zbytearray.h"
 #include "zdir.h"
 #include "zfile.h"
+#include "zfilesystemstamp.h"
 #include "zhash.h"
 #include "zset.h"
 #include "zvarlengtharray.h"
@@ -81,10 +82,13 @@ struct WalkFrame
 
 // The include directives of the files scanned so far in the run, by scan kind and
 // absolute path, so that a header that many projects include is read once. An
-// entry is used only while stat still tells of the same file: device, inode, size
-// and modification and change times. A file changed in the last seconds before
-// its scan is not kept, since a rewrite within the file system's timestamp
-// granularity could leave all of these unchanged.
+// entry holds while the run has rewritten neither its file nor altered any path
+// since it was last checked (ZFileSystemStamp): the build files and folders the
+// run makes touch no header, and no stat is needed. After a change that may have
+// touched it, the entry is used only while stat still tells of the same file:
+// device, inode, size and modification and change times, and only when the file
+// had not changed in the last seconds before its scan, since a rewrite within the
+// file system's timestamp granularity could leave all of these unchanged.
 class ScannedIncludes
 {
 public:
@@ -104,8 +108,25 @@ public:
         struct timespec modified = {};
         struct timespec changed = {};
         int length = 0; // the bytes read
+        // Whether stat can vouch for the entry (see above).
+        bool settled = false;
+        ZFileSystemStamp checked;
         ZByteArray names;
         ZVector<Directive> directives;
+
+        // Whether the entry still holds for its file (stat may refresh info).
+        bool holds(const ZByteArray &path, const ZFileSystemStamp &now, struct stat *info)
+        {
+            if (checked == now
+                || (!checked.mayHaveAltered() && !checked.mayHaveRewritten(device, inode))) {
+                checked = now;
+                return true;
+            }
+            if (!settled || ::stat(path.constData(), info) != 0 || !describes(*info))
+                return false;
+            checked = now;
+            return true;
+        }
 
         bool describes(const struct stat &info) const
         {
@@ -632,9 +653,9 @@ VornSourceFileInfo::ScanOutcome VornSourceFileInfo::scanFileIncludes(SourceFileR
     const ZByteArray key = ScannedIncludes::key(record->type, openName.local());
     struct stat info;
 
-    const auto known = scanned.constFind(key);
-    if (known != scanned.constEnd() && ::stat(path.constData(), &info) == 0
-        && known.value().describes(info)) {
+    const ZFileSystemStamp now = ZFileSystemStamp::current();
+    const auto known = scanned.find(key);
+    if (known != scanned.end() && known.value().holds(path, now, &info)) {
         // The same outcome as reading the file again: the buffer exists once a
         // file with bytes was read, and an empty file read before that fails.
         const ScannedIncludes::Entry entry = known.value();
@@ -666,13 +687,16 @@ VornSourceFileInfo::ScanOutcome VornSourceFileInfo::scanFileIncludes(SourceFileR
         VornSourceLexer::scanCIncludes(scanBuffer, length, start, &recorder);
     else if (record->type == TypeForm)
         VornSourceLexer::scanFormIncludes(scanBuffer, length, start, &recorder);
-    if (length == int(info.st_size) && ScannedIncludes::settled(info)) {
+    if (length == int(info.st_size)) {
         entry.device = info.st_dev;
         entry.inode = info.st_ino;
         entry.size = info.st_size;
         entry.modified = info.st_mtim;
         entry.changed = info.st_ctim;
         entry.length = length;
+        entry.settled = ScannedIncludes::settled(info);
+        // Taken before the read: the read changed nothing.
+        entry.checked = now;
         scanned.insert(key, entry);
     } else {
         scanned.remove(key);

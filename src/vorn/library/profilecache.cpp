@@ -37,7 +37,12 @@ bool ProFileCache::isCurrent(int id, VornVfs *fileLayer)
     const ZFileSystemStamp now = ZFileSystemStamp::current();
     if (reading.checked == now)
         return true;
-    if (!reading.version.stillMatches(fileLayer->fileVersion(id)))
+    const ZFileVersion &version = reading.version;
+    const bool untouched = version.isNull()
+        ? !reading.checked.mayHaveMade(fileLayer->fileNameForId(id))
+        : !reading.checked.mayHaveAltered()
+            && !reading.checked.mayHaveRewritten(version.deviceId(), version.inodeNumber());
+    if (!untouched && !version.stillMatches(fileLayer->fileVersion(id)))
         return false;
     reading.checked = now;
     return true;

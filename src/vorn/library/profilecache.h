@@ -4,12 +4,15 @@
 // The cache holds one counted reference on each ProFile it stores; an entry with a
 // null pointer records that reading the file failed. The parser fills the table.
 //
-// An entry stands for its file while the file system's stamp (ZFileSystemStamp)
-// stays where it was when the entry was made or last checked. Once the stamp has
-// moved (the run wrote or removed a file, ran a command, or went on to the next
-// project), the file's version is asked once more and the entry is kept only when
-// it still matches the version taken before the read (ZFileVersion::stillMatches):
-// a file that changed, or came to exist, is read and parsed again.
+// An entry stands for its file while the run has changed nothing that could touch
+// it since the entry was made or last checked (ZFileSystemStamp): no rewrite of
+// the file read and no alteration of any path, or, for a file that was missing,
+// no creation of its name. Other changes (the build files and folders of other
+// projects) leave it as it is, for the whole run. After one that may touch it (a
+// command, a rename, a write of that file), the file's version is asked once
+// more and the entry is kept only when it still matches the version taken before
+// the read (ZFileVersion::stillMatches): a file that changed, or came to exist,
+// is read and parsed again.
 #ifndef PROFILECACHE_H
 #define PROFILECACHE_H
 

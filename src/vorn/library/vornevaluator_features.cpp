@@ -221,6 +221,7 @@ void VornEvaluator::updateFeaturePaths()
             search->roots.append(root);
     }
     search->lookupCache.watchDirectories(search->roots);
+    search->lookupCache.dependOnlyOnNamesEndingIn(latin1(".prf"));
     setFeatureSearch(search);
 }
 

@@ -7,8 +7,9 @@
 // which deletes the object with the last reference. A cache value that is null
 // marks a lookup not yet made; an empty, non-null value a feature not found. The
 // lookups hold while the roots hold the same names (ZStampedHash, watching the
-// roots once the search has them): a feature file that the run writes, a command
-// makes or another process adds is found by the next lookup after it.
+// roots once the search has them): a feature file that the run writes or a
+// command makes is found by the next lookup after it, and the names of other
+// kinds that the run makes (build files, folders) leave the lookups as they are.
 #ifndef VORNFEATURESEARCH_H
 #define VORNFEATURESEARCH_H
 

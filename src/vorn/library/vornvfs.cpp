@@ -3,12 +3,15 @@
 #include "ioutils.h"
 #include "zdir.h"
 #include "zfile.h"
+#include "zfilesystemstamp.h"
 #include "zhash.h"
 #include "zsavefile.h"
 #include "zsystemerror.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -16,6 +19,16 @@ namespace {
 ZHash<ZString, int> s_fileIdMap;
 ZHash<int, ZString> s_idFileMap;
 int s_lastId = 0;
+
+// The answers of exists() by name, with the stamp they were taken at.
+struct RegularFileAnswer
+{
+    bool regular;
+    ZFileSystemStamp asked;
+};
+ZHash<ZString, RegularFileAnswer> s_regularFiles;
+
+VornVfs::CanonicalPathResolver s_canonicalPathResolver = nullptr;
 
 } // namespace
 
@@ -43,7 +56,35 @@ ZString VornVfs::fileNameForId(int id)
 
 bool VornVfs::exists(const ZString &fileName)
 {
-    return IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+    const auto known = s_regularFiles.constFind(fileName);
+    if (known != s_regularFiles.constEnd()) {
+        const RegularFileAnswer &answer = known.value();
+        if (answer.regular ? !answer.asked.mayHaveAltered() : !answer.asked.mayHaveMade(fileName))
+            return answer.regular;
+    }
+    const ZFileSystemStamp now = ZFileSystemStamp::current();
+    const bool regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+    s_regularFiles.insert(fileName, { regular, now });
+    return regular;
+}
+
+ZString VornVfs::canonicalPath(const ZString &path)
+{
+    if (path.isEmpty())
+        return ZString();
+    if (s_canonicalPathResolver)
+        return s_canonicalPathResolver(path);
+    // Paths cross to the system as Latin-1.
+    const ZByteArray name = path.toLatin1();
+    char resolved[PATH_MAX];
+    if (!realpath(name.constData(), resolved))
+        return ZString();
+    return ZString::fromLatin1(resolved);
+}
+
+void VornVfs::setCanonicalPathResolver(CanonicalPathResolver resolver)
+{
+    s_canonicalPathResolver = resolver;
 }
 
 ZFileVersion VornVfs::fileVersion(int id)

@@ -42,8 +42,19 @@ public:
     // the contents afterwards; else errStr receives the system's reason.
     bool writeFile(
         int id, ZIODevice::OpenMode mode, int flags, const ZString &contents, ZString *errStr);
-    // True when the absolute path names a regular file.
+    // True when the absolute path names a regular file. The answers are kept for
+    // the run (the configuration files are looked for up two folder chains for
+    // every project): a regular file stays one while the run alters no existing
+    // path, and any other answer holds while the run makes nothing of that name
+    // (ZFileSystemStamp).
     bool exists(const ZString &fileName);
+    // The canonical form of a path (links, "." and ".." resolved), empty when the
+    // path does not exist: realpath(), or what the application frame installs in
+    // its place (it knows the canonical forms of the run's folders already).
+    typedef ZString (*CanonicalPathResolver)(const ZString &path);
+    static ZString canonicalPath(const ZString &path);
+    // A null resolver restores realpath().
+    static void setCanonicalPathResolver(CanonicalPathResolver resolver);
     // The version of the file of the identifier now, which the parsed-file cache
     // compares with the one taken before the file was read; null for a file that
     // is not on the disk.

@@ -2,6 +2,7 @@
 
 #include "fstestutil.h"
 #include "zfileinfo.h"
+#include "zfilesystemstamp.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,9 @@ private:
 
 // The content takes the target's place at commit, not before; a new file has the mode of a file
 // made by open(), a replaced one keeps its mode (read-only too), and nothing else is left in the
-// folder. A file put where none was only adds a name; one put in the old one's place alters what
-// the name leads to.
+// folder. A file put where none was only adds its name; one put in the old one's place changes
+// the bytes of that one file: the name still leads to a regular file, and other files are as
+// they were (ZFileSystemStamp).
 TEST(ZSaveFile, CommitReplacesTheTargetWhole)
 {
     fstest::TempDir dir;
@@ -97,14 +99,18 @@ TEST(ZSaveFile, CommitReplacesTheTargetWhole)
         ASSERT_TRUE(write(file, "all: ; @true\n"));
         ASSERT_TRUE(file.flush());
         EXPECT_EQ(readFile(path), c.old ? c.old : "");
-        const uint creations = ZFileInfo::creationStamp();
-        const uint alterations = ZFileInfo::alterationStamp();
+        const struct stat before = c.old ? statOf(path) : (struct stat) {};
+        const struct stat bystander = statOf(dir.path());
+        const ZFileSystemStamp stamp = ZFileSystemStamp::current();
         EXPECT_TRUE(file.commit()) << str(file.errorString());
-        EXPECT_NE(ZFileInfo::creationStamp(), creations);
-        if (c.old) {
-            EXPECT_NE(ZFileInfo::alterationStamp(), alterations);
-        } else if (makesUnnamedFiles(dir.path())) {
-            EXPECT_EQ(ZFileInfo::alterationStamp(), alterations);
+        if (makesUnnamedFiles(dir.path())) {
+            EXPECT_FALSE(stamp.mayHaveAltered());
+            EXPECT_EQ(stamp.mayHaveMade(text(path)), !c.old);
+            EXPECT_FALSE(stamp.mayHaveMade(text(dir / "Other")));
+            EXPECT_EQ(stamp.mayHaveRewritten(before.st_dev, before.st_ino), bool(c.old));
+            EXPECT_FALSE(stamp.mayHaveRewritten(bystander.st_dev, bystander.st_ino));
+        } else {
+            EXPECT_TRUE(stamp.mayHaveMade(text(path)));
         }
         EXPECT_FALSE(file.isOpen());
         EXPECT_EQ(readFile(path), "all: ; @true\n");

@@ -21,6 +21,8 @@
 #include "vornproject.h"
 #include "vornvfs.h"
 
+#include "zfileinfo.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -138,6 +140,8 @@ public:
         Option::objExtension = ZString(ZLatin1String(".o"));
         globals.useCacheFiles = false;
         clearCaches();
+        // Each test is a run of its own, in files the test made behind its back.
+        ZFileInfo::noteOutsideChanges();
         enter("");
     }
     ~GeneratorEnvironment()
@@ -146,6 +150,8 @@ public:
         projects.clear();
         setCurrentDirectory(startDir);
         clearCaches();
+        // Each test is a run of its own, in files the test made behind its back.
+        ZFileInfo::noteOutsideChanges();
         Option::restore(savedOptions);
     }
 

@@ -33,6 +33,7 @@
 #include "vornvfs.h"
 
 #include "zfile.h"
+#include "zfileinfo.h"
 #include "ztextstream.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,8 @@ public:
         Option::proExtension = ZString(ZLatin1String(".pro"));
         Option::dirSeparator = ZString(ZLatin1String("/"));
         clearCaches();
+        // Each test is a run of its own, in files the test made behind its back.
+        ZFileInfo::noteOutsideChanges();
 
         // As "vorn -nocache" on the command line leaves them.
         globals.useCacheFiles = false;
@@ -249,6 +252,8 @@ public:
         projects.clear();
         setCurrentDirectory(startDir);
         clearCaches();
+        // Each test is a run of its own, in files the test made behind its back.
+        ZFileInfo::noteOutsideChanges();
     }
 
     // The shipped spec and feature folder.

@@ -350,19 +350,23 @@ TEST_F(GeneratorTest, CachedFileInformation)
     // The same relative name in another directory is another entry.
     enter("b");
     EXPECT_FALSE(MakefileGenerator::fileExists(name));
-    // What exists is remembered until the caches are cleared.
+    // What exists is remembered for the run, from one project to the next
+    // (clearCaches), until the program is told of changes made outside it.
     enter("a");
     unlink(path("a/f.txt").c_str());
     EXPECT_TRUE(MakefileGenerator::fileExists(name));
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd(path("a"))));
     clearCaches();
+    EXPECT_TRUE(MakefileGenerator::fileExists(name));
+    ZFileInfo::noteOutsideChanges();
     EXPECT_FALSE(MakefileGenerator::fileExists(name));
 }
 
 TEST_F(GeneratorTest, MissingPathsAskedAgainOnceThisProcessMadeSomething)
 {
     // A path found missing is taken as missing until the program itself makes a
-    // file or directory, or runs a command (which notes it the same way).
+    // file or directory of its name, or runs a command (which notes that anything
+    // may have come to exist).
     enter("a");
     const struct
     {
@@ -389,6 +393,20 @@ TEST_F(GeneratorTest, MissingPathsAskedAgainOnceThisProcessMadeSomething)
         EXPECT_TRUE(MakefileGenerator::fileExists(name)) << maker.name;
         EXPECT_TRUE(MakefileGenerator::existingFileInfo(name).exists()) << maker.name;
     }
+    // What the program makes names itself: a path of another last name stays
+    // missing, here even while another process made it behind the program's
+    // back, which the run does not look for.
+    const ZString bystander = fromStd("bystander.txt");
+    EXPECT_FALSE(MakefileGenerator::fileExists(bystander));
+    writeFile(path("a/bystander.txt"), "x");
+    ZDir().mkpath(fromStd(path("a/newdir")));
+    {
+        ZFile file(fromStd(path("a/new.txt")));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(MakefileGenerator::fileExists(bystander));
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("newdir")));
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("new.txt")));
     // cachedFileInfo itself never takes a path as missing.
     writeFile(path("a/other.txt"), "x");
     EXPECT_TRUE(MakefileGenerator::cachedFileInfo(fromStd("other.txt")).exists());
@@ -491,12 +509,14 @@ TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
     writeFile(path("nodir/x.h"), "");
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("nodir/x.h")));
 
-    // The listings outlive the caches of one project, but a directory changed
-    // since its listing is read again: the next project sees what another
-    // process made.
+    // The listings outlive the caches of one project: the next project does not
+    // see what another process made either, until the program is told of it;
+    // then a directory changed since its listing is read again.
     EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("other/g.h")));
     writeFile(path("other/g.h"), "");
     clearCaches();
+    EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("other/g.h")));
+    ZFileInfo::noteOutsideChanges();
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("other/g.h")));
 }
 

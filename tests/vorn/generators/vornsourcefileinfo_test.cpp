@@ -4,6 +4,8 @@
 #include "prostringlist.h"
 
 #include "zbytearray.h"
+#include "zfileinfo.h"
+#include "zfilesystemstamp.h"
 
 #include <gtest/gtest.h>
 
@@ -368,37 +370,52 @@ TEST_F(ScanTree, EachFileReadOncePerScan)
 TEST_F(ScanTree, ScannersOfOneRunShareWhatTheyRead)
 {
     // The directives of a file one scanner read serve the next scanner only as
-    // names: each resolves them with its own search directories, and a file that
-    // changed is read anew, also when it changed within the same second.
+    // names: each resolves them with its own search directories. A file that the
+    // run may have changed since (a command ran, or the run wrote that file) is
+    // read anew, also when it changed within the same second; one changed behind
+    // the run's back is taken as it was first read, for the whole run.
     put("lib/shared.h", "#include \"own.h\"\n#include <cfg.h>\n");
     put("lib/own.h", "");
     put("inc1/cfg.h", "");
     put("inc2/cfg.h", "");
     put("inc2/cfh.h", "");
     put("inc2/cfi.h", "");
+    put("inc2/cfj.h", "");
     put("p1/a.c", "#include <shared.h>\n");
     put("p2/b.c", "#include <shared.h>\n");
-    // Only files that have not changed for a while are kept.
+    // Only files that have not changed for a while are checked by their times.
     sleep(3);
+    ZFileInfo::noteOutsideChanges();
 
+    enum Told { Untold, ByCommand, ByFile };
     const struct
     {
         const char *rewrite; // the new text of lib/shared.h, if any
+        Told told;
         const char *source;
         const char *includeDir;
         List expected;
     } steps[] = {
-        { nullptr, "p1/a.c", "inc1", { "@/lib/shared.h", "@/lib/own.h", "@/inc1/cfg.h" } },
-        { nullptr, "p2/b.c", "inc2", { "@/lib/shared.h", "@/lib/own.h", "@/inc2/cfg.h" } },
+        { nullptr, Untold, "p1/a.c", "inc1", { "@/lib/shared.h", "@/lib/own.h", "@/inc1/cfg.h" } },
+        { nullptr, Untold, "p2/b.c", "inc2", { "@/lib/shared.h", "@/lib/own.h", "@/inc2/cfg.h" } },
         // The same size, another name.
-        { "#include \"own.h\"\n#include <cfh.h>\n", "p2/b.c", "inc2",
+        { "#include \"own.h\"\n#include <cfh.h>\n", ByCommand, "p2/b.c", "inc2",
             { "@/lib/shared.h", "@/lib/own.h", "@/inc2/cfh.h" } },
-        { "#include \"own.h\"\n#include <cfi.h>\n", "p2/b.c", "inc2",
-            { "@/lib/shared.h", "@/lib/own.h", "@/inc2/cfi.h" } },
+        { "#include \"own.h\"\n#include <cfi.h>\n", Untold, "p2/b.c", "inc2",
+            { "@/lib/shared.h", "@/lib/own.h", "@/inc2/cfh.h" } },
+        { "#include \"own.h\"\n#include <cfj.h>\n", ByFile, "p2/b.c", "inc2",
+            { "@/lib/shared.h", "@/lib/own.h", "@/inc2/cfj.h" } },
     };
     for (const auto &step : steps) {
         if (step.rewrite)
             put("lib/shared.h", step.rewrite);
+        if (step.told == ByCommand) {
+            ZFileInfo::noteCreation();
+        } else if (step.told == ByFile) {
+            struct stat info;
+            ASSERT_EQ(stat(path("lib/shared.h").c_str(), &info), 0);
+            ZFileSystemStamp::noteRewriteOf(info.st_dev, info.st_ino);
+        }
         TestScanner scanner;
         searchIn(&scanner, { "lib", step.includeDir });
         scanner.addSourceFile(file(step.source), VornSourceFileInfo::SeekIncludes, TypeC);
