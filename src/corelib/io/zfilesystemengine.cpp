@@ -568,6 +568,8 @@ bool ZFileSystemEngine::setPermissions(const ZFileSystemEntry &entry,
 {
     if (refusedEmpty(entry))
         return false;
+    // What the file allows is part of what is known of it.
+    ZFileSystemStamp::noteRewrite();
     if (::chmod(entry.nativeFilePath().constData(), mode_t(toMode(permissions))) != 0)
         return recordFailure(error);
     takePermissions(data, permissions);

@@ -13,10 +13,15 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 
 ZFileVersion ZFileVersion::of(const ZString &path)
 {
-    ZFileVersion version;
     struct stat info;
     if (path.isEmpty() || ::stat(path.toLatin1().constData(), &info) != 0)
-        return version;
+        return ZFileVersion();
+    return of(info);
+}
+
+ZFileVersion ZFileVersion::of(const struct stat &info)
+{
+    ZFileVersion version;
     version.known = true;
     version.device = zuint64(info.st_dev);
     version.inode = zuint64(info.st_ino);

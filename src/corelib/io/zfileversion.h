@@ -13,12 +13,16 @@
 
 #include <time.h>
 
+struct stat;
+
 class ZFileVersion
 {
 public:
     ZFileVersion() = default;
 
     static ZFileVersion of(const ZString &path);
+    // From what stat or fstat told of the file just now.
+    static ZFileVersion of(const struct stat &info);
 
     bool isNull() const { return !known; }
     // The file's identity (0 for the null version).

@@ -634,6 +634,7 @@ bool ZFSFileEngine::setSize(zint64 size)
         return false;
     }
     int result;
+    ZFileSystemStamp::noteRewrite();
     if (d->fd != -1)
         result = ::ftruncate(d->fd, off_t(size));
     else if (d->fh)

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -88,14 +89,16 @@ int nameLimit(const ZString &folder)
 // The name a new file has while it is not yet in place (where it needs one at
 // all): hidden, beside the target, and ending in ".tmp", so that neither a later
 // run nor a make rule nor a wildcard over the folder takes it for an output. A
-// name too long for that is cut: the random letters keep the names apart.
-ZString temporaryTemplate(const ZString &path)
+// name too long for that is cut (fitted): the random letters keep the names
+// apart. A file made without a name uses only the template's folder, so the
+// template is fitted only for a name that is really made.
+ZString temporaryTemplate(const ZString &path, bool fitted)
 {
     const int slash = path.lastIndexOf(ZChar('/'));
     const ZString folder = path.left(slash + 1);
     const ZLatin1String placeholder(".XXXXXX.tmp");
     // Names are one byte per character on disk.
-    const int room = nameLimit(folder) - 1 - int(strlen(placeholder.data()));
+    const int room = fitted ? nameLimit(folder) - 1 - int(strlen(placeholder.data())) : -1;
     return folder + ZChar('.') + path.mid(slash + 1).left(room) + placeholder;
 }
 
@@ -294,6 +297,39 @@ bool ZSaveFile::open(OpenMode mode)
         return false;
     }
     failed = false;
+    throughLink = false;
+    // The common targets first, for one lstat() at most: a regular file with no
+    // link in its place, or no file at all, outside /proc. Everything else takes
+    // the careful way.
+    const ZByteArray native = ZFileSystemEntry(targetName).nativeFilePath();
+    if (native.startsWith("/proc/"))
+        return openAnyTarget(mode);
+    struct stat old;
+    bool present = false;
+    if (::lstat(native.constData(), &old) == 0)
+        present = true;
+    else if (errno != ENOENT)
+        return openAnyTarget(mode);
+    if (present && !S_ISREG(old.st_mode))
+        return openAnyTarget(mode);
+    replacedPath = targetName;
+    // A new file would leave the other names of a file with several keeping the
+    // old text: such a file is rewritten where it is.
+    if (present && old.st_nlink > 1) {
+        inPlace = openInPlace(mode);
+        return inPlace;
+    }
+    if (openReplacement(mode, present ? &old : nullptr))
+        return true;
+    // A folder below /proc takes no new file, and its names stand for what the
+    // process holds open: the target is written as it is.
+    if (leadsThroughProcess(ZFileInfo(targetName).absoluteFilePath()))
+        return openDirect(targetName, mode);
+    return openInClosedFolder(mode);
+}
+
+bool ZSaveFile::openAnyTarget(OpenMode mode)
+{
     const ZFileInfo target(targetName);
     // A device or a pipe is written as it is; there is nothing to replace. A name
     // that leads through /proc (/dev/stdout, /proc/self/fd/1) stands for what the
@@ -301,6 +337,7 @@ bool ZSaveFile::open(OpenMode mode)
     // would not be what the name stands for.
     if ((target.exists() && !target.isFile()) || leadsThroughProcess(target.absoluteFilePath()))
         return openDirect(targetName, mode);
+    throughLink = target.isSymLink();
     if (!followLinks(targetName, &replacedPath)) {
         setErrorString(ZSystemError::stdString(errno));
         return false;
@@ -315,11 +352,21 @@ bool ZSaveFile::open(OpenMode mode)
         inPlace = openInPlace(mode);
         return inPlace;
     }
-    replacedExisting = replacing;
-    replacedDevice = replacing ? zuint64(old.st_dev) : 0;
-    replacedInode = replacing ? zuint64(old.st_ino) : 0;
-    if (openTemporary(replacedPath, mode, replacing ? &old : nullptr))
+    if (openReplacement(mode, replacing ? &old : nullptr))
         return true;
+    return openInClosedFolder(mode);
+}
+
+bool ZSaveFile::openReplacement(OpenMode mode, const struct stat *replaced)
+{
+    replacedExisting = replaced != nullptr;
+    replacedDevice = replaced ? zuint64(replaced->st_dev) : 0;
+    replacedInode = replaced ? zuint64(replaced->st_ino) : 0;
+    return openTemporary(replacedPath, mode, replaced);
+}
+
+bool ZSaveFile::openInClosedFolder(OpenMode mode)
+{
     // A folder that takes no new file leaves only the old file itself to
     // rewrite; a full disk must not cost the old content that way.
     const ZFileInfo replaced(replacedPath);
@@ -371,10 +418,24 @@ bool ZSaveFile::openInPlace(OpenMode mode)
 
 bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct stat *replaced)
 {
-    DiskFile<ZTemporaryFile> *created = new DiskFile<ZTemporaryFile>(temporaryTemplate(path));
+    DiskFile<ZTemporaryFile> *created
+        = new DiskFile<ZTemporaryFile>(temporaryTemplate(path, false));
     file.reset(created);
     temporary = true;
-    if (!created->open(ReadWrite | (mode & Text))) {
+    // A new file made without a name gets the mode of a file made by open() at
+    // once, the umask applied by the system.
+    if (!replaced)
+        created->setUnnamedFileMode(0666);
+    bool opened = created->open(ReadWrite | (mode & Text));
+    if (!opened) {
+        // Where the file needs a name, the name may be too long as it stands.
+        const ZString fitted = temporaryTemplate(path, true);
+        if (fitted != created->fileTemplate()) {
+            created->setFileTemplate(fitted);
+            opened = created->open(ReadWrite | (mode & Text));
+        }
+    }
+    if (!opened) {
         setErrorString(created->errorString());
         file.reset();
         return false;
@@ -382,8 +443,9 @@ bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct s
     // A replaced file's owner, group and mode carry over; a new file gets the mode
     // of a file made by open().
     const int descriptor = created->descriptor();
+    const bool named = created->isNamed();
     if (replaced ? !takeOwnerAndMode(descriptor, *replaced)
-                 : !created->setPermissions(ZFileDevice::newFilePermissions())) {
+                 : named && !created->setPermissions(ZFileDevice::newFilePermissions())) {
         setErrorString(replaced ? ZSystemError::stdString(errno) : created->errorString());
         file.reset();
         return false;
@@ -393,7 +455,7 @@ bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct s
     if (replaced)
         keptDescriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     // Where the system gave the file a name at once, an interruption must find it.
-    if (created->isNamed())
+    if (named)
         pendingSlot = registerPending(ZFileSystemEntry(created->fileName()).nativeFilePath());
     ZIODevice::open(mode);
     return true;
@@ -494,10 +556,17 @@ bool ZSaveFile::commit()
     if (!failed && file->error() != ZFileDevice::NoError)
         fail(file->errorString());
     // The rename, and the removal of a new file that could not take the old one's
-    // place, run with the interruptions held back.
-    const InterruptionsHeld held;
-    if (!failed && temporary) {
-        ZTemporaryFile *written = static_cast<ZTemporaryFile *>(file.get());
+    // place, run with the interruptions held back. A new file without a name is
+    // linked under a free name in one step, with nothing to remove: its place is
+    // either free or taken by the whole file.
+    ZTemporaryFile *written = temporary ? static_cast<ZTemporaryFile *>(file.get()) : nullptr;
+    std::optional<InterruptionsHeld> held;
+    if (!written || replacedExisting || written->isNamed())
+        held.emplace();
+    if (!failed && written) {
+        // Moved over the old file through a name of its own, which must fit.
+        if (replacedExisting)
+            written->setFileTemplate(temporaryTemplate(replacedPath, true));
         // The temporary file notes what the move changes: a name added where
         // there was none, or the bytes of the one file it replaces.
         const bool placed = replacedExisting

@@ -79,6 +79,9 @@ public:
     // Whether commit() syncs to the disk (see the top of this header); off until
     // set, and kept from one open to the next.
     void setDurable(bool durable);
+    // Whether the target's name was a symbolic link when the file was opened
+    // (the file it leads to is written).
+    bool writesThroughLink() const { return throughLink; }
     // A reason found outside the file for not opening it (a name the caller
     // refuses), for those who report the failure through errorString().
     using ZIODevice::setErrorString;
@@ -108,6 +111,14 @@ private:
     // Keeps the first failure: its text and the end of every later write.
     void fail(const ZString &reason);
     bool openDirect(const ZString &path, OpenMode mode);
+    // open() for a target that may be a link, a device or lead through /proc.
+    bool openAnyTarget(OpenMode mode);
+    // A new file for replacedPath, which replaces the file stat described (null
+    // for none).
+    bool openReplacement(OpenMode mode, const struct stat *replaced);
+    // After no new file could be made: the old file rewritten where it is, when
+    // its folder takes no new file.
+    bool openInClosedFolder(OpenMode mode);
     // Rewrites the existing file replacedPath where it is.
     bool openInPlace(OpenMode mode);
     // A new file beside path; replaced is the file it is to replace, if any.
@@ -134,6 +145,7 @@ private:
     // A regular file rewritten in place (several names, a closed folder), the
     // kind of direct write that commit() syncs when durable.
     bool inPlace = false;
+    bool throughLink = false;
     // A new file that is to take the place of an existing one (replacedPath),
     // which stat told of when the file was opened.
     bool replacedExisting = false;

@@ -175,7 +175,8 @@ bool ZTemporaryFileEngine::isUnnamedFile() const
 bool ZTemporaryFileEngine::createUnnamedFile(const ZTemporaryFileName &name, ZSystemError &error)
 {
     const ZByteArray directory = directoryOf(name.path);
-    const int fd = openRetrying(directory.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, fileMode);
+    const int fd = openRetrying(directory.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+        unnamedFileMode ? unnamedFileMode : fileMode);
     if (fd == -1) {
         error = ZSystemError(errno, ZSystemError::StandardLibraryError);
         return false;
@@ -239,15 +240,26 @@ bool ZTemporaryFileEngine::open(ZIODevice::OpenMode openMode)
     d->fh = nullptr;
     d->lastFlushFailed = false;
     d->tried_stat = 0;
+    // A file made here is a regular file: no fstat() needs to ask.
+    d->is_sequential = 2;
+    rewindPending = false;
     return true;
 }
 
 bool ZTemporaryFileEngine::close()
 {
-    // The descriptor stays: the device may be opened again on the same file.
-    seek(0);
+    // The descriptor stays: the device may be opened again on the same file,
+    // from its start (a file that is only moved into place needs no seek).
+    rewindPending = true;
     setError(ZFileDevice::UnspecifiedError, ZString());
     return true;
+}
+
+void ZTemporaryFileEngine::reopen()
+{
+    if (rewindPending)
+        seek(0);
+    rewindPending = false;
 }
 
 bool ZTemporaryFileEngine::remove()
@@ -437,6 +449,7 @@ void ZTemporaryFilePrivate::resetFileEngine() const
         engine->initialize(templateName, TemporaryFileMode);
     else
         engine->initialize(fileName, TemporaryFileMode, false);
+    engine->unnamedFileMode = unnamedFileMode;
 }
 
 // --- ZTemporaryFile ---
@@ -457,6 +470,11 @@ ZTemporaryFile::~ZTemporaryFile()
 ZTemporaryFilePrivate *ZTemporaryFile::d_func() const
 {
     return static_cast<ZTemporaryFilePrivate *>(ZFile::d_func());
+}
+
+void ZTemporaryFile::setUnnamedFileMode(uint mode)
+{
+    d_func()->unnamedFileMode = mode;
 }
 
 bool ZTemporaryFile::autoRemove() const
@@ -485,6 +503,7 @@ bool ZTemporaryFile::open(OpenMode mode)
     ZTemporaryFileEngine *engine = dd->temporaryEngine();
     // Closed only on the surface: switch the device back on.
     if (engine && engine->isReallyOpen()) {
+        engine->reopen();
         setOpenMode(mode);
         return true;
     }

@@ -27,6 +27,11 @@ public:
     // system makes the file without one, until it is asked for its name or moved.
     bool isNamed() const;
 
+    // The mode bits a file made without a name gets at once (the umask applies,
+    // as for a file made by open()); a file made with a name is made 0600. By
+    // default 0600 either way. Takes effect at the next open.
+    void setUnnamedFileMode(uint mode);
+
     bool autoRemove() const;
     void setAutoRemove(bool b);
     ZString fileTemplate() const;

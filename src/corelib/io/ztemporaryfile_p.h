@@ -45,8 +45,10 @@ public:
     bool isReallyOpen() const;
 
     bool open(ZIODevice::OpenMode openMode) override;
-    // Keeps the file open underneath, back at position 0.
+    // Keeps the file open underneath; the next reopen starts at position 0.
     bool close() override;
+    // Before the device is switched on again on the file kept open.
+    void reopen();
     bool remove() override;
     bool rename(const ZString &newName) override;
     bool renameOverwrite(const ZString &newName) override;
@@ -65,6 +67,10 @@ public:
     bool filePathIsTemplate;
     bool filePathWasTemplate;
     bool unnamedFile;
+    // The mode an unnamed file is made with (0: fileMode); the umask applies.
+    uint unnamedFileMode = 0;
+    // Set by close(): the position goes back to 0 when the file is reopened.
+    bool rewindPending = false;
     // While ZTemporaryFile::replaceExisting places an unnamed file: the target
     // exists, as the file of this device and inode.
     bool replacing = false;
@@ -98,6 +104,7 @@ public:
 
     bool autoRemove = true;
     ZString templateName;
+    uint unnamedFileMode = 0;
 };
 
 #endif // ZTEMPORARYFILE_P_H

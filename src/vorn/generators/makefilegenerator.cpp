@@ -178,15 +178,14 @@ bool MakefileGenerator::mergeBuildPass(MakefileGenerator *)
 
 // --- Common operations ---
 
-bool MakefileGenerator::ensureDirectory(
-    const ZString &path, ZString *reason, bool expandReferences)
+bool MakefileGenerator::ensureDirectory(const ZString &path, ZString *reason, bool expandReferences)
 {
     const ZString directory = Option::fixPathString(path,
         (expandReferences ? Option::FixPathExpandEnvVars : 0) | Option::FixPathClean
             | Option::FixPathToNormalSeparators);
-    // Asked of the file system itself: a directory removed during the run must be
-    // made again even when the cache still remembers it.
-    if (ZFileInfo::exists(directory))
+    // What the run knows: a directory it removed, or a command may have, is asked
+    // again (existingFileInfo).
+    if (fileExists(directory))
         return true;
     if (ZDir().mkpath(directory))
         return true;

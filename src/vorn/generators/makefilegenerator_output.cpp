@@ -89,8 +89,11 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
         return false;
 
     const ZFileInfo written(Option::outputFile.fileName());
+    // The save file knows whether it writes through a link in the name's place.
+    const bool throughLink
+        = &file == &Option::outputFile ? file.writesThroughLink() : written.isSymLink();
     ZString outputDir;
-    if (written.isSymLink())
+    if (throughLink)
         outputDir = ZFileInfo(written.symLinkTarget()).absolutePath();
     else
         outputDir = written.path();

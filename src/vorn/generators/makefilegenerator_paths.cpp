@@ -1,5 +1,6 @@
 // The process-wide cache of information about existing paths, and what the
 // listings of directories tell of the names in them.
+#include "generators/depfilename.h"
 #include "generators/makefilegenerator.h"
 
 #include "option.h"
@@ -14,6 +15,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -175,17 +177,15 @@ struct DirectoryState
 
     // Whether the state still answers for the name in the directory dir (for
     // the whole listing with a null name): a missing directory while the run has
-    // made nothing of its name, a listed one while it has altered no path and
-    // made nothing of that name there.
+    // made nothing of its name, a listed one, for a name, while it has altered no
+    // path and made nothing of that name there.
     bool answersFor(const ZString &dir, const ZChar *name, int nameSize) const
     {
         if (stamp == ZFileSystemStamp::current())
             return true;
-        if (!name)
-            return false;
         if (kind == Missing)
             return !stamp.mayHaveMade(dir);
-        return kind == Listed && !stamp.mayHaveAltered()
+        return name && kind == Listed && !stamp.mayHaveAltered()
             && !stamp.mayHaveMadeIn(dir, name, nameSize);
     }
 };
@@ -252,6 +252,25 @@ void keepFileInfo(const FileInfoCacheKey &key, const ZFileInfo &info)
     known.infoHashes.insert(key.hash);
 }
 
+// After stat found nothing there (errno set): whether the existence test finds
+// nothing either (an emulator may answer it from a target root that stat does
+// not see).
+bool existenceTestFindsNothing(const ZByteArray &path)
+{
+    return (errno == ENOENT || errno == ENOTDIR) && ::access(path.constData(), F_OK) != 0
+        && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// One entry as getdents64() gives it.
+struct KernelDirectoryEntry
+{
+    zuint64 inode;
+    zint64 offset;
+    unsigned short length;
+    uchar type;
+    char name[1];
+};
+
 bool sameTime(const struct timespec &a, const struct timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -314,8 +333,11 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
     // the system's other calls.
     if (::access(path.constData(), X_OK) != 0)
         return false;
-    DIR *handle = opendir(path.constData());
-    if (!handle)
+    int handle;
+    do {
+        handle = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    } while (handle == -1 && errno == EINTR);
+    if (handle == -1)
         return false;
     // The directory read must be the one stat told of. Besides a replacement in
     // the meantime, a user-mode emulator that lays a target's root over "/"
@@ -323,29 +345,43 @@ bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, 
     // name missing there in the real directory: such a listing would not tell
     // what the system answers.
     struct stat opened;
-    if (::fstat(dirfd(handle), &opened) != 0 || opened.st_dev != info.st_dev
+    if (::fstat(handle, &opened) != 0 || opened.st_dev != info.st_dev
         || opened.st_ino != info.st_ino) {
-        closedir(handle);
+        ::close(handle);
         return false;
     }
     DirectoryListing listing;
     listing.modified = info.st_mtim;
     listing.changed = info.st_ctim;
-    errno = 0;
-    while (const struct dirent *entry = readdir(handle)) {
-        const ZByteArray name(entry->d_name);
-        listing.names.insert(name, uchar(entry->d_type));
-        bool upper = false;
-        for (const char *byte = entry->d_name; *byte && listing.asciiNames; ++byte) {
-            listing.asciiNames = uchar(*byte) < 0x80;
-            upper = upper || (*byte >= 'A' && *byte <= 'Z');
+    // The entries straight from the system, as readdir() would read them, without
+    // the examination of the directory that opendir() adds.
+    static char entries[32768];
+    bool failed = false;
+    for (;;) {
+        const ssize_t got = ::getdents64(handle, entries, sizeof entries);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            failed = got < 0;
+            break;
         }
-        // Only for an ASCII name, whose lower case is the ASCII one.
-        if (upper && listing.asciiNames)
-            listing.folded.insert(name.toLower(), 0);
+        for (ssize_t at = 0; at < got;) {
+            const KernelDirectoryEntry *entry
+                = reinterpret_cast<const KernelDirectoryEntry *>(entries + at);
+            at += entry->length;
+            const ZByteArray name(entry->name);
+            listing.names.insert(name, entry->type);
+            bool upper = false;
+            for (const char *byte = entry->name; *byte && listing.asciiNames; ++byte) {
+                listing.asciiNames = uchar(*byte) < 0x80;
+                upper = upper || (*byte >= 'A' && *byte <= 'Z');
+            }
+            // Only for an ASCII name, whose lower case is the ASCII one.
+            if (upper && listing.asciiNames)
+                listing.folded.insert(name.toLower(), 0);
+        }
     }
-    const bool failed = errno != 0;
-    closedir(handle);
+    ::close(handle);
     if (failed)
         return false;
     *result = listing;
@@ -364,13 +400,40 @@ const DirectoryState &directoryState(
     const ZString &dir, const ZChar *name = nullptr, int nameSize = 0, bool readRecent = false)
 {
     DirectoryStates &states = knowledge().directories.states;
-    const FileInfoCacheKey key(dir);
+    // A relative directory that climbs plainly from the working directory (which
+    // holds no link) is the directory of its absolute form: one state serves
+    // every text of it, from every working directory.
+    ZString absolute;
+    const bool absoluteKnown = FileInfoCacheKey::isAbsolute(dir)
+        ? (absolute = dir, true)
+        : DepFileName::joinedClean(currentDirectory(), dir, &absolute);
+    const FileInfoCacheKey key(absoluteKnown ? absolute : dir);
     const auto known = states.find(key);
     if (known != states.end() && known.value().answersFor(dir, name, nameSize)
         && !(readRecent && known.value().recent))
         return known.value();
+    const auto keep = [&](const DirectoryState &state) -> const DirectoryState & {
+        if (known != states.end()) {
+            // In place: the recent lookups hold the record's address.
+            known.value() = state;
+            return known.value();
+        }
+        return states.insert(key, state).value();
+    };
 
     DirectoryState state;
+    const int slash = absolute.lastIndexOf(ZChar('/'));
+    const ZString parent = slash > 0 ? absolute.left(slash) : ZString();
+    if (absoluteKnown) {
+        // Nothing exists below a directory that is missing.
+        const auto above = parent.isEmpty() ? states.end() : states.find(FileInfoCacheKey(parent));
+        if (above != states.end() && above.value().kind == DirectoryState::Missing
+            && above.value().answersFor(parent, nullptr, 0)) {
+            state.stamp = ZFileSystemStamp::current();
+            state.kind = DirectoryState::Missing;
+            return keep(state);
+        }
+    }
     state.stamp = ZFileSystemStamp::current();
     const uint listingStamp = ZFileInfo::creationStamp();
     const ZByteArray path = dir.toLatin1();
@@ -380,20 +443,30 @@ const DirectoryState &directoryState(
         // emulator may answer it from a target root that stat does not see);
         // anything else (a loop of links, no right to search) is left to the
         // system to answer name by name.
-        if ((errno == ENOENT || errno == ENOTDIR) && ::access(path.constData(), F_OK) != 0
-            && (errno == ENOENT || errno == ENOTDIR))
+        if (existenceTestFindsNothing(path)) {
             state.kind = DirectoryState::Missing;
+            // Its parent is asked once too, so that its other names need nothing:
+            // the search directories of sibling projects often lie side by side.
+            const ZByteArray parentPath = parent.toLatin1();
+            struct stat parentInfo;
+            if (!parent.isEmpty() && !states.contains(FileInfoCacheKey(parent))
+                && ::stat(parentPath.constData(), &parentInfo) != 0
+                && existenceTestFindsNothing(parentPath)) {
+                DirectoryState missingParent;
+                missingParent.stamp = state.stamp;
+                missingParent.kind = DirectoryState::Missing;
+                states.insert(FileInfoCacheKey(parent), missingParent);
+            } else if (!parent.isEmpty() && !states.contains(FileInfoCacheKey(parent))) {
+                // Asked once: a record that answers nothing until it is read.
+                states.insert(FileInfoCacheKey(parent), DirectoryState());
+            }
+        }
     } else if (S_ISDIR(info.st_mode)
         && listDirectory(path, info, listingStamp, readRecent, &state.listing, &state.recent)) {
         state.kind = DirectoryState::Listed;
         state.recent = false;
     }
-    if (known != states.end()) {
-        // In place: the recent lookups hold the record's address.
-        known.value() = state;
-        return known.value();
-    }
-    return states.insert(key, state).value();
+    return keep(state);
 }
 
 // directoryState of the first size units of the path (neither empty nor "/") for

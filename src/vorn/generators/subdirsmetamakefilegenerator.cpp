@@ -2,6 +2,7 @@
 
 #include "canonicalpathcache.h"
 #include "generators/buildsmetamakefilegenerator.h"
+#include "generators/makefilegenerator.h"
 #include "generators/projectvariables.h"
 #include "generators/subdirsentrykeys.h"
 #include "latin1text.h"
@@ -207,7 +208,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     // Made before the read: the sub-project's paths are fixed against its output
     // directory, and against one that does not exist yet they would come out
     // otherwise than in the next run.
-    if (outputDir != inputDir && !ZFileInfo::exists(outputDir))
+    if (outputDir != inputDir && !MakefileGenerator::fileExists(outputDir))
         ZDir(inputDir).mkpath(outputDir);
 
     const bool readOk = subproject->read(subprojectInfo.fileName(), VornEvaluator::LoadAll);

@@ -205,8 +205,9 @@ ProFile *VornParser::parsedProFile(const ZString &fileName, int flags)
         m_cache->discardFile(id);
     }
     m_cache->parsed_files.insert(id, nullptr);
-    m_cache->noteRead(id, m_vfs->fileVersion(id));
-    ProFile *file = readAndParse(id, fileName, flags);
+    ZFileVersion version;
+    ProFile *file = readAndParse(id, fileName, flags, &version);
+    m_cache->noteRead(id, version);
     if (!file)
         return nullptr;
     file->itemsRef()->squeeze();
@@ -215,10 +216,10 @@ ProFile *VornParser::parsedProFile(const ZString &fileName, int flags)
     return file;
 }
 
-ProFile *VornParser::readAndParse(int id, const ZString &fileName, int flags)
+ProFile *VornParser::readAndParse(int id, const ZString &fileName, int flags, ZFileVersion *version)
 {
     ZString contents;
-    const VornVfs::ReadResult result = readFile(id, flags, &contents);
+    const VornVfs::ReadResult result = readFile(id, flags, &contents, version);
     if (result == VornVfs::ReadNotFound)
         return nullptr;
     ProFile *file = new ProFile(id, fileName);
@@ -245,10 +246,11 @@ void VornParser::discardFileFromCache(int id)
         m_cache->discardFile(id);
 }
 
-VornVfs::ReadResult VornParser::readFile(int id, int flags, ZString *contents)
+VornVfs::ReadResult VornParser::readFile(
+    int id, int flags, ZString *contents, ZFileVersion *version)
 {
     ZString errStr;
-    const VornVfs::ReadResult result = m_vfs->readFile(id, contents, &errStr);
+    const VornVfs::ReadResult result = m_vfs->readFile(id, contents, &errStr, version);
     if (result == VornVfs::ReadOk)
         return result;
     if (m_handler && ((flags & ParseReportMissing) || result != VornVfs::ReadNotFound)) {

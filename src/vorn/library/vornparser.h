@@ -81,8 +81,10 @@ private:
 
     // The read's result; every failure but a missing file is reported, a
     // missing one with ParseReportMissing.
-    VornVfs::ReadResult readFile(int id, int flags, ZString *contents);
-    ProFile *readAndParse(int id, const ZString &fileName, int flags);
+    // version (may be null) receives the version of what was read.
+    VornVfs::ReadResult readFile(int id, int flags, ZString *contents, ZFileVersion *version);
+    ProFile *readAndParse(
+        int id, const ZString &fileName, int flags, ZFileVersion *version = nullptr);
 
     // --- Characters ---
     void parseLines(const ZChar *text, const ZChar *end);

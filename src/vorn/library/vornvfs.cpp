@@ -9,9 +9,12 @@
 #include "zsystemerror.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,20 +95,61 @@ ZFileVersion VornVfs::fileVersion(int id)
     return ZFileVersion::of(fileNameForId(id));
 }
 
-VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr)
+VornVfs::ReadResult VornVfs::readFile(
+    int id, ZString *contents, ZString *errStr, ZFileVersion *version)
 {
-    // Read whole in one piece: no read-ahead buffer is needed.
     const ZString fileName = fileNameForId(id);
-    ZFile file(fileName);
-    if (!file.open(ZIODevice::ReadOnly | ZIODevice::Unbuffered)) {
-        if (IoUtils::isMissing(fileName)) {
-            *errStr = ZStringLiteral("No such file or directory");
-            return ReadNotFound;
-        }
-        *errStr = file.errorString();
-        return ReadOtherError;
+    // Read whole in one piece, with the calls of the system: one examination of
+    // the open file gives both its size and the version of what is read.
+    const ZByteArray native = fileName.toLatin1();
+    int fd = -1;
+    if (!fileName.isEmpty()) {
+        do {
+            fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        } while (fd == -1 && errno == EINTR);
     }
-    const ZByteArray bytes = file.readAll();
+    struct stat info;
+    if (fd != -1
+        && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0
+            || info.st_size >= INT_MAX)) {
+        ::close(fd);
+        fd = -1;
+    }
+    ZByteArray bytes;
+    if (fd != -1) {
+        bytes.resize(int(info.st_size));
+        int length = 0;
+        while (length < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + length, size_t(bytes.size() - length));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            length += int(got);
+        }
+        ::close(fd);
+        bytes.resize(length);
+        if (version)
+            *version = ZFileVersion::of(info);
+    } else {
+        // Anything but a regular file that opens with a size is read the careful
+        // way, which tells why it fails as the files of the core library do and
+        // reads to the end what tells no size (a file of /proc).
+        ZFile file(fileName);
+        if (!file.open(ZIODevice::ReadOnly | ZIODevice::Unbuffered)) {
+            if (IoUtils::isMissing(fileName)) {
+                *errStr = ZStringLiteral("No such file or directory");
+                return ReadNotFound;
+            }
+            *errStr = file.errorString();
+            if (version)
+                *version = fileVersion(id);
+            return ReadOtherError;
+        }
+        if (version)
+            *version = fileVersion(id);
+        bytes = file.readAll();
+    }
     // A UTF-8 byte-order mark that an editor put in front is no text of the
     // file: kept, it would join the first word.
     const int start = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;

@@ -31,8 +31,11 @@ public:
     // byte-order mark it may begin with. ReadNotFound only when no such file
     // exists; one that exists or may exist (below a folder that cannot be
     // searched) and cannot be read is ReadOtherError. errStr receives the
-    // reason of a failure.
-    virtual ReadResult readFile(int id, ZString *contents, ZString *errStr);
+    // reason of a failure. version (may be null) receives the version of what
+    // was read, taken before the read (fileVersion for a file that could not be
+    // read); a layer that serves files from memory leaves it null.
+    virtual ReadResult readFile(
+        int id, ZString *contents, ZString *errStr, ZFileVersion *version = nullptr);
     // Writes the contents as Latin-1 (units above 255 become "?"), creating missing
     // parent directories. Without ZIODevice::Append the file is replaced whole or not
     // at all, and a file that already holds exactly these bytes is not rewritten;

@@ -83,7 +83,8 @@ public:
 class MemoryVfs : public VornVfs
 {
 public:
-    ReadResult readFile(int id, ZString *contents, ZString *errStr) override
+    // Files in memory have no version on the disk: it stays null.
+    ReadResult readFile(int id, ZString *contents, ZString *errStr, ZFileVersion *) override
     {
         ++reads;
         const std::string name = toStd(fileNameForId(id));

@@ -448,10 +448,10 @@ TEST(VornParserFiles, CacheReadsEachFileOnce)
 class CountingVfs : public VornVfs
 {
 public:
-    ReadResult readFile(int id, ZString *contents, ZString *errStr) override
+    ReadResult readFile(int id, ZString *contents, ZString *errStr, ZFileVersion *version) override
     {
         ++reads;
-        return VornVfs::readFile(id, contents, errStr);
+        return VornVfs::readFile(id, contents, errStr, version);
     }
     int reads = 0;
 };
