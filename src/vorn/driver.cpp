@@ -9,12 +9,12 @@
 #include "latin1text.h"
 #include "option.h"
 #include "profilecache.h"
+#include "toolvfs.h"
 #include "vornglobals.h"
 #include "vorninstall.h"
 #include "vornparser.h"
 #include "vornproject.h"
 #include "vornproperty.h"
-#include "vornvfs.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zlibraryinfo.h"
@@ -290,7 +290,7 @@ int runDriver(int argc, char **argv)
     if (!workingDirectoryKnown())
         return 2;
 
-    VornVfs vfs;
+    ToolVfs vfs;
     Option::vfs = &vfs;
     VornGlobals globals;
     Option::globals = &globals;

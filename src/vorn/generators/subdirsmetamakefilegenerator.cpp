@@ -165,9 +165,9 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     SubprojectScope scope;
     const ZString &parentOutputDir = scope.savedOutputDir();
     std::unique_ptr<VornProject> subproject(new VornProject);
-    for (int i = 0; i < recursionDepth; ++i)
-        fputc(' ', progressStream);
 
+    // The line is indented by the depth and printed whole: the stream is not
+    // buffered, and a write per blank would cost as many calls as levels.
     const ZString inputDir = absoluteInfo.absolutePath();
     ZString outputDir;
     const bool shadowBuild = parentOutputDir != scope.savedDirectory();
@@ -176,11 +176,12 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
         const ZString dirPart = subprojectInfo.path();
         if (dirPart != ZLatin1String("."))
             outputDir += ZChar('/') + dirPart;
-        fprintf(progressStream, "Reading %s [%s]\n", absoluteFile.toLatin1().constData(),
-            outputDir.toLatin1().constData());
+        fprintf(progressStream, "%*sReading %s [%s]\n", recursionDepth, "",
+            absoluteFile.toLatin1().constData(), outputDir.toLatin1().constData());
     } else {
         outputDir = inputDir;
-        fprintf(progressStream, "Reading %s\n", absoluteFile.toLatin1().constData());
+        fprintf(progressStream, "%*sReading %s\n", recursionDepth, "",
+            absoluteFile.toLatin1().constData());
     }
 
     // Reading the bare file name anywhere else would read another project.

@@ -195,7 +195,7 @@ ProFile *VornParser::parsedProFile(const ZString &fileName, int flags)
     if (!(flags & ParseUseCache) || !m_cache) {
         if (!readFile(id, flags, &contents))
             return nullptr;
-        ProFile *file = new ProFile(id, fileName);
+        ProFile *file = new ProFile(id, fileName, m_vfs);
         parse(file, contents.constData(), contents.size(), 1, GrammarStatements);
         return file;
     }
@@ -209,7 +209,7 @@ ProFile *VornParser::parsedProFile(const ZString &fileName, int flags)
     m_cache->parsed_files.insert(id, nullptr);
     if (!readFile(id, flags, &contents))
         return nullptr;
-    ProFile *file = new ProFile(id, fileName);
+    ProFile *file = new ProFile(id, fileName, m_vfs);
     parse(file, contents.constData(), contents.size(), 1, GrammarStatements);
     file->itemsRef()->squeeze();
     file->ref();
@@ -220,7 +220,7 @@ ProFile *VornParser::parsedProFile(const ZString &fileName, int flags)
 ProFile *VornParser::parsedProBlock(
     const ZStringRef &contents, int id, const ZString &name, int line, ParseGrammar grammar)
 {
-    ProFile *file = new ProFile(id, name);
+    ProFile *file = new ProFile(id, name, m_vfs);
     parse(file, contents.constData(), contents.size(), line, grammar);
     return file;
 }

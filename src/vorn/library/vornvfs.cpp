@@ -5,9 +5,14 @@
 #include "zfile.h"
 #include "zhash.h"
 #include "zsavefile.h"
+#include "zstringlist.h"
+
+#include "zfileinfo.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -43,6 +48,65 @@ ZString VornVfs::fileNameForId(int id)
 bool VornVfs::exists(const ZString &fileName)
 {
     return IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+}
+
+ZString VornVfs::nearestDirectoryHolding(const ZString &dir, const ZString &name)
+{
+    const uint creation = ZFileInfo::creationStamp();
+    const uint alteration = ZFileInfo::alterationStamp();
+    if (creation != m_searchCreationStamp || alteration != m_searchAlterationStamp) {
+        m_nearestHolders.clear();
+        m_searchCreationStamp = creation;
+        m_searchAlterationStamp = alteration;
+    }
+    // Up from the directory until a directory that holds the file, one whose
+    // answer is known already, or the root; every directory passed on the way
+    // gets the same answer. The searches of nested projects share their upper
+    // part, which is then asked once.
+    ZStringList passed;
+    ZString found;
+    for (ZString current = dir;;) {
+        const ZString key = name + ZChar(0) + current;
+        const ZHash<ZString, ZString>::const_iterator known = m_nearestHolders.constFind(key);
+        if (known != m_nearestHolders.constEnd()) {
+            found = known.value();
+            break;
+        }
+        passed.append(key);
+        const bool top = current.size() == 1;
+        if (exists((top ? ZString() : current) + ZChar('/') + name)) {
+            found = current;
+            break;
+        }
+        if (top)
+            break;
+        const int slash = current.lastIndexOf(ZChar('/'));
+        current = slash > 0 ? current.left(slash) : ZString(ZChar('/'));
+    }
+    for (const ZString &key : passed)
+        m_nearestHolders.insert(key, found);
+    return found;
+}
+
+void VornVfs::forgetSearches()
+{
+    m_nearestHolders.clear();
+}
+
+ZString VornVfs::canonicalPath(const ZString &path)
+{
+    return systemCanonicalPath(path);
+}
+
+ZString VornVfs::systemCanonicalPath(const ZString &path)
+{
+    if (path.isEmpty())
+        return ZString();
+    const ZByteArray name = path.toLatin1();
+    char resolved[PATH_MAX];
+    if (!realpath(name.constData(), resolved))
+        return ZString();
+    return ZString::fromLatin1(resolved);
 }
 
 VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr)
