@@ -19,6 +19,7 @@
 #include "zfileinfo.h"
 #include "zlibraryinfo.h"
 #include "zsavefile.h"
+#include "zshellcommand.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -40,10 +41,12 @@ ZString &cachedCurrentDirectory()
 
 // --- Interruption ---
 
-// An interrupted run leaves no temporary file of its own behind: the files still
-// being written go, then the signal takes its usual course.
+// An interrupted run leaves nothing of its own behind: the command it runs is
+// ended and the files still being written go, then the signal takes its usual
+// course.
 void removeUnfinishedFilesAndStop(int signalNumber)
 {
+    ZShellCommand::endRunningCommand(signalNumber);
     ZSaveFile::removeUnfinishedFiles();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -840,6 +845,163 @@ TEST(Driver, InterruptedRunLeavesOldOrWholeMakefiles)
                 }
             }
         }
+    }
+}
+
+// Waits up to 30 seconds for the file below the sandbox's directory to exist.
+bool appears(const VornSandbox &sandbox, const std::string &relative)
+{
+    for (int tries = 0; tries < 3000; ++tries) {
+        if (sandbox.exists(relative))
+            return true;
+        const timespec pause = { 0, 10 * 1000 * 1000 };
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// Whether the process has ended: gone, or a zombie left for whoever adopted it
+// (a container's first process may be slow to reap); waits up to 10 seconds.
+bool processEnds(pid_t pid)
+{
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (kill(pid, 0) != 0 && errno == ESRCH)
+            return true;
+        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat;
+        std::getline(file, stat);
+        const size_t state = stat.rfind(") ");
+        if (state != std::string::npos && stat.compare(state + 2, 1, "Z") == 0)
+            return true;
+        const timespec pause = { 0, 10 * 1000 * 1000 };
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// The wait status of the process, waited for up to 30 seconds (then killed: -1).
+int statusWithin30Seconds(pid_t pid)
+{
+    for (int tries = 0; tries < 3000; ++tries) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        const timespec pause = { 0, 10 * 1000 * 1000 };
+        nanosleep(&pause, nullptr);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// The signals that end a run act as they would on a program of its own, whatever
+// the test runner was started with (a background job ignores SIGINT).
+void takeDefaultSignals()
+{
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+        signal(signalNumber, SIG_DFL);
+    const rlimit noCore = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &noCore);
+}
+
+// A signal that ends the run ends the command it is running first, and all that
+// the command started: nothing is left that holds the run's output open, so that
+// whoever reads it (a CI job under timeout) sees its end.
+TEST(Driver, SignalsThatEndTheRunEndItsCommand)
+{
+    const std::string command = "sleep 300 & echo $! > sleeper; touch started; wait";
+    const std::string forms[] = { "X = $$system(" + command + ")\n", "system(" + command + ")\n" };
+    for (const std::string &form : forms) {
+        for (const int signalNumber : { SIGTERM, SIGHUP, SIGINT, SIGQUIT }) {
+            SCOPED_TRACE(form + " signal " + std::to_string(signalNumber));
+            VornSandbox sandbox;
+            sandbox.write("p.pro", form);
+            const std::string fifo = sandbox.root + "/output";
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+            sandbox.standardOutput = fifo;
+            sandbox.standardError = fifo;
+            sandbox.enter = [&] {
+                takeDefaultSignals();
+                return chdir(sandbox.dir.c_str()) == 0;
+            };
+            const pid_t run = sandbox.start({ "-nocache", "-E", "p.pro" });
+            ASSERT_TRUE(appears(sandbox, "started"));
+            const pid_t sleeper = pid_t(atoi(sandbox.read("sleeper").c_str()));
+            ASSERT_GT(sleeper, 0);
+            kill(run, signalNumber);
+
+            // Every writer of the output is gone within seconds.
+            bool ended = false;
+            for (int polls = 0; polls < 300 && !ended; ++polls) {
+                pollfd ready = { reader, POLLIN, 0 };
+                if (poll(&ready, 1, 100) > 0) {
+                    char buffer[4096];
+                    ended = ::read(reader, buffer, sizeof buffer) == 0;
+                }
+            }
+            EXPECT_TRUE(ended) << "the output is still held open";
+            const int status = statusWithin30Seconds(run);
+            EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
+                << status;
+            EXPECT_TRUE(processEnds(sleeper));
+            kill(sleeper, SIGKILL);
+            ::close(reader);
+        }
+    }
+}
+
+// A command run from a terminal keeps it: one that reads the terminal reads what
+// is typed there, and Ctrl-C typed there ends the command and the run with it.
+TEST(Driver, CommandsOfARunOnATerminalKeepIt)
+{
+    if (std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "a terminal session of a program run by an emulator is not tried";
+    struct Case
+    {
+        const char *project;
+        const char *typed;
+        int signalNumber; // 0: the run ends normally
+        const char *message;
+    } const cases[] = {
+        { "X = $$system(touch started; read answer < /dev/tty; echo got $answer)\nmessage($$X)\n",
+            "yes\n", 0, "Project MESSAGE: got yes\n" },
+        { "system(sleep 300 & echo $! > sleeper; touch started; wait)\n", "\x03", SIGINT, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.project);
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(grantpt(terminal), 0);
+        ASSERT_EQ(unlockpt(terminal), 0);
+        const std::string device = ptsname(terminal);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.project);
+        // The run leads a session of its own on the terminal, as a shell's job.
+        sandbox.enter = [&] {
+            takeDefaultSignals();
+            if (setsid() < 0)
+                return false;
+            const int controlling = ::open(device.c_str(), O_RDWR);
+            return controlling >= 0 && chdir(sandbox.dir.c_str()) == 0;
+        };
+        const pid_t run = sandbox.start({ "-nocache", "-E", "p.pro" });
+        ASSERT_TRUE(appears(sandbox, "started"));
+        ASSERT_EQ(::write(terminal, c.typed, strlen(c.typed)), ssize_t(strlen(c.typed)));
+        const int status = statusWithin30Seconds(run);
+        if (c.signalNumber) {
+            EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber)
+                << status;
+            const pid_t sleeper = pid_t(atoi(sandbox.read("sleeper").c_str()));
+            EXPECT_TRUE(sleeper > 0 && processEnds(sleeper));
+            kill(sleeper, SIGKILL);
+        } else {
+            EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            const VornRun result = sandbox.wait(-1);
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        }
+        ::close(terminal);
     }
 }
 

@@ -144,8 +144,11 @@ public:
 
         const std::string workDir = cwd.empty() ? dir : dir + "/" + cwd;
         // Output that goes elsewhere leaves no earlier run's in VornRun::out.
-        if (!standardOutput.empty()) {
-            const int stale = ::open(outFile.c_str(), O_WRONLY | O_TRUNC);
+        for (const std::string *elsewhere : { &standardOutput, &standardError }) {
+            if (elsewhere->empty())
+                continue;
+            const int stale = ::open(
+                (elsewhere == &standardOutput ? outFile : errFile).c_str(), O_WRONLY | O_TRUNC);
             if (stale >= 0)
                 ::close(stale);
         }
@@ -164,8 +167,9 @@ public:
                 envPointers.push_back(&entry[0]);
             envPointers.push_back(nullptr);
             const std::string &outPath = standardOutput.empty() ? outFile : standardOutput;
+            const std::string &errPath = standardError.empty() ? errFile : standardError;
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int in = ::open("/dev/null", O_RDONLY);
             if (out < 0 || err < 0 || in < 0 || !(enter ? enter() : chdir(workDir.c_str()) == 0))
                 _exit(126);
@@ -194,8 +198,9 @@ public:
     std::string root;
     std::string dir;
     // Where the program's standard output goes instead of VornRun::out (a device
-    // such as /dev/full, say); empty for the capture.
+    // such as /dev/full, say); empty for the capture. The same for standard error.
     std::string standardOutput;
+    std::string standardError;
     // When set, the child calls it in place of entering the working directory
     // (the cwd argument is then unused), to enter one no path can reach, say;
     // false fails the start with exit code 126.

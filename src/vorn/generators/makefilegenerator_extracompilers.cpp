@@ -25,16 +25,10 @@
 
 namespace {
 
-// Runs the command through the shell; true when it exits with status 0. What the
-// program printed before comes out before the command's own output.
+// Runs the command through the shell; true when it exits with status 0.
 bool runVerifyCommand(const ZString &command)
 {
-    fflush(stdout);
-    fflush(stderr);
-    const int status = system(command.toLatin1().constData());
-    // The command may have made files that were missing before.
-    ZFileInfo::noteCreation();
-    return status == 0;
+    return IoUtils::runCommand(command.toLatin1()) == 0;
 }
 
 } // namespace

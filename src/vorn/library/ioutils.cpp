@@ -2,6 +2,7 @@
 
 #include "zdir.h"
 #include "zfileinfo.h"
+#include "zshellcommand.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -183,27 +184,27 @@ bool readLinkTarget(const ZString &symlinkPath, ZString *target)
     return true;
 }
 
-ZByteArray commandOutput(const ZByteArray &command, int *exitStatus)
+int runCommand(const ZByteArray &command)
+{
+    fflush(stdout);
+    fflush(stderr);
+    const int status = ZShellCommand::run(command);
+    ZFileInfo::noteCreation();
+    return status;
+}
+
+ZByteArray commandOutput(const ZByteArray &command, int *exitStatus, int maxOutput, bool *tooLarge)
 {
     if (exitStatus)
         *exitStatus = -1;
     fflush(stdout);
     fflush(stderr);
-    FILE *pipe = popen(command.constData(), "r");
-    if (!pipe)
-        return ZByteArray();
     ZByteArray output;
-    char buffer[10240];
-    for (;;) {
-        const size_t got = fread(buffer, 1, sizeof buffer, pipe);
-        if (!got)
-            break;
-        output.append(buffer, int(got));
-    }
-    const int status = pclose(pipe);
-    // The command may have made files that were missing before.
+    const int status = ZShellCommand::capture(command, maxOutput, &output, tooLarge);
     ZFileInfo::noteCreation();
-    if (exitStatus && status != -1 && WIFEXITED(status))
+    if (status == -1)
+        return ZByteArray();
+    if (exitStatus && WIFEXITED(status))
         *exitStatus = WEXITSTATUS(status);
     return output;
 }

@@ -194,14 +194,7 @@ ZByteArray VornEvaluator::captureCommandOutput(const ZString &command, int *exit
 
 int VornEvaluator::runCommand(const ZString &command) const
 {
-    // The command writes to the same standard output and error: what the program
-    // wrote before must come out first.
-    fflush(stdout);
-    fflush(stderr);
-    const int status = system(commandInBaseDirectory(command).constData());
-    // The command may have made files that were missing before.
-    ZFileInfo::noteCreation();
-    return status;
+    return IoUtils::runCommand(commandInBaseDirectory(command));
 }
 
 // --- The replace functions ---
