@@ -9,11 +9,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -28,6 +30,8 @@ extern char **environ;
 struct VornRun
 {
     int exitCode = -1; // -1 when a signal ended the program
+    int signal = 0; // the signal that ended it, 0 for none
+    bool timedOut = false; // killed after the time given to wait()
     std::string out;
     std::string err;
 };
@@ -183,13 +187,31 @@ public:
         return child;
     }
 
-    // Waits for a process that start() made: its exit code and its output.
-    VornRun wait(pid_t child) const
+    // Waits for a process that start() made: its exit code and its output. With a
+    // time in seconds, a process that is still running then is killed.
+    VornRun wait(pid_t child, int seconds = 0) const
     {
         VornRun result;
         int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        bool ended = false;
+        if (child > 0 && seconds > 0) {
+            for (long tries = 0; tries < seconds * 100L && !ended; ++tries) {
+                ended = waitpid(child, &status, WNOHANG) == child;
+                const timespec pause = { 0, 10 * 1000 * 1000 };
+                if (!ended)
+                    nanosleep(&pause, nullptr);
+            }
+            if (!ended) {
+                result.timedOut = true;
+                kill(child, SIGKILL);
+            }
+        }
+        if (child > 0 && !ended)
+            ended = waitpid(child, &status, 0) == child;
+        if (ended && WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
+        if (ended && WIFSIGNALED(status))
+            result.signal = WTERMSIG(status);
         result.out = slurp(root + "/stdout");
         result.err = slurp(root + "/stderr");
         return result;
