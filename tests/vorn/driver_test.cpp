@@ -879,21 +879,6 @@ bool processEnds(pid_t pid)
     return false;
 }
 
-// The wait status of the process, waited for up to 30 seconds (then killed: -1).
-int statusWithin30Seconds(pid_t pid)
-{
-    for (int tries = 0; tries < 3000; ++tries) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        const timespec pause = { 0, 10 * 1000 * 1000 };
-        nanosleep(&pause, nullptr);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
 // The signals that end a run act as they would on a program of its own, whatever
 // the test runner was started with (a background job ignores SIGINT).
 void takeDefaultSignals()
@@ -942,9 +927,8 @@ TEST(Driver, SignalsThatEndTheRunEndItsCommand)
                 }
             }
             EXPECT_TRUE(ended) << "the output is still held open";
-            const int status = statusWithin30Seconds(run);
-            EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
-                << status;
+            const VornRun result = sandbox.wait(run, 30);
+            EXPECT_EQ(result.signal, signalNumber);
             EXPECT_TRUE(processEnds(sleeper));
             kill(sleeper, SIGKILL);
             ::close(reader);
@@ -989,19 +973,183 @@ TEST(Driver, CommandsOfARunOnATerminalKeepIt)
         const pid_t run = sandbox.start({ "-nocache", "-E", "p.pro" });
         ASSERT_TRUE(appears(sandbox, "started"));
         ASSERT_EQ(::write(terminal, c.typed, strlen(c.typed)), ssize_t(strlen(c.typed)));
-        const int status = statusWithin30Seconds(run);
+        const VornRun result = sandbox.wait(run, 30);
+        EXPECT_FALSE(result.timedOut);
         if (c.signalNumber) {
-            EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber)
-                << status;
+            EXPECT_EQ(result.signal, c.signalNumber);
             const pid_t sleeper = pid_t(atoi(sandbox.read("sleeper").c_str()));
             EXPECT_TRUE(sleeper > 0 && processEnds(sleeper));
             kill(sleeper, SIGKILL);
         } else {
-            EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-            const VornRun result = sandbox.wait(-1);
+            EXPECT_EQ(result.exitCode, 0) << result.err;
             EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         }
         ::close(terminal);
+    }
+}
+
+// Project text is read from regular files of a bounded size only: a pipe, which
+// would keep the read waiting for a writer, a device that never ends and a file
+// past the bound are refused at once, wherever a project names them. A pipe that
+// a project writes to gets its text: only the old text of a regular file is read
+// first.
+TEST(Driver, ProjectTextComesFromRegularFilesOnly)
+{
+    struct Case
+    {
+        const char *name;
+        std::string project; // "@" stands for the file refused
+        std::vector<std::string> options; // after -E
+        std::string refused; // the sandbox's pipe, or another path
+        std::string message; // what the run says; "" for the read refused
+        int exitCode; // -1: not checked here
+    };
+    const std::string bigFile = "big.pri";
+    const Case cases[] = {
+        { "project file", "", { "-nocache", "pipe.pro" }, "pipe.pro", "", 3 },
+        { "-cache", "message(read)\n", { "-cache", "pipe.pro", "p.pro" }, "pipe.pro", "", 3 },
+        { "include", "include(@)|message(no include)\n", { "-nocache", "p.pro" }, "pipe.pro",
+            "Project MESSAGE: no include\n", -1 },
+        { "fromfile", "X = $$fromfile(@, X)\nmessage(X $$X)\n", { "-nocache", "p.pro" }, "pipe.pro",
+            "Project MESSAGE: X\n", -1 },
+        { "infile", "infile(@, X)|message(no infile)\n", { "-nocache", "p.pro" }, "pipe.pro",
+            "Project MESSAGE: no infile\n", -1 },
+        { "cat", "X = $$cat(@)\n", { "-nocache", "p.pro" }, "pipe.pro", "@p.pro:1: cat(): ", 3 },
+        { "cat of a device", "X = $$cat(@, blob)\n", { "-nocache", "p.pro" }, "/dev/zero",
+            "@p.pro:1: cat(): ", 3 },
+        { "include of a device", "include(@)|message(no include)\n", { "-nocache", "p.pro" },
+            "/dev/zero", "Project MESSAGE: no include\n", -1 },
+        { "include past the bound", "include(@)|message(no include)\n", { "-nocache", "p.pro" },
+            bigFile, "Project MESSAGE: no include\n", -1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        ASSERT_EQ(mkfifo((sandbox.dir + "/pipe.pro").c_str(), 0644), 0);
+        sandbox.write(bigFile, "");
+        ASSERT_EQ(truncate((sandbox.dir + "/" + bigFile).c_str(), 17 << 20), 0);
+        const std::string refusedPath
+            = c.refused[0] == '/' ? c.refused : sandbox.dir + "/" + c.refused;
+        sandbox.write("p.pro", replaceAll(c.project, "@", refusedPath));
+        std::vector<std::string> args = { "-E" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const VornRun run = sandbox.wait(sandbox.start(args), 30);
+        ASSERT_FALSE(run.timedOut);
+        const std::string reason
+            = c.refused == bigFile ? "more than 16777216 bytes" : "not a regular file";
+        EXPECT_NE(run.err.find(refusedPath + ": " + reason), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(replaceAll(c.message, "@", sandbox.dir + "/")), std::string::npos)
+            << run.err;
+        if (c.exitCode >= 0) {
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        }
+    }
+
+    // write_file() to a pipe: the text reaches its reader.
+    VornSandbox sandbox;
+    const std::string pipe = sandbox.dir + "/pipe.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    sandbox.write("p.pro", "LINES = one two\nwrite_file(pipe.txt, LINES)\n");
+    const pid_t reader = fork();
+    if (reader == 0) {
+        const int from = ::open(pipe.c_str(), O_RDONLY);
+        const int to = ::open((sandbox.root + "/read.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        char buffer[256];
+        ssize_t got;
+        while (from >= 0 && to >= 0 && (got = ::read(from, buffer, sizeof buffer)) > 0) {
+            if (::write(to, buffer, size_t(got)) != got)
+                break;
+        }
+        _exit(0);
+    }
+    const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "-E", "p.pro" }), 30);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    kill(reader, SIGKILL);
+    waitpid(reader, nullptr, 0);
+    std::ifstream read(sandbox.root + "/read.txt");
+    std::stringstream text;
+    text << read.rdbuf();
+    EXPECT_EQ(text.str(), "one\ntwo\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_TEST_SANITIZED 1
+#endif
+#endif
+
+// Values and lists that grow past the bounds of one evaluation are an error at the
+// file and line that fails the read, whatever makes them grow: the run never
+// takes all the memory there is nor ends by an abort. Each run gets 1 GiB of
+// address space (not under a sanitizer, whose shadow memory needs more, nor under
+// an emulator): about four times what the largest case here takes within the
+// bounds.
+TEST(Driver, GrowthPastTheBoundsIsAnError)
+{
+    // A value of 2 Mi characters.
+    const std::string big = "X = ab\nfor(i, 1..20): X = $$X$$X\n";
+    struct Case
+    {
+        const char *name;
+        std::string project;
+        std::string message; // "@" stands for the project file
+    } const cases[] = {
+        { "list doubled", "L = a\nfor(i, 1..40): L += $$L\n",
+            "@:2: Variable L: a list would hold more than 4194304 words.\n" },
+        { "value doubled", "X = ab\nfor(i, 1..40): X = $$X$$X\n",
+            "@:2: Variable X: a value would be longer than 16777216 characters.\n" },
+        { "recursion doubling its result",
+            "defineReplace(twice) {\n    r = $$1$$1\n    return($$twice($$r))\n}\nX = "
+            "$$twice(ab)\n",
+            "@:2: Variable 1: a value would be longer than 16777216 characters.\n" },
+        { "replacement doubling the value", "X = ab\nfor(i, 1..40): X ~= s/(.*)/\\1\\1/\n",
+            "@:2: Variable X: a value would be longer than 16777216 characters.\n" },
+        { "width", "X = $$format_number(1, width=2000000000)\n",
+            "@:1: format_number(): the width 2000000000 is more than 16777216 characters.\n" },
+        { "command output", "X = $$system(yes)\n",
+            "@:1: system(): the command printed more than 16777216 bytes.\n" },
+        { "join of shared words", big + "L = $$X\nfor(i, 1..6): L += $$L\nY = $$join(L)\n",
+            "@:5: join(): a value would be longer than 16777216 characters.\n" },
+        { "list of shared words read out", big + "L = $$X\nfor(i, 1..6): L += $$L\n",
+            "@: Variable L: a list would hold more than 67108864 characters.\n" },
+        { "sprintf", big + "Y = $$sprintf(%1%1%1%1%1%1%1%1%1%1, $$X)\n",
+            "@:3: sprintf(): a value would be longer than 16777216 characters.\n" },
+        { "replace",
+            "X = abcdefgh\nY = $$replace(X, ., $$X$$X$$X$$X$$X$$X$$X$$X$$X$$X)\nfor(i, 1..20): Y = "
+            "$$replace(Y, ., $$Y)\n",
+            "@:3: replace(): a value would be longer than 16777216 characters.\n" },
+        { "quoting",
+            "X = $${LITERAL_HASH}$${LITERAL_HASH}\nfor(i, 1..20): X = $$X$$X\nY = "
+            "$$val_escape(X)\n",
+            "@:3: val_escape(): a value would be longer than 16777216 characters.\n" },
+        { "split", "X = a-\nfor(i, 1..22): X = $$X$$X\nY = $$split(X, -)\n",
+            "@:3: split(): a list would hold more than 4194304 words.\n" },
+        { "write_file", big + "L = $$X\nfor(i, 1..6): L += $$L\nwrite_file(out.txt, L)\n",
+            "@:5: write_file(): a list would hold more than 67108864 characters.\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.project);
+        sandbox.enter = [&] {
+#if !defined(VORN_TEST_SANITIZED)
+            if (std::string(VORN_PROGRAM_LAUNCHER).empty()) {
+                const rlimit space = { rlim_t(1) << 30, rlim_t(1) << 30 };
+                setrlimit(RLIMIT_AS, &space);
+            }
+#endif
+            return chdir(sandbox.dir.c_str()) == 0;
+        };
+        const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "p.pro" }), 120);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_EQ(run.err, replaceAll(c.message, "@", sandbox.dir + "/p.pro"));
+        EXPECT_FALSE(sandbox.exists("Makefile"));
+        EXPECT_FALSE(sandbox.exists("out.txt"));
     }
 }
 

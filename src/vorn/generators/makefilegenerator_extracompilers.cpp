@@ -540,7 +540,13 @@ ZStringList MakefileGenerator::extraCompilerCommandDependencies(
     const ZString command = compiler.dependCommandLine(
         replaceCompilerPlaceholders(compiler.dependCommand(), input, output, QuotingShell));
 
-    const ZByteArray bytes = IoUtils::commandOutput(command.toLatin1());
+    bool tooLarge = false;
+    const ZByteArray bytes
+        = IoUtils::commandOutput(command.toLatin1(), nullptr, VornLimits::MaxValueSize, &tooLarge);
+    if (tooLarge)
+        warnMessage(WarnLogic,
+            "The depend command %s printed more than %d bytes; only they are read",
+            command.toLatin1().constData(), int(VornLimits::MaxValueSize));
 
     // Decoded whole, so that no character is split between reads.
     ZString text = ZString::fromUtf8(bytes);

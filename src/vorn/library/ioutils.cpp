@@ -52,6 +52,11 @@ ZString systemErrorText(int error)
     return ZString::fromLatin1(strerror(error));
 }
 
+ZString tooLargeText(int maxSize)
+{
+    return ZString::fromLatin1("more than %1 bytes").arg(maxSize);
+}
+
 } // namespace
 
 namespace IoUtils {
@@ -182,6 +187,67 @@ bool readLinkTarget(const ZString &symlinkPath, ZString *target)
         return false;
     *target = ZString::fromLatin1(buffer, int(strnlen(buffer, size_t(length))));
     return true;
+}
+
+ReadFileResult readRegularFile(
+    const ZString &fileName, int maxSize, ZByteArray *bytes, ZString *errorText)
+{
+    bytes->clear();
+    // Opened without waiting: a pipe would wait for a writer here, and is then
+    // refused as anything else that is not a regular file.
+    const ZByteArray native = fileName.toLatin1();
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        *errorText = systemErrorText(error);
+        return error == ENOENT || error == ENOTDIR ? ReadFileMissing : ReadFileFailed;
+    }
+    struct stat status;
+    ReadFileResult result = ReadFileOk;
+    if (fstat(fd, &status) != 0) {
+        *errorText = systemErrorText(errno);
+        result = ReadFileFailed;
+    } else if (S_ISDIR(status.st_mode)) {
+        // As a file opened for reading says, and no more than that failure.
+        *errorText = ZString::fromLatin1("file to open is a directory");
+        result = ReadFileFailed;
+    } else if (!S_ISREG(status.st_mode)) {
+        *errorText = ZString::fromLatin1("not a regular file");
+        result = ReadFileRefused;
+    } else if (status.st_size > maxSize) {
+        *errorText = tooLargeText(maxSize);
+        result = ReadFileRefused;
+    } else {
+        // The size is a hint: a file that grows while it is read is read to its
+        // end, within the bound.
+        bytes->reserve(int(status.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                *errorText = systemErrorText(errno);
+                result = ReadFileFailed;
+                break;
+            }
+            if (got == 0)
+                break;
+            if (got > maxSize - bytes->size()) {
+                *errorText = tooLargeText(maxSize);
+                result = ReadFileRefused;
+                break;
+            }
+            bytes->append(buffer, int(got));
+        }
+    }
+    ::close(fd);
+    if (result != ReadFileOk)
+        bytes->clear();
+    return result;
 }
 
 int runCommand(const ZByteArray &command)

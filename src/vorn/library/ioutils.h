@@ -9,6 +9,7 @@
 #ifndef IOUTILS_H
 #define IOUTILS_H
 
+#include "vornlimits.h"
 #include "zbytearray.h"
 #include "zstring.h"
 #include "zstringref.h"
@@ -37,6 +38,15 @@ ZString shellQuoteWin(const ZString &arg);
 bool touchFile(
     const ZString &targetFileName, const ZString &referenceFileName, ZString *errorString);
 bool readLinkTarget(const ZString &symlinkPath, ZString *target);
+
+enum ReadFileResult { ReadFileOk, ReadFileMissing, ReadFileRefused, ReadFileFailed };
+// Reads the whole file into bytes, when it is a regular file of at most maxSize
+// bytes: a pipe or a device is refused without a wait ("not a regular file"), and
+// so is a larger file ("more than N bytes"); a directory fails as it does for any
+// file opened for reading. errorText gets the reason of any failure, the system's
+// for the others.
+ReadFileResult readRegularFile(
+    const ZString &fileName, int maxSize, ZByteArray *bytes, ZString *errorText);
 // The commands below run through the system shell in a process group of their
 // own (ZShellCommand), which goes when a signal ends the program. What this
 // program wrote to its own standard output and error goes out first, ahead of
@@ -52,7 +62,7 @@ int runCommand(const ZByteArray &command);
 // (may be null) receives the command's exit code, or -1 when it did not end
 // normally or did not start; the output is empty then too.
 ZByteArray commandOutput(const ZByteArray &command, int *exitStatus = nullptr,
-    int maxOutput = 1 << 30, bool *tooLarge = nullptr);
+    int maxOutput = VornLimits::MaxValueSize, bool *tooLarge = nullptr);
 
 } // namespace IoUtils
 

@@ -10,6 +10,7 @@
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
+#include "vornlimits.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"
@@ -86,8 +87,8 @@ bool directoryId(const ZString &path, DirectoryId *id)
 // files(): the paths below the pattern's directory whose last part matches the
 // name pattern. A directory is listed once even when links lead to it again, so a
 // link that points back up the tree ends the walk instead of looping.
-void listMatchingFiles(
-    const ZString &pattern, const ZString &baseDir, bool recursive, int source, ProStringList *ret)
+bool listMatchingFiles(const ZString &pattern, const ZString &baseDir, bool recursive, int source,
+    ProStringList *ret, ResultBound *bound)
 {
     ZString prefix;
     if (IoUtils::isRelativePath(pattern)) {
@@ -120,26 +121,40 @@ void listMatchingFiles(
                     queue.append(dir + entry + ZChar('/'));
                 }
             }
-            if (namePattern.exactMatch(entry))
-                ret->append(ProString(dir + entry).setSource(source));
+            if (namePattern.exactMatch(entry)) {
+                const ZString path = dir + entry;
+                if (!bound->takeWord(path.size()))
+                    return false;
+                ret->append(ProString(path).setSource(source));
+            }
         }
     }
+    return true;
 }
 
-// The text lines of the stream, each treated as cat() does in its non-blob modes.
-void appendLines(VornEvaluator *evaluator, ZTextStream &stream, OutputMode mode, ProStringList *ret)
+// The text lines of the stream, each treated as cat() does in its non-blob modes;
+// false when the words would pass the bounds of a list (the text itself was read
+// within the bounds already).
+bool appendLines(VornEvaluator *evaluator, ZTextStream &stream, OutputMode mode, ProStringList *ret,
+    ResultBound *bound)
 {
     ZString line;
     while (stream.readLineInto(&line)) {
         if (mode == Lines) {
+            if (!bound->take(1, line.size()))
+                return false;
             ret->append(ProString(line));
             continue;
         }
         const ZString words = line.trimmed();
-        *ret += evaluator->splitValueList(ZStringRef(&words));
+        const ProStringList split = evaluator->splitValueList(ZStringRef(&words));
+        if (!bound->take(split.size() + (mode == WordsAndLineFeeds ? 1 : 0), words.size()))
+            return false;
+        *ret += split;
         if (mode == WordsAndLineFeeds)
             ret->append(ProString(latin1("\n")));
     }
+    return true;
 }
 
 // Standard input for prompt(), opened on first use and kept for the run: a text
@@ -187,9 +202,11 @@ ZByteArray VornEvaluator::commandInBaseDirectory(const ZString &command) const
     return (latin1("cd ") + IoUtils::shellQuoteUnix(dir) + latin1(" && ") + command).toLatin1();
 }
 
-ZByteArray VornEvaluator::captureCommandOutput(const ZString &command, int *exitStatus) const
+ZByteArray VornEvaluator::captureCommandOutput(
+    const ZString &command, int *exitStatus, bool *tooLarge) const
 {
-    return IoUtils::commandOutput(commandInBaseDirectory(command), exitStatus);
+    return IoUtils::commandOutput(
+        commandInBaseDirectory(command), exitStatus, VornLimits::MaxValueSize, tooLarge);
 }
 
 int VornEvaluator::runCommand(const ZString &command) const
@@ -211,15 +228,28 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileReplace(
         const ZString fileName = absoluteFilePath(globals->expandEnvVars(args.at(0).toZString()));
         if (fileName.isEmpty())
             return ReturnTrue;
-        ZFile file(fileName);
-        if (!file.open(ZIODevice::ReadOnly))
+        // A file that cannot be opened gives nothing, as always; a pipe, a device
+        // or a file past the bound would keep the read waiting or take all the
+        // memory, and is refused.
+        ZByteArray bytes;
+        ZString reason;
+        switch (IoUtils::readRegularFile(fileName, VornLimits::MaxValueSize, &bytes, &reason)) {
+        case IoUtils::ReadFileOk:
+            break;
+        case IoUtils::ReadFileRefused:
+            evalError(latin1("cat(): Cannot read %1: %2.").arg(fileName, reason));
+            markIncomplete();
+            return ReturnError;
+        default:
             return ReturnTrue;
-        ZTextStream stream(&file);
+        }
+        ZTextStream stream(bytes, ZIODevice::ReadOnly);
         const OutputMode mode = outputModeOf(args, 1);
+        ResultBound bound;
         if (mode == Blob)
             ret.append(ProString(stream.readAll()));
-        else
-            appendLines(this, stream, mode, &ret);
+        else if (!appendLines(this, stream, mode, &ret, &bound))
+            return boundPassed(latin1("cat()"), bound.passed());
         return ReturnTrue;
     }
     case ReplaceFromFile: {
@@ -241,7 +271,10 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileReplace(
         const bool recursive = args.size() == 2 && isTrueWord(args.at(1));
         ZString pattern = globals->expandEnvVars(args.at(0).toZString());
         pattern.replace(ZChar('\\'), ZChar('/'));
-        listMatchingFiles(pattern, builtinBaseDirectory(), recursive, currentFileId(), &ret);
+        ResultBound bound;
+        if (!listMatchingFiles(
+                pattern, builtinBaseDirectory(), recursive, currentFileId(), &ret, &bound))
+            return boundPassed(latin1("files()"), bound.passed());
         return ReturnTrue;
     }
     case ReplacePrompt:
@@ -285,13 +318,18 @@ VornEvaluator::VisitReturn VornEvaluator::replacePrompt(
         return ReturnTrue;
     // Only input that ends before a line was read is the end of the input: a last
     // answer without more lines after it is still an answer.
+    // One more unit than a value holds tells an answer that is too long.
     ZString line;
-    if (!stream->readLineInto(&line)) {
+    if (!stream->readLineInto(&line, zint64(VornLimits::MaxValueSize) + 1)) {
         fputs("\n", stderr);
         evalError(latin1("Unexpected EOF."));
         return ReturnError;
     }
+    if (line.size() > VornLimits::MaxValueSize)
+        return boundPassed(latin1("prompt()"), ValueBound);
     ret = splitValueList(ZStringRef(&line));
+    if (ret.size() > VornLimits::MaxListSize)
+        return boundPassed(latin1("prompt()"), ListBound);
     return ReturnTrue;
 }
 
@@ -304,14 +342,23 @@ VornEvaluator::VisitReturn VornEvaluator::replaceSystem(
         return ReturnTrue;
     }
     int exitStatus = -1;
-    const ZByteArray output = captureCommandOutput(args.at(0).toZString(), &exitStatus);
+    bool tooLarge = false;
+    const ZByteArray output = captureCommandOutput(args.at(0).toZString(), &exitStatus, &tooLarge);
+    if (tooLarge) {
+        evalError(latin1("system(): the command printed more than %1 bytes.")
+                      .arg(ZString::number(int(VornLimits::MaxValueSize))));
+        markIncomplete();
+        return ReturnError;
+    }
     if (args.size() == 3 && !args.at(2).isEmpty())
         valuesRef(ProKey(args.at(2))) = ProStringList(ProString(ZString::number(exitStatus)));
 
     const OutputMode mode = outputModeOf(args, 1);
+    ResultBound bound;
     if (mode == Lines) {
         ZTextStream stream(output, ZIODevice::ReadOnly);
-        appendLines(this, stream, Lines, &ret);
+        if (!appendLines(this, stream, Lines, &ret, &bound))
+            return boundPassed(latin1("system()"), bound.passed());
         return ReturnTrue;
     }
     ZString text = ZString::fromLatin1(
@@ -323,7 +370,10 @@ VornEvaluator::VisitReturn VornEvaluator::replaceSystem(
     text.replace(ZChar('\t'), ZChar(' '));
     if (mode == SingleLine)
         text.replace(ZChar('\n'), ZChar(' '));
-    ret += splitValueList(ZStringRef(&text));
+    const ProStringList words = splitValueList(ZStringRef(&text));
+    if (!bound.take(words.size(), text.size()))
+        return boundPassed(latin1("system()"), bound.passed());
+    ret += words;
     return ReturnTrue;
 }
 

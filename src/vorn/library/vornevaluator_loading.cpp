@@ -9,6 +9,7 @@
 #include "profile.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
+#include "vornlimits.h"
 #include "vornparser.h"
 #include "vornvfs.h"
 #include "zdir.h"
@@ -233,6 +234,11 @@ VornEvaluator::VisitReturn VornEvaluator::visitProFile(
             if (evaluateConfigFeatures() == ReturnError)
                 result = ReturnError;
         }
+        // What the back ends read of the project fits the bounds: a list whose
+        // words share one long text stays within the count of words, but written
+        // out word by word it could not be.
+        if (result != ReturnError)
+            result = checkListTexts(pro);
     }
 
     fileStack.removeLast();
@@ -240,6 +246,22 @@ VornEvaluator::VisitReturn VornEvaluator::visitProFile(
     setPwd(this, top ? top->directoryName() : ZString(""));
     handler->doneWithEval(top);
     return result;
+}
+
+VornEvaluator::VisitReturn VornEvaluator::checkListTexts(ProFile *pro)
+{
+    for (const ProValueMap &frame : frames) {
+        for (auto it = frame.constBegin(); it != frame.constEnd(); ++it) {
+            zint64 characters = 0;
+            for (const ProString &word : it.value())
+                characters += word.size();
+            if (characters > VornLimits::MaxListText) {
+                currentLocation = Location(pro, 0xffff);
+                return boundPassed(latin1("Variable ") + it.key().toZString(), ListTextBound);
+            }
+        }
+    }
+    return ReturnTrue;
 }
 
 // --- File evaluations ---

@@ -8,6 +8,7 @@
 #include "protoken.h"
 #include "protokenreader.h"
 #include "vornevaluator_p.h"
+#include "vornlimits.h"
 #include "zregexp.h"
 
 namespace {
@@ -343,8 +344,9 @@ VornEvaluator::VisitReturn VornEvaluator::visitAssignment(
         ProStringList expression;
         if (expandVariableReferences(tokPtr, sizeHint, &expression, true) == ReturnError)
             return ReturnError;
-        if (!replaceInVariable(variable, expression.at(0)))
-            return ReturnTrue;
+        const VisitReturn replaced = replaceInVariable(variable, expression.at(0));
+        if (replaced != ReturnTrue)
+            return replaced == ReturnError ? ReturnError : ReturnTrue;
         return applyAssignmentEffects(variable);
     }
 
@@ -359,17 +361,25 @@ VornEvaluator::VisitReturn VornEvaluator::visitAssignment(
         if (traceLevel)
             debugMessage(2, "assigning");
         break;
-    case TokAppend:
+    case TokAppend: {
         value.removeEmpty();
-        valuesRef(variable) += value;
+        ProStringList &items = valuesRef(variable);
+        if (items.size() + zint64(value.size()) > VornLimits::MaxListSize)
+            return boundPassed(latin1("Variable ") + variable.toZString(), ListBound);
+        items += value;
         if (traceLevel)
             debugMessage(2, "appending");
         break;
-    case TokAppendUnique:
-        valuesRef(variable).insertUnique(value);
+    }
+    case TokAppendUnique: {
+        ProStringList &items = valuesRef(variable);
+        if (items.size() + zint64(value.size()) > VornLimits::MaxListSize)
+            return boundPassed(latin1("Variable ") + variable.toZString(), ListBound);
+        items.insertUnique(value);
         if (traceLevel)
             debugMessage(2, "appending unique");
         break;
+    }
     default:
         valuesRef(variable).removeEach(value);
         if (traceLevel)
@@ -379,17 +389,18 @@ VornEvaluator::VisitReturn VornEvaluator::visitAssignment(
     return applyAssignmentEffects(variable);
 }
 
-bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &expression)
+VornEvaluator::VisitReturn VornEvaluator::replaceInVariable(
+    const ProKey &variable, const ProString &expression)
 {
     if (expression.size() < 4 || expression.at(0) != ZChar('s')) {
         evalError(latin1("The ~= operator can handle only the s/// function."));
-        return false;
+        return ReturnFalse;
     }
     const ZString text = expression.toZString();
     const ZStringList parts = text.split(expression.at(1), ZString::KeepEmptyParts);
     if (parts.size() != 3 && parts.size() != 4) {
         evalError(latin1("The s/// function expects 3 or 4 arguments."));
-        return false;
+        return ReturnFalse;
     }
     // Without a trailing separator there are no flags, and the match ignores case.
     bool global = false;
@@ -406,15 +417,19 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
     // Building the pattern and matching it against every value, which a loop
     // repeats.
     if (fuzzingBudgetSpent(1 + pattern.size() / 8))
-        return false;
+        return ReturnFalse;
     const ZRegExp rx(pattern, cs, ZRegExp::RegExp);
 
     ProStringList &items = valuesRef(variable);
     if (fuzzingBudgetSpentOnMatch(items, pattern.size(), true))
-        return false;
+        return ReturnFalse;
+    // Every value changed is a text of its own: what they take together is
+    // counted as for a list built anew.
+    ResultBound bound;
     for (int i = 0; i < items.size();) {
         ZString changed = items.at(i).toZString();
-        changed.replaceRegExp(rx, replacement);
+        if (!changed.replaceRegExpWithin(rx, replacement, VornLimits::MaxValueSize))
+            return boundPassed(latin1("Variable ") + variable.toZString(), ValueBound);
         if (items.at(i) == changed) {
             ++i;
             continue;
@@ -422,12 +437,14 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
         if (changed.isEmpty()) {
             items.remove(i);
         } else {
+            if (!bound.take(1, changed.size()))
+                return boundPassed(latin1("Variable ") + variable.toZString(), bound.passed());
             const int source = items.at(i).sourceFile();
             items[i] = ProString(changed).setSource(source);
             ++i;
             // The text made, which can be many times the text read.
             if (fuzzingBudgetSpent(changed.size() / 32))
-                return false;
+                return ReturnFalse;
         }
         if (!global)
             break;
@@ -437,7 +454,7 @@ bool VornEvaluator::replaceInVariable(const ProKey &variable, const ProString &e
             formatValue(ProString(pattern), true).toLatin1().constData(),
             formatValue(ProString(replacement), true).toLatin1().constData());
     }
-    return true;
+    return ReturnTrue;
 }
 
 VornEvaluator::VisitReturn VornEvaluator::applyAssignmentEffects(const ProKey &variable)
@@ -533,8 +550,13 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
         }
     } else {
         if (traceLevel) {
+            // A range is shown number by number while a list could hold them, and
+            // as written beyond (a loop ended by break() may count far).
             ProStringList shown = items;
-            for (int i = rangeStart; range; i += rangeStep) {
+            const zint64 count = (zint64(rangeEnd) - rangeStart) * rangeStep + 1;
+            if (range && count > VornLimits::MaxListSize)
+                shown.append(listName);
+            for (int i = rangeStart; range && count <= VornLimits::MaxListSize; i += rangeStep) {
                 shown.append(ProString(ZString::number(i)));
                 if (i == rangeEnd)
                     break;

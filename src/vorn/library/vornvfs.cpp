@@ -1,6 +1,7 @@
 #include "vornvfs.h"
 
 #include "ioutils.h"
+#include "vornlimits.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zhash.h"
@@ -111,17 +112,19 @@ ZString VornVfs::systemCanonicalPath(const ZString &path)
 
 VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr)
 {
-    // Read whole in one piece: no read-ahead buffer is needed.
-    ZFile file(fileNameForId(id));
-    if (!file.open(ZIODevice::ReadOnly | ZIODevice::Unbuffered)) {
-        if (!file.exists()) {
-            *errStr = ZStringLiteral("No such file or directory");
-            return ReadNotFound;
-        }
-        *errStr = file.errorString();
+    // Project text comes from regular files of a bounded size only: a pipe would
+    // keep the read waiting for ever, a device such as /dev/zero never ends.
+    ZByteArray bytes;
+    switch (IoUtils::readRegularFile(fileNameForId(id), VornLimits::MaxValueSize, &bytes, errStr)) {
+    case IoUtils::ReadFileOk:
+        break;
+    case IoUtils::ReadFileMissing:
+        *errStr = ZStringLiteral("No such file or directory");
+        return ReadNotFound;
+    case IoUtils::ReadFileRefused:
+    case IoUtils::ReadFileFailed:
         return ReadOtherError;
     }
-    const ZByteArray bytes = file.readAll();
     if (bytes.startsWith("\xef\xbb\xbf")) {
         *errStr = ZStringLiteral("Unexpected UTF-8 BOM");
         return ReadOtherError;
@@ -156,11 +159,14 @@ bool VornVfs::writeFile(
     }
 
     // Through a symbolic link the file it leads to is read, its mode taken and
-    // kept; the save file replaces that file and the link stays.
+    // kept; the save file replaces that file and the link stays. Only a regular
+    // file is read: a pipe would keep the read waiting, and what is not a regular
+    // file is written directly.
     ZByteArray bytes = contents.toLatin1();
     ZFile file(fileName);
     ZFile::Permissions permissions;
-    if (file.open(ZIODevice::ReadOnly)) {
+    const bool regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+    if (regular && file.open(ZIODevice::ReadOnly)) {
         const ZByteArray old = file.readAll();
         file.close();
         permissions = file.permissions() & modeBits;
@@ -172,7 +178,7 @@ bool VornVfs::writeFile(
         }
         if (mode & ZIODevice::Append)
             bytes = old + bytes;
-    } else if (file.exists() && (mode & ZIODevice::Append)) {
+    } else if (regular && (mode & ZIODevice::Append)) {
         // Appending needs the old bytes; without them the file stays as it is.
         *errStr = file.errorString();
         return false;
