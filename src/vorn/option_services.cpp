@@ -3,6 +3,7 @@
 #include "option.h"
 
 #include "vornglobals.h"
+#include "vornvfs.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"
@@ -191,6 +192,9 @@ void addCacheClearer(VornCacheClearFunction clear, void **cachePointer)
 
 void clearCaches()
 {
+    // What the file layer found searching up the tree is asked again too.
+    if (Option::vfs)
+        Option::vfs->forgetSearches();
     ZList<CacheClearer> &registry = cacheClearers();
     for (const CacheClearer &record : registry) {
         record.clear(*record.cachePointer);

@@ -372,6 +372,10 @@ public:
     // stands for that capture's text. A caret matches only at the very start; an
     // empty match also inserts after, and the search then moves on by one unit.
     ZString &replaceRegExp(const ZRegExp &rx, const ZString &after);
+    // The same, unless the replacements would make a string longer than maxSize
+    // units: false then, the string stays as it was, and the result is never built
+    // past the bound. A string without a match stays as it is.
+    bool replaceRegExpWithin(const ZRegExp &rx, const ZString &after, int maxSize);
 
     // Fields start to end (negative values count from the last field) of the string
     // cut at sep; the null string when the range holds no field.

@@ -241,6 +241,13 @@ struct Match
 
 ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
 {
+    // A string holds fewer units than this: the bound is never reached.
+    replaceRegExpWithin(rx, after, INT_MAX);
+    return *this;
+}
+
+bool ZString::replaceRegExpWithin(const ZRegExp &rx, const ZString &after, int maxSize)
+{
     ZRegExp searcher(rx);
     // Whether a search gave up is told through rx, whichever way this returns.
     struct SearchOutcome
@@ -250,7 +257,7 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
         ~SearchOutcome() { rx.takeSearchOutcome(searcher); }
     } outcome { rx, searcher };
     if (isEmpty() && searcher.indexIn(*this, 0) == -1)
-        return *this;
+        return true;
     // Holding after keeps its units when after is this very string.
     const ZString replacement = after;
     reallocData(uint(size()) + 1);
@@ -293,6 +300,11 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
             // Taking the texts also ends the searcher's hold on subject, which
             // keeps the next change of a unit from copying it.
             const ZStringList texts = searcher.capturedTexts();
+            zint64 grown = zint64(rebuilt.size()) + (position - copiedTo) + replacement.size();
+            for (int j = 0; j < references.size(); ++j)
+                grown += texts.at(references[j].capture).size() - references[j].length;
+            if (grown > maxSize)
+                return false;
             if (!matched) {
                 rebuilt = ZString(0, Zu::Uninitialized);
                 rebuilt.reserve(n);
@@ -312,11 +324,13 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
             caretMode = ZRegExp::CaretWontMatch;
         }
         if (!matched)
-            return *this;
+            return true;
+        if (zint64(rebuilt.size()) + (n - copiedTo) > maxSize)
+            return false;
         rebuilt.append(in + copiedTo, n - copiedTo);
         rebuilt.squeeze();
         swap(rebuilt);
-        return *this;
+        return true;
     }
 
     // Otherwise the matches are collected in batches from the unchanged text, and
@@ -349,23 +363,29 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
             break;
         if (!matched) {
             // The first batch's growth gives the size when it is the only batch.
-            const long long estimate = size() + (adjust > 0 ? adjust : 0);
+            long long estimate = size() + (adjust > 0 ? adjust : 0);
+            if (estimate > maxSize)
+                estimate = maxSize;
             rebuilt = ZString(0, Zu::Uninitialized);
             rebuilt.reserve(int(estimate < INT_MAX - 1 ? estimate : INT_MAX - 1));
             matched = true;
         }
         for (int i = 0; i < count; ++i) {
+            if (zint64(rebuilt.size()) + (matches[i].position - copiedTo) + alen > maxSize)
+                return false;
             rebuilt.append(in + copiedTo, matches[i].position - copiedTo);
             rebuilt.append(replacement.constData(), alen);
             copiedTo = matches[i].position + matches[i].length;
         }
     }
     if (!matched)
-        return *this;
+        return true;
+    if (zint64(rebuilt.size()) + (size() - copiedTo) > maxSize)
+        return false;
     rebuilt.append(in + copiedTo, size() - copiedTo);
     rebuilt.squeeze();
     swap(rebuilt);
-    return *this;
+    return true;
 }
 
 // --- Removal ---

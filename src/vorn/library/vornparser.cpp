@@ -221,7 +221,7 @@ ProFile *VornParser::readAndParse(int id, const ZString &fileName, int flags)
     const VornVfs::ReadResult result = readFile(id, flags, &contents);
     if (result == VornVfs::ReadNotFound)
         return nullptr;
-    ProFile *file = new ProFile(id, fileName);
+    ProFile *file = new ProFile(id, fileName, m_vfs);
     // A file that is there but cannot be read fails as one with a syntax error
     // does: nothing of it is evaluated, and the read that needed it fails.
     if (result == VornVfs::ReadOk)
@@ -234,7 +234,7 @@ ProFile *VornParser::readAndParse(int id, const ZString &fileName, int flags)
 ProFile *VornParser::parsedProBlock(
     const ZStringRef &contents, int id, const ZString &name, int line, ParseGrammar grammar)
 {
-    ProFile *file = new ProFile(id, name);
+    ProFile *file = new ProFile(id, name, m_vfs);
     parse(file, contents.constData(), contents.size(), line, grammar);
     return file;
 }

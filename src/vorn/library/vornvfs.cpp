@@ -1,14 +1,20 @@
 #include "vornvfs.h"
 
 #include "ioutils.h"
+#include "vornlimits.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zhash.h"
 #include "zsavefile.h"
 #include "zsystemerror.h"
+#include "zstringlist.h"
+
+#include "zfileinfo.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -51,20 +57,81 @@ ZFileVersion VornVfs::fileVersion(int id)
     return ZFileVersion::of(fileNameForId(id));
 }
 
+ZString VornVfs::nearestDirectoryHolding(const ZString &dir, const ZString &name)
+{
+    const uint creation = ZFileInfo::creationStamp();
+    const uint alteration = ZFileInfo::alterationStamp();
+    if (creation != m_searchCreationStamp || alteration != m_searchAlterationStamp) {
+        m_nearestHolders.clear();
+        m_searchCreationStamp = creation;
+        m_searchAlterationStamp = alteration;
+    }
+    // Up from the directory until a directory that holds the file, one whose
+    // answer is known already, or the root; every directory passed on the way
+    // gets the same answer. The searches of nested projects share their upper
+    // part, which is then asked once.
+    ZStringList passed;
+    ZString found;
+    for (ZString current = dir;;) {
+        const ZString key = name + ZChar(0) + current;
+        const ZHash<ZString, ZString>::const_iterator known = m_nearestHolders.constFind(key);
+        if (known != m_nearestHolders.constEnd()) {
+            found = known.value();
+            break;
+        }
+        passed.append(key);
+        const bool top = current.size() == 1;
+        if (exists((top ? ZString() : current) + ZChar('/') + name)) {
+            found = current;
+            break;
+        }
+        if (top)
+            break;
+        const int slash = current.lastIndexOf(ZChar('/'));
+        current = slash > 0 ? current.left(slash) : ZString(ZChar('/'));
+    }
+    for (const ZString &key : passed)
+        m_nearestHolders.insert(key, found);
+    return found;
+}
+
+void VornVfs::forgetSearches()
+{
+    m_nearestHolders.clear();
+}
+
+ZString VornVfs::canonicalPath(const ZString &path)
+{
+    return systemCanonicalPath(path);
+}
+
+ZString VornVfs::systemCanonicalPath(const ZString &path)
+{
+    if (path.isEmpty())
+        return ZString();
+    const ZByteArray name = path.toLatin1();
+    char resolved[PATH_MAX];
+    if (!realpath(name.constData(), resolved))
+        return ZString();
+    return ZString::fromLatin1(resolved);
+}
+
 VornVfs::ReadResult VornVfs::readFile(int id, ZString *contents, ZString *errStr)
 {
-    // Read whole in one piece: no read-ahead buffer is needed.
-    const ZString fileName = fileNameForId(id);
-    ZFile file(fileName);
-    if (!file.open(ZIODevice::ReadOnly | ZIODevice::Unbuffered)) {
-        if (IoUtils::isMissing(fileName)) {
-            *errStr = ZStringLiteral("No such file or directory");
-            return ReadNotFound;
-        }
-        *errStr = file.errorString();
+    // Project text comes from regular files of a bounded size only: a pipe would
+    // keep the read waiting for ever, a device such as /dev/zero never ends.
+    // Read whole in one piece.
+    ZByteArray bytes;
+    switch (IoUtils::readRegularFile(fileNameForId(id), VornLimits::MaxValueSize, &bytes, errStr)) {
+    case IoUtils::ReadFileOk:
+        break;
+    case IoUtils::ReadFileMissing:
+        *errStr = ZStringLiteral("No such file or directory");
+        return ReadNotFound;
+    case IoUtils::ReadFileRefused:
+    case IoUtils::ReadFileFailed:
         return ReadOtherError;
     }
-    const ZByteArray bytes = file.readAll();
     // A UTF-8 byte-order mark that an editor put in front is no text of the
     // file: kept, it would join the first word.
     const int start = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
@@ -102,10 +169,13 @@ bool VornVfs::writeFile(
         return appendToFile(fileName, flags, bytes, errStr);
 
     // Through a symbolic link the file it leads to is read, its mode taken and
-    // kept; the save file replaces that file and the link stays.
+    // kept; the save file replaces that file and the link stays. Only a regular
+    // file is read: a pipe would keep the read waiting, and what is not a regular
+    // file is written directly.
     ZFile file(fileName);
     ZFile::Permissions permissions;
-    if (file.open(ZIODevice::ReadOnly)) {
+    const bool regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+    if (regular && file.open(ZIODevice::ReadOnly)) {
         const ZByteArray old = file.readAll();
         file.close();
         permissions = file.permissions() & modeBits;

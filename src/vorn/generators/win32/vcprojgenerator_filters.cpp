@@ -25,7 +25,13 @@ namespace {
 // the pipe does not open.
 ZString dependCommandOutput(const ZString &command)
 {
-    const ZByteArray bytes = IoUtils::commandOutput(command.toLatin1());
+    bool tooLarge = false;
+    const ZByteArray bytes
+        = IoUtils::commandOutput(command.toLatin1(), nullptr, VornLimits::MaxValueSize, &tooLarge);
+    if (tooLarge)
+        warnMessage(WarnLogic,
+            "The depend command %s printed more than %d bytes; only they are read",
+            command.toLatin1().constData(), int(VornLimits::MaxValueSize));
     const int pieceSize = 255;
     ZString output;
     for (int at = 0; at < bytes.size(); at += pieceSize) {
