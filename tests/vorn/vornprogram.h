@@ -6,6 +6,8 @@
 #ifndef VORNPROGRAM_H
 #define VORNPROGRAM_H
 
+#include "../corelib/io/fstestutil.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -81,10 +83,7 @@ public:
     }
     std::string read(const std::string &relative) const
     {
-        std::ifstream file(dir + "/" + relative, std::ios::binary);
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
+        return fstest::readFile(dir + "/" + relative);
     }
     // Every file below the directory (relative to the working directory, or an
     // absolute path) with its content, by its path from there.
@@ -186,8 +185,8 @@ public:
         int status = 0;
         if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
-        result.out = slurp(root + "/stdout");
-        result.err = slurp(root + "/stderr");
+        result.out = fstest::readFile(root + "/stdout");
+        result.err = fstest::readFile(root + "/stderr");
         return result;
     }
 
@@ -218,16 +217,9 @@ private:
             if (S_ISDIR(info.st_mode))
                 collectFiles(path + "/" + name, prefix + name + "/", files);
             else
-                (*files)[prefix + name] = slurp(path + "/" + name);
+                (*files)[prefix + name] = fstest::readFile(path + "/" + name);
         }
         closedir(d);
-    }
-    static std::string slurp(const std::string &path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
     }
     static int removeEntry(const char *path, const struct stat *, int, struct FTW *)
     {
