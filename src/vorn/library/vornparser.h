@@ -136,7 +136,6 @@ private:
     void warnOperator(const char *where);
     bool failOperator(const char *where);
     bool reportOperators(const char *where, bool asError);
-    void failNot(const char *what);
 
     // --- Blocks ---
     void enterScope(bool special, uchar nest, ParseState state);
