@@ -3,6 +3,7 @@
 // the walk over project files with its exit codes, the output location and the
 // "-E" dump, and what a run stopped by a signal leaves. Every case runs the real
 // program in a fresh sandbox.
+#include "../corelib/io/fstestutil.h"
 #include "unprivilegedprogram.h"
 #include "vornprogram.h"
 
@@ -37,10 +38,7 @@ std::string replaceAll(std::string text, const std::string &from, const std::str
 std::string usageText(const std::string &program, const std::string &projectDefault,
     const std::string &makefileDefault)
 {
-    std::ifstream file(dataDir + "/usage.txt", std::ios::binary);
-    std::ostringstream golden;
-    golden << file.rdbuf();
-    std::string text = golden.str();
+    std::string text = fstest::readFile(dataDir + "/usage.txt");
     text = replaceAll(text, "@1@", program);
     text = replaceAll(text, "@2@", projectDefault);
     // No project has been read while the usage is printed: only the fixed

@@ -6,6 +6,8 @@
 #ifndef VORNPROGRAM_H
 #define VORNPROGRAM_H
 
+#include "../corelib/io/fstestutil.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -85,10 +87,7 @@ public:
     }
     std::string read(const std::string &relative) const
     {
-        std::ifstream file(dir + "/" + relative, std::ios::binary);
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
+        return fstest::readFile(dir + "/" + relative);
     }
     // Every file below the directory (relative to the working directory, or an
     // absolute path) with its content, by its path from there.
@@ -212,8 +211,8 @@ public:
             result.exitCode = WEXITSTATUS(status);
         if (ended && WIFSIGNALED(status))
             result.signal = WTERMSIG(status);
-        result.out = slurp(root + "/stdout");
-        result.err = slurp(root + "/stderr");
+        result.out = fstest::readFile(root + "/stdout");
+        result.err = fstest::readFile(root + "/stderr");
         return result;
     }
 
@@ -245,16 +244,9 @@ private:
             if (S_ISDIR(info.st_mode))
                 collectFiles(path + "/" + name, prefix + name + "/", files);
             else
-                (*files)[prefix + name] = slurp(path + "/" + name);
+                (*files)[prefix + name] = fstest::readFile(path + "/" + name);
         }
         closedir(d);
-    }
-    static std::string slurp(const std::string &path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
     }
     static int removeEntry(const char *path, const struct stat *, int, struct FTW *)
     {

@@ -238,6 +238,8 @@ public:
         const ZString &s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
     int lastIndexOf(
         ZLatin1String s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    // Whether s occurs anywhere in the string (an empty s always does).
+    bool contains(ZLatin1String s, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     // The number of units equal to c.
     int count(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
     // The first match of rx at or after from (a caret matches at 0 only), or -1. The

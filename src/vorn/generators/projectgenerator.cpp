@@ -8,6 +8,7 @@
 #include "vornbuiltins.h"
 #include "vornglobals.h"
 #include "vornproject.h"
+#include "vornversion.h"
 #include "zdatetime.h"
 #include "zdir.h"
 #include "zfile.h"
@@ -515,7 +516,8 @@ ZString ProjectGenerator::writeVariable(const ProKey &name)
 bool ProjectGenerator::writeMakefileBody(ZTextStream &t)
 {
     t << bannerRule() << "\n";
-    t << bannerLine << "(3.1) " << ZDateTime::currentDateTime().toString(Zu::TextDate) << "\n";
+    t << bannerLine << "(" << vornVersion << ") "
+      << ZDateTime::currentDateTime().toString(Zu::TextDate) << "\n";
     t << bannerRule() << "\n\n";
 
     const ZString &before = Option::globals->commandTexts[VornGlobals::PlaceBefore];

@@ -515,6 +515,11 @@ TEST(ZStringReplace, SectionTable)
     EXPECT_EQ(
         units(str(u"aXbxc").section(str(u"x"), 1, 1, ZString::SectionCaseInsensitiveSeps)), u"b");
     EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 1, 1)), u"c");
+    // Between and around the fields it takes, the string form puts its argument,
+    // not the text that matched it case-insensitively.
+    const int caseInsensitiveAround = ZString::SectionCaseInsensitiveSeps | leadAndTrail;
+    EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 0, 1, caseInsensitiveAround)), u"axbx");
+    EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 1, 1, caseInsensitiveAround)), u"xbx");
     EXPECT_EQ(units(str(u"usr/local/bin").section(ZChar('/'), 1)), u"local/bin");
     EXPECT_EQ(units(str(u"a::b::c").section(str(u"::"), 1, 1)), u"b");
 }
@@ -545,6 +550,8 @@ TEST(ZStringReplace, SectionAtPatternMatches)
         { u"a12b345c", u"\\d+", -1, -1, ZString::SectionIncludeTrailingSep, u"c" },
         { u"aXbxc", u"x", 1, 1, ZString::SectionCaseInsensitiveSeps, u"b" },
         { u"aXbxc", u"x", 1, 1, ZString::SectionDefault, u"c" },
+        { u"aXbxc", u"x", 0, 1, ZString::SectionCaseInsensitiveSeps | leadAndTrail, u"aXbx" },
+        { u"aXbxc", u"x", 1, 1, ZString::SectionCaseInsensitiveSeps | leadAndTrail, u"Xbx" },
         { u"/usr/local/bin", u"/", -1, -1, ZString::SectionDefault, u"bin" },
         { u"/usr/local/bin", u"/", 0, -2, ZString::SectionDefault, u"/usr/local" },
         { u"ab", u"x*", 1, 1, ZString::SectionDefault, u"a" }, // empty separators
