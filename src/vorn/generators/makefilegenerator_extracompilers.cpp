@@ -556,12 +556,8 @@ void MakefileGenerator::writeCombinedCompilerRule(ZTextStream &t, const ExtraCom
     t << "\n\t" << command << endl << endl;
 }
 
-ZStringList MakefileGenerator::extraCompilerCommandDependencies(
-    const ExtraCompiler &compiler, const ZString &input, const ZString &output)
+ZByteArray MakefileGenerator::dependCommandBytes(const ZString &command)
 {
-    const ZString command = compiler.dependCommandLine(
-        replaceCompilerPlaceholders(compiler.dependCommand(), input, output, QuotingShell));
-
     bool tooLarge = false;
     const ZByteArray bytes
         = IoUtils::commandOutput(command.toLatin1(), nullptr, VornLimits::MaxValueSize, &tooLarge);
@@ -569,6 +565,15 @@ ZStringList MakefileGenerator::extraCompilerCommandDependencies(
         warnMessage(WarnLogic,
             "The depend command %s printed more than %d bytes; only they are read",
             command.toLatin1().constData(), int(VornLimits::MaxValueSize));
+    return bytes;
+}
+
+ZStringList MakefileGenerator::extraCompilerCommandDependencies(
+    const ExtraCompiler &compiler, const ZString &input, const ZString &output)
+{
+    const ZString command = compiler.dependCommandLine(
+        replaceCompilerPlaceholders(compiler.dependCommand(), input, output, QuotingShell));
+    const ZByteArray bytes = dependCommandBytes(command);
 
     // Decoded whole, so that no character is split between reads.
     ZString text = ZString::fromUtf8(bytes);

@@ -11,17 +11,10 @@
 #define STANDARDOUTPUT_H
 
 #include "zstring.h"
+#include "vornprintfformat.h"
 
 #include <stdarg.h>
 #include <stddef.h>
-
-#ifndef VORN_PRINTF_FORMAT
-#if defined(__GNUC__)
-#define VORN_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
-#else
-#define VORN_PRINTF_FORMAT(fmt, args)
-#endif
-#endif
 
 class StandardOutput
 {

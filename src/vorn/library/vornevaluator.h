@@ -15,6 +15,7 @@
 #include "provalue.h"
 #include "provaluemapstack.h"
 #include "vornhandler.h"
+#include "vornprintfformat.h"
 #include "zhash.h"
 #include "zlist.h"
 #include "zstack.h"
@@ -31,12 +32,6 @@ class VornVfs;
 
 // The argument lists of a user-function call, one list per argument.
 typedef ZList<ProStringList> ProFunctionArgs;
-
-#if defined(__GNUC__)
-#define VORN_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
-#else
-#define VORN_PRINTF_FORMAT(fmt, args)
-#endif
 
 class VornEvaluator
 {

@@ -25,13 +25,7 @@ namespace {
 // the pipe does not open.
 ZString dependCommandOutput(const ZString &command)
 {
-    bool tooLarge = false;
-    const ZByteArray bytes
-        = IoUtils::commandOutput(command.toLatin1(), nullptr, VornLimits::MaxValueSize, &tooLarge);
-    if (tooLarge)
-        warnMessage(WarnLogic,
-            "The depend command %s printed more than %d bytes; only they are read",
-            command.toLatin1().constData(), int(VornLimits::MaxValueSize));
+    const ZByteArray bytes = MakefileGenerator::dependCommandBytes(command);
     const int pieceSize = 255;
     ZString output;
     for (int at = 0; at < bytes.size(); at += pieceSize) {
