@@ -468,7 +468,9 @@ TEST(ZSettings, PipeInThePlaceOfTheFileIsNotRead)
             const bool refused = settings.status() == ZSettings::AccessError
                 && str(settings.errorString()) == "not a regular file"
                 && value(settings, "k").empty();
-            exit(refused ? 0 : 1);
+            // _exit: the child's exit would run the static clean-up that removes
+            // the parent's configuration folder.
+            _exit(refused ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
