@@ -25,7 +25,22 @@ struct Cache
 {
     // By the component's name below its parent's canonical form.
     ZHash<ZString, Component> components;
+    // Directories the system named (getcwd()) and every directory above them: each
+    // is canonical. A directory is noted once with its levels not noted before, so
+    // that noting many folders of one tree costs each level once.
+    ZHash<ZString, bool> notedOrAbove;
     uint stamp = 0;
+
+    // Whether the clean absolute directory is a noted one or lies above one.
+    bool isNotedOrAbove(const ZString &dir) const { return notedOrAbove.contains(dir); }
+
+    void note(const ZString &dir)
+    {
+        for (ZString level = dir; level.size() > 1 && !notedOrAbove.contains(level);) {
+            notedOrAbove.insert(level, true);
+            level.truncate(level.lastIndexOf(ZChar('/')));
+        }
+    }
 };
 
 Cache &currentCache()
@@ -34,6 +49,7 @@ Cache &currentCache()
     const uint stamp = ZFileInfo::alterationStamp();
     if (cache.stamp != stamp) {
         cache.components.clear();
+        cache.notedOrAbove.clear();
         cache.stamp = stamp;
     }
     return cache;
@@ -68,6 +84,28 @@ LookUp lookUpComponent(const ZString &name, Component *component)
     return Found;
 }
 
+// The component at name (below its parent's canonical form) as the cache knows
+// it, or asked from the system and kept when ask is true.
+LookUp knownComponent(Cache &state, const ZString &name, bool ask, Component *component)
+{
+    const auto known = state.components.constFind(name);
+    if (known != state.components.constEnd()) {
+        *component = known.value();
+        return Found;
+    }
+    if (state.isNotedOrAbove(name)) {
+        component->canonical = name;
+        component->directory = true;
+        return Found;
+    }
+    if (!ask)
+        return Unknown;
+    const LookUp answer = lookUpComponent(name, component);
+    if (answer == Found)
+        state.components.insert(name, *component);
+    return answer;
+}
+
 // Walks an absolute path component by component from the root. With ask false
 // only what is already known is used. Unknown when the walk cannot settle the
 // answer (a component not known and not asked, a non-directory before the end,
@@ -80,11 +118,29 @@ LookUp walk(
     // A clean path kept whole (no empty, "." or ".." segment, no final "/"): its
     // parent's canonical form is its own directory part, so one lookup answers.
     if (absolute.size() > 1 && ZDir::cleanPath(absolute) == absolute) {
-        const auto known = state.components.constFind(absolute);
-        if (known != state.components.constEnd()) {
-            *result = known.value().canonical;
+        Component component;
+        LookUp answer = knownComponent(state, absolute, false, &component);
+        if (answer != Found) {
+            // A path right below a directory already known (the next level of
+            // nested sub-projects) takes its last component alone; the walk from
+            // the root would cost as much as the path is deep.
+            const int lastSlash = absolute.lastIndexOf(ZChar(slash));
+            Component parent;
+            if (lastSlash > 0
+                && knownComponent(state, absolute.left(lastSlash), false, &parent) == Found
+                && parent.directory) {
+                const ZString &above = parent.canonical;
+                answer = knownComponent(state,
+                    (above.size() == 1 ? ZString() : above) + absolute.mid(lastSlash), ask,
+                    &component);
+                if (answer == Missing)
+                    return Missing;
+            }
+        }
+        if (answer == Found) {
+            *result = component.canonical;
             if (directory)
-                *directory = known.value().directory;
+                *directory = component.directory;
             return Found;
         }
     }
@@ -116,17 +172,9 @@ LookUp walk(
         name += ZChar(slash);
         name.append(text + at, length);
         Component component;
-        const auto known = state.components.constFind(name);
-        if (known != state.components.constEnd()) {
-            component = known.value();
-        } else {
-            if (!ask)
-                return Unknown;
-            const LookUp answer = lookUpComponent(name, &component);
-            if (answer != Found)
-                return answer;
-            state.components.insert(name, component);
-        }
+        const LookUp answer = knownComponent(state, name, ask, &component);
+        if (answer != Found)
+            return answer;
         if (component.directory) {
             resolved = component.canonical;
         } else if (end == size) {
@@ -208,14 +256,7 @@ void CanonicalPathCache::noteCanonicalDirectory(const ZString &path)
     if (!path.startsWith(ZChar('/')) || path.size() < 2 || path != ZDir::cleanPath(path))
         return;
     Cache &state = currentCache();
-    for (int end = path.indexOf(ZChar('/'), 1);; end = path.indexOf(ZChar('/'), end + 1)) {
-        const ZString directory = end < 0 ? path : path.left(end);
-        Component &component = state.components[directory];
-        component.canonical = directory;
-        component.directory = true;
-        if (end < 0)
-            break;
-    }
+    state.note(path);
 }
 
 bool CanonicalPathCache::knownCanonical(const ZString &absolutePath, ZString *canonical)

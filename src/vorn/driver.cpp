@@ -11,16 +11,17 @@
 #include "option.h"
 #include "profilecache.h"
 #include "standardoutput.h"
+#include "toolvfs.h"
 #include "vornglobals.h"
 #include "vorninstall.h"
 #include "vornparser.h"
 #include "vornproject.h"
 #include "vornproperty.h"
-#include "vornvfs.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zlibraryinfo.h"
 #include "zsavefile.h"
+#include "zshellcommand.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -42,10 +43,12 @@ ZString &cachedCurrentDirectory()
 
 // --- Interruption ---
 
-// An interrupted run leaves no temporary file of its own behind: the files still
-// being written go, then the signal takes its usual course.
+// An interrupted run leaves nothing of its own behind: the command it runs is
+// ended and the files still being written go, then the signal takes its usual
+// course.
 void removeUnfinishedFilesAndStop(int signalNumber)
 {
+    ZShellCommand::endRunningCommand(signalNumber);
     ZSaveFile::removeUnfinishedFiles();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
@@ -353,13 +356,11 @@ int runDriver(int argc, char **argv)
     if (!workingDirectoryKnown())
         return 2;
 
-    VornVfs vfs;
+    ToolVfs vfs;
     Option::vfs = &vfs;
     VornGlobals globals;
     Option::globals = &globals;
     ZLibraryInfo::setConfigFileLocator(configFileLocation);
-    // The folders of the projects' files are resolved from what the run knows.
-    VornVfs::setCanonicalPathResolver(CanonicalPathCache::canonicalFilePath);
 
     int exitCode = 0;
     const int initResult = Option::init(argc, argv);
@@ -398,7 +399,6 @@ int runDriver(int argc, char **argv)
     }
 
     ZLibraryInfo::setConfigFileLocator(nullptr);
-    VornVfs::setCanonicalPathResolver(nullptr);
     Option::globals = nullptr;
     Option::vfs = nullptr;
 

@@ -12,6 +12,7 @@
 #include "vornevaluator.h"
 #include "vornglobals.h"
 #include "vornproject.h"
+#include "vornversion.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zlibraryinfo.h"
@@ -64,9 +65,6 @@ EvalHandler Option::evalHandler;
 
 namespace {
 
-const char versionText[] = "3.1";
-const char coreVersionText[] = "5.11.1";
-
 // The program's own path: as given when absolute, against the working directory
 // when it has a directory part, else the first match along PATH; the install
 // location of host programs when none of these finds it.
@@ -102,8 +100,8 @@ ZString findOwnPath(const ZString &name)
 
 void printVersion()
 {
-    StandardOutput::print("Vorn version %s\nUsing Zu version %s in %s\n", versionText,
-        coreVersionText, ZLibraryInfo::path(ZLibraryInfo::Libraries).toLatin1().constData());
+    StandardOutput::print("Vorn version %s\nUsing Zu version %s in %s\n", vornVersion, zuVersion,
+        ZLibraryInfo::path(ZLibraryInfo::Libraries).toLatin1().constData());
 }
 
 // The mode switches: words that select a mode when they come first.

@@ -13,6 +13,7 @@
 #define OPTION_H
 
 #include "evalhandler.h"
+#include "vornprintfformat.h"
 #include "zsavefile.h"
 #include "zstring.h"
 #include "zstringlist.h"
@@ -23,14 +24,6 @@ class ZFile;
 class VornProject;
 class VornVfs;
 struct VornCmdLineState;
-
-#ifndef VORN_PRINTF_FORMAT
-#if defined(__GNUC__)
-#define VORN_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
-#else
-#define VORN_PRINTF_FORMAT(fmt, args)
-#endif
-#endif
 
 // Warning kinds: the bits of Option::warningMask and the kind given to warnMessage.
 enum VornWarningKind {

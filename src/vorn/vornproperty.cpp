@@ -3,6 +3,7 @@
 
 #include "option.h"
 #include "standardoutput.h"
+#include "vornversion.h"
 #include "zglobal.h"
 #include "zlibraryinfo.h"
 #include "zsettings.h"
@@ -120,8 +121,8 @@ void VornProperty::reload()
         builtinValues.insert(ProKey(row.name), ZLibraryInfo::path(row.key));
         builtinValues.insert(suffixed(row.name, "/raw"), groupZero);
     }
-    builtinValues.insert(ProKey("VORN_VERSION"), ProString("3.1"));
-    builtinValues.insert(ProKey("ZU_VERSION"), ProString("5.11.1"));
+    builtinValues.insert(ProKey("VORN_VERSION"), ProString(vornVersion));
+    builtinValues.insert(ProKey("ZU_VERSION"), ProString(zuVersion));
 }
 
 ProString VornProperty::value(const ProKey &name)

@@ -1,6 +1,7 @@
 // The shipped macx-xcode spec: what "vorn -E" shows of it for an application and
 // a library, and the data files it ships for the Xcode generator (well-formed
 // XML holding the placeholders the generator fills in).
+#include "../corelib/io/fstestutil.h"
 #include "../vorn/vornprogram.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,6 @@ std::map<std::string, std::string> dumpValues(const std::string &dump)
                 = equals + 3 <= line.size() ? line.substr(equals + 3) : "";
     }
     return values;
-}
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
 }
 
 TEST(MacxXcodeSpec, Values)
@@ -98,7 +91,7 @@ TEST(MacxXcodeSpec, DataFiles)
     const bool lint = system("command -v xmllint >/dev/null 2>&1") == 0;
     for (const auto &c : cases) {
         const std::string path = specDir + "/" + c.file;
-        const std::string text = readFile(path);
+        const std::string text = fstest::readFile(path);
         ASSERT_FALSE(text.empty()) << c.file;
         for (const char *placeholder : c.placeholders)
             EXPECT_NE(text.find(placeholder), std::string::npos) << c.file << ": " << placeholder;

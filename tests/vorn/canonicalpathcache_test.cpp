@@ -70,6 +70,7 @@ protected:
         ASSERT_EQ(symlink("a/b/f", (root + "/lf").c_str()), 0);
         ASSERT_EQ(symlink("nowhere", (root + "/dangling").c_str()), 0);
         ASSERT_EQ(symlink("loop", (root + "/loop").c_str()), 0);
+        ASSERT_EQ(symlink("/", (root + "/toroot").c_str()), 0);
         ASSERT_TRUE(setCurrentDirectory(text(root)));
         // The tree was made behind the program's back.
         ZFileInfo::noteOutsideChanges();
@@ -91,7 +92,7 @@ TEST_F(CanonicalPathCacheTest, AnswersAsTheSystemDoes)
     const char *const paths[] = { "a", "a/b", "a/b/f", "a/b/", "a/b/f/", "a/b/f/..", "a/b/f/x",
         "a/b/..", "a/../a/b/./f", "./a//b", ".", "..", "l", "l/b", "l/b/f", "l/..", "l/../a/b",
         "lf", "lf/", "dangling", "dangling/x", "loop", "loop/x", "missing", "missing/../a",
-        "a/missing", "a/b/f/../../b", "/", "//", "/..", "" };
+        "a/missing", "a/b/f/../../b", "toroot", "toroot/tmp", "/", "//", "/..", "" };
     // Each path three times: asked cold, then answered from what the walk kept,
     // and once more absolute.
     for (int round = 0; round < 2; ++round) {

@@ -3,6 +3,7 @@
 // the walk over project files with its exit codes, the output location and the
 // "-E" dump, and what a run stopped by a signal leaves. Every case runs the real
 // program in a fresh sandbox.
+#include "../corelib/io/fstestutil.h"
 #include "unprivilegedprogram.h"
 #include "vornprogram.h"
 
@@ -10,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -33,10 +38,7 @@ std::string replaceAll(std::string text, const std::string &from, const std::str
 std::string usageText(const std::string &program, const std::string &projectDefault,
     const std::string &makefileDefault)
 {
-    std::ifstream file(dataDir + "/usage.txt", std::ios::binary);
-    std::ostringstream golden;
-    golden << file.rdbuf();
-    std::string text = golden.str();
+    std::string text = fstest::readFile(dataDir + "/usage.txt");
     text = replaceAll(text, "@1@", program);
     text = replaceAll(text, "@2@", projectDefault);
     // No project has been read while the usage is printed: only the fixed
@@ -1298,6 +1300,312 @@ TEST(Driver, InterruptedRunLeavesOldOrWholeMakefiles)
                 }
             }
         }
+    }
+}
+
+// Waits up to 30 seconds for the file below the sandbox's directory to exist.
+bool appears(const VornSandbox &sandbox, const std::string &relative)
+{
+    for (int tries = 0; tries < 3000; ++tries) {
+        if (sandbox.exists(relative))
+            return true;
+        const timespec pause = { 0, 10 * 1000 * 1000 };
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// Whether the process has ended: gone, or a zombie left for whoever adopted it
+// (a container's first process may be slow to reap); waits up to 10 seconds.
+bool processEnds(pid_t pid)
+{
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (kill(pid, 0) != 0 && errno == ESRCH)
+            return true;
+        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat;
+        std::getline(file, stat);
+        const size_t state = stat.rfind(") ");
+        if (state != std::string::npos && stat.compare(state + 2, 1, "Z") == 0)
+            return true;
+        const timespec pause = { 0, 10 * 1000 * 1000 };
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// The signals that end a run act as they would on a program of its own, whatever
+// the test runner was started with (a background job ignores SIGINT).
+void takeDefaultSignals()
+{
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+        signal(signalNumber, SIG_DFL);
+    const rlimit noCore = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &noCore);
+}
+
+// A signal that ends the run ends the command it is running first, and all that
+// the command started: nothing is left that holds the run's output open, so that
+// whoever reads it (a CI job under timeout) sees its end.
+TEST(Driver, SignalsThatEndTheRunEndItsCommand)
+{
+    const std::string command = "sleep 300 & echo $! > sleeper; touch started; wait";
+    const std::string forms[] = { "X = $$system(" + command + ")\n", "system(" + command + ")\n" };
+    for (const std::string &form : forms) {
+        for (const int signalNumber : { SIGTERM, SIGHUP, SIGINT, SIGQUIT }) {
+            SCOPED_TRACE(form + " signal " + std::to_string(signalNumber));
+            VornSandbox sandbox;
+            sandbox.write("p.pro", form);
+            const std::string fifo = sandbox.root + "/output";
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+            sandbox.standardOutput = fifo;
+            sandbox.standardError = fifo;
+            sandbox.enter = [&] {
+                takeDefaultSignals();
+                return chdir(sandbox.dir.c_str()) == 0;
+            };
+            const pid_t run = sandbox.start({ "-nocache", "-E", "p.pro" });
+            ASSERT_TRUE(appears(sandbox, "started"));
+            const pid_t sleeper = pid_t(atoi(sandbox.read("sleeper").c_str()));
+            ASSERT_GT(sleeper, 0);
+            kill(run, signalNumber);
+
+            // Every writer of the output is gone within seconds.
+            bool ended = false;
+            for (int polls = 0; polls < 300 && !ended; ++polls) {
+                pollfd ready = { reader, POLLIN, 0 };
+                if (poll(&ready, 1, 100) > 0) {
+                    char buffer[4096];
+                    ended = ::read(reader, buffer, sizeof buffer) == 0;
+                }
+            }
+            EXPECT_TRUE(ended) << "the output is still held open";
+            const VornRun result = sandbox.wait(run, 30);
+            EXPECT_EQ(result.signal, signalNumber);
+            EXPECT_TRUE(processEnds(sleeper));
+            kill(sleeper, SIGKILL);
+            ::close(reader);
+        }
+    }
+}
+
+// A command run from a terminal keeps it: one that reads the terminal reads what
+// is typed there, and Ctrl-C typed there ends the command and the run with it.
+TEST(Driver, CommandsOfARunOnATerminalKeepIt)
+{
+    if (std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "a terminal session of a program run by an emulator is not tried";
+    struct Case
+    {
+        const char *project;
+        const char *typed;
+        int signalNumber; // 0: the run ends normally
+        const char *message;
+    } const cases[] = {
+        { "X = $$system(touch started; read answer < /dev/tty; echo got $answer)\nmessage($$X)\n",
+            "yes\n", 0, "Project MESSAGE: got yes\n" },
+        { "system(sleep 300 & echo $! > sleeper; touch started; wait)\n", "\x03", SIGINT, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.project);
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(grantpt(terminal), 0);
+        ASSERT_EQ(unlockpt(terminal), 0);
+        const std::string device = ptsname(terminal);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.project);
+        // The run leads a session of its own on the terminal, as a shell's job.
+        sandbox.enter = [&] {
+            takeDefaultSignals();
+            if (setsid() < 0)
+                return false;
+            const int controlling = ::open(device.c_str(), O_RDWR);
+            return controlling >= 0 && chdir(sandbox.dir.c_str()) == 0;
+        };
+        const pid_t run = sandbox.start({ "-nocache", "-E", "p.pro" });
+        ASSERT_TRUE(appears(sandbox, "started"));
+        ASSERT_EQ(::write(terminal, c.typed, strlen(c.typed)), ssize_t(strlen(c.typed)));
+        const VornRun result = sandbox.wait(run, 30);
+        EXPECT_FALSE(result.timedOut);
+        if (c.signalNumber) {
+            EXPECT_EQ(result.signal, c.signalNumber);
+            const pid_t sleeper = pid_t(atoi(sandbox.read("sleeper").c_str()));
+            EXPECT_TRUE(sleeper > 0 && processEnds(sleeper));
+            kill(sleeper, SIGKILL);
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        }
+        ::close(terminal);
+    }
+}
+
+// Project text is read from regular files of a bounded size only: a pipe, which
+// would keep the read waiting for a writer, a device that never ends and a file
+// past the bound are refused at once, wherever a project names them. A pipe that
+// a project writes to gets its text: only the old text of a regular file is read
+// first.
+TEST(Driver, ProjectTextComesFromRegularFilesOnly)
+{
+    struct Case
+    {
+        const char *name;
+        std::string project; // "@" stands for the file refused
+        std::vector<std::string> options; // after -E
+        std::string refused; // the sandbox's pipe, or another path
+        std::string message; // what the run says; "" for the read refused
+        int exitCode; // -1: not checked here
+    };
+    const std::string bigFile = "big.pri";
+    const Case cases[] = {
+        { "project file", "", { "-nocache", "pipe.pro" }, "pipe.pro", "", 3 },
+        { "-cache", "message(read)\n", { "-cache", "pipe.pro", "p.pro" }, "pipe.pro", "", 3 },
+        { "include", "include(@)|message(no include)\n", { "-nocache", "p.pro" }, "pipe.pro",
+            "Project MESSAGE: no include\n", -1 },
+        { "fromfile", "X = $$fromfile(@, X)\nmessage(X $$X)\n", { "-nocache", "p.pro" }, "pipe.pro",
+            "Project MESSAGE: X\n", -1 },
+        { "infile", "infile(@, X)|message(no infile)\n", { "-nocache", "p.pro" }, "pipe.pro",
+            "Project MESSAGE: no infile\n", -1 },
+        { "cat", "X = $$cat(@)\n", { "-nocache", "p.pro" }, "pipe.pro", "@p.pro:1: Cannot read ",
+            3 },
+        { "cat of a device", "X = $$cat(@, blob)\n", { "-nocache", "p.pro" }, "/dev/zero",
+            "@p.pro:1: Cannot read ", 3 },
+        { "include of a device", "include(@)|message(no include)\n", { "-nocache", "p.pro" },
+            "/dev/zero", "Project MESSAGE: no include\n", -1 },
+        { "include past the bound", "include(@)|message(no include)\n", { "-nocache", "p.pro" },
+            bigFile, "Project MESSAGE: no include\n", -1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        ASSERT_EQ(mkfifo((sandbox.dir + "/pipe.pro").c_str(), 0644), 0);
+        sandbox.write(bigFile, "");
+        ASSERT_EQ(truncate((sandbox.dir + "/" + bigFile).c_str(), 17 << 20), 0);
+        const std::string refusedPath
+            = c.refused[0] == '/' ? c.refused : sandbox.dir + "/" + c.refused;
+        sandbox.write("p.pro", replaceAll(c.project, "@", refusedPath));
+        std::vector<std::string> args = { "-E" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const VornRun run = sandbox.wait(sandbox.start(args), 30);
+        ASSERT_FALSE(run.timedOut);
+        const std::string reason
+            = c.refused == bigFile ? "more than 16777216 bytes" : "not a regular file";
+        EXPECT_NE(run.err.find(refusedPath + ": " + reason), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(replaceAll(c.message, "@", sandbox.dir + "/")), std::string::npos)
+            << run.err;
+        if (c.exitCode >= 0) {
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        }
+    }
+
+    // write_file() to a pipe: the text reaches its reader.
+    VornSandbox sandbox;
+    const std::string pipe = sandbox.dir + "/pipe.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    sandbox.write("p.pro", "LINES = one two\nwrite_file(pipe.txt, LINES)\n");
+    const pid_t reader = fork();
+    if (reader == 0) {
+        const int from = ::open(pipe.c_str(), O_RDONLY);
+        const int to = ::open((sandbox.root + "/read.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        char buffer[256];
+        ssize_t got;
+        while (from >= 0 && to >= 0 && (got = ::read(from, buffer, sizeof buffer)) > 0) {
+            if (::write(to, buffer, size_t(got)) != got)
+                break;
+        }
+        _exit(0);
+    }
+    const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "-E", "p.pro" }), 30);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    kill(reader, SIGKILL);
+    waitpid(reader, nullptr, 0);
+    std::ifstream read(sandbox.root + "/read.txt");
+    std::stringstream text;
+    text << read.rdbuf();
+    EXPECT_EQ(text.str(), "one\ntwo\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_TEST_SANITIZED 1
+#endif
+#endif
+
+// Values and lists that grow past the bounds of one evaluation are an error at the
+// file and line that fails the read, whatever makes them grow: the run never
+// takes all the memory there is nor ends by an abort. Each run gets 1 GiB of
+// address space (not under a sanitizer, whose shadow memory needs more, nor under
+// an emulator): about four times what the largest case here takes within the
+// bounds.
+TEST(Driver, GrowthPastTheBoundsIsAnError)
+{
+    // A value of 2 Mi characters.
+    const std::string big = "X = ab\nfor(i, 1..20): X = $$X$$X\n";
+    struct Case
+    {
+        const char *name;
+        std::string project;
+        std::string message; // "@" stands for the project file
+    } const cases[] = {
+        { "list doubled", "L = a\nfor(i, 1..40): L += $$L\n",
+            "@:2: Variable L: a list would hold more than 4194304 words.\n" },
+        { "value doubled", "X = ab\nfor(i, 1..40): X = $$X$$X\n",
+            "@:2: Variable X: a value would be longer than 16777216 characters.\n" },
+        { "recursion doubling its result",
+            "defineReplace(twice) {\n    r = $$1$$1\n    return($$twice($$r))\n}\nX = "
+            "$$twice(ab)\n",
+            "@:2: Variable 1: a value would be longer than 16777216 characters.\n" },
+        { "replacement doubling the value", "X = ab\nfor(i, 1..40): X ~= s/(.*)/\\1\\1/\n",
+            "@:2: Variable X: a value would be longer than 16777216 characters.\n" },
+        { "width", "X = $$format_number(1, width=2000000000)\n",
+            "@:1: format_number(): the width 2000000000 is more than 16777216 characters.\n" },
+        { "command output", "X = $$system(yes)\n",
+            "@:1: system(): the command printed more than 16777216 bytes.\n" },
+        { "join of shared words", big + "L = $$X\nfor(i, 1..6): L += $$L\nY = $$join(L)\n",
+            "@:5: join(): a value would be longer than 16777216 characters.\n" },
+        { "list of shared words read out", big + "L = $$X\nfor(i, 1..6): L += $$L\n",
+            "@: Variable L: a list would hold more than 67108864 characters.\n" },
+        { "sprintf", big + "Y = $$sprintf(%1%1%1%1%1%1%1%1%1%1, $$X)\n",
+            "@:3: sprintf(): a value would be longer than 16777216 characters.\n" },
+        { "replace",
+            "X = abcdefgh\nY = $$replace(X, ., $$X$$X$$X$$X$$X$$X$$X$$X$$X$$X)\nfor(i, 1..20): Y = "
+            "$$replace(Y, ., $$Y)\n",
+            "@:3: replace(): a value would be longer than 16777216 characters.\n" },
+        { "quoting",
+            "X = $${LITERAL_HASH}$${LITERAL_HASH}\nfor(i, 1..20): X = $$X$$X\nY = "
+            "$$val_escape(X)\n",
+            "@:3: val_escape(): a value would be longer than 16777216 characters.\n" },
+        { "split", "X = a-\nfor(i, 1..22): X = $$X$$X\nY = $$split(X, -)\n",
+            "@:3: split(): a list would hold more than 4194304 words.\n" },
+        { "write_file", big + "L = $$X\nfor(i, 1..6): L += $$L\nwrite_file(out.txt, L)\n",
+            "@:5: write_file(): a list would hold more than 67108864 characters.\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.project);
+        sandbox.enter = [&] {
+#if !defined(VORN_TEST_SANITIZED)
+            if (std::string(VORN_PROGRAM_LAUNCHER).empty()) {
+                const rlimit space = { rlim_t(1) << 30, rlim_t(1) << 30 };
+                setrlimit(RLIMIT_AS, &space);
+            }
+#endif
+            return chdir(sandbox.dir.c_str()) == 0;
+        };
+        const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "p.pro" }), 120);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_EQ(run.err, replaceAll(c.message, "@", sandbox.dir + "/p.pro"));
+        EXPECT_FALSE(sandbox.exists("Makefile"));
+        EXPECT_FALSE(sandbox.exists("out.txt"));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "vornproject.h"
 #include "vornvfs.h"
 
+#include "../corelib/io/fstestutil.h"
 #include "generators/externaltools.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,7 @@ std::string valuesOf(const ProValueMap &map, const char *name)
 
 std::string dataFile(const std::string &name)
 {
-    std::ifstream file(
-        std::string(VORN_TEST_DATA_DIR) + "/vorn/metainfo/" + name, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
+    return fstest::readFile(std::string(VORN_TEST_DATA_DIR) + "/vorn/metainfo/" + name);
 }
 
 // The run's objects as the driver publishes them and the extensions a spec sets,

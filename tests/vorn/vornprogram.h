@@ -6,14 +6,18 @@
 #ifndef VORNPROGRAM_H
 #define VORNPROGRAM_H
 
+#include "../corelib/io/fstestutil.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -28,6 +32,8 @@ extern char **environ;
 struct VornRun
 {
     int exitCode = -1; // -1 when a signal ended the program
+    int signal = 0; // the signal that ended it, 0 for none
+    bool timedOut = false; // killed after the time given to wait()
     std::string out;
     std::string err;
 };
@@ -81,10 +87,7 @@ public:
     }
     std::string read(const std::string &relative) const
     {
-        std::ifstream file(dir + "/" + relative, std::ios::binary);
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
+        return fstest::readFile(dir + "/" + relative);
     }
     // Every file below the directory (relative to the working directory, or an
     // absolute path) with its content, by its path from there.
@@ -144,8 +147,11 @@ public:
 
         const std::string workDir = cwd.empty() ? dir : dir + "/" + cwd;
         // Output that goes elsewhere leaves no earlier run's in VornRun::out.
-        if (!standardOutput.empty()) {
-            const int stale = ::open(outFile.c_str(), O_WRONLY | O_TRUNC);
+        for (const std::string *elsewhere : { &standardOutput, &standardError }) {
+            if (elsewhere->empty())
+                continue;
+            const int stale = ::open(
+                (elsewhere == &standardOutput ? outFile : errFile).c_str(), O_WRONLY | O_TRUNC);
             if (stale >= 0)
                 ::close(stale);
         }
@@ -164,8 +170,9 @@ public:
                 envPointers.push_back(&entry[0]);
             envPointers.push_back(nullptr);
             const std::string &outPath = standardOutput.empty() ? outFile : standardOutput;
+            const std::string &errPath = standardError.empty() ? errFile : standardError;
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int in = ::open("/dev/null", O_RDONLY);
             if (out < 0 || err < 0 || in < 0 || !(enter ? enter() : chdir(workDir.c_str()) == 0))
                 _exit(126);
@@ -179,23 +186,42 @@ public:
         return child;
     }
 
-    // Waits for a process that start() made: its exit code and its output.
-    VornRun wait(pid_t child) const
+    // Waits for a process that start() made: its exit code and its output. With a
+    // time in seconds, a process that is still running then is killed.
+    VornRun wait(pid_t child, int seconds = 0) const
     {
         VornRun result;
         int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        bool ended = false;
+        if (child > 0 && seconds > 0) {
+            for (long tries = 0; tries < seconds * 100L && !ended; ++tries) {
+                ended = waitpid(child, &status, WNOHANG) == child;
+                const timespec pause = { 0, 10 * 1000 * 1000 };
+                if (!ended)
+                    nanosleep(&pause, nullptr);
+            }
+            if (!ended) {
+                result.timedOut = true;
+                kill(child, SIGKILL);
+            }
+        }
+        if (child > 0 && !ended)
+            ended = waitpid(child, &status, 0) == child;
+        if (ended && WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
-        result.out = slurp(root + "/stdout");
-        result.err = slurp(root + "/stderr");
+        if (ended && WIFSIGNALED(status))
+            result.signal = WTERMSIG(status);
+        result.out = fstest::readFile(root + "/stdout");
+        result.err = fstest::readFile(root + "/stderr");
         return result;
     }
 
     std::string root;
     std::string dir;
     // Where the program's standard output goes instead of VornRun::out (a device
-    // such as /dev/full, say); empty for the capture.
+    // such as /dev/full, say); empty for the capture. The same for standard error.
     std::string standardOutput;
+    std::string standardError;
     // When set, the child calls it in place of entering the working directory
     // (the cwd argument is then unused), to enter one no path can reach, say;
     // false fails the start with exit code 126.
@@ -218,16 +244,9 @@ private:
             if (S_ISDIR(info.st_mode))
                 collectFiles(path + "/" + name, prefix + name + "/", files);
             else
-                (*files)[prefix + name] = slurp(path + "/" + name);
+                (*files)[prefix + name] = fstest::readFile(path + "/" + name);
         }
         closedir(d);
-    }
-    static std::string slurp(const std::string &path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
     }
     static int removeEntry(const char *path, const struct stat *, int, struct FTW *)
     {

@@ -68,9 +68,8 @@ void ZFile::setFileName(const ZString &name)
 
 // --- Opening ---
 
-bool ZFile::open(OpenMode mode)
+bool ZFile::prepareOpen(OpenMode &mode, const char *noAccessWarning)
 {
-    ZFilePrivate *dd = d_func();
     if (isOpen()) {
         zWarning("ZFile::open: File (%s) already open", latin1Name(fileName()).constData());
         return false;
@@ -79,9 +78,17 @@ bool ZFile::open(OpenMode mode)
     if (mode & (Append | NewOnly))
         mode |= WriteOnly;
     if (!(mode & ReadWrite)) {
-        zWarning("ZIODevice::open: File access not specified");
+        zWarning("%s", noAccessWarning);
         return false;
     }
+    return true;
+}
+
+bool ZFile::open(OpenMode mode)
+{
+    ZFilePrivate *dd = d_func();
+    if (!prepareOpen(mode, "ZIODevice::open: File access not specified"))
+        return false;
     // The device buffers, so the engine never does.
     if (!dd->engine()->open(mode | Unbuffered)) {
         dd->setErrorFromEngine(OpenError);
@@ -96,18 +103,8 @@ bool ZFile::open(OpenMode mode)
 bool ZFile::open(FILE *stream, OpenMode mode, FileHandleFlags handleFlags)
 {
     ZFilePrivate *dd = d_func();
-    if (isOpen()) {
-        zWarning("ZFile::open: File (%s) already open", latin1Name(fileName()).constData());
+    if (!prepareOpen(mode, "ZFile::open: File access not specified"))
         return false;
-    }
-    unsetError();
-    if (mode & (Append | NewOnly))
-        mode |= WriteOnly;
-    if (!(mode & ReadWrite)) {
-        zWarning("ZFile::open: File access not specified");
-        return false;
-    }
-
     delete dd->fileEngine;
     ZFSFileEngine *engine = new ZFSFileEngine;
     dd->fileEngine = engine;

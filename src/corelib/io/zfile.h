@@ -50,6 +50,10 @@ protected:
     ZFilePrivate *d_func() const;
 
 private:
+    // The checks both opens start with: warns and gives false when the file is
+    // already open or mode asks for neither reading nor writing (Append and
+    // NewOnly add WriteOnly to mode first); the error is cleared on the way.
+    bool prepareOpen(OpenMode &mode, const char *noAccessWarning);
     bool renameByCopying(const ZString &newName);
     bool renameChangingCase(const ZString &newName);
 };

@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -180,9 +181,14 @@ bool writeAll(int descriptor, const char *data, size_t size)
     return true;
 }
 
+// The file system type that statfs() gives for /proc.
+constexpr long processFileSystem = 0x9fa0;
+
 // Whether a name stands for what the process holds open: it lies in /proc
 // (/proc/self/fd/1), its folder does (/dev/fd/1), or a link at its end leads
 // there (/dev/stdout). Real folders below /dev, such as /dev/shm, hold real files.
+// Where the folder lies is asked of the file system it is on, in one call: a
+// walk over its path would cost a call per folder above it.
 bool leadsThroughProcess(const ZString &absolutePath)
 {
     static const char process[] = "/proc/";
@@ -192,9 +198,9 @@ bool leadsThroughProcess(const ZString &absolutePath)
             return true;
         const int slash = current.lastIndexOf('/');
         const ZByteArray folder = slash > 0 ? current.left(slash) : ZByteArray("/");
-        char resolved[PATH_MAX];
-        if (::realpath(folder.constData(), resolved)
-            && strncmp(resolved, process, sizeof process - 1) == 0)
+        struct statfs fileSystem;
+        if (::statfs(folder.constData(), &fileSystem) == 0
+            && long(fileSystem.f_type) == processFileSystem)
             return true;
         char target[PATH_MAX];
         const ssize_t length = ::readlink(current.constData(), target, sizeof target);

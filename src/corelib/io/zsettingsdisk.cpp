@@ -67,6 +67,10 @@ ZSettingsDiskState zSettingsDiskState(const ZString &path)
 
 bool zSettingsReadFile(const ZString &path, ZByteArray *bytes, ZString *errorString)
 {
+    // A pipe would keep every run that reads its settings waiting for a writer.
+    const ZFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return failWith(errorString, ZString::fromLatin1("not a regular file"));
     ZFile file(path);
     if (!file.open(ZIODevice::ReadOnly))
         return failWith(errorString, file.errorString());

@@ -817,8 +817,12 @@ template <typename T> typename ZList<T>::iterator ZList<T>::erase(iterator it)
         it = begin(); // detaches
         it += offset;
     }
+    // The slot goes by its index: the array of slots is one of pointers, which a
+    // node pointer must not be read as.
+    const int index = int(it.i - reinterpret_cast<Node *>(p.begin()));
     node_destruct(it.i);
-    return iterator(reinterpret_cast<Node *>(p.erase(reinterpret_cast<void **>(it.i))));
+    p.remove(index);
+    return iterator(reinterpret_cast<Node *>(p.begin()) + index);
 }
 
 template <typename T> typename ZList<T>::iterator ZList<T>::erase(iterator afirst, iterator alast)

@@ -238,6 +238,8 @@ public:
         const ZString &s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
     int lastIndexOf(
         ZLatin1String s, int from = -1, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
+    // Whether s occurs anywhere in the string (an empty s always does).
+    bool contains(ZLatin1String s, Zu::CaseSensitivity cs = Zu::CaseSensitive) const;
     // The number of units equal to c.
     int count(ZChar c, Zu::CaseSensitivity cs = Zu::CaseSensitive) const noexcept;
     // The first match of rx at or after from (a caret matches at 0 only), or -1. The
@@ -372,6 +374,10 @@ public:
     // stands for that capture's text. A caret matches only at the very start; an
     // empty match also inserts after, and the search then moves on by one unit.
     ZString &replaceRegExp(const ZRegExp &rx, const ZString &after);
+    // The same, unless the replacements would make a string longer than maxSize
+    // units: false then, the string stays as it was, and the result is never built
+    // past the bound. A string without a match stays as it is.
+    bool replaceRegExpWithin(const ZRegExp &rx, const ZString &after, int maxSize);
 
     // Fields start to end (negative values count from the last field) of the string
     // cut at sep; the null string when the range holds no field.

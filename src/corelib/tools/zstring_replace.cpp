@@ -241,6 +241,13 @@ struct Match
 
 ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
 {
+    // A string holds fewer units than this: the bound is never reached.
+    replaceRegExpWithin(rx, after, INT_MAX);
+    return *this;
+}
+
+bool ZString::replaceRegExpWithin(const ZRegExp &rx, const ZString &after, int maxSize)
+{
     ZRegExp searcher(rx);
     // Whether a search gave up is told through rx, whichever way this returns.
     struct SearchOutcome
@@ -250,7 +257,7 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
         ~SearchOutcome() { rx.takeSearchOutcome(searcher); }
     } outcome { rx, searcher };
     if (isEmpty() && searcher.indexIn(*this, 0) == -1)
-        return *this;
+        return true;
     // Holding after keeps its units when after is this very string.
     const ZString replacement = after;
     reallocData(uint(size()) + 1);
@@ -293,6 +300,11 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
             // Taking the texts also ends the searcher's hold on subject, which
             // keeps the next change of a unit from copying it.
             const ZStringList texts = searcher.capturedTexts();
+            zint64 grown = zint64(rebuilt.size()) + (position - copiedTo) + replacement.size();
+            for (int j = 0; j < references.size(); ++j)
+                grown += texts.at(references[j].capture).size() - references[j].length;
+            if (grown > maxSize)
+                return false;
             if (!matched) {
                 rebuilt = ZString(0, Zu::Uninitialized);
                 rebuilt.reserve(n);
@@ -312,11 +324,13 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
             caretMode = ZRegExp::CaretWontMatch;
         }
         if (!matched)
-            return *this;
+            return true;
+        if (zint64(rebuilt.size()) + (n - copiedTo) > maxSize)
+            return false;
         rebuilt.append(in + copiedTo, n - copiedTo);
         rebuilt.squeeze();
         swap(rebuilt);
-        return *this;
+        return true;
     }
 
     // Otherwise the matches are collected in batches from the unchanged text, and
@@ -349,23 +363,29 @@ ZString &ZString::replaceRegExp(const ZRegExp &rx, const ZString &after)
             break;
         if (!matched) {
             // The first batch's growth gives the size when it is the only batch.
-            const long long estimate = size() + (adjust > 0 ? adjust : 0);
+            long long estimate = size() + (adjust > 0 ? adjust : 0);
+            if (estimate > maxSize)
+                estimate = maxSize;
             rebuilt = ZString(0, Zu::Uninitialized);
             rebuilt.reserve(int(estimate < INT_MAX - 1 ? estimate : INT_MAX - 1));
             matched = true;
         }
         for (int i = 0; i < count; ++i) {
+            if (zint64(rebuilt.size()) + (matches[i].position - copiedTo) + alen > maxSize)
+                return false;
             rebuilt.append(in + copiedTo, matches[i].position - copiedTo);
             rebuilt.append(replacement.constData(), alen);
             copiedTo = matches[i].position + matches[i].length;
         }
     }
     if (!matched)
-        return *this;
+        return true;
+    if (zint64(rebuilt.size()) + (size() - copiedTo) > maxSize)
+        return false;
     rebuilt.append(in + copiedTo, size() - copiedTo);
     rebuilt.squeeze();
     swap(rebuilt);
-    return *this;
+    return true;
 }
 
 // --- Removal ---
@@ -404,19 +424,22 @@ ZString &ZString::remove(ZChar c, Zu::CaseSensitivity cs)
 
 // --- Sections ---
 
-ZString ZString::section(const ZString &sep, int start, int end, SectionFlags flags) const
+namespace {
+
+// Fields start to end of a string cut into count fields, joined by the
+// separators between them: fieldAt(i) is field i and separatorAt(i) the
+// separator in front of it (empty for field 0). Negative bounds count from the
+// end; empty fields are not counted under SectionSkipEmpty. Out of range gives
+// the null string.
+template <typename FieldAt, typename SeparatorAt>
+ZString joinSections(int count, const FieldAt &fieldAt, const SeparatorAt &separatorAt, int start,
+    int end, ZString::SectionFlags flags)
 {
-    const Zu::CaseSensitivity cs
-        = (flags & SectionCaseInsensitiveSeps) ? Zu::CaseInsensitive : Zu::CaseSensitive;
-    ZStringRefFields parts;
-    zSplitStringRefFields(
-        ZStringRef(this, 0, size()), sep.constData(), sep.size(), false, cs, parts);
-    const int n = parts.size();
-    const bool skipEmpty = flags & SectionSkipEmpty;
-    int fields = n;
+    const bool skipEmpty = flags & ZString::SectionSkipEmpty;
+    int fields = count;
     if (skipEmpty) {
-        for (int i = 0; i < n; ++i)
-            fields -= parts[i].isEmpty() ? 1 : 0;
+        for (int i = 0; i < count; ++i)
+            fields -= fieldAt(i).isEmpty() ? 1 : 0;
     }
     if (start < 0)
         start += fields;
@@ -428,33 +451,28 @@ ZString ZString::section(const ZString &sep, int start, int end, SectionFlags fl
     ZString result;
     int firstTaken = -1;
     int lastTaken = -1;
-    for (int i = 0, x = 0; i < n && x <= end; ++i) {
-        const ZStringRef &part = parts[i];
+    for (int i = 0, x = 0; i < count && x <= end; ++i) {
+        const ZStringRef field = fieldAt(i);
         if (x >= start) {
             if (x == start)
                 firstTaken = i;
             if (x == end)
                 lastTaken = i;
-            if (x > start && i > 0)
-                result += sep;
-            result.append(part);
+            if (x > start)
+                result.append(separatorAt(i));
+            result.append(field);
         }
-        if (!skipEmpty || !part.isEmpty())
+        if (!skipEmpty || !field.isEmpty())
             ++x;
     }
-    if ((flags & SectionIncludeLeadingSep) && firstTaken > 0)
-        result.prepend(sep);
-    if ((flags & SectionIncludeTrailingSep) && lastTaken >= 0 && lastTaken < n - 1)
-        result += sep;
+    if ((flags & ZString::SectionIncludeLeadingSep) && firstTaken > 0) {
+        const ZStringRef leading = separatorAt(firstTaken);
+        result.prepend(leading.unicode(), leading.size());
+    }
+    if ((flags & ZString::SectionIncludeTrailingSep) && lastTaken >= 0 && lastTaken < count - 1)
+        result.append(separatorAt(lastTaken + 1));
     return result;
 }
-
-ZString ZString::section(ZChar sep, int start, int end, SectionFlags flags) const
-{
-    return section(ZString(sep), start, end, flags);
-}
-
-namespace {
 
 // One field of a string cut at pattern matches: the separator in front of it
 // (sepLength units, none for the first field) followed by the field's units.
@@ -463,11 +481,30 @@ struct SectionChunk
     int sepLength;
     ZStringRef text;
 
-    bool isEmpty() const { return sepLength == text.size(); }
     ZStringRef separator() const { return text.left(sepLength); }
+    ZStringRef field() const { return text.mid(sepLength); }
 };
 
 } // namespace
+
+ZString ZString::section(const ZString &sep, int start, int end, SectionFlags flags) const
+{
+    const Zu::CaseSensitivity cs
+        = (flags & SectionCaseInsensitiveSeps) ? Zu::CaseInsensitive : Zu::CaseSensitive;
+    ZStringRefFields parts;
+    zSplitStringRefFields(
+        ZStringRef(this, 0, size()), sep.constData(), sep.size(), false, cs, parts);
+    // The argument, not the units it matched, stands between the fields taken.
+    const ZStringRef separator(&sep, 0, sep.size());
+    return joinSections(
+        parts.size(), [&parts](int i) { return parts[i]; },
+        [&separator](int i) { return i > 0 ? separator : ZStringRef(); }, start, end, flags);
+}
+
+ZString ZString::section(ZChar sep, int start, int end, SectionFlags flags) const
+{
+    return section(ZString(sep), start, end, flags);
+}
 
 ZString ZString::section(const ZRegExp &sep, int start, int end, SectionFlags flags) const
 {
@@ -487,39 +524,7 @@ ZString ZString::section(const ZRegExp &sep, int start, int end, SectionFlags fl
     }
     chunks.append(SectionChunk {
         previousLength, ZStringRef(this, previousPosition, size() - previousPosition) });
-
-    const int n = chunks.size();
-    const bool skipEmpty = flags & SectionSkipEmpty;
-    int fields = n;
-    if (skipEmpty) {
-        for (int i = 0; i < n; ++i)
-            fields -= chunks[i].isEmpty() ? 1 : 0;
-    }
-    if (start < 0)
-        start += fields;
-    if (end < 0)
-        end += fields;
-    if (start >= fields || end < 0 || start > end)
-        return ZString();
-
-    ZString result;
-    int firstTaken = -1;
-    int lastTaken = -1;
-    for (int i = 0, x = 0; i < n && x <= end; ++i) {
-        const SectionChunk &chunk = chunks[i];
-        if (x >= start) {
-            if (x == start)
-                firstTaken = i;
-            if (x == end)
-                lastTaken = i;
-            result.append(x == start ? chunk.text.mid(chunk.sepLength) : chunk.text);
-        }
-        if (!skipEmpty || !chunk.isEmpty())
-            ++x;
-    }
-    if ((flags & SectionIncludeLeadingSep) && firstTaken >= 0 && chunks[firstTaken].sepLength > 0)
-        result.prepend(chunks[firstTaken].separator().toString());
-    if ((flags & SectionIncludeTrailingSep) && lastTaken >= 0 && lastTaken < n - 1)
-        result.append(chunks[lastTaken + 1].separator());
-    return result;
+    return joinSections(
+        chunks.size(), [&chunks](int i) { return chunks[i].field(); },
+        [&chunks](int i) { return chunks[i].separator(); }, start, end, flags);
 }

@@ -303,6 +303,11 @@ int ZString::lastIndexOf(ZLatin1String s, int from, Zu::CaseSensitivity cs) cons
     return zLastIndexOf(unicode(), size(), from, needle.units, needle.size, cs);
 }
 
+bool ZString::contains(ZLatin1String s, Zu::CaseSensitivity cs) const
+{
+    return indexOf(s, 0, cs) != -1;
+}
+
 int ZString::count(ZChar c, Zu::CaseSensitivity cs) const noexcept
 {
     return zCountChar(unicode(), size(), c, cs);

@@ -174,6 +174,9 @@ public:
     // --- Common operations (makefilegenerator.cpp) ---
     // Whether the path exists, through the process-wide cache.
     static bool fileExists(const ZString &path);
+    // What a dependency command prints on its standard output, up to the bound of
+    // one value; a warning says when it printed more.
+    static ZByteArray dependCommandBytes(const ZString &command);
     // Creates the directory and its missing parents unless something of that name
     // exists; false when that fails, with the system's reason in reason (may be
     // null). Its environment references are expanded first, unless

@@ -26,16 +26,10 @@
 
 namespace {
 
-// Runs the command through the shell; true when it exits with status 0. What the
-// program printed before comes out before the command's own output.
+// Runs the command through the shell; true when it exits with status 0.
 bool runVerifyCommand(const ZString &command)
 {
-    fflush(stdout);
-    fflush(stderr);
-    const int status = system(command.toLatin1().constData());
-    // The command may have made files that were missing before.
-    ZFileInfo::noteCreation();
-    return status == 0;
+    return IoUtils::runCommand(command.toLatin1()) == 0;
 }
 
 } // namespace
@@ -562,13 +556,24 @@ void MakefileGenerator::writeCombinedCompilerRule(ZTextStream &t, const ExtraCom
     t << "\n\t" << command << endl << endl;
 }
 
+ZByteArray MakefileGenerator::dependCommandBytes(const ZString &command)
+{
+    bool tooLarge = false;
+    const ZByteArray bytes
+        = IoUtils::commandOutput(command.toLatin1(), nullptr, VornLimits::MaxValueSize, &tooLarge);
+    if (tooLarge)
+        warnMessage(WarnLogic,
+            "The depend command %s printed more than %d bytes; only they are read",
+            command.toLatin1().constData(), int(VornLimits::MaxValueSize));
+    return bytes;
+}
+
 ZStringList MakefileGenerator::extraCompilerCommandDependencies(
     const ExtraCompiler &compiler, const ZString &input, const ZString &output)
 {
     const ZString command = compiler.dependCommandLine(
         replaceCompilerPlaceholders(compiler.dependCommand(), input, output, QuotingShell));
-
-    const ZByteArray bytes = IoUtils::commandOutput(command.toLatin1());
+    const ZByteArray bytes = dependCommandBytes(command);
 
     // Decoded whole, so that no character is split between reads.
     ZString text = ZString::fromUtf8(bytes);

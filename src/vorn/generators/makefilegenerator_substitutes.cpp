@@ -74,9 +74,10 @@ void MakefileGenerator::processSubstitutes()
         // 2. Whether the content is copied as it is (CONFIG verbatim).
         const bool verbatim = project->values(key(sub, Var::Member::CONFIG)).contains("verbatim");
 
-        // 3. The template is read.
+        // 3. The template is read, from a regular file only: a pipe would keep
+        // the read waiting.
         ZFile input(inputPath);
-        if (!input.open(ZIODevice::ReadOnly)) {
+        if (!ZFileInfo(inputPath).isFile() || !input.open(ZIODevice::ReadOnly)) {
             warnMessage(WarnLogic, "Cannot open substitute for input '%s'",
                 input.fileName().toLatin1().constData());
             continue;
@@ -152,7 +153,7 @@ void MakefileGenerator::processSubstitutes()
             project->variables()[key(Var::VORN_DISTCLEAN)].append(
                 ProString(outputInfo.absoluteFilePath()));
         };
-        if (outputInfo.exists()) {
+        if (outputInfo.isFile()) {
             ZFile old(outputFile);
             if (old.open(ZIODevice::ReadOnly) && old.readAll() == content) {
                 record();

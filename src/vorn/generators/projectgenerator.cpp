@@ -1,5 +1,6 @@
 #include "generators/projectgenerator.h"
 
+#include "canonicalpathcache.h"
 #include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "latin1text.h"
@@ -7,6 +8,7 @@
 #include "vornbuiltins.h"
 #include "vornglobals.h"
 #include "vornproject.h"
+#include "vornversion.h"
 #include "zdatetime.h"
 #include "zdir.h"
 #include "zfile.h"
@@ -155,13 +157,41 @@ bool ProjectGenerator::addConfigValue(const ZString &value, bool add)
 
 bool ProjectGenerator::firstVisit(const ZString &directory)
 {
-    const ZFileInfo info(directory.isEmpty() ? latin1(".") : directory);
-    const ZString canonical = info.canonicalFilePath();
-    const ZString key = canonical.isEmpty() ? ZDir::cleanPath(info.absoluteFilePath()) : canonical;
+    const ZString name = directory.isEmpty() ? latin1(".") : directory;
+    const ZString canonical = CanonicalPathCache::canonicalFilePath(name);
+    const ZString key
+        = canonical.isEmpty() ? ZDir::cleanPath(ZFileInfo(name).absoluteFilePath()) : canonical;
     if (visitedDirectories.contains(key))
         return false;
+    bool inside = scannedRoots.isEmpty();
+    for (const ZString &root : scannedRoots) {
+        if (key == root || root == ZLatin1String("/")
+            || (key.startsWith(root) && key.at(root.size()) == ZChar('/'))) {
+            inside = true;
+            break;
+        }
+    }
     visitedDirectories.insert(key);
+    if (!inside) {
+        warnMessage(WarnLogic, "Not scanning %s: it leads to %s, outside the folders scanned",
+            directory.toLatin1().constData(), key.toLatin1().constData());
+        return false;
+    }
     return true;
+}
+
+void ProjectGenerator::setScannedRoots(const ZStringList &work)
+{
+    scannedRoots.clear();
+    const ZString &separator = Option::dirSeparator;
+    for (const ZString &entry : work) {
+        const ZString directory
+            = cachedFileInfo(entry).isDir() ? entry : directoryPrefix(entry, separator);
+        const ZString name = directory.isEmpty() ? latin1(".") : directory;
+        const ZString canonical = CanonicalPathCache::canonicalFilePath(name);
+        if (!canonical.isEmpty() && !scannedRoots.contains(canonical))
+            scannedRoots.append(canonical);
+    }
 }
 
 bool ProjectGenerator::addFileByExtension(const ZString &file)
@@ -230,6 +260,7 @@ bool ProjectGenerator::scanSources()
             includePath.append(ProString("."));
         work.prepend(currentDirectory());
     }
+    setScannedRoots(work);
 
     bool anyAdded = false;
     for (int i = 0; i < work.size(); ++i) {
@@ -370,6 +401,7 @@ void ProjectGenerator::scanSubdirectories()
     ZStringList work = Option::projectDirs;
     if (Option::doPwd)
         work.prepend(latin1("."));
+    setScannedRoots(work);
     const ZString outputName = fixifyPath(Option::outputFile.fileName(), FixifyDefault);
     const ZString outputPath
         = ZDir::cleanPath(ZFileInfo(Option::outputDir + ZChar('/') + Option::outputFile.fileName())
@@ -484,7 +516,8 @@ ZString ProjectGenerator::writeVariable(const ProKey &name)
 bool ProjectGenerator::writeMakefileBody(ZTextStream &t)
 {
     t << bannerRule() << "\n";
-    t << bannerLine << "(3.1) " << ZDateTime::currentDateTime().toString(Zu::TextDate) << "\n";
+    t << bannerLine << "(" << vornVersion << ") "
+      << ZDateTime::currentDateTime().toString(Zu::TextDate) << "\n";
     t << bannerRule() << "\n\n";
 
     const ZString &before = Option::globals->commandTexts[VornGlobals::PlaceBefore];

@@ -16,6 +16,7 @@
 
 #include "zhash.h"
 #include "zset.h"
+#include "zstringlist.h"
 
 class ProjectGenerator : public MakefileGenerator
 {
@@ -47,10 +48,14 @@ private:
     // many files does not search the lists again and again.
     bool appendOnceIgnoringCase(const char *name, const ZString &value);
     // Marks the directory (by its canonical path) as reached; false when it was
-    // reached before. A sub-directory is queued only on its first visit, so a
-    // directory reached again through a link is not scanned twice and link loops
-    // end.
+    // reached before, or when it lies outside the folders the scan started from
+    // (a link out of the tree, to "/" say: only the tree the user named is
+    // scanned). A sub-directory is queued only on its first visit, so a directory
+    // reached again through a link is not scanned twice and link loops end.
     bool firstVisit(const ZString &directory);
+    // The folders a scan starts from, canonical: the directories of its work
+    // entries (a directory, a file's or a pattern's directory).
+    void setScannedRoots(const ZStringList &work);
     // Steps of init: the source scan (true when it added a file), the sources'
     // dependencies, and the sub-directory scan.
     bool scanSources();
@@ -59,6 +64,7 @@ private:
     void scanSubdirectories();
 
     ZSet<ZString> visitedDirectories;
+    ZStringList scannedRoots;
     ZHash<ZString, ZSet<ZString>> foldedValues;
 };
 

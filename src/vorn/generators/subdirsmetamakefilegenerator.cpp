@@ -181,7 +181,8 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     SubprojectScope scope;
     const ZString &parentOutputDir = scope.savedOutputDir();
     std::unique_ptr<VornProject> subproject(new VornProject);
-    // One blank in front for each level below the top.
+    // One blank in front for each level below the top, in the line's one write:
+    // a write per blank would cost as many calls as levels.
     const int indent = recursionDepth;
 
     const ZString inputDir = absoluteInfo.absolutePath();

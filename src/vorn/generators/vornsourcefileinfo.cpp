@@ -613,10 +613,12 @@ bool VornSourceFileInfo::inSystemIncludeDir(const ZString &path) const
 
 int VornSourceFileInfo::readFile(const ZByteArray &path, struct stat *info)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting and read only when it is a regular file: a pipe
+    // named as a source would keep the scan waiting for a writer.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, info) != 0 || S_ISDIR(info->st_mode) || zint64(info->st_size) > INT_MAX) {
+    if (::fstat(fd, info) != 0 || !S_ISREG(info->st_mode) || zint64(info->st_size) > INT_MAX) {
         ::close(fd);
         return -1;
     }

@@ -2,6 +2,7 @@
 
 #include "zdir.h"
 #include "zfileinfo.h"
+#include "zshellcommand.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -49,6 +50,11 @@ bool hasCharIn(const ZString &arg, const uint *table)
 ZString systemErrorText(int error)
 {
     return ZString::fromLatin1(strerror(error));
+}
+
+ZString tooLargeText(int maxSize)
+{
+    return ZString::fromLatin1("more than %1 bytes").arg(maxSize);
 }
 
 } // namespace
@@ -189,27 +195,91 @@ bool readLinkTarget(const ZString &symlinkPath, ZString *target)
     return true;
 }
 
-ZByteArray commandOutput(const ZByteArray &command, int *exitStatus)
+ReadFileResult readRegularFile(const ZString &fileName, int maxSize, ZByteArray *bytes,
+    ZString *errorText, struct stat *examined)
+{
+    bytes->clear();
+    // Opened without waiting: a pipe would wait for a writer here, and is then
+    // refused as anything else that is not a regular file.
+    const ZByteArray native = fileName.toLatin1();
+    int fd;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        *errorText = systemErrorText(error);
+        return error == ENOENT || error == ENOTDIR ? ReadFileMissing : ReadFileFailed;
+    }
+    struct stat status;
+    ReadFileResult result = ReadFileOk;
+    const bool statusKnown = fstat(fd, &status) == 0;
+    if (statusKnown && examined)
+        *examined = status;
+    if (!statusKnown) {
+        *errorText = systemErrorText(errno);
+        result = ReadFileFailed;
+    } else if (S_ISDIR(status.st_mode)) {
+        // As a file opened for reading says, and no more than that failure.
+        *errorText = ZString::fromLatin1("file to open is a directory");
+        result = ReadFileFailed;
+    } else if (!S_ISREG(status.st_mode)) {
+        *errorText = ZString::fromLatin1("not a regular file");
+        result = ReadFileRefused;
+    } else if (status.st_size > maxSize) {
+        *errorText = tooLargeText(maxSize);
+        result = ReadFileRefused;
+    } else {
+        // The size is a hint: a file that grows while it is read is read to its
+        // end, within the bound.
+        bytes->reserve(int(status.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                *errorText = systemErrorText(errno);
+                result = ReadFileFailed;
+                break;
+            }
+            if (got == 0)
+                break;
+            if (got > maxSize - bytes->size()) {
+                *errorText = tooLargeText(maxSize);
+                result = ReadFileRefused;
+                break;
+            }
+            bytes->append(buffer, int(got));
+        }
+    }
+    ::close(fd);
+    if (result != ReadFileOk)
+        bytes->clear();
+    return result;
+}
+
+int runCommand(const ZByteArray &command)
+{
+    fflush(stdout);
+    fflush(stderr);
+    const int status = ZShellCommand::run(command);
+    ZFileInfo::noteCreation();
+    return status;
+}
+
+ZByteArray commandOutput(const ZByteArray &command, int *exitStatus, int maxOutput, bool *tooLarge)
 {
     if (exitStatus)
         *exitStatus = -1;
     fflush(stdout);
     fflush(stderr);
-    FILE *pipe = popen(command.constData(), "r");
-    if (!pipe)
-        return ZByteArray();
     ZByteArray output;
-    char buffer[10240];
-    for (;;) {
-        const size_t got = fread(buffer, 1, sizeof buffer, pipe);
-        if (!got)
-            break;
-        output.append(buffer, int(got));
-    }
-    const int status = pclose(pipe);
-    // The command may have made files that were missing before.
+    const int status = ZShellCommand::capture(command, maxOutput, &output, tooLarge);
     ZFileInfo::noteCreation();
-    if (exitStatus && status != -1 && WIFEXITED(status))
+    if (status == -1)
+        return ZByteArray();
+    if (exitStatus && WIFEXITED(status))
         *exitStatus = WEXITSTATUS(status);
     return output;
 }

@@ -1,17 +1,20 @@
 // IoUtils: the file and shell helpers of the language, shared by the evaluator, the
 // built-in functions, the option code and the generators: the kind of a path, path
 // parts and resolution, quoting one argument for a Unix shell or for the Windows
-// command interpreter, copying a modification time, reading a link and reading
-// what a command prints.
+// command interpreter, copying a modification time, reading a link, running a
+// command and reading what it prints.
 //
 // Paths are text with "/" as the only separator; paths handed to the system are
 // narrowed to Latin-1. The functions keep no state of their own.
 #ifndef IOUTILS_H
 #define IOUTILS_H
 
+#include "vornlimits.h"
 #include "zbytearray.h"
 #include "zstring.h"
 #include "zstringref.h"
+
+struct stat;
 
 namespace IoUtils {
 
@@ -42,14 +45,32 @@ ZString shellQuoteWin(const ZString &arg);
 bool touchFile(
     const ZString &targetFileName, const ZString &referenceFileName, ZString *errorString);
 bool readLinkTarget(const ZString &symlinkPath, ZString *target);
-// Runs the command line (Latin-1) through the system shell and answers every byte
-// it prints on its standard output, read to the end, for the caller to decode at
-// once. What this program wrote to its own standard output and error goes out
-// first, ahead of what the command writes there. exitStatus (may be null)
-// receives the command's exit code, or -1 when it did not end normally or did not
-// start; the output is empty then too. A command that ran moves the file stamps
+
+enum ReadFileResult { ReadFileOk, ReadFileMissing, ReadFileRefused, ReadFileFailed };
+// Reads the whole file into bytes, when it is a regular file of at most maxSize
+// bytes: a pipe or a device is refused without a wait ("not a regular file"), and
+// so is a larger file ("more than N bytes"); a directory fails as it does for any
+// file opened for reading. errorText gets the reason of any failure, the system's
+// for the others. status (may be null) receives what the open file's examination
+// told, for a file that opened.
+ReadFileResult readRegularFile(const ZString &fileName, int maxSize, ZByteArray *bytes,
+    ZString *errorText, struct ::stat *status = nullptr);
+// The commands below run through the system shell in a process group of their
+// own (ZShellCommand), which goes when a signal ends the program. What this
+// program wrote to its own standard output and error goes out first, ahead of
+// what the command writes there. A command that ran moves the file stamps
 // (ZFileInfo::noteCreation): it may have made or changed files.
-ZByteArray commandOutput(const ZByteArray &command, int *exitStatus = nullptr);
+//
+// Runs the command line (Latin-1) with the program's standard output: the wait
+// status, or -1 when no shell could be started.
+int runCommand(const ZByteArray &command);
+// Runs the command line (Latin-1) and answers every byte it prints on its standard
+// output, read to the end, for the caller to decode at once; a command that prints
+// more than maxOutput bytes is ended, and tooLarge (may be null) set. exitStatus
+// (may be null) receives the command's exit code, or -1 when it did not end
+// normally or did not start; the output is empty then too.
+ZByteArray commandOutput(const ZByteArray &command, int *exitStatus = nullptr,
+    int maxOutput = VornLimits::MaxValueSize, bool *tooLarge = nullptr);
 
 } // namespace IoUtils
 

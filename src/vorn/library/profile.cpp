@@ -3,14 +3,16 @@
 #include "protokenreader.h"
 #include "vornvfs.h"
 
-ProFile::ProFile(int id, const ZString &fileName)
+ProFile::ProFile(int id, const ZString &fileName, VornVfs *fileLayer)
     : m_refCount(1), m_fileName(fileName), m_id(id), m_ok(true), m_hostBuild(false)
 {
     if (fileName.startsWith(ZChar('(')))
         return;
     // The directory part before the last "/"; a name without one stands for itself.
     const int slash = fileName.lastIndexOf(ZChar('/'));
-    m_directory = VornVfs::canonicalPath(slash < 0 ? fileName : fileName.left(slash));
+    const ZString directory = slash < 0 ? fileName : fileName.left(slash);
+    m_directory
+        = fileLayer ? fileLayer->canonicalPath(directory) : VornVfs::systemCanonicalPath(directory);
 }
 
 ProFile::~ProFile() { }

@@ -11,10 +11,14 @@
 #include "prostring.h"
 #include "zstring.h"
 
+class VornVfs;
+
 class ProFile
 {
 public:
-    ProFile(int id, const ZString &fileName);
+    // The directory's canonical form comes from the file layer when one is
+    // given, else from the system.
+    ProFile(int id, const ZString &fileName, VornVfs *fileLayer = nullptr);
     ~ProFile();
 
     void ref() { ++m_refCount; }

@@ -2,6 +2,7 @@
 
 #include "zset.h"
 
+#include <limits.h>
 #include <string.h>
 
 ProStringList::ProStringList(const ZStringList &list)
@@ -27,10 +28,12 @@ ZString ProStringList::join(const ZChar *sep, int sepLength) const
         return ZString(0, Zu::Uninitialized);
     if (count == 1)
         return at(0).toZString();
-    int total = (count - 1) * sepLength;
-    for (const ProString &value : *this)
-        total += value.size();
-    ZString result(total, Zu::Uninitialized);
+    // Callers keep their lists' text bounded; a text past what one string holds
+    // ends the program as an exhausted heap does rather than wrapping around.
+    const zint64 total = joinedSize(sepLength);
+    if (total >= INT_MAX / 2)
+        zBadAlloc(__FILE__, __LINE__);
+    ZString result(int(total), Zu::Uninitialized);
     ZChar *out = result.data();
     for (int i = 0; i < count; ++i) {
         if (i) {
@@ -42,6 +45,17 @@ ZString ProStringList::join(const ZChar *sep, int sepLength) const
         out += value.size();
     }
     return result;
+}
+
+zint64 ProStringList::joinedSize(int sepLength) const
+{
+    const int count = size();
+    if (!count)
+        return 0;
+    zint64 total = zint64(count - 1) * sepLength;
+    for (const ProString &value : *this)
+        total += value.size();
+    return total;
 }
 
 void ProStringList::removeAll(const ProString &value)
@@ -156,11 +170,14 @@ ProString &ProString::append(const ProStringList &other, bool *pending, bool ski
         *this = other.at(first);
     } else {
         const bool leadingBlank = separate && m_length;
-        int extra = (count - first - 1) + (leadingBlank ? 1 : 0);
+        zint64 extra = (count - first - 1) + (leadingBlank ? 1 : 0);
         for (int i = first; i < count; ++i)
             extra += other.at(i).size();
+        // As for join(): the caller keeps the text bounded.
+        if (m_length + extra >= INT_MAX / 2)
+            zBadAlloc(__FILE__, __LINE__);
         if (extra) {
-            ZChar *out = prepareExtend(extra, 0, m_length);
+            ZChar *out = prepareExtend(int(extra), 0, m_length);
             if (leadingBlank)
                 *out++ = ZChar(ZChar::Space);
             for (int i = first; i < count; ++i) {

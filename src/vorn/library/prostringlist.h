@@ -24,6 +24,9 @@ public:
     ZString join(const ZString &sep) const { return join(sep.constData(), sep.size()); }
     ZString join(ZChar sep) const { return join(&sep, 1); }
     ZString join(const ZChar *sep, int sepLength) const;
+    // The length of the joined text with a separator of sepLength units, in 64
+    // bits: words that share one text can stand for more than one string holds.
+    zint64 joinedSize(int sepLength) const;
 
     void removeAll(const ProString &value);
     void removeAll(const char *latin1);

@@ -10,18 +10,11 @@
 #ifndef STANDARDOUTPUT_H
 #define STANDARDOUTPUT_H
 
+#include "vornprintfformat.h"
 #include "zstring.h"
 
 #include <stdarg.h>
 #include <stddef.h>
-
-#ifndef VORN_PRINTF_FORMAT
-#if defined(__GNUC__)
-#define VORN_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
-#else
-#define VORN_PRINTF_FORMAT(fmt, args)
-#endif
-#endif
 
 class StandardOutput
 {

@@ -4,6 +4,7 @@
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
+#include "vornlimits.h"
 
 namespace {
 
@@ -101,6 +102,20 @@ const FunctionName testFunctionNames[] = {
     { "reload_properties", TestReloadProperties },
 };
 
+// The largest number each size argument may be, and what is said past it: %1 is
+// the number, %2 the largest.
+struct SizeArgumentBound
+{
+    VornSizeArgument argument;
+    zint64 largest;
+    const char *refusal;
+};
+
+const SizeArgumentBound sizeArgumentBounds[] = {
+    { SizeFormatNumberWidth, VornLimits::MaxValueSize,
+        "format_number(): the width %1 is more than %2 characters." },
+};
+
 template <int N> void fillTable(ZHash<ProKey, int> *table, const FunctionName (&names)[N])
 {
     table->reserve(N);
@@ -155,7 +170,7 @@ int builtinTestFunctionId(const ProKey &name)
     return vornEvaluatorStatics.testFunctionIds.value(name);
 }
 
-ZString quoteValue(const ProString &value)
+ZString quoteValue(const ProString &value, int maxSize)
 {
     if (value.isEmpty())
         return latin1("\"\"");
@@ -164,6 +179,10 @@ ZString quoteValue(const ProString &value)
     bool quote = false;
     bool escapeRun = false;
     for (int i = 0; i < value.size(); ++i) {
+        // A unit takes 16 at most ("$${LITERAL_HASH}"): the text is given up as
+        // soon as it is too long, never built far past the bound.
+        if (result.size() > maxSize)
+            return ZString();
         const ZChar c = value.at(i);
         const ushort unit = c.unicode();
         if (unit < 32) {
@@ -225,7 +244,24 @@ ZString quoteValue(const ProString &value)
         result.prepend(ZChar('"'));
         result += ZChar('"');
     }
+    if (result.size() > maxSize)
+        return ZString();
     return result;
+}
+
+bool VornEvaluator::sizeArgumentFits(int argument, zint64 number)
+{
+    for (const SizeArgumentBound &bound : sizeArgumentBounds) {
+        if (bound.argument != argument)
+            continue;
+        if (number <= bound.largest)
+            return true;
+        evalError(
+            latin1(bound.refusal).arg(ZString::number(number), ZString::number(bound.largest)));
+        markIncomplete();
+        return false;
+    }
+    return true;
 }
 
 VornEvaluator::VisitReturn VornEvaluator::evaluateBuiltinReplace(

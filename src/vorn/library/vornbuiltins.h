@@ -11,6 +11,8 @@
 #include "prostring.h"
 #include "zstring.h"
 
+#include <limits.h>
+
 enum VornReplaceFunction {
     ReplaceMember = 1,
     ReplaceStrMember,
@@ -99,6 +101,16 @@ enum VornTestFunction {
 };
 static_assert(TestReloadProperties == 33, "the test functions are numbered 1 to 33");
 
+// The numbers that the built-ins take from the project as the size of what they
+// make. Each is checked against its largest value in one table
+// (VornEvaluator::sizeArgumentFits). The indices of member(), str_member() and
+// section() only pick from what exists, and a loop over a range counts its
+// numbers one at a time (break() may end it early): they need no bound of their
+// own.
+enum VornSizeArgument {
+    SizeFormatNumberWidth // format_number(): width=, the characters of the result
+};
+
 // Fills the statics' two name tables (47 replace names, 35 test names); called
 // once by VornEvaluator::initStatics.
 void initBuiltinFunctionTables();
@@ -107,7 +119,8 @@ void initBuiltinFunctionTables();
 int builtinReplaceFunctionId(const ProKey &name);
 int builtinTestFunctionId(const ProKey &name);
 
-// Project text that evaluates back to exactly this one value.
-ZString quoteValue(const ProString &value);
+// Project text that evaluates back to exactly this one value; a null string when
+// it would be longer than maxSize units.
+ZString quoteValue(const ProString &value, int maxSize = INT_MAX);
 
 #endif // VORNBUILTINS_H

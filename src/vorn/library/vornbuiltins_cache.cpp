@@ -7,6 +7,7 @@
 #include "standardoutput.h"
 #include "vornevaluator.h"
 #include "vornglobals.h"
+#include "vornlimits.h"
 #include "vornvfs.h"
 #include "zdir.h"
 #include "zfileinfo.h"
@@ -46,21 +47,24 @@ ZStringList searchEntries(VornEvaluator *evaluator, const ProStringList &values)
 }
 
 // The assignment line that records the values: "NAME =", "+=" or "-=", then one
-// quoted value after a blank, or each of several on a continuation line.
+// quoted value after a blank, or each of several on a continuation line. A null
+// string when the line would be longer than a file read as project text may be:
+// the cache would not read again.
 ZString assignmentLine(const ProKey &name, CacheMode mode, const ProStringList &values)
 {
+    const int maxSize = VornLimits::MaxValueSize;
     ZString line = name.toZString();
     line += latin1(mode == CacheSet ? " =" : mode == CacheAdd ? " +=" : " -=");
-    if (values.size() == 1) {
-        line += ZChar(' ');
-        line += quoteValue(values.at(0));
-    } else {
-        for (const ProString &value : values) {
-            line += latin1(" \\\n    ");
-            line += quoteValue(value);
-        }
+    for (const ProString &value : values) {
+        const ZString quoted = quoteValue(value, maxSize);
+        if (quoted.isNull() || line.size() > maxSize)
+            return ZString();
+        line += values.size() == 1 ? ZString(ZChar(' ')) : latin1(" \\\n    ");
+        line += quoted;
     }
     line += ZChar('\n');
+    if (line.size() > maxSize)
+        return ZString();
     return line;
 }
 
@@ -147,6 +151,8 @@ VornEvaluator::VisitReturn VornEvaluator::testCache(const ProKey &func, const Pr
             if (mode == CacheSet) {
                 newValues = sourceValues;
             } else if (mode == CacheAdd) {
+                if (oldValues.size() + zint64(sourceValues.size()) > VornLimits::MaxListSize)
+                    return boundPassed(latin1("cache()"), ListBound);
                 newValues = oldValues;
                 newValues += sourceValues;
             } else {
@@ -182,6 +188,8 @@ VornEvaluator::VisitReturn VornEvaluator::testCache(const ProKey &func, const Pr
             return ReturnTrue;
         // 7. The line that records the change.
         line = assignmentLine(variable, mode, sourceValues);
+        if (line.isNull())
+            return boundPassed(latin1("cache()"), ValueBound);
     }
 
     // 8. The target file, created in the output directory when there is none.

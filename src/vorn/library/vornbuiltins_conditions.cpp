@@ -7,6 +7,7 @@
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
+#include "vornlimits.h"
 #include "zdir.h"
 #include "zregexp.h"
 #include "zversionnumber.h"
@@ -92,8 +93,10 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateConditionTest(
             evalError(latin1("%1(variable, value) requires two arguments.").arg(func.toZString()));
             return ReturnFalse;
         }
-        const ZString left
-            = values(mapVariableName(ProKey(args.at(0)))).join(vornEvaluatorStatics.blank);
+        const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
+        if (items.joinedSize(1) > VornLimits::MaxValueSize)
+            return boundPassed(func.toZString() + latin1("()"), ValueBound);
+        const ZString left = items.join(vornEvaluatorStatics.blank);
         const ZString &right = args.at(1).toZString(scratch1);
         bool rightOk = false;
         const int rightNumber = right.toInt(&rightOk, 10);
@@ -112,8 +115,14 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateConditionTest(
             evalError(latin1("%1(variable, value) requires two arguments.").arg(func.toZString()));
             return ReturnFalse;
         }
-        return result(args.at(1)
-            == values(mapVariableName(ProKey(args.at(0)))).join(vornEvaluatorStatics.blank));
+        {
+            // Texts of different lengths differ: a list longer than the value is not
+            // joined at all.
+            const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
+            if (items.joinedSize(1) != args.at(1).size())
+                return ReturnFalse;
+            return result(args.at(1) == items.join(vornEvaluatorStatics.blank));
+        }
     case TestVersionAtLeast:
     case TestVersionAtMost: {
         if (args.size() != 2) {
@@ -121,8 +130,11 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateConditionTest(
                           .arg(func.toZString()));
             return ReturnFalse;
         }
+        const ProStringList items = values(ProKey(args.at(0)));
+        if (items.joinedSize(1) > VornLimits::MaxValueSize)
+            return boundPassed(func.toZString() + latin1("()"), ValueBound);
         const ZVersionNumber have
-            = ZVersionNumber::fromString(values(ProKey(args.at(0))).join(vornEvaluatorStatics.dot));
+            = ZVersionNumber::fromString(items.join(vornEvaluatorStatics.dot));
         const ZVersionNumber wanted = ZVersionNumber::fromString(args.at(1).toZString(scratch1));
         const int order = ZVersionNumber::compare(have, wanted);
         return result(id == TestVersionAtLeast ? order >= 0 : order <= 0);

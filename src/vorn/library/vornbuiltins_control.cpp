@@ -166,8 +166,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateControlTest(
             return ReturnFalse;
         }
         const int status = runCommand(args.at(0).toZString());
-        // The shell's caller ignores these two signals while the command runs; a
-        // command ended by one of them ends the program the same way.
+        // A command ended by an interrupt or a quit ends the program the same
+        // way, as system() has always done.
         if (status != -1 && WIFSIGNALED(status)
             && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT))
             raise(WTERMSIG(status));

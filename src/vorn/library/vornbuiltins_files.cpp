@@ -10,6 +10,7 @@
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
+#include "vornlimits.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"
@@ -86,9 +87,9 @@ bool directoryId(const ZString &path, DirectoryId *id)
 // files(): the paths below the pattern's directory (firstDir, the pattern up to its
 // last slash) whose last part matches the name pattern. A directory is listed once
 // even when links lead to it again, so a link that points back up the tree ends the
-// walk instead of looping.
-void listMatchingFiles(const ZString &firstDir, const ZRegExp &namePattern, const ZString &baseDir,
-    bool recursive, int source, ProStringList *ret)
+// walk instead of looping. False when the list would pass its bounds.
+bool listMatchingFiles(const ZString &firstDir, const ZRegExp &namePattern, const ZString &baseDir,
+    bool recursive, int source, ProStringList *ret, ResultBound *bound)
 {
     ZString prefix;
     if (IoUtils::isRelativePath(firstDir)) {
@@ -118,26 +119,40 @@ void listMatchingFiles(const ZString &firstDir, const ZRegExp &namePattern, cons
                     queue.append(dir + entry + ZChar('/'));
                 }
             }
-            if (namePattern.exactMatch(entry))
-                ret->append(ProString(dir + entry).setSource(source));
+            if (namePattern.exactMatch(entry)) {
+                const ZString path = dir + entry;
+                if (!bound->takeWord(path.size()))
+                    return false;
+                ret->append(ProString(path).setSource(source));
+            }
         }
     }
+    return true;
 }
 
-// The text lines of the stream, each treated as cat() does in its non-blob modes.
-void appendLines(VornEvaluator *evaluator, ZTextStream &stream, OutputMode mode, ProStringList *ret)
+// The text lines of the stream, each treated as cat() does in its non-blob modes;
+// false when the words would pass the bounds of a list (the text itself was read
+// within the bounds already).
+bool appendLines(VornEvaluator *evaluator, ZTextStream &stream, OutputMode mode, ProStringList *ret,
+    ResultBound *bound)
 {
     ZString line;
     while (stream.readLineInto(&line)) {
         if (mode == Lines) {
+            if (!bound->take(1, line.size()))
+                return false;
             ret->append(ProString(line));
             continue;
         }
         const ZString words = line.trimmed();
-        *ret += evaluator->splitValueList(ZStringRef(&words));
+        const ProStringList split = evaluator->splitValueList(ZStringRef(&words));
+        if (!bound->take(split.size() + (mode == WordsAndLineFeeds ? 1 : 0), words.size()))
+            return false;
+        *ret += split;
         if (mode == WordsAndLineFeeds)
             ret->append(ProString(latin1("\n")));
     }
+    return true;
 }
 
 // Standard input for prompt(), opened on first use and kept for the run: a text
@@ -185,21 +200,16 @@ ZByteArray VornEvaluator::commandInBaseDirectory(const ZString &command) const
     return (latin1("cd ") + IoUtils::shellQuoteUnix(dir) + latin1(" && ") + command).toLatin1();
 }
 
-ZByteArray VornEvaluator::captureCommandOutput(const ZString &command, int *exitStatus) const
+ZByteArray VornEvaluator::captureCommandOutput(
+    const ZString &command, int *exitStatus, bool *tooLarge) const
 {
-    return IoUtils::commandOutput(commandInBaseDirectory(command), exitStatus);
+    return IoUtils::commandOutput(
+        commandInBaseDirectory(command), exitStatus, VornLimits::MaxValueSize, tooLarge);
 }
 
 int VornEvaluator::runCommand(const ZString &command) const
 {
-    // The command writes to the same standard output and error: what the program
-    // wrote before must come out first.
-    fflush(stdout);
-    fflush(stderr);
-    const int status = system(commandInBaseDirectory(command).constData());
-    // The command may have made files that were missing before.
-    ZFileInfo::noteCreation();
-    return status;
+    return IoUtils::runCommand(commandInBaseDirectory(command));
 }
 
 // --- The replace functions ---
@@ -216,22 +226,29 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileReplace(
         const ZString fileName = absoluteFilePath(globals->expandEnvVars(args.at(0).toZString()));
         if (fileName.isEmpty())
             return ReturnTrue;
-        ZFile file(fileName);
-        if (!file.open(ZIODevice::ReadOnly)) {
-            // A missing file reads as empty; one that is there and cannot be
-            // read fails the read, which would go on without its text.
-            if (!IoUtils::isMissing(fileName)) {
-                evalError(latin1("Cannot read %1: %2").arg(fileName, file.errorString()));
-                markIncomplete();
-            }
+        // A missing file reads as empty. One that is there and cannot be read
+        // fails the read, which would go on without its text; so does a pipe, a
+        // device or a file past the bound, which would keep the read waiting or
+        // take all the memory.
+        ZByteArray bytes;
+        ZString reason;
+        switch (IoUtils::readRegularFile(fileName, VornLimits::MaxValueSize, &bytes, &reason)) {
+        case IoUtils::ReadFileOk:
+            break;
+        case IoUtils::ReadFileMissing:
+            return ReturnTrue;
+        default:
+            evalError(latin1("Cannot read %1: %2").arg(fileName, reason));
+            markIncomplete();
             return ReturnTrue;
         }
-        ZTextStream stream(&file);
+        ZTextStream stream(bytes, ZIODevice::ReadOnly);
         const OutputMode mode = outputModeOf(args, 1);
+        ResultBound bound;
         if (mode == Blob)
             ret.append(ProString(stream.readAll()));
-        else
-            appendLines(this, stream, mode, &ret);
+        else if (!appendLines(this, stream, mode, &ret, &bound))
+            return boundPassed(latin1("cat()"), bound.passed());
         return ReturnTrue;
     }
     case ReplaceFromFile: {
@@ -257,8 +274,10 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileReplace(
         const ZRegExp namePattern(pattern.mid(slash + 1), Zu::CaseSensitive, ZRegExp::Wildcard);
         if (checkPattern("files()", namePattern) == ReturnError)
             return ReturnError;
-        listMatchingFiles(pattern.left(slash + 1), namePattern, builtinBaseDirectory(), recursive,
-            currentFileId(), &ret);
+        ResultBound bound;
+        if (!listMatchingFiles(pattern.left(slash + 1), namePattern, builtinBaseDirectory(),
+                recursive, currentFileId(), &ret, &bound))
+            return boundPassed(latin1("files()"), bound.passed());
         return ReturnTrue;
     }
     case ReplacePrompt:
@@ -302,13 +321,18 @@ VornEvaluator::VisitReturn VornEvaluator::replacePrompt(
         return ReturnTrue;
     // Only input that ends before a line was read is the end of the input: a last
     // answer without more lines after it is still an answer.
+    // One more unit than a value holds tells an answer that is too long.
     ZString line;
-    if (!stream->readLineInto(&line)) {
+    if (!stream->readLineInto(&line, zint64(VornLimits::MaxValueSize) + 1)) {
         fputs("\n", stderr);
         evalError(latin1("Unexpected EOF."));
         return ReturnError;
     }
+    if (line.size() > VornLimits::MaxValueSize)
+        return boundPassed(latin1("prompt()"), ValueBound);
     ret = splitValueList(ZStringRef(&line));
+    if (ret.size() > VornLimits::MaxListSize)
+        return boundPassed(latin1("prompt()"), ListBound);
     return ReturnTrue;
 }
 
@@ -321,14 +345,23 @@ VornEvaluator::VisitReturn VornEvaluator::replaceSystem(
         return ReturnTrue;
     }
     int exitStatus = -1;
-    const ZByteArray output = captureCommandOutput(args.at(0).toZString(), &exitStatus);
+    bool tooLarge = false;
+    const ZByteArray output = captureCommandOutput(args.at(0).toZString(), &exitStatus, &tooLarge);
+    if (tooLarge) {
+        evalError(latin1("system(): the command printed more than %1 bytes.")
+                      .arg(ZString::number(int(VornLimits::MaxValueSize))));
+        markIncomplete();
+        return ReturnError;
+    }
     if (args.size() == 3 && !args.at(2).isEmpty())
         valuesRef(ProKey(args.at(2))) = ProStringList(ProString(ZString::number(exitStatus)));
 
     const OutputMode mode = outputModeOf(args, 1);
+    ResultBound bound;
     if (mode == Lines) {
         ZTextStream stream(output, ZIODevice::ReadOnly);
-        appendLines(this, stream, Lines, &ret);
+        if (!appendLines(this, stream, Lines, &ret, &bound))
+            return boundPassed(latin1("system()"), bound.passed());
         return ReturnTrue;
     }
     ZString text = ZString::fromLatin1(
@@ -340,7 +373,10 @@ VornEvaluator::VisitReturn VornEvaluator::replaceSystem(
     text.replace(ZChar('\t'), ZChar(' '));
     if (mode == SingleLine)
         text.replace(ZChar('\n'), ZChar(' '));
-    ret += splitValueList(ZStringRef(&text));
+    const ProStringList words = splitValueList(ZStringRef(&text));
+    if (!bound.take(words.size(), text.size()))
+        return boundPassed(latin1("system()"), bound.passed());
+    ret += words;
     return ReturnTrue;
 }
 

@@ -6,6 +6,7 @@
 #include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
+#include "vornlimits.h"
 #include "vornparser.h"
 #include "vornvfs.h"
 #include "zdir.h"
@@ -151,6 +152,9 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
         ZString contents;
         if (args.size() >= 2) {
             const ProStringList lines = values(ProKey(args.at(1)));
+            // The file holds at most what a list does.
+            if (lines.joinedSize(1) + 1 > VornLimits::MaxListText)
+                return boundPassed(latin1("write_file()"), ListTextBound);
             if (!lines.isEmpty())
                 contents = lines.join(ZChar('\n')) + ZChar('\n');
         }
@@ -197,7 +201,10 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
     case TestParseJson: {
         if (args.size() != 2)
             return usage(*this, latin1("parseJson(variable, into) requires two arguments."));
-        const ZByteArray json = values(ProKey(args.at(0))).join(ZChar(' ')).toUtf8();
+        const ProStringList items = values(ProKey(args.at(0)));
+        if (items.joinedSize(1) > VornLimits::MaxListText)
+            return boundPassed(latin1("parseJson()"), ListTextBound);
+        const ZByteArray json = items.join(ZChar(' ')).toUtf8();
         return importJson(json, args.at(1), &frames.top()) ? ReturnTrue : ReturnFalse;
     }
     default:

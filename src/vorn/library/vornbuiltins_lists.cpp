@@ -88,6 +88,20 @@ void collectDependencies(
     }
 }
 
+// The pieces that splitting the text at the separator gives.
+zint64 pieceCount(const ZString &text, const ZString &separator)
+{
+    if (separator.isEmpty())
+        return zint64(text.size()) + 2;
+    if (separator.size() == 1)
+        return zint64(text.count(separator.at(0))) + 1;
+    zint64 pieces = 1;
+    for (int at = text.indexOf(separator); at >= 0;
+         at = text.indexOf(separator, at + separator.size()))
+        ++pieces;
+    return pieces;
+}
+
 } // namespace
 
 bool VornEvaluator::memberRangeArguments(
@@ -217,8 +231,14 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateListReplace(
     case ReplaceList: {
         const ProKey name(latin1(".VORN_INTERNAL_TMP_variableName_%1").arg(listCounter++));
         ProStringList words;
-        for (const ProString &arg : args)
-            words += splitValueList(ZStringRef(&arg.toZString(scratch1)), arg.sourceFile());
+        ResultBound bound;
+        for (const ProString &arg : args) {
+            const ProStringList split
+                = splitValueList(ZStringRef(&arg.toZString(scratch1)), arg.sourceFile());
+            if (!bound.take(split.size(), arg.size()))
+                return boundPassed(latin1("list()"), bound.passed());
+            words += split;
+        }
         frames.top()[name] = words;
         ret.append(name);
         return ReturnTrue;
@@ -259,6 +279,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateListReplace(
             for (ProValueMap::const_iterator it = frame.constBegin(); it != frame.constEnd(); ++it)
                 names.insert(it.key());
         }
+        if (names.size() > VornLimits::MaxListSize)
+            return boundPassed(latin1("enumerate_vars()"), ListBound);
         ret.reserve(ret.size() + names.size());
         for (const ProKey &name : names)
             ret.append(name);
@@ -274,8 +296,13 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateListReplace(
         const ZString separator
             = args.size() > 1 ? args.at(1).toZString() : vornEvaluatorStatics.blank;
         const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
+        // Counted before they are made: the pieces share the value's text, only
+        // their number can grow.
+        ResultBound bound;
         for (const ProString &value : items) {
             const ZString &text = value.toZString(scratch1);
+            if (!bound.take(pieceCount(text, separator), 0))
+                return boundPassed(latin1("split()"), bound.passed());
             const ZVector<ZStringRef> pieces = ZStringRef(&text).split(separator);
             for (const ZStringRef &piece : pieces)
                 ret.append(value.mid(piece.position(), piece.size()));
@@ -328,6 +355,8 @@ VornEvaluator::VisitReturn VornEvaluator::replaceJoin(const ProStringList &args,
         if ((source = value.sourceFile()))
             break;
     }
+    if (before.size() + items.joinedSize(glue.size()) + after.size() > VornLimits::MaxValueSize)
+        return boundPassed(latin1("join()"), ValueBound);
     ZString text;
     text.append(before.constData(), before.size());
     text += items.join(glue);
@@ -372,8 +401,11 @@ VornEvaluator::VisitReturn VornEvaluator::replaceSortDepends(
         const ProString item = first.value();
         graph.ready.erase(first);
         const ProKey itemKey(item);
-        if (allItems || listed.contains(itemKey))
+        if (allItems || listed.contains(itemKey)) {
+            if (taken.size() >= VornLimits::MaxListSize)
+                return boundPassed(func.toZString() + latin1("()"), ListBound);
             taken.append(item);
+        }
         const ProStringList dependees = graph.dependees.value(itemKey);
         for (const ProString &dependee : dependees) {
             ZSet<ProKey> &waitsFor = graph.dependencies[ProKey(dependee)];

@@ -5,6 +5,7 @@
 #include "latin1text.h"
 #include "vornevaluator.h"
 #include "vornevaluator_p.h"
+#include "vornlimits.h"
 #include "zchar.h"
 #include "zregexp.h"
 
@@ -100,6 +101,21 @@ ZString titleCase(const ProString &value)
     return text;
 }
 
+// Whether what the format becomes with an argument of argSize units for its
+// lowest-numbered markers stays within the longest value. The markers are first
+// counted high (every "%" standing for one); only a format that could then pass
+// the bound is measured: the result grows by the same count for every unit of the
+// argument.
+bool argResultFits(const ZString &format, int argSize)
+{
+    const zint64 percents = format.count(ZChar('%'));
+    if (format.size() + percents * argSize <= VornLimits::MaxValueSize)
+        return true;
+    const int bare = format.arg(ZString()).size();
+    const int markers = format.arg(ZString(ZChar('x'))).size() - bare;
+    return bare + zint64(markers) * argSize <= VornLimits::MaxValueSize;
+}
+
 } // namespace
 
 VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
@@ -119,8 +135,11 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
             return ReturnTrue;
         }
         ZString text = args.at(0).toZString();
-        for (int i = 1; i < args.size(); ++i)
+        for (int i = 1; i < args.size(); ++i) {
+            if (!argResultFits(text, args.at(i).size()))
+                return boundPassed(latin1("sprintf()"), ValueBound);
             text = text.arg(args.at(i).toZString(scratch1));
+        }
         ret.append(derivedValue(args.at(0), text));
         return ReturnTrue;
     }
@@ -137,9 +156,13 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
         const int begin = ZStringRef(&args.at(2).toZString(scratch1)).toInt();
         const int end = args.size() > 3 ? ZStringRef(&args.at(3).toZString(scratch1)).toInt() : -1;
         const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
-        for (const ProString &value : items)
-            ret.append(
-                derivedValue(value, value.toZString(scratch1).section(separator, begin, end)));
+        ResultBound bound;
+        for (const ProString &value : items) {
+            const ZString section = value.toZString(scratch1).section(separator, begin, end);
+            if (!bound.take(1, section.size()))
+                return boundPassed(latin1("section()"), bound.passed());
+            ret.append(derivedValue(value, section));
+        }
         return ReturnTrue;
     }
     case ReplaceBasename:
@@ -172,14 +195,18 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
         const ProStringList items = values(mapVariableName(ProKey(args.at(0))));
         if (fuzzingBudgetSpentOnMatch(items, args.at(1).size(), true))
             return ReturnTrue;
+        ResultBound bound;
         for (const ProString &value : items) {
             ZString text = value.toZString();
-            text.replaceRegExp(pattern, replacement);
+            if (!text.replaceRegExpWithin(pattern, replacement, VornLimits::MaxValueSize))
+                return boundPassed(latin1("replace()"), ValueBound);
             if (checkSearch("replace()", pattern, value.size()) == ReturnError)
                 return ReturnError;
             // The text made, which can be many times the text read.
             if (fuzzingBudgetSpent(text.size() / 32))
                 return ReturnTrue;
+            if (!bound.take(1, text.size()))
+                return boundPassed(latin1("replace()"), bound.passed());
             ret.append(derivedValue(value, text));
         }
         return ReturnTrue;
@@ -195,8 +222,11 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
     case ReplaceUpper:
     case ReplaceLower:
     case ReplaceTitle:
-    case ReplaceReEscape:
+    case ReplaceReEscape: {
+        // One argument grows three times at most (an upper-case letter can take
+        // three units), twice when escaped: within what one string holds.
         ret.reserve(ret.size() + args.size());
+        ResultBound bound;
         for (const ProString &arg : args) {
             const ZString &text = arg.toZString(scratch1);
             ZString changed;
@@ -208,9 +238,12 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
                 changed = titleCase(arg);
             else
                 changed = ZRegExp::escape(text);
+            if (!bound.takeWord(changed.size()))
+                return boundPassed(func.toZString() + latin1("()"), bound.passed());
             ret.append(derivedValue(arg, changed));
         }
         return ReturnTrue;
+    }
     case ReplaceValEscape: {
         if (args.size() != 1) {
             evalError(latin1("val_escape(var) requires one argument."));
@@ -218,8 +251,15 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
         }
         const ProStringList items = values(ProKey(args.at(0)));
         ret.reserve(ret.size() + items.size());
-        for (const ProString &value : items)
-            ret.append(ProString(quoteValue(value)));
+        ResultBound bound;
+        for (const ProString &value : items) {
+            const ZString quoted = quoteValue(value, VornLimits::MaxValueSize);
+            if (quoted.isNull())
+                return boundPassed(latin1("val_escape()"), ValueBound);
+            if (!bound.take(1, quoted.size()))
+                return boundPassed(latin1("val_escape()"), bound.passed());
+            ret.append(ProString(quoted));
+        }
         return ReturnTrue;
     }
     default:
@@ -237,7 +277,7 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
     }
     int inputBase = 10;
     int outputBase = 10;
-    int width = 0;
+    zint64 width = 0;
     bool zeroPad = false;
     bool leftAlign = false;
     int signMode = 0;
@@ -250,7 +290,8 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
             } else if (word.startsWith(ZLatin1String("obase="))) {
                 outputBase = ZStringRef(&word, 6, word.size() - 6).toInt();
             } else if (word.startsWith(ZLatin1String("width="))) {
-                width = ZStringRef(&word, 6, word.size() - 6).toInt();
+                // Read in 64 bits: a larger number is refused below, not read as 0.
+                width = ZStringRef(&word, 6, word.size() - 6).toLongLong();
             } else if (option == "zeropad") {
                 zeroPad = true;
             } else if (option == "padsign") {
@@ -266,6 +307,8 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
             }
         }
     }
+    if (!sizeArgumentFits(SizeFormatNumberWidth, width))
+        return ReturnError;
     // Digits exist for the bases 2 to 36 only; below 2 the conversion could not end.
     if (outputBase < 2 || outputBase > 36) {
         evalError(latin1("format_number(): invalid output base %1.").arg(outputBase));
@@ -291,7 +334,7 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
     else if (signMode == 2)
         sign = latin1("+");
     const ZString digits = ZString::number(magnitude(number), outputBase);
-    const int fill = width - sign.size() - digits.size();
+    const int fill = int(width) - sign.size() - digits.size();
     ZString text;
     if (fill <= 0)
         text = sign + digits;

@@ -7,6 +7,7 @@
 #include "vornevaluator_p.h"
 #include "vornfeaturesearch.h"
 #include "vornglobals.h"
+#include "vornlimits.h"
 #include "zregexp.h"
 
 #include <limits.h>
@@ -230,6 +231,28 @@ void VornEvaluator::reportNestingTooDeep() const
     }
     handler->message(VornHandler::EvalError, msg, where.parsedFile->fileName(),
         where.line == 0xffff ? -1 : int(where.line));
+}
+
+// --- Bounds ---
+
+VornEvaluator::VisitReturn VornEvaluator::boundPassed(const ZString &what, Bound bound)
+{
+    switch (bound) {
+    case ValueBound:
+        evalError(latin1("%1: a value would be longer than %2 characters.")
+                      .arg(what, ZString::number(int(VornLimits::MaxValueSize))));
+        break;
+    case ListBound:
+        evalError(latin1("%1: a list would hold more than %2 words.")
+                      .arg(what, ZString::number(int(VornLimits::MaxListSize))));
+        break;
+    case ListTextBound:
+        evalError(latin1("%1: a list would hold more than %2 characters.")
+                      .arg(what, ZString::number(int(VornLimits::MaxListText))));
+        break;
+    }
+    markIncomplete();
+    return ReturnError;
 }
 
 void VornEvaluator::setFeatureSearch(VornFeatureSearch *search)

@@ -15,6 +15,7 @@
 #include "provalue.h"
 #include "provaluemapstack.h"
 #include "vornhandler.h"
+#include "vornprintfformat.h"
 #include "zhash.h"
 #include "zlist.h"
 #include "zstack.h"
@@ -31,12 +32,6 @@ class VornVfs;
 
 // The argument lists of a user-function call, one list per argument.
 typedef ZList<ProStringList> ProFunctionArgs;
-
-#if defined(__GNUC__)
-#define VORN_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
-#else
-#define VORN_PRINTF_FORMAT(fmt, args)
-#endif
 
 class VornEvaluator
 {
@@ -182,6 +177,9 @@ public:
     // Built-ins include() and load() in their one-argument forms.
     VisitReturn testInclude(const ProStringList &args);
     VisitReturn testLoad(const ProStringList &args);
+    // Past the end of a project's load sequence: every variable's words hold at
+    // most the text of one list (VornLimits::MaxListText); else boundPassed().
+    VisitReturn checkListTexts(ProFile *pro);
     // Deepest nesting of file visits in one evaluator chain.
     enum { MaxFileNesting = 100 };
     // Deepest recursion of the evaluation, counted in levels: every block visited
@@ -215,6 +213,17 @@ public:
     // a hang or a crash. Once the budget is spent every evaluation fails at once.
     static long long fuzzingBudget;
 #endif
+
+    // The bounds of VornLimits, checked where values and lists grow.
+    enum Bound { ValueBound, ListBound, ListTextBound };
+    // A value or list that what (a variable, a function, a file) would make past
+    // the bound: an error at the file and line, the evaluation marked incomplete
+    // (the read fails) and ReturnError, so that the evaluation stops.
+    VisitReturn boundPassed(const ZString &what, Bound bound);
+    // Whether the number that a built-in takes as a size or count (a
+    // VornSizeArgument) is within its bound; past it an error at the file and
+    // line, and the evaluation marked incomplete.
+    bool sizeArgumentFits(int argument, zint64 number);
 
     // Notes that the evaluation lost something without failing: a file was read
     // with syntax errors (its include() only gives false), or the nesting limit
@@ -351,7 +360,7 @@ private:
 
     VisitReturn visitBypassBlock(const ushort *blockPtr);
     // The ~= operator: ReturnFalse when the expression was refused (and reported),
-    // ReturnError when its pattern fails the read.
+    // ReturnError when its pattern fails the read or past a bound.
     VisitReturn replaceInVariable(const ProKey &variable, const ProString &expression);
 
     // A pattern given to `function` ("contains()", ...), checked once it is built:
@@ -410,7 +419,9 @@ private:
     // standard output read from a pipe (IoUtils::commandOutput); the output bytes.
     // exitStatus gets the exit code (0 to 255), or -1 when the command was ended by
     // a signal, could not be started or not be reaped.
-    ZByteArray captureCommandOutput(const ZString &command, int *exitStatus) const;
+    // A command printing more than a value holds is ended, and tooLarge set.
+    ZByteArray captureCommandOutput(
+        const ZString &command, int *exitStatus, bool *tooLarge = nullptr) const;
     // Runs the command through the shell with the program's own standard output
     // and error, and waits for it: the system() test function. Yields the C
     // library's raw wait status (-1 when no shell could be started).

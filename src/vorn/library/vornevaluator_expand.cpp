@@ -2,62 +2,129 @@
 // words, with variable, property and environment expansions and replace calls.
 #include "vornevaluator.h"
 
+#include "latin1text.h"
 #include "protoken.h"
 #include "protokenreader.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
+#include "vornlimits.h"
 #include "vornpropertysource.h"
 
 namespace {
 
+using VornLimits::MaxListSize;
+using VornLimits::MaxListText;
+using VornLimits::MaxValueSize;
+
 // Where the parts of one expression go: the word being built and whether the next
-// part glues to it.
+// part glues to it. Every addition is checked against the bounds: a word past the
+// longest value, a list past the most words or, for the words this expression
+// added, past the most text of a list. A refused addition leaves the bound it
+// would have passed in passed, and the evaluation stops; only the text of a list's
+// words, which they share with the list, is counted while they go in.
 struct WordBuilder
 {
     ProStringList *result;
     bool joined;
     bool wordOpen;
+    zint64 text = 0;
+    VornEvaluator::Bound passed = VornEvaluator::ValueBound;
 
-    void addWord(const ProString &word)
+    bool refuse(VornEvaluator::Bound bound)
+    {
+        passed = bound;
+        return false;
+    }
+    // Whether the open word can grow by extra characters.
+    bool wordTakes(zint64 extra)
+    {
+        return result->last().size() + extra <= MaxValueSize || refuse(VornEvaluator::ValueBound);
+    }
+    // Whether the list can take words more words of characters in all.
+    bool listTakes(zint64 words, zint64 characters)
+    {
+        if (result->size() + words > MaxListSize)
+            return refuse(VornEvaluator::ListBound);
+        if (text + characters > MaxListText)
+            return refuse(VornEvaluator::ListTextBound);
+        return true;
+    }
+    static zint64 textOf(const ProStringList &list, int from)
+    {
+        zint64 characters = 0;
+        for (int i = from; i < list.size(); ++i)
+            characters += list.at(i).size();
+        return characters;
+    }
+
+    bool addWord(const ProString &word)
     {
         if (joined) {
+            if (!wordTakes(zint64(word.size()) + 1))
+                return false;
             result->last().append(word, &wordOpen);
         } else if (!wordOpen) {
+            if (!listTakes(1, word.size()))
+                return false;
             wordOpen = true;
             result->append(word);
         } else {
+            if (!wordTakes(word.size()) || !listTakes(0, word.size()))
+                return false;
             result->last().append(word);
         }
+        text += word.size();
+        return true;
     }
 
-    void addList(const ProStringList &list, bool quoted)
+    bool addList(const ProStringList &list, bool quoted)
     {
         if (list.isEmpty())
-            return;
-        if (joined) {
-            result->last().append(list, &wordOpen, !quoted);
-            return;
-        }
-        if (quoted) {
+            return true;
+        if (joined || quoted) {
+            // The whole list goes into one word, a blank between its words: the
+            // open one, or a new one.
+            const zint64 characters = textOf(list, 0);
+            const zint64 base = joined || wordOpen ? result->last().size() : 0;
+            if (base + characters + list.size() > MaxValueSize)
+                return refuse(VornEvaluator::ValueBound);
+            if (joined) {
+                result->last().append(list, &wordOpen, !quoted);
+                return true;
+            }
+            if (!listTakes(wordOpen ? 0 : 1, characters))
+                return false;
             // A quoted expansion never splits the word it stands in.
             if (!wordOpen) {
                 wordOpen = true;
                 result->append(ProString());
             }
             result->last().append(list);
-            return;
+            text += characters;
+            return true;
         }
         int next = 0;
+        if (wordOpen || list.at(0).isEmpty())
+            next = 1;
+        if ((wordOpen && !wordTakes(list.at(0).size())) || !listTakes(list.size() - next, 0))
+            return false;
+        // The text is counted as the words go in, which share it: past the bound
+        // the evaluation stops, and what was added goes with it.
+        zint64 characters = 0;
         if (wordOpen) {
+            characters += list.at(0).size();
             result->last().append(list.at(0));
-            next = 1;
-        } else if (list.at(0).isEmpty()) {
-            next = 1;
         }
         for (; next < list.size(); ++next) {
             wordOpen = true;
-            result->append(list.at(next));
+            const ProString &word = list.at(next);
+            characters += word.size();
+            result->append(word);
         }
+        if (!listTakes(0, characters))
+            return false;
+        text += characters;
+        return true;
     }
 };
 
@@ -89,7 +156,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
                 debugMessage(2, "literal %s", formatValue(word, true).toLatin1().constData());
             if (fuzzingBudgetSpent(1))
                 return ReturnError;
-            words.addWord(word);
+            if (!words.addWord(word))
+                return boundPassed(latin1("Literal text"), words.passed);
             break;
         }
         case TokHashLiteral: {
@@ -99,7 +167,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
                     2, "hashed literal %s", formatValue(word, true).toLatin1().constData());
             if (fuzzingBudgetSpent(1))
                 return ReturnError;
-            words.addWord(word);
+            if (!words.addWord(word))
+                return boundPassed(latin1("Literal text"), words.passed);
             break;
         }
         case TokVariable: {
@@ -111,7 +180,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
             }
             if (fuzzingBudgetSpent(items))
                 return ReturnError;
-            words.addList(items, tok & TokQuoted);
+            if (!words.addList(items, tok & TokQuoted))
+                return boundPassed(latin1("Variable ") + name.toZString(), words.passed);
             break;
         }
         case TokProperty: {
@@ -121,7 +191,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
                 debugMessage(2, "property %s => %s", name.toLatin1().constData(),
                     formatValue(word, true).toLatin1().constData());
             }
-            words.addWord(word);
+            if (!words.addWord(word))
+                return boundPassed(latin1("Property ") + name.toZString(), words.passed);
             break;
         }
         case TokEnvVar: {
@@ -131,7 +202,9 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
                 debugMessage(2, "env var %s => %s", formatValue(name, true).toLatin1().constData(),
                     formatValue(word, true).toLatin1().constData());
             }
-            words.addWord(word);
+            if (!words.addWord(word))
+                return boundPassed(
+                    latin1("Environment variable ") + name.toZString(), words.passed);
             break;
         }
         case TokFuncName: {
@@ -142,7 +215,8 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
             if (evaluateReplaceCall(name, tokPtr, &items) == ReturnError
                 || fuzzingBudgetSpent(items))
                 return ReturnError;
-            words.addList(items, tok & TokQuoted);
+            if (!words.addList(items, tok & TokQuoted))
+                return boundPassed(latin1("$$%1()").arg(name.toZString()), words.passed);
             break;
         }
         default:

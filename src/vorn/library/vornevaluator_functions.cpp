@@ -6,6 +6,7 @@
 #include "latin1text.h"
 #include "protoken.h"
 #include "vornevaluator_p.h"
+#include "vornlimits.h"
 #include "vornparser.h"
 
 namespace {
@@ -50,6 +51,11 @@ VornEvaluator::VisitReturn VornEvaluator::callUserFunction(
     ProValueMap &frame = frames.top();
     ProStringList allArgs;
     for (int i = 0; i < args.size(); ++i) {
+        if (allArgs.size() + zint64(args.at(i).size()) > VornLimits::MaxListSize) {
+            currentLocation = savedLocations.pop();
+            frames.pop();
+            return boundPassed(latin1("Variable ARGS"), ListBound);
+        }
         allArgs += args.at(i);
         frame.insert(ProKey(ZString::number(i + 1)), args.at(i));
     }
@@ -88,6 +94,8 @@ VornEvaluator::VisitReturn VornEvaluator::userTestResult(
     const int number = word.toZString().toInt(&ok, 10);
     if (ok)
         return number ? ReturnTrue : ReturnFalse;
+    if (ret.joinedSize(4) > VornLimits::MaxValueSize)
+        return boundPassed(latin1("Test ") + name.toZString(), ValueBound);
     evalError(latin1("Unexpected return value from test '%1': %2.")
                   .arg(name.toZString(), ret.join(latin1(" :: "))));
     return ReturnFalse;

@@ -9,10 +9,13 @@
 #include "profile.h"
 #include "vornevaluator_p.h"
 #include "vornglobals.h"
+#include "vornlimits.h"
 #include "vornparser.h"
 #include "vornvfs.h"
 #include "zdir.h"
 #include "zfileinfo.h"
+
+#include <limits.h>
 
 namespace {
 
@@ -30,26 +33,60 @@ ZString absoluteCleanPath(const ZString &path)
 
 // The upward walks of the configuration-file search start from absoluteCleanPath:
 // every directory they see is "/" or a clean absolute path, so its parent is the
-// text before its last "/", and a name joins it with one "/".
+// text before its last "/", its depth is its count of "/" (0 for the root) and a
+// name joins it with one "/".
 
 enum SearchedName { SuperFile, ConfFile, CacheFile, StashFile };
+
+const char *const searchedNames[4] = { ".vorn.super", ".vorn.conf", ".vorn.cache", ".vorn.stash" };
 
 bool isTopDirectory(const ZString &dir)
 {
     return dir.size() == 1 && dir.at(0) == ZChar('/');
 }
 
-ZString parentDirectory(const ZString &dir)
+int depthOf(const ZString &dir)
 {
-    const int slash = dir.lastIndexOf(ZChar('/'));
-    return slash > 0 ? dir.left(slash) : ZString(ZChar('/'));
+    return isTopDirectory(dir) ? 0 : dir.count(ZChar('/'));
+}
+
+// The directory levels up from dir.
+ZString ancestor(const ZString &dir, int levels)
+{
+    int end = dir.size();
+    for (int i = 0; i < levels; ++i)
+        end = dir.lastIndexOf(ZChar('/'), end - 1);
+    return end > 0 ? dir.left(end) : ZString(ZChar('/'));
 }
 
 ZString fileIn(const ZString &dir, SearchedName name)
 {
-    static const char *const names[4]
-        = { "/.vorn.super", "/.vorn.conf", "/.vorn.cache", "/.vorn.stash" };
-    return (isTopDirectory(dir) ? ZString() : dir) + ZLatin1String(names[name]);
+    return (isTopDirectory(dir) ? ZString() : dir) + ZChar('/')
+        + ZLatin1String(searchedNames[name]);
+}
+
+// How many levels up from dir the nearest directory holding the file is, or
+// "never" (past any depth) when none does.
+int levelsUpToFile(VornVfs *fileLayer, const ZString &dir, SearchedName name)
+{
+    const ZString holder
+        = fileLayer->nearestDirectoryHolding(dir, ZLatin1String(searchedNames[name]));
+    return holder.isEmpty() ? INT_MAX : depthOf(dir) - depthOf(holder);
+}
+
+// How many levels up from dir the other directory is, when it is dir or one of
+// the directories above it (as text: the walks compare names); else "never".
+int levelsUpTo(const ZString &dir, const ZString &other)
+{
+    if (other.isEmpty())
+        return INT_MAX;
+    if (isTopDirectory(other))
+        return depthOf(dir);
+    if (dir == other)
+        return 0;
+    if (dir.size() > other.size() && dir.startsWith(other) && dir.at(other.size()) == ZChar('/'))
+        return depthOf(dir) - depthOf(other);
+    return INT_MAX;
 }
 
 void setPwd(VornEvaluator *evaluator, const ZString &dir)
@@ -63,6 +100,9 @@ void setPwd(VornEvaluator *evaluator, const ZString &dir)
 
 bool VornEvaluator::discoverConfigFiles(const ZString &sourceDir)
 {
+    // Each search goes up from a directory and ends at the first directory that
+    // holds its file, or where a limit stops it; the levels up are counted, so
+    // that the file layer answers each upward search as a whole.
     const ZString outDir = absoluteCleanPath(outputDirectory);
     ZString superDir;
     if (globals->useCacheFiles) {
@@ -71,35 +111,33 @@ bool VornEvaluator::discoverConfigFiles(const ZString &sourceDir)
             confPath = ZString();
             cachePath = ZDir::cleanPath(globals->cacheFile);
         } else if (!outDir.isEmpty()) {
-            for (ZString dir = outDir;; dir = parentDirectory(dir)) {
-                const ZString candidate = fileIn(dir, SuperFile);
-                if (fileLayer->exists(candidate)) {
-                    superCachePath = candidate;
-                    superDir = dir;
-                    break;
-                }
-                if (isTopDirectory(dir))
-                    break;
+            // The super cache: up from the output directory to the root.
+            const int superLevel = levelsUpToFile(fileLayer, outDir, SuperFile);
+            if (superLevel != INT_MAX) {
+                superDir = ancestor(outDir, superLevel);
+                superCachePath = fileIn(superDir, SuperFile);
             }
-            ZString source = absoluteCleanPath(sourceDir);
-            ZString build = outDir;
-            while (!source.isEmpty()) {
-                const ZString conf = fileIn(source, ConfFile);
-                const ZString cache = fileIn(build, CacheFile);
-                const bool haveConf = fileLayer->exists(conf);
-                const bool haveCache = fileLayer->exists(cache);
-                if (haveConf || haveCache) {
-                    if (source != build)
-                        projectSourceRoot = source;
-                    projectBuildRoot = build;
-                    confPath = haveConf ? conf : ZString();
-                    cachePath = haveCache ? cache : ZString();
-                    break;
+            // The configuration (up the source directories) and the cache (up the
+            // build directories), side by side, the first level holding either;
+            // neither is looked for above the super cache's directory or the root.
+            const ZString source = absoluteCleanPath(sourceDir);
+            if (!source.isEmpty()) {
+                int lastLevel
+                    = depthOf(source) < depthOf(outDir) ? depthOf(source) : depthOf(outDir);
+                if (superLevel < lastLevel)
+                    lastLevel = superLevel;
+                const int confLevel = levelsUpToFile(fileLayer, source, ConfFile);
+                const int cacheLevel = levelsUpToFile(fileLayer, outDir, CacheFile);
+                const int level = confLevel < cacheLevel ? confLevel : cacheLevel;
+                if (level <= lastLevel) {
+                    const ZString sourceAt = ancestor(source, level);
+                    const ZString buildAt = ancestor(outDir, level);
+                    if (sourceAt != buildAt)
+                        projectSourceRoot = sourceAt;
+                    projectBuildRoot = buildAt;
+                    confPath = confLevel == level ? fileIn(sourceAt, ConfFile) : ZString();
+                    cachePath = cacheLevel == level ? fileIn(buildAt, CacheFile) : ZString();
                 }
-                if (build == superDir || isTopDirectory(source) || isTopDirectory(build))
-                    break;
-                source = parentDirectory(source);
-                build = parentDirectory(build);
             }
         }
     }
@@ -107,16 +145,15 @@ bool VornEvaluator::discoverConfigFiles(const ZString &sourceDir)
     // Without an output directory there is nothing to walk up from.
     if (outDir.isEmpty())
         return true;
+    // The stash: up from the output directory to the first that holds one, or
+    // to the directory of the super cache or else of the build root, whose
+    // stash it then is whether it exists or not.
     const ZString stopDir = superDir.isEmpty() ? projectBuildRoot : superDir;
-    for (ZString dir = outDir;; dir = parentDirectory(dir)) {
-        const ZString candidate = fileIn(dir, StashFile);
-        if (dir == stopDir || fileLayer->exists(candidate)) {
-            stashPath = candidate;
-            break;
-        }
-        if (isTopDirectory(dir))
-            break;
-    }
+    const int stashLevel = levelsUpToFile(fileLayer, outDir, StashFile);
+    const int stopLevel = levelsUpTo(outDir, stopDir);
+    const int level = stashLevel < stopLevel ? stashLevel : stopLevel;
+    if (level != INT_MAX)
+        stashPath = fileIn(ancestor(outDir, level), StashFile);
     return true;
 }
 
@@ -197,6 +234,11 @@ VornEvaluator::VisitReturn VornEvaluator::visitProFile(
             if (evaluateConfigFeatures() == ReturnError)
                 result = ReturnError;
         }
+        // What the back ends read of the project fits the bounds: a list whose
+        // words share one long text stays within the count of words, but written
+        // out word by word it could not be.
+        if (result != ReturnError)
+            result = checkListTexts(pro);
     }
 
     fileStack.removeLast();
@@ -204,6 +246,22 @@ VornEvaluator::VisitReturn VornEvaluator::visitProFile(
     setPwd(this, top ? top->directoryName() : ZString(""));
     handler->doneWithEval(top);
     return result;
+}
+
+VornEvaluator::VisitReturn VornEvaluator::checkListTexts(ProFile *pro)
+{
+    for (const ProValueMap &frame : frames) {
+        for (auto it = frame.constBegin(); it != frame.constEnd(); ++it) {
+            zint64 characters = 0;
+            for (const ProString &word : it.value())
+                characters += word.size();
+            if (characters > VornLimits::MaxListText) {
+                currentLocation = Location(pro, 0xffff);
+                return boundPassed(latin1("Variable ") + it.key().toZString(), ListTextBound);
+            }
+        }
+    }
+    return ReturnTrue;
 }
 
 // --- File evaluations ---

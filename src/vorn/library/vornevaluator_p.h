@@ -13,6 +13,7 @@
 #include "prostring.h"
 #include "prostringlist.h"
 #include "vornevaluator.h"
+#include "vornlimits.h"
 #include "zhash.h"
 #include "zstring.h"
 
@@ -86,6 +87,45 @@ inline ProString derivedValue(const ProString &value, const ZString &text)
         return value;
     return ProString(text).setSource(value);
 }
+
+// What a built-in has put into its result list so far, against the bounds of one
+// list (VornLimits): the built-ins that make a new text for every word of a list,
+// or many words from one text, count what they make before they keep it.
+class ResultBound
+{
+public:
+    // Whether count more words of characters characters in all still fit; the
+    // bound they would pass is in passed() otherwise.
+    bool take(zint64 count, zint64 characters)
+    {
+        m_words += count;
+        m_characters += characters;
+        if (m_words > VornLimits::MaxListSize) {
+            m_passed = VornEvaluator::ListBound;
+            return false;
+        }
+        if (m_characters > VornLimits::MaxListText) {
+            m_passed = VornEvaluator::ListTextBound;
+            return false;
+        }
+        return true;
+    }
+    // One word of the text; a word past the longest value does not fit either.
+    bool takeWord(zint64 characters)
+    {
+        if (characters > VornLimits::MaxValueSize) {
+            m_passed = VornEvaluator::ValueBound;
+            return false;
+        }
+        return take(1, characters);
+    }
+    VornEvaluator::Bound passed() const { return m_passed; }
+
+private:
+    zint64 m_words = 0;
+    zint64 m_characters = 0;
+    VornEvaluator::Bound m_passed = VornEvaluator::ListBound;
+};
 
 // A built-in's refusal of its arguments: the text as an evaluation error, and
 // false as the call's result.

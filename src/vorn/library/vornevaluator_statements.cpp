@@ -8,6 +8,7 @@
 #include "protoken.h"
 #include "protokenreader.h"
 #include "vornevaluator_p.h"
+#include "vornlimits.h"
 #include "zregexp.h"
 
 namespace {
@@ -360,17 +361,25 @@ VornEvaluator::VisitReturn VornEvaluator::visitAssignment(
         if (traceLevel)
             debugMessage(2, "assigning");
         break;
-    case TokAppend:
+    case TokAppend: {
         value.removeEmpty();
-        valuesRef(variable) += value;
+        ProStringList &items = valuesRef(variable);
+        if (items.size() + zint64(value.size()) > VornLimits::MaxListSize)
+            return boundPassed(latin1("Variable ") + variable.toZString(), ListBound);
+        items += value;
         if (traceLevel)
             debugMessage(2, "appending");
         break;
-    case TokAppendUnique:
-        valuesRef(variable).insertUnique(value);
+    }
+    case TokAppendUnique: {
+        ProStringList &items = valuesRef(variable);
+        if (items.size() + zint64(value.size()) > VornLimits::MaxListSize)
+            return boundPassed(latin1("Variable ") + variable.toZString(), ListBound);
+        items.insertUnique(value);
         if (traceLevel)
             debugMessage(2, "appending unique");
         break;
+    }
     default:
         valuesRef(variable).removeEach(value);
         if (traceLevel)
@@ -416,9 +425,13 @@ VornEvaluator::VisitReturn VornEvaluator::replaceInVariable(
     ProStringList &items = valuesRef(variable);
     if (fuzzingBudgetSpentOnMatch(items, pattern.size(), true))
         return ReturnFalse;
+    // Every value changed is a text of its own: what they take together is
+    // counted as for a list built anew.
+    ResultBound bound;
     for (int i = 0; i < items.size();) {
         ZString changed = items.at(i).toZString();
-        changed.replaceRegExp(rx, replacement);
+        if (!changed.replaceRegExpWithin(rx, replacement, VornLimits::MaxValueSize))
+            return boundPassed(latin1("Variable ") + variable.toZString(), ValueBound);
         if (checkSearch("~=", rx, items.at(i).size()) == ReturnError)
             return ReturnError;
         if (items.at(i) == changed) {
@@ -428,6 +441,8 @@ VornEvaluator::VisitReturn VornEvaluator::replaceInVariable(
         if (changed.isEmpty()) {
             items.remove(i);
         } else {
+            if (!bound.take(1, changed.size()))
+                return boundPassed(latin1("Variable ") + variable.toZString(), bound.passed());
             const int source = items.at(i).sourceFile();
             items[i] = ProString(changed).setSource(source);
             ++i;
@@ -539,8 +554,13 @@ VornEvaluator::VisitReturn VornEvaluator::visitLoop(
         }
     } else {
         if (traceLevel) {
+            // A range is shown number by number while a list could hold them, and
+            // as written beyond (a loop ended by break() may count far).
             ProStringList shown = items;
-            for (int i = rangeStart; range; i += rangeStep) {
+            const zint64 count = (zint64(rangeEnd) - rangeStart) * rangeStep + 1;
+            if (range && count > VornLimits::MaxListSize)
+                shown.append(listName);
+            for (int i = rangeStart; range && count <= VornLimits::MaxListSize; i += rangeStep) {
                 shown.append(ProString(ZString::number(i)));
                 if (i == rangeEnd)
                     break;

@@ -222,7 +222,7 @@ ProFile *VornParser::readAndParse(int id, const ZString &fileName, int flags, ZF
     const VornVfs::ReadResult result = readFile(id, flags, &contents, version);
     if (result == VornVfs::ReadNotFound)
         return nullptr;
-    ProFile *file = new ProFile(id, fileName);
+    ProFile *file = new ProFile(id, fileName, m_vfs);
     // A file that is there but cannot be read fails as one with a syntax error
     // does: nothing of it is evaluated, and the read that needed it fails.
     if (result == VornVfs::ReadOk)
@@ -235,7 +235,7 @@ ProFile *VornParser::readAndParse(int id, const ZString &fileName, int flags, ZF
 ProFile *VornParser::parsedProBlock(
     const ZStringRef &contents, int id, const ZString &name, int line, ParseGrammar grammar)
 {
-    ProFile *file = new ProFile(id, name);
+    ProFile *file = new ProFile(id, name, m_vfs);
     parse(file, contents.constData(), contents.size(), line, grammar);
     return file;
 }
@@ -1235,30 +1235,33 @@ void VornParser::failedTest()
 
 void VornParser::warnOperator(const char *where)
 {
-    if (!m_invert && m_operator == OperatorNone)
-        return;
-    const ZString place = latin1(where) + ZChar('.');
-    if (m_invert)
-        languageWarning(latin1("Stray NOT operator ") + place);
-    if (m_operator == OperatorAnd)
-        languageWarning(latin1("Stray AND operator ") + place);
-    else if (m_operator == OperatorOr)
-        languageWarning(latin1("Stray OR operator ") + place);
-    m_invert = 0;
-    m_operator = OperatorNone;
+    reportOperators(where, false);
 }
 
 bool VornParser::failOperator(const char *where)
 {
+    return reportOperators(where, true);
+}
+
+bool VornParser::reportOperators(const char *where, bool asError)
+{
     if (!m_invert && m_operator == OperatorNone)
         return false;
-    const ZString place = latin1(where) + ZChar('.');
+    const ZString place = latin1(" operator ") + latin1(where) + ZChar('.');
+    const char *const kind = asError ? "Unexpected " : "Stray ";
+    const auto report = [&](const char *name) {
+        const ZString message = latin1(kind) + latin1(name) + place;
+        if (asError)
+            parseError(message);
+        else
+            languageWarning(message);
+    };
     if (m_invert)
-        parseError(latin1("Unexpected NOT operator ") + place);
+        report("NOT");
     if (m_operator == OperatorAnd)
-        parseError(latin1("Unexpected AND operator ") + place);
+        report("AND");
     else if (m_operator == OperatorOr)
-        parseError(latin1("Unexpected OR operator ") + place);
+        report("OR");
     m_invert = 0;
     m_operator = OperatorNone;
     return true;

@@ -132,9 +132,12 @@ private:
     void putLineMarker();
     void putOperator();
     void failedTest();
+    // A NOT, AND or OR with nothing after it to act on, met at where ("in front
+    // of else"): reported and dropped. warnOperator warns; failOperator makes it
+    // an error and says whether there was one.
     void warnOperator(const char *where);
     bool failOperator(const char *where);
-    void failNot(const char *what);
+    bool reportOperators(const char *where, bool asError);
 
     // --- Blocks ---
     void enterScope(bool special, uchar nest, ParseState state);

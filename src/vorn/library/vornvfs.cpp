@@ -1,20 +1,22 @@
 #include "vornvfs.h"
 
 #include "ioutils.h"
+#include "vornlimits.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfilesystemstamp.h"
 #include "zhash.h"
 #include "zsavefile.h"
+#include "zstringlist.h"
 #include "zsystemerror.h"
 
+#include "zfileinfo.h"
+
 #include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,8 +32,6 @@ struct RegularFileAnswer
     ZFileSystemStamp asked;
 };
 ZHash<ZString, RegularFileAnswer> s_regularFiles;
-
-VornVfs::CanonicalPathResolver s_canonicalPathResolver = nullptr;
 
 } // namespace
 
@@ -71,13 +71,64 @@ bool VornVfs::exists(const ZString &fileName)
     return regular;
 }
 
+ZFileVersion VornVfs::fileVersion(int id)
+{
+    return ZFileVersion::of(fileNameForId(id));
+}
+
+ZString VornVfs::nearestDirectoryHolding(const ZString &dir, const ZString &name)
+{
+    const uint creation = ZFileInfo::creationStamp();
+    const uint alteration = ZFileInfo::alterationStamp();
+    if (creation != m_searchCreationStamp || alteration != m_searchAlterationStamp) {
+        m_nearestHolders.clear();
+        m_searchCreationStamp = creation;
+        m_searchAlterationStamp = alteration;
+    }
+    // Up from the directory until a directory that holds the file, one whose
+    // answer is known already, or the root; every directory passed on the way
+    // gets the same answer. The searches of nested projects share their upper
+    // part, which is then asked once.
+    ZStringList passed;
+    ZString found;
+    for (ZString current = dir;;) {
+        const ZString key = name + ZChar(0) + current;
+        const ZHash<ZString, ZString>::const_iterator known = m_nearestHolders.constFind(key);
+        if (known != m_nearestHolders.constEnd()) {
+            found = known.value();
+            break;
+        }
+        passed.append(key);
+        const bool top = current.size() == 1;
+        if (exists((top ? ZString() : current) + ZChar('/') + name)) {
+            found = current;
+            break;
+        }
+        if (top)
+            break;
+        const int slash = current.lastIndexOf(ZChar('/'));
+        current = slash > 0 ? current.left(slash) : ZString(ZChar('/'));
+    }
+    for (const ZString &key : passed)
+        m_nearestHolders.insert(key, found);
+    return found;
+}
+
+void VornVfs::forgetSearches()
+{
+    m_nearestHolders.clear();
+    s_regularFiles.clear();
+}
+
 ZString VornVfs::canonicalPath(const ZString &path)
+{
+    return systemCanonicalPath(path);
+}
+
+ZString VornVfs::systemCanonicalPath(const ZString &path)
 {
     if (path.isEmpty())
         return ZString();
-    if (s_canonicalPathResolver)
-        return s_canonicalPathResolver(path);
-    // Paths cross to the system as Latin-1.
     const ZByteArray name = path.toLatin1();
     char resolved[PATH_MAX];
     if (!realpath(name.constData(), resolved))
@@ -85,70 +136,29 @@ ZString VornVfs::canonicalPath(const ZString &path)
     return ZString::fromLatin1(resolved);
 }
 
-void VornVfs::setCanonicalPathResolver(CanonicalPathResolver resolver)
-{
-    s_canonicalPathResolver = resolver;
-}
-
-ZFileVersion VornVfs::fileVersion(int id)
-{
-    return ZFileVersion::of(fileNameForId(id));
-}
-
 VornVfs::ReadResult VornVfs::readFile(
     int id, ZString *contents, ZString *errStr, ZFileVersion *version)
 {
-    const ZString fileName = fileNameForId(id);
-    // Read whole in one piece, with the calls of the system: one examination of
-    // the open file gives both its size and the version of what is read.
-    const ZByteArray native = fileName.toLatin1();
-    int fd = -1;
-    if (!fileName.isEmpty()) {
-        do {
-            fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-        } while (fd == -1 && errno == EINTR);
-    }
-    struct stat info;
-    if (fd != -1
-        && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0
-            || info.st_size >= INT_MAX)) {
-        ::close(fd);
-        fd = -1;
-    }
+    // Project text comes from regular files of a bounded size only: a pipe would
+    // keep the read waiting for ever, a device such as /dev/zero never ends.
+    // Read whole in one piece.
     ZByteArray bytes;
-    if (fd != -1) {
-        bytes.resize(int(info.st_size));
-        int length = 0;
-        while (length < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + length, size_t(bytes.size() - length));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            length += int(got);
-        }
-        ::close(fd);
-        bytes.resize(length);
-        if (version)
-            *version = ZFileVersion::of(info);
-    } else {
-        // Anything but a regular file that opens with a size is read the careful
-        // way, which tells why it fails as the files of the core library do and
-        // reads to the end what tells no size (a file of /proc).
-        ZFile file(fileName);
-        if (!file.open(ZIODevice::ReadOnly | ZIODevice::Unbuffered)) {
-            if (IoUtils::isMissing(fileName)) {
-                *errStr = ZStringLiteral("No such file or directory");
-                return ReadNotFound;
-            }
-            *errStr = file.errorString();
-            if (version)
-                *version = fileVersion(id);
-            return ReadOtherError;
-        }
-        if (version)
-            *version = fileVersion(id);
-        bytes = file.readAll();
+    // The examination of the open file that gives its size tells the version of
+    // what is read too.
+    struct stat status;
+    const IoUtils::ReadFileResult read = IoUtils::readRegularFile(
+        fileNameForId(id), VornLimits::MaxValueSize, &bytes, errStr, &status);
+    if (version && read != IoUtils::ReadFileMissing)
+        *version = read == IoUtils::ReadFileOk ? ZFileVersion::of(status) : fileVersion(id);
+    switch (read) {
+    case IoUtils::ReadFileOk:
+        break;
+    case IoUtils::ReadFileMissing:
+        *errStr = ZStringLiteral("No such file or directory");
+        return ReadNotFound;
+    case IoUtils::ReadFileRefused:
+    case IoUtils::ReadFileFailed:
+        return ReadOtherError;
     }
     // A UTF-8 byte-order mark that an editor put in front is no text of the
     // file: kept, it would join the first word.
@@ -187,10 +197,13 @@ bool VornVfs::writeFile(
         return appendToFile(fileName, flags, bytes, errStr);
 
     // Through a symbolic link the file it leads to is read, its mode taken and
-    // kept; the save file replaces that file and the link stays.
+    // kept; the save file replaces that file and the link stays. Only a regular
+    // file is read: a pipe would keep the read waiting, and what is not a regular
+    // file is written directly.
     ZFile file(fileName);
     ZFile::Permissions permissions;
-    if (file.open(ZIODevice::ReadOnly)) {
+    const bool regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+    if (regular && file.open(ZIODevice::ReadOnly)) {
         const ZByteArray old = file.readAll();
         file.close();
         permissions = file.permissions() & modeBits;

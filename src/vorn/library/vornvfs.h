@@ -4,12 +4,18 @@
 //
 // The identifier maps are process-wide statics: every VornVfs object sees the same
 // names. Names are compared exactly as given (no case folding, no cleaning).
-// readFile is virtual so that a caller (tests, tools) can serve files from memory.
+// readFile is virtual so that a caller (tests, tools) can serve files from memory,
+// canonicalPath so that the tool can answer from what it knows of the run's paths.
+//
+// The upward searches of nearestDirectoryHolding are kept per object until
+// forgetSearches() or until the process may have made or removed a path
+// (ZFileInfo's creation and alteration stamps).
 #ifndef VORNVFS_H
 #define VORNVFS_H
 
 #include "zbytearray.h"
 #include "zfileversion.h"
+#include "zhash.h"
 #include "ziodevice.h"
 #include "zstring.h"
 
@@ -51,22 +57,35 @@ public:
     // path, and any other answer holds while the run makes nothing of that name
     // (ZFileSystemStamp).
     bool exists(const ZString &fileName);
-    // The canonical form of a path (links, "." and ".." resolved), empty when the
-    // path does not exist: realpath(), or what the application frame installs in
-    // its place (it knows the canonical forms of the run's folders already).
-    typedef ZString (*CanonicalPathResolver)(const ZString &path);
-    static ZString canonicalPath(const ZString &path);
-    // A null resolver restores realpath().
-    static void setCanonicalPathResolver(CanonicalPathResolver resolver);
     // The version of the file of the identifier now, which the parsed-file cache
     // compares with the one taken before the file was read; null for a file that
     // is not on the disk.
     virtual ZFileVersion fileVersion(int id);
+    // The nearest of the directory (absolute and clean, as "/" or "/a/b") and the
+    // directories above it that holds a regular file of the name (exists()); an
+    // empty string when none does.
+    ZString nearestDirectoryHolding(const ZString &dir, const ZString &name);
+    // Drops the kept searches and exists() answers: a file that another process
+    // made or removed is seen by the next search. A run keeps them to its end.
+    void forgetSearches();
+
+    // The canonical form of the path (links, "." and ".." resolved), empty when
+    // the path does not exist; a relative path is taken against the working
+    // directory. This one asks the system (realpath()).
+    virtual ZString canonicalPath(const ZString &path);
+    static ZString systemCanonicalPath(const ZString &path);
 
     virtual ~VornVfs();
 
 private:
     bool appendToFile(const ZString &fileName, int flags, const ZByteArray &bytes, ZString *errStr);
+    Z_DISABLE_COPY(VornVfs)
+
+    // By the name searched for and the directory searched from (name, a NUL, the
+    // directory): the directory found, or an empty string.
+    ZHash<ZString, ZString> m_nearestHolders;
+    uint m_searchCreationStamp = 0;
+    uint m_searchAlterationStamp = 0;
 };
 
 #endif // VORNVFS_H

@@ -1,7 +1,8 @@
-// Helpers of the file-system tests: a temporary directory removed with all its
-// contents, a working directory for one test, Latin-1 conversions, a file's bytes
-// (read and written) and a folder's names, the output of a shell command (GNU stat
-// and realpath are the references the tests compare with), checks run as an
+// Helpers of the file-system tests, and the one home of the file reading and
+// writing every test uses: a temporary directory removed with all its contents,
+// a working directory for one test, Latin-1 conversions, a file's bytes (read and
+// written) and a folder's names, the output of a shell command (GNU stat and
+// realpath are the references the tests compare with), checks run as an
 // unprivileged user, and a file made immutable for a while.
 #ifndef FSTESTUTIL_H
 #define FSTESTUTIL_H
@@ -46,10 +47,13 @@ inline ZString text(const std::string &s)
     return ZString::fromLatin1(s.c_str(), int(s.size()));
 }
 
-// The bytes of a file; empty when it cannot be read.
-inline std::string readFile(const std::string &path)
+// The bytes of a file; empty when it cannot be read. found, when given, says
+// whether the file could be opened.
+inline std::string readFile(const std::string &path, bool *found = nullptr)
 {
     std::ifstream in(path, std::ios::binary);
+    if (found)
+        *found = bool(in);
     std::ostringstream contents;
     contents << in.rdbuf();
     return contents.str();
@@ -59,6 +63,15 @@ inline std::string readFile(const std::string &path)
 inline void writeFile(const std::string &path, const std::string &contents)
 {
     std::ofstream(path, std::ios::binary) << contents;
+}
+
+// Writes the bytes to a file, making the folders above it that are missing.
+inline void writeFileMakingFolders(const std::string &path, const std::string &contents)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0755);
+    writeFile(path, contents);
 }
 
 // The names in a folder, without "." and "..", sorted.

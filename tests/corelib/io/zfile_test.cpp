@@ -146,6 +146,61 @@ TEST(ZFileOpen, AdoptedStreams)
         "ZFile::open: File access not specified\n");
 }
 
+// Both opens start with the same checks; a mode without access is reported
+// under a different name by each.
+TEST(ZFileOpen, CheckedBeforeOpening)
+{
+    fstest::TempDir dir;
+    const std::string path = dir / "checked";
+    writeFile(path, "kept\n");
+    struct Case
+    {
+        bool onStream;
+        bool openedBefore;
+        ZIODevice::OpenMode mode;
+        std::string warning; // "@" stands for the path
+        bool opens;
+    };
+    const Case cases[] = {
+        { false, true, ZIODevice::ReadOnly, "ZFile::open: File (@) already open\n", false },
+        { true, true, ZIODevice::ReadOnly, "ZFile::open: File (@) already open\n", false },
+        { false, false, ZIODevice::Text, "ZIODevice::open: File access not specified\n", false },
+        { true, false, ZIODevice::Text, "ZFile::open: File access not specified\n", false },
+        { false, false, ZIODevice::NotOpen, "ZIODevice::open: File access not specified\n", false },
+        // Append and NewOnly ask for writing on their own.
+        { false, false, ZIODevice::Append, "", true },
+        { true, false, ZIODevice::Append, "", true },
+        { true, false, ZIODevice::NewOnly, "", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        FILE *stream = fopen(path.c_str(), "a");
+        ASSERT_NE(stream, nullptr);
+        {
+            ZFile file(text(path));
+            if (c.openedBefore) {
+                ASSERT_TRUE(file.open(ZIODevice::ReadOnly));
+            }
+            bool opened = false;
+            const std::string warning = capturedWarnings(
+                [&] { opened = c.onStream ? file.open(stream, c.mode) : file.open(c.mode); });
+            std::string expected = c.warning;
+            const size_t at = expected.find('@');
+            if (at != std::string::npos)
+                expected.replace(at, 1, path);
+            EXPECT_EQ(warning, expected);
+            EXPECT_EQ(opened, c.opens);
+            EXPECT_EQ(file.isOpen(), c.opens || c.openedBefore);
+            if (c.opens) {
+                EXPECT_TRUE(file.isWritable());
+            }
+            EXPECT_EQ(file.error(), ZFileDevice::NoError);
+        }
+        fclose(stream);
+    }
+    EXPECT_EQ(readFile(path), "kept\n");
+}
+
 TEST(ZFileOpen, FullDiskIsAResourceError)
 {
     ZFile full(text("/dev/full"));

@@ -46,19 +46,6 @@ void writeFile(const std::string &path, const std::string &content)
     close(fd);
 }
 
-std::string readFile(const std::string &path)
-{
-    const int fd = open(path.c_str(), O_RDONLY);
-    std::string content;
-    char buffer[65536];
-    ssize_t n;
-    while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
-        content.append(buffer, size_t(n));
-    if (fd >= 0)
-        close(fd);
-    return content;
-}
-
 class FileSystemChanges : public testing::Test
 {
 protected:

@@ -454,6 +454,27 @@ TEST(ZSettings, StatusTellsWhyTheFileCouldNotBeUsed)
     EXPECT_EQ(readFile(home + "/plain/s.ini"), "[General]\nk=v\n");
 }
 
+// A pipe in the place of the settings file is not read: reading it would keep
+// every run that reads its settings waiting for a writer.
+TEST(ZSettings, PipeInThePlaceOfTheFileIsNotRead)
+{
+    emptyConfigHome();
+    const std::string path = configHome() + "/pipe.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            ZSettings settings(text(path), ZSettings::IniFormat);
+            const bool refused = settings.status() == ZSettings::AccessError
+                && str(settings.errorString()) == "not a regular file"
+                && value(settings, "k").empty();
+            // _exit: the child's exit would run the static clean-up that removes
+            // the parent's configuration folder.
+            _exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // A write that the file system refuses (here: the file-size limit) leaves the
 // old file as it was, or no file where there was none, and keeps the change
 // pending; the reason is the system's.

@@ -5,6 +5,8 @@
 
 #include "zjsondocument.h"
 
+#include "../io/fstestutil.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -411,20 +413,6 @@ const CorpusDeviation corpusDeviations[] = {
     { "n_string_unescaped_tab.json", 0, controlRule },
 };
 
-std::string readFile(const std::string &path)
-{
-    std::string content;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file)
-        return content;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-        content.append(chunk, n);
-    fclose(file);
-    return content;
-}
-
 std::vector<std::string> corpusFiles(const std::string &directory)
 {
     std::vector<std::string> names;
@@ -452,7 +440,7 @@ TEST(ZJsonParser, JsonTestSuiteCorpus)
     int seenDeviations = 0;
     std::map<char, int> counts;
     for (const std::string &name : files) {
-        const std::string text = readFile(directory + name);
+        const std::string text = fstest::readFile(directory + name);
         ZJsonParseError error;
         error.offset = error.error = -1;
         const ZJsonDocument document = parse(text, &error);

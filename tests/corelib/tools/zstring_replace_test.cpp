@@ -434,6 +434,46 @@ TEST(ZStringReplace, RegExpBackReferencesManyMatchesInLinearTime)
     EXPECT_EQ(ascii(s.right(3)), "bba");
 }
 
+// A bounded replacement gives the result that fits the bound exactly, and leaves
+// the string as it was when the result would be one unit longer; with and
+// without back-references, and past many batches of matches. Without a match
+// nothing is made, and nothing is refused.
+TEST(ZStringReplace, RegExpWithinABound)
+{
+    struct Case
+    {
+        const char16_t *pattern;
+        ZString text;
+        const char16_t *after;
+    };
+    const Case cases[] = {
+        { u"b", str(u"abcb"), u"xyz" },
+        { u"(b)", str(u"abcb"), u"<\\1\\1>" },
+        { u"x*", str(u"ab"), u"--" },
+        { u"a", ZString(5000, ZChar(u'a')), u"bb" },
+        { u"(a)", ZString(5000, ZChar(u'a')), u"\\1\\1" },
+        { u"b", str(u"abc"), u"" },
+        { u"z", str(u"abc"), u"long replacement" },
+    };
+    for (const Case &c : cases) {
+        ZString expected = c.text;
+        expected.replaceRegExp(ZRegExp(str(c.pattern)), str(c.after));
+        ZString fits = c.text;
+        EXPECT_TRUE(
+            fits.replaceRegExpWithin(ZRegExp(str(c.pattern)), str(c.after), expected.size()))
+            << ascii(str(c.pattern));
+        EXPECT_EQ(fits, expected) << ascii(str(c.pattern));
+        if (expected.size() == 0)
+            continue;
+        ZString tooLong = c.text;
+        EXPECT_EQ(
+            tooLong.replaceRegExpWithin(ZRegExp(str(c.pattern)), str(c.after), expected.size() - 1),
+            expected == c.text)
+            << ascii(str(c.pattern));
+        EXPECT_EQ(tooLong, c.text) << ascii(str(c.pattern));
+    }
+}
+
 TEST(ZStringReplace, SectionTable)
 {
     const ZString text = str(u"a,b,,c");
@@ -475,6 +515,11 @@ TEST(ZStringReplace, SectionTable)
     EXPECT_EQ(
         units(str(u"aXbxc").section(str(u"x"), 1, 1, ZString::SectionCaseInsensitiveSeps)), u"b");
     EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 1, 1)), u"c");
+    // Between and around the fields it takes, the string form puts its argument,
+    // not the text that matched it case-insensitively.
+    const int caseInsensitiveAround = ZString::SectionCaseInsensitiveSeps | leadAndTrail;
+    EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 0, 1, caseInsensitiveAround)), u"axbx");
+    EXPECT_EQ(units(str(u"aXbxc").section(str(u"x"), 1, 1, caseInsensitiveAround)), u"xbx");
     EXPECT_EQ(units(str(u"usr/local/bin").section(ZChar('/'), 1)), u"local/bin");
     EXPECT_EQ(units(str(u"a::b::c").section(str(u"::"), 1, 1)), u"b");
 }
@@ -505,6 +550,8 @@ TEST(ZStringReplace, SectionAtPatternMatches)
         { u"a12b345c", u"\\d+", -1, -1, ZString::SectionIncludeTrailingSep, u"c" },
         { u"aXbxc", u"x", 1, 1, ZString::SectionCaseInsensitiveSeps, u"b" },
         { u"aXbxc", u"x", 1, 1, ZString::SectionDefault, u"c" },
+        { u"aXbxc", u"x", 0, 1, ZString::SectionCaseInsensitiveSeps | leadAndTrail, u"aXbx" },
+        { u"aXbxc", u"x", 1, 1, ZString::SectionCaseInsensitiveSeps | leadAndTrail, u"Xbx" },
         { u"/usr/local/bin", u"/", -1, -1, ZString::SectionDefault, u"bin" },
         { u"/usr/local/bin", u"/", 0, -2, ZString::SectionDefault, u"/usr/local" },
         { u"ab", u"x*", 1, 1, ZString::SectionDefault, u"a" }, // empty separators

@@ -120,6 +120,43 @@ TEST(ZStringSearch, Examples)
     EXPECT_EQ(long1.lastIndexOf(ZLatin1String(ZByteArray(300, 'Z')), -1, Folded), 100);
 }
 
+TEST(ZStringSearch, ContainsLatin1)
+{
+    struct Case
+    {
+        ZString text;
+        const char *literal;
+        Zu::CaseSensitivity cs;
+        bool expected;
+    };
+    const Case cases[] = {
+        { str("abc"), "b", Exact, true },
+        { str("abc"), "abc", Exact, true },
+        { str("abc"), "abcd", Exact, false }, // longer than the text
+        { str("abc"), "B", Exact, false },
+        { str("abc"), "B", Folded, true },
+        { str("xAbC"), "abc", Folded, true },
+        { str("xAbC"), "abc", Exact, false },
+        { str("ab c"), "b c", Exact, true },
+        { str("ab"), "ba", Folded, false },
+        { str("caf\xe9"), "\xc9", Folded, true }, // Latin-1 beyond ASCII folds too
+        { str("caf\xe9"), "\xc9", Exact, false },
+        { str("abc"), "", Exact, true },
+        { str(""), "", Exact, true },
+        { str(""), "a", Folded, false },
+        { ZString(), "a", Exact, false },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.text.contains(ZLatin1String(c.literal), c.cs), c.expected)
+            << c.text.toLatin1().constData() << " / " << c.literal << " " << c.cs;
+    }
+    // The same search as indexOf, past its inline buffer too.
+    ZString long1(400, ZChar('z'));
+    long1.append(str("needle"));
+    EXPECT_TRUE(long1.contains(ZLatin1String(ZByteArray(300, 'Z') + "NEEDLE"), Folded));
+    EXPECT_FALSE(long1.contains(ZLatin1String(ZByteArray(401, 'z'))));
+}
+
 TEST(ZStringSearch, PatternSearches)
 {
     struct Case

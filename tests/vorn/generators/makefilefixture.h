@@ -3,15 +3,13 @@
 // ".pro" with the shipped linux-g++ spec and its features, exactly as the driver
 // reads one with "-nocache", and a generator of the test's choice bound to it.
 // What the generator writes is compared byte for byte with a golden file under
-// tests/data/vorn/generators/, after the sandbox, the shipped mkspecs folder and
-// the program's path are replaced by "@TMP@", "@MKSPECS@" and "@VORN@" (the
-// latter two also where they are written relative to the sandbox, as they are
-// when the checkout and the sandbox share a folder such as /tmp); a
-// mismatch is shown as a line diff in which tabs read "^I" and every line ends in
-// "$", so that tabs and trailing blanks are visible.
-//
-// With VORN_UPDATE_GOLDENS=1 in the environment a mismatching golden is rewritten
-// instead (review the change with git diff).
+// tests/data/vorn/generators/ (goldenfile.h: a mismatch shows as a line diff, and
+// VORN_UPDATE_GOLDENS=1 rewrites the golden instead), after the sandbox, the
+// shipped mkspecs folder and the program's path are replaced by "@TMP@",
+// "@MKSPECS@" and "@VORN@" (the latter two also where they are written relative
+// to the sandbox, as they are when the checkout and the sandbox share a folder
+// such as /tmp), and the lists of the files a shipped spec reads by their
+// placeholders.
 //
 // The run-wide Option state is global: the fixture saves every field of Option,
 // the environment variables the evaluator reads and the working directory when
@@ -23,8 +21,10 @@
 #include "generators/makefilegenerator.h"
 #include "generators/writtenfileregistry.h"
 
+#include "../../corelib/io/fstestutil.h"
 #include "../../runpaths.h"
 #include "../vornprogram.h"
+#include "goldenfile.h"
 #include "option.h"
 #include "profilecache.h"
 #include "vornglobals.h"
@@ -38,10 +38,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,86 +73,6 @@ public:
         return escaped;
     }
 };
-
-// One line as cat -A shows it: a tab as "^I", the end as "$".
-inline std::string visibleLine(const std::string &line)
-{
-    std::string shown;
-    for (char c : line) {
-        if (c == '\t')
-            shown += "^I";
-        else
-            shown += c;
-    }
-    return shown + "$";
-}
-
-inline std::vector<std::string> splitLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t from = 0;
-    while (from < text.size()) {
-        const size_t end = text.find('\n', from);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(from) + " [no line feed at the end]");
-            break;
-        }
-        lines.push_back(text.substr(from, end - from));
-        from = end + 1;
-    }
-    return lines;
-}
-
-// A line diff from expected to actual ("-" expected only, "+" actual only) by the
-// longest common subsequence; goldens are short, so quadratic is fine.
-inline std::string visibleDiff(const std::string &expected, const std::string &actual)
-{
-    const std::vector<std::string> a = splitLines(expected);
-    const std::vector<std::string> b = splitLines(actual);
-    std::vector<std::vector<int>> common(a.size() + 1, std::vector<int>(b.size() + 1, 0));
-    for (size_t i = a.size(); i-- > 0;) {
-        for (size_t j = b.size(); j-- > 0;) {
-            common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
-                                        : std::max(common[i + 1][j], common[i][j + 1]);
-        }
-    }
-    std::string diff;
-    size_t i = 0;
-    size_t j = 0;
-    while (i < a.size() || j < b.size()) {
-        if (i < a.size() && j < b.size() && a[i] == b[j]) {
-            diff += "  " + visibleLine(a[i]) + "\n";
-            ++i;
-            ++j;
-        } else if (j < b.size() && (i == a.size() || common[i][j + 1] >= common[i + 1][j])) {
-            diff += "+ " + visibleLine(b[j]) + "\n";
-            ++j;
-        } else {
-            diff += "- " + visibleLine(a[i]) + "\n";
-            ++i;
-        }
-    }
-    return diff;
-}
-
-inline std::string readWholeFile(const std::string &path, bool *found = nullptr)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (found)
-        *found = bool(file);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-// Writes the file, making its missing directories.
-inline void writeWholeFile(const std::string &path, const std::string &contents)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
-    std::ofstream(path, std::ios::binary) << contents;
-}
 
 // Every field of Option, taken when constructed and put back when destroyed.
 class OptionSnapshot
@@ -341,8 +259,7 @@ public:
             write(t);
         }
         Option::outputFile.close();
-        return makefilefixture::readWholeFile(
-            makefilefixture::toStd(Option::outputFile.fileName()));
+        return fstest::readFile(makefilefixture::toStd(Option::outputFile.fileName()));
     }
 
     // What write puts into a text stream over a string.
@@ -365,29 +282,12 @@ public:
         return text;
     }
 
-    // Compares the normalised text with the golden file (relative to
-    // tests/data/vorn/generators).
+    // Compares the normalised text, the shipped specs' files folded, with the
+    // golden file (relative to tests/data/vorn/generators).
     void expectGolden(const std::string &text, const std::string &golden) const
     {
-        const std::string actual = normalised(text);
-        const std::string goldenPath
-            = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/" + golden;
-        bool found = false;
-        const std::string expected = makefilefixture::readWholeFile(goldenPath, &found);
-        if (found && expected == actual)
-            return;
-        const char *update = getenv("VORN_UPDATE_GOLDENS");
-        if (update && *update && std::string(update) != "0") {
-            makefilefixture::writeWholeFile(goldenPath, actual);
-            return;
-        }
-        if (!found) {
-            ADD_FAILURE() << "missing golden " << goldenPath << "; the text was:\n"
-                          << makefilefixture::visibleDiff(std::string(), actual);
-            return;
-        }
-        ADD_FAILURE() << "output differs from " << goldenPath << " (- golden, + output):\n"
-                      << makefilefixture::visibleDiff(expected, actual);
+        goldenfile::expectGolden(goldenfile::withSpecFilesFolded(normalised(text), mkspecsDir()),
+            std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/" + golden);
     }
 
     VornSandbox sandbox;

@@ -202,7 +202,7 @@ TEST_F(MakefileOutputTest, OutputFileNaming)
             c.vornMakefile)
             << c.name;
         EXPECT_EQ(normalised(toStd(Option::outputDir)), c.outputDir) << c.name;
-        EXPECT_TRUE(makefilefixture::readWholeFile(toStd(Option::outputFile.fileName())).empty());
+        EXPECT_TRUE(fstest::readFile(toStd(Option::outputFile.fileName())).empty());
     }
 }
 

@@ -299,7 +299,7 @@ TEST_F(RegenerateTest, QuotedArgumentsRoundTrip)
           "for word in shlex.split(sys.stdin.buffer.read().decode('latin-1')):\n"
           "    sys.stdout.buffer.write(('[' + word + ']\\n').encode('latin-1'))\n";
     const std::string inputFile = sandbox.root + "/quoted.txt";
-    makefilefixture::writeWholeFile(inputFile, quoted);
+    fstest::writeFileMakingFolders(inputFile, quoted);
     ASSERT_TRUE(commandOutput(
         "python3 -c " + singleQuoted(script) + " < " + singleQuoted(inputFile), &output));
     EXPECT_EQ(output, expected);

@@ -532,7 +532,7 @@ public:
         EXPECT_EQ(output.find("warning"), std::string::npos) << output;
     }
 
-    std::string log() const { return makefilefixture::readWholeFile(logPath); }
+    std::string log() const { return fstest::readFile(logPath); }
 
     std::string logPath;
     std::string toolPath;

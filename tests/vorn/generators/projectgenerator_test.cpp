@@ -215,6 +215,46 @@ TEST(ProjectGenerator, LinkLoopsEnd)
         appProject("unknown", "INCLUDEPATH += .\n", "SOURCES += main.cpp sub/a.cpp\n"));
 }
 
+// A link that leads out of the folders being scanned is left alone, with a
+// warning: a link to the root no longer walks the whole machine. Links inside the
+// tree are followed, each folder once.
+TEST(ProjectGenerator, LinksOutOfTheScannedTreeAreNotFollowed)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::string expected;
+    } const cases[] = {
+        { { "-r", "-o", "-" },
+            appProject("unknown", "INCLUDEPATH += .\n", "SOURCES += main.cpp sub/a.cpp\n") },
+        { { "-r", "-t", "subdirs", "-o", "-" },
+            "\nTEMPLATE = subdirs\n\n# Directories\nSUBDIRS += sub/deeper\n" },
+    };
+    for (const Case &c : cases) {
+        VornSandbox sandbox;
+        sandbox.write("main.cpp", "");
+        sandbox.write("sub/a.cpp", "");
+        sandbox.write("sub/deeper/deeper.pro", "");
+        sandbox.write("../outside/outside.cpp", "");
+        sandbox.write("../outside/outside.pro", "");
+        ASSERT_EQ(symlink("/", (sandbox.dir + "/machine").c_str()), 0);
+        ASSERT_EQ(symlink("../..", (sandbox.dir + "/sub/above").c_str()), 0);
+        ASSERT_EQ(symlink("../../outside", (sandbox.dir + "/sub/beside").c_str()), 0);
+        ASSERT_EQ(symlink("sub", (sandbox.dir + "/thesub").c_str()), 0);
+        std::vector<std::string> words = { "-project", "-nocache", "-spec", spec };
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const VornRun run = sandbox.wait(sandbox.start(words), 60);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(afterBanner(run.out), c.expected);
+        for (const char *link : { "machine", "sub/above", "sub/beside" })
+            EXPECT_NE(run.err.find(std::string(link) + ": it leads to "), std::string::npos)
+                << link << "\n"
+                << run.err;
+        EXPECT_EQ(run.err.find("thesub"), std::string::npos) << run.err;
+    }
+}
+
 TEST(ProjectGenerator, SubdirectoryProject)
 {
     VornSandbox sandbox;

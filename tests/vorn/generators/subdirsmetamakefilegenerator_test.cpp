@@ -1,11 +1,14 @@
 // The sub-directory driver: recursion only with "-r" and without dont_recurse,
 // depth-first reading and writing of a SUBDIRS tree with its indented progress
 // lines, .file and .subdir entries, shadow builds mirroring the tree, skipped
-// sub-projects with failed requirements, SUBDIRS cycles, and failures of
-// sub-projects and of the own build file.
+// sub-projects with failed requirements, SUBDIRS cycles, failures of
+// sub-projects and of the own build file, and the cost of a level of nested
+// sub-projects.
 #include "markergenerator.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -264,6 +267,53 @@ TEST(SubdirsMetaMakefileGenerator, SubProjectWithABrokenIncludeKeepsItsBuildFile
     EXPECT_EQ(sandbox.read("a/c/Makefile"), marker(1));
     EXPECT_EQ(sandbox.read("a/Makefile"), marker(2));
     EXPECT_EQ(sandbox.read("Makefile"), marker(3));
+}
+
+// What the run asks of the system for one level of nested sub-projects does not
+// grow with the depth: no walk from the root, search up the tree or blank of the
+// indentation per level above. Counted with strace over the real program: each
+// 15 more levels take the same number of calls.
+TEST(SubdirsProgram, EachLevelOfNestedSubprojectsCostsTheSameCalls)
+{
+    if (system("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    if (std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "strace cannot follow a program run by an emulator";
+    const auto callsForDepth = [](int depth) -> long {
+        VornSandbox sandbox;
+        std::string dir;
+        for (int level = 1; level <= depth; ++level) {
+            const std::string name = "d" + std::to_string(level);
+            const std::string parentFile
+                = level == 1 ? "top.pro" : dir + "/" + dir.substr(dir.rfind('/') + 1) + ".pro";
+            sandbox.write(parentFile, "TEMPLATE = subdirs\nSUBDIRS = " + name + "\n");
+            dir += (dir.empty() ? "" : "/") + name;
+        }
+        sandbox.write(dir + "/" + dir.substr(dir.rfind('/') + 1) + ".pro", "SOURCES = main.cpp\n");
+        sandbox.write(dir + "/main.cpp", "int main() { return 0; }\n");
+        const std::string log = sandbox.root + "/strace.log";
+        // A sanitizer build's leak checker cannot work under strace.
+        const char *sanitizerOptions = getenv("ASAN_OPTIONS");
+        const VornRun run
+            = sandbox.run({ "-f", "-qq", "-o", log, VORN_PROGRAM, "-nocache", "-r", "top.pro" },
+                { { "ASAN_OPTIONS",
+                    std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0" } },
+                "", "strace");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(sandbox.exists(dir + "/Makefile"));
+        std::ifstream calls(log);
+        long count = 0;
+        for (std::string line; std::getline(calls, line);)
+            ++count;
+        return count;
+    };
+    const long at15 = callsForDepth(15);
+    const long at30 = callsForDepth(30);
+    const long at45 = callsForDepth(45);
+    const long first = at30 - at15;
+    const long second = at45 - at30;
+    EXPECT_GT(first, 0);
+    EXPECT_LE(second, first + first / 20) << at15 << " " << at30 << " " << at45;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #ifndef DISKEVALTOOLS_H
 #define DISKEVALTOOLS_H
 
+#include "../../corelib/io/fstestutil.h"
 #include "evaltesttools.h"
 #include "profilecache.h"
 
@@ -55,15 +56,10 @@ public:
     // The file's bytes; "<missing>" when it cannot be opened.
     std::string read(const std::string &relative) const
     {
-        FILE *f = fopen(path(relative).c_str(), "rb");
-        if (!f)
+        bool found = false;
+        const std::string bytes = fstest::readFile(path(relative), &found);
+        if (!found)
             return "<missing>";
-        std::string bytes;
-        char buffer[4096];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, got);
-        fclose(f);
         return bytes;
     }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -169,6 +170,47 @@ TEST(IoUtilsFiles, TypesTouchAndLinks)
 std::string bytes(const ZByteArray &array)
 {
     return std::string(array.constData(), size_t(array.size()));
+}
+
+// A whole file is read only when it is a regular file within the bound: a pipe or
+// a device is refused at once (nothing waits for a writer), a larger file too,
+// and a directory fails as any file opened for reading does.
+TEST(IoUtilsFiles, ReadingOnlyRegularFilesWithinTheBound)
+{
+    const fstest::TempDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string dir = temp.path();
+    {
+        std::ofstream file(dir + "/ten", std::ios::binary);
+        file << std::string("0123\0\n6789", 10);
+    }
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("ten", (dir + "/link").c_str()), 0);
+    struct Case
+    {
+        std::string path;
+        int maxSize;
+        IoUtils::ReadFileResult result;
+        std::string contents;
+        std::string error;
+    } const cases[] = {
+        { dir + "/ten", 10, IoUtils::ReadFileOk, std::string("0123\0\n6789", 10), "" },
+        { dir + "/link", 10, IoUtils::ReadFileOk, std::string("0123\0\n6789", 10), "" },
+        { dir + "/ten", 9, IoUtils::ReadFileRefused, "", "more than 9 bytes" },
+        { dir + "/fifo", 10, IoUtils::ReadFileRefused, "", "not a regular file" },
+        { "/dev/zero", 10, IoUtils::ReadFileRefused, "", "not a regular file" },
+        { dir, 10, IoUtils::ReadFileFailed, "", "file to open is a directory" },
+        { dir + "/missing", 10, IoUtils::ReadFileMissing, "", "No such file or directory" },
+        { dir + "/ten/below", 10, IoUtils::ReadFileMissing, "", "Not a directory" },
+    };
+    for (const Case &c : cases) {
+        ZByteArray contents("stale");
+        ZString error;
+        EXPECT_EQ(IoUtils::readRegularFile(z(c.path), c.maxSize, &contents, &error), c.result)
+            << c.path;
+        EXPECT_EQ(bytes(contents), c.contents) << c.path;
+        EXPECT_EQ(s(error), c.error) << c.path;
+    }
 }
 
 // Every byte a command prints, past NUL bytes and across many reads, with the

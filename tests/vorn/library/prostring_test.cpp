@@ -198,6 +198,19 @@ TEST(ProStringList, JoinAndRemoval)
     EXPECT_EQ(joined(values), "a,b,c");
 }
 
+// The joined length is counted in 64 bits: words that share one text can stand
+// for more text than an int counts, and the count must not wrap around.
+TEST(ProStringList, JoinedSizeOfSharedWordsPastTheRangeOfInt)
+{
+    EXPECT_EQ(ProStringList().joinedSize(3), 0);
+    EXPECT_EQ(list({ "ab", "", "c" }).joinedSize(2), 7);
+    const ProString shared(ZString(1 << 20, ZChar('x')));
+    ProStringList words;
+    for (int i = 0; i < 3000; ++i)
+        words.append(shared);
+    EXPECT_EQ(words.joinedSize(1), zint64(3000) * (1 << 20) + 2999);
+}
+
 TEST(ProStringList, ContainsAndConversions)
 {
     const ProStringList values = list({ "foo", "bar" });

@@ -73,6 +73,20 @@ TEST(ConfigDiscovery, FindsTheFilesOfTheTree)
             "n/p", "n/p", "!", "", "", "", "@/n/.vorn.stash", "", "" },
         { "a directory named like the configuration does not count", { "d/.vorn.conf/", "d/p/" },
             "d/p", "d/p", "", "", "", "", "", "", "" },
+        { "source and build of different depths go up side by side",
+            { "s/x/y/.vorn.conf", "s/x/y/z/", "o/q/" }, "s/x/y/z", "o/q", "", "",
+            "@/s/x/y/.vorn.conf", "", "@/o/.vorn.stash", "@/s/x/y", "@/o" },
+        { "configuration and cache on one level",
+            { "s/a/.vorn.conf", "o/a/.vorn.cache", "s/a/b/", "o/a/b/" }, "s/a/b", "o/a/b", "", "",
+            "@/s/a/.vorn.conf", "@/o/a/.vorn.cache", "@/o/a/.vorn.stash", "@/s/a", "@/o/a" },
+        { "a cache beside the super cache counts",
+            { "o/.vorn.super", "o/.vorn.cache", "o/x/", "s/x/" }, "s/x", "o/x", "",
+            "@/o/.vorn.super", "", "@/o/.vorn.cache", "@/o/.vorn.stash", "@/s", "@/o" },
+        { "a stash below the super cache's directory",
+            { "o/.vorn.super", "o/x/.vorn.stash", "o/x/y/" }, "o/x/y", "o/x/y", "",
+            "@/o/.vorn.super", "", "", "@/o/x/.vorn.stash", "", "" },
+        { "no stash where -cache lies outside the output's tree", { "c/my.cache", "o/p/" }, "o/p",
+            "o/p", "@/c/my.cache", "", "", "@/c/my.cache", "", "", "@/c" },
     };
 
     char pattern[] = "/tmp/vorn-discovery-XXXXXX";

@@ -270,6 +270,33 @@ TEST(VornParserMessages, TerminatorErrorSilencesTheRestOfItsLine)
     EXPECT_EQ(atEnd.messages, "301@1 Missing } terminator [found end-of-line]\n");
 }
 
+// A NOT left over with an AND or OR is reported first, then the other, as a
+// warning or as an error alike.
+TEST(VornParserMessages, NotAndAnotherOperatorAreBothReported)
+{
+    const struct
+    {
+        const char *text;
+        const char *messages;
+        bool ok;
+    } cases[] = {
+        { "a: !\n",
+            "200@1 Stray NOT operator at end of line.\n"
+            "200@1 Stray AND operator at end of line.\n",
+            true },
+        { "a | !else\n",
+            "301@1 Unexpected NOT operator in front of else.\n"
+            "301@1 Unexpected OR operator in front of else.\n",
+            false },
+    };
+    for (const auto &c : cases) {
+        const Parsed parsed = parseText(c.text);
+        EXPECT_EQ(parsed.messages, c.messages) << c.text;
+        EXPECT_EQ(parsed.ok, c.ok) << c.text;
+        EXPECT_TRUE(parsed.wellFormed) << c.text;
+    }
+}
+
 TEST(VornParserMessages, EveryErrorOfAFileIsReported)
 {
     const Parsed parsed = parseText("a b\n"

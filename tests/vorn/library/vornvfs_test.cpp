@@ -4,6 +4,7 @@
 
 #include "zbytearray.h"
 #include "zdir.h"
+#include "zfile.h"
 #include "zstringlist.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,47 @@ TEST(VornVfs, IdentifiersAreGivenOnceInOrder)
         vfs.idForFileName(ZString::fromLatin1("/vfs/./a.pro")), second + 1); // names as written
     EXPECT_EQ(text(vfs.fileNameForId(first)), "/vfs/a.pro");
     EXPECT_TRUE(vfs.fileNameForId(0).isEmpty());
+}
+
+// The search up the tree: from each directory the nearest one holding the file
+// (a directory of that name does not count); a search kept sees what the program
+// itself makes or removes at once, and a file made behind its back once the
+// searches are forgotten.
+TEST_F(VfsFiles, NearestDirectoryHoldingAFile)
+{
+    const ZString mark = ZString::fromLatin1(".vornvfs-nearest-mark");
+    for (const char *dir : { "a", "a/b", "a/b/c", "a/b/e", "a/b/g", "a/b/.vornvfs-nearest-mark" })
+        ASSERT_EQ(mkdir((root + "/" + dir).c_str(), 0755), 0) << dir;
+    put("a/.vornvfs-nearest-mark", "");
+    put("a/b/c/.vornvfs-nearest-mark", "");
+    const auto nearest = [&](const std::string &from) {
+        const std::string found = text(vfs.nearestDirectoryHolding(
+            ZString::fromLatin1((root + (from.empty() ? "" : "/" + from)).c_str()), mark));
+        return found.compare(0, root.size(), root) == 0 ? "@" + found.substr(root.size()) : found;
+    };
+    const struct
+    {
+        const char *from;
+        const char *found;
+    } cases[] = { { "a/b/c", "@/a/b/c" }, { "a/b", "@/a" }, { "a/b/e", "@/a" }, { "a", "@/a" },
+        { "", "" } };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &c : cases)
+            EXPECT_EQ(nearest(c.from), c.found) << c.from << " round " << round;
+    }
+
+    put("a/b/e/.vornvfs-nearest-mark", "");
+    EXPECT_EQ(nearest("a/b/e"), "@/a");
+    vfs.forgetSearches();
+    EXPECT_EQ(nearest("a/b/e"), "@/a/b/e");
+
+    EXPECT_EQ(nearest("a/b/g"), "@/a");
+    ZFile made(ZString::fromLatin1((root + "/a/b/g/.vornvfs-nearest-mark").c_str()));
+    ASSERT_TRUE(made.open(ZIODevice::WriteOnly));
+    made.close();
+    EXPECT_EQ(nearest("a/b/g"), "@/a/b/g");
+    ASSERT_TRUE(ZFile::remove(ZString::fromLatin1((root + "/a/.vornvfs-nearest-mark").c_str())));
+    EXPECT_EQ(nearest("a/b"), "");
 }
 
 TEST_F(VfsFiles, ReadingGivesEveryByteAsLatin1)

@@ -14,6 +14,7 @@
 #include "generators/projectvariables.h"
 #include "generators/subdirsentrykeys.h"
 
+#include "canonicalpathcache.h"
 #include "option.h"
 #include "subprojectscope.h"
 #include "vornglobals.h"
@@ -50,11 +51,13 @@ struct SubProjectEntry
     ZString file;
 };
 
+// Through the canonical-path cache: a walk over nested projects asks about the
+// same directories again and again.
 ZString canonicalFile(const ZString &fileName)
 {
-    const ZFileInfo info(fileName);
-    const ZString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? ZDir::cleanPath(info.absoluteFilePath()) : canonical;
+    const ZString canonical = CanonicalPathCache::canonicalFilePath(fileName);
+    return canonical.isEmpty() ? ZDir::cleanPath(ZFileInfo(fileName).absoluteFilePath())
+                               : canonical;
 }
 
 // The index of the entry in the chain from entry up to the top whose project

@@ -38,7 +38,13 @@ ZString firstWord(const ZString &text)
 ZString commandOutput(const ZString &command)
 {
     const ZString inOutputDir = outputDirCommandPrefix() + command;
-    return ZString::fromUtf8(IoUtils::commandOutput(inOutputDir.toLatin1()));
+    bool tooLarge = false;
+    const ZByteArray bytes = IoUtils::commandOutput(
+        inOutputDir.toLatin1(), nullptr, VornLimits::MaxValueSize, &tooLarge);
+    if (tooLarge)
+        warnMessage(WarnLogic, "The command %s printed more than %d bytes; only they are read",
+            command.toLatin1().constData(), int(VornLimits::MaxValueSize));
+    return ZString::fromUtf8(bytes);
 }
 
 } // namespace

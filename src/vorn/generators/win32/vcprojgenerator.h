@@ -105,20 +105,10 @@ public:
     void writePlaceholderFile(const ZString &path, const ZString &outputName);
 
     // --- File groups (vcprojgenerator_filters.cpp) ---
-    // Each fills one group of singleProject from the variables that list its
-    // files, in the order initProject calls them. They only append: they run once
-    // per initProject, on fresh groups.
-    void initRootFiles();
-    void initSourceFiles();
-    void initHeaderFiles();
-    void initGeneratedFiles();
-    void initLexYaccFiles();
-    void initTranslationFiles();
-    void initFormFiles();
-    // The files that bundc.depend_command reports for each resource file, then
-    // RESOURCES; a command that cannot run adds nothing, silently.
-    void initResourceFiles();
-    void initDistributionFiles();
+    // Fills the fixed groups of singleProject from the variables that list their
+    // files, in a fixed order. It only appends: it runs once per initProject, on
+    // fresh groups.
+    void initFileGroups();
     // One group per extra compiler, except those whose output Visual Studio does
     // not compile and that hand it to another variable.
     void initExtraCompilerOutputs();
@@ -185,11 +175,15 @@ protected:
     bool inBuildPass() const;
 
 private:
-    // The display name, extension list, identifier and parse setting of a group.
-    static void setGroup(VCFilter &group, const char *name, const char *extensions,
-        const char *identifier, TriState parseFiles);
     // Points the group at this generator and at singleProject's configuration.
     void attachGroup(VCFilter &group);
+    // What the header, generated and resource groups list beside their
+    // variables' values (see initFileGroups). addResourceDependencies adds the
+    // files that bundc.depend_command reports for each resource file; a command
+    // that cannot run adds nothing, silently.
+    void addPrecompiledHeader(VCFilter &group);
+    void addGeneratedExtras(VCFilter &group);
+    void addResourceDependencies(VCFilter &group);
     // The solution entry of one evaluated plain sub-project, when its project
     // file exists; projectPath is the project file (cleaned and absolute) its
     // SUBDIRS value led to, depends are its ".depends" names and those it

@@ -25,7 +25,7 @@ namespace {
 // the pipe does not open.
 ZString dependCommandOutput(const ZString &command)
 {
-    const ZByteArray bytes = IoUtils::commandOutput(command.toLatin1());
+    const ZByteArray bytes = MakefileGenerator::dependCommandBytes(command);
     const int pieceSize = 255;
     ZString output;
     for (int at = 0; at < bytes.size(); at += pieceSize) {
@@ -38,13 +38,70 @@ ZString dependCommandOutput(const ZString &command)
 
 } // namespace
 
-void VcprojGenerator::setGroup(VCFilter &group, const char *name, const char *extensions,
-    const char *identifier, TriState parseFiles)
+void VcprojGenerator::initFileGroups()
 {
-    group.Name = ZString::fromLatin1(name);
-    group.Filter = ZString::fromLatin1(extensions);
-    group.UniqueIdentifier = ZString::fromLatin1(identifier);
-    group.ParseFiles = parseFiles;
+    // The fixed groups in the order they are filled. Each takes the files that
+    // filesBefore adds, then the variables' values, then what filesAfter adds.
+    // The root group has no texts: the writers know it by its place.
+    typedef void (VcprojGenerator::*AddFiles)(VCFilter &);
+    static const struct
+    {
+        VCFilter VCSingleConfigProjectData::*group;
+        const char *name; // null for the root group
+        const char *extensions;
+        const char *identifier;
+        TriState parseFiles;
+        AddFiles filesBefore;
+        const char *variables[3];
+        AddFiles filesAfter;
+    } groups[] = {
+        { &VCSingleConfigProjectData::RootFiles, nullptr, nullptr, nullptr, TriState::Unset,
+            nullptr, { Var::RC_FILE }, nullptr },
+        { &VCSingleConfigProjectData::SourceFiles, "Source Files",
+            "cpp;c;cxx;def;odl;idl;hpj;bat;asm;asmx", "{4FC737F1-C7A5-4376-A066-2A32D752A2FF}",
+            TriState::Unset, nullptr, { Var::SOURCES }, nullptr },
+        { &VCSingleConfigProjectData::HeaderFiles, "Header Files", "h;hpp;hxx;hm;inl;inc;xsd",
+            "{93995380-89BD-4b04-88EB-625FBE52EBFB}", TriState::Unset, nullptr, { Var::HEADERS },
+            &VcprojGenerator::addPrecompiledHeader },
+        { &VCSingleConfigProjectData::GeneratedFiles, "Generated Files",
+            "cpp;c;cxx;reflc;h;def;odl;idl;res;", "{71ED8ED8-ACB9-4CE9-BBE1-E00B30144E11}",
+            TriState::Unset, nullptr,
+            { Var::GENERATED_SOURCES, Var::GENERATED_FILES, Var::IDLSOURCES },
+            &VcprojGenerator::addGeneratedExtras },
+        { &VCSingleConfigProjectData::LexYaccFiles, "Lex / Yacc Files", "l;y",
+            "{E12AE0D2-192F-4d59-BD23-7D3FA58D3183}", TriState::No, nullptr,
+            { Var::LEXSOURCES, Var::YACCSOURCES }, nullptr },
+        { &VCSingleConfigProjectData::TranslationFiles, "Translation Files", "ts;xlf",
+            "{639EADAA-A684-42e4-A9AD-28FC9BCB8F7C}", TriState::No, nullptr, { Var::TRANSLATIONS },
+            nullptr },
+        { &VCSingleConfigProjectData::FormFiles, "Form Files", "ui",
+            "{99349809-55BA-4b9d-BF79-8FDBB0286EB3}", TriState::No, nullptr, { Var::FORMS },
+            nullptr },
+        { &VCSingleConfigProjectData::ResourceFiles, "Resource Files", "zrc;*",
+            "{D9D6E242-F8AF-46E4-B9FD-80ECBC20BA3E}", TriState::No,
+            &VcprojGenerator::addResourceDependencies, { Var::RESOURCES }, nullptr },
+        { &VCSingleConfigProjectData::DistributionFiles, "Distribution Files", "*",
+            "{B83CAF91-C7BF-462F-B76C-EA11631F866C}", TriState::No, nullptr, { Var::DISTFILES },
+            nullptr },
+    };
+    for (const auto &row : groups) {
+        VCFilter &group = singleProject.*row.group;
+        if (row.name) {
+            group.Name = ZString::fromLatin1(row.name);
+            group.Filter = ZString::fromLatin1(row.extensions);
+            group.UniqueIdentifier = ZString::fromLatin1(row.identifier);
+            group.ParseFiles = row.parseFiles;
+        }
+        if (row.filesBefore)
+            (this->*row.filesBefore)(group);
+        for (const char *variable : row.variables) {
+            if (variable)
+                group.addFiles(project->values(key(variable)));
+        }
+        if (row.filesAfter)
+            (this->*row.filesAfter)(group);
+        attachGroup(group);
+    }
 }
 
 void VcprojGenerator::attachGroup(VCFilter &group)
@@ -53,126 +110,54 @@ void VcprojGenerator::attachGroup(VCFilter &group)
     group.Config = &singleProject.Configuration;
 }
 
-void VcprojGenerator::initRootFiles()
+void VcprojGenerator::addPrecompiledHeader(VCFilter &group)
 {
-    // The root group has no texts: the writers know it by its place.
-    VCFilter &group = singleProject.RootFiles;
-    group.addFiles(project->values(key(Var::RC_FILE)));
-    attachGroup(group);
-}
-
-void VcprojGenerator::initSourceFiles()
-{
-    VCFilter &group = singleProject.SourceFiles;
-    setGroup(group, "Source Files", "cpp;c;cxx;def;odl;idl;hpj;bat;asm;asmx",
-        "{4FC737F1-C7A5-4376-A066-2A32D752A2FF}", TriState::Unset);
-    group.addFiles(project->values(key(Var::SOURCES)));
-    attachGroup(group);
-}
-
-void VcprojGenerator::initHeaderFiles()
-{
-    VCFilter &group = singleProject.HeaderFiles;
-    setGroup(group, "Header Files", "h;hpp;hxx;hm;inl;inc;xsd",
-        "{93995380-89BD-4b04-88EB-625FBE52EBFB}", TriState::Unset);
-    group.addFiles(project->values(key(Var::HEADERS)));
     // init has put the precompiled header into HEADERS already; the writers merge
     // the two records of the same path.
     if (pchEnabled)
         group.addFile(pchHeader);
-    attachGroup(group);
 }
 
-void VcprojGenerator::initGeneratedFiles()
+void VcprojGenerator::addGeneratedExtras(VCFilter &group)
 {
-    VCFilter &group = singleProject.GeneratedFiles;
-    setGroup(group, "Generated Files", "cpp;c;cxx;reflc;h;def;odl;idl;res;",
-        "{71ED8ED8-ACB9-4CE9-BBE1-E00B30144E11}", TriState::Unset);
-    group.addFiles(project->values(key(Var::GENERATED_SOURCES)));
-    group.addFiles(project->values(key(Var::GENERATED_FILES)));
-    group.addFiles(project->values(key(Var::IDLSOURCES)));
     // A compiled resource made from the project's own ".rc" file is no file of the
     // project: the ".rc" file is listed in the root group.
     if (project->values(key(Var::RC_FILE)).isEmpty())
         group.addFiles(project->values(key(Var::RES_FILE)));
     for (auto it = placeholderInputs.cbegin(); it != placeholderInputs.cend(); ++it)
         group.addFile(it.key());
-    attachGroup(group);
 }
 
-void VcprojGenerator::initLexYaccFiles()
+void VcprojGenerator::addResourceDependencies(VCFilter &group)
 {
-    VCFilter &group = singleProject.LexYaccFiles;
-    setGroup(
-        group, "Lex / Yacc Files", "l;y", "{E12AE0D2-192F-4d59-BD23-7D3FA58D3183}", TriState::No);
-    group.addFiles(project->values(key(Var::LEXSOURCES)));
-    group.addFiles(project->values(key(Var::YACCSOURCES)));
-    attachGroup(group);
-}
-
-void VcprojGenerator::initTranslationFiles()
-{
-    VCFilter &group = singleProject.TranslationFiles;
-    setGroup(group, "Translation Files", "ts;xlf", "{639EADAA-A684-42e4-A9AD-28FC9BCB8F7C}",
-        TriState::No);
-    group.addFiles(project->values(key(Var::TRANSLATIONS)));
-    attachGroup(group);
-}
-
-void VcprojGenerator::initFormFiles()
-{
-    VCFilter &group = singleProject.FormFiles;
-    setGroup(group, "Form Files", "ui", "{99349809-55BA-4b9d-BF79-8FDBB0286EB3}", TriState::No);
-    group.addFiles(project->values(key(Var::FORMS)));
-    attachGroup(group);
-}
-
-void VcprojGenerator::initResourceFiles()
-{
-    VCFilter &group = singleProject.ResourceFiles;
-    setGroup(
-        group, "Resource Files", "zrc;*", "{D9D6E242-F8AF-46E4-B9FD-80ECBC20BA3E}", TriState::No);
-
     const ZString dependCommand = project->values(key(Var::bundc_depend_command)).join(ZChar(u' '));
-    if (!dependCommand.isEmpty()) {
-        // The command template gets its environment references and separators
-        // fixed on its own; each resource name is fixed the same way while it is
-        // still unquoted and then quoted once for the shell, so that no character
-        // of a file name can end the quoting and run as a command.
-        const uchar localFlags = Option::FixPathExpandEnvVars | Option::FixPathToLocalSeparators;
-        const ZString commandTemplate = Option::fixPathString(dependCommand, localFlags);
-        const ZString inOutputDir = outputDirCommandPrefix();
+    if (dependCommand.isEmpty())
+        return;
+    // The command template gets its environment references and separators
+    // fixed on its own; each resource name is fixed the same way while it is
+    // still unquoted and then quoted once for the shell, so that no character
+    // of a file name can end the quoting and run as a command.
+    const uchar localFlags = Option::FixPathExpandEnvVars | Option::FixPathToLocalSeparators;
+    const ZString commandTemplate = Option::fixPathString(dependCommand, localFlags);
+    const ZString inOutputDir = outputDirCommandPrefix();
 
-        ZStringList dependencies;
-        for (const ProString &resource : project->values(key(Var::RESOURCES))) {
-            const ZString input = Option::fixPathString(resource.toZString(), localFlags);
-            const ZString command
-                = replaceCompilerPlaceholders(commandTemplate, input, ZString(), QuotingShell);
-            if (!commandFileExists(command.split(ZChar(u' '), ZString::KeepEmptyParts), nullptr))
-                continue;
-            ZString printed = dependCommandOutput(inOutputDir + command);
-            if (printed.isEmpty())
-                continue;
-            printed.replace(ZChar(u'\n'), ZChar(u' '));
-            printed = printed.simplified();
-            // The command ran in the output directory: its relative names are
-            // taken against it.
-            dependencies += fixifyPaths(printed.split(ZChar(u' ')), FixifyFromBuildDir, true);
-        }
-        group.addFiles(dependencies);
+    ZStringList dependencies;
+    for (const ProString &resource : project->values(key(Var::RESOURCES))) {
+        const ZString input = Option::fixPathString(resource.toZString(), localFlags);
+        const ZString command
+            = replaceCompilerPlaceholders(commandTemplate, input, ZString(), QuotingShell);
+        if (!commandFileExists(command.split(ZChar(u' '), ZString::KeepEmptyParts), nullptr))
+            continue;
+        ZString printed = dependCommandOutput(inOutputDir + command);
+        if (printed.isEmpty())
+            continue;
+        printed.replace(ZChar(u'\n'), ZChar(u' '));
+        printed = printed.simplified();
+        // The command ran in the output directory: its relative names are
+        // taken against it.
+        dependencies += fixifyPaths(printed.split(ZChar(u' ')), FixifyFromBuildDir, true);
     }
-
-    group.addFiles(project->values(key(Var::RESOURCES)));
-    attachGroup(group);
-}
-
-void VcprojGenerator::initDistributionFiles()
-{
-    VCFilter &group = singleProject.DistributionFiles;
-    setGroup(
-        group, "Distribution Files", "*", "{B83CAF91-C7BF-462F-B76C-EA11631F866C}", TriState::No);
-    group.addFiles(project->values(key(Var::DISTFILES)));
-    attachGroup(group);
+    group.addFiles(dependencies);
 }
 
 ProString VcprojGenerator::firstInputFileName(const ProString &compiler)
@@ -213,11 +198,11 @@ void VcprojGenerator::initExtraCompilerOutputs()
     // would carry the custom build steps of every compiler that takes it and so
     // run them twice.
     ZSet<ZString> listedFiles;
-    for (const VCFilter *fixedGroup : { &singleProject.RootFiles, &singleProject.SourceFiles,
-             &singleProject.HeaderFiles, &singleProject.GeneratedFiles,
-             &singleProject.LexYaccFiles, &singleProject.TranslationFiles,
-             &singleProject.FormFiles, &singleProject.ResourceFiles,
-             &singleProject.DeploymentFiles, &singleProject.DistributionFiles }) {
+    for (const VCFilter *fixedGroup :
+        { &singleProject.RootFiles, &singleProject.SourceFiles, &singleProject.HeaderFiles,
+            &singleProject.GeneratedFiles, &singleProject.LexYaccFiles,
+            &singleProject.TranslationFiles, &singleProject.FormFiles, &singleProject.ResourceFiles,
+            &singleProject.DeploymentFiles, &singleProject.DistributionFiles }) {
         for (const VCFilterFile &file : fixedGroup->Files)
             listedFiles.insert(Option::fixPathString(file.file, cleanTargetForm));
     }

@@ -177,15 +177,7 @@ void VcprojGenerator::writePlaceholderFile(const ZString &path, const ZString &o
 void VcprojGenerator::initProject()
 {
     initConfiguration();
-    initRootFiles();
-    initSourceFiles();
-    initHeaderFiles();
-    initGeneratedFiles();
-    initLexYaccFiles();
-    initTranslationFiles();
-    initFormFiles();
-    initResourceFiles();
-    initDistributionFiles();
+    initFileGroups();
     initExtraCompilerOutputs();
 
     const int version = singleProject.Configuration.CompilerVersion;

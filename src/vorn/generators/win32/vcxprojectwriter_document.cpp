@@ -11,6 +11,7 @@
 
 #include "latin1text.h"
 #include "zfile.h"
+#include "zfileinfo.h"
 #include "zregexp.h"
 #include "zsavefile.h"
 #include "zset.h"
@@ -137,8 +138,10 @@ void writeOutputSettings(XmlOutput &xml, const VCConfiguration &config, bool wit
 ZSet<ZString> manifestImages()
 {
     ZSet<ZString> images;
-    ZFile manifest(Option::outputDir + ZLatin1String("/Package.appxmanifest"));
-    if (!manifest.open(ZIODevice::ReadOnly))
+    const ZString manifestPath = Option::outputDir + ZLatin1String("/Package.appxmanifest");
+    ZFile manifest(manifestPath);
+    // A regular file only: a pipe would keep the read waiting.
+    if (!ZFileInfo(manifestPath).isFile() || !manifest.open(ZIODevice::ReadOnly))
         return images;
     const ZString content = ZString::fromUtf8(manifest.readAll().constData());
     manifest.close();

@@ -162,8 +162,9 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
         const ZByteArray bytes = rc.toLatin1();
         bool same = false;
         {
+            // A regular file only: a pipe would keep the read waiting.
             ZFile old(scriptName);
-            if (old.exists() && old.open(ZIODevice::ReadOnly))
+            if (ZFileInfo(scriptName).isFile() && old.open(ZIODevice::ReadOnly))
                 same = old.readAll() == bytes;
         }
         if (!same) {

@@ -302,7 +302,7 @@ TEST_F(XcodeBundlesTest, UnitTestBundleTarget)
                       + targetKey + "\";\n\t\t\t\t\t};\n"),
             std::string::npos)
             << c.config;
-        const std::string scheme = makefilefixture::readWholeFile(
+        const std::string scheme = fstest::readFile(
             bundleFilePath(generator, "xcshareddata/xcschemes/tst_foo.xcscheme"));
         EXPECT_NE(scheme.find("BlueprintIdentifier = \"" + productKey + "\""), std::string::npos);
     }

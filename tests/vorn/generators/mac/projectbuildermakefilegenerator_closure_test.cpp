@@ -72,8 +72,8 @@ TEST_F(XcodeClosureTest, SchemeAndWorkspaceSettings)
     testing::internal::CaptureStderr();
     writeProject(generator);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    const std::string scheme = makefilefixture::readWholeFile(
-        bundleFilePath(generator, "xcshareddata/xcschemes/viewer.xcscheme"));
+    const std::string scheme
+        = fstest::readFile(bundleFilePath(generator, "xcshareddata/xcschemes/viewer.xcscheme"));
     const std::string targetKey
         = toStd(generator->objectKey(generator->bundle() + ZLatin1String("VORN_PBX_TARGET")));
     const std::string testKey
@@ -95,18 +95,17 @@ TEST_F(XcodeClosureTest, SchemeAndWorkspaceSettings)
     // The workspace settings are the spec's, and a copy in the bundle stays.
     const std::string settings = bundleFilePath(
         generator, "project.xcworkspace/xcshareddata/WorkspaceSettings.xcsettings");
-    EXPECT_EQ(makefilefixture::readWholeFile(settings),
-        makefilefixture::readWholeFile(mkspecsDir() + "/macx-xcode/WorkspaceSettings.xcsettings"));
-    makefilefixture::writeWholeFile(settings, "edited\n");
-    makefilefixture::writeWholeFile(
+    EXPECT_EQ(fstest::readFile(settings),
+        fstest::readFile(mkspecsDir() + "/macx-xcode/WorkspaceSettings.xcsettings"));
+    fstest::writeFileMakingFolders(settings, "edited\n");
+    fstest::writeFileMakingFolders(
         bundleFilePath(generator, "xcshareddata/xcschemes/viewer.xcscheme"), "old\n");
     enter("");
     TestXcodeGenerator *again = bindXcode("TEMPLATE = app\nTARGET = viewer\n", "viewer2.pro");
     writeProject(again, "viewer.xcodeproj");
-    EXPECT_EQ(makefilefixture::readWholeFile(settings), "edited\n");
-    EXPECT_NE(makefilefixture::readWholeFile(
-                  bundleFilePath(again, "xcshareddata/xcschemes/viewer.xcscheme")),
-        "old\n");
+    EXPECT_EQ(fstest::readFile(settings), "edited\n");
+    EXPECT_NE(
+        fstest::readFile(bundleFilePath(again, "xcshareddata/xcschemes/viewer.xcscheme")), "old\n");
 }
 
 TEST_F(XcodeClosureTest, SchemeTemplateWithoutPlaceholdersIsCopied)
@@ -117,8 +116,7 @@ TEST_F(XcodeClosureTest, SchemeTemplateWithoutPlaceholdersIsCopied)
     testing::internal::CaptureStderr();
     writeProject(generator);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(makefilefixture::readWholeFile(
-                  bundleFilePath(generator, "xcshareddata/xcschemes/app.xcscheme")),
+    EXPECT_EQ(fstest::readFile(bundleFilePath(generator, "xcshareddata/xcschemes/app.xcscheme")),
         "caf\xe9 @OTHER@ VORN_ORIG_TARGET\n");
     // No workspace settings in that folder: nothing is copied, nothing is said.
     EXPECT_FALSE(sandbox.exists(

@@ -56,8 +56,7 @@ TEST_F(XcodePhasesTest, PreprocessMakefile)
         sandbox.write(file, "");
     TestXcodeGenerator *generator = bindXcode(preprocessProject, "app.pro");
     const std::string text = writeProject(generator);
-    const std::string makefile
-        = makefilefixture::readWholeFile(bundleFilePath(generator, "zu_preprocess.mak"));
+    const std::string makefile = fstest::readFile(bundleFilePath(generator, "zu_preprocess.mak"));
     // The project's include path, then what the set-up adds (the output and
     // spec directories), then the framework flags.
     const std::string expected
@@ -116,8 +115,8 @@ TEST_F(XcodePhasesTest, PreprocessMakefileWithoutExtraCompilers)
                     "docs.commands = make-docs\n",
             "app.pro");
     const std::string text = writeProject(generator);
-    const std::string makefile = normalised(
-        body(makefilefixture::readWholeFile(bundleFilePath(generator, "zu_preprocess.mak"))));
+    const std::string makefile
+        = normalised(body(fstest::readFile(bundleFilePath(generator, "zu_preprocess.mak"))));
     // Without exported defines the project's come straight after the label;
     // without framework paths the include path ends with the directories.
     EXPECT_NE(makefile.find("\nDEFINES       = -DB -DC\nINCPATH       = -I. "
@@ -144,8 +143,7 @@ TEST_F(XcodePhasesTest, SublibsMakefile)
                     "MAKELIBtwo = echo made two\n",
             "big.pro");
     const std::string text = writeProject(generator);
-    const std::string makefile
-        = makefilefixture::readWholeFile(bundleFilePath(generator, "zu_sublibs.mak"));
+    const std::string makefile = fstest::readFile(bundleFilePath(generator, "zu_sublibs.mak"));
     EXPECT_EQ(body(makefile),
         "SUBLIBS= tmp/libone.a tmp/libtwo.a tmp/libwith\\ blank.a \n\n"
         "sublibs: $(SUBLIBS)\n\n"
@@ -175,7 +173,7 @@ TEST_F(XcodePhasesTest, NoSublibsNoSublibsMakefile)
     TestXcodeGenerator *generator = bindXcode("TEMPLATE = lib\nTARGET = small\n", "small.pro");
     writeProject(generator);
     bool found = true;
-    makefilefixture::readWholeFile(bundleFilePath(generator, "zu_sublibs.mak"), &found);
+    fstest::readFile(bundleFilePath(generator, "zu_sublibs.mak"), &found);
     EXPECT_FALSE(found);
 }
 

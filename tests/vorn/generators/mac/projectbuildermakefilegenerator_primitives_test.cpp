@@ -79,7 +79,7 @@ TEST_F(XcodePrimitivesTest, ObjectKeysOfNamesOutsideAsciiMatchPythonHashlib)
     for (const char *name : names)
         list += std::string(name) + "\n";
     const std::string listFile = sandbox.root + "/names.txt";
-    makefilefixture::writeWholeFile(listFile, list);
+    fstest::writeFileMakingFolders(listFile, list);
     int status = 0;
     const std::string digests = xcodetest::capture("python3 -c "
             + xcodetest::shellQuoted(

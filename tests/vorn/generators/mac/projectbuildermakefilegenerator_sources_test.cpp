@@ -82,7 +82,7 @@ TEST_F(XcodeSourcesTest, FlatProjectsKeepFilesInTheirGroups)
     const std::string text = writeProject(generator);
     expectGolden(opening(text) + handedOn(generator), "mac/sources-flat.pbxproj");
     bool found = true;
-    makefilefixture::readWholeFile(bundleFilePath(generator, "zu_makevorn.mak"), &found);
+    fstest::readFile(bundleFilePath(generator, "zu_makevorn.mak"), &found);
     EXPECT_FALSE(found);
 }
 
@@ -116,7 +116,7 @@ TEST_F(XcodeSourcesTest, RegenerationMakefileRerunsTheTool)
         << text;
 
     const std::string makefile = bundleFilePath(generator, "zu_makevorn.mak");
-    expectGolden(makefilefixture::readWholeFile(makefile), "mac/zu_makevorn.mak");
+    expectGolden(fstest::readFile(makefile), "mac/zu_makevorn.mak");
     int status = 0;
     const std::string dryRun
         = xcodetest::capture("make -n -C " + xcodetest::shellQuoted(sandbox.dir)
@@ -137,7 +137,7 @@ TEST_F(XcodeSourcesTest, NoAutoVornWritesNoRegeneration)
     EXPECT_EQ(text.find("Zu Vorn"), std::string::npos);
     EXPECT_EQ(var(generator, "VORN_PBX_PRESCRIPT_BUILDPHASES"), "VORN_PBX_PREPROCESS_TARGET");
     bool found = true;
-    makefilefixture::readWholeFile(bundleFilePath(generator, "zu_makevorn.mak"), &found);
+    fstest::readFile(bundleFilePath(generator, "zu_makevorn.mak"), &found);
     EXPECT_FALSE(found);
     // The project file is still the first supporting file.
     EXPECT_EQ(

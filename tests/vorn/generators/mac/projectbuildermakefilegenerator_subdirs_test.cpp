@@ -100,14 +100,8 @@ TEST_F(XcodeSubdirsProgramTest, ReferencesExistingBundlesInDirectoryGroups)
     EXPECT_FALSE(sandbox.exists("top.xcodeproj/zu_makevorn.mak"));
     EXPECT_FALSE(sandbox.exists("top.xcodeproj/xcshareddata"));
 
-    const std::string golden
-        = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/mac/subdirs.pbxproj";
-    const std::string actual = normalised(topProject());
-    const char *update = getenv("VORN_UPDATE_GOLDENS");
-    if (update && *update && std::string(update) != "0")
-        makefilefixture::writeWholeFile(golden, actual);
-    const std::string expected = makefilefixture::readWholeFile(golden);
-    EXPECT_EQ(expected, actual) << makefilefixture::visibleDiff(expected, actual);
+    goldenfile::expectGolden(normalised(topProject()),
+        std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/mac/subdirs.pbxproj");
 }
 
 TEST_F(XcodeSubdirsProgramTest, FlatModePutsEveryReferenceInTheRootGroup)

@@ -233,7 +233,7 @@ public:
         Option::outputFile.close();
         if (written)
             *written = result;
-        return makefilefixture::readWholeFile(projectFilePath());
+        return fstest::readFile(projectFilePath());
     }
 
     // The project file last opened, and the bundle around it.

@@ -394,7 +394,7 @@ protected:
     {
         bool found = false;
         for (const char *name : { "app.pro", "store.pro", "deps.sh" }) {
-            sandbox->write(name, makefilefixture::readWholeFile(fixtureDir + "/" + name, &found));
+            sandbox->write(name, fstest::readFile(fixtureDir + "/" + name, &found));
             ASSERT_TRUE(found) << name;
         }
         ::chmod((sandbox->dir + "/deps.sh").c_str(), 0755);
@@ -424,14 +424,7 @@ protected:
         if (guid != std::string::npos)
             text.replace(guid + 13, 38, "{GUID}");
 
-        const std::string goldenPath = fixtureDir + "/" + golden;
-        bool found = false;
-        const std::string expected = makefilefixture::readWholeFile(goldenPath, &found);
-        const char *update = getenv("VORN_UPDATE_GOLDENS");
-        if (update && *update && std::string(update) != "0" && expected != text)
-            makefilefixture::writeWholeFile(goldenPath, text);
-        else
-            EXPECT_EQ(expected, text) << makefilefixture::visibleDiff(expected, text);
+        goldenfile::expectGolden(text, fixtureDir + "/" + golden);
     }
 
     // Well-formed, and valid but for the schema's known gaps.
@@ -531,7 +524,7 @@ TEST_F(VcprojGeneratorFiltersProgram, DeepSourcePathKeepsTheFilterTreeBounded)
 TEST_F(VcprojGeneratorFiltersProgram, GeneratedSourceCompiledAndItsInputListedOnce)
 {
     bool found = false;
-    sandbox->write("yacc.pro", makefilefixture::readWholeFile(fixtureDir + "/yacc.pro", &found));
+    sandbox->write("yacc.pro", fstest::readFile(fixtureDir + "/yacc.pro", &found));
     ASSERT_TRUE(found);
     sandbox->write("main.c", "int main(void) { return 0; }\n");
     sandbox->write("awkgram.y", "%%\nstart: ;\n");

@@ -119,15 +119,8 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
         makefilefixture::replaceAll(solution, entry.second, "{GUID:" + entry.first + "}");
     makefilefixture::replaceAll(solution, listedPath(sandbox.dir), "@TMP@");
 
-    const std::string goldenPath
-        = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/solution/tree.sln";
-    bool found = false;
-    const std::string golden = makefilefixture::readWholeFile(goldenPath, &found);
-    const char *update = getenv("VORN_UPDATE_GOLDENS");
-    if (update && *update && std::string(update) != "0" && golden != solution)
-        makefilefixture::writeWholeFile(goldenPath, solution);
-    else
-        EXPECT_EQ(golden, solution) << makefilefixture::visibleDiff(golden, solution);
+    goldenfile::expectGolden(
+        solution, std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/solution/tree.sln");
 
     // An independent reader sees the same projects, paths, GUIDs and dependencies.
     struct stat info;

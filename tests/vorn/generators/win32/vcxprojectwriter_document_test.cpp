@@ -14,14 +14,13 @@
 
 #include "../../outputcapture.h"
 #include "../generatortesttools.h"
+#include "../goldenfile.h"
 #include "option.h"
 
 #include "zfile.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -29,16 +28,6 @@ namespace {
 std::string bytesOf(const ZByteArray &bytes)
 {
     return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-std::string readFile(const std::string &path, bool *found = nullptr)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (found)
-        *found = bool(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void replaceAll(std::string &text, const std::string &from, const std::string &to)
@@ -214,7 +203,7 @@ protected:
     }
     std::string companion(bool *found = nullptr) const
     {
-        return readFile(path("app.vcxproj.filters"), found);
+        return fstest::readFile(path("app.vcxproj.filters"), found);
     }
 
     std::string normalised(std::string text) const
@@ -225,19 +214,8 @@ protected:
 
     void expectGolden(const std::string &text, const std::string &name) const
     {
-        const std::string golden
-            = std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/vcxproj/" + name;
-        bool found = false;
-        const std::string expected = readFile(golden, &found);
-        const std::string actual = normalised(text);
-        if (found && expected == actual)
-            return;
-        const char *update = getenv("VORN_UPDATE_GOLDENS");
-        if (update && *update && std::string(update) != "0") {
-            std::ofstream(golden, std::ios::binary) << actual;
-            return;
-        }
-        EXPECT_EQ(actual, expected) << "golden " << golden;
+        goldenfile::expectGolden(normalised(text),
+            std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/vcxproj/" + name);
     }
 
     // Runs the Python script with the two files' paths as its arguments.
@@ -345,7 +323,7 @@ TEST(MsbuildSchemaCheck, OnlyKnownGapsAreAccepted)
 TEST_F(VcxDocument, SchemaCheckFindsAMisspeltElement)
 {
     bool found = false;
-    const std::string golden = readFile(
+    const std::string golden = fstest::readFile(
         std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/vcxproj/app.vcxproj", &found);
     ASSERT_TRUE(found);
     if (!haveTool("xmllint"))

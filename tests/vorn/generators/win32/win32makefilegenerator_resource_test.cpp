@@ -23,7 +23,7 @@ protected:
     std::string script(const std::string &name = "app_resource.rc")
     {
         bool found = false;
-        const std::string text = makefilefixture::readWholeFile(path(name), &found);
+        const std::string text = fstest::readFile(path(name), &found);
         return found ? text : std::string("(none)");
     }
 
@@ -390,8 +390,8 @@ TEST_F(Win32ResourceTest, LlvmRcCompilesGeneratedScripts)
             = toStd(generator->boundProject()->first(ProKey("RC_FILE")).toZString());
         const int code
             = run({ "llvm-rc", "-I", windowsHeaders, "-fo", "out.res", "--", rc }, path(""), &err);
-        EXPECT_EQ(code, 0) << err << "\n" << makefilefixture::readWholeFile(rc);
-        const std::string res = makefilefixture::readWholeFile(path("out.res"));
+        EXPECT_EQ(code, 0) << err << "\n" << fstest::readFile(rc);
+        const std::string res = fstest::readFile(path("out.res"));
         // The strings are stored in UTF-16: look for "CompanyName" so.
         std::string wide;
         for (char c : std::string("CompanyName")) {

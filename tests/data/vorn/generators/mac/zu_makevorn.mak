@@ -10,20 +10,14 @@ MAKEFILE      = project.pbxproj
 
 VORN     = @VORN@
 app.xcodeproj/project.pbxproj: app.pro @MKSPECS@/macx-xcode/vorn.conf @MKSPECS@/features/spec_pre.prf \
-		@MKSPECS@/common/unix.conf \
-		@MKSPECS@/common/gcc-base.conf \
-		@MKSPECS@/common/mac.conf \
-		@MKSPECS@/macx-xcode/vorn.conf \
+		@SPEC_FILE:macx-xcode@ \
 		@MKSPECS@/features/spec_post.prf \
 		@MKSPECS@/features/default_pre.prf \
 		@MKSPECS@/features/default_post.prf \
 		app.pro
 	$(VORN) -o app.xcodeproj/project.pbxproj app.pro -nocache -spec macx-xcode
 @MKSPECS@/features/spec_pre.prf:
-@MKSPECS@/common/unix.conf:
-@MKSPECS@/common/gcc-base.conf:
-@MKSPECS@/common/mac.conf:
-@MKSPECS@/macx-xcode/vorn.conf:
+@SPEC_FILE:macx-xcode@:
 @MKSPECS@/features/spec_post.prf:
 @MKSPECS@/features/default_pre.prf:
 @MKSPECS@/features/default_post.prf:

@@ -95,16 +95,14 @@ $(LIBS)
 <<
 
 Makefile: p.pro @MKSPECS@\win32-msvc\vorn.conf @MKSPECS@\features\spec_pre.prf \
-		@MKSPECS@\common\windows.conf \
-		@MKSPECS@\win32-msvc\vorn.conf \
+		@SPEC_FILE_BACKSLASHED:win32-msvc@ \
 		@MKSPECS@\features\spec_post.prf \
 		@MKSPECS@\features\default_pre.prf \
 		@MKSPECS@\features\default_post.prf \
 		p.pro
 	$(VORN) -o Makefile p.pro -nocache -spec @MKSPECS@/win32-msvc
 @MKSPECS@\features\spec_pre.prf:
-@MKSPECS@\common\windows.conf:
-@MKSPECS@\win32-msvc\vorn.conf:
+@SPEC_FILE_BACKSLASHED:win32-msvc@:
 @MKSPECS@\features\spec_post.prf:
 @MKSPECS@\features\default_pre.prf:
 @MKSPECS@\features\default_post.prf:
@@ -115,7 +113,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
-	$(ZIP) app.zip $(SOURCES) $(DIST) p.pro @MKSPECS@\features\spec_pre.prf @MKSPECS@\common\windows.conf @MKSPECS@\win32-msvc\vorn.conf @MKSPECS@\features\spec_post.prf @MKSPECS@\features\default_pre.prf @MKSPECS@\features\default_post.prf p.pro  
+	$(ZIP) app.zip $(SOURCES) $(DIST) p.pro @MKSPECS@\features\spec_pre.prf @SPEC_FILES_BACKSLASHED:win32-msvc@ @MKSPECS@\features\spec_post.prf @MKSPECS@\features\default_pre.prf @MKSPECS@\features\default_post.prf p.pro  
 
 clean: compiler_clean 
 

@@ -1,9 +1,7 @@
 libhello.prl: 
 	@$(VORN) -prl p.pro  -nocache CONFIG+=debug 'DEFINES=A B' -- 'x y' -z
 Makefile: p.pro @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
-		@MKSPECS@/common/unix.conf \
-		@MKSPECS@/common/gcc-base.conf \
-		@MKSPECS@/linux-g++/vorn.conf \
+		@SPEC_FILE:linux-g++@ \
 		@MKSPECS@/features/spec_post.prf \
 		@MKSPECS@/features/default_pre.prf \
 		extra.pri \
@@ -11,9 +9,7 @@ Makefile: p.pro @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
 		p.pro
 	$(VORN) -o Makefile p.pro -nocache CONFIG+=debug 'DEFINES=A B' -- 'x y' -z
 @MKSPECS@/features/spec_pre.prf:
-@MKSPECS@/common/unix.conf:
-@MKSPECS@/common/gcc-base.conf:
-@MKSPECS@/linux-g++/vorn.conf:
+@SPEC_FILE:linux-g++@:
 @MKSPECS@/features/spec_post.prf:
 @MKSPECS@/features/default_pre.prf:
 extra.pri:

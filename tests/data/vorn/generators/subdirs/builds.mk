@@ -61,18 +61,14 @@ Release-uninstall: FORCE
 	$(MAKE) -f $(MAKEFILE).Release uninstall
 
 Makefile: p.pro @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
-		@MKSPECS@/common/unix.conf \
-		@MKSPECS@/common/gcc-base.conf \
-		@MKSPECS@/linux-g++/vorn.conf \
+		@SPEC_FILE:linux-g++@ \
 		@MKSPECS@/features/spec_post.prf \
 		@MKSPECS@/features/default_pre.prf \
 		@MKSPECS@/features/default_post.prf \
 		p.pro
 	$(VORN) -o Makefile p.pro -nocache
 @MKSPECS@/features/spec_pre.prf:
-@MKSPECS@/common/unix.conf:
-@MKSPECS@/common/gcc-base.conf:
-@MKSPECS@/linux-g++/vorn.conf:
+@SPEC_FILE:linux-g++@:
 @MKSPECS@/features/spec_post.prf:
 @MKSPECS@/features/default_pre.prf:
 @MKSPECS@/features/default_post.prf:

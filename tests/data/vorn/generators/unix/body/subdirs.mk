@@ -85,18 +85,14 @@ sub-two-uninstall_subtargets: FORCE
 	cd two/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/two/two.pro -nocache ) && $(MAKE) -f Makefile uninstall
 
 Makefile: p.pro @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
-		@MKSPECS@/common/unix.conf \
-		@MKSPECS@/common/gcc-base.conf \
-		@MKSPECS@/linux-g++/vorn.conf \
+		@SPEC_FILE:linux-g++@ \
 		@MKSPECS@/features/spec_post.prf \
 		@MKSPECS@/features/default_pre.prf \
 		@MKSPECS@/features/default_post.prf \
 		p.pro
 	$(VORN) -o Makefile p.pro -nocache
 @MKSPECS@/features/spec_pre.prf:
-@MKSPECS@/common/unix.conf:
-@MKSPECS@/common/gcc-base.conf:
-@MKSPECS@/linux-g++/vorn.conf:
+@SPEC_FILE:linux-g++@:
 @MKSPECS@/features/spec_post.prf:
 @MKSPECS@/features/default_pre.prf:
 @MKSPECS@/features/default_post.prf:

@@ -71,18 +71,14 @@ lib/$(TARGET):  $(OBJECTS) $(OBJCOMP)
 
 
 Makefile: p1.pro @MKSPECS@/linux-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
-		@MKSPECS@/common/unix.conf \
-		@MKSPECS@/common/gcc-base.conf \
-		@MKSPECS@/linux-g++/vorn.conf \
+		@SPEC_FILE:linux-g++@ \
 		@MKSPECS@/features/spec_post.prf \
 		@MKSPECS@/features/default_pre.prf \
 		@MKSPECS@/features/default_post.prf \
 		p1.pro
 	$(VORN) -o Makefile p1.pro -nocache
 @MKSPECS@/features/spec_pre.prf:
-@MKSPECS@/common/unix.conf:
-@MKSPECS@/common/gcc-base.conf:
-@MKSPECS@/linux-g++/vorn.conf:
+@SPEC_FILE:linux-g++@:
 @MKSPECS@/features/spec_post.prf:
 @MKSPECS@/features/default_pre.prf:
 @MKSPECS@/features/default_post.prf:

@@ -70,18 +70,14 @@ obj/app_res.o: app.rc
 	windres -i app.rc -o obj\app_res.o --include-dir=. $(DEFINES)
 
 Makefile: p.pro @MKSPECS@/win32-g++/vorn.conf @MKSPECS@/features/spec_pre.prf \
-		@MKSPECS@/common/windows.conf \
-		@MKSPECS@/common/gcc-base.conf \
-		@MKSPECS@/win32-g++/vorn.conf \
+		@SPEC_FILE:win32-g++@ \
 		@MKSPECS@/features/spec_post.prf \
 		@MKSPECS@/features/default_pre.prf \
 		@MKSPECS@/features/default_post.prf \
 		p.pro
 	$(VORN) -o Makefile p.pro -nocache
 @MKSPECS@/features/spec_pre.prf:
-@MKSPECS@/common/windows.conf:
-@MKSPECS@/common/gcc-base.conf:
-@MKSPECS@/win32-g++/vorn.conf:
+@SPEC_FILE:win32-g++@:
 @MKSPECS@/features/spec_post.prf:
 @MKSPECS@/features/default_pre.prf:
 @MKSPECS@/features/default_post.prf:
@@ -92,7 +88,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
-	$(ZIP) hello.zip $(SOURCES) $(DIST) p.pro @MKSPECS@\features\spec_pre.prf @MKSPECS@\common\windows.conf @MKSPECS@\common\gcc-base.conf @MKSPECS@\win32-g++\vorn.conf @MKSPECS@\features\spec_post.prf @MKSPECS@\features\default_pre.prf @MKSPECS@\features\default_post.prf p.pro  
+	$(ZIP) hello.zip $(SOURCES) $(DIST) p.pro @MKSPECS@\features\spec_pre.prf @SPEC_FILES_BACKSLASHED:win32-g++@ @MKSPECS@\features\spec_post.prf @MKSPECS@\features\default_pre.prf @MKSPECS@\features\default_post.prf p.pro  
 
 clean: compiler_clean 
 	-$(DEL_FILE) obj\main.o obj\util.o

@@ -1,0 +1,8 @@
+#include "toolvfs.h"
+
+#include "canonicalpathcache.h"
+
+ZString ToolVfs::canonicalPath(const ZString &path)
+{
+    return CanonicalPathCache::canonicalFilePath(path);
+}
