@@ -45,7 +45,9 @@ struct Cache
 
 Cache &currentCache()
 {
-    static Cache cache;
+    // Never destroyed: it lives to the end of the run, whose exit need not take
+    // it apart.
+    static Cache &cache = *new Cache;
     const uint stamp = ZFileInfo::alterationStamp();
     if (cache.stamp != stamp) {
         cache.components.clear();

@@ -28,10 +28,28 @@ namespace {
 struct FileInfoCacheKey
 {
     explicit FileInfoCacheKey(const ZString &path)
-        : hash(pathHash(path)),
-          path(path),
-          workingDir(isAbsolute(path) ? ZString() : currentDirectory())
-    { }
+        : path(path), workingDir(isAbsolute(path) ? ZString() : currentDirectory())
+    {
+        hash = withWorkingDir(pathHash(path), workingDir);
+    }
+
+    // A relative path's hash takes in the working directory's: the caches live
+    // for the whole run, and "." or "Makefile" asked in every project's folder
+    // would otherwise all fall on one hash.
+    static uint withWorkingDir(uint hash, const ZString &workingDir)
+    {
+        if (workingDir.isEmpty())
+            return hash;
+        // The working directory changes once per project at most: its hash is kept
+        // while the text is the same (shared) one.
+        static ZString lastDir;
+        static uint lastHash = 0;
+        if (lastDir.isNull() || !lastDir.isSharedWith(workingDir)) {
+            lastDir = workingDir;
+            lastHash = pathHash(workingDir);
+        }
+        return mix(hash, lastHash);
+    }
 
     // The path's units taken two at a time: the caches hash every path they are
     // asked about, most of them long and alike up to their last parts.
@@ -51,10 +69,17 @@ struct FileInfoCacheKey
         return hash ^ (hash >> 13);
     }
 
-    // pathHash of dir + "/" + name, without the joined text. The hash of the
-    // directory's part is kept for the last few directory texts (by identity:
-    // a kept copy holds its text), which the candidates of a search share.
+    // The hash of the key of dir + "/" + name, without the joined text.
     static uint joinedPathHash(const ZString &dir, const ZString &name)
+    {
+        return withWorkingDir(
+            joinedTextHash(dir, name), isAbsolute(dir) ? ZString() : currentDirectory());
+    }
+
+    // pathHash of dir + "/" + name. The hash of the directory's part is kept for
+    // the last few directory texts (by identity: a kept copy holds its text),
+    // which the candidates of a search share.
+    static uint joinedTextHash(const ZString &dir, const ZString &name)
     {
         struct Prefix
         {
@@ -232,7 +257,9 @@ struct PathKnowledge
 
 PathKnowledge &knowledge()
 {
-    static PathKnowledge state;
+    // Never destroyed: it lives to the end of the run, and taking apart some
+    // hundred thousand records at exit would cost time the system saves.
+    static PathKnowledge &state = *new PathKnowledge;
     const ZFileSystemStamp now = ZFileSystemStamp::current();
     if (state.infosStamp != now) {
         if (state.infosStamp.mayHaveAltered() || state.infosStamp.mayHaveRewrittenAny()) {
@@ -291,8 +318,10 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 bool listDirectory(const ZByteArray &path, const struct stat &info, uint stamp, bool readRecent,
     DirectoryListing *result, bool *recent)
 {
-    static ZHash<ZByteArray, DirectoryListing> listings;
-    static ZHash<ZByteArray, DirectoryListing> stampListings;
+    // Never destroyed, as the rest of the run's knowledge.
+    static ZHash<ZByteArray, DirectoryListing> &listings = *new ZHash<ZByteArray, DirectoryListing>;
+    static ZHash<ZByteArray, DirectoryListing> &stampListings
+        = *new ZHash<ZByteArray, DirectoryListing>;
     static uint stampOfListings = 0;
     ZByteArray id(reinterpret_cast<const char *>(&info.st_dev), int(sizeof info.st_dev));
     id.append(reinterpret_cast<const char *>(&info.st_ino), int(sizeof info.st_ino));

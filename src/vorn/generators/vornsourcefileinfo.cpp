@@ -157,7 +157,9 @@ public:
 
     static ZHash<ZByteArray, Entry> &entries()
     {
-        static ZHash<ZByteArray, Entry> table;
+        // Never destroyed: it lives to the end of the run, whose exit need not
+        // take apart every scanned file's record.
+        static ZHash<ZByteArray, Entry> &table = *new ZHash<ZByteArray, Entry>;
         return table;
     }
 
