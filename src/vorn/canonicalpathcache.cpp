@@ -3,6 +3,7 @@
 #include "option.h"
 #include "zdir.h"
 #include "zfileinfo.h"
+#include "zfilesystemstamp.h"
 #include "zhash.h"
 
 #include <errno.h>
@@ -64,6 +65,15 @@ enum LookUp { Found, Missing, Unknown };
 // (no permission, a loop) is left to the caller.
 LookUp lookUpComponent(const ZString &name, Component *component)
 {
+    // Nothing is there yet in a folder the run has just made, and such a folder
+    // is no link.
+    if (ZFileSystemStamp::knownMissing(name))
+        return Missing;
+    if (!ZFileSystemStamp::folderMade(name).isNull()) {
+        component->canonical = name;
+        component->directory = true;
+        return Found;
+    }
     const ZByteArray native = name.toLatin1();
     struct stat status;
     if (::lstat(native.constData(), &status) != 0)

@@ -475,8 +475,10 @@ bool ZFileSystemEngine::createDirectory(const ZFileSystemEntry &entry, bool crea
     const ZByteArray path = name.toLatin1();
     // An empty folder where nothing was: only its own name came to exist.
     ZFileSystemStamp::noteAdditionOf(name);
-    if (::mkdir(path.constData(), 0777) == 0)
+    if (::mkdir(path.constData(), 0777) == 0) {
+        ZFileSystemStamp::noteFolderMade(name);
         return true;
+    }
     if (!createParents)
         return false;
     ZFileSystemStamp::noteAddition();

@@ -40,6 +40,8 @@ struct Journal
     ZVector<Addition> additions;
     // File identity's hash -> the rewrite count of its last rewrite.
     ZHash<zuint64, zuint64> filesRewritten;
+    // The folders made empty, by their absolute text, with the stamp after.
+    ZHash<ZString, ZFileSystemStamp> foldersMade;
 };
 
 Journal &journal()
@@ -84,6 +86,24 @@ bool plainParts(const ZChar *units, int size, bool needLast, int *lastStart)
     if (last < 0 || lastIsDots || units[size - 1].unicode() == '/')
         return false;
     *lastStart = last;
+    return true;
+}
+
+// An absolute path of plain parts: no empty, "." or ".." part, no final "/".
+bool isCleanAbsolute(const ZString &path)
+{
+    const ZChar *units = path.constData();
+    const int size = path.size();
+    if (size < 2 || units[0].unicode() != '/' || units[size - 1].unicode() == '/')
+        return false;
+    for (int at = 1; at < size;) {
+        int end = at;
+        while (end < size && units[end].unicode() != '/')
+            ++end;
+        if (end == at || isDots(units + at, end - at))
+            return false;
+        at = end + 1;
+    }
     return true;
 }
 
@@ -195,6 +215,38 @@ void ZFileSystemStamp::noteRewriteOf(zuint64 device, zuint64 inode)
     state.filesRewritten.insert(fileKey(device, inode), count);
 }
 
+void ZFileSystemStamp::noteFolderMade(const ZString &path)
+{
+    if (!isCleanAbsolute(path))
+        return;
+    Journal &state = journal();
+    if (state.foldersMade.size() >= KeptNames)
+        state.foldersMade.clear();
+    state.foldersMade.insert(path, current());
+}
+
+ZFileSystemStamp ZFileSystemStamp::folderMade(const ZString &path)
+{
+    const Journal &state = journal();
+    const auto made = state.foldersMade.constFind(path);
+    if (made == state.foldersMade.constEnd() || made.value().mayHaveAltered()
+        || made.value().creation < state.lastGeneralCreation)
+        return ZFileSystemStamp();
+    return made.value();
+}
+
+bool ZFileSystemStamp::knownMissing(const ZString &path)
+{
+    const Journal &state = journal();
+    if (state.foldersMade.isEmpty())
+        return false;
+    const int slash = path.lastIndexOf(ZChar('/'));
+    if (slash <= 0)
+        return false;
+    const ZFileSystemStamp made = folderMade(path.left(slash));
+    return !made.isNull() && !made.mayHaveMade(path);
+}
+
 uint ZFileSystemStamp::creationCount()
 {
     return uint(journal().creation);
@@ -218,6 +270,11 @@ bool ZFileSystemStamp::mayHaveMade(const ZString &path) const
     if (!plainParts(path.constData(), path.size(), true, &start))
         return true;
     return madeSince(creation, foldedNameHash(path.constData() + start, path.size() - start));
+}
+
+bool ZFileSystemStamp::mayHaveMadeAny() const
+{
+    return !known || journal().creation != creation;
 }
 
 bool ZFileSystemStamp::mayHaveMadeIn(const ZString &dir, const ZChar *name, int size) const

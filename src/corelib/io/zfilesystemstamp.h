@@ -51,6 +51,19 @@ public:
     // or replaced under its only name by a new file): no other file changed.
     static void noteRewriteOf(zuint64 device, zuint64 inode);
 
+    // An empty folder this process made at the path (its mkdir succeeded), an
+    // absolute path without "." or ".." parts; other paths are not kept.
+    static void noteFolderMade(const ZString &path);
+    // The stamp just after this process made the folder of that text
+    // (noteFolderMade), while that still tells what it holds: the names the
+    // process made since, checked with mayHaveMadeIn. The null stamp when the
+    // folder is not one the process made, or it has altered a path since.
+    static ZFileSystemStamp folderMade(const ZString &path);
+    // Whether the absolute path is known to name nothing without asking: its
+    // folder is one the process made (folderMade) and it has made nothing of the
+    // path's last name since.
+    static bool knownMissing(const ZString &path);
+
     // The counts of the older interface (ZFileInfo::creationStamp and
     // alterationStamp): they move with every creation and every alteration.
     static uint creationCount();
@@ -72,6 +85,8 @@ public:
     // last part is empty, "." or "..", or with "." or ".." after its first
     // plain part, counts as named by every creation.
     bool mayHaveMade(const ZString &path) const;
+    // Whether the process may have made any path exist since.
+    bool mayHaveMadeAny() const;
     // The same for the path dir + "/" + name, without joining them.
     bool mayHaveMadeIn(const ZString &dir, const ZChar *name, int size) const;
     // Whether the process may have made a name exist since that ends as the

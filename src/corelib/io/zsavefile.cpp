@@ -312,12 +312,14 @@ bool ZSaveFile::open(OpenMode mode)
         return openAnyTarget(mode);
     struct stat old;
     bool present = false;
-    if (::lstat(native.constData(), &old) == 0)
-        present = true;
-    else if (errno != ENOENT)
-        return openAnyTarget(mode);
-    if (present && !S_ISREG(old.st_mode))
-        return openAnyTarget(mode);
+    if (!ZFileSystemStamp::knownMissing(targetName)) {
+        if (::lstat(native.constData(), &old) == 0)
+            present = true;
+        else if (errno != ENOENT)
+            return openAnyTarget(mode);
+        if (present && !S_ISREG(old.st_mode))
+            return openAnyTarget(mode);
+    }
     replacedPath = targetName;
     // A new file would leave the other names of a file with several keeping the
     // old text: such a file is rewritten where it is.

@@ -454,6 +454,14 @@ const DirectoryState &directoryState(
     const int slash = absolute.lastIndexOf(ZChar('/'));
     const ZString parent = slash > 0 ? absolute.left(slash) : ZString();
     if (absoluteKnown) {
+        // A folder the run made holds nothing but what the run made there since.
+        const ZFileSystemStamp made = ZFileSystemStamp::folderMade(absolute);
+        if (!made.isNull()
+            && (name ? !made.mayHaveMadeIn(dir, name, nameSize) : !made.mayHaveMadeAny())) {
+            state.stamp = made;
+            state.kind = DirectoryState::Listed;
+            return keep(state);
+        }
         // Nothing exists below a directory that is missing.
         const auto above = parent.isEmpty() ? states.end() : states.find(FileInfoCacheKey(parent));
         if (above != states.end() && above.value().kind == DirectoryState::Missing
@@ -658,6 +666,18 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
     if (missing != known.missing.end() && !missing.value().mayHaveMade(key.path))
         return nullFileInfo();
     ZFileSystemMetaData facts;
+    // A folder the run made is there, and is a folder.
+    if (FileInfoCacheKey::isAbsolute(key.path)
+        && !ZFileSystemStamp::folderMade(key.path).isNull()) {
+        struct dirent entry = {};
+        entry.d_type = DT_DIR;
+        facts.fillFromDirEnt(entry);
+        const ZFileInfo info(new ZFileInfoPrivate(ZFileSystemEntry(key.path), facts));
+        keepFileInfo(key, info);
+        if (missing != known.missing.end())
+            known.missing.erase(missing);
+        return info;
+    }
     switch (listedAnswer(key.path, &facts)) {
     case ListedMissing:
         // The listing gives the same answer again while it holds for the name:

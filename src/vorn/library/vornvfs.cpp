@@ -65,6 +65,9 @@ bool VornVfs::exists(const ZString &fileName)
         if (answer.regular ? !answer.asked.mayHaveAltered() : !answer.asked.mayHaveMade(fileName))
             return answer.regular;
     }
+    // Nothing is there yet in a folder the run has just made.
+    if (ZFileSystemStamp::knownMissing(fileName))
+        return false;
     const ZFileSystemStamp now = ZFileSystemStamp::current();
     const bool regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
     s_regularFiles.insert(fileName, { regular, now });

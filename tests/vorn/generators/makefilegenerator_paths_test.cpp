@@ -504,9 +504,17 @@ TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
     }
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("src/b.h")));
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("src/c.h")));
-    // A directory made where none was.
+    // A directory made where none was is known empty: another process's file in
+    // it is not looked for, and what this process puts there is seen at once.
+    EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("nodir/x.h")));
     ZDir().mkpath(fromStd(path("nodir")));
-    writeFile(path("nodir/x.h"), "");
+    writeFile(path("nodir/y.h"), "");
+    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("nodir")));
+    EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("nodir/y.h")));
+    {
+        ZFile file(fromStd(path("nodir/x.h")));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
+    }
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("nodir/x.h")));
 
     // The listings outlive the caches of one project: the next project does not
