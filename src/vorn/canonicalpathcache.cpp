@@ -1,6 +1,6 @@
 #include "canonicalpathcache.h"
 
-#include "option.h"
+#include "workingdirectory.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zfilesystemstamp.h"

@@ -1,15 +1,17 @@
 // The driver: the install command, the run's objects, the output location, the
-// property commands and the walk over the project files with its exit codes; and
-// the process-wide cached working directory.
+// property commands and the walk over the project files with its exit codes.
 #include "driver.h"
 
 #include "canonicalpathcache.h"
+#include "configfilelocation.h"
 #include "generators/metamakefilegenerator.h"
 #include "generators/writtenfileregistry.h"
 #include "ioutils.h"
 #include "latin1text.h"
+#include "messages.h"
 #include "option.h"
 #include "profilecache.h"
+#include "runcaches.h"
 #include "standardoutput.h"
 #include "toolvfs.h"
 #include "vornglobals.h"
@@ -17,6 +19,8 @@
 #include "vornparser.h"
 #include "vornproject.h"
 #include "vornproperty.h"
+#include "workingdirectory.h"
+#include "writtenfiles.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 #include "zlibraryinfo.h"
@@ -33,13 +37,6 @@
 #include <memory>
 
 namespace {
-
-// Null until first asked for; refreshed by every change of directory.
-ZString &cachedCurrentDirectory()
-{
-    static ZString directory;
-    return directory;
-}
 
 // --- Interruption ---
 
@@ -308,40 +305,6 @@ int walkProjectFiles(VornProject *project, const ZString &startDir, const ZStrin
 }
 
 } // namespace
-
-ZString currentDirectory()
-{
-    ZString &directory = cachedCurrentDirectory();
-    if (directory.isNull()) {
-        directory = ZDir::currentPath();
-        CanonicalPathCache::noteCanonicalDirectory(directory);
-    }
-    return directory;
-}
-
-bool setCurrentDirectory(const ZString &path)
-{
-    ZString &directory = cachedCurrentDirectory();
-    const ZString previous = directory;
-    if (!ZDir::setCurrent(path))
-        return false;
-    // The system names the new directory in its canonical form: one already
-    // known canonical (the directory returned to after a sub-project, with the
-    // directories above it) needs no getcwd().
-    if (!CanonicalPathCache::knownCanonical(path, &directory)) {
-        directory = ZDir::currentPath();
-        if (directory.isEmpty()) {
-            // Too deep for the system to name: no path could be made from it, so
-            // the change fails and the run stays where it was.
-            directory = previous;
-            ZDir::setCurrent(previous);
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        CanonicalPathCache::noteCanonicalDirectory(directory);
-    }
-    return true;
-}
 
 int runDriver(int argc, char **argv)
 {

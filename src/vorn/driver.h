@@ -6,8 +6,9 @@
 // generation. Every project file is processed even after a failure.
 //
 // The objects live on runDriver's stack and are published through Option for
-// the rest of the run. The cached working directory that goes with the walk is
-// declared in option.h (currentDirectory, setCurrentDirectory).
+// the rest of the run. The walk changes directories through the cached working
+// directory (workingdirectory.h); the run's locator of "zu.conf" is
+// configFileLocation (configfilelocation.h).
 #ifndef DRIVER_H
 #define DRIVER_H
 

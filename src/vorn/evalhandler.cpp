@@ -1,5 +1,6 @@
 #include "evalhandler.h"
 
+#include "messages.h"
 #include "option.h"
 
 #include <stdio.h>

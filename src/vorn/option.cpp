@@ -7,6 +7,8 @@
 #include "canonicalpathcache.h"
 #include "generators/projectvariables.h"
 #include "latin1text.h"
+#include "messages.h"
+#include "workingdirectory.h"
 
 #include "standardoutput.h"
 #include "vornevaluator.h"

@@ -1,8 +1,9 @@
 // Option: the run-wide option state, filled once from the program's name, VORNFLAGS
 // and the command line, and refreshed from each project as it is set up; every part
-// of the tool reads it. Beside it live the services that the whole tool shares:
-// path fixing with its run-wide cache, the cache registry, the debug and warning
-// output and the process-wide cached working directory.
+// of the tool reads it, and it fixes the paths the generators write. Beside it
+// live the pieces of the command line that the driver and the tests use on their
+// own (the words of VORNFLAGS, the mode of a program name, the project file of a
+// directory, the file patterns of project mode).
 //
 // Option has static members only; nothing owns it. The pointers to the run's file
 // layer, globals and parser are set by the driver and stay valid until it returns.
@@ -13,26 +14,15 @@
 #define OPTION_H
 
 #include "evalhandler.h"
-#include "vornprintfformat.h"
 #include "zsavefile.h"
 #include "zstring.h"
 #include "zstringlist.h"
 
 class VornGlobals;
 class VornParser;
-class ZFile;
 class VornProject;
 class VornVfs;
 struct VornCmdLineState;
-
-// Warning kinds: the bits of Option::warningMask and the kind given to warnMessage.
-enum VornWarningKind {
-    WarnNone = 0,
-    WarnParser = 1,
-    WarnLogic = 2,
-    WarnDeprecated = 4,
-    WarnAll = 0xff
-};
 
 class Option
 {
@@ -216,65 +206,5 @@ ZString findProjectFileInDir(const ZString &dir);
 ZString noProjectFileText(const ZString &dir);
 // The wildcard patterns of every file kind project mode knows, joined by "; ".
 ZString builtinFilePatterns();
-
-// "DEBUG <level>: " and the text on standard error when the debug level reaches it.
-void debugMessage(int level, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
-// "WARNING: " and the text on standard error when the kind is in the warning mask.
-void warnMessage(int kind, const char *format, ...) VORN_PRINTF_FORMAT(2, 3);
-// "WARNING: PROJECT: " and the text, as warnMessage says it, once in the run for
-// each project file and text: the build passes and walks that set one project up
-// again say nothing new.
-void warnProjectOnce(int kind, const ZString &projectFile, const char *format, ...)
-    VORN_PRINTF_FORMAT(3, 4);
-
-// A file written through a ZSaveFile that failed, on standard error: "Failure to
-// open file: NAME: REASON" or "Failure to write file: NAME: REASON", NAME being
-// "(stdout)" for standard output; and a file read that failed, "Failure to read
-// file: NAME: REASON". Always false.
-bool reportOpenFailure(const ZSaveFile &file);
-bool reportWriteFailure(const ZSaveFile &file);
-bool reportReadFailure(const ZFile &file);
-bool reportReadFailure(const ZString &fileName, const ZString &reason);
-// A write to standard output that failed, with the system's reason: "Failure to
-// write file: (stdout): REASON". Always false.
-bool reportStandardOutputFailure(const ZString &reason);
-// A directory that the working directory could not be changed to, told right
-// after the failed change, whose error number it reads: "Cannot find directory:
-// NAME" when there is none of that name, else "Cannot enter directory: NAME:
-// REASON" (one that may not be searched, say).
-void reportDirectoryNotEntered(const ZString &directory);
-// Puts a written file in place (ZSaveFile::commit); when that failed, the old file
-// stays, reportWriteFailure tells why and the answer is false.
-bool commitWrittenFile(ZSaveFile &file);
-// Writes the text through a text stream to the file of that name, whole or not at
-// all. A file that cannot be opened is not reported (the caller says what it was
-// for); one that cannot be put in place is, by commitWrittenFile.
-enum class WholeFile { Written, NotOpened, WriteFailed };
-WholeFile writeWholeFile(const ZString &fileName, const ZString &text);
-
-// The cache registry: each owner registers the address of its own pointer to a
-// cache with a function that destroys such a cache. clearCaches destroys every
-// registered cache, sets the owners' pointers to null and empties the registry;
-// owners create and register a new cache when they next need one. It is called
-// between projects, and clears only what one project knows: what the run knows
-// of the file system lives for the whole run, tied to the run's own changes
-// (ZFileSystemStamp), since the run takes the files it reads as they were when it
-// first looked, bar its own writes and commands.
-typedef void (*VornCacheClearFunction)(void *cache);
-void addCacheClearer(VornCacheClearFunction clear, void **cachePointer);
-void clearCaches();
-
-// Where the install-path lookup finds "zu.conf": the file given with -zuconf, else
-// the one beside the program, symbolic links to it resolved; null when neither is
-// known.
-ZString configFileLocation();
-
-// The process's working directory as last set through setCurrentDirectory (or
-// asked once from the system). Every change of directory goes through
-// setCurrentDirectory, which refreshes the cache with the system's canonical form;
-// a change that fails leaves errno telling why (ENAMETOOLONG for a directory
-// too deep for the system to name).
-ZString currentDirectory();
-bool setCurrentDirectory(const ZString &path);
 
 #endif // OPTION_H

@@ -1,22 +1,11 @@
-// The option services: path fixing with its run-wide cache, the cache registry,
-// the debug and warning output and the location of "zu.conf".
+// Option's path fixing, with the cache of the answers that read the environment.
 #include "option.h"
 
-#include "vornglobals.h"
+#include "runcaches.h"
+#include "workingdirectory.h"
 #include "zdir.h"
-#include "zfile.h"
-#include "zfileinfo.h"
 #include "zhash.h"
-#include "zlist.h"
 #include "zregexp.h"
-#include "zset.h"
-#include "ztextstream.h"
-
-#include "zsystemerror.h"
-
-#include <errno.h>
-#include <stdarg.h>
-#include <stdio.h>
 
 namespace {
 
@@ -55,24 +44,8 @@ uint zHash(const FixPathCacheKey &key, uint seed = 0)
 
 typedef ZHash<FixPathCacheKey, ZString> FixPathCache;
 
-FixPathCache *fixPathCache = nullptr;
-
-void deleteFixPathCache(void *cache)
-{
-    delete static_cast<FixPathCache *>(cache);
-}
-
-struct CacheClearer
-{
-    VornCacheClearFunction clear;
-    void **cachePointer;
-};
-
-ZList<CacheClearer> &cacheClearers()
-{
-    static ZList<CacheClearer> registry;
-    return registry;
-}
+// The answers that read the environment, for the project being set up.
+ProjectCache<FixPathCache> fixPathCache;
 
 // "$(NAME)" references replaced by the variables' values, an unset one by nothing.
 // The search goes on after each inserted value, so a value that names itself (or
@@ -141,22 +114,6 @@ ZString fixPathText(ZString text, uchar flags)
     return text;
 }
 
-// The folder the program really lies in, symbolic links to it resolved, for the
-// own path given; a path that does not exist gives its own folder. Remembered for
-// the last path asked about, as the install-path lookup asks again and again.
-ZString realProgramDirectory(const ZString &ownPath)
-{
-    static ZString askedFor;
-    static ZString directory;
-    if (directory.isNull() || ownPath != askedFor) {
-        const ZFileInfo program(ownPath);
-        const ZString realPath = program.canonicalFilePath();
-        askedFor = ownPath;
-        directory = realPath.isEmpty() ? program.absolutePath() : ZFileInfo(realPath).path();
-    }
-    return directory;
-}
-
 } // namespace
 
 ZString Option::fixPathString(ZString text, uchar flags)
@@ -170,158 +127,13 @@ ZString Option::fixPathString(ZString text, uchar flags)
     if (!readsEnvironment)
         return fixPathText(text, flags);
 
-    if (!fixPathCache) {
-        fixPathCache = new FixPathCache;
-        addCacheClearer(deleteFixPathCache, reinterpret_cast<void **>(&fixPathCache));
-    }
+    FixPathCache &cache = fixPathCache.get();
     const FixPathCacheKey key(text, currentDirectory(), flags);
-    const auto cached = fixPathCache->constFind(key);
-    if (cached != fixPathCache->constEnd())
+    const auto cached = cache.constFind(key);
+    if (cached != cache.constEnd())
         return cached.value();
 
     text = fixPathText(expandEnvironmentReferences(text), flags);
-    fixPathCache->insert(key, text);
+    cache.insert(key, text);
     return text;
-}
-
-void addCacheClearer(VornCacheClearFunction clear, void **cachePointer)
-{
-    cacheClearers().append(CacheClearer { clear, cachePointer });
-}
-
-void clearCaches()
-{
-    ZList<CacheClearer> &registry = cacheClearers();
-    for (const CacheClearer &record : registry) {
-        record.clear(*record.cachePointer);
-        *record.cachePointer = nullptr;
-    }
-    registry.clear();
-}
-
-void debugMessage(int level, const char *format, ...)
-{
-    if (Option::debugLevel < level)
-        return;
-    fprintf(stderr, "DEBUG %d: ", level);
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    fputc('\n', stderr);
-}
-
-void warnMessage(int kind, const char *format, ...)
-{
-    if (!(kind & Option::warningMask))
-        return;
-    fputs("WARNING: ", stderr);
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    fputc('\n', stderr);
-}
-
-void warnProjectOnce(int kind, const ZString &projectFile, const char *format, ...)
-{
-    if (!(kind & Option::warningMask))
-        return;
-    // The text as the message functions write it: Latin-1 bytes, not decoded.
-    va_list args;
-    va_start(args, format);
-    va_list measuring;
-    va_copy(measuring, args);
-    const int length = vsnprintf(nullptr, 0, format, measuring);
-    va_end(measuring);
-    ZByteArray text = projectFile.toLatin1() + ": ";
-    const int start = text.size();
-    text.resize(start + (length > 0 ? length : 0));
-    if (length > 0)
-        vsnprintf(text.data() + start, size_t(length) + 1, format, args);
-    va_end(args);
-    // What the run has said; it only grows, and a text is a few hundred bytes.
-    static ZSet<ZByteArray> said;
-    if (said.contains(text))
-        return;
-    said.insert(text);
-    fprintf(stderr, "WARNING: %s\n", text.constData());
-}
-
-namespace {
-
-bool reportFileFailure(const char *what, const ZString &name, const ZString &reason)
-{
-    fprintf(stderr, "Failure to %s file: %s: %s\n", what,
-        name.isEmpty() ? "(stdout)" : name.toLatin1().constData(), reason.toLatin1().constData());
-    return false;
-}
-
-} // namespace
-
-bool reportOpenFailure(const ZSaveFile &file)
-{
-    return reportFileFailure("open", file.fileName(), file.errorString());
-}
-
-bool reportWriteFailure(const ZSaveFile &file)
-{
-    return reportFileFailure("write", file.fileName(), file.errorString());
-}
-
-bool reportReadFailure(const ZFile &file)
-{
-    return reportReadFailure(file.fileName(), file.errorString());
-}
-
-bool reportReadFailure(const ZString &fileName, const ZString &reason)
-{
-    return reportFileFailure("read", fileName, reason);
-}
-
-bool reportStandardOutputFailure(const ZString &reason)
-{
-    return reportFileFailure("write", ZString(), reason);
-}
-
-void reportDirectoryNotEntered(const ZString &directory)
-{
-    const int error = errno;
-    const ZByteArray name = directory.toLatin1();
-    if (error == ENOENT || error == ENOTDIR)
-        fprintf(stderr, "Cannot find directory: %s\n", name.constData());
-    else
-        fprintf(stderr, "Cannot enter directory: %s: %s\n", name.constData(),
-            ZSystemError::stdString(error).toLatin1().constData());
-}
-
-bool commitWrittenFile(ZSaveFile &file)
-{
-    return file.commit() || reportWriteFailure(file);
-}
-
-WholeFile writeWholeFile(const ZString &fileName, const ZString &text)
-{
-    ZSaveFile file(fileName);
-    if (!file.open(ZIODevice::WriteOnly | ZIODevice::Text))
-        return WholeFile::NotOpened;
-    {
-        ZTextStream out(&file);
-        out << text;
-    }
-    return commitWrittenFile(file) ? WholeFile::Written : WholeFile::WriteFailed;
-}
-
-ZString configFileLocation()
-{
-    const VornGlobals *globals = Option::globals;
-    if (!globals)
-        return ZString();
-    if (!globals->zuConfFile.isEmpty())
-        return globals->zuConfFile;
-    if (globals->vornPath.isEmpty())
-        return ZString();
-    // The installation lies around the program itself, not around a symbolic link
-    // to it (say in /usr/local/bin).
-    return ZDir(realProgramDirectory(globals->vornPath)).filePath(ZLatin1String("zu.conf"));
 }

@@ -1,6 +1,7 @@
 #include "subprojectscope.h"
 
 #include "option.h"
+#include "workingdirectory.h"
 
 SubprojectScope::SubprojectScope()
     : directory(currentDirectory()),

@@ -7,6 +7,7 @@
 #include "standardoutput.h"
 #include "vornbuiltins.h"
 #include "vornparser.h"
+#include "workingdirectory.h"
 #include "zfileinfo.h"
 
 #include <stdio.h>

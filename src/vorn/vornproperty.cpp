@@ -4,6 +4,7 @@
 #include "option.h"
 #include "standardoutput.h"
 #include "vornversion.h"
+#include "writtenfiles.h"
 #include "zglobal.h"
 #include "zlibraryinfo.h"
 #include "zsettings.h"

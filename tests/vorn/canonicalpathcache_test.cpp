@@ -6,7 +6,8 @@
 // clearCaches() between projects).
 #include "../corelib/io/fstestutil.h"
 #include "canonicalpathcache.h"
-#include "option.h"
+#include "runcaches.h"
+#include "workingdirectory.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"

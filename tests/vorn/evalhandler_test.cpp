@@ -1,6 +1,7 @@
 // The message formats of the tool's handler, and which warnings it lets through.
 #include "evalhandler.h"
 
+#include "messages.h"
 #include "option.h"
 #include "outputcapture.h"
 

@@ -1,8 +1,9 @@
-// The option services in the test process: path fixing and its cache, the cache
-// registry, the warning and debug output, the VORNFLAGS splitter, program names,
-// the project file of a directory, the location of "zu.conf", and the saving and
-// restoring of the option statics.
+// The option state in the test process: path fixing and its cache, the VORNFLAGS
+// splitter, program names, the project file of a directory, the hand-over of a
+// project's settings, and the saving and restoring of the option statics.
 #include "option.h"
+#include "runcaches.h"
+#include "workingdirectory.h"
 
 #include "outputcapture.h"
 #include "profilecache.h"
@@ -155,62 +156,11 @@ TEST_F(OptionTest, FixPathCacheIsKeptPerTargetSeparator)
     EXPECT_EQ(fix("a/./b", 10), "a/b");
 }
 
-TEST_F(OptionTest, SetCurrentDirectoryRefreshesOnlyOnSuccess)
-{
-    VornSandbox sandbox;
-    const ZString start = currentDirectory();
-    // The cache takes the system's canonical form, not the text given.
-    ASSERT_TRUE(setCurrentDirectory(fromStd(sandbox.dir + "/../work/.")));
-    EXPECT_EQ(toStd(currentDirectory()), sandbox.dir);
-    EXPECT_FALSE(setCurrentDirectory(fromStd(sandbox.dir + "/missing")));
-    EXPECT_EQ(toStd(currentDirectory()), sandbox.dir);
-    ASSERT_TRUE(setCurrentDirectory(start));
-}
-
 TEST_F(OptionTest, TwoSeparatorFlagsAreAnInternalError)
 {
     EXPECT_DEATH(Option::fixPathString(ZString(ZLatin1String("a")), 4 | 8),
         "ASSERT: \"\\(\\(flags & Option::FixPathToLocalSeparators\\) != 0\\) \\+ .* <= 1\" in "
         "file .*option_services.cpp, line [0-9]+");
-}
-
-int clearedCount = 0;
-void countingClear(void *cache)
-{
-    ++clearedCount;
-    delete static_cast<int *>(cache);
-}
-
-TEST_F(OptionTest, ClearCachesDropsEveryRegisteredCacheOnce)
-{
-    int *first = new int(1);
-    int *second = new int(2);
-    clearedCount = 0;
-    addCacheClearer(countingClear, reinterpret_cast<void **>(&first));
-    addCacheClearer(countingClear, reinterpret_cast<void **>(&second));
-    clearCaches();
-    EXPECT_EQ(clearedCount, 2);
-    EXPECT_EQ(first, nullptr);
-    EXPECT_EQ(second, nullptr);
-    clearCaches();
-    EXPECT_EQ(clearedCount, 2);
-}
-
-TEST_F(OptionTest, WarningAndDebugOutputFollowTheirLevels)
-{
-    Option::warningMask = WarnLogic | WarnDeprecated;
-    Option::debugLevel = 1;
-    const std::string text = capturedStderr([] {
-        warnMessage(WarnLogic, "logic %d", 1);
-        warnMessage(WarnParser, "parser %d", 2);
-        warnMessage(WarnDeprecated, "deprecated %s", "x");
-        debugMessage(1, "level %s", "one");
-        debugMessage(2, "level two");
-    });
-    EXPECT_EQ(text, "WARNING: logic 1\nWARNING: deprecated x\nDEBUG 1: level one\n");
-
-    Option::warningMask = WarnNone;
-    EXPECT_EQ(capturedStderr([] { warnMessage(WarnLogic, "hidden"); }), "");
 }
 
 TEST(OptionFlags, VornFlagsWords)
@@ -279,55 +229,6 @@ TEST(OptionFlags, ProjectFileOfADirectory)
     EXPECT_TRUE(findProjectFileInDir(fromStd(base + "two")).isNull());
     EXPECT_TRUE(findProjectFileInDir(fromStd(base + "none")).isNull());
     Option::proExtension = savedExtension;
-}
-
-TEST(OptionFlags, ConfigFileLocation)
-{
-    VornGlobals globals;
-    VornGlobals *saved = Option::globals;
-    Option::globals = &globals;
-    EXPECT_TRUE(configFileLocation().isNull());
-    globals.vornPath = ZString(ZLatin1String("/opt/x/bin/vorn"));
-    EXPECT_EQ(toStd(configFileLocation()), "/opt/x/bin/zu.conf");
-    globals.zuConfFile = ZString(ZLatin1String("/etc/my-zu.conf"));
-    EXPECT_EQ(toStd(configFileLocation()), "/etc/my-zu.conf");
-    Option::globals = saved;
-}
-
-// The file beside the program is beside the program itself: a symbolic link to
-// it, or a chain of them, is resolved; a path that does not exist is taken as given.
-TEST(OptionFlags, ConfigFileLocationResolvesLinksToTheProgram)
-{
-    VornSandbox sandbox;
-    sandbox.write("inst/bin/vorn", "");
-    sandbox.makeDirs("usr/bin");
-    sandbox.makeDirs("other");
-    ASSERT_EQ(
-        symlink((sandbox.dir + "/inst/bin/vorn").c_str(), (sandbox.dir + "/usr/bin/vorn").c_str()),
-        0);
-    ASSERT_EQ(symlink("../inst/bin/vorn", (sandbox.dir + "/other/relative").c_str()), 0);
-    ASSERT_EQ(symlink("../usr/bin/vorn", (sandbox.dir + "/other/chain").c_str()), 0);
-    ASSERT_EQ(symlink("../inst/bin", (sandbox.dir + "/other/bindir").c_str()), 0);
-    const struct
-    {
-        const char *program;
-        const char *location;
-    } cases[] = {
-        { "inst/bin/vorn", "inst/bin/zu.conf" },
-        { "usr/bin/vorn", "inst/bin/zu.conf" },
-        { "other/relative", "inst/bin/zu.conf" },
-        { "other/chain", "inst/bin/zu.conf" },
-        { "other/bindir/vorn", "inst/bin/zu.conf" },
-        { "usr/bin/missing", "usr/bin/zu.conf" },
-    };
-    VornGlobals globals;
-    VornGlobals *saved = Option::globals;
-    Option::globals = &globals;
-    for (const auto &c : cases) {
-        globals.vornPath = fromStd(sandbox.dir + "/" + c.program);
-        EXPECT_EQ(toStd(configFileLocation()), sandbox.dir + "/" + c.location) << c.program;
-    }
-    Option::globals = saved;
 }
 
 // A project as the driver would have read it, to hand its settings over.

@@ -5,6 +5,7 @@
 
 #include "option.h"
 #include "vornprogram.h"
+#include "workingdirectory.h"
 
 #include "../corelib/io/fstestutil.h"
 

@@ -8,6 +8,7 @@
 // sandboxes of the tests keep their entries apart.
 #include "vornmetainfo.h"
 
+#include "messages.h"
 #include "option.h"
 #include "outputcapture.h"
 #include "profilecache.h"
@@ -16,6 +17,7 @@
 #include "vornprogram.h"
 #include "vornproject.h"
 #include "vornvfs.h"
+#include "workingdirectory.h"
 
 #include "../corelib/io/fstestutil.h"
 #include "generators/externaltools.h"

@@ -10,6 +10,7 @@
 #include "vornparser.h"
 #include "vornprogram.h"
 #include "vornvfs.h"
+#include "workingdirectory.h"
 
 #include <gtest/gtest.h>
 

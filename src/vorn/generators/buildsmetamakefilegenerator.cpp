@@ -5,8 +5,11 @@
 #include "generators/projectvariables.h"
 #include "generators/writtenfileregistry.h"
 #include "latin1text.h"
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
+#include "writtenfiles.h"
 
 #include <stdio.h>
 

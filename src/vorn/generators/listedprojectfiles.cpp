@@ -2,6 +2,7 @@
 
 #include "canonicalpathcache.h"
 #include "ioutils.h"
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
 

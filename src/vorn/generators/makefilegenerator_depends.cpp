@@ -9,6 +9,7 @@
 
 #include "option.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
 
 #include "latin1text.h"
 #include "zdir.h"

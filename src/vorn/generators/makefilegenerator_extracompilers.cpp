@@ -9,6 +9,7 @@
 #include "generators/projectvariables.h"
 
 #include "ioutils.h"
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
 

@@ -13,8 +13,10 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/projectvariables.h"
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
 
 #include "latin1text.h"
 #include "zdir.h"

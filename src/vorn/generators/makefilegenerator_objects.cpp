@@ -4,6 +4,7 @@
 
 #include "generators/projectvariables.h"
 #include "latin1text.h"
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
 

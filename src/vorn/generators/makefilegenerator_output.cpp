@@ -6,6 +6,7 @@
 #include "generators/projectvariables.h"
 #include "generators/writtenfileregistry.h"
 
+#include "messages.h"
 #include "option.h"
 #include "vornglobals.h"
 #include "vornproject.h"

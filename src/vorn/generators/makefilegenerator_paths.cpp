@@ -5,6 +5,7 @@
 
 #include "option.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
 
 #include "zfileinfo_p.h"
 #include "zfilesystemmetadata_p.h"

@@ -11,6 +11,8 @@
 #include "option.h"
 #include "vornbuiltins.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
+#include "writtenfiles.h"
 
 #include "zdir.h"
 #include "zsavefile.h"

@@ -6,7 +6,7 @@
 
 #include "generators/projectvariables.h"
 #include "latin1text.h"
-#include "option.h"
+#include "messages.h"
 #include "vornproject.h"
 
 #include "zfile.h"

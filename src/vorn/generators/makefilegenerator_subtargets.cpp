@@ -9,6 +9,7 @@
 #include "generators/subdirsentrykeys.h"
 #include "generators/subtarget.h"
 
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
 

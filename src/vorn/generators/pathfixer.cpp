@@ -6,8 +6,10 @@
 #include "generators/projectvariables.h"
 
 #include "canonicalpathcache.h"
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
 
 #include "latin1text.h"
 #include "zdir.h"

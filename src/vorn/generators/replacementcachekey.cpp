@@ -1,6 +1,6 @@
 #include "generators/replacementcachekey.h"
 
-#include "option.h"
+#include "workingdirectory.h"
 
 namespace {
 

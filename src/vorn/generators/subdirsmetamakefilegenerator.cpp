@@ -6,10 +6,13 @@
 #include "generators/projectvariables.h"
 #include "generators/subdirsentrykeys.h"
 #include "latin1text.h"
+#include "messages.h"
 #include "option.h"
+#include "runcaches.h"
 #include "standardoutput.h"
 #include "subprojectscope.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
 #include "zdir.h"
 #include "zfileinfo.h"
 

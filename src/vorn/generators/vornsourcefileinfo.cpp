@@ -2,8 +2,10 @@
 
 #include "generators/sourcefiletable.h"
 #include "generators/vornsourcelexer.h"
+#include "messages.h"
 #include "option.h"
 #include "prostringlist.h"
+#include "workingdirectory.h"
 
 #include "zbytearray.h"
 #include "zdir.h"
@@ -331,7 +333,7 @@ private:
     SourceFileRecord *resolve(const char *name, int size, bool beside)
     {
         if (!scanner->includeLookup)
-            scanner->includeLookup = new SourceFileTable;
+            scanner->includeLookup = std::make_unique<SourceFileTable>();
         const int unquoted = (size >= 2 && name[0] == '"' && name[size - 1] == '"') ? 1 : 0;
         const bool absolute = size > unquoted && name[unquoted] == '/';
         const KeyKind dirKind = beside ? QuotedInDir : AngleInDir;
@@ -428,9 +430,7 @@ private:
 };
 
 VornSourceFileInfo::VornSourceFileInfo(const ZString &cacheFile)
-    : knownFiles(nullptr),
-      includeLookup(nullptr),
-      scanBuffer(nullptr),
+    : scanBuffer(nullptr),
       scanBufferSize(0),
       cacheFileName(cacheFile),
       recursionMode(ScanRecursive)
@@ -439,8 +439,6 @@ VornSourceFileInfo::VornSourceFileInfo(const ZString &cacheFile)
 VornSourceFileInfo::~VornSourceFileInfo()
 {
     free(scanBuffer);
-    delete knownFiles;
-    delete includeLookup;
 }
 
 DepFileName VornSourceFileInfo::fixScannedPath(const DepFileName &name, bool)
@@ -492,7 +490,7 @@ void VornSourceFileInfo::addSourceFile(const ZString &file, zuint8 seek, SourceF
 void VornSourceFileInfo::addKnownSourceFile(const ZString &file, zuint8 seek, SourceFileType type)
 {
     if (!knownFiles)
-        knownFiles = new SourceFileTable;
+        knownFiles = std::make_unique<SourceFileTable>();
     const DepFileName name(file);
     KeyBuffer key;
     appendLatin1(&key, name.local());

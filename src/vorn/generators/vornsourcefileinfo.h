@@ -22,6 +22,8 @@
 #include "zstringlist.h"
 #include "zvector.h"
 
+#include <memory>
+
 class ProStringList;
 class SourceFileTable;
 struct stat;
@@ -109,8 +111,9 @@ private:
     // examined or read, or is a directory. *info gets what fstat told of it.
     int readFile(const ZByteArray &path, struct stat *info);
 
-    SourceFileTable *knownFiles;
-    SourceFileTable *includeLookup;
+    // Made on first use.
+    std::unique_ptr<SourceFileTable> knownFiles;
+    std::unique_ptr<SourceFileTable> includeLookup;
     ZList<DepFileName> searchDirs;
     // For each search directory, whether it joinsPlainly (DepFileName).
     ZVector<bool> searchDirJoins;

@@ -2,6 +2,7 @@
 
 #include "../../freshprocess.h"
 #include "fstestutil.h"
+#include "workingdirectory.h"
 #include "ztemporaryfile_p.h"
 
 #include <gtest/gtest.h>

@@ -14,12 +14,15 @@
 
 #include "../outputcapture.h"
 #include "../vornprogram.h"
+#include "messages.h"
 #include "option.h"
 #include "profilecache.h"
+#include "runcaches.h"
 #include "vornglobals.h"
 #include "vornparser.h"
 #include "vornproject.h"
 #include "vornvfs.h"
+#include "workingdirectory.h"
 
 #include "zfileinfo.h"
 

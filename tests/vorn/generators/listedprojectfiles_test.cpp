@@ -4,6 +4,7 @@
 
 #include "../outputcapture.h"
 #include "makefilefixture.h"
+#include "messages.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 
 #include "generators/unix/unixmakefilegenerator.h"
 
+#include "workingdirectory.h"
 #include "ztextstream.h"
 
 #include <stdlib.h>

@@ -3,6 +3,7 @@
 // os.path.normpath, and the process-wide file-information cache.
 #include "generatortesttools.h"
 
+#include "runcaches.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"

@@ -7,6 +7,7 @@
 
 #include "generators/depfilename.h"
 #include "generators/pathfixer.h"
+#include "runcaches.h"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -2,6 +2,7 @@
 
 #include "option.h"
 #include "prostringlist.h"
+#include "workingdirectory.h"
 
 #include "zbytearray.h"
 #include "zfileinfo.h"

@@ -8,8 +8,10 @@
 #include "generators/mac/targetprojectstate.h"
 #include "generators/projectvariables.h"
 
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
+#include "writtenfiles.h"
 
 #include "latin1text.h"
 #include "zfile.h"

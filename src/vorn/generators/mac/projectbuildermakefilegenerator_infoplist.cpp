@@ -6,8 +6,10 @@
 #include "generators/mac/projectbuildermakefilegenerator.h"
 
 #include "generators/projectvariables.h"
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
+#include "writtenfiles.h"
 
 #include "latin1text.h"
 #include "zdir.h"

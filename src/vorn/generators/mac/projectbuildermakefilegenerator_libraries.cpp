@@ -7,6 +7,7 @@
 
 #include "generators/listedprojectfiles.h"
 #include "generators/projectvariables.h"
+#include "messages.h"
 #include "option.h"
 #include "vornmetainfo.h"
 #include "vornproject.h"

@@ -6,8 +6,10 @@
 
 #include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
+#include "writtenfiles.h"
 
 #include "latin1text.h"
 #include "zsavefile.h"

@@ -5,7 +5,6 @@
 
 #include "generators/projectvariables.h"
 #include "latin1text.h"
-#include "option.h"
 #include "vornproject.h"
 
 #include "zcryptographichash.h"

@@ -15,10 +15,12 @@
 #include "generators/subdirsentrykeys.h"
 
 #include "canonicalpathcache.h"
+#include "messages.h"
 #include "option.h"
 #include "subprojectscope.h"
 #include "vornglobals.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
 
 #include "latin1text.h"
 #include "zdir.h"

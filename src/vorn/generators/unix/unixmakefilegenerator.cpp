@@ -8,6 +8,7 @@
 #include "generators/makefilegenerator_p.h"
 #include "generators/makequoting.h"
 
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
 

@@ -9,6 +9,7 @@
 #include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
 

@@ -14,6 +14,7 @@
 
 #include "option.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
 
 #include "latin1text.h"
 #include "zfileinfo.h"

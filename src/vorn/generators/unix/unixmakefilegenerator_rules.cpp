@@ -8,6 +8,7 @@
 #include "option.h"
 #include "vornmetainfo.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
 
 #include "latin1text.h"
 #include "ztextstream.h"

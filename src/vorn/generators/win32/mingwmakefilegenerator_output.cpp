@@ -7,6 +7,7 @@
 #include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
+#include "writtenfiles.h"
 
 #include "latin1text.h"
 #include "zdir.h"

@@ -6,6 +6,7 @@
 #include "generators/win32/nmakemakefilegenerator.h"
 
 #include "generators/projectvariables.h"
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
 

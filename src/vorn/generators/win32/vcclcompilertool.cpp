@@ -6,7 +6,7 @@
 #include "vcconfiguration.h"
 #include "vcoptiontext.h"
 
-#include "option.h"
+#include "messages.h"
 
 #include "zlogging.h"
 

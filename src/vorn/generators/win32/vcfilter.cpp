@@ -12,6 +12,7 @@
 
 #include "ioutils.h"
 #include "latin1text.h"
+#include "messages.h"
 #include "option.h"
 #include "prostringlist.h"
 #include "vornproject.h"

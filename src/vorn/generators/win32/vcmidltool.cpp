@@ -8,7 +8,7 @@
 #include "vcconfiguration.h"
 #include "vcoptiontext.h"
 
-#include "option.h"
+#include "messages.h"
 
 namespace {
 

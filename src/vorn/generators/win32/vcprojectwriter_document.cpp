@@ -6,7 +6,7 @@
 #include "vcconfiguration.h"
 #include "vcproject.h"
 
-#include "option.h"
+#include "messages.h"
 
 #include "zset.h"
 

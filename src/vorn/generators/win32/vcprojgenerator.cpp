@@ -8,6 +8,7 @@
 #include "latin1text.h"
 #include "vcprojectwriter.h"
 
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
 

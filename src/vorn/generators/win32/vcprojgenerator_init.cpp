@@ -8,6 +8,7 @@
 #include "generators/projectvariables.h"
 #include "vcprojectwriter.h"
 
+#include "messages.h"
 #include "option.h"
 #include "vornproject.h"
 

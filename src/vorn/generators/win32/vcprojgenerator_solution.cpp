@@ -12,6 +12,7 @@
 
 #include "generators/subdirsentrykeys.h"
 
+#include "messages.h"
 #include "option.h"
 #include "subprojectscope.h"
 #include "vornglobals.h"

@@ -1,6 +1,6 @@
 #include "vctoolbase.h"
 
-#include "option.h"
+#include "messages.h"
 #include "prostringlist.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include "vcconfiguration.h"
 #include "vcproject.h"
 
+#include "messages.h"
 #include "option.h"
+#include "writtenfiles.h"
 
 #include "latin1text.h"
 #include "zfile.h"

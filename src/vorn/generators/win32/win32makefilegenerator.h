@@ -17,8 +17,6 @@
 
 #include "generators/makefilegenerator.h"
 
-#include "option.h"
-
 class LibrarySearchIndex;
 
 class Win32MakefileGenerator : public MakefileGenerator

@@ -6,6 +6,8 @@
 #include "generators/projectvariables.h"
 #include "option.h"
 #include "vornproject.h"
+#include "workingdirectory.h"
+#include "writtenfiles.h"
 
 #include "latin1text.h"
 #include "zdir.h"

@@ -6,6 +6,7 @@
 #include "xcodefixture.h"
 
 #include "../../vornprogram.h"
+#include "workingdirectory.h"
 
 #include <unistd.h>
 

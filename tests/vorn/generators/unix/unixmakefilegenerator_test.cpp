@@ -6,6 +6,7 @@
 
 #include "generators/metamakefilegenerator.h"
 #include "generators/unix/unixmakefilegenerator.h"
+#include "workingdirectory.h"
 
 #include <stdlib.h>
 

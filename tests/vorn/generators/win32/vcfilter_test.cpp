@@ -8,6 +8,7 @@
 #include "generators/win32/vcprojgenerator.h"
 
 #include "../generatortesttools.h"
+#include "runcaches.h"
 #include "vcprojwritertesttools.h"
 
 #include <sys/stat.h>

@@ -7,6 +7,7 @@
 #include "vcprojwritertesttools.h"
 
 #include "option.h"
+#include "runcaches.h"
 
 #include <gtest/gtest.h>
 

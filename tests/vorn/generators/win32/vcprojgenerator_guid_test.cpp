@@ -4,6 +4,7 @@
 #include "generators/win32/vcprojgenerator.h"
 
 #include "../generatortesttools.h"
+#include "runcaches.h"
 #include "vcprojwritertesttools.h"
 
 #include <gtest/gtest.h>

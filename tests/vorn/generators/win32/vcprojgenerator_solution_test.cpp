@@ -11,6 +11,7 @@
 #include "../generatortesttools.h"
 #include "../makefilefixture.h"
 #include "vcprojwritertesttools.h"
+#include "workingdirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,1 +1,2 @@
 #include "generators/makefilegenerator.h"
+#include "driver.h"

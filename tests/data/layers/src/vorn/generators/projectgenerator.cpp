@@ -1,0 +1,3 @@
+#include "driver.h"
+#include "messages.h"
+#include "option.h"
