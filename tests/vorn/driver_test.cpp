@@ -4,6 +4,7 @@
 // "-E" dump, and what a run stopped by a signal leaves. Every case runs the real
 // program in a fresh sandbox.
 #include "../corelib/io/fstestutil.h"
+#include "../processwait.h"
 #include "unprivilegedprogram.h"
 #include "vornprogram.h"
 
@@ -1308,25 +1309,6 @@ bool appears(const VornSandbox &sandbox, const std::string &relative)
 {
     for (int tries = 0; tries < 3000; ++tries) {
         if (sandbox.exists(relative))
-            return true;
-        const timespec pause = { 0, 10 * 1000 * 1000 };
-        nanosleep(&pause, nullptr);
-    }
-    return false;
-}
-
-// Whether the process has ended: gone, or a zombie left for whoever adopted it
-// (a container's first process may be slow to reap); waits up to 10 seconds.
-bool processEnds(pid_t pid)
-{
-    for (int tries = 0; tries < 1000; ++tries) {
-        if (kill(pid, 0) != 0 && errno == ESRCH)
-            return true;
-        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat;
-        std::getline(file, stat);
-        const size_t state = stat.rfind(") ");
-        if (state != std::string::npos && stat.compare(state + 2, 1, "Z") == 0)
             return true;
         const timespec pause = { 0, 10 * 1000 * 1000 };
         nanosleep(&pause, nullptr);
