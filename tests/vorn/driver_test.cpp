@@ -735,6 +735,15 @@ std::string repeated(const std::string &text, int count)
     return out;
 }
 
+// A project text, and the exit code and the error output of a run on it.
+struct ProjectRunCase
+{
+    const char *name;
+    std::string text;
+    int exitCode;
+    std::string err; // with @ for the sandbox's directory
+};
+
 // Nesting too deep for the parser or the evaluator is an error naming the file
 // and line, far from where the stack would end; a file at either limit works.
 TEST(Driver, NestingAtAndPastTheLimits)
@@ -747,13 +756,7 @@ TEST(Driver, NestingAtAndPastTheLimits)
     };
     const auto evals
         = [](int n) { return repeated("eval(", n) + "A = 1" + repeated(")", n) + "\n"; };
-    struct Case
-    {
-        const char *name;
-        std::string text;
-        int exitCode;
-        std::string err; // with @ for the sandbox's directory
-    } const cases[] = {
+    const ProjectRunCase cases[] = {
         { "blocks at the parser's limit", blocks(500), 0, "" },
         { "blocks past it", blocks(501), 3,
             "@/p.pro:501: Blocks and function calls nested more than 500 deep.\n"
@@ -766,7 +769,7 @@ TEST(Driver, NestingAtAndPastTheLimits)
             "@/p.pro:1: Evaluation nested more than 1000 deep.\n"
             "Error processing project file: p.pro\n" },
     };
-    for (const Case &c : cases) {
+    for (const ProjectRunCase &c : cases) {
         SCOPED_TRACE(c.name);
         VornSandbox sandbox;
         sandbox.write("p.pro", c.text);
@@ -792,13 +795,7 @@ TEST(Driver, PatternsPastTheEnginesLimits)
         anchors += "L +=" + repeated(" \\\\b ^", 5000) + "\n";
     anchors += "OPEN = (\nCLOSE = )a\nP = $$join(L, |, $$OPEN, $$CLOSE)\n";
     const std::string cut = "\"" + repeated("(", 60) + "...\"";
-    struct Case
-    {
-        const char *name;
-        std::string text;
-        int exitCode;
-        std::string err; // with @ for the sandbox's directory
-    } const cases[] = {
+    const ProjectRunCase cases[] = {
         { "deep groups in contains()", "X = a\nP = " + deep + "\ncontains(X, $$P): A = 1\n", 3,
             "@/p.pro:3: contains(): the pattern " + cut
                 + " exceeds a limit: groups and lookaheads nested more than 256 deep.\n" },
@@ -851,7 +848,7 @@ TEST(Driver, PatternsPastTheEnginesLimits)
             "backwards (read as a-z).\n"
             "Project MESSAGE: replace [z-a]: b\n" },
     };
-    for (const Case &c : cases) {
+    for (const ProjectRunCase &c : cases) {
         SCOPED_TRACE(c.name);
         VornSandbox sandbox;
         sandbox.write("p.pro", c.text);
