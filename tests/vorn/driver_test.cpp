@@ -4,6 +4,7 @@
 // "-E" dump, and what a run stopped by a signal leaves. Every case runs the real
 // program in a fresh sandbox.
 #include "../corelib/io/fstestutil.h"
+#include "../processwait.h"
 #include "unprivilegedprogram.h"
 #include "vornprogram.h"
 
@@ -734,6 +735,15 @@ std::string repeated(const std::string &text, int count)
     return out;
 }
 
+// A project text, and the exit code and the error output of a run on it.
+struct ProjectRunCase
+{
+    const char *name;
+    std::string text;
+    int exitCode;
+    std::string err; // with @ for the sandbox's directory
+};
+
 // Nesting too deep for the parser or the evaluator is an error naming the file
 // and line, far from where the stack would end; a file at either limit works.
 TEST(Driver, NestingAtAndPastTheLimits)
@@ -746,13 +756,7 @@ TEST(Driver, NestingAtAndPastTheLimits)
     };
     const auto evals
         = [](int n) { return repeated("eval(", n) + "A = 1" + repeated(")", n) + "\n"; };
-    struct Case
-    {
-        const char *name;
-        std::string text;
-        int exitCode;
-        std::string err; // with @ for the sandbox's directory
-    } const cases[] = {
+    const ProjectRunCase cases[] = {
         { "blocks at the parser's limit", blocks(500), 0, "" },
         { "blocks past it", blocks(501), 3,
             "@/p.pro:501: Blocks and function calls nested more than 500 deep.\n"
@@ -765,7 +769,7 @@ TEST(Driver, NestingAtAndPastTheLimits)
             "@/p.pro:1: Evaluation nested more than 1000 deep.\n"
             "Error processing project file: p.pro\n" },
     };
-    for (const Case &c : cases) {
+    for (const ProjectRunCase &c : cases) {
         SCOPED_TRACE(c.name);
         VornSandbox sandbox;
         sandbox.write("p.pro", c.text);
@@ -791,13 +795,7 @@ TEST(Driver, PatternsPastTheEnginesLimits)
         anchors += "L +=" + repeated(" \\\\b ^", 5000) + "\n";
     anchors += "OPEN = (\nCLOSE = )a\nP = $$join(L, |, $$OPEN, $$CLOSE)\n";
     const std::string cut = "\"" + repeated("(", 60) + "...\"";
-    struct Case
-    {
-        const char *name;
-        std::string text;
-        int exitCode;
-        std::string err; // with @ for the sandbox's directory
-    } const cases[] = {
+    const ProjectRunCase cases[] = {
         { "deep groups in contains()", "X = a\nP = " + deep + "\ncontains(X, $$P): A = 1\n", 3,
             "@/p.pro:3: contains(): the pattern " + cut
                 + " exceeds a limit: groups and lookaheads nested more than 256 deep.\n" },
@@ -850,7 +848,7 @@ TEST(Driver, PatternsPastTheEnginesLimits)
             "backwards (read as a-z).\n"
             "Project MESSAGE: replace [z-a]: b\n" },
     };
-    for (const Case &c : cases) {
+    for (const ProjectRunCase &c : cases) {
         SCOPED_TRACE(c.name);
         VornSandbox sandbox;
         sandbox.write("p.pro", c.text);
@@ -1308,25 +1306,6 @@ bool appears(const VornSandbox &sandbox, const std::string &relative)
 {
     for (int tries = 0; tries < 3000; ++tries) {
         if (sandbox.exists(relative))
-            return true;
-        const timespec pause = { 0, 10 * 1000 * 1000 };
-        nanosleep(&pause, nullptr);
-    }
-    return false;
-}
-
-// Whether the process has ended: gone, or a zombie left for whoever adopted it
-// (a container's first process may be slow to reap); waits up to 10 seconds.
-bool processEnds(pid_t pid)
-{
-    for (int tries = 0; tries < 1000; ++tries) {
-        if (kill(pid, 0) != 0 && errno == ESRCH)
-            return true;
-        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat;
-        std::getline(file, stat);
-        const size_t state = stat.rfind(") ");
-        if (state != std::string::npos && stat.compare(state + 2, 1, "Z") == 0)
             return true;
         const timespec pause = { 0, 10 * 1000 * 1000 };
         nanosleep(&pause, nullptr);

@@ -3,7 +3,8 @@
 // a working directory for one test, Latin-1 conversions, a file's bytes (read and
 // written) and a folder's names, the output of a shell command (GNU stat and
 // realpath are the references the tests compare with), checks run as an
-// unprivileged user, and a file made immutable for a while.
+// unprivileged user, a file made immutable for a while, the umask set for a
+// scope and a limit on the size of the files a (child) process writes.
 #ifndef FSTESTUTIL_H
 #define FSTESTUTIL_H
 
@@ -15,9 +16,11 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +113,28 @@ inline std::string commandOutput(const std::string &command)
 inline std::string quoted(const std::string &path)
 {
     return "'" + path + "'";
+}
+
+// Sets the umask for the life of the object.
+class Umask
+{
+public:
+    explicit Umask(mode_t mask) : old(umask(mask)) { }
+    ~Umask() { umask(old); }
+    Umask(const Umask &) = delete;
+    Umask &operator=(const Umask &) = delete;
+
+private:
+    mode_t old;
+};
+
+// Limits the files this process writes to the bytes given, for good: a write
+// past the limit fails with EFBIG instead of raising SIGXFSZ. For a child process.
+inline void limitFileSize(rlim_t bytes)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = { bytes, bytes };
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // A fresh directory under /tmp (never a path that the 32-bit emulators map into

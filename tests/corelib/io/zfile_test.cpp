@@ -7,10 +7,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -390,10 +388,7 @@ TEST(ZFileCopy, FailuresLeaveNoTemporaryFile)
     writeFile(dir / "large", std::string(100000, 'x'));
     EXPECT_EXIT(
         {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit;
-            limit.rlim_cur = limit.rlim_max = 8192;
-            setrlimit(RLIMIT_FSIZE, &limit);
+            fstest::limitFileSize(8192);
             ZFile file(text(dir / "large"));
             const bool copied = file.copy(text(dir / "copy"));
             const std::string reason = str(file.errorString());

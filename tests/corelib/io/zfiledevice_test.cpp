@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,9 +186,7 @@ TEST_F(ZFileDeviceTest, ShortWritesCarryTheSystemsReason)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            const struct rlimit limit = { 10000, 10000 };
-            setrlimit(RLIMIT_FSIZE, &limit);
+            fstest::limitFileSize(10000);
             ZFile file(text(path));
             if (!file.open(c.mode | ZIODevice::Truncate))
                 _exit(2);

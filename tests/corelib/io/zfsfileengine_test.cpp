@@ -123,10 +123,11 @@ TEST(ZFSFileEngineOpen, ModeTable)
 TEST(ZFSFileEngineOpen, NewFilesFollowTheUmask)
 {
     fstest::TempDir dir;
-    const mode_t saved = umask(027);
     ZFSFileEngine engine(text(dir / "new"));
-    EXPECT_TRUE(engine.open(ZIODevice::WriteOnly | U));
-    umask(saved);
+    {
+        const fstest::Umask mask(027);
+        EXPECT_TRUE(engine.open(ZIODevice::WriteOnly | U));
+    }
     struct stat info;
     ASSERT_EQ(stat((dir / "new").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);

@@ -23,6 +23,7 @@ using fstest::entries;
 using fstest::readFile;
 using fstest::str;
 using fstest::text;
+using fstest::Umask;
 using fstest::writeFile;
 
 namespace {
@@ -49,17 +50,6 @@ bool makesUnnamedFiles(const std::string &directory)
     close(fd);
     return true;
 }
-
-// Sets the umask for the life of the object.
-class Umask
-{
-public:
-    explicit Umask(mode_t mask) : old(umask(mask)) { }
-    ~Umask() { umask(old); }
-
-private:
-    mode_t old;
-};
 
 // The content takes the target's place at commit, not before; a new file has the mode of a file
 // made by open(), a replaced one keeps its mode (read-only too), and nothing else is left in the

@@ -12,7 +12,6 @@
 #include <ftw.h>
 #include <signal.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,10 +180,12 @@ TEST(ZSettings, NewFilePermissionsByScope)
 {
     emptyConfigHome();
     const std::string dir = configHome() + "/perm";
-    const mode_t oldMask = umask(077);
-    EXPECT_TRUE(zSettingsWriteFile(text(dir + "-user.conf"), ZByteArray("a=1\n"), false, true));
-    EXPECT_TRUE(zSettingsWriteFile(text(dir + "-system.conf"), ZByteArray("a=1\n"), false, false));
-    umask(oldMask);
+    {
+        const fstest::Umask mask(077);
+        EXPECT_TRUE(zSettingsWriteFile(text(dir + "-user.conf"), ZByteArray("a=1\n"), false, true));
+        EXPECT_TRUE(
+            zSettingsWriteFile(text(dir + "-system.conf"), ZByteArray("a=1\n"), false, false));
+    }
     struct stat info;
     ASSERT_EQ(stat((dir + "-user.conf").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
@@ -489,10 +490,7 @@ TEST(ZSettings, RefusedWriteLeavesTheOldFile)
     const std::string before = readFile(path);
     EXPECT_EXIT(
         {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit;
-            limit.rlim_cur = limit.rlim_max = 4096;
-            setrlimit(RLIMIT_FSIZE, &limit);
+            fstest::limitFileSize(4096);
             ZSettings settings(text(path), ZSettings::IniFormat);
             settings.setValue(ZString("big"), ZString(10000, ZChar(u'y')));
             const bool pending = settings.value(ZString("big")).toString().size() == 10000;
@@ -505,10 +503,7 @@ TEST(ZSettings, RefusedWriteLeavesTheOldFile)
     const std::string missing = configHome() + "/missing.ini";
     EXPECT_EXIT(
         {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit;
-            limit.rlim_cur = limit.rlim_max = 4096;
-            setrlimit(RLIMIT_FSIZE, &limit);
+            fstest::limitFileSize(4096);
             ZSettings settings(text(missing), ZSettings::IniFormat);
             settings.setValue(ZString("big"), ZString(10000, ZChar(u'y')));
             const bool told = str(settings.errorString()) == "File too large";

@@ -4,6 +4,7 @@
 // handler asks for it.
 #include "zshellcommand.h"
 
+#include "../../processwait.h"
 #include "fstestutil.h"
 
 #include <gtest/gtest.h>
@@ -77,23 +78,6 @@ std::string readText(const std::string &path)
     std::string text;
     std::getline(file, text);
     return text;
-}
-
-// Whether the process has ended: gone, or a zombie left for whoever adopted it
-// (a container's first process may be slow to reap); waits a while.
-bool processEnds(pid_t pid)
-{
-    for (int tries = 0; tries < 500; ++tries) {
-        if (kill(pid, 0) != 0 && errno == ESRCH)
-            return true;
-        const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
-        const size_t state = stat.rfind(") ");
-        if (state != std::string::npos && stat.compare(state + 2, 1, "Z") == 0)
-            return true;
-        const timespec pause = { 0, 10 * 1000 * 1000 };
-        nanosleep(&pause, nullptr);
-    }
-    return false;
 }
 
 int endingSignal = SIGTERM;

@@ -274,17 +274,6 @@ mode_t fileMode(const std::string &path)
     return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
 }
 
-// Sets the umask for the life of the object.
-class Umask
-{
-public:
-    explicit Umask(mode_t mask) : old(umask(mask)) { }
-    ~Umask() { umask(old); }
-
-private:
-    mode_t old;
-};
-
 // Each back end on a small tmpfs of the test's own: a first run writes its files,
 // and a second run once the disk is full fails with the system's reason, leaving
 // every file of the first run byte for byte and nothing beside them.
@@ -567,7 +556,7 @@ TEST(BuildsMetaMakefileGenerator, ReplacedFilesKeepWhatTheUserGaveThem)
             names.push_back(file.first);
         return names;
     };
-    const Umask mask(022);
+    const fstest::Umask mask(022);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string relative = std::string("out/") + c.name;

@@ -1,6 +1,7 @@
 // Running the outside tools that generator tests check written files with: whether
-// a tool is installed, a command's output and exit status, a text put into a
-// temporary file for a tool to read, and xmllint's verdict on a file.
+// a tool is installed, a text quoted for the shell, a command's output and exit
+// status, a text put into a temporary file for a tool to read, and xmllint's
+// verdict on a file.
 #ifndef EXTERNALTOOLS_H
 #define EXTERNALTOOLS_H
 
@@ -14,6 +15,19 @@
 inline bool haveTool(const char *tool)
 {
     return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The text in single quotes for the shell.
+inline std::string shellQuoted(const std::string &text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
 }
 
 // The standard output of a command; *status gets its wait status (-1 when it could

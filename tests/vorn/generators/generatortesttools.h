@@ -14,6 +14,7 @@
 
 #include "../outputcapture.h"
 #include "../vornprogram.h"
+#include "blankescaping.h"
 #include "messages.h"
 #include "option.h"
 #include "profilecache.h"
@@ -109,17 +110,7 @@ public:
 
 // A generator whose path escaping puts a backslash before blanks, as a Unix
 // generator does: shows that the base's callers reach the virtual slots.
-class EscapingGenerator : public TestGenerator
-{
-public:
-    using MakefileGenerator::escapeFilePath;
-    ZString escapeFilePath(const ZString &path) const override
-    {
-        ZString escaped = path;
-        escaped.replace(ZChar(' '), ZString(ZLatin1String("\\ ")));
-        return escaped;
-    }
-};
+using EscapingGenerator = BlankEscaping<TestGenerator>;
 
 class GeneratorEnvironment
 {

@@ -24,6 +24,7 @@
 #include "../../corelib/io/fstestutil.h"
 #include "../../runpaths.h"
 #include "../vornprogram.h"
+#include "blankescaping.h"
 #include "goldenfile.h"
 #include "messages.h"
 #include "option.h"
@@ -62,20 +63,8 @@ inline ZString fromStd(const std::string &text)
 using runpaths::replaceAll;
 using runpaths::replaceRunPath;
 
-// The base generator with the escaping of a Unix makefile for blanks, for the
-// tests that run make on what the base generator writes: the spec's files are
-// named in its rules, and the checkout's path may hold a blank.
-class BlankEscapingGenerator : public MakefileGenerator
-{
-public:
-    using MakefileGenerator::escapeFilePath;
-    ZString escapeFilePath(const ZString &path) const override
-    {
-        ZString escaped = path;
-        escaped.replace(ZChar(' '), ZString(ZLatin1String("\\ ")));
-        return escaped;
-    }
-};
+// The base generator with the escaping of a Unix makefile for blanks.
+using BlankEscapingGenerator = BlankEscaping<MakefileGenerator>;
 
 // Every field of Option, taken when constructed and put back when destroyed.
 class OptionSnapshot

@@ -112,18 +112,8 @@ TEST_F(MakefileOutputTest, HeaderForStandardOutputHasAnEmptyMakefileName)
 
 TEST_F(MakefileOutputTest, HeaderEscapesTheTargetAndTheMakefileName)
 {
-    class EscapingGenerator : public MakefileGenerator
-    {
-    public:
-        using MakefileGenerator::escapeFilePath;
-        ZString escapeFilePath(const ZString &path) const override
-        {
-            ZString escaped = path;
-            escaped.replace(ZChar(' '), ZString(ZLatin1String("\\ ")));
-            return escaped;
-        }
-    };
-    MakefileGenerator *generator = bind<EscapingGenerator>("TEMPLATE = app\nTARGET = \"my app\"\n");
+    MakefileGenerator *generator
+        = bind<makefilefixture::BlankEscapingGenerator>("TEMPLATE = app\nTARGET = \"my app\"\n");
     const std::string text = writeFile(
         generator, [&](ZTextStream &t) { generator->writeHeaderBlock(t); }, "out dir/My Makefile");
     EXPECT_NE(text.find("# Makefile for building: my\\ app\n"), std::string::npos) << text;

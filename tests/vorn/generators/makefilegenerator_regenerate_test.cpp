@@ -33,25 +33,6 @@ std::string withoutClockWarnings(const std::string &output)
     return kept;
 }
 
-bool haveProgram(const char *name)
-{
-    std::string ignored;
-    return commandOutput(std::string("command -v ") + name + " >/dev/null 2>&1", &ignored);
-}
-
-// The text in single quotes for the shell that runs a test command.
-std::string singleQuoted(const std::string &text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 // The re-run rules written for the generator, with what the output file is
 // named as.
 std::string regenerateRules(MakefileGenerator *generator, bool noDummyAll = false)
@@ -289,7 +270,7 @@ TEST_F(RegenerateTest, QuotedArgumentsRoundTrip)
 
     ASSERT_TRUE(haveProgram("dash")) << "dash is needed";
     std::string output;
-    ASSERT_TRUE(commandOutput("dash -c " + singleQuoted("printf '[%s]\\n'" + quoted), &output));
+    ASSERT_TRUE(commandOutput("dash -c " + shellQuoted("printf '[%s]\\n'" + quoted), &output));
     EXPECT_EQ(output, expected);
 
     if (!haveProgram("python3"))
@@ -301,7 +282,7 @@ TEST_F(RegenerateTest, QuotedArgumentsRoundTrip)
     const std::string inputFile = sandbox.root + "/quoted.txt";
     fstest::writeFileMakingFolders(inputFile, quoted);
     ASSERT_TRUE(commandOutput(
-        "python3 -c " + singleQuoted(script) + " < " + singleQuoted(inputFile), &output));
+        "python3 -c " + shellQuoted(script) + " < " + shellQuoted(inputFile), &output));
     EXPECT_EQ(output, expected);
 }
 
@@ -328,7 +309,7 @@ TEST_F(RegenerateTest, MakeReRunsTheToolAfterTheProjectChanged)
         "echo \"$@\" >> recorded.txt\n"
         "touch -r p.pro Makefile\n"
         "if [ part.pri -nt Makefile ]; then touch -r part.pri Makefile; fi\n");
-    const std::string make = "cd " + singleQuoted(sandbox.dir)
+    const std::string make = "cd " + shellQuoted(sandbox.dir)
         + " && timeout 60 make -f Makefile VORN='sh record.sh' 2>&1";
 
     std::string output;

@@ -28,19 +28,6 @@ inline bool haveProgram(const std::string &name)
     return haveTool(name.c_str());
 }
 
-// The text in single quotes for the shell.
-inline std::string shellQuoted(const std::string &text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 // The vorn program under test as one shell text: a cross build's launcher (the
 // emulator and its options) comes first, so that make and scripts can run it;
 // the program's path is one word however its folders are named: escaped for a

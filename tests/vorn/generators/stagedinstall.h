@@ -83,6 +83,17 @@ inline bool runMake(const std::string &dir, const std::string &arguments, std::s
         output);
 }
 
+// Runs vorn on the project file in the folder (below the sandbox) as the back end
+// builds: "-nocache", the back end's arguments, then the file.
+inline VornRun runVornFor(VornSandbox &sandbox, const std::string &folder,
+    const std::string &projectFile, const StagedInstallBackEnd &backEnd)
+{
+    std::vector<std::string> arguments = { "-nocache" };
+    arguments.insert(arguments.end(), backEnd.vornArguments.begin(), backEnd.vornArguments.end());
+    arguments.push_back(projectFile);
+    return sandbox.run(arguments, {}, folder);
+}
+
 // The case through vorn and make in the folder project (below the sandbox): the
 // program builds (and runs), a second make has nothing to do, make install puts
 // the two files below the root and nothing else outside the build folder and the
@@ -110,10 +121,7 @@ inline void checkStagedInstall(VornSandbox &sandbox, const std::string &project,
         }
     };
 
-    std::vector<std::string> arguments = { "-nocache" };
-    arguments.insert(arguments.end(), backEnd.vornArguments.begin(), backEnd.vornArguments.end());
-    arguments.push_back("p.pro");
-    const VornRun run = sandbox.run(arguments, {}, project);
+    const VornRun run = runVornFor(sandbox, project, "p.pro", backEnd);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::string dir = work + "/" + project;
@@ -165,6 +173,44 @@ inline void checkStagedInstall(VornSandbox &sandbox, const std::string &project,
     bystandersKept("make clean");
     ASSERT_TRUE(runMake(dir, "distclean", &output)) << output;
     bystandersKept("make distclean");
+}
+
+// What stands in the way of a make install that must fail: a shell command run
+// in the build folder after the build.
+struct InstallObstacle
+{
+    const char *what;
+    std::string command;
+};
+
+// The application "hello" with a "docs" set (a README), both installed into
+// destination, INSTALLS as given (the order the back end's obstacles want),
+// built in a folder of its own below the sandbox for each obstacle: with the
+// obstacle in place make install with INSTALL_ROOT set to stage fails, and none
+// of its failures is ignored; make uninstall still ignores what it cannot remove.
+inline void checkObstacleFailsInstall(VornSandbox &sandbox, const std::string &folder,
+    const std::string &stage, const std::string &destination, const std::string &installs,
+    const InstallObstacle &obstacle, const StagedInstallBackEnd &backEnd)
+{
+    SCOPED_TRACE(obstacle.what);
+    const std::string dir = sandbox.dir + "/" + folder;
+    sandbox.write(folder + "/main.cpp", "int main() { return 0; }\n");
+    sandbox.write(folder + "/README", "read me\n");
+    sandbox.write(folder + "/p.pro",
+        "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\ntarget.path = \"" + destination
+            + "\"\ndocs.path = \"" + destination
+            + "\"\ndocs.files = README\nINSTALLS += " + installs + "\n");
+    const VornRun run = runVornFor(sandbox, folder, "p.pro", backEnd);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string output;
+    ASSERT_TRUE(runMake(dir, "", &output)) << output;
+    ASSERT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && " + obstacle.command, &output))
+        << output;
+    const std::string root = " INSTALL_ROOT=" + shellQuoted(stage);
+    EXPECT_FALSE(runMake(dir, "install" + root, &output)) << output;
+    EXPECT_EQ(output.find("(ignored)"), std::string::npos) << output;
+    EXPECT_TRUE(runMake(dir, "uninstall" + root, &output)) << output;
+    ASSERT_TRUE(commandOutput("rm -rf " + shellQuoted(stage), &output)) << output;
 }
 
 #endif // STAGEDINSTALL_H

@@ -10,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -297,14 +295,15 @@ TEST_F(VfsFiles, UnchangedFilesTakeTheirExecuteBitsFromTheFlag)
 
 TEST_F(VfsFiles, WritesReplaceTheWholeFile)
 {
-    const mode_t oldMask = umask(022);
     ZString error;
-    // A new file gets the mode open() would give it.
-    ASSERT_TRUE(
-        vfs.writeFile(id("new.txt"), ZIODevice::Truncate, 0, ZString::fromLatin1("n\n"), &error))
-        << text(error);
-    EXPECT_EQ(info("new.txt").st_mode & 0777, 0644u);
-    umask(oldMask);
+    {
+        // A new file gets the mode open() would give it.
+        const fstest::Umask mask(022);
+        ASSERT_TRUE(vfs.writeFile(
+            id("new.txt"), ZIODevice::Truncate, 0, ZString::fromLatin1("n\n"), &error))
+            << text(error);
+        EXPECT_EQ(info("new.txt").st_mode & 0777, 0644u);
+    }
 
     // An existing file keeps its mode; nothing is left beside it.
     put("kept.txt", "old\n");
@@ -397,9 +396,7 @@ TEST_F(VfsFiles, FailedWritesLeaveTheOldFile)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit limit = { 64, 64 };
-        setrlimit(RLIMIT_FSIZE, &limit);
+        fstest::limitFileSize(64);
         ZString error;
         const ZString large = ZString(100, ZChar('x'));
         const bool truncated = vfs.writeFile(file, ZIODevice::Truncate, 0, large, &error);

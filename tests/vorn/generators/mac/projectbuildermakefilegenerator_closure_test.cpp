@@ -86,8 +86,7 @@ TEST_F(XcodeClosureTest, SchemeAndWorkspaceSettings)
     if (haveTool("xmllint")) {
         int status = 0;
         const std::string lint = xcodetest::capture("xmllint --noout "
-                + xcodetest::shellQuoted(
-                    bundleFilePath(generator, "xcshareddata/xcschemes/viewer.xcscheme")),
+                + shellQuoted(bundleFilePath(generator, "xcshareddata/xcschemes/viewer.xcscheme")),
             &status);
         EXPECT_EQ(status, 0) << lint;
     }

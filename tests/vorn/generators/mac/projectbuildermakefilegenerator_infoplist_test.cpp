@@ -67,11 +67,11 @@ protected:
 std::string readByPlistlib(const std::string &file, int *status)
 {
     return xcodetest::capture("python3 -c "
-            + xcodetest::shellQuoted("import plistlib, sys\n"
-                                     "with open(sys.argv[1], 'rb') as f:\n"
-                                     "    for key, value in plistlib.load(f).items():\n"
-                                     "        print(key + '=' + str(value))\n")
-            + " " + xcodetest::shellQuoted(file),
+            + shellQuoted("import plistlib, sys\n"
+                          "with open(sys.argv[1], 'rb') as f:\n"
+                          "    for key, value in plistlib.load(f).items():\n"
+                          "        print(key + '=' + str(value))\n")
+            + " " + shellQuoted(file),
         status);
 }
 
@@ -91,7 +91,7 @@ TEST_F(XcodeInfoPlistTest, ApplicationTemplateFilledIn)
         "Icon=viewer.icns\nExecutable=viewer\nLibrary=@LIBRARY@\n"
         "Identifier=com.acme.${PRODUCT_NAME:rfc1034identifier}\nVersion=2.3\nType=ABCD\n");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(xcodetest::capture("xmllint --noout " + xcodetest::shellQuoted(plist), &status), "");
+    EXPECT_EQ(xcodetest::capture("xmllint --noout " + shellQuoted(plist), &status), "");
     EXPECT_EQ(status, 0);
 }
 

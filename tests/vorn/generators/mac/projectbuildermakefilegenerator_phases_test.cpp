@@ -11,7 +11,6 @@ namespace {
 
 using makefilefixture::toStd;
 using xcodetest::objectText;
-using xcodetest::shellQuoted;
 using xcodetest::var;
 
 class XcodePhasesTest : public XcodeFixture

@@ -82,7 +82,7 @@ TEST_F(XcodePrimitivesTest, ObjectKeysOfNamesOutsideAsciiMatchPythonHashlib)
     fstest::writeFileMakingFolders(listFile, list);
     int status = 0;
     const std::string digests = xcodetest::capture("python3 -c "
-            + xcodetest::shellQuoted(
+            + shellQuoted(
                 "import hashlib, sys\n"
                 "for line in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
                 "    print(hashlib.sha1(line.encode('utf-8')).hexdigest()[:24].upper())\n")

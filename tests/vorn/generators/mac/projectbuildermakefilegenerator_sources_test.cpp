@@ -118,10 +118,9 @@ TEST_F(XcodeSourcesTest, RegenerationMakefileRerunsTheTool)
     const std::string makefile = bundleFilePath(generator, "zu_makevorn.mak");
     expectGolden(fstest::readFile(makefile), "mac/zu_makevorn.mak");
     int status = 0;
-    const std::string dryRun
-        = xcodetest::capture("make -n -C " + xcodetest::shellQuoted(sandbox.dir)
-                + " -f app.xcodeproj/zu_makevorn.mak app.xcodeproj/project.pbxproj vorn",
-            &status);
+    const std::string dryRun = xcodetest::capture("make -n -C " + shellQuoted(sandbox.dir)
+            + " -f app.xcodeproj/zu_makevorn.mak app.xcodeproj/project.pbxproj vorn",
+        &status);
     EXPECT_EQ(status, 0) << dryRun;
     // The project file is older than nothing, so only the forced target runs.
     const std::string rerun = runpaths::escapedWord(VORN_PROGRAM)

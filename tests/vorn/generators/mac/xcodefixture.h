@@ -73,15 +73,6 @@ inline std::string capture(const std::string &command, int *status = nullptr)
     return output;
 }
 
-// The text in single quotes for the shell.
-inline std::string shellQuoted(const std::string &text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 // The folder holding the npm reader, or empty when it (or node) is missing.
 inline std::string npmModules()
 {

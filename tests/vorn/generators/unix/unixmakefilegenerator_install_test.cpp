@@ -356,6 +356,9 @@ TEST_F(UnixInstallMakeTest, SharedLibraryStagedAndRemoved)
     EXPECT_EQ(sandbox.read("lib/libkit.so.2.3.4"), "library\n");
 }
 
+// The Unix makefile of the default spec, built with this machine's tools.
+const StagedInstallBackEnd unixBackEnd = { {}, "", true };
+
 } // namespace
 
 // --- Installs through the program's makefile ---
@@ -381,10 +384,9 @@ TEST(UnixStagedInstallTest, NamesAndRootsAreOneWord)
         { "it's", "dest/it's", "q'uo\"te`touch backquote`", "a'b (c).txt", {} },
         { "hello", "dest/bin", "", "README", {} },
     };
-    const StagedInstallBackEnd unix = { {}, "", true };
     int index = 0;
     for (const StagedInstallCase &c : cases)
-        checkStagedInstall(sandbox, "p" + std::to_string(index++), c, unix);
+        checkStagedInstall(sandbox, "p" + std::to_string(index++), c, unixBackEnd);
 }
 
 // A file that cannot be installed fails make install: a file of a set gone since
@@ -397,38 +399,15 @@ TEST(UnixStagedInstallTest, FailedInstallFailsMake)
     VornSandbox sandbox;
     const std::string stage = sandbox.dir + "/stage";
     const std::string destination = sandbox.dir + "/dest/bin";
-    const struct
-    {
-        const char *what;
-        std::string obstacle; // a shell command run after the build
-    } cases[] = {
+    const InstallObstacle obstacles[] = {
         { "a set's file removed", "rm README" },
         { "the target's destination a folder",
             "mkdir -p " + shellQuoted(stage + destination + "/hello/inside") + " && touch "
                 + shellQuoted(stage + destination + "/hello/inside/file") },
     };
     int index = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string project = "f" + std::to_string(index++);
-        const std::string dir = sandbox.dir + "/" + project;
-        sandbox.write(project + "/main.cpp", "int main() { return 0; }\n");
-        sandbox.write(project + "/README", "read me\n");
-        sandbox.write(project + "/p.pro",
-            "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\ntarget.path = \"" + destination
-                + "\"\ndocs.path = \"" + destination
-                + "\"\ndocs.files = README\n"
-                  "INSTALLS += target docs\n");
-        const VornRun run = sandbox.run({ "-nocache", "p.pro" }, {}, project);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::string output;
-        ASSERT_TRUE(runMake(dir, "", &output)) << output;
-        ASSERT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && " + c.obstacle, &output))
-            << output;
-        const std::string root = " INSTALL_ROOT=" + shellQuoted(stage);
-        EXPECT_FALSE(runMake(dir, "install" + root, &output)) << output;
-        EXPECT_EQ(output.find("(ignored)"), std::string::npos) << output;
-        EXPECT_TRUE(runMake(dir, "uninstall" + root, &output)) << output;
-        ASSERT_TRUE(commandOutput("rm -rf " + shellQuoted(stage), &output)) << output;
+    for (const InstallObstacle &obstacle : obstacles) {
+        checkObstacleFailsInstall(sandbox, "f" + std::to_string(index++), stage, destination,
+            "target docs", obstacle, unixBackEnd);
     }
 }

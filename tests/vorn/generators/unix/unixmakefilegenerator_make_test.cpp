@@ -5,6 +5,7 @@
 // dependency files written by the compiler; an extra compiler, the install rules
 // and the library meta files through a whole makefile.
 #include "../metafiletesttools.h"
+#include "../namedfilesbuild.h"
 
 #include "../../vornprogram.h"
 
@@ -529,24 +530,8 @@ TEST_F(UnixMakeTest, SpecialCharactersInFileNamesReachTheCommandsAsOneWord)
 // name make or the shell would have taken) or runs a command hidden in a name.
 TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
 {
-    const std::string bystander = "// bystander\n#error compiled in place of another file\n";
-    const struct
-    {
-        const char *what;
-        // The directory (below the sandbox) and the project text; no text: the
-        // project is written by -project.
-        const char *dir;
-        const char *project;
-        // The sources besides main.cpp, each defining its function fN (N from 1).
-        std::vector<std::string> sources;
-        // Files that must keep their text, and files that must never appear.
-        std::vector<std::string> bystanders;
-        std::vector<std::string> forbidden;
-        // Objects the build makes and keeps until make clean.
-        std::vector<std::string> objects;
-        const char *program;
-        const char *makeArguments;
-    } cases[] = {
+    // A case without a project text has its project written by -project.
+    const NamedFilesCase cases[] = {
         { "wildcards in the target", "t", "TARGET = prog\\[1\\]\nSOURCES = main.cpp\n", {},
             { "prog1" }, {}, {}, "prog[1]", "" },
         { "wildcards in sources and objects", "s",
@@ -583,62 +568,21 @@ TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
         { "a reference in typed text", "r", "TARGET = app$(SUFFIX)\nSOURCES = main.cpp\n", {}, {},
             {}, { "main.o" }, "app2", "SUFFIX=2" },
     };
-    // Each case in a function of its own: a failed step ends that case only.
-    const auto check = [&](const auto &c) {
-        SCOPED_TRACE(c.what);
-        const std::string dir = c.dir;
-        std::string declarations;
-        std::string calls;
-        for (size_t i = 0; i < c.sources.size(); ++i) {
-            const std::string function = "f" + std::to_string(i + 1);
-            sandbox.write(dir + "/" + c.sources[i], "int " + function + "() { return 0; }\n");
-            declarations += "int " + function + "();\n";
-            calls += " + " + function + "()";
-        }
-        sandbox.write(dir + "/main.cpp", declarations + "int main() { return 0" + calls + "; }\n");
-        for (const std::string &name : c.bystanders)
-            sandbox.write(dir + "/" + name, bystander);
+    const auto generate = [&](const NamedFilesCase &c) {
         if (c.project) {
-            generate(dir, std::string("TEMPLATE = app\n") + c.project);
-        } else {
-            const VornRun listed = sandbox.run({ "-project", "-nocache" }, {}, dir);
-            ASSERT_EQ(listed.exitCode, 0) << listed.err;
-            const VornRun run = sandbox.run({ "-nocache" }, {}, dir);
-            ASSERT_EQ(run.exitCode, 0) << run.err;
+            sandbox.write(
+                std::string(c.dir) + "/p.pro", std::string("TEMPLATE = app\n") + c.project);
+            return sandbox.run({ "-nocache", "p.pro" }, {}, c.dir);
         }
-        const auto untouched = [&](const char *step, const std::string &output) {
-            for (const std::string &name : c.bystanders)
-                EXPECT_EQ(sandbox.read(dir + "/" + name), bystander) << step << ": " << name;
-            for (const std::string &name : c.forbidden) {
-                EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << step << ": " << name << "\n"
-                                                               << output;
-            }
-        };
-
-        std::string output;
-        make(dir, std::string("-n ") + c.makeArguments, &output);
-        untouched("make -n", output);
-        ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
-        untouched("make", output);
-        for (const std::string &name : c.objects)
-            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
-        EXPECT_TRUE(shell(dir, "./" + shellQuoted(c.program), &output)) << output;
-        ASSERT_TRUE(make(dir, c.makeArguments, &output)) << output;
-        EXPECT_TRUE(contains(output, "Nothing to be done")) << output;
-        untouched("second make", output);
-        ASSERT_TRUE(make(dir, std::string("clean ") + c.makeArguments, &output)) << output;
-        untouched("make clean", output);
-        for (const std::string &name : c.objects)
-            EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
-        EXPECT_TRUE(sandbox.exists(dir + "/" + c.program)) << output;
-        ASSERT_TRUE(make(dir, std::string("distclean ") + c.makeArguments, &output)) << output;
-        untouched("make distclean", output);
-        EXPECT_FALSE(sandbox.exists(dir + "/" + c.program)) << output;
-        for (const std::string &name : c.sources)
-            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name;
+        const VornRun listed = sandbox.run({ "-project", "-nocache" }, {}, c.dir);
+        return listed.exitCode != 0 ? listed : sandbox.run({ "-nocache" }, {}, c.dir);
     };
-    for (const auto &c : cases)
-        check(c);
+    const auto programRuns = [&](const NamedFilesCase &c) {
+        std::string output;
+        EXPECT_TRUE(shell(c.dir, "./" + shellQuoted(c.program), &output)) << output;
+    };
+    for (const NamedFilesCase &c : cases)
+        checkNamedFilesBuild(sandbox, c, generate, programRuns);
 }
 
 // A line break in a value that a makefile writes into a variable line would end

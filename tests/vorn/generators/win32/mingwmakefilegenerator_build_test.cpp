@@ -7,6 +7,7 @@
 // application that links against it.
 #include "../../vornprogram.h"
 #include "../metafiletesttools.h"
+#include "../namedfilesbuild.h"
 
 #include <gtest/gtest.h>
 
@@ -477,21 +478,7 @@ TEST_F(MingwBuildTest, NamesReachTheCrossBuildsShellAsThoseFiles)
         GTEST_SKIP() << "the mingw-w64 tool chain or file is not installed";
     const std::vector<std::string> tools = { "VORN_CC=x86_64-w64-mingw32-gcc",
         "VORN_CXX=x86_64-w64-mingw32-g++", "VORN_LINK=x86_64-w64-mingw32-g++" };
-    const std::string bystander = "// bystander\n#error compiled in place of another file\n";
-    const struct
-    {
-        const char *what;
-        const char *dir;
-        const char *project;
-        // The sources besides main.cpp, each defining its function fN (N from 1).
-        std::vector<std::string> sources;
-        // Files that must keep their text, and files that must never appear.
-        std::vector<std::string> bystanders;
-        std::vector<std::string> forbidden;
-        // Objects the build makes and keeps until make clean.
-        std::vector<std::string> objects;
-        const char *program;
-    } cases[] = {
+    const NamedFilesCase cases[] = {
         // A "$" the shell would expand, a command in backquotes, a leading "-".
         { "a dollar", "d", "SOURCES = main.cpp cost$x.cpp\n", { "cost$x.cpp" }, { "cost.cpp" }, {},
             { "cost$x.o" }, "app.exe" },
@@ -507,65 +494,20 @@ TEST_F(MingwBuildTest, NamesReachTheCrossBuildsShellAsThoseFiles)
             { "x$(shell touch PWNED).cpp" }, { "x.cpp" }, { "PWNED" },
             { "x$(shell touch PWNED).o" }, "app.exe" },
     };
-    // Each case in a function of its own: a failed step ends that case only.
-    const auto check = [&](const auto &c) {
-        SCOPED_TRACE(c.what);
-        const std::string dir = c.dir;
-        std::string declarations;
-        std::string calls;
-        for (size_t i = 0; i < c.sources.size(); ++i) {
-            const std::string function = "f" + std::to_string(i + 1);
-            sandbox.write(dir + "/" + c.sources[i], "int " + function + "() { return 0; }\n");
-            declarations += "int " + function + "();\n";
-            calls += " + " + function + "()";
-        }
-        sandbox.write(dir + "/main.cpp", declarations + "int main() { return 0" + calls + "; }\n");
-        for (const std::string &name : c.bystanders)
-            sandbox.write(dir + "/" + name, bystander);
-        sandbox.write(dir + "/app.pro", std::string("TEMPLATE = app\nTARGET = app\n") + c.project);
+    const auto generate = [&](const NamedFilesCase &c) {
+        sandbox.write(std::string(c.dir) + "/app.pro",
+            std::string("TEMPLATE = app\nTARGET = app\n") + c.project);
         std::vector<std::string> arguments = { "-nocache", "-spec", posixSpec, "app.pro" };
         arguments.insert(arguments.end(), tools.begin(), tools.end());
-        const VornRun run = sandbox.run(arguments, {}, dir);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-
-        const auto make = [&](const std::string &target, std::string *output) {
-            return commandOutput("cd " + shellQuoted(sandbox.dir + "/" + dir) + " && make"
-                    + makeVornVariables() + " " + target + " 2>&1",
-                output);
-        };
-        const auto untouched = [&](const char *step, const std::string &output) {
-            for (const std::string &name : c.bystanders)
-                EXPECT_EQ(sandbox.read(dir + "/" + name), bystander) << step << ": " << name;
-            for (const std::string &name : c.forbidden) {
-                EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << step << ": " << name << "\n"
-                                                               << output;
-            }
-        };
-        std::string output;
-        make("-n", &output);
-        untouched("make -n", output);
-        ASSERT_TRUE(make("", &output)) << output;
-        untouched("make", output);
-        for (const std::string &name : c.objects)
-            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
-        EXPECT_EQ(inSandbox("cd " + shellQuoted(dir) + " && file -b " + shellQuoted(c.program)
+        return sandbox.run(arguments, {}, c.dir);
+    };
+    const auto isAWindowsProgram = [&](const NamedFilesCase &c) {
+        EXPECT_EQ(inSandbox("cd " + shellQuoted(c.dir) + " && file -b " + shellQuoted(c.program)
                       + " | cut -d, -f1"),
             "PE32+ executable (console) x86-64\n");
-        ASSERT_TRUE(make("", &output)) << output;
-        EXPECT_NE(output.find("Nothing to be done"), std::string::npos) << output;
-        untouched("second make", output);
-        ASSERT_TRUE(make("clean", &output)) << output;
-        untouched("make clean", output);
-        for (const std::string &name : c.objects)
-            EXPECT_FALSE(sandbox.exists(dir + "/" + name)) << name << "\n" << output;
-        ASSERT_TRUE(make("distclean", &output)) << output;
-        untouched("make distclean", output);
-        EXPECT_FALSE(sandbox.exists(dir + "/" + c.program)) << output;
-        for (const std::string &name : c.sources)
-            EXPECT_TRUE(sandbox.exists(dir + "/" + name)) << name;
     };
-    for (const auto &c : cases)
-        check(c);
+    for (const NamedFilesCase &c : cases)
+        checkNamedFilesBuild(sandbox, c, generate, isAWindowsProgram);
 }
 
 // A line break in a value of a variable line fails the generation, as for the

@@ -246,10 +246,7 @@ TEST(MingwStagedInstallTest, LibraryWithMetaFiles)
         "TEMPLATE = lib\nCONFIG += dll create_prl create_pc\nTARGET = \"My Lib\"\n"
         "SOURCES = \"my lib.cpp\"\ntarget.path = \""
             + destination + "\"\nINSTALLS += target\n");
-    std::vector<std::string> arguments = { "-nocache" };
-    arguments.insert(arguments.end(), mingw.vornArguments.begin(), mingw.vornArguments.end());
-    arguments.push_back("lib.pro");
-    const VornRun run = sandbox.run(arguments, {}, "lib");
+    const VornRun run = runVornFor(sandbox, "lib", "lib.pro", mingw);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string dir = sandbox.dir + "/lib";
     const std::string root = " INSTALL_ROOT=" + shellQuoted(sandbox.dir + "/my stage");
@@ -279,42 +276,16 @@ TEST(MingwStagedInstallTest, FailedInstallFailsMake)
     VornSandbox sandbox;
     const std::string stage = sandbox.dir + "/stage";
     const std::string destination = sandbox.dir + "/dest/bin";
-    const struct
-    {
-        const char *what;
-        std::string obstacle; // a shell command run after the build
-    } cases[] = {
+    const InstallObstacle obstacles[] = {
         { "a set's file removed", "rm README" },
         { "a full disk",
             "mkdir -p " + shellQuoted(stage + destination) + " && ln -s /dev/full "
                 + shellQuoted(stage + destination + "/hello.exe") },
     };
     int index = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string project = "f" + std::to_string(index++);
-        const std::string dir = sandbox.dir + "/" + project;
-        sandbox.write(project + "/main.cpp", "int main() { return 0; }\n");
-        sandbox.write(project + "/README", "read me\n");
-        sandbox.write(project + "/p.pro",
-            "TEMPLATE = app\nTARGET = hello\nSOURCES = main.cpp\ntarget.path = \"" + destination
-                + "\"\ndocs.path = \"" + destination
-                + "\"\ndocs.files = README\n"
-                  "INSTALLS += docs target\n");
-        std::vector<std::string> arguments = { "-nocache" };
-        arguments.insert(arguments.end(), mingw.vornArguments.begin(), mingw.vornArguments.end());
-        arguments.push_back("p.pro");
-        const VornRun run = sandbox.run(arguments, {}, project);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::string output;
-        ASSERT_TRUE(runMake(dir, "", &output)) << output;
-        ASSERT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && " + c.obstacle, &output))
-            << output;
-        const std::string root = " INSTALL_ROOT=" + shellQuoted(stage);
-        EXPECT_FALSE(runMake(dir, "install" + root, &output)) << output;
-        EXPECT_EQ(output.find("(ignored)"), std::string::npos) << output;
-        EXPECT_TRUE(runMake(dir, "uninstall" + root, &output)) << output;
-        ASSERT_TRUE(commandOutput("rm -rf " + shellQuoted(stage), &output)) << output;
+    for (const InstallObstacle &obstacle : obstacles) {
+        checkObstacleFailsInstall(sandbox, "f" + std::to_string(index++), stage, destination,
+            "docs target", obstacle, mingw);
     }
 }
 
