@@ -7,7 +7,7 @@
 // A meta file is read at most once successfully while the file system stays as
 // it was: a process-wide cache keeps, by the file's absolute clean path, the
 // variables and the kind of each file read, and forgets them all when the run
-// writes or removes a file, runs a command, or starts the next project.
+// writes or removes a file or runs a command.
 // Meta files are input nobody vouches for, so they are evaluated with commands,
 // file writes and prompts switched off (restricted evaluation).
 #ifndef VORNMETAINFO_H
