@@ -34,7 +34,7 @@ const char featureText[] = "CONFIG = warn_on debug app_bundle\n"
 class NoFiles : public VornVfs
 {
 public:
-    ReadResult readFile(int, ZString *, ZString *) override { return ReadNotFound; }
+    ReadResult readFile(int, ZString *, ZString *, ZFileVersion *) override { return ReadNotFound; }
 };
 
 class SilentHandler : public VornHandler

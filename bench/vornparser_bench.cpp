@@ -47,7 +47,7 @@ const std::string &projectText()
 class NoFiles : public VornVfs
 {
 public:
-    ReadResult readFile(int, ZString *, ZString *) override { return ReadNotFound; }
+    ReadResult readFile(int, ZString *, ZString *, ZFileVersion *) override { return ReadNotFound; }
 };
 
 void parseProject(benchmark::State &state)

@@ -27,10 +27,10 @@
 class InputVfs : public VornVfs
 {
 public:
-    ReadResult readFile(int id, ZString *contents, ZString *errStr) override
+    ReadResult readFile(int id, ZString *contents, ZString *errStr, ZFileVersion *version) override
     {
         if (id != inputId)
-            return VornVfs::readFile(id, contents, errStr);
+            return VornVfs::readFile(id, contents, errStr, version);
         *contents = input;
         return ReadOk;
     }

@@ -20,6 +20,7 @@
 
 #include "generators/unix/unixmakefilegenerator.h"
 #include "option.h"
+#include "runcaches.h"
 #include "vornproject.h"
 
 #include "ztextstream.h"

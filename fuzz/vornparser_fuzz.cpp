@@ -12,7 +12,7 @@ namespace {
 class NoFiles : public VornVfs
 {
 public:
-    ReadResult readFile(int, ZString *, ZString *) override { return ReadNotFound; }
+    ReadResult readFile(int, ZString *, ZString *, ZFileVersion *) override { return ReadNotFound; }
 };
 
 } // namespace
