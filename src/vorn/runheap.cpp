@@ -39,6 +39,10 @@ const size_t Granule = 16;
 const size_t LargestClass = 1024;
 const size_t ClassCount = LargestClass / Granule;
 const size_t SlabSize = 256 * 1024;
+// Whether the C library's own blocks are as aligned as this heap's (not on
+// 32-bit ARM, whose blocks are aligned to 8 bytes): where they are not, its
+// blocks are asked for aligned.
+const bool SystemBlocksAligned = alignof(max_align_t) >= Granule;
 
 struct FreeBlock
 {
@@ -65,7 +69,7 @@ void *smallBlock(size_t size)
     const size_t step = sizeof(Header) + capacity;
     if (size_t(slabEnd - slabNext) < step) {
         // The rest of the old slab is left unused: at most one largest block.
-        char *slab = static_cast<char *>(__libc_malloc(SlabSize));
+        char *slab = static_cast<char *>(__libc_memalign(Granule, SlabSize));
         if (!slab)
             return nullptr;
         slabNext = slab;
@@ -86,9 +90,9 @@ void *systemBlock(size_t size, size_t alignment)
     }
     // Room for the header in front of an aligned place.
     const size_t padding = alignment > sizeof(Header) ? alignment : sizeof(Header);
-    char *system
-        = static_cast<char *>(alignment > Granule ? __libc_memalign(alignment, padding + size)
-                                                  : __libc_malloc(padding + size));
+    char *system = static_cast<char *>(alignment > Granule || !SystemBlocksAligned
+            ? __libc_memalign(alignment > Granule ? alignment : Granule, padding + size)
+            : __libc_malloc(padding + size));
     if (!system)
         return nullptr;
     char *start = system + padding;
@@ -158,7 +162,7 @@ void *realloc(void *pointer, size_t size)
     Header *header = headerOf(pointer);
     if (size <= header->capacity && (header->system || size > header->capacity / 2))
         return pointer;
-    if (header->system && size > LargestClass
+    if (SystemBlocksAligned && header->system && size > LargestClass
         && static_cast<char *>(header->system) + sizeof(Header) == pointer) {
         // The C library's block grows in place where it can.
         if (size > SIZE_MAX - sizeof(Header)) {

@@ -40,6 +40,9 @@ TEST(RunHeap, BlocksKeepTheirBytesThroughRealloc)
     const size_t sizes[] = { 0, 1, 15, 16, 17, 100, 1023, 1024, 1025, 4096, 70000, 1 << 21 };
     for (size_t from : sizes) {
         for (size_t to : sizes) {
+            // What realloc() does with a size of 0 is the allocator's choice.
+            if (to == 0)
+                continue;
             SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
             void *block = malloc(from);
             ASSERT_NE(block, nullptr);
@@ -110,7 +113,8 @@ TEST(RunHeap, AlignedRequests)
             ASSERT_NE(moved, nullptr);
             EXPECT_TRUE(holds(moved, size, 9));
             free(moved);
-            void *other = aligned_alloc(alignment, size);
+            // aligned_alloc() takes a multiple of the alignment.
+            void *other = aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
             ASSERT_NE(other, nullptr);
             EXPECT_TRUE(aligned(other, alignment));
             free(other);
@@ -134,7 +138,9 @@ TEST(RunHeap, CallocZeroesAndRefusesAnOverflowingCount)
         ASSERT_EQ(zeroed[i], 0) << i;
     free(zeroed);
 
-    // Sizes the compiler cannot see, as a program's computed ones.
+#ifdef VORN_RUNHEAP_LINKED
+    // Sizes the compiler cannot see, as a program's computed ones. (A sanitizer's
+    // allocator stops the program on such a size instead.)
     volatile size_t half = SIZE_MAX / 2;
     volatile size_t nearlyAll = SIZE_MAX - 8;
     errno = 0;
@@ -143,6 +149,7 @@ TEST(RunHeap, CallocZeroesAndRefusesAnOverflowingCount)
     errno = 0;
     EXPECT_EQ(malloc(nearlyAll), nullptr);
     EXPECT_EQ(errno, ENOMEM);
+#endif
 }
 
 } // namespace

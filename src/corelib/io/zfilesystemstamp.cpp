@@ -257,15 +257,23 @@ uint ZFileSystemStamp::alterationCount()
     return uint(journal().alteration);
 }
 
-bool ZFileSystemStamp::mayHaveMade(const ZString &path) const
+ZFileSystemStamp::CreationsSince ZFileSystemStamp::creationsSince() const
 {
     if (!known)
-        return true;
+        return CreationsAny;
     const Journal &state = journal();
     if (state.creation == creation)
-        return false;
+        return CreationsNone;
     if (state.lastGeneralCreation > creation)
-        return true;
+        return CreationsAny;
+    return CreationsByName;
+}
+
+bool ZFileSystemStamp::mayHaveMade(const ZString &path) const
+{
+    const CreationsSince since = creationsSince();
+    if (since != CreationsByName)
+        return since == CreationsAny;
     int start = 0;
     if (!plainParts(path.constData(), path.size(), true, &start))
         return true;
@@ -279,13 +287,9 @@ bool ZFileSystemStamp::mayHaveMadeAny() const
 
 bool ZFileSystemStamp::mayHaveMadeIn(const ZString &dir, const ZChar *name, int size) const
 {
-    if (!known)
-        return true;
-    const Journal &state = journal();
-    if (state.creation == creation)
-        return false;
-    if (state.lastGeneralCreation > creation)
-        return true;
+    const CreationsSince since = creationsSince();
+    if (since != CreationsByName)
+        return since == CreationsAny;
     int start = 0;
     if (!plainParts(name, size, true, &start) || start != 0
         || !plainParts(dir.constData(), dir.size(), false, &start))
@@ -297,13 +301,10 @@ bool ZFileSystemStamp::mayHaveMadeIn(const ZString &dir, const ZChar *name, int 
 
 bool ZFileSystemStamp::mayHaveMadeNameEndingIn(const ZString &suffix) const
 {
-    if (!known)
-        return true;
+    const CreationsSince since = creationsSince();
+    if (since != CreationsByName)
+        return since == CreationsAny;
     const Journal &state = journal();
-    if (state.creation == creation)
-        return false;
-    if (state.lastGeneralCreation > creation)
-        return true;
     const ZByteArray ending = foldedName(suffix.constData(), suffix.size());
     const auto first = std::upper_bound(state.additions.constBegin(), state.additions.constEnd(),
         creation, [](zuint64 count, const Addition &addition) { return count < addition.count; });

@@ -102,6 +102,12 @@ public:
     bool mayHaveRewritten(zuint64 device, zuint64 inode) const;
 
 private:
+    // What the creations since the stamp say without looking at names: none, any
+    // name at all (a general creation, or the null stamp), or only the names
+    // noted one by one.
+    enum CreationsSince { CreationsNone, CreationsAny, CreationsByName };
+    CreationsSince creationsSince() const;
+
     ZFileSystemStamp(zuint64 creation, zuint64 alteration, zuint64 rewrite)
         : creation(creation), alteration(alteration), rewrite(rewrite), known(true)
     { }
