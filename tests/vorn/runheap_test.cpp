@@ -120,10 +120,13 @@ TEST(RunHeap, AlignedRequests)
             free(other);
         }
     }
+#ifdef VORN_RUNHEAP_LINKED
+    // (A sanitizer's allocator stops the program on a wrong alignment instead.)
     void *block = nullptr;
     EXPECT_EQ(posix_memalign(&block, 24, 10), EINVAL);
     EXPECT_EQ(posix_memalign(&block, 0, 10), EINVAL);
     EXPECT_EQ(block, nullptr);
+#endif
 }
 
 TEST(RunHeap, CallocZeroesAndRefusesAnOverflowingCount)
