@@ -2,6 +2,7 @@
 // one beside the program itself.
 #include "configfilelocation.h"
 
+#include "../stdtext.h"
 #include "option.h"
 #include "vornglobals.h"
 #include "vornprogram.h"
@@ -11,17 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string toStd(const ZString &text)
-{
-    const ZByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-ZString fromStd(const std::string &text)
-{
-    return ZString::fromLatin1(text.c_str(), int(text.size()));
-}
 
 TEST(ConfigFileLocation, FromTheOptionElseBesideTheProgram)
 {

@@ -5,6 +5,7 @@
 #include "runcaches.h"
 #include "workingdirectory.h"
 
+#include "../stdtext.h"
 #include "outputcapture.h"
 #include "profilecache.h"
 #include "vornglobals.h"
@@ -22,17 +23,6 @@
 #include <functional>
 
 namespace {
-
-std::string toStd(const ZString &text)
-{
-    const ZByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-ZString fromStd(const std::string &text)
-{
-    return ZString::fromLatin1(text.c_str(), int(text.size()));
-}
 
 // Puts back the statics a test changes, and starts each test with no cached
 // answers.

@@ -20,6 +20,7 @@
 #include "workingdirectory.h"
 
 #include "../corelib/io/fstestutil.h"
+#include "../stdtext.h"
 #include "generators/externaltools.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +31,6 @@
 #include <set>
 
 namespace {
-
-std::string toStd(const ZString &text)
-{
-    const ZByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-ZString fromStd(const std::string &text)
-{
-    return ZString::fromLatin1(text.c_str(), int(text.size()));
-}
 
 // The variable's values joined with "|"; "<absent>" when the map lacks it.
 std::string valuesOf(const ProValueMap &map, const char *name)

@@ -3,6 +3,7 @@
 // and the end of the run on an evaluation error.
 #include "vornproject.h"
 
+#include "../stdtext.h"
 #include "option.h"
 #include "outputcapture.h"
 #include "profilecache.h"
@@ -15,17 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string toStd(const ZString &text)
-{
-    const ZByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-ZString fromStd(const std::string &text)
-{
-    return ZString::fromLatin1(text.c_str(), int(text.size()));
-}
 
 std::string joined(const ZStringList &values)
 {

@@ -2,22 +2,12 @@
 // succeeds, left as it was by one that fails.
 #include "workingdirectory.h"
 
+#include "../stdtext.h"
 #include "vornprogram.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string toStd(const ZString &text)
-{
-    const ZByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-ZString fromStd(const std::string &text)
-{
-    return ZString::fromLatin1(text.c_str(), int(text.size()));
-}
 
 TEST(WorkingDirectory, SetCurrentDirectoryRefreshesOnlyOnSuccess)
 {

@@ -25,6 +25,7 @@
 #include "vornvfs.h"
 #include "workingdirectory.h"
 
+#include "../../stdtext.h"
 #include "zfileinfo.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +34,9 @@
 #include <string>
 #include <vector>
 
-inline std::string toStd(const ZString &text)
-{
-    const ZByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 inline std::string toStd(const ProString &text)
 {
     return toStd(text.toZString());
-}
-
-inline ZString fromStd(const std::string &text)
-{
-    return ZString::fromLatin1(text.c_str(), int(text.size()));
 }
 
 inline std::string joined(const ProStringList &values, const char *separator = " ")

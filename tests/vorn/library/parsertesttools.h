@@ -20,6 +20,7 @@
 #ifndef PARSERTESTTOOLS_H
 #define PARSERTESTTOOLS_H
 
+#include "../../stdtext.h"
 #include "profile.h"
 #include "prostring.h"
 #include "protoken.h"
@@ -31,17 +32,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-inline std::string toStd(const ZString &s)
-{
-    const ZByteArray bytes = s.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-inline ZString fromStd(const std::string &s)
-{
-    return ZString::fromLatin1(s.data(), int(s.size()));
-}
 
 // The text count times over: the project texts of the nesting limits.
 inline std::string repeated(const std::string &text, int count)
