@@ -957,6 +957,9 @@ void ZRegExpEngine::parsePrimary(Box *box)
         // A limit inside the lookahead is the whole pattern's error.
         if (subEngine->exceedsLimits())
             stopAtLimit(subEngine->errorString());
+        // So is a remark made inside it, when none came earlier in the pattern.
+        if (yyRemark.isEmpty())
+            yyRemark = subEngine->remark();
         if (consumed >= 0)
             skipUnits(consumed);
         else

@@ -227,6 +227,11 @@ TEST(ZRegExpEngine, BackwardRangesAreRemarked)
         { "x[9-0]y[z-a]", "the range 9-0 runs backwards (read as 0-9)" },
         { "[%-!]", "the range %-! runs backwards (read as !-%)" },
         { "[a-a]", "" },
+        // A range inside a lookahead is remarked on the whole pattern, the
+        // earliest in the pattern first.
+        { "a(?=[z-a])", "the range z-a runs backwards (read as a-z)" },
+        { "(?=x(?![9-0]))[z-a]", "the range 9-0 runs backwards (read as 0-9)" },
+        { "[9-0](?=[z-a])", "the range 9-0 runs backwards (read as 0-9)" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern);
