@@ -222,10 +222,3 @@ void ZListData::move(int from, int to)
         moveSlots(first + to + 1, first + to, from - to);
     first[to] = moved;
 }
-
-void **ZListData::erase(void **slot)
-{
-    const int i = int(slot - (d->array + d->begin));
-    remove(i);
-    return d->array + d->begin + i;
-}

@@ -55,7 +55,6 @@ struct ZListData
     void remove(int i);
     void remove(int i, int n);
     void move(int from, int to);
-    void **erase(void **slot);
 
     int size() const noexcept { return d->end - d->begin; }
     bool isEmpty() const noexcept { return d->end == d->begin; }
@@ -812,17 +811,10 @@ template <typename T> typename ZList<T>::iterator ZList<T>::erase(iterator it)
 {
     Z_ASSERT_X(
         isValidIterator(it), "ZList::erase", "The specified iterator argument 'it' is invalid");
-    if (d->ref.isShared()) {
-        const zptrdiff offset = it.i - reinterpret_cast<Node *>(p.begin());
-        it = begin(); // detaches
-        it += offset;
-    }
-    // The slot goes by its index: the array of slots is one of pointers, which a
-    // node pointer must not be read as.
+    // The slot goes by its index, which holds across the detach removeAt() makes.
     const int index = int(it.i - reinterpret_cast<Node *>(p.begin()));
-    node_destruct(it.i);
-    p.remove(index);
-    return iterator(reinterpret_cast<Node *>(p.begin()) + index);
+    removeAt(index);
+    return iterator(nodeAt(index));
 }
 
 template <typename T> typename ZList<T>::iterator ZList<T>::erase(iterator afirst, iterator alast)
