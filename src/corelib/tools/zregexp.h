@@ -76,7 +76,8 @@ public:
     static ZString escape(const ZString &str);
 
 private:
-    // ZString's searches work on a copy of the pattern and hand its outcome back.
+    // ZString's replacement (replaceRegExpWithin, which replaceRegExp calls)
+    // searches with a copy of the pattern and hands back whether it gave up.
     friend class ZString;
     void takeSearchOutcome(const ZRegExp &searcher) const;
 
