@@ -135,14 +135,9 @@ void ZRegExpEngine::unionInto(ZVector<int> *into, const ZVector<int> &from)
 {
     if (from.isEmpty())
         return;
-    if (into->isEmpty()) {
-        *into = from;
-        return;
-    }
-    if (from.first() > into->last()) {
-        const int size = into->size();
-        into->resize(size + from.size());
-        std::copy(from.constData(), from.constData() + from.size(), into->data() + size);
+    // States numbered past all the others (the usual case) need no merge.
+    if (into->isEmpty() || from.first() > into->last()) {
+        into->append(from);
         return;
     }
     // The fragments of an interval unite sets of hundreds of states copy after copy:
