@@ -159,12 +159,16 @@ void ZRegExpEngine::addTransitions(int from, const ZVector<int> &to)
 
 void ZRegExpEngine::addLoopTransitions(const ZVector<int> &from, const ZVector<int> &to, int atom)
 {
+    // Only a loop that captures records where its repeats re-enter.
+    if (atoms.at(atom).capture == -1) {
+        for (int i = 0; i < from.size(); ++i)
+            addTransitions(from.at(i), to);
+        return;
+    }
     for (int i = 0; i < from.size(); ++i) {
         const ZVector<int> earlierOuts = states.at(from.at(i)).outs;
         addTransitions(from.at(i), to);
         State &source = states[from.at(i)];
-        if (atoms.at(atom).capture == -1)
-            continue;
         for (int j = 0; j < to.size(); ++j) {
             const int target = to.at(j);
             if (!source.reenter.contains(target) && !sortedContains(earlierOuts, target))
