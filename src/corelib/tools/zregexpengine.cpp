@@ -189,6 +189,9 @@ int ZRegExpEngine::orAnchors(int a, int b)
     if ((a & Anchor_Alternation) == 0 && (b & Anchor_Alternation) == 0
         && ((a & b) == a || (a & b) == b))
         return a & b;
+    // Once the compile has stopped the engine is invalid: no anchor is needed.
+    if (context && context->stopped)
+        return 0;
     const int n = anchorAlternations.size();
     if (n > 0 && anchorAlternations.at(n - 1).a == a && anchorAlternations.at(n - 1).b == b)
         return Anchor_Alternation | (n - 1);
@@ -213,6 +216,9 @@ int ZRegExpEngine::andAnchors(int a, int b)
 {
     if (((a | b) & Anchor_Alternation) == 0)
         return a | b;
+    // As in orAnchors(): nothing is walked once the compile has stopped.
+    if (context && context->stopped)
+        return 0;
     int x = b;
     int y = a;
     if ((b & Anchor_Alternation) == 0) {
