@@ -651,16 +651,13 @@ bool ZRegExpMatchState::runAutomaton()
 
         if (!sleepers.isEmpty() && sleepers.firstKey() == i)
             wakeSleepers(i, nnext);
+        for (int k = 0; k < nnext; ++k)
+            inNextStack[nextStack[k]] = -1;
         // A lookahead asked in this step may have spent the work too.
         if (!spendWork(work)) {
             sleepers.clear();
-            for (int k = 0; k < nnext; ++k)
-                inNextStack[nextStack[k]] = -1;
             return false;
         }
-
-        for (int k = 0; k < nnext; ++k)
-            inNextStack[nextStack[k]] = -1;
         if (nnext == 1 && nextStack[0] == E::FinalState && sleepers.isEmpty())
             stop = true;
 
