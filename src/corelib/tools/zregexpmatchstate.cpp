@@ -189,11 +189,8 @@ void ZRegExpMatchState::match(
     search = &shared;
     subjectOffset = 0;
     searchOnce(subject, length, from, minimalMatch, oneTest, caretIndex);
+    // A search that gave up found no match, so it left no captures behind.
     gaveUp = shared.workLeft < 0;
-    if (gaveUp) {
-        for (int i = 0; i < capturedSize; ++i)
-            captured[i] = -1;
-    }
     search = nullptr;
 }
 
