@@ -189,10 +189,9 @@ bool MakefileGenerator::ensureDirectory(const ZString &path, ZString *reason, bo
         return true;
     if (ZDir().mkpath(directory))
         return true;
-    // The mkdir() that failed left its reason; a file in the way of a folder is
-    // told as such.
+    // The mkdir() that failed left its reason.
     if (reason)
-        *reason = ZSystemError::stdString(errno == EEXIST ? ENOTDIR : errno);
+        *reason = ZSystemError::stdString(errno);
     return false;
 }
 
