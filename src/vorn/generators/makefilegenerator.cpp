@@ -95,8 +95,7 @@ ZString MakefileGenerator::escapePatternPath(const ZString &path) const
 
 ZString MakefileGenerator::fixedFileName(const ZString &path, uchar flags) const
 {
-    if ((flags & Option::FixPathExpandEnvVars) && path.indexOf(ZChar('$')) != -1
-        && foundNames.holdsOnlyLiteralReferences(path))
+    if ((flags & Option::FixPathExpandEnvVars) && referencesOnlyFoundNames(path))
         flags &= ~Option::FixPathExpandEnvVars;
     return Option::fixPathString(path, flags);
 }

@@ -187,8 +187,7 @@ public:
     // found name (foundNames) are part of it, not environment references.
     bool ensureNamedDirectory(const ZString &path, ZString *reason = nullptr) const
     {
-        return ensureDirectory(path, reason,
-            path.indexOf(ZChar('$')) == -1 || !foundNames.holdsOnlyLiteralReferences(path));
+        return ensureDirectory(path, reason, !referencesOnlyFoundNames(path));
     }
     // Makes the directory (none when empty; ensureNamedDirectory) and opens the
     // file in that mode; when the file cannot be opened because the directory
@@ -553,6 +552,14 @@ protected:
 
 private:
     Z_DISABLE_COPY(MakefileGenerator)
+
+    // Whether the path holds make references and each of them is text of a found
+    // name (foundNames), so that none is an environment reference. Most names
+    // hold no "$" and are told so without the call.
+    bool referencesOnlyFoundNames(const ZString &path) const
+    {
+        return path.indexOf(ZChar('$')) != -1 && foundNames.holdsOnlyLiteralReferences(path);
+    }
 };
 
 #endif // MAKEFILEGENERATOR_H
