@@ -553,6 +553,9 @@ protected:
 private:
     Z_DISABLE_COPY(MakefileGenerator)
 
+    // Whether meta files are written: in makefile and meta-file mode, with the
+    // project's requirements met (writeMetaFiles, writePrlFileIfWanted).
+    bool writesMetaFiles() const;
     // Whether the path holds make references and each of them is text of a found
     // name (foundNames), so that none is an environment reference. Most names
     // hold no "$" and are told so without the call.

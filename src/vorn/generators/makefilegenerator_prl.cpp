@@ -37,9 +37,7 @@ ZString quotedValues(const ProStringList &values)
 
 bool MakefileGenerator::writeMetaFiles()
 {
-    if (Option::runMode != Option::GenerateMakefile && Option::runMode != Option::GeneratePrl)
-        return true;
-    if (!project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)))
+    if (!writesMetaFiles())
         return true;
     return writePrlFileIfWanted() && writeLibraryMetaFiles();
 }
@@ -51,9 +49,7 @@ bool MakefileGenerator::writeLibraryMetaFiles()
 
 bool MakefileGenerator::writePrlFileIfWanted()
 {
-    if (Option::runMode != Option::GenerateMakefile && Option::runMode != Option::GeneratePrl)
-        return true;
-    if (!project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)))
+    if (!writesMetaFiles())
         return true;
     if (!configActive("create_prl"))
         return true;
@@ -73,6 +69,12 @@ bool MakefileGenerator::writePrlFileIfWanted()
         writePrlContent(t);
     }
     return commitMetaFile(file);
+}
+
+bool MakefileGenerator::writesMetaFiles() const
+{
+    return (Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl)
+        && project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS));
 }
 
 ZString MakefileGenerator::prlFilePath(bool fixify)
