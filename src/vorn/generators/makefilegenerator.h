@@ -230,6 +230,10 @@ public:
     static bool joinedCleanPath(const ZString &base, const ZString &relative, ZString *result);
     // The path with its $(NAME) environment references expanded, nothing else.
     static ZString fixedPathString(const ZString &path);
+    // The path of the target's form as this machine is asked for it: a Windows
+    // target writes backslashes, which a Windows file system reads like slashes
+    // and this one as parts of a name, so they become slashes.
+    static ZString hostPath(const ZString &path);
     // The names a directory holds (a path of the target's form, asked in this
     // machine's separators) as its listing tells them now (the listing is read
     // again once the run may have made anything since). Unlisted when it cannot

@@ -647,10 +647,9 @@ ZFileInfo lookUpFileInfo(const FileInfoCacheKey &key, bool *exists)
     return info;
 }
 
-// A Windows target writes its paths with backslashes, which a Windows file
-// system reads like slashes; this host reads them as parts of a name, so it is
-// asked with slashes.
-ZString hostPath(const ZString &path)
+} // namespace
+
+ZString MakefileGenerator::hostPath(const ZString &path)
 {
     if (Option::dirSeparator != ZLatin1String("\\"))
         return path;
@@ -658,8 +657,6 @@ ZString hostPath(const ZString &path)
     result.replace(ZChar('\\'), ZChar('/'));
     return result;
 }
-
-} // namespace
 
 ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
 {

@@ -182,11 +182,9 @@ bool MakefileGenerator::openListedMetaFile(
     // The path is in the target's separators; this machine opens it in its own,
     // so that a Windows target's ..\build\foo.prl lands in the build directory
     // rather than as a file of that name in the project's directory.
-    ZString hostPath = path;
-    if (Option::dirSeparator == ZLatin1String("\\"))
-        hostPath.replace(ZChar('\\'), ZChar('/'));
-    file.setFileName(hostPath);
-    if (!openInDirectory(file, ZIODevice::WriteOnly, cachedFileInfo(hostPath).path())) {
+    const ZString opened = hostPath(path);
+    file.setFileName(opened);
+    if (!openInDirectory(file, ZIODevice::WriteOnly, cachedFileInfo(opened).path())) {
         fprintf(stderr, "Cannot write library meta file %s: %s\n",
             file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());
         return false;
