@@ -263,6 +263,11 @@ ZString CanonicalPathCache::writtenFilePath(const ZString &path)
     return ZDir::cleanPath(absolute);
 }
 
+bool CanonicalPathCache::sameWrittenFile(const ZString &a, const ZString &b)
+{
+    return a == b || writtenFilePath(a) == writtenFilePath(b);
+}
+
 void CanonicalPathCache::noteCanonicalDirectory(const ZString &path)
 {
     if (!path.startsWith(ZChar('/')) || path.size() < 2 || path != ZDir::cleanPath(path))

@@ -142,6 +142,28 @@ TEST_F(CanonicalPathCacheTest, WrittenFilePathsFollowTheFoldersThatExist)
     }
 }
 
+// Two names write one file when their texts or their written paths are the same.
+TEST_F(CanonicalPathCacheTest, NamesOfOneWrittenFile)
+{
+    const struct
+    {
+        const char *a;
+        const char *b;
+        bool same;
+    } cases[] = {
+        { "a/b/f", "a/b/f", true }, { "lf", "a/b/f", true }, { "l/b/new", "a/b/new", true },
+        { "l/x/../new", "a/new", true }, { "missing", "missing", true },
+        { "a/b/f", "a/b/g", false }, { "l/new", "new", false },
+        { "dangling", "nowhere", false }, // the write replaces the link
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(CanonicalPathCache::sameWrittenFile(text(c.a), text(c.b)), c.same)
+            << c.a << " " << c.b;
+        EXPECT_EQ(CanonicalPathCache::sameWrittenFile(text(root + "/" + c.a), text(c.b)), c.same)
+            << c.a << " " << c.b;
+    }
+}
+
 TEST_F(CanonicalPathCacheTest, KnownAnswersNeedNoQuestion)
 {
     ZString canonical;

@@ -26,9 +26,7 @@ bool ListedProjectFiles::listOnce(
     }
     // Another name may lead to the same project file.
     const ZString &listedFor = listed.value().projectFile;
-    if (listedFor != projectFile
-        && CanonicalPathCache::writtenFilePath(listedFor)
-            != CanonicalPathCache::writtenFilePath(projectFile))
+    if (!CanonicalPathCache::sameWrittenFile(listedFor, projectFile))
         warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
             listedFor.toLatin1().constData(), file.toLatin1().constData(),
             projectFile.toLatin1().constData());
