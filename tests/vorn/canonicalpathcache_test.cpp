@@ -164,6 +164,37 @@ TEST_F(CanonicalPathCacheTest, NamesOfOneWrittenFile)
     }
 }
 
+// The canonical path where it exists, else the cleaned absolute path, links left
+// as written; relative paths are taken against the working directory.
+TEST_F(CanonicalPathCacheTest, CanonicalElseAbsolutePaths)
+{
+    const struct
+    {
+        const char *path;
+        const char *answer; // below the tree's root
+    } cases[] = {
+        { "l/b", "/a/b" },
+        { "lf", "/a/b/f" },
+        { "./a//b/", "/a/b" },
+        { ".", "" },
+        { "l/missing", "/l/missing" },
+        { "missing/../x//y/", "/x/y" },
+        { "dangling", "/dangling" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(text(c.path))), root + c.answer)
+            << c.path;
+        EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(text(root + "/" + c.path))),
+            root + c.answer)
+            << c.path;
+    }
+    EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(ZString())), "");
+    ASSERT_TRUE(setCurrentDirectory(text(root + "/l")));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(ZLatin1String("b"))), root + "/a/b");
+    EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(ZLatin1String("../missing"))),
+        root + "/missing");
+}
+
 TEST_F(CanonicalPathCacheTest, KnownAnswersNeedNoQuestion)
 {
     ZString canonical;
