@@ -263,6 +263,19 @@ ZString CanonicalPathCache::writtenFilePath(const ZString &path)
     return ZDir::cleanPath(absolute);
 }
 
+bool CanonicalPathCache::sameWrittenFile(const ZString &a, const ZString &b)
+{
+    return a == b || writtenFilePath(a) == writtenFilePath(b);
+}
+
+ZString CanonicalPathCache::canonicalOrAbsolutePath(const ZString &path)
+{
+    const ZString canonical = canonicalFilePath(path);
+    if (!canonical.isEmpty() || path.isEmpty())
+        return canonical;
+    return ZDir::cleanPath(ZFileInfo(anchored(path)).absoluteFilePath());
+}
+
 void CanonicalPathCache::noteCanonicalDirectory(const ZString &path)
 {
     if (!path.startsWith(ZChar('/')) || path.size() < 2 || path != ZDir::cleanPath(path))

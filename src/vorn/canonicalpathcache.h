@@ -30,6 +30,12 @@ public:
     // (through a linked folder, or "..") give one answer, also before the file
     // or its folders are made.
     static ZString writtenFilePath(const ZString &path);
+    // Whether writing either name writes one file: the same text, or the same
+    // writtenFilePath.
+    static bool sameWrittenFile(const ZString &a, const ZString &b);
+    // The canonical path when the path exists, else its absolute form (a relative
+    // path taken against currentDirectory()), cleaned; empty for an empty path.
+    static ZString canonicalOrAbsolutePath(const ZString &path);
 
     // Takes an absolute directory the system named as canonical (getcwd()): it
     // and every directory above it hold no link.

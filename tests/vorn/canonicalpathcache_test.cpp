@@ -142,6 +142,59 @@ TEST_F(CanonicalPathCacheTest, WrittenFilePathsFollowTheFoldersThatExist)
     }
 }
 
+// Two names write one file when their texts or their written paths are the same.
+TEST_F(CanonicalPathCacheTest, NamesOfOneWrittenFile)
+{
+    const struct
+    {
+        const char *a;
+        const char *b;
+        bool same;
+    } cases[] = {
+        { "a/b/f", "a/b/f", true }, { "lf", "a/b/f", true }, { "l/b/new", "a/b/new", true },
+        { "l/x/../new", "a/new", true }, { "missing", "missing", true },
+        { "a/b/f", "a/b/g", false }, { "l/new", "new", false },
+        { "dangling", "nowhere", false }, // the write replaces the link
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(CanonicalPathCache::sameWrittenFile(text(c.a), text(c.b)), c.same)
+            << c.a << " " << c.b;
+        EXPECT_EQ(CanonicalPathCache::sameWrittenFile(text(root + "/" + c.a), text(c.b)), c.same)
+            << c.a << " " << c.b;
+    }
+}
+
+// The canonical path where it exists, else the cleaned absolute path, links left
+// as written; relative paths are taken against the working directory.
+TEST_F(CanonicalPathCacheTest, CanonicalElseAbsolutePaths)
+{
+    const struct
+    {
+        const char *path;
+        const char *answer; // below the tree's root
+    } cases[] = {
+        { "l/b", "/a/b" },
+        { "lf", "/a/b/f" },
+        { "./a//b/", "/a/b" },
+        { ".", "" },
+        { "l/missing", "/l/missing" },
+        { "missing/../x//y/", "/x/y" },
+        { "dangling", "/dangling" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(text(c.path))), root + c.answer)
+            << c.path;
+        EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(text(root + "/" + c.path))),
+            root + c.answer)
+            << c.path;
+    }
+    EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(ZString())), "");
+    ASSERT_TRUE(setCurrentDirectory(text(root + "/l")));
+    EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(ZLatin1String("b"))), root + "/a/b");
+    EXPECT_EQ(str(CanonicalPathCache::canonicalOrAbsolutePath(ZLatin1String("../missing"))),
+        root + "/missing");
+}
+
 TEST_F(CanonicalPathCacheTest, KnownAnswersNeedNoQuestion)
 {
     ZString canonical;

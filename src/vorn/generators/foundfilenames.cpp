@@ -34,7 +34,7 @@ void FoundFileNames::keep(const ZString &text) const
         i += length - 1;
     }
     if (referenced)
-        texts.insert(text, true);
+        texts.insert(text);
 }
 
 void FoundFileNames::add(const ZString &path) const
@@ -62,6 +62,8 @@ void FoundFileNames::add(const ZString &path) const
 
 bool FoundFileNames::covers(const ZString &name, int index, int length) const
 {
+    if (placements.isEmpty())
+        return false;
     const auto found = placements.constFind(name.mid(index, length));
     if (found == placements.constEnd())
         return false;
@@ -87,7 +89,7 @@ bool FoundFileNames::isLiteral(const ZString &name, int index, int length) const
     if (ZDir::isRelativePath(path) && !baseDirectory.isEmpty())
         path = baseDirectory + ZChar('/') + path;
     const bool exists = ZFileInfo(path).exists();
-    lookedFor.insert(name, exists);
+    lookedFor.insert(name);
     if (!exists)
         return false;
     add(name);

@@ -16,6 +16,7 @@
 
 #include "zhash.h"
 #include "zlist.h"
+#include "zset.h"
 #include "zstring.h"
 
 class FoundFileNames : public MakeQuoting::Literals
@@ -53,11 +54,11 @@ private:
     // The kept texts, and for each reference text the distinct places it has in
     // them: a name is matched against a few texts of the right length around its
     // reference, never against all of them.
-    mutable ZHash<ZString, bool> texts;
+    mutable ZSet<ZString> texts;
     mutable ZHash<ZString, ZList<Placement>> placements;
     ZString baseDirectory;
     // The names looked for on disk.
-    mutable ZHash<ZString, bool> lookedFor;
+    mutable ZSet<ZString> lookedFor;
 };
 
 #endif // FOUNDFILENAMES_H

@@ -1,9 +1,9 @@
 #include "generators/listedprojectfiles.h"
 
 #include "canonicalpathcache.h"
+#include "generators/makefilegenerator.h"
 #include "ioutils.h"
 #include "messages.h"
-#include "option.h"
 #include "vornproject.h"
 
 #include "zfileinfo.h"
@@ -17,12 +17,8 @@ ZString ListedProjectFiles::projectFileOf(const VornProject *project)
 bool ListedProjectFiles::listOnce(
     const ZString &file, const ZString &projectFile, ZString *listedAs)
 {
-    // A Windows target's name, which a Windows file system reads with its
-    // backslashes as slashes, is asked of this host with slashes.
-    ZString hostName = file;
-    if (Option::dirSeparator == ZLatin1String("\\"))
-        hostName.replace(ZChar('\\'), ZChar('/'));
-    const ZString key = CanonicalPathCache::writtenFilePath(hostName);
+    // A Windows target's name is asked of this host in its separators.
+    const ZString key = CanonicalPathCache::writtenFilePath(MakefileGenerator::hostPath(file));
     const auto listed = listings.constFind(key);
     if (listed == listings.constEnd()) {
         listings.insert(key, Listing { file, projectFile });
@@ -30,9 +26,7 @@ bool ListedProjectFiles::listOnce(
     }
     // Another name may lead to the same project file.
     const ZString &listedFor = listed.value().projectFile;
-    if (listedFor != projectFile
-        && CanonicalPathCache::writtenFilePath(listedFor)
-            != CanonicalPathCache::writtenFilePath(projectFile))
+    if (!CanonicalPathCache::sameWrittenFile(listedFor, projectFile))
         warnMessage(WarnLogic, "Ignored (listed already for %s) '%s' of %s",
             listedFor.toLatin1().constData(), file.toLatin1().constData(),
             projectFile.toLatin1().constData());

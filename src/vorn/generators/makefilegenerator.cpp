@@ -95,8 +95,7 @@ ZString MakefileGenerator::escapePatternPath(const ZString &path) const
 
 ZString MakefileGenerator::fixedFileName(const ZString &path, uchar flags) const
 {
-    if ((flags & Option::FixPathExpandEnvVars) && path.indexOf(ZChar('$')) != -1
-        && foundNames.holdsOnlyLiteralReferences(path))
+    if ((flags & Option::FixPathExpandEnvVars) && referencesOnlyFoundNames(path))
         flags &= ~Option::FixPathExpandEnvVars;
     return Option::fixPathString(path, flags);
 }
@@ -189,10 +188,9 @@ bool MakefileGenerator::ensureDirectory(const ZString &path, ZString *reason, bo
         return true;
     if (ZDir().mkpath(directory))
         return true;
-    // The mkdir() that failed left its reason; a file in the way of a folder is
-    // told as such.
+    // The mkdir() that failed left its reason.
     if (reason)
-        *reason = ZSystemError::stdString(errno == EEXIST ? ENOTDIR : errno);
+        *reason = ZSystemError::stdString(errno);
     return false;
 }
 

@@ -187,8 +187,7 @@ public:
     // found name (foundNames) are part of it, not environment references.
     bool ensureNamedDirectory(const ZString &path, ZString *reason = nullptr) const
     {
-        return ensureDirectory(path, reason,
-            path.indexOf(ZChar('$')) == -1 || !foundNames.holdsOnlyLiteralReferences(path));
+        return ensureDirectory(path, reason, !referencesOnlyFoundNames(path));
     }
     // Makes the directory (none when empty; ensureNamedDirectory) and opens the
     // file in that mode; when the file cannot be opened because the directory
@@ -231,6 +230,10 @@ public:
     static bool joinedCleanPath(const ZString &base, const ZString &relative, ZString *result);
     // The path with its $(NAME) environment references expanded, nothing else.
     static ZString fixedPathString(const ZString &path);
+    // The path of the target's form as this machine is asked for it: a Windows
+    // target writes backslashes, which a Windows file system reads like slashes
+    // and this one as parts of a name, so they become slashes.
+    static ZString hostPath(const ZString &path);
     // The names a directory holds (a path of the target's form, asked in this
     // machine's separators) as its listing tells them now (the listing is read
     // again once the run may have made anything since). Unlisted when it cannot
@@ -553,6 +556,17 @@ protected:
 
 private:
     Z_DISABLE_COPY(MakefileGenerator)
+
+    // Whether meta files are written: in makefile and meta-file mode, with the
+    // project's requirements met (writeMetaFiles, writePrlFileIfWanted).
+    bool writesMetaFiles() const;
+    // Whether the path holds make references and each of them is text of a found
+    // name (foundNames), so that none is an environment reference. Most names
+    // hold no "$" and are told so without the call.
+    bool referencesOnlyFoundNames(const ZString &path) const
+    {
+        return path.indexOf(ZChar('$')) != -1 && foundNames.holdsOnlyLiteralReferences(path);
+    }
 };
 
 #endif // MAKEFILEGENERATOR_H

@@ -124,14 +124,11 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                     FixifyAbsolute, false);
             return below.startsWith(separator) ? below : separator + below;
         };
-        // The path below the root as one command word, and the command that makes
-        // such a directory.
-        auto rooted = [&](const ZString &path, bool pattern = false) {
-            return rootedCommandWord(path, pattern);
-        };
+        // The command that makes a directory below the root.
         auto makeRootedDir = [&](const ZString &dir) {
             return makeDirCommand(
-                rooted(Option::fixPathString(dir, Option::FixPathToTargetSeparators)), false);
+                rootedCommandWord(Option::fixPathString(dir, Option::FixPathToTargetSeparators)),
+                false);
         };
 
         ZStringList installCommands;
@@ -168,7 +165,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                 if (strippable && !info.isDir() && info.isExecutable()
                     && !project->isEmpty(stripKey)) {
                     installCommands.append(ZChar('-') + variableLine(stripKey) + ZChar(' ')
-                        + rooted(located(installed)));
+                        + rootedCommandWord(located(installed)));
                 }
             };
 
@@ -207,7 +204,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                                     continue;
                                 removedDirectories.insert(prefix);
                                 uninstallCommands.append(
-                                    latin1("-$(DEL_DIR) ") + rooted(located(prefix)));
+                                    latin1("-$(DEL_DIR) ") + rootedCommandWord(located(prefix)));
                             }
                         }
                     } else {
@@ -238,10 +235,10 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                     const ZString installed = installDir(false) + info.fileName();
                     const bool program = isTarget || (!info.isDir() && info.isExecutable());
                     installCommands.append(latin1(program ? "$(ZINSTALL_PROGRAM) " : "$(ZINSTALL) ")
-                        + escapeFilePath(wild) + ZChar(' ') + rooted(installed));
+                        + escapeFilePath(wild) + ZChar(' ') + rootedCommandWord(installed));
                     addStrip(info, destinationDir + fileName);
-                    uninstallCommands.append(
-                        removeContents + ZChar(' ') + rooted(located(destinationDir + fileName)));
+                    uninstallCommands.append(removeContents + ZChar(' ')
+                        + rootedCommandWord(located(destinationDir + fileName)));
                     continue;
                 }
 
@@ -258,18 +255,20 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                     installCommands.append(
                         latin1(flags.contains(ProString("executable")) ? "$(ZINSTALL_PROGRAM) "
                                                                        : "$(ZINSTALL) ")
-                        + escapePatternPath(wild) + ZChar(' ') + rooted(installed, true));
+                        + escapePatternPath(wild) + ZChar(' ')
+                        + rootedCommandWord(installed, true));
                     uninstallCommands.append(removeContents + ZChar(' ')
-                        + rooted(located(destinationDir + fileName), true));
+                        + rootedCommandWord(located(destinationDir + fileName), true));
                 }
                 for (const ZString &entry : entries) {
-                    uninstallCommands.append(
-                        removeContents + ZChar(' ') + rooted(located(destinationDir + entry)));
+                    uninstallCommands.append(removeContents + ZChar(' ')
+                        + rootedCommandWord(located(destinationDir + entry)));
                     const ZFileInfo info = cachedFileInfo(directory + entry);
                     const ZString installed = installDir(true) + info.fileName();
                     // A match is copied as it is, whatever its mode.
                     installCommands.append(latin1("$(ZINSTALL) ")
-                        + escapeFilePath(directory + entry) + ZChar(' ') + rooted(installed));
+                        + escapeFilePath(directory + entry) + ZChar(' ')
+                        + rootedCommandWord(installed));
                     addStrip(info, destinationDir + entry);
                 }
             }
@@ -309,7 +308,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
             t << "uninstall_" << setName << ": FORCE";
             for (int i = uninstallCommands.size() - 1; i >= 0; --i)
                 t << "\n\t" << uninstallCommands.at(i);
-            t << "\n\t-$(DEL_DIR) " << rooted(destination) << " \n\n";
+            t << "\n\t-$(DEL_DIR) " << rootedCommandWord(destination) << " \n\n";
         }
         t << endl;
 

@@ -452,8 +452,6 @@ const DirectoryState &directoryState(
     };
 
     DirectoryState state;
-    const int slash = absolute.lastIndexOf(ZChar('/'));
-    const ZString parent = slash > 0 ? absolute.left(slash) : ZString();
     if (absoluteKnown) {
         // A folder the run made holds nothing but what the run made there since.
         const ZFileSystemStamp made = ZFileSystemStamp::folderMade(absolute);
@@ -463,8 +461,15 @@ const DirectoryState &directoryState(
             state.kind = DirectoryState::Listed;
             return keep(state);
         }
+    }
+    // Only an absolute directory has a parent here; its key is built once for
+    // every lookup of it below.
+    const int slash = absolute.lastIndexOf(ZChar('/'));
+    const ZString parent = slash > 0 ? absolute.left(slash) : ZString();
+    const FileInfoCacheKey parentKey(parent);
+    if (!parent.isEmpty()) {
         // Nothing exists below a directory that is missing.
-        const auto above = parent.isEmpty() ? states.end() : states.find(FileInfoCacheKey(parent));
+        const auto above = states.find(parentKey);
         if (above != states.end() && above.value().kind == DirectoryState::Missing
             && above.value().answersFor(parent, nullptr, 0)) {
             state.stamp = ZFileSystemStamp::current();
@@ -485,18 +490,18 @@ const DirectoryState &directoryState(
             state.kind = DirectoryState::Missing;
             // Its parent is asked once too, so that its other names need nothing:
             // the search directories of sibling projects often lie side by side.
-            const ZByteArray parentPath = parent.toLatin1();
-            struct stat parentInfo;
-            if (!parent.isEmpty() && !states.contains(FileInfoCacheKey(parent))
-                && ::stat(parentPath.constData(), &parentInfo) != 0
-                && existenceTestFindsNothing(parentPath)) {
-                DirectoryState missingParent;
-                missingParent.stamp = state.stamp;
-                missingParent.kind = DirectoryState::Missing;
-                states.insert(FileInfoCacheKey(parent), missingParent);
-            } else if (!parent.isEmpty() && !states.contains(FileInfoCacheKey(parent))) {
-                // Asked once: a record that answers nothing until it is read.
-                states.insert(FileInfoCacheKey(parent), DirectoryState());
+            // Any other parent is kept as asked: a record that answers nothing
+            // until it is read.
+            if (!parent.isEmpty() && !states.contains(parentKey)) {
+                DirectoryState parentState;
+                const ZByteArray parentPath = parent.toLatin1();
+                struct stat parentInfo;
+                if (::stat(parentPath.constData(), &parentInfo) != 0
+                    && existenceTestFindsNothing(parentPath)) {
+                    parentState.stamp = state.stamp;
+                    parentState.kind = DirectoryState::Missing;
+                }
+                states.insert(parentKey, parentState);
             }
         }
     } else if (S_ISDIR(info.st_mode)
@@ -642,10 +647,9 @@ ZFileInfo lookUpFileInfo(const FileInfoCacheKey &key, bool *exists)
     return info;
 }
 
-// A Windows target writes its paths with backslashes, which a Windows file
-// system reads like slashes; this host reads them as parts of a name, so it is
-// asked with slashes.
-ZString hostPath(const ZString &path)
+} // namespace
+
+ZString MakefileGenerator::hostPath(const ZString &path)
 {
     if (Option::dirSeparator != ZLatin1String("\\"))
         return path;
@@ -653,8 +657,6 @@ ZString hostPath(const ZString &path)
     result.replace(ZChar('\\'), ZChar('/'));
     return result;
 }
-
-} // namespace
 
 ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
 {

@@ -37,9 +37,7 @@ ZString quotedValues(const ProStringList &values)
 
 bool MakefileGenerator::writeMetaFiles()
 {
-    if (Option::runMode != Option::GenerateMakefile && Option::runMode != Option::GeneratePrl)
-        return true;
-    if (!project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)))
+    if (!writesMetaFiles())
         return true;
     return writePrlFileIfWanted() && writeLibraryMetaFiles();
 }
@@ -51,9 +49,7 @@ bool MakefileGenerator::writeLibraryMetaFiles()
 
 bool MakefileGenerator::writePrlFileIfWanted()
 {
-    if (Option::runMode != Option::GenerateMakefile && Option::runMode != Option::GeneratePrl)
-        return true;
-    if (!project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS)))
+    if (!writesMetaFiles())
         return true;
     if (!configActive("create_prl"))
         return true;
@@ -73,6 +69,12 @@ bool MakefileGenerator::writePrlFileIfWanted()
         writePrlContent(t);
     }
     return commitMetaFile(file);
+}
+
+bool MakefileGenerator::writesMetaFiles() const
+{
+    return (Option::runMode == Option::GenerateMakefile || Option::runMode == Option::GeneratePrl)
+        && project->isEmpty(key(Var::VORN_FAILED_REQUIREMENTS));
 }
 
 ZString MakefileGenerator::prlFilePath(bool fixify)
@@ -180,11 +182,9 @@ bool MakefileGenerator::openListedMetaFile(
     // The path is in the target's separators; this machine opens it in its own,
     // so that a Windows target's ..\build\foo.prl lands in the build directory
     // rather than as a file of that name in the project's directory.
-    ZString hostPath = path;
-    if (Option::dirSeparator == ZLatin1String("\\"))
-        hostPath.replace(ZChar('\\'), ZChar('/'));
-    file.setFileName(hostPath);
-    if (!openInDirectory(file, ZIODevice::WriteOnly, cachedFileInfo(hostPath).path())) {
+    const ZString opened = hostPath(path);
+    file.setFileName(opened);
+    if (!openInDirectory(file, ZIODevice::WriteOnly, cachedFileInfo(opened).path())) {
         fprintf(stderr, "Cannot write library meta file %s: %s\n",
             file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());
         return false;

@@ -66,9 +66,9 @@ private:
     // The project's, output and working directories, CONFIG (by the identity of
     // its shared list, which any change detaches from the copy kept here), the
     // depth of the output directory, the run mode, the separator, and the file
-    // system as vorn knows it (the stamp: the canonical forms of the two
-    // directories hold while the run alters no path and makes neither of them);
-    // then what is worked out from them.
+    // system as vorn knows it (the stamp: the canonical forms of the directories
+    // hold while the run alters no path and makes none of the project's, output
+    // and working directories); then what is worked out from them.
     struct Context
     {
         ProStringList config;

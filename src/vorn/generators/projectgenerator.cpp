@@ -160,9 +160,7 @@ bool ProjectGenerator::addConfigValue(const ZString &value, bool add)
 bool ProjectGenerator::firstVisit(const ZString &directory)
 {
     const ZString name = directory.isEmpty() ? latin1(".") : directory;
-    const ZString canonical = CanonicalPathCache::canonicalFilePath(name);
-    const ZString key
-        = canonical.isEmpty() ? ZDir::cleanPath(ZFileInfo(name).absoluteFilePath()) : canonical;
+    const ZString key = CanonicalPathCache::canonicalOrAbsolutePath(name);
     if (visitedDirectories.contains(key))
         return false;
     bool inside = scannedRoots.isEmpty();

@@ -60,13 +60,6 @@ ZFileInfo anchoredInfo(const ZString &path)
     return ZFileInfo(currentDirectory() + ZChar('/') + path);
 }
 
-ZString canonicalPath(const ZString &fileName)
-{
-    const ZString canonical = CanonicalPathCache::canonicalFilePath(fileName);
-    return canonical.isEmpty() ? ZDir::cleanPath(anchoredInfo(fileName).absoluteFilePath())
-                               : canonical;
-}
-
 // "a -> b -> a": the projects from the one the entry leads back to, then it again.
 ZString cycleText(const ZStringList &projects, const ZString &again)
 {
@@ -108,7 +101,7 @@ bool SubdirsMetaMakefileGenerator::init()
             progressOnStandardError = Option::outputFile.fileName() == ZLatin1String("-");
         ++recursionDepth;
         ZStringList &beingRead = projectsBeingRead();
-        beingRead.append(canonicalPath(project->projectFile()));
+        beingRead.append(CanonicalPathCache::canonicalOrAbsolutePath(project->projectFile()));
         for (const ProString &entry : subdirs) {
             if (!processSubproject(entry, basePrefix))
                 result = false;
@@ -171,7 +164,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
     const ZFileInfo absoluteInfo = anchoredInfo(subprojectFile);
     const ZString absoluteFile = absoluteInfo.absoluteFilePath();
     const ZStringList &beingRead = projectsBeingRead();
-    const ZString canonicalFile = canonicalPath(subprojectFile);
+    const ZString canonicalFile = CanonicalPathCache::canonicalOrAbsolutePath(subprojectFile);
     if (beingRead.contains(canonicalFile)) {
         fprintf(stderr, "Project file(%s) not recursed because of a SUBDIRS cycle: %s\n",
             subprojectFile.toLatin1().constData(),

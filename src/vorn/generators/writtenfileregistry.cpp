@@ -42,9 +42,7 @@ bool WrittenFileRegistry::claim(const ZString &fileName, const ZString &projectF
         return true;
     }
     // Another name may lead to the same project file.
-    if (written.value() == projectFile
-        || CanonicalPathCache::writtenFilePath(written.value())
-            == CanonicalPathCache::writtenFilePath(projectFile))
+    if (CanonicalPathCache::sameWrittenFile(written.value(), projectFile))
         return true;
     fprintf(stderr, "Cannot write %s for %s: this run wrote it for %s\n",
         cleanAbsolute(fileName).toLatin1().constData(), projectFile.toLatin1().constData(),

@@ -53,15 +53,6 @@ struct SubProjectEntry
     ZString file;
 };
 
-// Through the canonical-path cache: a walk over nested projects asks about the
-// same directories again and again.
-ZString canonicalFile(const ZString &fileName)
-{
-    const ZString canonical = CanonicalPathCache::canonicalFilePath(fileName);
-    return canonical.isEmpty() ? ZDir::cleanPath(ZFileInfo(fileName).absoluteFilePath())
-                               : canonical;
-}
-
 // The index of the entry in the chain from entry up to the top whose project
 // file is file, or -1.
 int ancestorReading(const ZList<SubProjectEntry *> &entries, int entry, const ZString &file)
@@ -107,7 +98,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     {
         const ZString ownFile = project->projectFile() == ZLatin1String("-")
             ? ZString()
-            : canonicalFile(ListedProjectFiles::projectFileOf(project));
+            : CanonicalPathCache::canonicalOrAbsolutePath(
+                ListedProjectFiles::projectFileOf(project));
         entries.append(std::unique_ptr<SubProjectEntry>(
             new SubProjectEntry { project, ZString(), nullptr, -1, ownFile }));
     }
@@ -252,7 +244,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
             const ZString name = info.fileName();
             // Taken before the working directory changes, which would move it.
             const ZString absoluteDir = ZDir::cleanPath(info.absolutePath());
-            const ZString readFile = canonicalFile(info.absoluteFilePath());
+            const ZString readFile
+                = CanonicalPathCache::canonicalOrAbsolutePath(info.absoluteFilePath());
 
             const int again = ancestorReading(entries.list(), e, readFile);
             if (again >= 0) {
