@@ -25,10 +25,11 @@ ZHash<ZString, int> s_fileIdMap;
 ZHash<int, ZString> s_idFileMap;
 int s_lastId = 0;
 
-// The answers of exists() by name, with the stamp they were taken at.
+// The answers of exists() by name, with the stamp they were taken at; under the
+// null stamp (an entry just made) the answer is asked.
 struct RegularFileAnswer
 {
-    bool regular;
+    bool regular = false;
     ZFileSystemStamp asked;
 };
 ZHash<ZString, RegularFileAnswer> s_regularFiles;
@@ -59,19 +60,18 @@ ZString VornVfs::fileNameForId(int id)
 
 bool VornVfs::exists(const ZString &fileName)
 {
-    const auto known = s_regularFiles.constFind(fileName);
-    if (known != s_regularFiles.constEnd()) {
-        const RegularFileAnswer &answer = known.value();
-        if (answer.regular ? !answer.asked.mayHaveAltered() : !answer.asked.mayHaveMade(fileName))
-            return answer.regular;
-    }
+    // One lookup, asked or not: a name not seen before gets an entry under the
+    // null stamp, which every query answers as "may have changed".
+    RegularFileAnswer &answer = s_regularFiles[fileName];
+    if (answer.regular ? !answer.asked.mayHaveAltered() : !answer.asked.mayHaveMade(fileName))
+        return answer.regular;
     // Nothing is there yet in a folder the run has just made.
     if (ZFileSystemStamp::knownMissing(fileName))
         return false;
     const ZFileSystemStamp now = ZFileSystemStamp::current();
-    const bool regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
-    s_regularFiles.insert(fileName, { regular, now });
-    return regular;
+    answer.regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+    answer.asked = now;
+    return answer.regular;
 }
 
 ZFileVersion VornVfs::fileVersion(int id)
