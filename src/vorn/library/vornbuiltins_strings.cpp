@@ -334,9 +334,12 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
     else if (signMode == 2)
         sign = latin1("+");
     const ZString digits = ZString::number(magnitude(number), outputBase);
-    const int fill = int(width) - sign.size() - digits.size();
+    // The fill is worked out in 64 bits: a negative width of any size asks for
+    // none, and a positive one was bounded above, so a fill that is asked for fits.
+    const zint64 wantedFill = width - sign.size() - digits.size();
+    const int fill = wantedFill > 0 ? int(wantedFill) : 0;
     ZString text;
-    if (fill <= 0)
+    if (fill == 0)
         text = sign + digits;
     else if (leftAlign)
         text = sign + digits + ZString(fill, ZChar(' '));

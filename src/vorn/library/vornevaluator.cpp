@@ -150,24 +150,33 @@ ZString quotedPattern(const ZRegExp &pattern)
     return quote + text.left(shown) + latin1("...") + quote;
 }
 
+// The start of every message about a pattern: the function and the pattern.
+ZString aboutPattern(const char *function, const ZRegExp &pattern)
+{
+    return latin1(function) + latin1(": the pattern ") + quotedPattern(pattern);
+}
+
 } // namespace
 
 VornEvaluator::VisitReturn VornEvaluator::checkPattern(
     const char *function, const ZRegExp &pattern, bool equalTextMatches)
 {
-    const ZString about = latin1(function) + latin1(": the pattern ") + quotedPattern(pattern);
+    // The message text is built only when there is something to say: this check
+    // runs on every use of a pattern.
     if (pattern.exceedsLimits()) {
-        evalError(about + latin1(" exceeds a limit: ") + pattern.errorString() + ZChar('.'));
+        evalError(aboutPattern(function, pattern) + latin1(" exceeds a limit: ")
+            + pattern.errorString() + ZChar('.'));
         markIncomplete();
         return ReturnError;
     }
     if (!pattern.isValid()) {
         message(VornHandler::EvalWarnLogic,
-            about + latin1(" is invalid (") + pattern.errorString()
+            aboutPattern(function, pattern) + latin1(" is invalid (") + pattern.errorString()
                 + latin1(equalTextMatches ? "): only values equal to it as text match."
                                           : "): it matches nothing."));
     } else if (!pattern.remark().isEmpty()) {
-        message(VornHandler::EvalWarnLogic, about + latin1(": ") + pattern.remark() + ZChar('.'));
+        message(VornHandler::EvalWarnLogic,
+            aboutPattern(function, pattern) + latin1(": ") + pattern.remark() + ZChar('.'));
     }
     return ReturnTrue;
 }
@@ -177,9 +186,8 @@ VornEvaluator::VisitReturn VornEvaluator::checkSearch(
 {
     if (!pattern.searchGaveUp())
         return ReturnTrue;
-    evalError(latin1(function) + latin1(": the pattern ") + quotedPattern(pattern)
-        + latin1(" takes too long on a value of ") + ZString::number(valueSize)
-        + latin1(" characters: the search stopped."));
+    evalError(aboutPattern(function, pattern) + latin1(" takes too long on a value of ")
+        + ZString::number(valueSize) + latin1(" characters: the search stopped."));
     markIncomplete();
     return ReturnError;
 }

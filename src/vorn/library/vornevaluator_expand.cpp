@@ -49,14 +49,6 @@ struct WordBuilder
             return refuse(VornEvaluator::ListTextBound);
         return true;
     }
-    static zint64 textOf(const ProStringList &list, int from)
-    {
-        zint64 characters = 0;
-        for (int i = from; i < list.size(); ++i)
-            characters += list.at(i).size();
-        return characters;
-    }
-
     bool addWord(const ProString &word)
     {
         if (joined) {
@@ -84,7 +76,7 @@ struct WordBuilder
         if (joined || quoted) {
             // The whole list goes into one word, a blank between its words: the
             // open one, or a new one.
-            const zint64 characters = textOf(list, 0);
+            const zint64 characters = list.joinedSize(0);
             const zint64 base = joined || wordOpen ? result->last().size() : 0;
             if (base + characters + list.size() > MaxValueSize)
                 return refuse(VornEvaluator::ValueBound);

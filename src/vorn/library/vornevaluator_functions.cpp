@@ -45,17 +45,19 @@ VornEvaluator::VisitReturn VornEvaluator::callUserFunction(
     }
     if (fuzzingBudgetSpent(8))
         return ReturnError;
+    // ARGS holds the words of all arguments: past the bound the call is refused
+    // at the place of the call, before its frame exists.
+    zint64 argumentWords = 0;
+    for (const ProStringList &arg : args)
+        argumentWords += arg.size();
+    if (argumentWords > VornLimits::MaxListSize)
+        return boundPassed(latin1("Variable ARGS"), ListBound);
     frames.push(ProValueMap());
     savedLocations.push(currentLocation);
 
     ProValueMap &frame = frames.top();
     ProStringList allArgs;
     for (int i = 0; i < args.size(); ++i) {
-        if (allArgs.size() + zint64(args.at(i).size()) > VornLimits::MaxListSize) {
-            currentLocation = savedLocations.pop();
-            frames.pop();
-            return boundPassed(latin1("Variable ARGS"), ListBound);
-        }
         allArgs += args.at(i);
         frame.insert(ProKey(ZString::number(i + 1)), args.at(i));
     }

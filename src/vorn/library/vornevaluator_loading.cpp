@@ -252,10 +252,7 @@ VornEvaluator::VisitReturn VornEvaluator::checkListTexts(ProFile *pro)
 {
     for (const ProValueMap &frame : frames) {
         for (auto it = frame.constBegin(); it != frame.constEnd(); ++it) {
-            zint64 characters = 0;
-            for (const ProString &word : it.value())
-                characters += word.size();
-            if (characters > VornLimits::MaxListText) {
+            if (it.value().joinedSize(0) > VornLimits::MaxListText) {
                 currentLocation = Location(pro, 0xffff);
                 return boundPassed(latin1("Variable ") + it.key().toZString(), ListTextBound);
             }

@@ -10,8 +10,6 @@
 #include "zstringlist.h"
 #include "zsystemerror.h"
 
-#include "zfileinfo.h"
-
 #include <errno.h>
 #include <limits.h>
 #include <stdio.h>
@@ -25,10 +23,11 @@ ZHash<ZString, int> s_fileIdMap;
 ZHash<int, ZString> s_idFileMap;
 int s_lastId = 0;
 
-// The answers of exists() by name, with the stamp they were taken at.
+// The answers of exists() by name, with the stamp they were taken at; under the
+// null stamp (an entry just made) the answer is asked.
 struct RegularFileAnswer
 {
-    bool regular;
+    bool regular = false;
     ZFileSystemStamp asked;
 };
 ZHash<ZString, RegularFileAnswer> s_regularFiles;
@@ -59,19 +58,18 @@ ZString VornVfs::fileNameForId(int id)
 
 bool VornVfs::exists(const ZString &fileName)
 {
-    const auto known = s_regularFiles.constFind(fileName);
-    if (known != s_regularFiles.constEnd()) {
-        const RegularFileAnswer &answer = known.value();
-        if (answer.regular ? !answer.asked.mayHaveAltered() : !answer.asked.mayHaveMade(fileName))
-            return answer.regular;
-    }
+    // One lookup, asked or not: a name not seen before gets an entry under the
+    // null stamp, which every query answers as "may have changed".
+    RegularFileAnswer &answer = s_regularFiles[fileName];
+    if (answer.regular ? !answer.asked.mayHaveAltered() : !answer.asked.mayHaveMade(fileName))
+        return answer.regular;
     // Nothing is there yet in a folder the run has just made.
     if (ZFileSystemStamp::knownMissing(fileName))
         return false;
     const ZFileSystemStamp now = ZFileSystemStamp::current();
-    const bool regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
-    s_regularFiles.insert(fileName, { regular, now });
-    return regular;
+    answer.regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+    answer.asked = now;
+    return answer.regular;
 }
 
 ZFileVersion VornVfs::fileVersion(int id)
@@ -81,25 +79,26 @@ ZFileVersion VornVfs::fileVersion(int id)
 
 ZString VornVfs::nearestDirectoryHolding(const ZString &dir, const ZString &name)
 {
-    const uint creation = ZFileInfo::creationStamp();
-    const uint alteration = ZFileInfo::alterationStamp();
-    if (creation != m_searchCreationStamp || alteration != m_searchAlterationStamp) {
-        m_nearestHolders.clear();
-        m_searchCreationStamp = creation;
-        m_searchAlterationStamp = alteration;
-    }
     // Up from the directory until a directory that holds the file, one whose
-    // answer is known already, or the root; every directory passed on the way
-    // gets the same answer. The searches of nested projects share their upper
-    // part, which is then asked once.
+    // answer is known already and still holds, or the root; every directory
+    // passed on the way gets the same answer. The searches of nested projects
+    // share their upper part, which is then asked once.
+    //
+    // A kept answer rests on exists() answers for paths of the searched name
+    // only: that no such file was there holds while the process makes no path
+    // of that name, and that one was there while it also alters nothing.
     ZStringList passed;
     ZString found;
     for (ZString current = dir;;) {
         const ZString key = name + ZChar(0) + current;
-        const ZHash<ZString, ZString>::const_iterator known = m_nearestHolders.constFind(key);
+        const auto known = m_nearestHolders.constFind(key);
         if (known != m_nearestHolders.constEnd()) {
-            found = known.value();
-            break;
+            const NearestHolder &held = known.value();
+            if (!held.asked.mayHaveMadeIn(current, name.constData(), name.size())
+                && (held.found.isEmpty() || !held.asked.mayHaveAltered())) {
+                found = held.found;
+                break;
+            }
         }
         passed.append(key);
         const bool top = current.size() == 1;
@@ -112,8 +111,11 @@ ZString VornVfs::nearestDirectoryHolding(const ZString &dir, const ZString &name
         const int slash = current.lastIndexOf(ZChar('/'));
         current = slash > 0 ? current.left(slash) : ZString(ZChar('/'));
     }
+    // Every answer the search gave holds now: the kept one it ended on was
+    // checked above, and exists() checks its own.
+    const NearestHolder answer = { found, ZFileSystemStamp::current() };
     for (const ZString &key : passed)
-        m_nearestHolders.insert(key, found);
+        m_nearestHolders.insert(key, answer);
     return found;
 }
 

@@ -8,12 +8,14 @@
 // canonicalPath so that the tool can answer from what it knows of the run's paths.
 //
 // The upward searches of nearestDirectoryHolding are kept per object until
-// forgetSearches() or until the process may have made or removed a path
-// (ZFileInfo's creation and alteration stamps).
+// forgetSearches(), each answer with the stamp it was taken at (ZFileSystemStamp):
+// one that found no file holds while the process makes no path of the searched
+// name, one that found a file while it also alters no existing path.
 #ifndef VORNVFS_H
 #define VORNVFS_H
 
 #include "zbytearray.h"
+#include "zfilesystemstamp.h"
 #include "zfileversion.h"
 #include "zhash.h"
 #include "ziodevice.h"
@@ -81,11 +83,16 @@ private:
     bool appendToFile(const ZString &fileName, int flags, const ZByteArray &bytes, ZString *errStr);
     Z_DISABLE_COPY(VornVfs)
 
+    // An answer of nearestDirectoryHolding: the directory found, or an empty
+    // string, and the stamp it was taken at.
+    struct NearestHolder
+    {
+        ZString found;
+        ZFileSystemStamp asked;
+    };
     // By the name searched for and the directory searched from (name, a NUL, the
-    // directory): the directory found, or an empty string.
-    ZHash<ZString, ZString> m_nearestHolders;
-    uint m_searchCreationStamp = 0;
-    uint m_searchAlterationStamp = 0;
+    // directory).
+    ZHash<ZString, NearestHolder> m_nearestHolders;
 };
 
 #endif // VORNVFS_H

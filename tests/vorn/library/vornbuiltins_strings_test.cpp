@@ -43,6 +43,11 @@ const StringCase stringCases[] = {
         "310@5 format_number(): malformed number 7 for base 2.\n"
         "310@6 format_number(): malformed number  for base 10.\n"
         "310@7 format_number(number[, options...]) requires one or two arguments.\n" },
+    // A negative width asks for no fill, however far below zero it lies.
+    { "format_number_negative_widths",
+        "A = $$format_number(5, width=-3)\nB = $$format_number(5, width=-4294967290)\n"
+        "C = $$format_number(-5, width=-9223372036854775807 zeropad)\n",
+        "A B C", "A=5; B=5; C=-5", "" },
     // An output base without digits would never finish the conversion.
     { "format_number_output_bases",
         "A = $$format_number(5, obase=0)\nB = $$format_number(5, obase=1)\n"
