@@ -174,9 +174,11 @@ public:
     // --- Common operations (makefilegenerator.cpp) ---
     // Whether the path exists, through the process-wide cache.
     static bool fileExists(const ZString &path);
-    // What a dependency command prints on its standard output, up to the bound of
-    // one value; a warning says when it printed more.
-    static ZByteArray dependCommandBytes(const ZString &command);
+    // What a command prints on its standard output, up to the bound of one value;
+    // a warning that starts with label and names the command says when it printed
+    // more. The shell runs runPrefix followed by the command.
+    static ZByteArray dependCommandBytes(const ZString &command,
+        const char *label = "The depend command", const ZString &runPrefix = ZString());
     // Creates the directory and its missing parents unless something of that name
     // exists; false when that fails, with the system's reason in reason (may be
     // null). Its environment references are expanded first, unless
