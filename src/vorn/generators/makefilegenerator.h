@@ -154,8 +154,9 @@ public:
     virtual ZString installRoot() const;
     virtual void writePrlContent(ZTextStream &t);
     // The library's meta files besides the prl file, each asked for by its own
-    // CONFIG word (create_libtool, create_pc): the base writes none. False, after
-    // a message naming the file, when one cannot be written.
+    // CONFIG word (create_libtool, create_pc): the base writes the pkg-config file
+    // of a library with create_pc. False, after a message naming the file, when
+    // one cannot be written.
     virtual bool writeLibraryMetaFiles();
     virtual bool resolveLibraries(bool linkMetaFiles, bool mergeFlags);
     // The variable's values joined by single blanks.
