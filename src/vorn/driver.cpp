@@ -223,15 +223,20 @@ int readProjectFile(VornProject *project, const ZString &entry, const ZString &s
     // of a file found in a folder's listing is no environment reference.
     ZString fileName
         = Option::fixPathString(entry, Option::FixPathClean | Option::FixPathToNormalSeparators);
-    if (!ZFile::exists(fileName)) {
-        fileName = Option::fixPathString(entry,
+    bool exists = ZFile::exists(fileName);
+    if (!exists) {
+        const ZString expanded = Option::fixPathString(entry,
             Option::FixPathExpandEnvVars | Option::FixPathClean
                 | Option::FixPathToNormalSeparators);
+        if (expanded != fileName) {
+            fileName = expanded;
+            exists = ZFile::exists(fileName);
+        }
     }
 
     const ZString namedFile = fileName;
 
-    if (!ZFile::exists(fileName)) {
+    if (!exists) {
         if (IoUtils::isMissing(fileName)) {
             fprintf(stderr, "Cannot find file: %s.\n", fileName.toLatin1().constData());
             return 2;

@@ -154,8 +154,9 @@ public:
     virtual ZString installRoot() const;
     virtual void writePrlContent(ZTextStream &t);
     // The library's meta files besides the prl file, each asked for by its own
-    // CONFIG word (create_libtool, create_pc): the base writes none. False, after
-    // a message naming the file, when one cannot be written.
+    // CONFIG word (create_libtool, create_pc): the base writes the pkg-config file
+    // of a library with create_pc. False, after a message naming the file, when
+    // one cannot be written.
     virtual bool writeLibraryMetaFiles();
     virtual bool resolveLibraries(bool linkMetaFiles, bool mergeFlags);
     // The variable's values joined by single blanks.
@@ -174,9 +175,11 @@ public:
     // --- Common operations (makefilegenerator.cpp) ---
     // Whether the path exists, through the process-wide cache.
     static bool fileExists(const ZString &path);
-    // What a dependency command prints on its standard output, up to the bound of
-    // one value; a warning says when it printed more.
-    static ZByteArray dependCommandBytes(const ZString &command);
+    // What a command prints on its standard output, up to the bound of one value;
+    // a warning that starts with label and names the command says when it printed
+    // more. The shell runs runPrefix followed by the command.
+    static ZByteArray dependCommandBytes(const ZString &command,
+        const char *label = "The depend command", const ZString &runPrefix = ZString());
     // Creates the directory and its missing parents unless something of that name
     // exists; false when that fails, with the system's reason in reason (may be
     // null). Its environment references are expanded first, unless

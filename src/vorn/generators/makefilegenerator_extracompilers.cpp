@@ -557,14 +557,14 @@ void MakefileGenerator::writeCombinedCompilerRule(ZTextStream &t, const ExtraCom
     t << "\n\t" << command << endl << endl;
 }
 
-ZByteArray MakefileGenerator::dependCommandBytes(const ZString &command)
+ZByteArray MakefileGenerator::dependCommandBytes(
+    const ZString &command, const char *label, const ZString &runPrefix)
 {
     bool tooLarge = false;
-    const ZByteArray bytes
-        = IoUtils::commandOutput(command.toLatin1(), nullptr, VornLimits::MaxValueSize, &tooLarge);
+    const ZByteArray bytes = IoUtils::commandOutput(
+        (runPrefix + command).toLatin1(), nullptr, VornLimits::MaxValueSize, &tooLarge);
     if (tooLarge)
-        warnMessage(WarnLogic,
-            "The depend command %s printed more than %d bytes; only they are read",
+        warnMessage(WarnLogic, "%s %s printed more than %d bytes; only they are read", label,
             command.toLatin1().constData(), int(VornLimits::MaxValueSize));
     return bytes;
 }

@@ -44,7 +44,8 @@ bool MakefileGenerator::writeMetaFiles()
 
 bool MakefileGenerator::writeLibraryMetaFiles()
 {
-    return true;
+    return project->first(key(Var::TEMPLATE)) != "lib" || !configActive("create_pc")
+        || writePkgConfig();
 }
 
 bool MakefileGenerator::writePrlFileIfWanted()

@@ -5,8 +5,10 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/projectvariables.h"
+#include "ioutils.h"
 #include "latin1text.h"
 #include "messages.h"
+#include "vornlimits.h"
 #include "vornproject.h"
 
 #include "zfile.h"
@@ -74,25 +76,31 @@ void MakefileGenerator::processSubstitutes()
         // 2. Whether the content is copied as it is (CONFIG verbatim).
         const bool verbatim = project->values(key(sub, Var::Member::CONFIG)).contains("verbatim");
 
-        // 3. The template is read, from a regular file only: a pipe would keep
-        // the read waiting.
-        ZFile input(inputPath);
-        if (!ZFileInfo(inputPath).isFile() || !input.open(ZIODevice::ReadOnly)) {
+        // 3. The template is read, from a regular file only, opened without a
+        // wait: a pipe would keep the read waiting.
+        ZByteArray inputBytes;
+        ZString reason;
+        if (IoUtils::readRegularFile(inputPath, VornLimits::MaxValueSize, &inputBytes, &reason)
+            != IoUtils::ReadFileOk) {
             warnMessage(WarnLogic, "Cannot open substitute for input '%s'",
-                input.fileName().toLatin1().constData());
+                inputPath.toLatin1().constData());
             continue;
         }
 
         // 4. The content.
         ZByteArray content;
         if (verbatim) {
-            content = input.readAll();
+            content = inputBytes;
         } else {
             ZString text;
             ZVector<int> branches;
             int lineNumber = 1;
-            for (; !input.atEnd(); ++lineNumber) {
-                const ZByteArray bytes = input.readLine();
+            // Line by line, each with its line end.
+            for (int at = 0; at < inputBytes.size(); ++lineNumber) {
+                const int lineEnd = inputBytes.indexOf('\n', at);
+                const int next = lineEnd == -1 ? inputBytes.size() : lineEnd + 1;
+                const ZByteArray bytes = inputBytes.mid(at, next - at);
+                at = next;
                 const ZString line = ZString::fromUtf8(bytes.constData());
                 // The condition runs to the line end; a last line without one keeps
                 // its last character.
@@ -113,7 +121,7 @@ void MakefileGenerator::processSubstitutes()
                 } else if (line.startsWith(ZLatin1String("!!ELIF "))) {
                     if (branches.isEmpty()) {
                         warnMessage(WarnLogic, "(%s:%d): Unexpected else condition",
-                            input.fileName().toLatin1().constData(), lineNumber);
+                            inputPath.toLatin1().constData(), lineNumber);
                     } else if (branches.last() == Searching) {
                         if (condition(7))
                             branches.last() = Active;
@@ -123,7 +131,7 @@ void MakefileGenerator::processSubstitutes()
                 } else if (line.startsWith(ZLatin1String("!!ELSE"))) {
                     if (branches.isEmpty()) {
                         warnMessage(WarnLogic, "(%s:%d): Unexpected else condition",
-                            input.fileName().toLatin1().constData(), lineNumber);
+                            inputPath.toLatin1().constData(), lineNumber);
                     } else if (branches.last() == Searching) {
                         branches.last() = Active;
                     } else if (branches.last() == Active) {
@@ -132,7 +140,7 @@ void MakefileGenerator::processSubstitutes()
                 } else if (line.startsWith(ZLatin1String("!!ENDIF"))) {
                     if (branches.isEmpty()) {
                         warnMessage(WarnLogic, "(%s:%d): Unexpected endif",
-                            input.fileName().toLatin1().constData(), lineNumber);
+                            inputPath.toLatin1().constData(), lineNumber);
                     } else {
                         branches.removeLast();
                     }
@@ -142,7 +150,6 @@ void MakefileGenerator::processSubstitutes()
             }
             content = text.toUtf8();
         }
-        input.close();
 
         // 5. The output, rewritten only when its content changes.
         const ZFileInfo outputInfo(outputPath);
@@ -153,12 +160,14 @@ void MakefileGenerator::processSubstitutes()
             project->variables()[key(Var::VORN_DISTCLEAN)].append(
                 ProString(outputInfo.absoluteFilePath()));
         };
-        if (outputInfo.isFile()) {
-            ZFile old(outputFile);
-            if (old.open(ZIODevice::ReadOnly) && old.readAll() == content) {
-                record();
-                continue;
-            }
+        // A regular file only, opened without a wait; one larger than the content
+        // differs from it.
+        ZByteArray oldBytes;
+        if (IoUtils::readRegularFile(outputFile, content.size(), &oldBytes, &reason)
+                == IoUtils::ReadFileOk
+            && oldBytes == content) {
+            record();
+            continue;
         }
         // A file that cannot be written is an error, and no half-written file
         // takes the place of the old one.

@@ -337,6 +337,16 @@ bool MakeQuoting::isPlain(const ZString &name)
     return shapeOf<PosixPlain>(name, false, false, nullptr).plain;
 }
 
+bool MakeQuoting::holdsWildcard(const ZString &name)
+{
+    const ZChar *units = name.constData();
+    for (int i = 0; i < name.size(); ++i) {
+        if (isWildcard(units[i].unicode()))
+            return true;
+    }
+    return false;
+}
+
 int MakeQuoting::referenceLength(const ZString &name, int index)
 {
     return makeReferenceLength(name, index);

@@ -56,6 +56,9 @@ public:
     // Whether the name holds only plain characters.
     static bool isPlain(const ZString &name);
 
+    // Whether the name holds a wildcard ("*", "?" or "[").
+    static bool holdsWildcard(const ZString &name);
+
     // The length of the make reference that starts at index (a "$"): "$(...)" and
     // "${...}" with the references nested in them, "$$" and the automatic
     // variables; 0 when the "$" stands for itself.

@@ -151,6 +151,14 @@ TEST_F(SubstituteTest, Warnings)
     EXPECT_EQ(sandbox.read("bad"), "a\nb\n");
 }
 
+// A template that is a pipe is refused at once: a read would wait for a writer.
+TEST_F(SubstituteTest, PipeIsNoTemplate)
+{
+    ASSERT_EQ(mkfifo(path("pipe.in").c_str(), 0600), 0);
+    const std::string err = capturedStderr([&] { run("VORN_SUBSTITUTES = pipe.in\n"); });
+    EXPECT_EQ(err, "WARNING: Cannot open substitute for input 'pipe.in'\n");
+}
+
 TEST_F(SubstituteTest, UnwritableOutputIsAnErrorAndNotRecorded)
 {
     sandbox.write("c.in", "x\n");

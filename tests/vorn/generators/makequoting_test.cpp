@@ -132,6 +132,14 @@ TEST(MakeQuoting, PlainNamesAreUnchangedInEveryForm)
     EXPECT_FALSE(MakeQuoting::isPlain(fromStd("a b.c")));
 }
 
+TEST(MakeQuoting, HoldsWildcard)
+{
+    for (const char *name : { "*.cpp", "doc/a?.txt", "x[12].h", "dir/*" })
+        EXPECT_TRUE(MakeQuoting::holdsWildcard(fromStd(name))) << name;
+    for (const char *name : { "", "main.cpp", "a]b", "$(DIR)/x.h", "a{b,c}" })
+        EXPECT_FALSE(MakeQuoting::holdsWildcard(fromStd(name))) << name;
+}
+
 TEST(MakeQuoting, PosixCommandWords)
 {
     const Expected cases[] = {

@@ -58,7 +58,7 @@ public:
 
     // --- Library meta files besides the prl file: the libtool file
     //     (unixmakefilegenerator_libtool.cpp) ---
-    // The libtool and pkg-config files of a library that asks for them.
+    // The libtool file of a library that asks for it, then the base's files.
     bool writeLibraryMetaFiles() override;
     // False, after a message naming the file, when it cannot be written.
     bool writeLibtoolFile();

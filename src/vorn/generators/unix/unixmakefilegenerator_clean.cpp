@@ -3,6 +3,7 @@
 // "distclean"; and the dist rules a subdirs makefile adds to its sub-target
 // rules, which have every sub-project copy its own files into the same folder.
 #include "generators/makefilegenerator_p.h"
+#include "generators/makequoting.h"
 #include "generators/projectvariables.h"
 #include "generators/subtarget.h"
 #include "generators/unix/unixmakefilegenerator.h"
@@ -51,12 +52,6 @@ ZString subDistDirAssignment(const ZString &subFolder)
     return latin1("'DISTDIR=$(subst ','\\'',$(subst $$,$$$$,$(DISTDIR)))") + folder + ZChar('\'');
 }
 
-bool holdsWildcard(const ZString &name)
-{
-    return name.indexOf(ZChar('*')) != -1 || name.indexOf(ZChar('?')) != -1
-        || name.indexOf(ZChar('[')) != -1;
-}
-
 } // namespace
 
 ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable)
@@ -70,7 +65,7 @@ ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable)
         listed.reserve(values.size());
         for (const ProString &value : values) {
             const ZString given = value.toZString();
-            if (holdsWildcard(given) && !fileExists(given))
+            if (MakeQuoting::holdsWildcard(given) && !fileExists(given))
                 listed += searchVpath(ProStringList(value), VpathNoFixify, ZString());
             else
                 listed.append(value);

@@ -62,12 +62,11 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             dir += separator;
         return dir;
     }();
-    // Where a file of the destination directory goes, below the root, and that
-    // path with the root as one command word.
+    // Where a file of the destination directory goes, below the root
+    // (rootedCommandWord makes that path with the root one command word).
     const auto installed = [&](const ZString &file) {
         return fixifyPath(destinationDir + file, FixifyAbsolute, true);
     };
-    const auto rooted = [&](const ZString &path) { return rootedCommandWord(path); };
     const auto fixed
         = [](const ZString &path) { return Option::fixPathString(path, cleanTargetForm); };
 
@@ -99,7 +98,8 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     const ProStringList extraFiles = project->valuesRef(key(installSet, Var::Member::targets));
     for (const ProString &value : extraFiles) {
         const ZString file = value.toZString();
-        const ZString destination = rooted(destinationDir + file.section(ZChar('/'), -1));
+        const ZString destination
+            = rootedCommandWord(destinationDir + file.section(ZChar('/'), -1));
         separate();
         text += latin1("$(ZINSTALL) ") + escapeFilePath(fixed(file)) + ZChar(' ') + destination;
         addUninstall(latin1("-$(DEL_FILE) ") + destination);
@@ -107,7 +107,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
 
     ZString source = outputDir.isEmpty() ? target : fixed(outputDir + target);
     const ZString plainDestination = installed(target);
-    const ZString escapedPlainDestination = rooted(plainDestination);
+    const ZString escapedPlainDestination = rootedCommandWord(plainDestination);
     ZString destination = plainDestination;
 
     if (bundle != NoBundle) {
@@ -132,7 +132,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
         }
     }
     source = escapeFilePath(source);
-    destination = rooted(destination);
+    destination = rootedCommandWord(destination);
 
     ZString copy;
     if (bundle == SolidBundle) {
@@ -201,7 +201,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
         const ProStringList bundled = project->valuesRef(key(Var::VORN_BUNDLED_FILES));
         for (const ProString &value : bundled) {
             const ZString file = value.toZString();
-            const ZString installedFile = rooted(installed(file.mid(outputDirLength)));
+            const ZString installedFile = rootedCommandWord(installed(file.mid(outputDirLength)));
             separate();
             text += makeDirCommand(directoryOf(installedFile), false) + latin1("\n\t")
                 + latin1("-$(DEL_FILE) ") + installedFile + latin1("\n\t") + latin1("$(ZINSTALL) ")
@@ -216,7 +216,7 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             const int lastSeparator = name.lastIndexOf(separator);
             if (lastSeparator != -1)
                 name = name.mid(lastSeparator + separator.size());
-            const ZString installedLink = rooted(installed(name));
+            const ZString installedLink = rootedCommandWord(installed(name));
             text += latin1("\n\t$(SYMLINK) $(TARGET) ") + installedLink;
             addUninstall(latin1("-$(DEL_FILE) ") + installedLink);
         }
@@ -256,12 +256,12 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             if (name.isEmpty())
                 continue;
             const ZString metaDestination = installed(name);
-            addUninstall(latin1("-$(DEL_FILE) ") + rooted(metaDestination));
+            addUninstall(latin1("-$(DEL_FILE) ") + rootedCommandWord(metaDestination));
             const ZString metaDir = cachedFileInfo(metaDestination).path();
             if (!metaDir.isEmpty()) {
                 separate();
-                text += makeDirCommand(
-                    rooted(Option::fixPathString(metaDir, Option::FixPathToTargetSeparators)),
+                text += makeDirCommand(rootedCommandWord(Option::fixPathString(
+                                           metaDir, Option::FixPathToTargetSeparators)),
                     false);
             }
             separate();

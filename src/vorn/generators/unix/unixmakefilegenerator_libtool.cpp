@@ -1,5 +1,5 @@
 // The libtool library file of a Unix library, and the Unix step that writes it
-// and the pkg-config file. The file is a commented list of shell
+// before the base's meta files. The file is a commented list of shell
 // assignments in GNU libtool's format, so libtool can link against the library
 // and the meta-file reader can read it back.
 #include "generators/unix/unixmakefilegenerator.h"
@@ -17,12 +17,12 @@
 
 bool UnixMakefileGenerator::writeLibraryMetaFiles()
 {
-    // Each file is asked for by its own word, with or without a prl file.
-    if (project->first(key(Var::TEMPLATE)) != "lib")
-        return true;
-    if (configActive("create_libtool") && !writeLibtoolFile())
+    // Each file is asked for by its own word, with or without a prl file: the
+    // libtool file first, then the base's pkg-config file.
+    if (project->first(key(Var::TEMPLATE)) == "lib" && configActive("create_libtool")
+        && !writeLibtoolFile())
         return false;
-    return !configActive("create_pc") || writePkgConfig();
+    return MakefileGenerator::writeLibraryMetaFiles();
 }
 
 ZString UnixMakefileGenerator::libtoolFilePath(bool fixify)

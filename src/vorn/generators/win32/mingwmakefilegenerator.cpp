@@ -124,17 +124,20 @@ bool MingwMakefileGenerator::buildsStaticLibrary()
 
 ZString MingwMakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
-    ZString forward = path;
-    forward.replace(ZChar('\\'), ZChar('/'));
-    // A name that cannot be written is named as the project gave it.
-    return quotedRuleName(forward, commandShell(), MakeQuoting::PrerequisiteSide, path);
+    return forwardRuleName(path, MakeQuoting::PrerequisiteSide);
 }
 
 ZString MingwMakefileGenerator::escapeTargetPath(const ZString &path) const
 {
+    return forwardRuleName(path, MakeQuoting::TargetSide);
+}
+
+ZString MingwMakefileGenerator::forwardRuleName(const ZString &path, MakeQuoting::Side side) const
+{
     ZString forward = path;
     forward.replace(ZChar('\\'), ZChar('/'));
-    return quotedRuleName(forward, commandShell(), MakeQuoting::TargetSide, path);
+    // A name that cannot be written is named as the project gave it.
+    return quotedRuleName(forward, commandShell(), side, path);
 }
 
 ZStringList &MingwMakefileGenerator::sourceDependencies(const ZString &file)

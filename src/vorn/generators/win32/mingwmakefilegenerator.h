@@ -83,6 +83,11 @@ protected:
     ZString linkObjectsText;
     // An object script could not be written: the makefile is not usable.
     bool scriptFailed = false;
+
+private:
+    // The path with its backslashes as "/", as GNU make reads a name on that side
+    // of a rule line.
+    ZString forwardRuleName(const ZString &path, MakeQuoting::Side side) const;
 };
 
 #endif // MINGWMAKEFILEGENERATOR_H

@@ -10,9 +10,7 @@
 #include "vcproject.h"
 #include "vcprojgenerator.h"
 
-#include "ioutils.h"
 #include "latin1text.h"
-#include "messages.h"
 #include "option.h"
 #include "prostringlist.h"
 #include "vornproject.h"
@@ -38,14 +36,8 @@ ZString firstWord(const ZString &text)
 // between reads; empty when the pipe does not open.
 ZString commandOutput(const ZString &command)
 {
-    const ZString inOutputDir = outputDirCommandPrefix() + command;
-    bool tooLarge = false;
-    const ZByteArray bytes = IoUtils::commandOutput(
-        inOutputDir.toLatin1(), nullptr, VornLimits::MaxValueSize, &tooLarge);
-    if (tooLarge)
-        warnMessage(WarnLogic, "The command %s printed more than %d bytes; only they are read",
-            command.toLatin1().constData(), int(VornLimits::MaxValueSize));
-    return ZString::fromUtf8(bytes);
+    return ZString::fromUtf8(
+        MakefileGenerator::dependCommandBytes(command, "The command", outputDirCommandPrefix()));
 }
 
 } // namespace

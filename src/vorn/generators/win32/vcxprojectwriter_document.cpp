@@ -7,13 +7,13 @@
 #include "vcconfiguration.h"
 #include "vcproject.h"
 
+#include "ioutils.h"
 #include "messages.h"
 #include "option.h"
+#include "vornlimits.h"
 #include "writtenfiles.h"
 
 #include "latin1text.h"
-#include "zfile.h"
-#include "zfileinfo.h"
 #include "zregexp.h"
 #include "zsavefile.h"
 #include "zset.h"
@@ -141,12 +141,14 @@ ZSet<ZString> manifestImages()
 {
     ZSet<ZString> images;
     const ZString manifestPath = Option::outputDir + ZLatin1String("/Package.appxmanifest");
-    ZFile manifest(manifestPath);
-    // A regular file only: a pipe would keep the read waiting.
-    if (!ZFileInfo(manifestPath).isFile() || !manifest.open(ZIODevice::ReadOnly))
+    // A regular file only, opened without a wait: a pipe would keep the read
+    // waiting.
+    ZByteArray bytes;
+    ZString reason;
+    if (IoUtils::readRegularFile(manifestPath, VornLimits::MaxValueSize, &bytes, &reason)
+        != IoUtils::ReadFileOk)
         return images;
-    const ZString content = ZString::fromUtf8(manifest.readAll().constData());
-    manifest.close();
+    const ZString content = ZString::fromUtf8(bytes.constData());
     const ZRegExp image(ZStringLiteral("[\\\\/a-zA-Z0-9_\\-\\!]*\\.(png|jpg|jpeg)"));
     int pos = 0;
     while ((pos = image.indexIn(content, pos)) != -1) {

@@ -1,6 +1,6 @@
 // The Windows makefile base: construction, the processing of the project's
 // variables that every Windows generator runs once, the target's extension and
-// name prefixes, the pkg-config file, path quoting and the manifest name.
+// name prefixes, path quoting and the manifest name.
 #include "generators/win32/win32makefilegenerator.h"
 
 #include "generators/makequoting.h"
@@ -149,12 +149,6 @@ void Win32MakefileGenerator::fixTargetExtension()
             + project->first(key(Var::TARGET_EXT)).toZString();
         project->valuesRef(key(Var::LIB_TARGET)).append(ProString(libraryTarget));
     }
-}
-
-bool Win32MakefileGenerator::writeLibraryMetaFiles()
-{
-    return project->first(key(Var::TEMPLATE)) != "lib" || !configActive("create_pc")
-        || writePkgConfig();
 }
 
 ZString Win32MakefileGenerator::escapeFilePath(const ZString &path) const

@@ -33,8 +33,6 @@ public:
     // interpreter treats specially, "$" doubled for make, ".\" before a leading
     // "-".
     ZString escapeFilePath(const ZString &path) const override;
-    // The pkg-config file of a library with create_pc.
-    bool writeLibraryMetaFiles() override;
     // The shell that runs the recipes: the Windows command interpreter, but for a
     // makefile of GNU make (recipesMayRunInPosixShell) whose directory separator is
     // "/", which is run by a POSIX shell (the cross build from a Unix machine). The

@@ -4,6 +4,7 @@
 
 #include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
+#include "ioutils.h"
 #include "option.h"
 #include "vornproject.h"
 #include "workingdirectory.h"
@@ -11,7 +12,6 @@
 
 #include "latin1text.h"
 #include "zdir.h"
-#include "zfile.h"
 #include "zfileinfo.h"
 #include "zsavefile.h"
 
@@ -162,13 +162,13 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
         // An unchanged script is left alone, so that its time stamp does not make
         // the resource compile again.
         const ZByteArray bytes = rc.toLatin1();
-        bool same = false;
-        {
-            // A regular file only: a pipe would keep the read waiting.
-            ZFile old(scriptName);
-            if (ZFileInfo(scriptName).isFile() && old.open(ZIODevice::ReadOnly))
-                same = old.readAll() == bytes;
-        }
+        // A regular file only, opened without a wait: a pipe would keep the read
+        // waiting. One larger than the new script differs from it.
+        ZByteArray oldBytes;
+        ZString reason;
+        const bool same = IoUtils::readRegularFile(scriptName, bytes.size(), &oldBytes, &reason)
+                == IoUtils::ReadFileOk
+            && oldBytes == bytes;
         if (!same) {
             ZSaveFile file(scriptName);
             if (!file.open(ZIODevice::WriteOnly)) {
