@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <limits.h>
 #include <linux/fs.h>
@@ -240,6 +241,15 @@ ZByteArray zReadLink(const char *path)
         }
         bufferSize *= 2;
     }
+}
+
+int zOpenRetrying(const char *path, int flags, uint mode)
+{
+    int fd;
+    do {
+        fd = ::open(path, flags, mode_t(mode));
+    } while (fd == -1 && errno == EINTR);
+    return fd;
 }
 
 ZFileSystemEntry ZFileSystemEngine::getLinkTarget(

@@ -109,9 +109,7 @@ bool ZFSFileEnginePrivate::nativeOpen(ZIODevice::OpenMode mode)
         ZFileSystemStamp::noteAdditionOf(fileEntry.filePath());
     if ((flags & (O_WRONLY | O_RDWR)) && !(flags & O_EXCL))
         ZFileSystemStamp::noteRewrite();
-    do {
-        fd = ::open(path.constData(), flags, 0666);
-    } while (fd == -1 && errno == EINTR);
+    fd = zOpenRetrying(path.constData(), flags, 0666);
     if (fd == -1) {
         setError(
             errno == EMFILE ? ZFileDevice::ResourceError : ZFileDevice::OpenError, errnoText());

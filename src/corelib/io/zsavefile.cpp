@@ -3,6 +3,7 @@
 #include "zabstractfileengine_p.h"
 #include "zfile_p.h"
 #include "zfileinfo.h"
+#include "zfilesystemengine_p.h"
 #include "zfilesystementry_p.h"
 #include "zfilesystemstamp.h"
 #include "zlogging.h"
@@ -153,15 +154,6 @@ bool isRefusal(int error)
     return error == EPERM || error == EACCES || error == EBUSY;
 }
 
-int openRetrying(const char *path, int flags)
-{
-    int fd;
-    do {
-        fd = ::open(path, flags);
-    } while (fd == -1 && errno == EINTR);
-    return fd;
-}
-
 // Writes the whole buffer at the descriptor's position; false, errno set, on a
 // failure or a short count.
 bool writeAll(int descriptor, const char *data, size_t size)
@@ -237,10 +229,7 @@ public:
 void syncFolder(const ZString &folder)
 {
     const ZByteArray native = ZFileSystemEntry(folder).nativeFilePath();
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd == -1 && errno == EINTR);
+    const int fd = zOpenRetrying(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd == -1)
         return;
     ::fsync(fd);
@@ -474,7 +463,7 @@ bool ZSaveFile::rewriteInPlace()
     if (keptDescriptor == -1)
         return false;
     const ZByteArray native = ZFileSystemEntry(replacedPath).nativeFilePath();
-    const int target = openRetrying(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int target = zOpenRetrying(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (target == -1)
         return false;
     struct stat info;

@@ -65,18 +65,6 @@ template <typename Step> void keepingErrno(Step step)
     errno = saved;
 }
 
-int openRetrying(const char *path, int flags, uint mode)
-{
-    int fd;
-    // Only ever a new name (O_EXCL); an unnamed file (O_TMPFILE) makes none.
-    if (flags & O_CREAT)
-        ZFileSystemStamp::noteAdditionOf(ZString::fromLatin1(path));
-    do {
-        fd = ::open(path, flags, mode_t(mode));
-    } while (fd == -1 && errno == EINTR);
-    return fd;
-}
-
 } // namespace
 
 // --- ZTemporaryFileName ---
@@ -175,7 +163,7 @@ bool ZTemporaryFileEngine::isUnnamedFile() const
 bool ZTemporaryFileEngine::createUnnamedFile(const ZTemporaryFileName &name, ZSystemError &error)
 {
     const ZByteArray directory = directoryOf(name.path);
-    const int fd = openRetrying(directory.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+    const int fd = zOpenRetrying(directory.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
         unnamedFileMode ? unnamedFileMode : fileMode);
     if (fd == -1) {
         error = ZSystemError(errno, ZSystemError::StandardLibraryError);
@@ -192,8 +180,10 @@ bool ZTemporaryFileEngine::createNamedFile(ZTemporaryFileName &name, ZSystemErro
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const ZByteArray path = name.generateNext();
+        // Only ever a new name (O_EXCL).
+        ZFileSystemStamp::noteAdditionOf(ZString::fromLatin1(path));
         const int fd
-            = openRetrying(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, fileMode);
+            = zOpenRetrying(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, fileMode);
         if (fd != -1) {
             ZFSFileEnginePrivate *d = d_func();
             d->fd = fd;
