@@ -111,16 +111,12 @@ bool followLinks(const ZString &path, ZString *followed)
 {
     ZByteArray current = ZFileSystemEntry(path).nativeFilePath();
     for (int hop = 0; hop <= MaxLinkHops; ++hop) {
-        struct stat info;
-        char target[PATH_MAX];
-        ssize_t length = -1;
-        if (::lstat(current.constData(), &info) == 0 && S_ISLNK(info.st_mode))
-            length = ::readlink(current.constData(), target, sizeof target);
-        if (length <= 0 || length >= ssize_t(sizeof target)) {
+        // No link text: the name is no link (or none that can be followed).
+        const ZByteArray link = zReadLink(current.constData());
+        if (link.isEmpty()) {
             *followed = hop == 0 ? path : ZString::fromLatin1(current.constData(), current.size());
             return true;
         }
-        const ZByteArray link(target, int(length));
         const int slash = current.lastIndexOf('/');
         current = link.startsWith('/') || slash < 0 ? link : current.left(slash + 1) + link;
     }
@@ -194,11 +190,9 @@ bool leadsThroughProcess(const ZString &absolutePath)
         if (::statfs(folder.constData(), &fileSystem) == 0
             && long(fileSystem.f_type) == processFileSystem)
             return true;
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(current.constData(), target, sizeof target);
-        if (length <= 0 || length >= ssize_t(sizeof target))
+        const ZByteArray link = zReadLink(current.constData());
+        if (link.isEmpty())
             return false;
-        const ZByteArray link(target, int(length));
         current = link.startsWith('/') ? link : current.left(slash + 1) + link;
     }
     return false;
