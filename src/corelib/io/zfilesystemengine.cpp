@@ -491,7 +491,12 @@ bool ZFileSystemEngine::createDirectory(const ZFileSystemEntry &entry, bool crea
     }
     if (!createParents)
         return false;
-    ZFileSystemStamp::noteAddition();
+    // Only a missing parent makes the walk create folders (other names); a name
+    // that exists or a refusal makes nothing. The walk reads the failure too.
+    if (errno == ENOENT) {
+        ZFileSystemStamp::noteAddition();
+        errno = ENOENT;
+    }
     return createDirectoryWithParents(path, false);
 }
 
