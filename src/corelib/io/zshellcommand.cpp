@@ -1,5 +1,6 @@
 #include "zshellcommand.h"
 
+#include "zfilesystemstamp.h"
 #include "zsavefile.h"
 
 #include <errno.h>
@@ -215,6 +216,7 @@ int finishCommand(
 
 int ZShellCommand::run(const ZByteArray &command)
 {
+    ZFileSystemStamp::noteCreation();
     RunningCommand running;
     if (!startCommand(command, -1, &running))
         return -1;
@@ -224,6 +226,7 @@ int ZShellCommand::run(const ZByteArray &command)
 int ZShellCommand::capture(
     const ZByteArray &command, int maxOutput, ZByteArray *output, bool *tooLarge)
 {
+    ZFileSystemStamp::noteCreation();
     output->clear();
     if (tooLarge)
         *tooLarge = false;
