@@ -6,6 +6,7 @@
 #include "zfilesystemengine_p.h"
 #include "zfilesystementry_p.h"
 #include "zfilesystemstamp.h"
+#include "zinterruptionsheld_p.h"
 #include "zlogging.h"
 #include "zsystemerror.h"
 #include "ztemporaryfile.h"
@@ -54,26 +55,6 @@ void unregisterPending(int slot)
     if (slot >= 0)
         pendingUsed[slot] = 0;
 }
-
-// Holds back the signals that end a run for the life of the object.
-class InterruptionsHeld
-{
-public:
-    InterruptionsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : ZSaveFile::InterruptingSignals)
-            sigaddset(&held, signal);
-        sigprocmask(SIG_BLOCK, &held, &previous);
-    }
-    ~InterruptionsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-    InterruptionsHeld(const InterruptionsHeld &) = delete;
-    InterruptionsHeld &operator=(const InterruptionsHeld &) = delete;
-
-private:
-    sigset_t previous;
-};
 
 // The most symbolic links a name is followed through, as the system does.
 constexpr int MaxLinkHops = 40;
@@ -551,7 +532,7 @@ bool ZSaveFile::commit()
     // linked under a free name in one step, with nothing to remove: its place is
     // either free or taken by the whole file.
     ZTemporaryFile *written = temporary ? static_cast<ZTemporaryFile *>(file.get()) : nullptr;
-    std::optional<InterruptionsHeld> held;
+    std::optional<ZInterruptionsHeld> held;
     if (!written || replacedExisting || written->isNamed())
         held.emplace();
     if (!failed && written) {
