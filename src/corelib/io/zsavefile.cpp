@@ -536,8 +536,9 @@ bool ZSaveFile::commit()
     if (!written || replacedExisting || written->isNamed())
         held.emplace();
     if (!failed && written) {
-        // Moved over the old file through a name of its own, which must fit.
-        if (replacedExisting)
+        // An unnamed file is moved over the old one through a name of its own,
+        // which must fit; a named file has one already.
+        if (replacedExisting && !written->isNamed())
             written->setFileTemplate(temporaryTemplate(replacedPath, true));
         // The temporary file notes what the move changes: a name added where
         // there was none, or the bytes of the one file it replaces.
