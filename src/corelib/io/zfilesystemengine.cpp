@@ -252,6 +252,12 @@ int zOpenRetrying(const char *path, int flags, uint mode)
     return fd;
 }
 
+int zNameLimit(const char *folder)
+{
+    const long limit = ::pathconf(folder, _PC_NAME_MAX);
+    return limit > 0 && limit < 4096 ? int(limit) : 255;
+}
+
 ZFileSystemEntry ZFileSystemEngine::getLinkTarget(
     const ZFileSystemEntry &link, ZFileSystemMetaData &data)
 {

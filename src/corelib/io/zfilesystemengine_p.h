@@ -102,4 +102,7 @@ ZByteArray zReadLink(const char *path);
 // The mode counts only when the flags may make a file.
 int zOpenRetrying(const char *path, int flags, uint mode);
 
+// The longest name the folder takes, where the system tells it; else 255.
+int zNameLimit(const char *folder);
+
 #endif // ZFILESYSTEMENGINE_P_H

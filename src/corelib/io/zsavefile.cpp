@@ -62,11 +62,9 @@ constexpr int MaxLinkHops = 40;
 // The longest name a folder takes, where the system tells it.
 int nameLimit(const ZString &folder)
 {
-    const ZByteArray native
-        = ZFileSystemEntry(folder.isEmpty() ? ZString(ZLatin1String(".")) : folder)
-              .nativeFilePath();
-    const long limit = ::pathconf(native.constData(), _PC_NAME_MAX);
-    return limit > 0 && limit < 4096 ? int(limit) : 255;
+    return zNameLimit(ZFileSystemEntry(folder.isEmpty() ? ZString(ZLatin1String(".")) : folder)
+                          .nativeFilePath()
+                          .constData());
 }
 
 // The name a new file has while it is not yet in place (where it needs one at
@@ -529,8 +527,10 @@ bool ZSaveFile::commit()
         fail(file->errorString());
     // The rename, and the removal of a new file that could not take the old one's
     // place, run with the interruptions held back. A new file without a name is
-    // linked under a free name in one step, with nothing to remove: its place is
-    // either free or taken by the whole file.
+    // linked under the target's name in one step, with nothing to remove: its
+    // place is either free or taken by the whole file. Where a file took that name
+    // after the open, the temporary file moves the new one over it through a name
+    // of its own, and holds the interruptions and fits that name itself.
     ZTemporaryFile *written = temporary ? static_cast<ZTemporaryFile *>(file.get()) : nullptr;
     std::optional<ZInterruptionsHeld> held;
     if (!written || replacedExisting || written->isNamed())
