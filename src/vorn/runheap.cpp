@@ -219,6 +219,11 @@ void *valloc(size_t size)
 
 void *pvalloc(size_t size)
 {
+    // A size with no whole page count below the top would wrap to a small one.
+    if (size > SIZE_MAX - 4095) {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return memalign(4096, (size + 4095) & ~size_t(4095));
 }
 

@@ -126,6 +126,16 @@ TEST(RunHeap, AlignedRequests)
     EXPECT_EQ(posix_memalign(&block, 24, 10), EINVAL);
     EXPECT_EQ(posix_memalign(&block, 0, 10), EINVAL);
     EXPECT_EQ(block, nullptr);
+    // pvalloc() rounds up to whole pages, and refuses a size that has none.
+    void *page = pvalloc(100);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(aligned(page, 4096));
+    EXPECT_GE(malloc_usable_size(page), 4096u);
+    free(page);
+    volatile size_t nearlyAll = SIZE_MAX - 100;
+    errno = 0;
+    EXPECT_EQ(pvalloc(nearlyAll), nullptr);
+    EXPECT_EQ(errno, ENOMEM);
 #endif
 }
 

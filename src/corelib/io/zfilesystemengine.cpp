@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <limits.h>
 #include <linux/fs.h>
@@ -240,6 +241,21 @@ ZByteArray zReadLink(const char *path)
         }
         bufferSize *= 2;
     }
+}
+
+int zOpenRetrying(const char *path, int flags, uint mode)
+{
+    int fd;
+    do {
+        fd = ::open(path, flags, mode_t(mode));
+    } while (fd == -1 && errno == EINTR);
+    return fd;
+}
+
+int zNameLimit(const char *folder)
+{
+    const long limit = ::pathconf(folder, _PC_NAME_MAX);
+    return limit > 0 && limit < 4096 ? int(limit) : 255;
 }
 
 ZFileSystemEntry ZFileSystemEngine::getLinkTarget(
@@ -481,7 +497,12 @@ bool ZFileSystemEngine::createDirectory(const ZFileSystemEntry &entry, bool crea
     }
     if (!createParents)
         return false;
-    ZFileSystemStamp::noteAddition();
+    // Only a missing parent makes the walk create folders (other names); a name
+    // that exists or a refusal makes nothing. The walk reads the failure too.
+    if (errno == ENOENT) {
+        ZFileSystemStamp::noteAddition();
+        errno = ENOENT;
+    }
     return createDirectoryWithParents(path, false);
 }
 

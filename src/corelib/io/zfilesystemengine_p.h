@@ -98,4 +98,11 @@ public:
 // ENAMETOOLONG); null when the path is not a readable link.
 ZByteArray zReadLink(const char *path);
 
+// open(), tried again while a signal interrupts it; -1 with errno on failure.
+// The mode counts only when the flags may make a file.
+int zOpenRetrying(const char *path, int flags, uint mode);
+
+// The longest name the folder takes, where the system tells it; else 255.
+int zNameLimit(const char *folder);
+
 #endif // ZFILESYSTEMENGINE_P_H

@@ -1,6 +1,7 @@
 #include "zfilesystemstamp.h"
 
 #include "zbytearray.h"
+#include "zfilesystementry_p.h"
 #include "zhash.h"
 #include "zvector.h"
 
@@ -92,19 +93,8 @@ bool plainParts(const ZChar *units, int size, bool needLast, int *lastStart)
 // An absolute path of plain parts: no empty, "." or ".." part, no final "/".
 bool isCleanAbsolute(const ZString &path)
 {
-    const ZChar *units = path.constData();
-    const int size = path.size();
-    if (size < 2 || units[0].unicode() != '/' || units[size - 1].unicode() == '/')
-        return false;
-    for (int at = 1; at < size;) {
-        int end = at;
-        while (end < size && units[end].unicode() != '/')
-            ++end;
-        if (end == at || isDots(units + at, end - at))
-            return false;
-        at = end + 1;
-    }
-    return true;
+    const ZFileSystemEntry entry(path);
+    return entry.isAbsolute() && entry.isClean() && !path.endsWith(ZChar('/'));
 }
 
 uint foldedNameHash(const ZChar *units, int size)

@@ -109,9 +109,16 @@ bool ZFSFileEnginePrivate::nativeOpen(ZIODevice::OpenMode mode)
         ZFileSystemStamp::noteAdditionOf(fileEntry.filePath());
     if ((flags & (O_WRONLY | O_RDWR)) && !(flags & O_EXCL))
         ZFileSystemStamp::noteRewrite();
-    do {
-        fd = ::open(path.constData(), flags, 0666);
-    } while (fd == -1 && errno == EINTR);
+    // Without O_EXCL, a name that is a link leading nowhere would make the link's
+    // target, a name not told: the first open refuses to follow a link at the
+    // last part, and only a link is opened again, through it, once that other
+    // name is noted.
+    const bool mayFollowToNew = (flags & O_CREAT) && !(flags & O_EXCL);
+    fd = zOpenRetrying(path.constData(), mayFollowToNew ? flags | O_NOFOLLOW : flags, 0666);
+    if (fd == -1 && mayFollowToNew && errno == ELOOP) {
+        ZFileSystemStamp::noteAddition();
+        fd = zOpenRetrying(path.constData(), flags, 0666);
+    }
     if (fd == -1) {
         setError(
             errno == EMFILE ? ZFileDevice::ResourceError : ZFileDevice::OpenError, errnoText());

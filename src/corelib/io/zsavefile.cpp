@@ -3,8 +3,10 @@
 #include "zabstractfileengine_p.h"
 #include "zfile_p.h"
 #include "zfileinfo.h"
+#include "zfilesystemengine_p.h"
 #include "zfilesystementry_p.h"
 #include "zfilesystemstamp.h"
+#include "zinterruptionsheld_p.h"
 #include "zlogging.h"
 #include "zsystemerror.h"
 #include "ztemporaryfile.h"
@@ -54,37 +56,15 @@ void unregisterPending(int slot)
         pendingUsed[slot] = 0;
 }
 
-// Holds back the signals that end a run for the life of the object.
-class InterruptionsHeld
-{
-public:
-    InterruptionsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : ZSaveFile::InterruptingSignals)
-            sigaddset(&held, signal);
-        sigprocmask(SIG_BLOCK, &held, &previous);
-    }
-    ~InterruptionsHeld() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
-    InterruptionsHeld(const InterruptionsHeld &) = delete;
-    InterruptionsHeld &operator=(const InterruptionsHeld &) = delete;
-
-private:
-    sigset_t previous;
-};
-
 // The most symbolic links a name is followed through, as the system does.
 constexpr int MaxLinkHops = 40;
 
 // The longest name a folder takes, where the system tells it.
 int nameLimit(const ZString &folder)
 {
-    const ZByteArray native
-        = ZFileSystemEntry(folder.isEmpty() ? ZString(ZLatin1String(".")) : folder)
-              .nativeFilePath();
-    const long limit = ::pathconf(native.constData(), _PC_NAME_MAX);
-    return limit > 0 && limit < 4096 ? int(limit) : 255;
+    return zNameLimit(ZFileSystemEntry(folder.isEmpty() ? ZString(ZLatin1String(".")) : folder)
+                          .nativeFilePath()
+                          .constData());
 }
 
 // The name a new file has while it is not yet in place (where it needs one at
@@ -110,16 +90,12 @@ bool followLinks(const ZString &path, ZString *followed)
 {
     ZByteArray current = ZFileSystemEntry(path).nativeFilePath();
     for (int hop = 0; hop <= MaxLinkHops; ++hop) {
-        struct stat info;
-        char target[PATH_MAX];
-        ssize_t length = -1;
-        if (::lstat(current.constData(), &info) == 0 && S_ISLNK(info.st_mode))
-            length = ::readlink(current.constData(), target, sizeof target);
-        if (length <= 0 || length >= ssize_t(sizeof target)) {
+        // No link text: the name is no link (or none that can be followed).
+        const ZByteArray link = zReadLink(current.constData());
+        if (link.isEmpty()) {
             *followed = hop == 0 ? path : ZString::fromLatin1(current.constData(), current.size());
             return true;
         }
-        const ZByteArray link(target, int(length));
         const int slash = current.lastIndexOf('/');
         current = link.startsWith('/') || slash < 0 ? link : current.left(slash + 1) + link;
     }
@@ -151,15 +127,6 @@ bool takeOwnerAndMode(int descriptor, const struct stat &replaced)
 bool isRefusal(int error)
 {
     return error == EPERM || error == EACCES || error == EBUSY;
-}
-
-int openRetrying(const char *path, int flags)
-{
-    int fd;
-    do {
-        fd = ::open(path, flags);
-    } while (fd == -1 && errno == EINTR);
-    return fd;
 }
 
 // Writes the whole buffer at the descriptor's position; false, errno set, on a
@@ -202,11 +169,9 @@ bool leadsThroughProcess(const ZString &absolutePath)
         if (::statfs(folder.constData(), &fileSystem) == 0
             && long(fileSystem.f_type) == processFileSystem)
             return true;
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(current.constData(), target, sizeof target);
-        if (length <= 0 || length >= ssize_t(sizeof target))
+        const ZByteArray link = zReadLink(current.constData());
+        if (link.isEmpty())
             return false;
-        const ZByteArray link(target, int(length));
         current = link.startsWith('/') ? link : current.left(slash + 1) + link;
     }
     return false;
@@ -237,10 +202,7 @@ public:
 void syncFolder(const ZString &folder)
 {
     const ZByteArray native = ZFileSystemEntry(folder).nativeFilePath();
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd == -1 && errno == EINTR);
+    const int fd = zOpenRetrying(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd == -1)
         return;
     ::fsync(fd);
@@ -474,7 +436,7 @@ bool ZSaveFile::rewriteInPlace()
     if (keptDescriptor == -1)
         return false;
     const ZByteArray native = ZFileSystemEntry(replacedPath).nativeFilePath();
-    const int target = openRetrying(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int target = zOpenRetrying(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
     if (target == -1)
         return false;
     struct stat info;
@@ -565,15 +527,18 @@ bool ZSaveFile::commit()
         fail(file->errorString());
     // The rename, and the removal of a new file that could not take the old one's
     // place, run with the interruptions held back. A new file without a name is
-    // linked under a free name in one step, with nothing to remove: its place is
-    // either free or taken by the whole file.
+    // linked under the target's name in one step, with nothing to remove: its
+    // place is either free or taken by the whole file. Where a file took that name
+    // after the open, the temporary file moves the new one over it through a name
+    // of its own, and holds the interruptions and fits that name itself.
     ZTemporaryFile *written = temporary ? static_cast<ZTemporaryFile *>(file.get()) : nullptr;
-    std::optional<InterruptionsHeld> held;
+    std::optional<ZInterruptionsHeld> held;
     if (!written || replacedExisting || written->isNamed())
         held.emplace();
     if (!failed && written) {
-        // Moved over the old file through a name of its own, which must fit.
-        if (replacedExisting)
+        // An unnamed file is moved over the old one through a name of its own,
+        // which must fit; a named file has one already.
+        if (replacedExisting && !written->isNamed())
             written->setFileTemplate(temporaryTemplate(replacedPath, true));
         // The temporary file notes what the move changes: a name added where
         // there was none, or the bytes of the one file it replaces.

@@ -5,6 +5,7 @@
 #include "zdir.h"
 #include "zfile.h"
 #include "zfileinfo.h"
+#include "zfilesystemengine_p.h"
 #include "zfilesystementry_p.h"
 #include "zsavefile.h"
 #include "zsystemerror.h"
@@ -30,15 +31,6 @@ constexpr int LockAttempts = 1000;
 bool isLockingUnsupported(int error)
 {
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
-}
-
-int openRetrying(const char *path, int flags)
-{
-    int fd;
-    do {
-        fd = ::open(path, flags, 0666);
-    } while (fd == -1 && errno == EINTR);
-    return fd;
 }
 
 // Puts the reason in errorString, when there is one to fill; false.
@@ -125,13 +117,13 @@ ZSettingsFileLock::ZSettingsFileLock(const ZString &path)
 {
     for (int attempt = 0; attempt < LockAttempts; ++attempt) {
         made = false;
-        descriptor = openRetrying(nativePath.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        descriptor = zOpenRetrying(nativePath.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY, 0);
         if (descriptor == -1 && errno == ENOENT) {
             // Made where the name leads, through a link that leads nowhere too,
             // as the file written later is.
             ZFileInfo::noteCreation();
-            descriptor
-                = openRetrying(nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY);
+            descriptor = zOpenRetrying(
+                nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
             made = descriptor != -1;
         }
         if (descriptor == -1) {

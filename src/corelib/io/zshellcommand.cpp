@@ -1,5 +1,7 @@
 #include "zshellcommand.h"
 
+#include "zfilesystemstamp.h"
+#include "zinterruptionsheld_p.h"
 #include "zsavefile.h"
 
 #include <errno.h>
@@ -17,31 +19,6 @@ namespace {
 // group (0 when none) and the terminal it was given (-1 when none).
 volatile sig_atomic_t runningGroup = 0;
 volatile sig_atomic_t runningTerminal = -1;
-
-// Holds back the signals that end a run, and SIGTTOU, for the life of the object:
-// a handler then finds either no command or one whose group is recorded, and the
-// terminal can change hands from a background group.
-class HeldSignals
-{
-public:
-    HeldSignals()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signalNumber : ZSaveFile::InterruptingSignals)
-            sigaddset(&held, signalNumber);
-        sigaddset(&held, SIGTTOU);
-        sigprocmask(SIG_BLOCK, &held, &m_original);
-    }
-    ~HeldSignals() { sigprocmask(SIG_SETMASK, &m_original, nullptr); }
-    HeldSignals(const HeldSignals &) = delete;
-    HeldSignals &operator=(const HeldSignals &) = delete;
-
-    const sigset_t &original() const { return m_original; }
-
-private:
-    sigset_t m_original;
-};
 
 // The program's terminal when the program is its foreground job; else -1.
 int foregroundTerminal()
@@ -85,7 +62,10 @@ struct RunningCommand
 bool startCommand(const ZByteArray &command, int outputFd, RunningCommand *running)
 {
     running->terminal = foregroundTerminal();
-    const HeldSignals held;
+    // While the command starts, a handler finds either no command or one whose
+    // group is recorded; SIGTTOU is held too, so that the terminal can change
+    // hands from a background group.
+    const ZInterruptionsHeld held(SIGTTOU);
     const pid_t pid = fork();
     if (pid < 0) {
         if (running->terminal >= 0)
@@ -215,6 +195,7 @@ int finishCommand(
 
 int ZShellCommand::run(const ZByteArray &command)
 {
+    ZFileSystemStamp::noteCreation();
     RunningCommand running;
     if (!startCommand(command, -1, &running))
         return -1;
@@ -224,6 +205,7 @@ int ZShellCommand::run(const ZByteArray &command)
 int ZShellCommand::capture(
     const ZByteArray &command, int maxOutput, ZByteArray *output, bool *tooLarge)
 {
+    ZFileSystemStamp::noteCreation();
     output->clear();
     if (tooLarge)
         *tooLarge = false;

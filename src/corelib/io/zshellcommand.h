@@ -14,7 +14,9 @@
 // continued itself.
 //
 // One command runs at a time: the program runs on one thread. The command gets
-// the program's standard input and error, and its output or a pipe.
+// the program's standard input and error, and its output or a pipe. A command may
+// change anything on disk: each run is noted as such (ZFileSystemStamp::
+// noteCreation) before it starts.
 #ifndef ZSHELLCOMMAND_H
 #define ZSHELLCOMMAND_H
 

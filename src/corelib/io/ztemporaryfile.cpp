@@ -3,12 +3,15 @@
 #include "zfileinfo.h"
 #include "zfilesystemengine_p.h"
 #include "zfilesystemstamp.h"
+#include "zinterruptionsheld_p.h"
 #include "zrandom.h"
 #include "ztemporaryfile_p.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace {
 
@@ -65,18 +68,6 @@ template <typename Step> void keepingErrno(Step step)
     errno = saved;
 }
 
-int openRetrying(const char *path, int flags, uint mode)
-{
-    int fd;
-    // Only ever a new name (O_EXCL); an unnamed file (O_TMPFILE) makes none.
-    if (flags & O_CREAT)
-        ZFileSystemStamp::noteAdditionOf(ZString::fromLatin1(path));
-    do {
-        fd = ::open(path, flags, mode_t(mode));
-    } while (fd == -1 && errno == EINTR);
-    return fd;
-}
-
 } // namespace
 
 // --- ZTemporaryFileName ---
@@ -121,6 +112,22 @@ ZByteArray ZTemporaryFileName::generateNext()
         }
     }
     return path;
+}
+
+bool ZTemporaryFileName::fitToFolder()
+{
+    const int slash = path.lastIndexOf('/');
+    if (slash < 0 || pos <= slash)
+        return false;
+    const int saved = errno;
+    const int limit = zNameLimit(slash == 0 ? "/" : path.left(slash).constData());
+    errno = saved;
+    const int excess = path.size() - (slash + 1) - limit;
+    if (excess <= 0 || excess > pos - (slash + 1))
+        return false;
+    path.remove(pos - excess, excess);
+    pos -= excess;
+    return true;
 }
 
 // --- ZTemporaryFileEngine ---
@@ -175,7 +182,7 @@ bool ZTemporaryFileEngine::isUnnamedFile() const
 bool ZTemporaryFileEngine::createUnnamedFile(const ZTemporaryFileName &name, ZSystemError &error)
 {
     const ZByteArray directory = directoryOf(name.path);
-    const int fd = openRetrying(directory.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+    const int fd = zOpenRetrying(directory.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
         unnamedFileMode ? unnamedFileMode : fileMode);
     if (fd == -1) {
         error = ZSystemError(errno, ZSystemError::StandardLibraryError);
@@ -192,8 +199,10 @@ bool ZTemporaryFileEngine::createNamedFile(ZTemporaryFileName &name, ZSystemErro
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const ZByteArray path = name.generateNext();
+        // Only ever a new name (O_EXCL).
+        ZFileSystemStamp::noteAdditionOf(ZString::fromLatin1(path));
         const int fd
-            = openRetrying(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, fileMode);
+            = zOpenRetrying(path.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, fileMode);
         if (fd != -1) {
             ZFSFileEnginePrivate *d = d_func();
             d->fd = fd;
@@ -347,10 +356,17 @@ bool ZTemporaryFileEngine::linkTo(int descriptor, const ZFileSystemEntry &target
 bool ZTemporaryFileEngine::linkUnderTemplate(int descriptor, const ZString &templateText)
 {
     ZTemporaryFileName name(templateText);
+    bool fitted = false;
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const ZFileSystemEntry candidate(name.generateNext(), ZFileSystemEntry::FromNativePath());
         if (linkTo(descriptor, candidate))
             return true;
+        // A name too long for its folder is cut once, before the placeholder.
+        if (errno == ENAMETOOLONG && !fitted) {
+            fitted = true;
+            if (name.fitToFolder())
+                continue;
+        }
         if (errno != EEXIST)
             return false;
     }
@@ -395,7 +411,11 @@ bool ZTemporaryFileEngine::placeUnder(int source, const ZString &newName, bool o
     }
     // linkat never replaces: the file is linked under a name of its own beside the
     // target and moved over it. That name lives from the link to the rename, and
-    // goes again when the rename fails.
+    // goes again when the rename fails, with the interruptions held back, so that
+    // no handler leaves it behind (a caller that replaces holds them already).
+    std::optional<ZInterruptionsHeld> held;
+    if (!replacing)
+        held.emplace();
     if (!linkUnderTemplate(source, templateName)) {
         setError(ZFileDevice::RenameError, ZSystemError::stdString(errno));
         return false;

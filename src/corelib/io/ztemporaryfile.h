@@ -47,7 +47,8 @@ public:
     // name of a regular file of that device and inode: an unnamed file is linked
     // under a name of its own and moved over it at once (no link to the taken
     // name is tried), and the change counts as a rewrite of that file alone
-    // (ZFileSystemStamp::noteRewriteOf), not as an alteration of the path.
+    // (ZFileSystemStamp::noteRewriteOf), not as an alteration of the path. The
+    // caller holds the signals that end a run back meanwhile.
     bool replaceExisting(const ZString &newName, zuint64 device, zuint64 inode);
 
 private:

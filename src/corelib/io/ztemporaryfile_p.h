@@ -23,6 +23,10 @@ public:
 
     // Refills the placeholder with random letters; the whole path.
     ZByteArray generateNext();
+    // Cuts the bytes just before the placeholder so that the last part fits the
+    // longest name its folder takes; false when it fits already or cannot be cut
+    // enough (errno kept either way).
+    bool fitToFolder();
 
     ZByteArray path;
     int pos;

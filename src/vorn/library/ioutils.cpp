@@ -1,7 +1,6 @@
 #include "ioutils.h"
 
 #include "zdir.h"
-#include "zfileinfo.h"
 #include "zshellcommand.h"
 
 #include <errno.h>
@@ -263,9 +262,7 @@ int runCommand(const ZByteArray &command)
 {
     fflush(stdout);
     fflush(stderr);
-    const int status = ZShellCommand::run(command);
-    ZFileInfo::noteCreation();
-    return status;
+    return ZShellCommand::run(command);
 }
 
 ZByteArray commandOutput(const ZByteArray &command, int *exitStatus, int maxOutput, bool *tooLarge)
@@ -276,7 +273,6 @@ ZByteArray commandOutput(const ZByteArray &command, int *exitStatus, int maxOutp
     fflush(stderr);
     ZByteArray output;
     const int status = ZShellCommand::capture(command, maxOutput, &output, tooLarge);
-    ZFileInfo::noteCreation();
     if (status == -1)
         return ZByteArray();
     if (exitStatus && WIFEXITED(status))

@@ -4,6 +4,7 @@
 
 #include "fstestutil.h"
 #include "zdatetime.h"
+#include "zfilesystemstamp.h"
 
 #include <gtest/gtest.h>
 
@@ -73,25 +74,30 @@ TEST_F(FileSystemChanges, CreateDirectory)
         bool parents;
         bool result;
         const char *madeDirectory; // a directory that exists afterwards, or null
+        // Whether names other than the path's last one may have come to exist:
+        // only where missing parents are made.
+        bool othersMade;
     } cases[] = {
-        { "a", false, true, "a" },
-        { "a", false, false, "a" },
-        { "a", true, true, "a" },
-        { "b/", false, true, "b" },
-        { "c///", false, true, "c" },
-        { "x/y/z", false, false, nullptr },
-        { "x/y/z", true, true, "x/y/z" },
-        { "x/y/z/", true, true, "x/y/z" },
-        { "q//r/s/", true, true, "q/r/s" },
-        { "file", false, false, nullptr },
-        { "file", true, false, nullptr },
-        { "file/sub", true, false, nullptr },
-        { "/", false, false, "/" },
-        { "/", true, true, "/" },
+        { "a", false, true, "a", false },
+        { "a", false, false, "a", false },
+        { "a", true, true, "a", false },
+        { "b/", false, true, "b", false },
+        { "c///", false, true, "c", false },
+        { "x/y/z", false, false, nullptr, false },
+        { "x/y/z", true, true, "x/y/z", true },
+        { "x/y/z/", true, true, "x/y/z", false },
+        { "q//r/s/", true, true, "q/r/s", true },
+        { "file", false, false, nullptr, false },
+        { "file", true, false, nullptr, false },
+        { "file/sub", true, false, nullptr, false },
+        { "/", false, false, "/", true }, // the root has no name of its own
+        { "/", true, true, "/", true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.path << (c.parents ? " with parents" : ""));
+        const ZFileSystemStamp before = ZFileSystemStamp::current();
         EXPECT_EQ(ZFileSystemEngine::createDirectory(entryOf(c.path), c.parents), c.result);
+        EXPECT_EQ(before.mayHaveMade(text("unrelated")), c.othersMade);
         if (c.madeDirectory) {
             EXPECT_TRUE(isDirectory(c.madeDirectory));
         }

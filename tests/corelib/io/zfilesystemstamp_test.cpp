@@ -120,6 +120,32 @@ TEST(ZFileSystemStamp, RewritesByFileAndOtherChanges)
     }
 }
 
+// Only folders named by a clean absolute path are kept as made.
+TEST(ZFileSystemStamp, FoldersMadeAreKeptByTheirCleanAbsolutePath)
+{
+    const struct
+    {
+        const char *path;
+        bool kept;
+    } cases[] = {
+        { "/made/plain", true },
+        { "/made/.../dots", true },
+        { "/made/.hidden", true },
+        { "/", false },
+        { "/made/slash/", false },
+        { "made/relative", false },
+        { "/made//empty", false },
+        { "/made/./dot", false },
+        { "/made/../up", false },
+        { "/made/dot/.", false },
+        { "", false },
+    };
+    for (const auto &c : cases) {
+        ZFileSystemStamp::noteFolderMade(text(c.path));
+        EXPECT_EQ(!ZFileSystemStamp::folderMade(text(c.path)).isNull(), c.kept) << c.path;
+    }
+}
+
 // The null stamp vouches for nothing.
 TEST(ZFileSystemStamp, NullStampAnswersAskAgain)
 {

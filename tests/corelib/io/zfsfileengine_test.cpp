@@ -1,6 +1,7 @@
 #include "zfsfileengine_p.h"
 
 #include "fstestutil.h"
+#include "zfilesystemstamp.h"
 #include "zsystemerror.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,49 @@ TEST(ZFSFileEngineOpen, NewFilesFollowTheUmask)
     struct stat info;
     ASSERT_EQ(stat((dir / "new").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// A write-open that may create tells the name it makes: the path's own name,
+// or, through a link at its end, the name the link leads to; a write through a
+// link still reaches the file it leads to.
+TEST(ZFSFileEngineOpen, CreationsThroughLinksAreNoted)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir / "existing", "old");
+    ASSERT_EQ(symlink("existing", (dir / "toExisting").c_str()), 0);
+    struct Case
+    {
+        const char *opened;
+        ZIODevice::OpenMode mode;
+        const char *written; // the file that holds "new" afterwards
+        const char *madeName; // a name made that the stamp must tell
+    };
+    const Case cases[] = {
+        { "plain", ZIODevice::WriteOnly, "plain", "plain" },
+        { "dangling", ZIODevice::WriteOnly, "madeThroughLink", "madeThroughLink" },
+        { "danglingAppend", ZIODevice::Append, "appendedThroughLink", "appendedThroughLink" },
+        { "toExisting", ZIODevice::WriteOnly, "existing", "toExisting" },
+    };
+    ASSERT_EQ(symlink("madeThroughLink", (dir / "dangling").c_str()), 0);
+    ASSERT_EQ(symlink("appendedThroughLink", (dir / "danglingAppend").c_str()), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.opened);
+        const ZFileSystemStamp before = ZFileSystemStamp::current();
+        ZFSFileEngine engine(text(dir / c.opened));
+        ASSERT_TRUE(engine.open(c.mode | U));
+        EXPECT_EQ(engine.write("new", 3), 3);
+        EXPECT_TRUE(engine.close());
+        EXPECT_EQ(readFile(dir / c.written), "new");
+        EXPECT_TRUE(before.mayHaveMade(text(dir / c.madeName)));
+        EXPECT_TRUE(before.mayHaveMade(text(dir / c.written)));
+    }
+    // A plain new name leaves the answers about other names standing.
+    const ZFileSystemStamp before = ZFileSystemStamp::current();
+    ZFSFileEngine engine(text(dir / "another"));
+    ASSERT_TRUE(engine.open(ZIODevice::WriteOnly | U));
+    EXPECT_TRUE(engine.close());
+    EXPECT_FALSE(before.mayHaveMade(text(dir / "unrelated")));
 }
 
 TEST(ZFSFileEngineOpen, NoNameAndBufferedMode)

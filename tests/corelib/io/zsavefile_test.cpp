@@ -290,8 +290,8 @@ TEST(ZSaveFile, RefusedReplacementLeavesNoNewFile)
     EXPECT_EQ(entries(sticky), std::vector<std::string> { "Makefile" });
 }
 
-// A name near the folder's limit (255 bytes) is rewritten as any other: the
-// temporary name is cut to fit.
+// A name near the folder's limit (255 bytes) is rewritten as any other, also
+// where a file took the name after the open: the temporary name is cut to fit.
 TEST(ZSaveFile, LongNamesAreRewritten)
 {
     fstest::TempDir dir;
@@ -309,6 +309,15 @@ TEST(ZSaveFile, LongNamesAreRewritten)
             EXPECT_EQ(readFile(path), content);
             EXPECT_EQ(entries(dir.path()), std::vector<std::string> { name });
         }
+        // A file that takes the name after the open is replaced all the same.
+        unlink(path.c_str());
+        ZSaveFile file(text(path));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        ASSERT_TRUE(write(file, "third\n"));
+        writeFile(path, "appeared\n");
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+        EXPECT_EQ(readFile(path), "third\n");
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string> { name });
         unlink(path.c_str());
     }
 }

@@ -6,6 +6,7 @@
 
 #include "../../processwait.h"
 #include "fstestutil.h"
+#include "zfilesystemstamp.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,22 @@ TEST(ZShellCommand, OutputAndWaitStatus)
     }
     const int status = ZShellCommand::run(ZByteArray("exit 7"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+}
+
+// A command may have made, moved or rewritten anything: both ways of running one
+// say so to the file system's stamp.
+TEST(ZShellCommand, RunsCountAsEveryChange)
+{
+    const ZFileSystemStamp beforeRun = ZFileSystemStamp::current();
+    ZShellCommand::run(ZByteArray("true"));
+    const ZFileSystemStamp beforeCapture = ZFileSystemStamp::current();
+    ZByteArray output;
+    ZShellCommand::capture(ZByteArray("true"), 10, &output);
+    for (const ZFileSystemStamp &before : { beforeRun, beforeCapture }) {
+        EXPECT_TRUE(before.mayHaveMade(ZString::fromLatin1("/any/name")));
+        EXPECT_TRUE(before.mayHaveAltered());
+        EXPECT_TRUE(before.mayHaveRewritten(1, 1));
+    }
 }
 
 // A command that prints without end is ended once it passed the bound, the
