@@ -334,9 +334,9 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
     else if (signMode == 2)
         sign = latin1("+");
     const ZString digits = ZString::number(magnitude(number), outputBase);
-    // The fill is worked out in 64 bits: a negative width of any size asks for
-    // none, and a positive one was bounded above, so a fill that is asked for fits.
-    const zint64 wantedFill = width - sign.size() - digits.size();
+    // A width of zero or less asks for no fill, whatever its size; a positive one
+    // was bounded above, so the fill it asks for fits.
+    const zint64 wantedFill = width > 0 ? width - sign.size() - digits.size() : 0;
     const int fill = wantedFill > 0 ? int(wantedFill) : 0;
     ZString text;
     if (fill == 0)
