@@ -189,11 +189,20 @@ void ProjectBuilderMakefileGenerator::applyLibrarySuffixSetting(ZString *library
         return;
     const ZString suffix = project->first(key(Var::VORN_XCODE_LIBRARY_SUFFIX)).toZString();
     const ZString reference = ZLatin1String("$(") + setting + ZLatin1String(")");
+    // Only the library's own file name takes the setting: the folders above it may
+    // hold the name or the suffix too ("/src/libbar-1.2/libbar.dylib").
+    const int fileStart = library->lastIndexOf(Option::dirSeparator) + 1;
     if (suffix.isEmpty()) {
-        library->replace(*name, *name + reference);
+        const ZString fileName = library->mid(fileStart);
+        const int from = fileName.startsWith(ZLatin1String("lib")) ? 3 : 0;
+        const int at = fileName.indexOf(*name, from);
+        if (at != -1)
+            library->insert(fileStart + at + name->size(), reference);
         return;
     }
-    const int position = library->lastIndexOf(suffix + ZLatin1String("."));
+    int position = library->lastIndexOf(suffix + ZLatin1String("."));
+    if (position < fileStart)
+        position = -1;
     if (position == -1) {
         warnMessage(WarnLogic, "Failed to find expected suffix '%s' for library '%s'.",
             suffix.toLatin1().constData(), library->toLatin1().constData());

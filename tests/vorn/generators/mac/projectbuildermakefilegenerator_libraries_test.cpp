@@ -186,6 +186,42 @@ TEST_F(XcodeLibrariesTest, PrlFilesAndTheLibrarySuffixSetting)
     EXPECT_EQ(var(plain, "VORN_PBX_LIBRARIES"), path("plain/libfoo_debug.a"));
 }
 
+// The setting goes into the library's own file name, never into a folder above it
+// that holds the name or the suffix too: such a path was broken at every place the
+// text occurred ("/home/me/bar$(SETTING)s/...").
+TEST_F(XcodeLibrariesTest, SuffixSettingGoesIntoTheFileNameOnly)
+{
+    sandbox.write("bars/libbar-1.2/libbar.prl", "VORN_PRL_TARGET = libbar.dylib\n");
+    sandbox.write("b/libb.prl", "VORN_PRL_TARGET = libb.dylib\n");
+    sandbox.write("foo_debug.d/libfoo.prl", "VORN_PRL_TARGET = libfoo.dylib\n");
+    sandbox.write("foo_debug.d/libfoo_debug.prl", "VORN_PRL_TARGET = libfoo_debug.dylib\n");
+    const std::string settings = "CONFIG += link_prl xcode_dynamic_library_suffix\n"
+                                 "VORN_XCODE_LIBRARY_SUFFIX_SETTING = ZU_SUFFIX\n";
+
+    // Without a suffix the setting follows the name in the file name: not in the
+    // folders named after the library, not in the "lib" of a one-letter name.
+    TestXcodeGenerator *plain
+        = withFlags(settings, "-L@/bars/libbar-1.2 -lbar -L@/b -lb", "", "plainname.pro");
+    const std::string plainText = writeProject(plain);
+    EXPECT_EQ(var(plain, "VORN_PBX_LIBRARIES"),
+        path("bars/libbar-1.2/libbar$(ZU_SUFFIX).dylib") + " " + path("b/libb$(ZU_SUFFIX).dylib"));
+    EXPECT_NE(plainText.find(path("bars/libbar-1.2/libbar$(ZU_SUFFIX).dylib")), std::string::npos)
+        << plainText;
+
+    // With a suffix only the file name's suffix is the setting; a folder that ends
+    // in the suffix is no match, and the library keeps its path with the warning.
+    TestXcodeGenerator *suffixed = withFlags(settings + "VORN_XCODE_LIBRARY_SUFFIX = _debug\n",
+        "-L@/foo_debug.d -lfoo -lfoo_debug", "", "suffixed.pro");
+    testing::internal::CaptureStderr();
+    writeProject(suffixed);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(var(suffixed, "VORN_PBX_LIBRARIES"),
+        path("foo_debug.d/libfoo.dylib") + " " + path("foo_debug.d/libfoo$(ZU_SUFFIX).dylib"));
+    EXPECT_EQ(err,
+        "WARNING: Failed to find expected suffix '_debug' for library '"
+            + path("foo_debug.d/libfoo.dylib") + "'.\n");
+}
+
 TEST_F(XcodeLibrariesTest, StaticLibrariesAndProjectsWithoutSources)
 {
     sandbox.write("a/libfoo.a", "");
