@@ -6,6 +6,7 @@
 
 #include "canonicalpathcache.h"
 #include "generators/projectvariables.h"
+#include "ioutils.h"
 #include "latin1text.h"
 #include "messages.h"
 #include "workingdirectory.h"
@@ -651,7 +652,7 @@ bool Option::applyProjectSettings(VornProject *project)
 
     dirSeparator = project->targetDirSeparator.toZString();
     const ZString &buildRoot = project->projectBuildRoot;
-    if (!buildRoot.isEmpty() && outputDir.startsWith(buildRoot))
+    if (IoUtils::isAtOrBelow(outputDir, buildRoot))
         outputDirDepth = outputDir.mid(buildRoot.size()).count(ZChar('/'));
     return true;
 }

@@ -286,6 +286,10 @@ TEST_F(ProjectSettingsTest, ExtensionsSeparatorAndOutputDepth)
     Option::outputDir = ZString(ZLatin1String("/elsewhere/x"));
     Option::applyProjectSettings(&project);
     EXPECT_EQ(Option::outputDirDepth, 0);
+    // So beside it, in a folder whose name only begins the same.
+    Option::outputDir = ZString(ZLatin1String("/build2/x"));
+    Option::applyProjectSettings(&project);
+    EXPECT_EQ(Option::outputDirDepth, 0);
 }
 
 // save() takes every static and restore() puts each one back, whatever the work

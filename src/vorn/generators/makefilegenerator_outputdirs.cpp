@@ -30,7 +30,8 @@ void MakefileGenerator::setUpOutputDirs()
         if (!root.isEmpty() && !cacheInfo.isRelative()) {
             const ZString cacheDir = cacheInfo.path();
             const ZString &outputDir = Option::outputDir;
-            if (outputDir.startsWith(cacheDir) && !outputDir.startsWith(root)) {
+            if (IoUtils::isAtOrBelow(outputDir, cacheDir)
+                && !IoUtils::isAtOrBelow(outputDir, root)) {
                 const ZString candidate = root + outputDir.mid(cacheDir.size());
                 if (fileExists(candidate))
                     project->variables()[sourcePathKey] = ProStringList(ProString(candidate));

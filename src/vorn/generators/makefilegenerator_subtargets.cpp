@@ -74,7 +74,7 @@ MakefileGenerator::SubTargetCall MakefileGenerator::subTargetCall(const SubTarge
     // A build directory named below the absolute source path is built below the
     // output directory instead.
     const ZString sourcePath = project->first(key(Var::VORN_ABSOLUTE_SOURCE_PATH)).toZString();
-    if (!sourcePath.isEmpty() && call.outDirectory.startsWith(sourcePath))
+    if (IoUtils::isAtOrBelow(call.outDirectory, sourcePath))
         call.outDirectory = Option::outputDir + call.outDirectory.mid(sourcePath.size());
 
     if (call.outDirectory.isEmpty())

@@ -97,6 +97,15 @@ ZStringRef fileName(const ZString &fileName)
     return ZStringRef(&fileName, start, fileName.size() - start);
 }
 
+bool isAtOrBelow(const ZString &path, const ZString &folder)
+{
+    if (folder.isEmpty() || !path.startsWith(folder))
+        return false;
+    const auto isSeparator = [](ZChar c) { return c == ZChar('/') || c == ZChar('\\'); };
+    return path.size() == folder.size() || isSeparator(folder.at(folder.size() - 1))
+        || isSeparator(path.at(folder.size()));
+}
+
 ZString resolvePath(const ZString &baseDir, const ZString &fileName)
 {
     if (fileName.isEmpty())

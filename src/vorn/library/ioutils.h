@@ -36,6 +36,12 @@ inline bool isAbsolutePath(const ZString &fileName)
 // refer into fileName.
 ZStringRef pathName(const ZString &fileName);
 ZStringRef fileName(const ZString &fileName);
+// Whether the path is the folder itself or lies below it: the folder's text followed
+// by the end of the path or a separator ("/src/app" holds "/src/app/x" but not
+// "/src/app2"). Plain text, case-sensitive; "/" and "\\" both end a name, so that
+// paths in a Windows target's separators are asked the same way. An empty folder
+// holds nothing.
+bool isAtOrBelow(const ZString &path, const ZString &folder);
 // The cleaned path of fileName taken relative to baseDir; null for an empty name.
 ZString resolvePath(const ZString &baseDir, const ZString &fileName);
 ZString shellQuoteUnix(const ZString &arg);

@@ -162,6 +162,15 @@ TEST_F(GeneratorTest, AbsoluteSourcePathFromTheSourceRoot)
     VornProject *project = read(text);
     project->cachePath = fromStd(path("build/.vorn.cache"));
     EXPECT_EQ(var(bindTo<>(project), "VORN_ABSOLUTE_SOURCE_PATH"), "");
+
+    // A build folder beside the cache's whose name only begins the same is not
+    // below it: "build2/sub" maps to nothing, not to the bystander "src2/sub".
+    sandbox.makeDirs("build2/sub");
+    sandbox.makeDirs("src2/sub");
+    enter("src/sub", "build2/sub");
+    project = read(text);
+    project->cachePath = fromStd(path("build/.vorn.cache"));
+    EXPECT_EQ(var(bindTo<>(project), "VORN_ABSOLUTE_SOURCE_PATH"), "");
 }
 
 TEST_F(GeneratorTest, ExtraCompilerInputsAndOutputDirectories)

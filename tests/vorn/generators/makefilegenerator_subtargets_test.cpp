@@ -351,6 +351,11 @@ TEST_F(SubTargetsTest, CallVariants)
             { "\tcd @TMP@/build/m/ && ( test -e Makefile || $(VORN) -o Makefile "
               "@TMP@/mods/m/m.pro -nocache ) && $(MAKE) -f Makefile all\n" },
             {} },
+        // One beside it whose name only begins the same stays where it is.
+        { "SUBDIRS = $$PWD/mods2/m\nVORN_ABSOLUTE_SOURCE_PATH = $$PWD/mods\nCONFIG += no_fixpath",
+            { "\tcd @TMP@/mods2/m/ && ( test -e Makefile || $(VORN) -o Makefile "
+              "@TMP@/mods2/m/m.pro -nocache ) && $(MAKE) -f Makefile all\n" },
+            { "build2" } },
         { "SUBDIRS = a\nVORN_EXTRA_INCLUDES = one.mk two.mk",
             { "first: make_first\ninclude one.mk\ninclude two.mk\nVORN          = " }, {} },
     };

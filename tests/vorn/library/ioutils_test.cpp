@@ -51,6 +51,30 @@ TEST(IoUtilsPaths, PartsAndResolution)
     EXPECT_TRUE(IoUtils::resolvePath(z("/a"), ZString()).isNull());
 }
 
+// A folder holds itself and what lies below it, never a sibling whose name only
+// begins the same.
+TEST(IoUtilsPaths, AtOrBelowAFolder)
+{
+    const struct
+    {
+        const char *path, *folder;
+        bool held;
+    } cases[] = {
+        { "/src/app", "/src/app", true },
+        { "/src/app/x", "/src/app", true },
+        { "/src/app/x", "/src/app/", true },
+        { "c:\\src\\app\\x", "c:\\src\\app", true },
+        { "/src/app2", "/src/app", false },
+        { "/src/app-1.2/x", "/src/app", false },
+        { "/src", "/src/app", false },
+        { "/src/app", "", false },
+        { "", "", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IoUtils::isAtOrBelow(z(c.path), z(c.folder)), c.held)
+            << c.path << " in " << c.folder;
+}
+
 TEST(IoUtilsQuoting, UnixAndWindowsTables)
 {
     struct Case

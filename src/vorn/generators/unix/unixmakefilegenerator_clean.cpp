@@ -188,7 +188,7 @@ void UnixMakefileGenerator::writeSubTargetRules(
     for (const SubTarget *subTarget : targets) {
         const ZString inDirectory = withTrailingSeparator(subTarget->inDirectory);
         ZString outDirectory = withTrailingSeparator(subTarget->directory);
-        if (!sourcePath.isEmpty() && outDirectory.startsWith(sourcePath))
+        if (IoUtils::isAtOrBelow(outDirectory, sourcePath))
             outDirectory = Option::outputDir + outDirectory.mid(sourcePath.size());
 
         ZString distDirectory = outDirectory;

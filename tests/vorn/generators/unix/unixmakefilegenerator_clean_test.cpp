@@ -153,6 +153,22 @@ TEST_F(UnixCleanTest, SubdirsDistRules)
     expectGolden(text.substr(from), "unix/clean/subdirs-dist.mk");
 }
 
+// A sub-project below the absolute source path copies from its folder below the
+// output directory; one beside it whose name only begins the same stays where it is.
+TEST_F(UnixCleanTest, SubdirsDistOfFoldersBesideTheSourcePath)
+{
+    sandbox.write("mods/m/m.pro", "");
+    sandbox.write("mods2/m/m.pro", "");
+    CleanGenerator *generator = bound("TEMPLATE = subdirs\nCONFIG += no_fixpath\n"
+                                      "SUBDIRS = $$PWD/mods/m $$PWD/mods2/m\n"
+                                      "VORN_ABSOLUTE_SOURCE_PATH = $$PWD/mods\n");
+    Option::outputDir = makefilefixture::fromStd(path("build"));
+    const std::string text = writeText([&](ZTextStream &t) { generator->writeSubdirsMakefile(t); });
+    EXPECT_NE(text.find("\tcd " + path("build/m/") + " && "), std::string::npos) << text;
+    EXPECT_NE(text.find("\tcd " + path("mods2/m/") + " && "), std::string::npos) << text;
+    EXPECT_EQ(text.find(path("build2")), std::string::npos) << text;
+}
+
 TEST_F(UnixCleanTest, SubdirsDistWithoutSubTargets)
 {
     CleanGenerator *generator = bound("TEMPLATE = subdirs\n");
