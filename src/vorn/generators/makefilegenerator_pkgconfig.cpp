@@ -62,13 +62,13 @@ ZString MakefileGenerator::pkgConfigPrefixDir()
 ZString MakefileGenerator::withPrefixVariable(const ZString &path)
 {
     const ZString prefix = pkgConfigPrefixDir();
-    // Every path "begins with" an empty prefix; writing "${prefix}" in front of
-    // each would not name a different place, only obscure the real one.
-    if (prefix.isEmpty() || !path.startsWith(prefix))
+    // Only a path in the prefix's folder is written from it, and only its start:
+    // a user who defines another prefix moves exactly these paths. "/usr2/lib" is not
+    // below "/usr", and "/usr/lib/usr" keeps its second "/usr". An empty prefix holds
+    // nothing: writing "${prefix}" in front of each path would only obscure it.
+    if (!IoUtils::isAtOrBelow(path, prefix))
         return path;
-    ZString rewritten = path;
-    rewritten.replace(prefix, latin1("${prefix}"));
-    return rewritten;
+    return latin1("${prefix}") + path.mid(prefix.size());
 }
 
 bool MakefileGenerator::writePkgConfig()

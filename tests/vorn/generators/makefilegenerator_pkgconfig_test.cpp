@@ -143,7 +143,7 @@ TEST_F(PkgConfigTest, FilePath)
 }
 
 // The prefix comes from the project, else from the install-prefix property; it
-// replaces every occurrence in a path that begins with it. Without a prefix no
+// replaces the start of a path in its folder, and nothing else. Without a prefix no
 // path is rewritten.
 TEST_F(PkgConfigTest, PrefixRewriting)
 {
@@ -153,8 +153,11 @@ TEST_F(PkgConfigTest, PrefixRewriting)
     } cases[] = {
         { "/usr", "/ignored", "/usr/lib", "${prefix}/lib" },
         { "", "/usr/local", "/usr/local/include", "${prefix}/include" },
-        { "/usr", "", "/usr/x/usr/y", "${prefix}/x${prefix}/y" },
+        { "/usr", "", "/usr/x/usr/y", "${prefix}/x/usr/y" },
         { "/usr", "", "/opt/usr/lib", "/opt/usr/lib" },
+        { "/usr", "", "/usr2/lib", "/usr2/lib" },
+        { "/usr", "", "/usr", "${prefix}" },
+        { "/usr/", "", "/usr/lib", "${prefix}lib" },
         { "", "", "/lib", "/lib" },
         { "", "", "", "" },
     };
@@ -275,6 +278,10 @@ TEST_F(PkgConfigTest, PkgConfigReadsTheFiles)
             "VERSION = 2.0\nVORN_PKGCONFIG_REQUIRES = foo\nVORN_LIBS = -lm\n"
             "VORN_PKGCONFIG_PREFIX = /opt/bar\nVORN_PKGCONFIG_VARIABLES = data\n"
             "data.name = datadir\ndata.variable = DATA\nDATA = /opt/bar/share\n");
+    written("TEMPLATE = lib\nCONFIG += shared\nVORN_ORIG_TARGET = baz\nTARGET = baz\n"
+            "VERSION = 1\nVORN_PKGCONFIG_PREFIX = /opt/baz\n"
+            "VORN_PKGCONFIG_INCDIR = /opt/baz-extra/include\n"
+            "VORN_PKGCONFIG_LIBDIR = /opt/baz/lib/opt/baz\n");
     const struct
     {
         const char *query, *expected;
@@ -285,6 +292,10 @@ TEST_F(PkgConfigTest, PkgConfigReadsTheFiles)
         { "--modversion foo", "1.2.3\n" },
         { "--variable=datadir bar", "/opt/bar/share\n" },
         { "--static --libs bar", "-L/opt/bar/lib -lbar -lm -L/opt/foo/lib -lfoo \n" },
+        // Another prefix moves the paths in the prefix's folder and no other: not a
+        // folder beside it whose name begins the same, not a second "/opt/baz".
+        { "--define-variable=prefix=/stage --cflags --libs baz",
+            "-I/opt/baz-extra/include -L/stage/lib/opt/baz -lbaz \n" },
     };
     for (const auto &entry : cases) {
         std::string output;
