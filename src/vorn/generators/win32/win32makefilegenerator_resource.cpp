@@ -202,8 +202,15 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
     ZString name = project->first(key(Var::RC_FILE)).toZString();
     if (currentDirectory() != Option::outputDir)
         project->valuesRef(key(Var::RC_FILE))[0] = ProString(ZFileInfo(name).absoluteFilePath());
-    name.replace(latin1(".rc"), Option::resExtension);
-    project->valuesRef(key(Var::RES_FILE)).append(ProString(cachedFileInfo(name).fileName()));
+    // The compiled resource is named after the script's own file name: its ".rc"
+    // ending becomes the resource extension ("app.rc.rc" gives "app.rc.res"); the
+    // folders above it play no part.
+    ZString resourceName = cachedFileInfo(name).fileName();
+    if (resourceName.endsWith(latin1(".rc")))
+        resourceName = resourceName.left(resourceName.size() - 3) + Option::resExtension;
+    else
+        resourceName.replace(latin1(".rc"), Option::resExtension);
+    project->valuesRef(key(Var::RES_FILE)).append(ProString(resourceName));
     const ZString resourceDir = configActive("staticlib")
         ? project->first(key(Var::DESTDIR)).toZString()
         : project->first(key(Var::OBJECTS_DIR)).toZString();

@@ -236,6 +236,11 @@ TEST_F(Win32ResourceTest, CompiledResourceOfAGivenScript)
     generator = bindWin32("TEMPLATE = lib\nCONFIG += staticlib\nTARGET = app\n"
                           "RC_FILE = app.rc\nOBJECTS_DIR = obj\nDESTDIR = out\n");
     EXPECT_EQ(values(generator, "RES_FILE"), "[out\\app.res]");
+
+    // Only the script's own ".rc" ending becomes the resource's: one inside its name
+    // stays, so the resource names no other file.
+    generator = bindWin32("TEMPLATE = app\nTARGET = app\nRC_FILE = x.rc.d/x.rcc.rc\n");
+    EXPECT_EQ(values(generator, "RES_FILE"), "[x.rcc.res]");
 }
 
 TEST_F(Win32ResourceTest, ScriptNamedAbsolutelyWhenTheOutputIsElsewhere)
