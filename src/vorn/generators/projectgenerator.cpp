@@ -402,10 +402,14 @@ void ProjectGenerator::scanSubdirectories()
     if (Option::doPwd)
         work.prepend(latin1("."));
     setScannedRoots(work);
-    const ZString outputName = fixifyPath(Option::outputFile.fileName(), FixifyDefault);
+    // The file being written is no sub-project of its own; another whose name merely
+    // ends its name ("app.pro" beside "myapp.pro") is one.
     const ZString outputPath
         = ZDir::cleanPath(ZFileInfo(Option::outputDir + ZChar('/') + Option::outputFile.fileName())
                               .absoluteFilePath());
+    const auto isOutput = [&outputPath](const ZString &file) {
+        return ZDir::cleanPath(ZFileInfo(file).absoluteFilePath()) == outputPath;
+    };
     const ZStringList projectFilter(ZChar('*') + Option::proExtension);
     // The work list's entries, case-folded: an entry is queued once.
     ZSet<ZString> queued;
@@ -441,7 +445,7 @@ void ProjectGenerator::scanSubdirectories()
                     }
                     const ZString value = fixifyPath(path, FixifyDefault);
                     if (!subdirs.contains(value, Zu::CaseInsensitive)
-                        && !outputName.endsWith(value))
+                        && !isOutput(entry + ZChar('/') + name))
                         subdirs.append(ProString(value));
                 }
             }
@@ -467,12 +471,8 @@ void ProjectGenerator::scanSubdirectories()
                 if (listFiles) {
                     for (const ZString &file : sortedEntries(path, projectFilter, ZDir::Files)) {
                         const ZString value = fixifyPath(path + ZChar('/') + file, FixifyDefault);
-                        // The file being written is no sub-project of its own.
-                        const bool isOutput
-                            = ZDir::cleanPath(
-                                  ZFileInfo(path + ZChar('/') + file).absoluteFilePath())
-                            == outputPath;
-                        if (!subdirs.contains(value, Zu::CaseInsensitive) && !isOutput)
+                        if (!subdirs.contains(value, Zu::CaseInsensitive)
+                            && !isOutput(path + ZChar('/') + file))
                             subdirs.append(ProString(value));
                     }
                 }

@@ -282,6 +282,19 @@ TEST(ProjectGenerator, SubdirectoryProject)
     }
 }
 
+// The file being written is no sub-project of its own, and only that file is left
+// out: "l.pro" merely ends the name of the output "all.pro".
+TEST(ProjectGenerator, SubdirectoryProjectLeavesOutOnlyItsOwnFile)
+{
+    VornSandbox sandbox;
+    sandbox.write("l.pro", "");
+    sandbox.write("m.pro", "");
+    const VornRun run = runProjectMode(sandbox, { "-t", "subdirs", "-o", "all.pro", "." });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(afterBanner(sandbox.read("all.pro")),
+        "\nTEMPLATE = subdirs\n\n# Directories\nSUBDIRS += l.pro m.pro\n");
+}
+
 TEST(ProjectGenerator, OutputFileNames)
 {
     struct Case
