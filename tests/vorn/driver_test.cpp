@@ -1500,7 +1500,10 @@ TEST(Driver, ProjectTextComesFromRegularFilesOnly)
     const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "-E", "p.pro" }), 30);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    kill(reader, SIGKILL);
+    // The reader ends at the end of the text, when vorn closes the pipe; it is
+    // killed only if it hangs (killed at once, it may not have written the text yet).
+    if (!processEnds(reader))
+        kill(reader, SIGKILL);
     waitpid(reader, nullptr, 0);
     std::ifstream read(sandbox.root + "/read.txt");
     std::stringstream text;
