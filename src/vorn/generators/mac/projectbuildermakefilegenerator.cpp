@@ -24,6 +24,25 @@ ProjectBuilderMakefileGenerator::ProjectBuilderMakefileGenerator()
 
 ProjectBuilderMakefileGenerator::~ProjectBuilderMakefileGenerator() { }
 
+void ProjectBuilderMakefileGenerator::init()
+{
+    UnixMakefileGenerator::init();
+
+    // A library's meta file names the file a program links against: the one this
+    // project builds, not the versioned name a makefile's link would make.
+    if (project->first(key(Var::TEMPLATE)) != "lib")
+        return;
+    ZString product;
+    ZString fileType;
+    if (!productFile(&product, &fileType) || product.isEmpty())
+        return;
+    ProStringList &libraryTarget = project->valuesRef(key(Var::LIB_TARGET));
+    if (libraryTarget.isEmpty())
+        libraryTarget.append(ProString(product));
+    else
+        libraryTarget[0] = ProString(product);
+}
+
 bool ProjectBuilderMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
     writingAuxMakefile = false;

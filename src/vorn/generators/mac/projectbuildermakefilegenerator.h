@@ -42,6 +42,9 @@ public:
     ~ProjectBuilderMakefileGenerator() override;
 
     // --- Frame (projectbuildermakefilegenerator.cpp) ---
+    // The Unix set-up, with a library's meta file naming the file this project
+    // builds.
+    void init() override;
     bool writeMakefileBody(ZTextStream &t) override;
     // True only inside an auxiliary makefile, and then as the command line asks:
     // the extra compilers' depend commands run for those makefiles alone.
@@ -136,6 +139,10 @@ protected:
     // The "Frameworks" group (when a library was found) and the link phase.
     void writeLinkPhase(ZTextStream &t);
     // (projectbuildermakefilegenerator_targets.cpp)
+    // The file the native target builds, as its product reference names it, and
+    // its type (empty for a typed bundle without VORN_PBX_BUNDLE_TYPE); true when
+    // the product is one file rather than a bundle.
+    bool productFile(ZString *path, ZString *fileType);
     void writeProductsAndTargets(ZTextStream &t);
     // (projectbuildermakefilegenerator_configs.cpp)
     // The sections hand on the levels and the default configuration through
