@@ -42,8 +42,8 @@ public:
     ~ProjectBuilderMakefileGenerator() override;
 
     // --- Frame (projectbuildermakefilegenerator.cpp) ---
-    // The Unix set-up, with a library's meta file naming the file this project
-    // builds.
+    // The Unix set-up, with the project's own headers named from its folder and
+    // a library's meta file naming the file this project builds.
     void init() override;
     bool writeMakefileBody(ZTextStream &t) override;
     // True only inside an auxiliary makefile, and then as the command line asks:
@@ -106,6 +106,9 @@ protected:
     void writeProjectHeader(ZTextStream &t);
     bool writeRegenerationPhase(ZTextStream &t);
     void collectIncludedFiles();
+    // An application's ICON, absolute from the project's folder; empty when it
+    // has none.
+    ZString applicationIconFile();
     void writeSourceGroups(ZTextStream &t);
     // (projectbuildermakefilegenerator_phases.cpp)
     bool writePreprocessPhase(ZTextStream &t);
