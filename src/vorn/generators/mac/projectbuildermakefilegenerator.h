@@ -158,8 +158,10 @@ protected:
     // --- The sub-directory writer (projectbuildermakefilegenerator_subdirs.cpp) ---
     // The project file of a "subdirs" project: references to the bundles its
     // sub-projects (nested ones included) have written already, arranged in groups
-    // by directory (all in the root group under CONFIG flat), and the Debug and
-    // Release configurations. A missing bundle is left out with a warning. False,
+    // by directory (all in the root group under CONFIG flat), each with a proxy of
+    // the product its project file names, and the Debug and Release
+    // configurations. A bundle that is missing, or whose project file cannot be
+    // read or names no product, is left out with a warning. False,
     // with an error naming the chain, when SUBDIRS lead back to a project already
     // being read; the working and output directories are set back in every case.
     bool writeSubdirsProject(ZTextStream &t);
