@@ -147,10 +147,10 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
         makefilefixture::replaceAll(listed, entry.second, "{GUID:" + entry.first + "}");
     makefilefixture::replaceAll(listed, listedPath(sandbox.dir), "@TMP@");
     EXPECT_EQ(listed,
-        "a @TMP@\\top\\a\\a.vcxproj {GUID:a} {GUID:c}\n"
-        "b @TMP@\\top\\b\\b.vcxproj {GUID:b} {GUID:a},{GUID:core}\n"
-        "core @TMP@\\top\\nested\\core\\core.vcxproj {GUID:core} \n"
-        "c @TMP@\\top\\c\\c.vcxproj {GUID:c} {GUID:core}\n");
+        "a a\\a.vcxproj {GUID:a} {GUID:c}\n"
+        "b b\\b.vcxproj {GUID:b} {GUID:a},{GUID:core}\n"
+        "core nested\\core\\core.vcxproj {GUID:core} \n"
+        "c c\\c.vcxproj {GUID:c} {GUID:core}\n");
 }
 
 TEST_F(SolutionProgram, EmptySubdirsAndMissingProjectFiles)
@@ -253,8 +253,8 @@ TEST_F(SolutionProgram, DependencyFollowsTheSubdirsValueOfItsOwnSolution)
 }
 
 // A shadow build of the whole tree with -r, as a new user makes one: the solution
-// names each project file it lists by its whole path in the target's separators,
-// the build folder included, and that is the file the build folder holds.
+// names each project file it lists from its own folder in the target's
+// separators, and that is the file the build folder holds.
 TEST_F(SolutionProgram, ShadowBuildNamesEachProjectWithOneSeparator)
 {
     sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = static\n");
@@ -268,7 +268,7 @@ TEST_F(SolutionProgram, ShadowBuildNamesEachProjectWithOneSeparator)
     ASSERT_TRUE(sandbox.exists("build/static/lz4.vcxproj"));
 
     const std::string solution = sandbox.read("build/top.sln");
-    const std::string expected = listedPath(sandbox.dir + "/build/static/lz4.vcxproj");
+    const std::string expected = listedPath("static/lz4.vcxproj");
     EXPECT_NE(solution.find("= \"lz4\", \"" + expected + "\", \"{"), std::string::npos) << solution;
 }
 
@@ -400,8 +400,7 @@ TEST_F(SolutionWalk, RunStateIsGivenBack)
     EXPECT_EQ(toStd(Option::outputDir), toStd(outputDir));
     EXPECT_EQ(Option::runMode, runMode);
     EXPECT_EQ(toStd(globals.commandTexts[VornGlobals::PlaceAfter]), "X = 1");
-    EXPECT_NE(
-        solution.find("= \"a\", \"" + listedPath(path("a")) + "\\a.vcxproj\""), std::string::npos)
+    EXPECT_NE(solution.find("= \"a\", \"" + listedPath("a") + "\\a.vcxproj\""), std::string::npos)
         << solution;
     EXPECT_NE(errors.find(
                   "WARNING: Ignored (not found) '" + listedPath(path("gone")) + "\\gone.vcxproj'"),
@@ -542,14 +541,14 @@ TEST_F(SolutionShapes, EntriesFromSubdirsSettings)
     EXPECT_EQ(errors, "WARNING: Cannot assign both file and subdir for subdir lib\n");
     EXPECT_EQ(solution.find("skip"), std::string::npos) << solution;
     const std::string core = "{363E99A9-0647-3A81-BA3E-25717850C26C}";
-    EXPECT_NE(solution.find("= \"core\", \"" + listedPath(path("lib.core")) + "\\core.vcxproj\", \""
-                  + core
-                  + "\"\n\tProjectSection(ProjectDependencies) = postProject\n\t\t{G} = {G}\n"
-                    "\tEndProjectSection\nEndProject\n"),
+    EXPECT_NE(
+        solution.find("= \"core\", \"" + listedPath("lib.core") + "\\core.vcxproj\", \"" + core
+            + "\"\n\tProjectSection(ProjectDependencies) = postProject\n\t\t{G} = {G}\n"
+              "\tEndProjectSection\nEndProject\n"),
         std::string::npos)
         << solution;
     // typgen links core.lib, the import library of core.dll.
-    EXPECT_NE(solution.find("= \"typgen\", \"" + listedPath(path("gen"))
+    EXPECT_NE(solution.find("= \"typgen\", \"" + listedPath("gen")
                   + "\\typgen.vcxproj\", \"{G}\"\n"
                     "\tProjectSection(ProjectDependencies) = postProject\n\t\t"
                   + core + " = " + core + "\n"),
@@ -564,7 +563,7 @@ TEST_F(SolutionShapes, SlashEntrySettingsUnderEitherSpelling)
     sandbox.write("src/lib/core.pro", "TEMPLATE = vclib\nTARGET = core\nVORN_UUID = {C}\n");
     sandbox.write("src/lib/core.vcxproj", "");
     const std::string entry
-        = "= \"core\", \"" + listedPath(path("src/lib")) + "\\core.vcxproj\", \"{C}\"\n";
+        = "= \"core\", \"" + listedPath("src/lib") + "\\core.vcxproj\", \"{C}\"\n";
     const std::string dependsOnA
         = entry + "\tProjectSection(ProjectDependencies) = postProject\n\t\t{A} = {A}\n";
     const struct
@@ -607,7 +606,7 @@ TEST_F(SolutionShapes, DependencyOnEntryWhoseTargetDiffersFromItsName)
         std::string errors;
         const std::string solution = solutionOf(text, &errors);
         EXPECT_EQ(errors, "") << text;
-        EXPECT_NE(solution.find("= \"a\", \"" + listedPath(path("a"))
+        EXPECT_NE(solution.find("= \"a\", \"" + listedPath("a")
                       + "\\a.vcxproj\", \"{A}\"\n"
                         "\tProjectSection(ProjectDependencies) = postProject\n\t\t{J} = {J}\n"
                         "\tEndProjectSection\nEndProject\n"),
