@@ -55,6 +55,38 @@ std::string listedPath(std::string path)
     return path;
 }
 
+// Whether the npm reader vssln-parser is installed for the tests.
+bool haveSolutionReader()
+{
+    struct stat info;
+    return haveTool("node")
+        && stat(VORN_TEST_NPM_DIR "/node_modules/vssln-parser/package.json", &info) == 0;
+}
+
+const char *const solutionReaderMissing
+    = "needs node and the npm package vssln-parser in " VORN_TEST_NPM_DIR
+      "/node_modules (scripts/install-npm-oracles BUILD_DIR installs it)";
+
+// The projects of a solution text as vssln-parser reads them, one a line: name,
+// path, GUID and the GUIDs it depends on, joined by ",".
+std::string solutionProjects(const std::string &solution)
+{
+    TemporaryTextFile script(
+        "const parse = require('vssln-parser');\n"
+        "const text = require('fs').readFileSync(process.argv[2], 'utf-8');\n"
+        "parse(text, s => { for (const p of s.projects)\n"
+        "  console.log([p.name, p.path, p.projectGuid,\n"
+        "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
+    TemporaryTextFile file(solution);
+    int status = 0;
+    const std::string listed
+        = outputOf(std::string("NODE_PATH='" VORN_TEST_NPM_DIR "/node_modules' node ")
+                + script.path() + " " + file.path() + " 2>&1",
+            &status);
+    EXPECT_EQ(status, 0) << listed;
+    return listed;
+}
+
 class SolutionProgram : public testing::Test
 {
 protected:
@@ -124,25 +156,9 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
         solution, std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/solution/tree.sln");
 
     // An independent reader sees the same projects, paths, GUIDs and dependencies.
-    struct stat info;
-    if (!haveTool("node")
-        || stat(VORN_TEST_NPM_DIR "/node_modules/vssln-parser/package.json", &info) != 0) {
-        GTEST_SKIP() << "needs node and the npm package vssln-parser in " VORN_TEST_NPM_DIR
-                        "/node_modules (scripts/install-npm-oracles BUILD_DIR installs it)";
-    }
-    TemporaryTextFile script(
-        "const parse = require('vssln-parser');\n"
-        "const text = require('fs').readFileSync(process.argv[2], 'utf-8');\n"
-        "parse(text, s => { for (const p of s.projects)\n"
-        "  console.log([p.name, p.path, p.projectGuid,\n"
-        "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
-    TemporaryTextFile file(raw);
-    int status = 0;
-    std::string listed
-        = outputOf(std::string("NODE_PATH='" VORN_TEST_NPM_DIR "/node_modules' node ")
-                + script.path() + " " + file.path() + " 2>&1",
-            &status);
-    EXPECT_EQ(status, 0) << listed;
+    if (!haveSolutionReader())
+        GTEST_SKIP() << solutionReaderMissing;
+    std::string listed = solutionProjects(raw);
     for (const auto &entry : guids)
         makefilefixture::replaceAll(listed, entry.second, "{GUID:" + entry.first + "}");
     makefilefixture::replaceAll(listed, listedPath(sandbox.dir), "@TMP@");
@@ -363,6 +379,40 @@ TEST_F(SolutionProgram, DependencyNamesResolveOneByOneToSubdirsEntriesFirst)
         const std::string solution = sandbox.read("dep/top.sln");
         EXPECT_EQ(dependencyGuidsOf(solution, c.project), c.guids) << c.text << solution;
     }
+}
+
+// Two SUBDIRS values that lead to one project file are one project, which a
+// ".depends" between them does not make depend on itself.
+TEST_F(SolutionProgram, ProjectOfTwoValuesDependsNotOnItself)
+{
+    sandbox.write("self/x/x.pro", "TEMPLATE = vcapp\nTARGET = x\nVORN_UUID = {X}\n");
+    sandbox.write("self/x/x.vcxproj", "");
+    sandbox.write("self/b/b.pro", "TEMPLATE = vcapp\nTARGET = b\nVORN_UUID = {B}\n");
+    sandbox.write("self/b/b.vcxproj", "");
+    const struct
+    {
+        const char *text;
+        const char *listed; // as the reader lists the projects
+    } cases[] = {
+        { "SUBDIRS = x y\nx.depends = y\ny.file = x/x.pro\n", "x x\\x.vcxproj {X} \n" },
+        { "SUBDIRS = y x\ny.subdir = x\ny.depends = x\n", "x x\\x.vcxproj {X} \n" },
+        // The value stands for the project for the others.
+        { "SUBDIRS = b x y\ny.file = x/x.pro\nb.depends = y\nx.depends = y\n",
+            "b b\\b.vcxproj {B} {X}\nx x\\x.vcxproj {X} \n" },
+    };
+    for (const auto &c : cases) {
+        sandbox.write("self/top.pro", std::string("TEMPLATE = vcsubdirs\n") + c.text);
+        const VornRun run = vorn("top.pro", "self");
+        ASSERT_EQ(run.exitCode, 0) << c.text << run.err;
+        const std::string solution = sandbox.read("self/top.sln");
+        if (!haveSolutionReader()) {
+            EXPECT_EQ(dependencyGuidsOf(solution, "x").find("{X}"), std::string::npos) << solution;
+            continue;
+        }
+        EXPECT_EQ(solutionProjects(solution), c.listed) << c.text << solution;
+    }
+    if (!haveSolutionReader())
+        GTEST_SKIP() << solutionReaderMissing;
 }
 
 // --- In process: the state the walk borrows ---

@@ -16,6 +16,7 @@
 #include "../externaltools.h"
 
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -283,6 +284,50 @@ inline std::vector<std::string> itemSpecs(const std::string &includeXml)
     }
     finish();
     return specs;
+}
+
+// A metadata value as MSBuild takes it: its XML text with the entities read,
+// each "%XX" decoded once.
+inline std::string metadataValue(const std::string &xmlText)
+{
+    // The same decoding as one item specification, without the split.
+    std::string guarded;
+    for (char c : xmlText)
+        guarded += c == ';' ? std::string("%3B") : std::string(1, c);
+    const std::vector<std::string> specs = itemSpecs(guarded);
+    if (specs.empty())
+        return std::string();
+    std::string value = specs.front();
+    for (const char *prefix : { "wildcard:", "expansion:" }) {
+        if (value.compare(0, strlen(prefix), prefix) == 0)
+            value = value.substr(strlen(prefix));
+    }
+    return value;
+}
+
+// The texts of the elements at the XPath (element names without their namespace,
+// as "/Project/ItemDefinitionGroup/ClCompile/LanguageStandard"), one a line, as
+// xmllint reads them from the document file; "xmllint failed" when it cannot.
+inline std::string xpathTexts(const std::string &documentFile, const std::string &path)
+{
+    std::string query;
+    size_t from = 1;
+    while (from <= path.size()) {
+        const size_t slash = path.find('/', from);
+        const std::string name
+            = path.substr(from, slash == std::string::npos ? slash : slash - from);
+        query += "/*[local-name()='" + name + "']";
+        if (slash == std::string::npos)
+            break;
+        from = slash + 1;
+    }
+    int status = 0;
+    const std::string texts = outputOf("for n in $(xmllint --xpath " + shellQuoted("count(" + query + ")") + " "
+            + shellQuoted(documentFile) + "); do i=1; while [ $i -le $n ]; do xmllint --xpath "
+            + shellQuoted("string((" + query + ")[") + "$i" + shellQuoted("])") + " "
+            + shellQuoted(documentFile) + " | sed '$a\\'; i=$((i+1)); done; done",
+        &status);
+    return status == 0 ? texts : "xmllint failed";
 }
 
 // The Include texts (as written, entities included) of the items of the type in
