@@ -17,8 +17,9 @@
 #include "zstring.h"
 #include "zstringlist.h"
 
-// A list: None when it has no entries, otherwise the element with the entries and
-// the inherited value "%(name)" joined with the separator.
+// A list: None when it has no entries, otherwise the element with the entries
+// (escaped for MSBuild, their "$(...)" kept) and the inherited value "%(name)"
+// joined with the separator.
 XmlItem listElement(const char *name, const ZStringList &values, const char *separator);
 // A text: None when it is empty (the null string included).
 XmlItem textElement(const char *name, const ZString &value);

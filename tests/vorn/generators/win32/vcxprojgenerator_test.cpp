@@ -246,6 +246,11 @@ TEST_F(VcxprojProgram, VcprojOfShadowBuildNamesTheSourceFiles)
         EXPECT_EQ(file.compare(0, sources.size(), sources), 0) << (*it)[1] << " names " << file;
         named.push_back(file.substr(std::min(file.size(), sources.size())));
     }
+    // Its folders are the groups alone: no ".." and no part of an absolute path.
+    const std::string folders
+        = outputOf("xmllint --xpath '//Filter/@Name' " + shellQuoted(document), &status);
+    EXPECT_EQ(
+        folders, " Name=\"Source Files\"\n Name=\"Header Files\"\n Name=\"Distribution Files\"\n");
     std::sort(named.begin(), named.end());
     EXPECT_EQ(named,
         (std::vector<std::string> { "common/common.h", "common/config.h", "greet/README",
@@ -350,6 +355,19 @@ TEST_F(VcxprojProgram, ExtraCompilerOutputsAreMadeByCustomBuildSteps)
             EXPECT_EQ(step->value("Outputs"), std::string(c.outputs) + ";%(Outputs)");
         }
         expectSchemaValid("demo.vcxproj");
+
+        // The ".vcproj" form carries the same step, in both configurations.
+        const VornRun vcproj = vorn({ "-after", "MAKEFILE_GENERATOR=MSVC.NET",
+            "VCPROJ_EXTENSION=.vcproj", "MSVC_VER=9.0", "demo.pro" });
+        ASSERT_EQ(vcproj.exitCode, 0) << vcproj.err;
+        int status = 0;
+        const std::string steps = outputOf("xmllint --xpath "
+                + shellQuoted(std::string("//File[@RelativePath='") + c.input
+                    + "']/FileConfiguration/Tool[@Name='VCCustomBuildTool']/@Outputs")
+                + " " + shellQuoted(sandbox.dir + "/demo.vcproj") + " 2>&1",
+            &status);
+        EXPECT_EQ(
+            steps, std::string(" Outputs=\"") + c.outputs + "\"\n Outputs=\"" + c.outputs + "\"\n");
     }
 }
 
