@@ -154,9 +154,9 @@ public:
     // Whether the target suffix is the usual one of the target kind (exe, dll or
     // lib, compared ignoring case): only an unusual one is written.
     bool isStandardTargetSuffix(const ZString &suffix);
-    // An absolute folder of this host named from the build folder where the two
-    // share a folder; any other folder as it is.
-    ZString projectFolderForm(const ZString &directory);
+    // An absolute folder or file of this host named from the build folder where
+    // the two share a folder; any other name as it is.
+    ZString projectFolderForm(const ZString &path);
     // Each option, as Latin-1, through the tool's option translation.
     void parseToolOptions(VCToolBase &tool, const ProStringList &options);
 

@@ -24,14 +24,14 @@ int settingNumber(const ZString &text)
 
 } // namespace
 
-ZString VcprojGenerator::projectFolderForm(const ZString &directory)
+ZString VcprojGenerator::projectFolderForm(const ZString &path)
 {
-    // A folder of this host, such as one below $$OUT_PWD, is named from the build
-    // folder where it shares a folder with it, so that the tree can be moved as a
-    // whole; any other name is the target's, and stays as written.
-    const ZString hostForm = Option::fixPathString(directory, Option::FixPathToNormalSeparators);
+    // A folder or file of this host, such as one below $$OUT_PWD, is named from
+    // the build folder where it shares a folder with it, so that the tree can be
+    // moved as a whole; any other name is the target's, and stays as written.
+    const ZString hostForm = Option::fixPathString(path, Option::FixPathToNormalSeparators);
     if (!hostForm.startsWith(ZChar(u'/')))
-        return directory;
+        return path;
     return fixifyPath(hostForm, FixifyDefault, true);
 }
 
@@ -247,7 +247,7 @@ void VcprojGenerator::initLinkerTool()
                 linker.AdditionalLibraryDirectories.append(
                     projectFolderForm(value.mid(libraryPath.size())));
             else
-                linker.AdditionalDependencies.append(value);
+                linker.AdditionalDependencies.append(projectFolderForm(value));
         }
     }
 

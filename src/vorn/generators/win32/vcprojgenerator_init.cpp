@@ -52,9 +52,11 @@ void VcprojGenerator::init()
     MakefileGenerator::init();
 
     ProStringList &includeOptions = project->valuesRef(key(Var::MSVCPROJ_INCPATH));
+    // The base names the folders that exist from the build folder; one that the
+    // build makes (below $$OUT_PWD, say) is named from there too.
     for (const ProString &directory : project->values(key(Var::INCLUDEPATH)))
-        includeOptions.append(
-            ProString(ZLatin1String("-I") + escapeFilePath(directory.toZString())));
+        includeOptions.append(ProString(
+            ZLatin1String("-I") + escapeFilePath(projectFolderForm(directory.toZString()))));
 
     const ZString targetFile
         = Option::fixPathString(project->first(key(Var::TARGET)).toZString(), targetForm)

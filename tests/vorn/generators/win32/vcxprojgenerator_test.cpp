@@ -84,7 +84,7 @@ const struct
     const char *file;
     const char *text;
 } treeFiles[] = {
-    { "src/demo.pro", "TEMPLATE = subdirs\nSUBDIRS = greet hello\nhello.depends = greet\n" },
+    { "src/demo.pro", "TEMPLATE = subdirs\nSUBDIRS = greet hello tool\nhello.depends = greet\n" },
     { "src/greet/greet.pro",
         "TEMPLATE = lib\nCONFIG += staticlib\nSOURCES = greet.cpp\n"
         "HEADERS = greet.h ../common/common.h $$PWD/../common/config.h\n"
@@ -95,10 +95,13 @@ const struct
     { "src/common/common.h", "\n" },
     { "src/common/config.h", "\n" },
     { "src/hello/hello.pro",
-        "SOURCES = main.cpp\nINCLUDEPATH += ../greet\nLIBS += -L$$OUT_PWD/../greet -lgreet\n"
-        "RC_FILE = hello.rc\n" },
+        "SOURCES = main.cpp\nINCLUDEPATH += ../greet $$OUT_PWD/../greet/made\n"
+        "LIBS += -L$$OUT_PWD/../greet -lgreet $$OUT_PWD/../greet/extra.lib\nRC_FILE = hello.rc\n" },
     { "src/hello/main.cpp", "int main() { }\n" },
     { "src/hello/hello.rc", "\n" },
+    // A program with a version gets a resource script made in its build folder.
+    { "src/tool/tool.pro", "SOURCES = tool.cpp\nVERSION = 1.2\n" },
+    { "src/tool/tool.cpp", "int main() { }\n" },
 };
 
 // Every item of the project names a file of the source tree, and the items are
@@ -134,14 +137,20 @@ TEST_F(VcxprojProgram, LibraryAndProgramTreeInSourceAndShadowBuild)
         const struct
         {
             const char *project;
-            std::vector<std::string> items; // TYPE and source path below src/
+            std::vector<std::string> items; // TYPE and the file's path in the sandbox
             std::set<std::string> groups;
         } projects[] = {
             { "greet/greet",
-                { "ClCompile greet/greet.cpp", "ClInclude common/common.h",
-                    "ClInclude common/config.h", "ClInclude greet/greet.h", "None greet/README" },
+                { "ClCompile src/greet/greet.cpp", "ClInclude src/common/common.h",
+                    "ClInclude src/common/config.h", "ClInclude src/greet/greet.h",
+                    "None src/greet/README" },
                 { "Source Files", "Header Files", "Distribution Files" } },
-            { "hello/hello", { "ClCompile hello/main.cpp", "ResourceCompile hello/hello.rc" },
+            { "hello/hello",
+                { "ClCompile src/hello/main.cpp", "ResourceCompile src/hello/hello.rc" },
+                { "Source Files" } },
+            { "tool/tool",
+                { "ClCompile src/tool/tool.cpp",
+                    "ResourceCompile " + build + "tool/tool_resource.rc" },
                 { "Source Files" } },
         };
         for (const auto &project : projects) {
@@ -153,11 +162,11 @@ TEST_F(VcxprojProgram, LibraryAndProgramTreeInSourceAndShadowBuild)
             std::vector<std::string> named;
             for (const xbuilditems::Item &item : listing.items) {
                 const std::string file = resolved(folder, item.identity);
-                const std::string sources = sandbox.dir + "/src/";
-                EXPECT_EQ(file.compare(0, sources.size(), sources), 0)
+                const std::string sandboxFolder = sandbox.dir + "/";
+                EXPECT_EQ(file.compare(0, sandboxFolder.size(), sandboxFolder), 0)
                     << item.identity << " names " << file;
                 named.push_back(
-                    item.type + " " + file.substr(std::min(sources.size(), file.size())));
+                    item.type + " " + file.substr(std::min(sandboxFolder.size(), file.size())));
             }
             std::sort(named.begin(), named.end());
             EXPECT_EQ(named, project.items) << listing.text();
@@ -181,13 +190,16 @@ TEST_F(VcxprojProgram, LibraryAndProgramTreeInSourceAndShadowBuild)
             }
         }
 
-        // The library's folder, made by its project, from the program's folder.
+        // The library's folder, made by its project, from the program's folder, and
+        // so the folder and the library that the build makes there.
         const std::string program = sandbox.read(build + "hello/hello.vcxproj");
-        EXPECT_NE(program.find("<AdditionalLibraryDirectories>..\\greet;"), std::string::npos)
-            << program;
+        for (const char *setting : { "<AdditionalLibraryDirectories>..\\greet;",
+                 "..\\greet\\extra.lib;", ";..\\greet\\made;" })
+            EXPECT_NE(program.find(setting), std::string::npos) << setting << "\n" << program;
         // Nothing names the sandbox: the tree can be moved to another machine.
-        for (const char *file : { "greet/greet.vcxproj", "greet/greet.vcxproj.filters",
-                 "hello/hello.vcxproj", "hello/hello.vcxproj.filters", "demo.sln" }) {
+        for (const char *file :
+            { "greet/greet.vcxproj", "greet/greet.vcxproj.filters", "hello/hello.vcxproj",
+                "hello/hello.vcxproj.filters", "tool/tool.vcxproj", "demo.sln" }) {
             EXPECT_EQ(sandbox.read(build + file).find(backslashed(sandbox.dir)), std::string::npos)
                 << file;
         }
@@ -207,8 +219,11 @@ TEST_F(VcxprojProgram, LibraryAndProgramTreeInSourceAndShadowBuild)
                 + " " + shellQuoted(sandbox.dir + "/" + build + "demo.sln") + " 2>&1",
             &status);
         EXPECT_EQ(status, 0) << listed;
-        EXPECT_EQ(listed, "greet greet\\greet.vcxproj 0\nhello hello\\hello.vcxproj 1\n");
-        for (const char *project : { "greet/greet.vcxproj", "hello/hello.vcxproj" })
+        EXPECT_EQ(listed,
+            "greet greet\\greet.vcxproj 0\nhello hello\\hello.vcxproj 1\ntool tool\\tool.vcxproj "
+            "0\n");
+        for (const char *project :
+            { "greet/greet.vcxproj", "hello/hello.vcxproj", "tool/tool.vcxproj" })
             EXPECT_NE(resolved(sandbox.dir + "/" + build, project), "") << project;
     }
     if (!haveSolutionReader) {
