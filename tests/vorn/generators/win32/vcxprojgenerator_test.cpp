@@ -87,10 +87,11 @@ const struct
     { "src/demo.pro", "TEMPLATE = subdirs\nSUBDIRS = greet hello tool\nhello.depends = greet\n" },
     { "src/greet/greet.pro",
         "TEMPLATE = lib\nCONFIG += staticlib\nSOURCES = greet.cpp\n"
-        "HEADERS = greet.h ../common/common.h $$PWD/../common/config.h\n"
+        "HEADERS = greet.h detail/impl.h ../common/common.h $$PWD/../common/config.h\n"
         "DISTFILES = README\n" },
     { "src/greet/greet.cpp", "const char *greeting() { return \"Hello\"; }\n" },
     { "src/greet/greet.h", "const char *greeting();\n" },
+    { "src/greet/detail/impl.h", "\n" },
     { "src/greet/README", "greet\n" },
     { "src/common/common.h", "\n" },
     { "src/common/config.h", "\n" },
@@ -142,9 +143,10 @@ TEST_F(VcxprojProgram, LibraryAndProgramTreeInSourceAndShadowBuild)
         } projects[] = {
             { "greet/greet",
                 { "ClCompile src/greet/greet.cpp", "ClInclude src/common/common.h",
-                    "ClInclude src/common/config.h", "ClInclude src/greet/greet.h",
-                    "None src/greet/README" },
-                { "Source Files", "Header Files", "Distribution Files" } },
+                    "ClInclude src/common/config.h", "ClInclude src/greet/detail/impl.h",
+                    "ClInclude src/greet/greet.h", "None src/greet/README" },
+                // The folders of the project's own folder, in a shadow build too.
+                { "Source Files", "Header Files", "Header Files/detail", "Distribution Files" } },
             { "hello/hello",
                 { "ClCompile src/hello/main.cpp", "ResourceCompile src/hello/hello.rc" },
                 { "Source Files" } },
@@ -172,7 +174,8 @@ TEST_F(VcxprojProgram, LibraryAndProgramTreeInSourceAndShadowBuild)
             EXPECT_EQ(named, project.items) << listing.text();
             expectSchemaValid(document);
 
-            // The companion: its groups once each, every item in one of them.
+            // The companion: its groups once each, every item in one of them (xbuild
+            // reads the backslashes of an identity as "/", not those of metadata).
             const xbuilditems::Listing filters = items(document + ".filters");
             std::multiset<std::string> declared;
             for (const xbuilditems::Item &item : filters.items) {
@@ -185,7 +188,7 @@ TEST_F(VcxprojProgram, LibraryAndProgramTreeInSourceAndShadowBuild)
             for (const xbuilditems::Item &item : filters.items) {
                 if (item.type == "Filter" || item.type == "ResourceCompile")
                     continue;
-                EXPECT_EQ(project.groups.count(item.value("Filter")), 1u)
+                EXPECT_EQ(project.groups.count(slashed(item.value("Filter"))), 1u)
                     << item.identity << " in " << item.value("Filter");
             }
         }
@@ -264,12 +267,13 @@ TEST_F(VcxprojProgram, VcprojOfShadowBuildNamesTheSourceFiles)
     // Its folders are the groups alone: no ".." and no part of an absolute path.
     const std::string folders
         = outputOf("xmllint --xpath '//Filter/@Name' " + shellQuoted(document), &status);
-    EXPECT_EQ(
-        folders, " Name=\"Source Files\"\n Name=\"Header Files\"\n Name=\"Distribution Files\"\n");
+    EXPECT_EQ(folders,
+        " Name=\"Source Files\"\n Name=\"Header Files\"\n Name=\"detail\"\n"
+        " Name=\"Distribution Files\"\n");
     std::sort(named.begin(), named.end());
     EXPECT_EQ(named,
         (std::vector<std::string> { "common/common.h", "common/config.h", "greet/README",
-            "greet/greet.cpp", "greet/greet.h" }))
+            "greet/detail/impl.h", "greet/greet.cpp", "greet/greet.h" }))
         << attributes;
 }
 
