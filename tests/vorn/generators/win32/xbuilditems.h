@@ -322,11 +322,12 @@ inline std::string xpathTexts(const std::string &documentFile, const std::string
         from = slash + 1;
     }
     int status = 0;
-    const std::string texts = outputOf("for n in $(xmllint --xpath " + shellQuoted("count(" + query + ")") + " "
-            + shellQuoted(documentFile) + "); do i=1; while [ $i -le $n ]; do xmllint --xpath "
-            + shellQuoted("string((" + query + ")[") + "$i" + shellQuoted("])") + " "
-            + shellQuoted(documentFile) + " | sed '$a\\'; i=$((i+1)); done; done",
-        &status);
+    const std::string texts
+        = outputOf("for n in $(xmllint --xpath " + shellQuoted("count(" + query + ")") + " "
+                + shellQuoted(documentFile) + "); do i=1; while [ $i -le $n ]; do xmllint --xpath "
+                + shellQuoted("string((" + query + ")[") + "$i" + shellQuoted("])") + " "
+                + shellQuoted(documentFile) + " | sed '$a\\'; i=$((i+1)); done; done",
+            &status);
     return status == 0 ? texts : "xmllint failed";
 }
 
