@@ -26,15 +26,17 @@ bool MakefileGenerator::writeOutput()
     // that relies on it is put in place, and the run fails.
     if (substituteFailed)
         return false;
-    // The library's meta files come first (and alone in meta-file mode), so the
-    // body sees them among the files it depends on and cleans.
-    if (!writeMetaFiles())
-        return false;
-    if (Option::runMode != Option::GenerateProject && Option::runMode != Option::GenerateMakefile)
-        return true;
-
-    bool written;
-    {
+    // A name found unwritable while the generator was set up (a target's name)
+    // fails the output before any file is written.
+    bool written = !hasUnwritableName;
+    if (written) {
+        // The library's meta files come first (and alone in meta-file mode), so
+        // the body sees them among the files it depends on and cleans.
+        if (!writeMetaFiles())
+            return false;
+        if (Option::runMode != Option::GenerateProject
+            && Option::runMode != Option::GenerateMakefile)
+            return true;
         ZTextStream t(&Option::outputFile);
         written = writeMakefileBody(t);
     }
