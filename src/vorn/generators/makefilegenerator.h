@@ -262,6 +262,10 @@ public:
     ProStringList searchVpath(ProStringList files, int flags, const ZString &searchVariable);
     // searchVpath of the variable's values, once per variable and generator.
     void resolveThroughVpath(const SourceVariable &variable);
+    // The values of a file list for "make dist": a pattern the project wrote (a
+    // value with a wildcard that no file is named) stands for the files it
+    // matches, which the archive commands name one by one.
+    ProStringList distributionMatches(const ProStringList &values);
 
     // --- Object lists (makefilegenerator_objects.cpp) ---
     // One object path per source, in order: the object directory (parallel to the

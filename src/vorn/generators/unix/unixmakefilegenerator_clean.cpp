@@ -84,18 +84,8 @@ ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable, Dist
     const bool rebased = initialisedInputs.contains(variable.toZString());
     // A pattern the project wrote (no file has its name) stands for the files it
     // matches, which vorn lists here: the copy command names files only.
-    if (!rebased) {
-        ProStringList listed;
-        listed.reserve(values.size());
-        for (const ProString &value : values) {
-            const ZString given = value.toZString();
-            if (MakeQuoting::holdsWildcard(given) && !fileExists(given))
-                listed += searchVpath(ProStringList(value), VpathNoFixify, ZString());
-            else
-                listed.append(value);
-        }
-        values = listed;
-    }
+    if (!rebased)
+        values = distributionMatches(values);
     const ZString sourceFolder = distSourceFolder();
     ZStringList files;
     files.reserve(values.size());
