@@ -323,6 +323,13 @@ public:
     // with a message, when this run wrote it for another project file
     // (WrittenFileRegistry).
     bool claimOutput(const ZString &fileName) const;
+    // Records the destination (a path below the install root, as the install
+    // command writes it) as installed by the bound project's file; when this run
+    // installs it for another project file, says so and fails the output
+    // (WrittenFileRegistry::claimInstalled): make install would put one file
+    // over the other.
+    void claimInstalledFile(const ZString &installedPath) const;
+    mutable bool installClaimRefused = false;
 
     // --- Object rules of the built-in compilers (makefilegenerator_objectrules.cpp) ---
     void writeObjectRules(ZTextStream &t, const char *sourcesVariable);

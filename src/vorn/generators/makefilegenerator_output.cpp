@@ -44,7 +44,7 @@ bool MakefileGenerator::writeOutput()
     // a rule or command that builds something else (also when it stopped the body
     // early). A failed body is a failed generation, not a success; the opener
     // drops what was written, so an older build file stays as it was.
-    if (reportUnwritableName())
+    if (reportUnwritableName() || installClaimRefused)
         written = false;
     if (!written)
         warnMessage(WarnLogic, "Unable to generate output for: %s [TEMPLATE %s]",
@@ -114,6 +114,13 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
 bool MakefileGenerator::claimOutput(const ZString &fileName) const
 {
     return WrittenFileRegistry::claim(fileName, ListedProjectFiles::projectFileOf(project));
+}
+
+void MakefileGenerator::claimInstalledFile(const ZString &installedPath) const
+{
+    if (!WrittenFileRegistry::claimInstalled(
+            installedPath, ListedProjectFiles::projectFileOf(project)))
+        installClaimRefused = true;
 }
 
 namespace {

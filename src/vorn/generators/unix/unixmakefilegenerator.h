@@ -85,6 +85,9 @@ public:
     // The target's file names and link flags from what init prepared; init calls
     // it once, after the bundle names are known.
     void setUpTargetNames();
+    // The name of the file (or bundle) the target's install set puts in its
+    // destination.
+    ZString installedTargetName();
     // VORN_BUNDLE_LOCATION, the target's place inside its bundle, with "/" at
     // both ends ("/" alone when it is empty).
     ZString bundleLocation();
