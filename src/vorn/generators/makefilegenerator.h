@@ -262,6 +262,10 @@ public:
     ProStringList searchVpath(ProStringList files, int flags, const ZString &searchVariable);
     // searchVpath of the variable's values, once per variable and generator.
     void resolveThroughVpath(const SourceVariable &variable);
+    // The values of a file list for "make dist": a pattern the project wrote (a
+    // value with a wildcard that no file is named) stands for the files it
+    // matches, which the archive commands name one by one.
+    ProStringList distributionMatches(const ProStringList &values);
 
     // --- Object lists (makefilegenerator_objects.cpp) ---
     // One object path per source, in order: the object directory (parallel to the
@@ -319,6 +323,13 @@ public:
     // with a message, when this run wrote it for another project file
     // (WrittenFileRegistry).
     bool claimOutput(const ZString &fileName) const;
+    // Records the destination (a path below the install root, as the install
+    // command writes it) as installed by the bound project's file; when this run
+    // installs it for another project file, says so and fails the output
+    // (WrittenFileRegistry::claimInstalled): make install would put one file
+    // over the other.
+    void claimInstalledFile(const ZString &installedPath) const;
+    mutable bool installClaimRefused = false;
 
     // --- Object rules of the built-in compilers (makefilegenerator_objectrules.cpp) ---
     void writeObjectRules(ZTextStream &t, const char *sourcesVariable);

@@ -3,6 +3,7 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/makequoting.h"
 #include "generators/projectvariables.h"
 
 #include "messages.h"
@@ -139,4 +140,36 @@ void MakefileGenerator::resolveThroughVpath(const SourceVariable &variable)
     const ProStringList resolved = searchVpath(
         project->variables().value(key), flags, ZString(ZLatin1String("VPATH_")) + variable.name);
     project->variables()[key] = resolved;
+}
+
+ProStringList MakefileGenerator::distributionMatches(const ProStringList &values)
+{
+    ProStringList listed;
+    listed.reserve(values.size());
+    for (const ProString &value : values) {
+        const ZString given = value.toZString();
+        // Seen with "/": a Windows target's project may write either separator.
+        const ZString normal = Option::fixPathString(given, Option::FixPathToNormalSeparators);
+        if (!MakeQuoting::holdsWildcard(normal) || fileExists(normal)) {
+            listed.append(value);
+            continue;
+        }
+        // The pattern in its own folder; each match keeps the folder as written.
+        const int cut = normal.lastIndexOf(ZChar('/'));
+        const ZString folder = cut == -1 ? ZString() : normal.left(cut + 1);
+        const ZString folderAsWritten = cut == -1 ? ZString() : given.left(cut + 1);
+        const ZStringList matches = folder.isEmpty() || fileExists(folder)
+            ? ZDir(folder).entryList(ZStringList(normal.mid(cut + 1)),
+                  ZDir::Dirs | ZDir::Files | ZDir::NoDot | ZDir::NoDotDot)
+            : ZStringList();
+        if (matches.isEmpty()) {
+            listed.append(value);
+            continue;
+        }
+        for (const ZString &match : matches) {
+            foundNames.add(folder + match);
+            listed.append(ProString(folderAsWritten + match));
+        }
+    }
+    return listed;
 }

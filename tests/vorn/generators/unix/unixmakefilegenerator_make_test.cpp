@@ -362,13 +362,10 @@ TEST_F(UnixMakeTest, DistArchiveHoldsTheProjectsFilesOnly)
             "tar tzf p1.0.0.tar.gz | grep -v '/$' | sed 's|^p1.0.0/||' | LC_ALL=C sort", &output))
             << output;
         EXPECT_EQ(output, c.files);
-        // Besides the archive only the empty folder the distribution folder was
-        // made in stays.
-        const std::string tmp = std::string("./work/") + c.makeIn + (*c.makeIn ? "/" : "") + ".tmp";
+        // Nothing but the archive stays.
         std::string after;
         ASSERT_TRUE(shell("..",
-            "rm " + shellQuoted(path(c.makeIn) + "/p1.0.0.tar.gz") + " && rmdir " + tmp
-                + " && find . | LC_ALL=C sort",
+            "rm " + shellQuoted(path(c.makeIn) + "/p1.0.0.tar.gz") + " && find . | LC_ALL=C sort",
             &after))
             << after;
         EXPECT_EQ(after, before);
