@@ -34,7 +34,7 @@ void MakefileGenerator::bindProject(VornProject *newProject)
         targetMode = TargetMac;
     else
         targetMode = TargetOther;
-    pathFixer.bind(project, targetMode == TargetWindows);
+    pathFixer.bind(project, targetMode == TargetWindows, &foundNames);
 
     // Blanks at the ends of the target's name are none of it (a quoted value or
     // a join leaves them there): make cannot even hold a trailing one in a rule.
@@ -96,6 +96,14 @@ ZString MakefileGenerator::escapePatternPath(const ZString &path) const
 ZString MakefileGenerator::fixedFileName(const ZString &path, uchar flags) const
 {
     if ((flags & Option::FixPathExpandEnvVars) && referencesOnlyFoundNames(path))
+        flags &= ~Option::FixPathExpandEnvVars;
+    return Option::fixPathString(path, flags);
+}
+
+ZString MakefileGenerator::fixedProjectFileName(const ZString &path, uchar flags) const
+{
+    if ((flags & Option::FixPathExpandEnvVars)
+        && referencesOnlyFoundNames(path, project->projectDir()))
         flags &= ~Option::FixPathExpandEnvVars;
     return Option::fixPathString(path, flags);
 }
