@@ -119,9 +119,10 @@ inline void checkNamedFilesBuild(VornSandbox &sandbox, const NamedFilesCase &c,
 
 // A project in a folder whose name holds a make reference, built there and in a
 // folder "b" beside it: its source is found through a search path below that
-// folder, the headers it includes (beside it and in an include path below the
-// folder) are scanned and rebuild it, and nothing reads the folder of the name
-// an environment expansion would give, where bystanders lie. generate runs vorn
+// folder, the headers it includes (beside it, one of them named with a make
+// reference too, and in an include path below the folder) are scanned and
+// rebuild it, and nothing reads the folder or header of the name an environment
+// expansion would give, where bystanders lie. generate runs vorn
 // on the project from the makefile's folder (given the project's name as seen
 // from there), and make runs make there with a target.
 inline void checkProjectInAFolderNamedWithAReference(VornSandbox &sandbox,
@@ -130,14 +131,17 @@ inline void checkProjectInAFolderNamedWithAReference(VornSandbox &sandbox,
         const std::string &folder, const std::string &target, std::string *output)> &make)
 {
     const std::string project = "x$(shell touch PWNED)z";
+    const std::string named = project + "/src/k$(shell touch PWNED).h";
     sandbox.write(project + "/src/main.cpp",
-        "#include \"h.h\"\n#include \"i.h\"\nint main() { return H + I; }\n");
+        "#include \"h.h\"\n#include \"i.h\"\n#include \"k$(shell touch PWNED).h\"\n"
+        "int main() { return H + I + K; }\n");
     sandbox.write(project + "/src/h.h", "#define H 0\n");
     sandbox.write(project + "/inc/i.h", "#define I 0\n");
+    sandbox.write(named, "#define K 0\n");
     sandbox.write(project + "/p.pro",
         "TEMPLATE = app\nTARGET = app\nVPATH += $$PWD/src\nSOURCES = main.cpp\n"
         "INCLUDEPATH += $$PWD/inc\n");
-    const char *const bystanders[] = { "xz/src/h.h", "xz/inc/i.h" };
+    const char *const bystanders[] = { "xz/src/h.h", "xz/inc/i.h", "xz/src/k.h" };
     for (const char *file : bystanders)
         sandbox.write(file, namedFilesBystander);
 
@@ -154,7 +158,7 @@ inline void checkProjectInAFolderNamedWithAReference(VornSandbox &sandbox,
 
         std::string output;
         ASSERT_TRUE(make(build, "", &output)) << output;
-        for (const std::string &header : { project + "/src/h.h", project + "/inc/i.h" }) {
+        for (const std::string &header : { project + "/src/h.h", project + "/inc/i.h", named }) {
             ASSERT_TRUE(inSandbox("touch -d '2001-01-01 00:00:00' " + shellQuoted(project) + "/*/* "
                     + shellQuoted(build) + "/*",
                 &output))
@@ -167,7 +171,7 @@ inline void checkProjectInAFolderNamedWithAReference(VornSandbox &sandbox,
         ASSERT_TRUE(make(build, "distclean", &output)) << output;
         for (const char *file : bystanders)
             EXPECT_EQ(sandbox.read(file), namedFilesBystander) << file;
-        EXPECT_EQ(sandbox.filesBelow("xz").size(), 2u);
+        EXPECT_EQ(sandbox.filesBelow("xz").size(), 3u);
         EXPECT_FALSE(sandbox.exists(build + "/PWNED"));
     }
 }

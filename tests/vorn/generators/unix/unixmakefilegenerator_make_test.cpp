@@ -223,6 +223,32 @@ TEST_F(UnixMakeTest, SubdirsEntryInAFolderNamedWithAMakeReferenceIsBuiltThere)
 
 // --- Libraries ---
 
+// A static library in a folder whose name holds a make reference: the
+// program that links it reads its meta file there (which adds the library it
+// needs in turn), not the one in the folder an environment expansion would name.
+TEST_F(UnixMakeTest, MetaFileOfALibraryInAFolderNamedWithAMakeReferenceIsRead)
+{
+    const std::string top = "x$(shell touch PWNED)z";
+    sandbox.write(top + "/bar/bar.cpp", "int bar() { return 0; }\n");
+    sandbox.write(top + "/foo/foo.cpp", "int bar();\nint foo() { return bar(); }\n");
+    sandbox.write(top + "/app/main.cpp", "int foo();\nint main() { return foo(); }\n");
+    generate(
+        top + "/bar", "TEMPLATE = lib\nCONFIG += staticlib\nTARGET = bar\nSOURCES = bar.cpp\n");
+    generate(top + "/foo",
+        "TEMPLATE = lib\nCONFIG += staticlib create_prl\nTARGET = foo\nSOURCES = foo.cpp\n"
+        "LIBS += -L$$PWD/../bar -lbar\n");
+    sandbox.write("xz/foo/libfoo.prl", "VORN_PRL_LIBS = -lbystander\n");
+    std::string output;
+    for (const char *lib : { "/bar", "/foo" })
+        ASSERT_TRUE(make(top + lib, "", &output)) << output;
+    generate(top + "/app",
+        "TEMPLATE = app\nTARGET = app\nCONFIG += link_prl\nSOURCES = main.cpp\n"
+        "LIBS += -L$$PWD/../foo -lfoo\n");
+    ASSERT_TRUE(make(top + "/app", "", &output)) << output;
+    ASSERT_TRUE(shell(top + "/app", "./app", &output)) << output;
+    EXPECT_FALSE(sandbox.exists(top + "/app/PWNED"));
+}
+
 // Twelve sources and one prebuilt object at six per archive: the last archive
 // takes what the count leaves over, so every object is archived.
 TEST_F(UnixMakeTest, SplitStaticLibraryHoldsEveryObject)
