@@ -34,7 +34,7 @@ void MakefileGenerator::bindProject(VornProject *newProject)
         targetMode = TargetMac;
     else
         targetMode = TargetOther;
-    pathFixer.bind(project, targetMode == TargetWindows);
+    pathFixer.bind(project, targetMode == TargetWindows, &foundNames);
 
     // A target of blanks alone is no name: it is dropped. A name with a blank at
     // either end fails the output: dropping the blank would build, install and
@@ -98,6 +98,14 @@ ZString MakefileGenerator::escapePatternPath(const ZString &path) const
 ZString MakefileGenerator::fixedFileName(const ZString &path, uchar flags) const
 {
     if ((flags & Option::FixPathExpandEnvVars) && referencesOnlyFoundNames(path))
+        flags &= ~Option::FixPathExpandEnvVars;
+    return Option::fixPathString(path, flags);
+}
+
+ZString MakefileGenerator::fixedProjectFileName(const ZString &path, uchar flags) const
+{
+    if ((flags & Option::FixPathExpandEnvVars)
+        && referencesOnlyFoundNames(path, project->projectDir()))
         flags &= ~Option::FixPathExpandEnvVars;
     return Option::fixPathString(path, flags);
 }

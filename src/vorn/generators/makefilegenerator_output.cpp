@@ -3,6 +3,7 @@
 // be written, and the base forms of the body and stub writers.
 #include "generators/listedprojectfiles.h"
 #include "generators/makefilegenerator.h"
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "generators/writtenfileregistry.h"
 
@@ -236,8 +237,7 @@ void MakefileGenerator::writeHeaderBlock(ZTextStream &t)
     t << rule << "\n";
     t << endl;
 
-    const ZString outputName = Option::fixPathString(Option::outputFile.fileName(),
-        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators);
+    const ZString outputName = fixedFileName(Option::outputFile.fileName(), targetForm);
     t << "MAKEFILE      = " << escapeFilePath(outputName.section(Option::dirSeparator, -1, -1))
       << endl
       << endl;

@@ -140,7 +140,9 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
             path = subdir.toZString();
             namesFile = path.endsWith(Option::proExtension);
         }
-        path = Option::fixPathString(path, normalise);
+        // The "$(...)" of a folder or file that exists as the entry names it is
+        // part of its name, not an environment reference.
+        path = fixedProjectFileName(path, normalise);
 
         if (namesFile) {
             const int separator = path.lastIndexOf(Option::dirSeparator);

@@ -14,6 +14,19 @@
 #include "latin1text.h"
 #include "zdir.h"
 
+ZString MakefileGenerator::wildcardDirectory(const ZString &directory)
+{
+    // The folder of a pattern the project wrote is named from the project's
+    // folder, as its matches are; in a shadow build a folder that lies only
+    // below the output directory is listed there.
+    const ZString typed = fixifyPath(directory, FixifyToSourceDir, true) + ZChar('/');
+    if (Option::outputDir == currentDirectory() || fileExists(typed))
+        return typed;
+    const ZString built
+        = fixifyPath(directory, FixifyFromBuildDir | FixifyToSourceDir, true) + ZChar('/');
+    return fileExists(built) ? built : typed;
+}
+
 ProStringList MakefileGenerator::searchVpath(
     ProStringList files, int flags, const ZString &searchVariable)
 {
@@ -29,7 +42,9 @@ ProStringList MakefileGenerator::searchVpath(
             ++position;
             continue;
         }
-        ZString file = Option::fixPathString(value, Option::FixPathExpandEnvVars);
+        // The "$(...)" of a name vorn found is part of it, not an environment
+        // reference.
+        ZString file = fixedFileName(value, Option::FixPathExpandEnvVars);
         if (file.isEmpty()) {
             ++position;
             continue;
@@ -55,13 +70,14 @@ ProStringList MakefileGenerator::searchVpath(
             }
             bool found = false;
             for (const ZString &entry : searchPath) {
-                if (!fileExists(Option::fixPathString(entry, normalForm) + ZChar('/') + value))
+                if (!fileExists(fixedProjectFileName(entry, normalForm) + ZChar('/') + value))
                     continue;
                 ZString located = entry;
                 if (!located.endsWith(separator))
                     located += separator;
                 located += value;
                 foundNames.add(located);
+                noteBackslashInFoundName(located);
                 if (fixify)
                     located = fixifyPath(located, FixifyDefault, true);
                 if (Option::debugLevel) {
@@ -86,8 +102,7 @@ ProStringList MakefileGenerator::searchVpath(
             directory = value.left(cut + separator.size());
             pattern = value.mid(cut + separator.size());
             if (fixify)
-                directory = fixifyPath(directory, FixifyFromBuildDir | FixifyToSourceDir, true)
-                    + ZChar('/');
+                directory = wildcardDirectory(directory);
         }
         if (directory.isEmpty() || fileExists(directory)) {
             const ZStringList matches = ZDir(directory).entryList(ZStringList(pattern),
@@ -97,6 +112,7 @@ ProStringList MakefileGenerator::searchVpath(
                 for (int i = 0; i < matches.size(); ++i) {
                     ZString match = directory + matches.at(i);
                     foundNames.add(match);
+                    noteBackslashInFoundName(match);
                     if (fixify)
                         match = fixifyPath(match, FixifyDefault, true);
                     files.insert(position + i, ProString(match));
