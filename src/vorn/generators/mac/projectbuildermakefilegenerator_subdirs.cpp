@@ -240,7 +240,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
                 path = prefixed + path;
             }
 
-            path = Option::fixPathString(path,
+            // A folder found on disk keeps a "$(" of its name: it is no reference.
+            path = fixedProjectFileName(path,
                 Option::FixPathExpandEnvVars | Option::FixPathClean
                     | Option::FixPathToNormalSeparators);
             ZFileInfo info = cachedFileInfo(path);

@@ -292,8 +292,9 @@ ProStringList VcprojGenerator::collectSolutionProjects(
         listings.append(ProString(item.path));
         // Locate the project file: the path itself, or in a directory the file of
         // the directory's base name.
+        // A folder found on disk keeps a "$(" of its name: it is no reference.
         ZString path = item.path;
-        ZFileInfo info = cachedFileInfo(Option::fixPathString(path, locateFlags));
+        ZFileInfo info = cachedFileInfo(fixedProjectFileName(path, locateFlags));
         if (!info.exists())
             continue;
         if (info.isDir()) {
@@ -301,7 +302,7 @@ ProStringList VcprojGenerator::collectSolutionProjects(
                 path += Option::dirSeparator;
             path += info.baseName() + Option::proExtension;
             const ZString directory = info.absoluteFilePath();
-            info = cachedFileInfo(Option::fixPathString(path, locateFlags));
+            info = cachedFileInfo(fixedProjectFileName(path, locateFlags));
             if (!info.exists())
                 continue;
             state.subdirLookup.insert(directory, info.absoluteFilePath());

@@ -328,6 +328,30 @@ TEST_F(XcodeSubdirsProgramTest, RecursionIntoASeparateBuildFolder)
     }
 }
 
+// A sub-project in a folder whose name holds a make reference is that folder's
+// project: the bundle of "c$(X)d" is referenced, not one of the bystander in the
+// folder the reference would expand to (X is unset here).
+TEST_F(XcodeSubdirsProgramTest, SubprojectInAFolderNamedWithAMakeReferenceIsReferenced)
+{
+    sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = c$(X)d\n");
+    sandbox.write("src/c$(X)d/c$(X)d.pro", "TEMPLATE = app\nSOURCES = m.cpp\n");
+    sandbox.write("src/c$(X)d/m.cpp", "int main() { return 0; }\n");
+    sandbox.write("src/cd/cd.pro", "TEMPLATE = app\nTARGET = bystander\n");
+    sandbox.makeDirs("build");
+    const VornRun result = run({ "-r", "../src/top.pro" }, "build");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string text = normalised(sandbox.read("build/top.xcodeproj/project.pbxproj"));
+    std::vector<std::string> paths;
+    for (const std::string &value : settingValues(text, "path")) {
+        if (value.find(".xcodeproj") != std::string::npos)
+            paths.push_back(value);
+    }
+    EXPECT_EQ(paths, std::vector<std::string> { "@TMP@/build/c$(X)d/c$(X)d.xcodeproj" }) << text;
+    EXPECT_EQ(text.find("bystander"), std::string::npos) << text;
+    EXPECT_FALSE(sandbox.exists("build/cd"));
+}
+
 // A tree as a new user writes it, written with -r into a separate build folder:
 // a static library with headers in a folder of their own, a versioned shared
 // library, a program linking both through their meta files, and a tool built

@@ -288,6 +288,28 @@ TEST_F(SolutionProgram, ShadowBuildNamesEachProjectWithOneSeparator)
     EXPECT_NE(solution.find("= \"lz4\", \"" + expected + "\", \"{"), std::string::npos) << solution;
 }
 
+// A sub-project in a folder whose name holds a make reference is that folder's
+// project: the solution lists it, not a bystander in the folder the reference
+// would expand to (X is unset here).
+TEST_F(SolutionProgram, SubprojectInAFolderNamedWithAMakeReferenceIsListed)
+{
+    sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = c$(X)d\n");
+    sandbox.write("src/c$(X)d/c$(X)d.pro", "SOURCES = m.cpp\n");
+    sandbox.write("src/c$(X)d/m.cpp", "int main() { return 0; }\n");
+    sandbox.write("src/cd/cd.pro", "TARGET = bystander\nSOURCES = b.cpp\n");
+    sandbox.write("src/cd/b.cpp", "int main() { return 0; }\n");
+    sandbox.makeDirs("build");
+    const VornRun run = sandbox.run(
+        { "-nocache", "-r", "-spec", msvcSpec, "-tp", "vc", "../src/top.pro" }, {}, "build");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string solution = sandbox.read("build/top.sln");
+    EXPECT_NE(solution.find("= \"c$(X)d\", \"" + listedPath("c$(X)d/c$(X)d.vcxproj") + "\", \"{"),
+        std::string::npos)
+        << solution;
+    EXPECT_EQ(solution.find("bystander"), std::string::npos) << solution;
+    EXPECT_FALSE(sandbox.exists("build/cd"));
+}
+
 // The GUIDs the project of that name depends on in the solution text, in order,
 // each followed by a blank; "(no project)" when the solution lists none of that
 // name.
