@@ -90,11 +90,12 @@ public:
     // project uses.
     static const long long workBudget = 100000;
     // The work that the pattern searches of one input may do together (a wildcard
-    // in CONFIG tried on every CONFIG word in a loop, say): at most about 0.3 s with
-    // the sanitizers on an idle machine, whatever the evaluator's budget above
-    // estimates them to cost. Past it every search gives up at once, as a search
-    // past its own bound does.
-    static const long long regExpWork = 1LL << 20;
+    // in CONFIG tried on every CONFIG word in a loop, say): at most about 0.1 s with
+    // the sanitizers on an idle machine (some 150 ns a unit there), whatever the
+    // evaluator's budget above estimates them to cost, so that the whole input
+    // stays well inside libFuzzer's timeout on a machine loaded four times over.
+    // Past it every search gives up at once, as a search past its own bound does.
+    static const long long regExpWork = 1LL << 19;
 
     VornGlobals globals;
     InputVfs vfs;
