@@ -135,9 +135,11 @@ bool SubdirsMetaMakefileGenerator::init()
 
     // A project that lists itself (a folder's "ls *.pro > all.pro" names all.pro
     // too) would get a makefile whose make runs make in itself without end, with
-    // or without -r: none is written, the old one is kept, and the run fails.
+    // or without -r: none is written, the old one is kept, and the run fails. (The
+    // Xcode back end reads every sub-project itself and refuses any cycle.)
     const ZString ownFile = CanonicalPathCache::canonicalOrAbsolutePath(project->projectFile());
-    for (const ProString &entry : subdirs) {
+    const bool xcode = project->first(key(Var::MAKEFILE_GENERATOR)) == ZLatin1String("XCODE");
+    for (const ProString &entry : xcode ? ProStringList() : subdirs) {
         if (CanonicalPathCache::canonicalOrAbsolutePath(subprojectFileOf(entry, basePrefix, nullptr))
             != ownFile)
             continue;
