@@ -8,6 +8,7 @@
 #include "zstringalgorithms_p.h"
 #include "zstringmatcher.h"
 
+#include "zmap.h"
 #include "zvarlengtharray.h"
 
 #include <algorithm>

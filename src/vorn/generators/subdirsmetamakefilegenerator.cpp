@@ -69,13 +69,13 @@ ZString cycleText(const ZStringList &projects, const ZString &again)
     return chain.join(ZLatin1String(" -> "));
 }
 
-// Whether the line assigns SUBDIRS ("SUBDIRS =", "+=", "*=", ...).
-bool assignsSubdirs(const ZString &line)
+// Whether the line assigns the variable ("NAME =", "+=", "*=", ...).
+bool assigns(const ZString &line, const ZString &name)
 {
     const ZString text = line.trimmed();
-    if (!text.startsWith(ZString::fromLatin1("SUBDIRS")))
+    if (!text.startsWith(name))
         return false;
-    int at = 7;
+    int at = name.size();
     while (at < text.size() && (text.at(at) == ZChar(' ') || text.at(at) == ZChar('\t')))
         ++at;
     if (at < text.size()
@@ -97,7 +97,7 @@ int subdirsLine(const ZString &projectFile, const ZString &entry)
     int assigning = 0;
     int naming = 0;
     for (int i = 0; i < lines.size(); ++i) {
-        if (!assignsSubdirs(lines.at(i)))
+        if (!assigns(lines.at(i), key(Var::SUBDIRS).toZString()))
             continue;
         assigning = i + 1;
         if (lines.at(i).indexOf(entry) >= 0)
