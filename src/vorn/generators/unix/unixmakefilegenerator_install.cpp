@@ -6,7 +6,8 @@
 // uninstall commands travel as values of the set's ".uninstall" variable, with a
 // value holding "\n\t" alone between two commands. The commands that put a file
 // in place fail the install when they fail; removals, strip and the run-path fix
-// ignore failure.
+// ignore failure. A folder made for a meta file (pkgconfig below the library's
+// folder) is removed by uninstall once it is empty.
 #include "generators/unix/unixmakefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
@@ -258,6 +259,8 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             const ZString metaDestination = installed(name);
             addUninstall(latin1("-$(DEL_FILE) ") + rootedCommandWord(metaDestination));
             const ZString metaDir = cachedFileInfo(metaDestination).path();
+            for (const ZString &command : madeFolderRemovals(metaDir, destinationDir))
+                addUninstall(command);
             if (!metaDir.isEmpty()) {
                 separate();
                 text += makeDirCommand(rootedCommandWord(Option::fixPathString(

@@ -389,6 +389,33 @@ TEST(UnixStagedInstallTest, NamesAndRootsAreOneWord)
         checkStagedInstall(sandbox, "p" + std::to_string(index++), c, unixBackEnd);
 }
 
+// A folder, patterns made by the build, a script installed as a program and a
+// folder only the install makes, each with the user's files in and beside its
+// destination: make uninstall once removed the whole installed folder with the
+// user's files in it; the pattern of two headers made the install fail, one
+// that matched nothing installed a file named "*.h", and uninstall removed every
+// header of the destination; the script was installed without its execute
+// bits; and uninstall left the folder made and printed an ignored error for
+// every destination that still held something.
+TEST(UnixStagedInstallTest, SetsTouchOnlyTheirFiles)
+{
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    VornSandbox sandbox;
+    checkInstallSetsWithMake(sandbox, "sets", unixBackEnd);
+}
+
+// The pkgconfig folder below the library's destination once stayed after make
+// uninstall, which printed an ignored error for the destination that holds the
+// user's other library.
+TEST(UnixStagedInstallTest, LibraryMetaFoldersGoWhenEmpty)
+{
+    if (!haveProgram("make") || !haveProgram("g++"))
+        GTEST_SKIP() << "GNU make or g++ is not installed";
+    VornSandbox sandbox;
+    checkLibraryMetaFolders(sandbox, "lib", unixBackEnd);
+}
+
 // A file that cannot be installed fails make install: a file of a set gone since
 // the makefile was written, a destination taken by a folder. make uninstall
 // still ignores what it cannot remove.

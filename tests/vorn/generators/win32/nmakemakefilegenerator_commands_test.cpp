@@ -392,7 +392,11 @@ TEST_F(NmakeCommandsTest, InstallRulesOfNamesWithBlanks)
                     ASSERT_FALSE(commands.empty()) << name << ": " << expanded;
                     const std::vector<std::string> &words = commands.front();
                     ASSERT_FALSE(words.empty()) << name << ": " << expanded;
-                    if (words[0] == "copy" || words[0] == zinstall) {
+                    if (words[0] == zinstall && words.size() == 5
+                        && words[3] == "-remove-empty") {
+                        EXPECT_TRUE(uninstalling) << name << ": " << expanded;
+                        EXPECT_EQ(madeDirectories.count(words[4]), 1u) << name << ": " << expanded;
+                    } else if (words[0] == "copy" || words[0] == zinstall) {
                         ASSERT_EQ(words.size(), words[0] == "copy" ? 4u : 5u)
                             << name << ": " << expanded;
                         copied.insert(words.back());
@@ -405,9 +409,7 @@ TEST_F(NmakeCommandsTest, InstallRulesOfNamesWithBlanks)
                         EXPECT_EQ(words[3], words[5]) << name << ": " << expanded;
                         madeDirectories.insert(words[3]);
                     } else {
-                        EXPECT_EQ(words[0], "rmdir") << name << ": " << expanded;
-                        ASSERT_EQ(words.size(), 2u) << name << ": " << expanded;
-                        EXPECT_EQ(madeDirectories.count(words[1]), 1u) << name << ": " << expanded;
+                        ADD_FAILURE() << name << ": " << expanded;
                     }
                 }
             }

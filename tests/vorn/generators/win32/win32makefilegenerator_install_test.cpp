@@ -115,6 +115,7 @@ TEST_F(Win32InstallTest, SharedLibraryInOrder)
     EXPECT_EQ(uninstall(generator, "target"),
         "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\foo.prl\" \n\t "
         "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc\" \n\t "
+        "-$(ZINSTALL) -remove-empty \"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\" \n\t "
         "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\foo.lib\" \n\t "
         "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 
@@ -264,6 +265,30 @@ TEST(MingwStagedInstallTest, LibraryWithMetaFiles)
     EXPECT_FALSE(sandbox.exists("my")) << output;
     ASSERT_TRUE(runMake(dir, "uninstall" + root, &output)) << output;
     EXPECT_FALSE(sandbox.exists("my stage" + destination)) << output;
+}
+
+// The install sets of every kind of name with the user's files in and beside
+// each destination, as in the Unix makefile: uninstall once removed the
+// installed folder with the user's files, a pattern of two headers failed the
+// install, the script lost its execute bits, and uninstall printed ignored
+// errors and left the folder it made.
+TEST(MingwStagedInstallTest, SetsTouchOnlyTheirFiles)
+{
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    VornSandbox sandbox;
+    checkInstallSetsWithMake(sandbox, "sets", mingw);
+}
+
+// The pkgconfig folder a static library's install makes goes with make
+// uninstall once it is empty; the library's destination, which holds the
+// user's file, stays without an ignored error.
+TEST(MingwStagedInstallTest, LibraryMetaFoldersGoWhenEmpty)
+{
+    if (!haveCrossToolChain())
+        GTEST_SKIP() << "GNU make or the mingw-w64 tool chain is not installed";
+    VornSandbox sandbox;
+    checkLibraryMetaFolders(sandbox, "lib", mingw);
 }
 
 // A file that cannot be installed fails make install: a file of a set gone since
