@@ -273,7 +273,15 @@ void MakefileGenerator::writeSubTargetRules(
     // 3. The project's own variables.
     writeCustomVariables(t);
 
-    // 4. The rules of each sub-target.
+    // 4. The rules of each sub-target. A sub-target that another one needs is built
+    // before it is installed: its own install may install nothing, and the one
+    // that needs it builds when it installs. Which sub-targets others name is
+    // asked once.
+    ZSet<ZString> needed;
+    for (const SubTarget *subTarget : targets) {
+        for (const ProString &dependency : subTarget->depends)
+            needed.insert(dependency.toZString());
+    }
     for (int i = 0; i < targets.size(); ++i) {
         const SubTarget &subTarget = *targets.at(i);
         const SubTargetCall call = subTargetCall(subTarget);
@@ -311,10 +319,14 @@ void MakefileGenerator::writeSubTargetRules(
         // sub-target's.
         for (const ZString &suffix : suffixes) {
             const ZString arguments = call.makeArguments + ZChar(' ') + makeTargetOf(suffix);
+            const bool install = suffix == ZLatin1String("install_subtargets");
             if (ordered) {
                 t << subTarget.target << '-' << suffix << "-ordered:";
                 if (previous)
                     t << ' ' << previous->target << '-' << suffix << "-ordered ";
+                // In order, every later sub-target may need this one.
+                if (install && i + 1 < targets.size())
+                    t << ' ' << subTarget.target << "-make_first-ordered";
                 t << " FORCE";
                 writeSubMakeCall(t, call, arguments);
             }
@@ -324,6 +336,8 @@ void MakefileGenerator::writeSubTargetRules(
                 t << ' '
                   << glueValues(subTarget.depends, ZString(), dashSuffix + ZChar(' '), dashSuffix);
             }
+            if (install && needed.contains(subTarget.target))
+                t << ' ' << subTarget.target;
             t << " FORCE";
             writeSubMakeCall(t, call, arguments);
         }

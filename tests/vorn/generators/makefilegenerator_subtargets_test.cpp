@@ -2,10 +2,12 @@
 // SUBDIRS and its per-entry keys, the subdirs makefile in its plain and ordered
 // forms with recursive extra targets (goldens), the aggregate and install
 // targets, the build-pass makefile of Debug and Release, GNU make parsing every
-// one of them, and GNU make running a subdirs makefile with a stand-in for the
-// tool that writes the sub-makefiles.
+// one of them, GNU make running a subdirs makefile with a stand-in for the
+// tool that writes the sub-makefiles, and make install of a fresh tree of the
+// real program, built by the compilers of each back end.
 #include "externaltools.h"
 #include "makefilefixture.h"
+#include "stagedinstall.h"
 
 #include "../outputcapture.h"
 #include "generators/subtarget.h"
@@ -618,6 +620,73 @@ TEST_F(SubdirsMakeTest, BuildPassesDispatch)
         const std::string text = log();
         EXPECT_NE(at(text, "Debug " + target), std::string::npos) << text;
         EXPECT_NE(at(text, "Release " + target), std::string::npos) << text;
+    }
+}
+
+// A static library that nothing installs and a program that links it and is
+// installed, in a shadow build written with "vorn -r": make install right away,
+// before any make, builds the library first (as .depends orders it, or in
+// strict order) and installs the program, with jobs in parallel too. The
+// library's sub-project was never built (its install has nothing to do), so the
+// program's install stopped at "No rule to make target .../libgreet.a".
+TEST(SubdirsInstallTest, InstallRightAfterGenerationBuildsWhatItNeeds)
+{
+    if (!haveProgram("make") || !haveProgram("g++"))
+        GTEST_SKIP() << "GNU make or g++ is not installed";
+    struct BackEnd
+    {
+        const char *name;
+        StagedInstallBackEnd backEnd;
+        bool available;
+    } const backEnds[] = {
+        { "unix", unixStagedBackEnd(), true },
+        { "mingw", mingwPosixBackEnd(), haveMingwCrossToolChain() },
+    };
+    const char *const orders[] = { "hello.depends = greet\n", "CONFIG += ordered\n" };
+    VornSandbox sandbox;
+    int index = 0;
+    for (const BackEnd &b : backEnds) {
+        if (!b.available)
+            continue;
+        for (const char *order : orders) {
+            SCOPED_TRACE(std::string(b.name) + ": " + order);
+            const std::string tree = "t" + std::to_string(index++);
+            const std::string destination = sandbox.dir + "/" + tree + "-dest/bin";
+            sandbox.write(tree + "/src/demo.pro",
+                std::string("TEMPLATE = subdirs\nSUBDIRS = greet hello\n") + order);
+            sandbox.write(tree + "/src/greet/greet.pro",
+                "TEMPLATE = lib\nCONFIG += staticlib\nSOURCES = greet.cpp\n");
+            sandbox.write(tree + "/src/greet/greet.cpp", "const char *greeting() { return \"Hello\"; }\n");
+            sandbox.write(tree + "/src/hello/hello.pro",
+                "SOURCES = main.cpp\nLIBS += -L$$OUT_PWD/../greet -lgreet\n"
+                "PRE_TARGETDEPS += $$OUT_PWD/../greet/libgreet.a\ntarget.path = \""
+                    + destination + "\"\nINSTALLS += target\n");
+            sandbox.write(tree + "/src/hello/main.cpp",
+                "#include <stdio.h>\nconst char *greeting();\n"
+                "int main() { printf(\"%s\\n\", greeting()); }\n");
+            sandbox.write(tree + "-stage" + destination + "/other", "the user's\n");
+            sandbox.makeDirs(tree + "/build");
+
+            std::vector<std::string> arguments = b.backEnd.vornArguments;
+            arguments.insert(arguments.end(), { "-nocache", "-r", "../src/demo.pro" });
+            const VornRun run = sandbox.run(arguments, {}, tree + "/build");
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            std::string output;
+            EXPECT_TRUE(runMake(sandbox.dir + "/" + tree + "/build",
+                "-j4 install INSTALL_ROOT=" + shellQuoted(sandbox.dir + "/" + tree + "-stage"),
+                &output))
+                << output;
+            const std::string program
+                = sandbox.dir + "/" + tree + "-stage" + destination + "/hello" + b.backEnd.programSuffix;
+            EXPECT_TRUE(fileNamesBelow(sandbox, tree + "-stage" + destination)
+                == (std::set<std::string> { "hello" + b.backEnd.programSuffix, "other" }))
+                << output;
+            if (b.backEnd.runsHere) {
+                EXPECT_TRUE(commandOutput(shellQuoted(program), &output));
+                EXPECT_EQ(output, "Hello\n");
+            }
+            EXPECT_EQ(sandbox.read(tree + "-stage" + destination + "/other"), "the user's\n");
+        }
     }
 }
 

@@ -75,6 +75,27 @@ struct StagedInstallBackEnd
     bool runsHere;
 };
 
+// The Unix makefile of the default spec, built with this machine's tools.
+inline StagedInstallBackEnd unixStagedBackEnd()
+{
+    return { {}, "", true };
+}
+
+// The test variant of the win32-g++ spec (the file commands of a POSIX shell)
+// with the mingw-w64 cross compilers.
+inline StagedInstallBackEnd mingwPosixBackEnd()
+{
+    return { { "-spec", std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix",
+                 "VORN_CC=x86_64-w64-mingw32-gcc", "VORN_CXX=x86_64-w64-mingw32-g++",
+                 "VORN_LINK=x86_64-w64-mingw32-g++" },
+        ".exe", false };
+}
+
+inline bool haveMingwCrossToolChain()
+{
+    return haveProgram("make") && haveProgram("x86_64-w64-mingw32-g++");
+}
+
 // Runs make in the folder with the arguments; its output, errors included, in
 // *output. $(VORN) and the install tool are the program under test.
 inline bool runMake(const std::string &dir, const std::string &arguments, std::string *output)

@@ -356,8 +356,7 @@ TEST_F(UnixInstallMakeTest, SharedLibraryStagedAndRemoved)
     EXPECT_EQ(sandbox.read("lib/libkit.so.2.3.4"), "library\n");
 }
 
-// The Unix makefile of the default spec, built with this machine's tools.
-const StagedInstallBackEnd unixBackEnd = { {}, "", true };
+const StagedInstallBackEnd unixBackEnd = unixStagedBackEnd();
 
 } // namespace
 

@@ -192,19 +192,12 @@ TEST_F(Win32InstallTest, CommandsInTheInstallRules)
 
 // --- MinGW makefiles installed by GNU make and the shell ---
 
-// The test variant of the win32-g++ spec (the file commands of a POSIX shell)
-// with the mingw-w64 cross compilers.
-const std::string posixSpec = std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix";
-
 bool haveCrossToolChain()
 {
-    return haveProgram("make") && haveProgram("x86_64-w64-mingw32-g++");
+    return haveMingwCrossToolChain();
 }
 
-const StagedInstallBackEnd mingw
-    = { { "-spec", posixSpec, "VORN_CC=x86_64-w64-mingw32-gcc", "VORN_CXX=x86_64-w64-mingw32-g++",
-            "VORN_LINK=x86_64-w64-mingw32-g++" },
-          ".exe", false };
+const StagedInstallBackEnd mingw = mingwPosixBackEnd();
 
 // A target name and destination with blanks, as Windows programs are named and
 // installed, and install roots that a shell splits or runs: make install puts
