@@ -4,6 +4,9 @@
 // uninstall rules of names with blanks as the command interpreter reads them.
 #include "msvctools.h"
 #include "nmakefixture.h"
+#include "wineinstalltool.h"
+
+#include "../stagedinstall.h"
 
 #include <map>
 #include <set>
@@ -417,6 +420,46 @@ TEST_F(NmakeCommandsTest, InstallRulesOfNamesWithBlanks)
         EXPECT_EQ(copied, c.installed);
         EXPECT_EQ(deleted, c.installed);
     }
+}
+
+// The install sets of every kind of name through the NMake makefile: each line of
+// the rules that install and uninstall name, in their order, runs through wine's
+// interpreter by the command-line rules, as NMake runs a command. Uninstall once
+// ran "del" on the installed folder and on the pattern's name in the destination
+// ("del ...\*.h" took every header there), and "rmdir" on every destination,
+// which failed where the user's files are.
+TEST_F(NmakeCommandsTest, InstallSetsThroughTheInterpreter)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    checkInstallSets(sandbox, "sets", { "-spec", mkspecsDir() + "/win32-msvc" },
+        [&](const std::string &target, std::string *output) {
+            const std::string makefile = sandbox.read("sets/Makefile");
+            MakefileVariables variables(makefile);
+            variables.set("INSTALL_ROOT", winecmd::windowsPath(sandbox.dir + "/sets-stage"));
+            variables.set("ZINSTALL", wineinstall::toolCommand());
+            variables.set("ZINSTALL_PROGRAM", wineinstall::toolCommand() + " -exe");
+            const size_t head = makefile.find("\n" + target + ":");
+            if (head == std::string::npos)
+                return false;
+            std::istringstream rules(makefile.substr(head + target.size() + 2,
+                makefile.find('\n', head + 1) - head - target.size() - 2));
+            output->clear();
+            bool succeeded = true;
+            for (std::string rule; rules >> rule;) {
+                if (rule.compare(0, target.size() + 1, target + "_") != 0)
+                    continue;
+                for (const std::string &line : ruleCommands(makefile, rule)) {
+                    const std::string expanded = variables.expand(line);
+                    const winecmd::Result result
+                        = wineinstall::runLine(sandbox, "sets", expanded, false);
+                    *output += expanded + "\n" + result.output.substr(0, 2000);
+                    succeeded = succeeded && result.exitCode == 0;
+                }
+            }
+            return succeeded;
+        });
 }
 
 } // namespace

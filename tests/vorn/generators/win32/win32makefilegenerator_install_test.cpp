@@ -5,8 +5,11 @@
 // MinGW makefiles built with the mingw-w64 cross tool chain and installed by GNU
 // make and the shell.
 #include "win32fixture.h"
+#include "wineinstalltool.h"
 
 #include "../stagedinstall.h"
+
+#include <sstream>
 
 using makefilefixture::fromStd;
 using makefilefixture::toStd;
@@ -271,6 +274,48 @@ TEST(MingwStagedInstallTest, SetsTouchOnlyTheirFiles)
         GTEST_SKIP() << "GNU make is not installed";
     VornSandbox sandbox;
     checkInstallSetsWithMake(sandbox, "sets", mingw);
+}
+
+// --- The MinGW makefile of the command interpreter, its lines run by wine's cmd ---
+
+// The install sets of every kind of name through the MinGW makefile for the
+// command interpreter: make prints the lines of install and uninstall (make -n)
+// and each runs by the batch rules, as mingw32-make without a shell runs it.
+// Uninstall once ran "del" on the installed folder, which asks whether to delete
+// every file in it (and with an answer takes the user's files too), and "del" on
+// the pattern's name in the destination, which took every header there; the
+// pattern's install copied onto a name with a star.
+TEST(MingwCmdInstallTest, SetsTouchOnlyTheirFiles)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    VornSandbox sandbox;
+    const std::string tool = wineinstall::toolCommand();
+    const std::string variables = " INSTALL_ROOT="
+        + shellQuoted(winecmd::windowsPath(sandbox.dir + "/sets-stage")) + " ZINSTALL="
+        + shellQuoted(tool) + " ZINSTALL_PROGRAM=" + shellQuoted(tool + " -exe");
+    checkInstallSets(sandbox, "sets", { "-spec", "win32-g++" },
+        [&](const std::string &target, std::string *output) {
+            std::string lines;
+            if (!commandOutput("cd " + shellQuoted(sandbox.dir + "/sets") + " && make -n -s "
+                        + target + variables + " 2>&1",
+                    &lines)) {
+                *output = lines;
+                return false;
+            }
+            output->clear();
+            bool succeeded = true;
+            std::istringstream commands(lines);
+            for (std::string line; std::getline(commands, line);) {
+                const winecmd::Result result = wineinstall::runLine(sandbox, "sets", line, true);
+                *output += line + "\n" + result.output.substr(0, 2000);
+                succeeded = succeeded && result.exitCode == 0;
+            }
+            return succeeded;
+        });
 }
 
 // The pkgconfig folder a static library's install makes goes with make
