@@ -374,11 +374,14 @@ inline void checkInstallSetsWithMake(
 
 // A static library with its meta files, the pkg-config file in a folder of its
 // own below the library's destination, which holds a file of the user's, as is
-// the rule on a system (and another file beside it): make uninstall removes the
+// the rule on a system (and another file beside it), through vorn (its arguments
+// first), build() and a back end's install and uninstall, which run(target,
+// &output) runs with the stage as install root: make uninstall removes the
 // library's files and the pkgconfig folder that only the install made, keeps
 // the user's files, and says nothing of folders that still hold something.
-inline void checkLibraryMetaFolders(
-    VornSandbox &sandbox, const std::string &folder, const StagedInstallBackEnd &backEnd)
+inline void checkLibraryMetaFolders(VornSandbox &sandbox, const std::string &folder,
+    const std::vector<std::string> &vornArguments, const std::function<bool()> &build,
+    const std::function<bool(const std::string &, std::string *)> &run)
 {
     const std::string destination = sandbox.dir + "/dest/lib";
     const std::string stage = folder + "-stage";
@@ -392,21 +395,36 @@ inline void checkLibraryMetaFolders(
         = { staged + "/libother.a", stage + sandbox.dir + "/dest/next.txt" };
     for (const std::string &bystander : bystanders)
         sandbox.write(bystander, "the user's\n");
-    const VornRun run = runVornFor(sandbox, folder, "greet.pro", backEnd);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string dir = sandbox.dir + "/" + folder;
-    const std::string root = " INSTALL_ROOT=" + shellQuoted(sandbox.dir + "/" + stage);
+    std::vector<std::string> arguments = { "-nocache" };
+    arguments.insert(arguments.end(), vornArguments.begin(), vornArguments.end());
+    arguments.push_back("greet.pro");
+    const VornRun vorn = sandbox.run(arguments, {}, folder);
+    ASSERT_EQ(vorn.exitCode, 0) << vorn.err;
+    ASSERT_TRUE(build());
     std::string output;
-    ASSERT_TRUE(runMake(dir, "", &output)) << output;
-    ASSERT_TRUE(runMake(dir, "install" + root, &output)) << output;
+    ASSERT_TRUE(run("install", &output)) << output;
     EXPECT_TRUE(sandbox.exists(staged + "/pkgconfig/greet.pc")) << output;
-    ASSERT_TRUE(runMake(dir, "uninstall" + root, &output)) << output;
+    ASSERT_TRUE(run("uninstall", &output)) << output;
     EXPECT_EQ(output.find("ignored"), std::string::npos) << output;
     EXPECT_EQ(output.find("rror"), std::string::npos) << output;
     EXPECT_EQ(fileNamesBelow(sandbox, staged), std::set<std::string> { "libother.a" }) << output;
     EXPECT_FALSE(sandbox.exists(staged + "/pkgconfig")) << output;
     for (const std::string &bystander : bystanders)
         EXPECT_EQ(sandbox.read(bystander), "the user's\n") << bystander;
+}
+
+// checkLibraryMetaFolders built and run by GNU make.
+inline void checkLibraryMetaFoldersWithMake(
+    VornSandbox &sandbox, const std::string &folder, const StagedInstallBackEnd &backEnd)
+{
+    const std::string dir = sandbox.dir + "/" + folder;
+    const std::string root = " INSTALL_ROOT=" + shellQuoted(sandbox.dir + "/" + folder + "-stage");
+    std::string output;
+    checkLibraryMetaFolders(sandbox, folder, backEnd.vornArguments,
+        [&] { return runMake(dir, "", &output); },
+        [&](const std::string &target, std::string *out) {
+            return runMake(dir, target + root, out);
+        });
 }
 
 #endif // STAGEDINSTALL_H

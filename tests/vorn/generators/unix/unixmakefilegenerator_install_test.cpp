@@ -412,7 +412,7 @@ TEST(UnixStagedInstallTest, LibraryMetaFoldersGoWhenEmpty)
     if (!haveProgram("make") || !haveProgram("g++"))
         GTEST_SKIP() << "GNU make or g++ is not installed";
     VornSandbox sandbox;
-    checkLibraryMetaFolders(sandbox, "lib", unixBackEnd);
+    checkLibraryMetaFoldersWithMake(sandbox, "lib", unixBackEnd);
 }
 
 // A file that cannot be installed fails make install: a file of a set gone since

@@ -422,44 +422,67 @@ TEST_F(NmakeCommandsTest, InstallRulesOfNamesWithBlanks)
     }
 }
 
-// The install sets of every kind of name through the NMake makefile: each line of
-// the rules that install and uninstall name, in their order, runs through wine's
-// interpreter by the command-line rules, as NMake runs a command. Uninstall once
-// ran "del" on the installed folder and on the pattern's name in the destination
-// ("del ...\*.h" took every header there), and "rmdir" on every destination,
-// which failed where the user's files are.
+// A target of the NMake makefile in the folder (below the sandbox), the
+// folder's stage as the install root: each line of the rules it names, in their
+// order, runs through wine's interpreter by the command-line rules, as NMake runs
+// a command. It succeeds when every line does and says nothing.
+std::function<bool(const std::string &, std::string *)> nmakeLinesOf(
+    VornSandbox &sandbox, const std::string &folder)
+{
+    return [&sandbox, folder](const std::string &target, std::string *output) {
+        const std::string makefile = sandbox.read(folder + "/Makefile");
+        MakefileVariables variables(makefile);
+        variables.set("INSTALL_ROOT", winecmd::windowsPath(sandbox.dir + "/" + folder + "-stage"));
+        variables.set("ZINSTALL", wineinstall::toolCommand());
+        variables.set("ZINSTALL_PROGRAM", wineinstall::toolCommand() + " -exe");
+        const size_t head = makefile.find("\n" + target + ":");
+        if (head == std::string::npos)
+            return false;
+        const size_t start = head + target.size() + 2;
+        std::istringstream rules(makefile.substr(start, makefile.find('\n', start) - start));
+        output->clear();
+        bool succeeded = true;
+        for (std::string rule; rules >> rule;) {
+            if (rule.compare(0, target.size() + 1, target + "_") != 0)
+                continue;
+            for (const std::string &line : ruleCommands(makefile, rule)) {
+                const std::string expanded = variables.expand(line);
+                const winecmd::Result result = wineinstall::runLine(sandbox, folder, expanded, false);
+                *output += expanded + "\n" + result.output.substr(0, 2000);
+                succeeded = succeeded && result.exitCode == 0 && result.output.empty();
+            }
+        }
+        return succeeded;
+    };
+}
+
+// The install sets of every kind of name through the NMake makefile. Uninstall
+// once ran "del" on the installed folder and on the pattern's name in the
+// destination ("del ...\*.h" took every header there), and "rmdir" on every
+// destination, which said it was not empty where the user's files are.
 TEST_F(NmakeCommandsTest, InstallSetsThroughTheInterpreter)
 {
     const std::string reason = wineinstall::unavailableReason();
     if (!reason.empty())
         GTEST_SKIP() << reason;
     checkInstallSets(sandbox, "sets", { "-spec", mkspecsDir() + "/win32-msvc" },
-        [&](const std::string &target, std::string *output) {
-            const std::string makefile = sandbox.read("sets/Makefile");
-            MakefileVariables variables(makefile);
-            variables.set("INSTALL_ROOT", winecmd::windowsPath(sandbox.dir + "/sets-stage"));
-            variables.set("ZINSTALL", wineinstall::toolCommand());
-            variables.set("ZINSTALL_PROGRAM", wineinstall::toolCommand() + " -exe");
-            const size_t head = makefile.find("\n" + target + ":");
-            if (head == std::string::npos)
-                return false;
-            std::istringstream rules(makefile.substr(head + target.size() + 2,
-                makefile.find('\n', head + 1) - head - target.size() - 2));
-            output->clear();
-            bool succeeded = true;
-            for (std::string rule; rules >> rule;) {
-                if (rule.compare(0, target.size() + 1, target + "_") != 0)
-                    continue;
-                for (const std::string &line : ruleCommands(makefile, rule)) {
-                    const std::string expanded = variables.expand(line);
-                    const winecmd::Result result
-                        = wineinstall::runLine(sandbox, "sets", expanded, false);
-                    *output += expanded + "\n" + result.output.substr(0, 2000);
-                    succeeded = succeeded && result.exitCode == 0;
-                }
-            }
-            return succeeded;
-        });
+        nmakeLinesOf(sandbox, "sets"));
+}
+
+// The pkgconfig folder goes with the library's uninstall, without a word of the
+// destination that still holds the user's file. The library is written as if it
+// had been built.
+TEST_F(NmakeCommandsTest, LibraryMetaFoldersGoWhenEmpty)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    checkLibraryMetaFolders(sandbox, "lib", { "-spec", mkspecsDir() + "/win32-msvc" },
+        [&] {
+            sandbox.write("lib/greet.lib", "library\n");
+            return true;
+        },
+        nmakeLinesOf(sandbox, "lib"));
 }
 
 } // namespace

@@ -278,13 +278,58 @@ TEST(MingwStagedInstallTest, SetsTouchOnlyTheirFiles)
 
 // --- The MinGW makefile of the command interpreter, its lines run by wine's cmd ---
 
+// A target of the MinGW makefile for the command interpreter in the folder
+// (below the sandbox), the folder's stage as the install root: make prints the
+// lines (make -n, the build taken as done) and each runs by the batch rules, as
+// mingw32-make without a shell runs it. It succeeds when every line does and
+// says nothing.
+std::function<bool(const std::string &, std::string *)> cmdLinesOf(
+    VornSandbox &sandbox, const std::string &folder)
+{
+    return [&sandbox, folder](const std::string &target, std::string *output) {
+        const std::string tool = wineinstall::toolCommand();
+        std::string lines;
+        if (!commandOutput("cd " + shellQuoted(sandbox.dir + "/" + folder) + " && make -n -s -o first "
+                    + target + " INSTALL_ROOT="
+                    + shellQuoted(winecmd::windowsPath(sandbox.dir + "/" + folder + "-stage"))
+                    + " ZINSTALL=" + shellQuoted(tool)
+                    + " ZINSTALL_PROGRAM=" + shellQuoted(tool + " -exe") + " 2>&1",
+                &lines)) {
+            *output = lines;
+            return false;
+        }
+        output->clear();
+        bool succeeded = true;
+        std::istringstream commands(lines);
+        for (std::string line; std::getline(commands, line);) {
+            const winecmd::Result result = wineinstall::runLine(sandbox, folder, line, true);
+            *output += line + "\n" + result.output.substr(0, 2000);
+            succeeded = succeeded && result.exitCode == 0 && result.output.empty();
+        }
+        return succeeded;
+    };
+}
+
+// The library a Windows makefile in the folder names as its target, written as
+// if it had been built.
+bool writeTargetAsBuilt(VornSandbox &sandbox, const std::string &folder)
+{
+    const std::string makefile = sandbox.read(folder + "/Makefile");
+    const std::string head = "\nDESTDIR_TARGET = ";
+    const size_t line = makefile.find(head);
+    if (line == std::string::npos)
+        return false;
+    const size_t start = line + head.size();
+    sandbox.write(folder + "/" + makefile.substr(start, makefile.find('\n', start) - start),
+        "library\n");
+    return true;
+}
+
 // The install sets of every kind of name through the MinGW makefile for the
-// command interpreter: make prints the lines of install and uninstall (make -n)
-// and each runs by the batch rules, as mingw32-make without a shell runs it.
-// Uninstall once ran "del" on the installed folder, which asks whether to delete
-// every file in it (and with an answer takes the user's files too), and "del" on
-// the pattern's name in the destination, which took every header there; the
-// pattern's install copied onto a name with a star.
+// command interpreter. Uninstall once ran "del" on the installed folder, which
+// asks whether to delete every file in it (and with an answer takes the user's
+// files too), and "del" on the pattern's name in the destination, which took
+// every header there; the pattern's install copied onto a name with a star.
 TEST(MingwCmdInstallTest, SetsTouchOnlyTheirFiles)
 {
     const std::string reason = wineinstall::unavailableReason();
@@ -293,29 +338,22 @@ TEST(MingwCmdInstallTest, SetsTouchOnlyTheirFiles)
     if (!haveProgram("make"))
         GTEST_SKIP() << "GNU make is not installed";
     VornSandbox sandbox;
-    const std::string tool = wineinstall::toolCommand();
-    const std::string variables = " INSTALL_ROOT="
-        + shellQuoted(winecmd::windowsPath(sandbox.dir + "/sets-stage")) + " ZINSTALL="
-        + shellQuoted(tool) + " ZINSTALL_PROGRAM=" + shellQuoted(tool + " -exe");
-    checkInstallSets(sandbox, "sets", { "-spec", "win32-g++" },
-        [&](const std::string &target, std::string *output) {
-            std::string lines;
-            if (!commandOutput("cd " + shellQuoted(sandbox.dir + "/sets") + " && make -n -s "
-                        + target + variables + " 2>&1",
-                    &lines)) {
-                *output = lines;
-                return false;
-            }
-            output->clear();
-            bool succeeded = true;
-            std::istringstream commands(lines);
-            for (std::string line; std::getline(commands, line);) {
-                const winecmd::Result result = wineinstall::runLine(sandbox, "sets", line, true);
-                *output += line + "\n" + result.output.substr(0, 2000);
-                succeeded = succeeded && result.exitCode == 0;
-            }
-            return succeeded;
-        });
+    checkInstallSets(sandbox, "sets", { "-spec", "win32-g++" }, cmdLinesOf(sandbox, "sets"));
+}
+
+// The pkgconfig folder goes with the library's uninstall, without a word of the
+// destination that still holds the user's file ("rmdir" once said it was not
+// empty).
+TEST(MingwCmdInstallTest, LibraryMetaFoldersGoWhenEmpty)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    VornSandbox sandbox;
+    checkLibraryMetaFolders(sandbox, "lib", { "-spec", "win32-g++" },
+        [&] { return writeTargetAsBuilt(sandbox, "lib"); }, cmdLinesOf(sandbox, "lib"));
 }
 
 // The pkgconfig folder a static library's install makes goes with make
@@ -326,7 +364,7 @@ TEST(MingwStagedInstallTest, LibraryMetaFoldersGoWhenEmpty)
     if (!haveCrossToolChain())
         GTEST_SKIP() << "GNU make or the mingw-w64 tool chain is not installed";
     VornSandbox sandbox;
-    checkLibraryMetaFolders(sandbox, "lib", mingw);
+    checkLibraryMetaFoldersWithMake(sandbox, "lib", mingw);
 }
 
 // A file that cannot be installed fails make install: a file of a set gone since
