@@ -623,12 +623,15 @@ TEST_F(SubdirsMakeTest, BuildPassesDispatch)
     }
 }
 
-// A static library that nothing installs and a program that links it and is
-// installed, in a shadow build written with "vorn -r": make install right away,
-// before any make, builds the library first (as .depends orders it, or in
-// strict order) and installs the program, with jobs in parallel too. The
-// library's sub-project was never built (its install has nothing to do), so the
-// program's install stopped at "No rule to make target .../libgreet.a".
+// A static library and a program that links it and is installed, in a shadow
+// build written with "vorn -r": make install right away, before any make, builds
+// the library first (as .depends orders it, or in strict order) and installs
+// the program, with jobs in parallel too. The library's own install set goes in
+// too, unless its entry is left out of the default install. The library's
+// sub-project was never built where it installs nothing (its install has
+// nothing to do), so the program's install stopped at "No rule to make target
+// .../libgreet.a"; one left out of the default install was installed all the
+// same through the program's.
 TEST(SubdirsInstallTest, InstallRightAfterGenerationBuildsWhatItNeeds)
 {
     if (!haveProgram("make") || !haveProgram("g++"))
@@ -642,21 +645,40 @@ TEST(SubdirsInstallTest, InstallRightAfterGenerationBuildsWhatItNeeds)
         { "unix", unixStagedBackEnd(), true },
         { "mingw", mingwPosixBackEnd(), haveMingwCrossToolChain() },
     };
-    const char *const orders[] = { "hello.depends = greet\n", "CONFIG += ordered\n" };
+    const struct
+    {
+        const char *settings;
+        bool libraryInstalls; // the library's own set
+        bool libraryInstalled;
+    } orders[] = {
+        { "hello.depends = greet\n", false, false },
+        { "CONFIG += ordered\n", false, false },
+        { "hello.depends = greet\n", true, true },
+        { "hello.depends = greet\ngreet.CONFIG = no_default_install\n", true, false },
+        { "CONFIG += ordered\ngreet.CONFIG = no_default_install\n", true, false },
+    };
     VornSandbox sandbox;
     int index = 0;
     for (const BackEnd &b : backEnds) {
         if (!b.available)
             continue;
-        for (const char *order : orders) {
-            SCOPED_TRACE(std::string(b.name) + ": " + order);
+        for (const auto &order : orders) {
+            SCOPED_TRACE(std::string(b.name) + ": " + order.settings
+                + (order.libraryInstalls ? " (the library installs)" : ""));
             const std::string tree = "t" + std::to_string(index++);
             const std::string destination = sandbox.dir + "/" + tree + "-dest/bin";
+            const std::string stage = tree + "-stage";
             sandbox.write(tree + "/src/demo.pro",
-                std::string("TEMPLATE = subdirs\nSUBDIRS = greet hello\n") + order);
+                std::string("TEMPLATE = subdirs\nSUBDIRS = greet hello\n") + order.settings);
             sandbox.write(tree + "/src/greet/greet.pro",
-                "TEMPLATE = lib\nCONFIG += staticlib\nSOURCES = greet.cpp\n");
-            sandbox.write(tree + "/src/greet/greet.cpp", "const char *greeting() { return \"Hello\"; }\n");
+                "TEMPLATE = lib\nCONFIG += staticlib\nSOURCES = greet.cpp\n"
+                    + std::string(order.libraryInstalls
+                            ? "notes.files = greet.txt\nnotes.path = \"" + destination
+                                + "\"\nINSTALLS += notes\n"
+                            : ""));
+            sandbox.write(tree + "/src/greet/greet.txt", "notes\n");
+            sandbox.write(
+                tree + "/src/greet/greet.cpp", "const char *greeting() { return \"Hello\"; }\n");
             sandbox.write(tree + "/src/hello/hello.pro",
                 "SOURCES = main.cpp\nLIBS += -L$$OUT_PWD/../greet -lgreet\n"
                 "PRE_TARGETDEPS += $$OUT_PWD/../greet/libgreet.a\ntarget.path = \""
@@ -664,7 +686,7 @@ TEST(SubdirsInstallTest, InstallRightAfterGenerationBuildsWhatItNeeds)
             sandbox.write(tree + "/src/hello/main.cpp",
                 "#include <stdio.h>\nconst char *greeting();\n"
                 "int main() { printf(\"%s\\n\", greeting()); }\n");
-            sandbox.write(tree + "-stage" + destination + "/other", "the user's\n");
+            sandbox.write(stage + destination + "/other", "the user's\n");
             sandbox.makeDirs(tree + "/build");
 
             std::vector<std::string> arguments = b.backEnd.vornArguments;
@@ -673,19 +695,20 @@ TEST(SubdirsInstallTest, InstallRightAfterGenerationBuildsWhatItNeeds)
             ASSERT_EQ(run.exitCode, 0) << run.err;
             std::string output;
             EXPECT_TRUE(runMake(sandbox.dir + "/" + tree + "/build",
-                "-j4 install INSTALL_ROOT=" + shellQuoted(sandbox.dir + "/" + tree + "-stage"),
-                &output))
+                "-j4 install INSTALL_ROOT=" + shellQuoted(sandbox.dir + "/" + stage), &output))
                 << output;
-            const std::string program
-                = sandbox.dir + "/" + tree + "-stage" + destination + "/hello" + b.backEnd.programSuffix;
-            EXPECT_TRUE(fileNamesBelow(sandbox, tree + "-stage" + destination)
-                == (std::set<std::string> { "hello" + b.backEnd.programSuffix, "other" }))
-                << output;
+            const std::string program = "hello" + b.backEnd.programSuffix;
+            std::set<std::string> installed = { program, "other" };
+            if (order.libraryInstalled)
+                installed.insert("greet.txt");
+            EXPECT_EQ(fileNamesBelow(sandbox, stage + destination), installed) << output;
             if (b.backEnd.runsHere) {
-                EXPECT_TRUE(commandOutput(shellQuoted(program), &output));
+                EXPECT_TRUE(
+                    commandOutput(shellQuoted(sandbox.dir + "/" + stage + destination + "/" + program),
+                        &output));
                 EXPECT_EQ(output, "Hello\n");
             }
-            EXPECT_EQ(sandbox.read(tree + "-stage" + destination + "/other"), "the user's\n");
+            EXPECT_EQ(sandbox.read(stage + destination + "/other"), "the user's\n");
         }
     }
 }

@@ -137,7 +137,7 @@ sub-c-distclean-ordered: sub-b-distclean-ordered  FORCE
 sub-c-distclean: FORCE
 	@test -d c/ || mkdir -p c/
 	cd c/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/c/c.pro -nocache ) && $(MAKE) -f Makefile distclean
-sub-c-install_subtargets-ordered: sub-b-install_subtargets-ordered  FORCE
+sub-c-install_subtargets-ordered: sub-b-install_subtargets-ordered  sub-c-make_first-ordered FORCE
 	@test -d c/ || mkdir -p c/
 	cd c/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/c/c.pro -nocache ) && $(MAKE) -f Makefile install
 sub-c-install_subtargets: FORCE
