@@ -187,12 +187,38 @@ bool removeCopy(const ZString &source, const ZString &target)
     return removeEntry(target);
 }
 
+// Whether both names reach one file (a copy onto itself would remove its source).
+bool sameFile(const ZString &source, const ZString &target)
+{
+    struct stat sourceInfo;
+    struct stat targetInfo;
+    return stat(local(source).constData(), &sourceInfo) == 0
+        && stat(local(target).constData(), &targetInfo) == 0
+        && sourceInfo.st_dev == targetInfo.st_dev && sourceInfo.st_ino == targetInfo.st_ino;
+}
+
+// Gives the target the source's permissions with the execute bits for owner,
+// user, group and others.
+int addExecuteBits(const ZFile &sourceFile, ZFile &targetFile, const ZString &target)
+{
+    const ZFile::Permissions executable
+        = ZFile::ExeOwner | ZFile::ExeUser | ZFile::ExeGroup | ZFile::ExeOther;
+    if (targetFile.setPermissions(sourceFile.permissions() | executable))
+        return 0;
+    fprintf(stderr, "Error setting execute permissions on %s: %s\n", local(target).constData(),
+        local(targetFile.errorString()).constData());
+    return InstallFailed;
+}
+
 } // namespace
 
 int installFile(const ZString &source, const ZString &target, bool makeExecutable)
 {
     ZFile sourceFile(source);
     ZFile targetFile(target);
+    // A file that is its own target is in place already.
+    if (sameFile(source, target))
+        return makeExecutable ? addExecuteBits(sourceFile, targetFile, target) : 0;
     // A target that cannot be removed or whose directory cannot be made makes the
     // copy fail, which is reported.
     if (!targetFile.exists())
@@ -206,13 +232,9 @@ int installFile(const ZString &source, const ZString &target, bool makeExecutabl
         return InstallFailed;
     }
     if (makeExecutable) {
-        const ZFile::Permissions executable
-            = ZFile::ExeOwner | ZFile::ExeUser | ZFile::ExeGroup | ZFile::ExeOther;
-        if (!targetFile.setPermissions(sourceFile.permissions() | executable)) {
-            fprintf(stderr, "Error setting execute permissions on %s: %s\n",
-                local(target).constData(), local(targetFile.errorString()).constData());
-            return InstallFailed;
-        }
+        const int result = addExecuteBits(sourceFile, targetFile, target);
+        if (result != 0)
+            return result;
     }
     ZString timeError;
     if (!copyFileTimes(target, source, &timeError)) {

@@ -3,8 +3,8 @@
 // a pattern matches ("-match"), and removes what such a copy made ("-remove") and
 // the folders an install made once they are empty ("-remove-empty").
 //
-// Existing targets are replaced and copies keep their sources' access and
-// modification times. Every operation returns the command's exit code: 0, or 3
+// Existing targets are replaced (a file that is its own target stays as it is)
+// and copies keep their sources' access and modification times. Every operation returns the command's exit code: 0, or 3
 // after a message on standard error; a failed copy leaves in place what was done,
 // a failed removal goes on with the other entries first.
 //

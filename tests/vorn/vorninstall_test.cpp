@@ -100,6 +100,21 @@ TEST(VornInstall, ExistingTargetIsReplaced)
     EXPECT_EQ(mode(dir / "b"), "644");
 }
 
+// A file installed onto itself, under its own name or another way to it, stays:
+// the copy once removed its target first, which was its source, and failed.
+TEST(VornInstall, FileOntoItselfStays)
+{
+    const fstest::TempDir dir;
+    ASSERT_EQ(mkdir((dir / "inc").c_str(), 0755), 0);
+    writeFile(dir / "inc/a.h", "a\n");
+    ASSERT_EQ(symlink("inc", (dir / "same").c_str()), 0);
+    EXPECT_EQ(installFile(text(dir / "inc/a.h"), text(dir / "inc/a.h"), false), 0);
+    EXPECT_EQ(installPath(text(dir / "inc"), text(dir / "same")), 0);
+    EXPECT_EQ(installMatches(text(dir / "inc/*.h"), text(dir / "inc"), true), 0);
+    EXPECT_EQ(contents(dir / "inc/a.h"), "a");
+    EXPECT_EQ(mode(dir / "inc/a.h"), "755");
+}
+
 TEST(VornInstall, LinkIsRecreatedWithItsTextUnlessExeIsGiven)
 {
     const fstest::TempDir dir;
