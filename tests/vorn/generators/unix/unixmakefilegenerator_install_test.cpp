@@ -227,7 +227,13 @@ TEST_F(UnixInstallTest, Bundles)
             + "@test -d \"$$(dirname " + header + ")\" || mkdir -p \"$$(dirname " + header
             + ")\"\n\t" + "-$(DEL_FILE) " + header + "\n\t"
             + "$(ZINSTALL) out/Kit.framework/Versions/A/Headers/kit.h " + header);
-    EXPECT_EQ(uninstall, "-$(DEL_FILE) " + library + " \n\t -$(DEL_FILE) " + header);
+    // Then the folders the install made, deepest first, each once it is empty.
+    EXPECT_EQ(uninstall,
+        "-$(DEL_FILE) " + library + " \n\t -$(DEL_FILE) " + header
+            + " \n\t -$(ZINSTALL) -remove-empty " + root + "/Versions/A/Headers"
+            + " \n\t -$(ZINSTALL) -remove-empty " + root + "/Versions/A"
+            + " \n\t -$(ZINSTALL) -remove-empty " + root + "/Versions"
+            + " \n\t -$(ZINSTALL) -remove-empty " + root);
 
     EXPECT_EQ(install(framework + "CONFIG += shallow_bundle\nVORN_BUNDLED_FILES =\n", &uninstall),
         "@test -d \"$$(dirname " + root + "/$(TARGET))\" || mkdir -p \"$$(dirname " + root
@@ -354,6 +360,52 @@ TEST_F(UnixInstallMakeTest, SharedLibraryStagedAndRemoved)
     commandOutput("find " + shellQuoted(path("root")) + " ! -type d", &left);
     EXPECT_EQ(left, "");
     EXPECT_EQ(sandbox.read("lib/libkit.so.2.3.4"), "library\n");
+}
+
+// A sliced framework, installed file by file into folders its install makes one
+// by one, beside the user's framework and file: make uninstall removes its files
+// and then those folders, deepest first, and nothing of the user's. The folders
+// once stayed.
+TEST_F(UnixInstallMakeTest, SlicedFrameworkLeavesNoFolders)
+{
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    sandbox.write("out/Kit.framework/Versions/A/libKit.so", "library\n");
+    sandbox.write("out/Kit.framework/Versions/A/Headers/kit.h", "header\n");
+    const std::vector<std::string> bystanders
+        = { "root/Library/Frameworks/Other.framework/Other", "root/Library/Frameworks/readme" };
+    for (const std::string &bystander : bystanders)
+        sandbox.write(bystander, "the user's\n");
+    UnixMakefileGenerator *generator = bind<UnixMakefileGenerator>(
+        "TEMPLATE = lib\nTARGET = Kit\nCONFIG = mac lib_bundle sliced_bundle\n"
+        "VORN_FRAMEWORK_VERSION = A\nDESTDIR = out/\n"
+        "VORN_BUNDLED_FILES = out/Kit.framework/Versions/A/Headers/kit.h\n"
+        "INSTALLS = target\ntarget.path = /Library/Frameworks\n");
+    std::string makefile = writeText([&](ZTextStream &t) { generator->writeToolVariables(t); });
+    makefile += "TARGET        = libKit.so\n\nfirst:\n\n";
+    makefile += writeText([&](ZTextStream &t) { generator->writeInstallRules(t, false); });
+    makefile += "FORCE:\n";
+    sandbox.write("Makefile", makefile);
+    const auto make = [&](const std::string &target, std::string *output) {
+        return commandOutput("cd " + shellQuoted(sandbox.dir) + " && make " + target
+                + " INSTALL_ROOT=" + shellQuoted(path("root")) + makeVornVariables() + " 2>&1",
+            output);
+    };
+
+    std::string output;
+    ASSERT_TRUE(make("install", &output)) << output << makefile;
+    EXPECT_EQ(sandbox.read("root/Library/Frameworks/Kit.framework/Versions/A/Headers/kit.h"),
+        "header\n")
+        << output;
+    ASSERT_TRUE(make("uninstall", &output)) << output;
+    EXPECT_EQ(output.find("ignored"), std::string::npos) << output;
+    std::set<std::string> left;
+    for (const std::string &entry : entriesBelow(path("root/Library/Frameworks")))
+        left.insert(entry);
+    EXPECT_EQ(left, (std::set<std::string> { "Other.framework/", "Other.framework/Other", "readme" }))
+        << output;
+    for (const std::string &bystander : bystanders)
+        EXPECT_EQ(sandbox.read(bystander), "the user's\n") << bystander;
 }
 
 const StagedInstallBackEnd unixBackEnd = unixStagedBackEnd();
