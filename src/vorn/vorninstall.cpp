@@ -133,10 +133,15 @@ EntryKind entryKind(const ZString &path)
     return S_ISDIR(st.st_mode) ? FolderEntry : OtherEntry;
 }
 
-// Removes a file or link; one that is already gone is no failure.
+// Removes a file or link; one that is already gone is no failure. A removal is
+// noted, so that no answer about the path kept before it is taken for true.
 bool removeEntry(const ZString &path)
 {
-    if (unlink(local(path).constData()) == 0 || errno == ENOENT)
+    if (unlink(local(path).constData()) == 0) {
+        ZFileInfo::noteRemoval();
+        return true;
+    }
+    if (errno == ENOENT)
         return true;
     fprintf(stderr, "Could not remove %s: %s\n", local(path).constData(), strerror(errno));
     return false;
@@ -147,8 +152,12 @@ bool removeEntry(const ZString &path)
 // leaves in place what is not its own.
 bool removeFolderIfEmpty(const ZString &path)
 {
-    if (path.isEmpty() || rmdir(local(path).constData()) == 0)
+    if (path.isEmpty())
         return true;
+    if (rmdir(local(path).constData()) == 0) {
+        ZFileInfo::noteRemoval();
+        return true;
+    }
     if (errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST || errno == ENOTDIR)
         return true;
     fprintf(stderr, "Could not remove %s: %s\n", local(path).constData(), strerror(errno));
