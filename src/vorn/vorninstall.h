@@ -4,9 +4,10 @@
 // the folders an install made once they are empty ("-remove-empty").
 //
 // Existing targets are replaced (a file that is its own target stays as it is)
-// and copies keep their sources' access and modification times. Every operation returns the command's exit code: 0, or 3
-// after a message on standard error; a failed copy leaves in place what was done,
-// a failed removal goes on with the other entries first.
+// and copies keep their sources' access and modification times. Every operation
+// returns the command's exit code: 0, or 3 after a message on standard error; a
+// failed copy leaves in place what was done, a failed removal goes on with the
+// other entries first.
 //
 // A removal learns what the copy took from the source as it is when it runs, by
 // the same listing the copy uses; it removes those names below the target, each

@@ -224,7 +224,7 @@ TEST(VornInstall, RemovalUndoesATreeCopyOnly)
     const std::string source = dir / "src";
     const std::string target = dir / "out/share";
     ASSERT_EQ(system(("mkdir -p " + quoted(source + "/sub/inner") + " " + quoted(source + "/own")
-                         + " " + quoted(source + "/empty") + " " + quoted(target + "/own"))
+                  + " " + quoted(source + "/empty") + " " + quoted(target + "/own"))
                          .c_str()),
         0);
     writeFile(source + "/top", "top\n");
@@ -318,8 +318,8 @@ TEST(VornInstall, RemovalOfAFileOrLink)
 TEST(VornInstall, MatchesOfAPatternAndTheirRemoval)
 {
     const fstest::TempDir dir;
-    ASSERT_EQ(system(("mkdir -p " + quoted(dir / "gen/sub.h") + " " + quoted(dir / "dest")).c_str()),
-        0);
+    ASSERT_EQ(
+        system(("mkdir -p " + quoted(dir / "gen/sub.h") + " " + quoted(dir / "dest")).c_str()), 0);
     writeFile(dir / "gen/a.h", "a\n");
     writeFile(dir / "gen/B.H", "b\n");
     writeFile(dir / "gen/.hidden.h", "hidden\n");
@@ -352,7 +352,8 @@ TEST(VornInstall, MatchesOfAPatternAndTheirRemoval)
 TEST(VornInstall, EmptyFolderRemoval)
 {
     const fstest::TempDir dir;
-    ASSERT_EQ(system(("mkdir -p " + quoted(dir / "empty") + " " + quoted(dir / "full")).c_str()), 0);
+    ASSERT_EQ(
+        system(("mkdir -p " + quoted(dir / "empty") + " " + quoted(dir / "full")).c_str()), 0);
     writeFile(dir / "full/kept", "kept\n");
     writeFile(dir / "file", "file\n");
     ASSERT_EQ(symlink("empty", (dir / "link").c_str()), 0);
@@ -441,8 +442,8 @@ TEST(VornInstallProgram, MatchesAndRemovals)
         EXPECT_EQ(tree(dir + "/dest"), step.tree);
     }
     EXPECT_EQ(mode(dir + "/gen/a.h"), "644");
-    EXPECT_EQ(sandbox.run({ "-install", "zinstall", "-remove", "dest/other.h", "dest/other.h" })
-                  .exitCode,
+    EXPECT_EQ(
+        sandbox.run({ "-install", "zinstall", "-remove", "dest/other.h", "dest/other.h" }).exitCode,
         0);
     EXPECT_EQ(sandbox.run({ "-install", "zinstall", "-remove-empty", "dest" }).exitCode, 0);
     EXPECT_FALSE(sandbox.exists("dest"));

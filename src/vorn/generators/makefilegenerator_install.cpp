@@ -292,7 +292,8 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                         + escapeFilePath(wild) + ZChar(' ') + rootedCommandWord(installed));
                     addStrip(info, destinationDir + fileName);
                     const ZString removed = located(destinationDir + fileName);
-                    uninstallCommands.append(folder ? removeCopy(wild, removed) : removeFile(removed));
+                    uninstallCommands.append(
+                        folder ? removeCopy(wild, removed) : removeFile(removed));
                     continue;
                 }
 
@@ -326,8 +327,8 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                 for (const ZString &entry : entries) {
                     const ZFileInfo info = cachedFileInfo(directory + entry);
                     const ZString removed = located(destinationDir + entry);
-                    uninstallCommands.append(
-                        info.isDir() ? removeCopy(directory + entry, removed) : removeFile(removed));
+                    uninstallCommands.append(info.isDir() ? removeCopy(directory + entry, removed)
+                                                          : removeFile(removed));
                     const ZString installed = installDir(true) + info.fileName();
                     const bool program = !info.isDir() && (info.isExecutable() || executable);
                     installCommands.append(latin1(program ? "$(ZINSTALL_PROGRAM) " : "$(ZINSTALL) ")

@@ -672,10 +672,9 @@ TEST(SubdirsInstallTest, InstallRightAfterGenerationBuildsWhatItNeeds)
                 std::string("TEMPLATE = subdirs\nSUBDIRS = greet hello\n") + order.settings);
             sandbox.write(tree + "/src/greet/greet.pro",
                 "TEMPLATE = lib\nCONFIG += staticlib\nSOURCES = greet.cpp\n"
-                    + std::string(order.libraryInstalls
-                            ? "notes.files = greet.txt\nnotes.path = \"" + destination
-                                + "\"\nINSTALLS += notes\n"
-                            : ""));
+                    + std::string(order.libraryInstalls ? "notes.files = greet.txt\nnotes.path = \""
+                                + destination + "\"\nINSTALLS += notes\n"
+                                                        : ""));
             sandbox.write(tree + "/src/greet/greet.txt", "notes\n");
             sandbox.write(
                 tree + "/src/greet/greet.cpp", "const char *greeting() { return \"Hello\"; }\n");
@@ -703,9 +702,8 @@ TEST(SubdirsInstallTest, InstallRightAfterGenerationBuildsWhatItNeeds)
                 installed.insert("greet.txt");
             EXPECT_EQ(fileNamesBelow(sandbox, stage + destination), installed) << output;
             if (b.backEnd.runsHere) {
-                EXPECT_TRUE(
-                    commandOutput(shellQuoted(sandbox.dir + "/" + stage + destination + "/" + program),
-                        &output));
+                EXPECT_TRUE(commandOutput(
+                    shellQuoted(sandbox.dir + "/" + stage + destination + "/" + program), &output));
                 EXPECT_EQ(output, "Hello\n");
             }
             EXPECT_EQ(sandbox.read(stage + destination + "/other"), "the user's\n");

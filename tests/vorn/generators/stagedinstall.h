@@ -255,15 +255,25 @@ inline void writeInstallSetsProject(
     sandbox.write(folder + "/README", "read me\n");
     sandbox.write(folder + "/p.pro",
         "TEMPLATE = aux\n"
-        "data.files = share\ndata.path = \"" + destination + "\"\n"
-        "gen.files = $$OUT_PWD/gen/*.h\ngen.path = \"" + destination + "/include\"\n"
-        "gen.CONFIG = no_check_exist\n"
-        "none.files = $$OUT_PWD/none/*.h\nnone.path = \"" + destination + "/include\"\n"
-        "none.CONFIG = no_check_exist\n"
-        "tools.files = check.sh\ntools.path = \"" + destination + "/bin\"\n"
-        "tools.CONFIG = executable\n"
-        "docs.files = README\ndocs.path = \"" + destination + "/doc\"\n"
-        "INSTALLS += data gen none tools docs\n");
+        "data.files = share\ndata.path = \""
+            + destination
+            + "\"\n"
+              "gen.files = $$OUT_PWD/gen/*.h\ngen.path = \""
+            + destination
+            + "/include\"\n"
+              "gen.CONFIG = no_check_exist\n"
+              "none.files = $$OUT_PWD/none/*.h\nnone.path = \""
+            + destination
+            + "/include\"\n"
+              "none.CONFIG = no_check_exist\n"
+              "tools.files = check.sh\ntools.path = \""
+            + destination
+            + "/bin\"\n"
+              "tools.CONFIG = executable\n"
+              "docs.files = README\ndocs.path = \""
+            + destination
+            + "/doc\"\n"
+              "INSTALLS += data gen none tools docs\n");
 }
 
 // What the build makes after vorn ran: the two headers of the gen set.
@@ -333,8 +343,8 @@ inline void checkInstallSets(VornSandbox &sandbox, const std::string &folder,
         return output.find("rror") == std::string::npos
             && output.find("ignored") == std::string::npos;
     };
-    const std::set<std::string> userFiles = { "beside.txt", "bin/mine", "include/other.h",
-        "share/mine.txt", "share/sub/mine.txt" };
+    const std::set<std::string> userFiles
+        = { "beside.txt", "bin/mine", "include/other.h", "share/mine.txt", "share/sub/mine.txt" };
 
     std::string output;
     EXPECT_TRUE(run("install", &output)) << output.substr(0, 4000);
@@ -420,8 +430,8 @@ inline void checkLibraryMetaFoldersWithMake(
     const std::string dir = sandbox.dir + "/" + folder;
     const std::string root = " INSTALL_ROOT=" + shellQuoted(sandbox.dir + "/" + folder + "-stage");
     std::string output;
-    checkLibraryMetaFolders(sandbox, folder, backEnd.vornArguments,
-        [&] { return runMake(dir, "", &output); },
+    checkLibraryMetaFolders(
+        sandbox, folder, backEnd.vornArguments, [&] { return runMake(dir, "", &output); },
         [&](const std::string &target, std::string *out) {
             return runMake(dir, target + root, out);
         });

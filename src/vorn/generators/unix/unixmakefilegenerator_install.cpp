@@ -141,7 +141,8 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
     ZSet<ZString> knownFolders;
     const auto addBundleFolders = [&](const ZString &file) {
         ZString folder = file;
-        for (int cut = folder.lastIndexOf(separator); cut != -1; cut = folder.lastIndexOf(separator)) {
+        for (int cut = folder.lastIndexOf(separator); cut != -1;
+             cut = folder.lastIndexOf(separator)) {
             folder.truncate(cut);
             if (folder.size() < destinationDir.size() || knownFolders.contains(folder))
                 break;

@@ -394,15 +394,16 @@ TEST_F(UnixInstallMakeTest, SlicedFrameworkLeavesNoFolders)
 
     std::string output;
     ASSERT_TRUE(make("install", &output)) << output << makefile;
-    EXPECT_EQ(sandbox.read("root/Library/Frameworks/Kit.framework/Versions/A/Headers/kit.h"),
-        "header\n")
+    EXPECT_EQ(
+        sandbox.read("root/Library/Frameworks/Kit.framework/Versions/A/Headers/kit.h"), "header\n")
         << output;
     ASSERT_TRUE(make("uninstall", &output)) << output;
     EXPECT_EQ(output.find("ignored"), std::string::npos) << output;
     std::set<std::string> left;
     for (const std::string &entry : entriesBelow(path("root/Library/Frameworks")))
         left.insert(entry);
-    EXPECT_EQ(left, (std::set<std::string> { "Other.framework/", "Other.framework/Other", "readme" }))
+    EXPECT_EQ(
+        left, (std::set<std::string> { "Other.framework/", "Other.framework/Other", "readme" }))
         << output;
     for (const std::string &bystander : bystanders)
         EXPECT_EQ(sandbox.read(bystander), "the user's\n") << bystander;

@@ -395,8 +395,7 @@ TEST_F(NmakeCommandsTest, InstallRulesOfNamesWithBlanks)
                     ASSERT_FALSE(commands.empty()) << name << ": " << expanded;
                     const std::vector<std::string> &words = commands.front();
                     ASSERT_FALSE(words.empty()) << name << ": " << expanded;
-                    if (words[0] == zinstall && words.size() == 5
-                        && words[3] == "-remove-empty") {
+                    if (words[0] == zinstall && words.size() == 5 && words[3] == "-remove-empty") {
                         EXPECT_TRUE(uninstalling) << name << ": " << expanded;
                         EXPECT_EQ(madeDirectories.count(words[4]), 1u) << name << ": " << expanded;
                     } else if (words[0] == "copy" || words[0] == zinstall) {
@@ -447,7 +446,8 @@ std::function<bool(const std::string &, std::string *)> nmakeLinesOf(
                 continue;
             for (const std::string &line : ruleCommands(makefile, rule)) {
                 const std::string expanded = variables.expand(line);
-                const winecmd::Result result = wineinstall::runLine(sandbox, folder, expanded, false);
+                const winecmd::Result result
+                    = wineinstall::runLine(sandbox, folder, expanded, false);
                 *output += expanded + "\n" + result.output.substr(0, 2000);
                 succeeded = succeeded && result.exitCode == 0 && result.output.empty();
             }
@@ -465,8 +465,8 @@ TEST_F(NmakeCommandsTest, InstallSetsThroughTheInterpreter)
     const std::string reason = wineinstall::unavailableReason();
     if (!reason.empty())
         GTEST_SKIP() << reason;
-    checkInstallSets(sandbox, "sets", { "-spec", mkspecsDir() + "/win32-msvc" },
-        nmakeLinesOf(sandbox, "sets"));
+    checkInstallSets(
+        sandbox, "sets", { "-spec", mkspecsDir() + "/win32-msvc" }, nmakeLinesOf(sandbox, "sets"));
 }
 
 // The pkgconfig folder goes with the library's uninstall, without a word of the
@@ -477,7 +477,8 @@ TEST_F(NmakeCommandsTest, LibraryMetaFoldersGoWhenEmpty)
     const std::string reason = wineinstall::unavailableReason();
     if (!reason.empty())
         GTEST_SKIP() << reason;
-    checkLibraryMetaFolders(sandbox, "lib", { "-spec", mkspecsDir() + "/win32-msvc" },
+    checkLibraryMetaFolders(
+        sandbox, "lib", { "-spec", mkspecsDir() + "/win32-msvc" },
         [&] {
             sandbox.write("lib/greet.lib", "library\n");
             return true;

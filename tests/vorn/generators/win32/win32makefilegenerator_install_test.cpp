@@ -289,8 +289,8 @@ std::function<bool(const std::string &, std::string *)> cmdLinesOf(
     return [&sandbox, folder](const std::string &target, std::string *output) {
         const std::string tool = wineinstall::toolCommand();
         std::string lines;
-        if (!commandOutput("cd " + shellQuoted(sandbox.dir + "/" + folder) + " && make -n -s -o first "
-                    + target + " INSTALL_ROOT="
+        if (!commandOutput("cd " + shellQuoted(sandbox.dir + "/" + folder)
+                    + " && make -n -s -o first " + target + " INSTALL_ROOT="
                     + shellQuoted(winecmd::windowsPath(sandbox.dir + "/" + folder + "-stage"))
                     + " ZINSTALL=" + shellQuoted(tool)
                     + " ZINSTALL_PROGRAM=" + shellQuoted(tool + " -exe") + " 2>&1",
@@ -320,8 +320,8 @@ bool writeTargetAsBuilt(VornSandbox &sandbox, const std::string &folder)
     if (line == std::string::npos)
         return false;
     const size_t start = line + head.size();
-    sandbox.write(folder + "/" + makefile.substr(start, makefile.find('\n', start) - start),
-        "library\n");
+    sandbox.write(
+        folder + "/" + makefile.substr(start, makefile.find('\n', start) - start), "library\n");
     return true;
 }
 
@@ -352,7 +352,8 @@ TEST(MingwCmdInstallTest, LibraryMetaFoldersGoWhenEmpty)
     if (!haveProgram("make"))
         GTEST_SKIP() << "GNU make is not installed";
     VornSandbox sandbox;
-    checkLibraryMetaFolders(sandbox, "lib", { "-spec", "win32-g++" },
+    checkLibraryMetaFolders(
+        sandbox, "lib", { "-spec", "win32-g++" },
         [&] { return writeTargetAsBuilt(sandbox, "lib"); }, cmdLinesOf(sandbox, "lib"));
 }
 
