@@ -348,6 +348,15 @@ public:
     // shell reads root and path together as one file name. With pattern, the
     // path's wildcards stay live (escapePatternPath).
     ZString rootedCommandWord(const ZString &path, bool pattern = false) const;
+    // The uninstall command that removes a folder the install made (absolute, in
+    // target separators, below the install root) once it is empty, and says nothing
+    // while it holds something: the install tool's "-remove-empty".
+    ZString removeEmptyFolderCommand(const ZString &folder) const;
+    // Those commands for the folders an install made for a file of its own in
+    // folder (a meta file): the folder and each one between it and the set's
+    // destination, deepest first. None for the destination itself, which the
+    // set's uninstall rule removes last.
+    ZStringList madeFolderRemovals(const ZString &folder, const ZString &destination) const;
     // The install command of one meta file; installed is its path below the
     // install root.
     ZString installMetaFileCommand(
