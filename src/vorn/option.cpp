@@ -652,8 +652,11 @@ bool Option::applyProjectSettings(VornProject *project)
 
     dirSeparator = project->targetDirSeparator.toZString();
     const ZString &buildRoot = project->projectBuildRoot;
-    if (IoUtils::isAtOrBelow(outputDir, buildRoot))
-        outputDirDepth = outputDir.mid(buildRoot.size()).count(ZChar('/'));
+    // Every project gets its own depth: a project outside a build root has none,
+    // whatever the one set up before it had.
+    outputDirDepth = IoUtils::isAtOrBelow(outputDir, buildRoot)
+        ? outputDir.mid(buildRoot.size()).count(ZChar('/'))
+        : -1;
     return true;
 }
 

@@ -117,9 +117,8 @@ public:
     // --- Per-project values held run-wide: written by applyProjectSettings from
     // the last project set up, so they describe that project only until the
     // next one is set up ---
-    // The depth of the output directory below the project's build root; a
-    // project whose output lies outside its root leaves it as it was, and it is
-    // -1 until the first one inside.
+    // The depth of the output directory below the project's build root; -1 for
+    // a project whose output lies outside its root (or that has none).
     static int outputDirDepth;
     // The target's directory separator.
     static ZString dirSeparator;

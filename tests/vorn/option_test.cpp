@@ -6,6 +6,8 @@
 #include "workingdirectory.h"
 
 #include "../stdtext.h"
+#include "generators/externaltools.h"
+#include "generators/freshrun.h"
 #include "outputcapture.h"
 #include "profilecache.h"
 #include "vornglobals.h"
@@ -282,14 +284,57 @@ TEST_F(ProjectSettingsTest, ExtensionsSeparatorAndOutputDepth)
     Option::outputDir = ZString(ZLatin1String("/build"));
     Option::applyProjectSettings(&project);
     EXPECT_EQ(Option::outputDirDepth, 0);
-    // Outside the build root the depth stays what it was.
+    // Outside the build root there is no depth, as for a project without one;
+    // so beside it, in a folder whose name only begins the same.
     Option::outputDir = ZString(ZLatin1String("/elsewhere/x"));
     Option::applyProjectSettings(&project);
-    EXPECT_EQ(Option::outputDirDepth, 0);
-    // So beside it, in a folder whose name only begins the same.
+    EXPECT_EQ(Option::outputDirDepth, -1);
+    Option::outputDir = ZString(ZLatin1String("/build/a"));
+    Option::applyProjectSettings(&project);
     Option::outputDir = ZString(ZLatin1String("/build2/x"));
     Option::applyProjectSettings(&project);
-    EXPECT_EQ(Option::outputDirDepth, 0);
+    EXPECT_EQ(Option::outputDirDepth, -1);
+}
+
+// A sub-project with a configuration file of its own (a build root of its own)
+// leaves the projects after it, and the top project written last, as a fresh
+// run of each writes them: their paths climb out of the build folder relative,
+// so the tree builds wherever it is moved.
+TEST(ProjectSettingsProgram, ASubprojectWithItsOwnRootLeavesTheLaterProjectsAsAFreshRunWrites)
+{
+    if (!haveTool("make") || !haveTool("cc") || std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "make and a native C compiler are needed";
+    for (const char *configuration : { ".vorn.conf", ".vorn.cache" }) {
+        VornSandbox sandbox;
+        sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = a b\n");
+        // A .vorn.cache belongs to the build side, a .vorn.conf to the sources.
+        sandbox.write(
+            std::string(configuration) == ".vorn.conf" ? "src/a/.vorn.conf" : "build/a/.vorn.cache",
+            "");
+        for (const char *name : { "a", "b" }) {
+            sandbox.write(std::string("src/") + name + "/" + name + ".pro", "SOURCES = m.c\n");
+            sandbox.write(std::string("src/") + name + "/m.c", "int main(void) { return 0; }\n");
+        }
+        sandbox.makeDirs("build");
+        const VornRun run = sandbox.run({ "-r", "../src/top.pro" }, {}, "build");
+        ASSERT_EQ(run.exitCode, 0) << configuration << ": " << run.err;
+        EXPECT_EQ(firstDifference(sandbox.read("build/b/Makefile"),
+                      freshMakefile(sandbox, "build/b", "src/b/b.pro")),
+            "")
+            << configuration;
+        EXPECT_EQ(firstDifference(sandbox.read("build/Makefile"),
+                      freshMakefile(sandbox, "build", "src/top.pro")),
+            "")
+            << configuration;
+
+        // Moved whole, the tree still builds: nothing names where it was.
+        const std::string moved = sandbox.root + "/moved";
+        ASSERT_EQ(rename(sandbox.dir.c_str(), moved.c_str()), 0);
+        std::string output;
+        EXPECT_TRUE(commandOutput("cd '" + moved + "/build/b' && make 2>&1", &output))
+            << configuration << ": " << output;
+        ASSERT_EQ(rename(moved.c_str(), sandbox.dir.c_str()), 0);
+    }
 }
 
 // save() takes every static and restore() puts each one back, whatever the work
