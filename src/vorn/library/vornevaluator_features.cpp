@@ -213,14 +213,15 @@ void VornEvaluator::updateFeaturePaths()
         roots.append(base + features);
     }
 
+    // A root that does not exist stays: a folder that a project of the run makes
+    // (and a link's target it makes) is searched by the projects after it.
     VornFeatureSearch *search = new VornFeatureSearch;
     for (ZString root : roots) {
         if (!root.endsWith(ZChar('/')))
             root += ZChar('/');
-        if (!search->roots.contains(root) && pathExists(root))
+        if (!search->roots.contains(root))
             search->roots.append(root);
     }
-    search->lookupCache.watchDirectories(search->roots);
     search->lookupCache.dependOnlyOnNamesEndingIn(latin1(".prf"));
     setFeatureSearch(search);
 }

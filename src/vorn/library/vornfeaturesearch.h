@@ -6,10 +6,11 @@
 // Created with no reference; every holder calls ref() and, when done, deref(),
 // which deletes the object with the last reference. A cache value that is null
 // marks a lookup not yet made; an empty, non-null value a feature not found. The
-// lookups hold while the roots hold the same names (ZStampedHash, watching the
-// roots once the search has them): a feature file that the run writes or a
-// command makes is found by the next lookup after it, and the names of other
-// kinds that the run makes (build files, folders) leave the lookups as they are.
+// lookups hold while the run makes no name ending in ".prf" and alters no path
+// (ZStampedHash): a feature file that the run writes or a command makes is found
+// by the next lookup after it, wherever it lies below a root, and the names of
+// other kinds that the run makes (build files, folders) leave the lookups as
+// they are.
 #ifndef VORNFEATURESEARCH_H
 #define VORNFEATURESEARCH_H
 
@@ -50,7 +51,8 @@ public:
             delete this;
     }
 
-    // Each ends with "/" and exists.
+    // Each ends with "/". A root need not exist: one that the run makes is
+    // searched from then on.
     ZStringList roots;
     ZStampedHash<VornFeatureKey, ZString> lookupCache;
 

@@ -221,10 +221,21 @@ TEST_F(LoadingTest, FeatureLookupsAreRememberedAndLoadOnce)
         = search->lookupCache.answers().value(VornFeatureKey(fromStd("absent.prf"), ZString()));
     EXPECT_TRUE(notFound.isEmpty());
     EXPECT_FALSE(notFound.isNull());
-    // The spec's own features/ does not exist; the platform directory comes first.
-    ASSERT_EQ(search->roots.size(), 2);
-    EXPECT_EQ(toStd(search->roots.at(0)), dataDir + "/mkspecs/features/unix/");
-    EXPECT_EQ(toStd(search->roots.at(1)), dataDir + "/mkspecs/features/");
+    // Every root is kept, whether it exists or not (a project of the run may make
+    // it): the spec's own features/ first, then for each base the platform's
+    // directory before the plain one.
+    ASSERT_GE(search->roots.size(), 7);
+    const std::string expected[] = {
+        "/mkspecs/testspec/features/",
+        "/tree/mkspecs/features/unix/",
+        "/tree/mkspecs/features/",
+        "/tree/features/unix/",
+        "/tree/features/",
+        "/mkspecs/features/unix/",
+        "/mkspecs/features/",
+    };
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(toStd(search->roots.at(i)), dataDir + expected[i]) << i;
 }
 
 } // namespace
