@@ -165,8 +165,21 @@ uint zHash(const FileInfoCacheKey &key, uint seed = 0)
 }
 
 typedef ZHash<FileInfoCacheKey, ZFileInfo> FileInfoCache;
-// Paths found missing, each with the stamp of that moment.
-typedef ZHash<FileInfoCacheKey, ZFileSystemStamp> MissingPaths;
+
+// A path found missing, with the stamp of that moment. A missing path comes to
+// exist only when a name of its last part is made, unless its last part is a
+// link that leads nowhere yet: the creation of any name may be its target's.
+struct MissingPath
+{
+    ZFileSystemStamp stamp;
+    bool danglingLink = false;
+
+    bool holdsFor(const ZString &path) const
+    {
+        return danglingLink ? !stamp.mayHaveMadeAny() : !stamp.mayHaveMade(path);
+    }
+};
+typedef ZHash<FileInfoCacheKey, MissingPath> MissingPaths;
 
 // The names in one directory with the type byte of each, by the directory's
 // device and inode (and its name, when absolute), kept for the whole run so that
@@ -199,18 +212,20 @@ struct DirectoryState
     Kind kind = Unlisted;
     // Unlisted only because it changed in the last seconds (see listDirectory).
     bool recent = false;
+    // Missing as a link that leads nowhere yet (see MissingPath).
+    bool danglingLink = false;
     DirectoryListing listing;
 
     // Whether the state still answers for the name in the directory dir (for
     // the whole listing with a null name): a missing directory while the run has
-    // made nothing of its name, a listed one, for a name, while it has altered no
-    // path and made nothing of that name there.
+    // made nothing of its name (nothing at all, for a link), a listed one, for a
+    // name, while it has altered no path and made nothing of that name there.
     bool answersFor(const ZString &dir, const ZChar *name, int nameSize) const
     {
         if (stamp == ZFileSystemStamp::current())
             return true;
         if (kind == Missing)
-            return !stamp.mayHaveMade(dir);
+            return danglingLink ? !stamp.mayHaveMadeAny() : !stamp.mayHaveMade(dir);
         return name && kind == Listed && !stamp.mayHaveAltered()
             && !stamp.mayHaveMadeIn(dir, name, nameSize);
     }
@@ -287,6 +302,14 @@ bool existenceTestFindsNothing(const ZByteArray &path)
 {
     return (errno == ENOENT || errno == ENOTDIR) && ::access(path.constData(), F_OK) != 0
         && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// For a path that stat found missing: whether its last part is a link (which
+// leads nowhere yet).
+bool isDanglingLink(const ZByteArray &path)
+{
+    struct stat info;
+    return ::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // One entry as getdents64() gives it.
@@ -488,6 +511,7 @@ const DirectoryState &directoryState(
         // system to answer name by name.
         if (existenceTestFindsNothing(path)) {
             state.kind = DirectoryState::Missing;
+            state.danglingLink = isDanglingLink(path);
             // Its parent is asked once too, so that its other names need nothing:
             // the search directories of sibling projects often lie side by side.
             // Any other parent is kept as asked: a record that answers nothing
@@ -500,6 +524,7 @@ const DirectoryState &directoryState(
                     && existenceTestFindsNothing(parentPath)) {
                     parentState.stamp = state.stamp;
                     parentState.kind = DirectoryState::Missing;
+                    parentState.danglingLink = isDanglingLink(parentPath);
                 }
                 states.insert(parentKey, parentState);
             }
@@ -666,7 +691,7 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
     if (cached != known.infos.constEnd())
         return cached.value();
     const auto missing = known.missing.find(key);
-    if (missing != known.missing.end() && !missing.value().mayHaveMade(key.path))
+    if (missing != known.missing.end() && missing.value().holdsFor(key.path))
         return nullFileInfo();
     ZFileSystemMetaData facts;
     // A folder the run made is there, and is a folder.
@@ -705,10 +730,14 @@ ZFileInfo MakefileGenerator::existingFileInfo(const ZString &path)
         break;
     }
     }
+    // Only a name the listing did not settle can be a link.
+    MissingPath answer;
+    answer.stamp = ZFileSystemStamp::current();
+    answer.danglingLink = isDanglingLink(key.path.toLatin1());
     if (missing != known.missing.end())
-        missing.value() = ZFileSystemStamp::current();
+        missing.value() = answer;
     else
-        known.missing.insert(key, ZFileSystemStamp::current());
+        known.missing.insert(key, answer);
     return nullFileInfo();
 }
 

@@ -1,6 +1,8 @@
 // Path fixing between the project's directory and the output directory, checked
 // on a table of in-source, nested and sibling builds and against Python's
 // os.path.normpath, and the process-wide file-information cache.
+#include "externaltools.h"
+#include "freshrun.h"
 #include "generatortesttools.h"
 
 #include "runcaches.h"
@@ -688,6 +690,78 @@ TEST_F(GeneratorTest, FixedPathStringExpandsEnvironmentReferencesOnly)
     EXPECT_EQ(toStd(MakefileGenerator::fixedPathString(fromStd("$(VORN_T_GENBASE)/a/../b\\c"))),
         "/opt/x/a/../b\\c");
     unsetenv("VORN_T_GENBASE");
+}
+
+// A folder link whose target does not exist yet, looked through by an early
+// project of a run; a later project makes the target. Every project after that
+// sees through the link as a fresh run of it alone does: a header found through
+// it is in the dependency lines (make rebuilds the object when it changes), and
+// a library's meta file found through a -L on it adds its libraries to the link
+// line (the program links).
+TEST(PathKnowledgeProgram, AFolderLinkWhoseTargetALaterProjectMakesIsSeenThrough)
+{
+    if (!haveTool("make") || !haveTool("cc") || std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "make and a native C compiler are needed";
+    VornSandbox sandbox;
+    sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS = early maker late\n");
+    ASSERT_EQ(symlink("gen", (sandbox.dir + "/link").c_str()), 0);
+    const std::string includer = "INCLUDEPATH += ../link\nSOURCES = m.c\n";
+    const std::string source = "#include \"h.h\"\nint main(void) { return H_VALUE; }\n";
+    sandbox.write("early/early.pro", includer);
+    sandbox.write("early/m.c", source);
+    // One mkpath() level: the link's target itself.
+    sandbox.write("maker/maker.pro",
+        "TEMPLATE = aux\nmkpath($$PWD/../gen)\nLINES = \"$${LITERAL_HASH}define H_VALUE 0\"\n"
+        "write_file($$PWD/../gen/h.h, LINES)\n");
+    sandbox.write("late/late.pro", includer);
+    sandbox.write("late/m.c", source);
+    const VornRun run = sandbox.run({ "-nocache", "-r", "top.pro" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(firstDifference(sandbox.read("late/Makefile"),
+                  freshMakefile(sandbox, "late", "late/late.pro", { "-nocache" })),
+        "");
+
+    std::string output;
+    ASSERT_TRUE(commandOutput("cd '" + sandbox.dir + "/late' && make 2>&1", &output)) << output;
+    sandbox.write("gen/h.h", "#define H_VALUE 0 /* changed */\n");
+    int status = 0;
+    outputOf("cd '" + sandbox.dir + "/late' && make -q >/dev/null 2>&1", &status);
+    EXPECT_NE(status, 0) << "make takes the object as up to date after its header changed";
+}
+
+TEST(PathKnowledgeProgram, AMetaFileFoundThroughALinkToADestinationMadeLaterIsRead)
+{
+    if (!haveTool("make") || !haveTool("cc") || std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "make and a native C compiler are needed";
+    VornSandbox sandbox;
+    sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS = base early foo app\n");
+    ASSERT_EQ(symlink("gen", (sandbox.dir + "/link").c_str()), 0);
+    // foo needs base; its meta file says so, and only there does app learn it.
+    sandbox.write("base/base.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib\nTARGET = base\nDESTDIR = ../baselib\n"
+        "SOURCES = base.c\n");
+    sandbox.write("base/base.c", "int base(void) { return 0; }\n");
+    const std::string linker = "SOURCES = m.c\nLIBS += -L$$PWD/../link -lfoo\n";
+    const std::string program = "int foo(void);\nint main(void) { return foo(); }\n";
+    sandbox.write("early/early.pro", linker);
+    sandbox.write("early/m.c", program);
+    // The library's destination is the link's target, made for the library.
+    sandbox.write("foo/foo.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib create_prl\nTARGET = foo\nDESTDIR = ../gen\n"
+        "SOURCES = foo.c\nLIBS += -L$$PWD/../baselib -lbase\n");
+    sandbox.write("foo/foo.c", "int base(void);\nint foo(void) { return base(); }\n");
+    sandbox.write("app/app.pro", linker);
+    sandbox.write("app/m.c", program);
+    const VornRun run = sandbox.run({ "-nocache", "-r", "top.pro" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(firstDifference(sandbox.read("app/Makefile"),
+                  freshMakefile(sandbox, "app", "app/app.pro", { "-nocache" })),
+        "");
+
+    std::string output;
+    for (const char *folder : { "base", "foo", "app" })
+        EXPECT_TRUE(commandOutput("cd '" + sandbox.dir + "/" + folder + "' && make 2>&1", &output))
+            << folder << ": " << output;
 }
 
 } // namespace
