@@ -10,12 +10,9 @@
 //
 // The answers are those of ZFileInfo(path).canonicalFilePath(). What is kept is
 // the kind and canonical form of each existing component, keyed by its name
-// below its parent's canonical form; a relative path is taken against
-// currentDirectory(). It is kept for the whole run and dropped when the program
-// itself may have changed or removed an existing path (ZFileInfo::alterationStamp:
-// renames, links, removals, commands; a file replaced by a new one under its name
-// leaves every canonical form as it was), or says that other processes may have
-// (ZFileInfo::noteOutsideChanges). Missing paths are never kept.
+// below its parent's canonical form, in what the run knows of the file system
+// (DiskKnowledge, which says what keeps it); a relative path is taken against
+// currentDirectory(). Missing paths are never kept.
 class CanonicalPathCache
 {
 public:

@@ -1,5 +1,6 @@
 #include "vornmetainfo.h"
 
+#include "diskknowledge.h"
 #include "generators/projectvariables.h"
 #include "ioutils.h"
 #include "latin1text.h"
@@ -10,23 +11,11 @@
 #include "workingdirectory.h"
 #include "zdir.h"
 #include "zfile.h"
-#include "zstampedhash.h"
+#include "zfilesystemstamp.h"
 
 #include <stdio.h>
 
 namespace {
-
-// What one successful read left: the variables and the kind of file.
-struct CachedMetaFile
-{
-    ProValueMap variables;
-    ZString type;
-};
-
-// The meta files read successfully, by their absolute clean paths, while the
-// file system stays as it was: a library project of the run that writes its meta
-// file anew (and any command run) makes the next reader evaluate the file again.
-ZStampedHash<ZString, CachedMetaFile> metaFileCache;
 
 // Expand environment references, clean, and turn backslashes into "/".
 const uchar MetaFilePathFlags
@@ -122,16 +111,19 @@ bool VornMetaInfo::readLibrary(const ZString &metaFile)
 {
     if (metaFile.isNull())
         return false;
+    // What the run knows the file said (DiskKnowledge::metaFile): a library
+    // project of the run that writes its meta file anew (and any command run)
+    // makes the next reader evaluate the file again.
     const ZString key = cacheKey(metaFile);
-    const ZHash<ZString, CachedMetaFile> &known = metaFileCache.answers();
-    const auto cached = known.constFind(key);
-    if (cached != known.constEnd()) {
+    DiskKnowledge &disk = DiskKnowledge::run();
+    if (const DiskKnowledge::MetaFile *known = disk.metaFile(key)) {
         // The kind comes back with the variables, so that CONFIG no_read_prl_<kind>
         // holds for every read of the file, not only the first.
-        m_variables = cached.value().variables;
-        m_type = cached.value().type;
+        m_variables = known->variables;
+        m_type = known->type;
         return true;
     }
+    const ZFileSystemStamp before = ZFileSystemStamp::current();
 
     if (hasExtension(metaFile, Option::pkgconfigExtension))
         return readPkgConfigFile(metaFile);
@@ -151,10 +143,10 @@ bool VornMetaInfo::readLibrary(const ZString &metaFile)
         return false;
     }
 
-    CachedMetaFile entry;
-    entry.variables = m_variables;
-    entry.type = m_type;
-    metaFileCache.answers().insert(key, entry);
+    DiskKnowledge::MetaFile read;
+    read.variables = m_variables;
+    read.type = m_type;
+    disk.keepMetaFile(key, before, read);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "zfile.h"
 #include "zfileinfo.h"
 #include "zfilesystemengine_p.h"
+#include "zfilesystemstamp.h"
 
 #include <gtest/gtest.h>
 
@@ -279,12 +280,13 @@ TEST_F(CanonicalPathCacheTest, AdditionsKeepWhatIsKnown)
     ZString canonical;
     EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b"))), root + "/a/b");
     EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b/new"))), "");
-    const uint creations = ZFileInfo::creationStamp();
+    const ZFileSystemStamp before = ZFileSystemStamp::current();
     ASSERT_TRUE(ZDir(text(root)).mkpath(ZLatin1String("a/b/new/deeper")));
     ZFile file(text(root + "/a/b/g"));
     ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
     file.close();
-    EXPECT_NE(ZFileInfo::creationStamp(), creations);
+    EXPECT_TRUE(before.mayHaveMadeAny());
+    EXPECT_FALSE(before.mayHaveAltered());
     EXPECT_TRUE(CanonicalPathCache::knownCanonical(text(root + "/a/b"), &canonical));
     EXPECT_EQ(str(CanonicalPathCache::canonicalFilePath(ZLatin1String("a/b/new/deeper"))),
         root + "/a/b/new/deeper");

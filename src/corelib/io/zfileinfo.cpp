@@ -227,19 +227,9 @@ bool ZFileInfo::exists() const
     return !d->isNull && d->hasAttributes(Meta::ExistsAttribute);
 }
 
-uint ZFileInfo::creationStamp()
-{
-    return ZFileSystemStamp::creationCount();
-}
-
 void ZFileInfo::noteCreation()
 {
     ZFileSystemStamp::noteCreation();
-}
-
-uint ZFileInfo::alterationStamp()
-{
-    return ZFileSystemStamp::alterationCount();
 }
 
 void ZFileInfo::noteAddition()

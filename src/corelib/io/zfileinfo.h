@@ -63,21 +63,13 @@ public:
     bool exists() const;
     // Asks the file system without keeping anything.
     static bool exists(const ZString &path);
-    // The counts of ZFileSystemStamp, which keeps every note of the process's
-    // own changes and tells more precisely what each may have changed.
-    // creationStamp goes up whenever this process may have made a path exist (a
-    // directory, file or link created, a file renamed into place, a command run):
-    // the answer that a path is missing holds while it stays the same.
-    static uint creationStamp();
+    // Notes of this process's changes for ZFileSystemStamp, which keeps them and
+    // tells what each may have changed. noteCreation: anything may have come to
+    // exist, moved or changed (a command ran, a link or a rename was made).
     static void noteCreation();
-    // alterationStamp goes up whenever this process may have removed an existing
-    // path or made it lead elsewhere (a rename, a link made, a file or directory
-    // removed, a command run): what an existing path leads to holds while it
-    // stays the same.
-    static uint alterationStamp();
-    // Something may have come to exist where nothing was: only creationStamp
-    // goes up.
+    // Something may have come to exist where nothing was, by a name not told.
     static void noteAddition();
+    // An existing path may be gone or lead elsewhere.
     static void noteRemoval();
     // Moves every count for changes this process did not make: other processes
     // may have changed any path since, so every answer tied to the counts is

@@ -25,6 +25,7 @@ struct Addition
 {
     zuint64 count; // the creation count it made
     ZByteArray folded; // its last part in ASCII lower case
+    ZByteArray name; // its last part as given
 };
 
 struct Journal
@@ -37,8 +38,10 @@ struct Journal
     zuint64 lastGeneralRewrite = 0;
     // Folded last part's hash -> the creation count of its last addition.
     ZHash<uint, zuint64> namesMade;
-    // The additions by name in order, for the queries by suffix.
+    // The additions by name in order, for the queries by suffix and by name; the
+    // creation count of the newest one forgotten (0: none).
     ZVector<Addition> additions;
+    zuint64 additionsForgotten = 0;
     // File identity's hash -> the rewrite count of its last rewrite.
     ZHash<zuint64, zuint64> filesRewritten;
     // The folders made empty, by their absolute text, with the stamp after.
@@ -111,6 +114,31 @@ uint foldedNameHash(const ZChar *units, int size)
     return hash;
 }
 
+// foldedNameHash of the Latin-1 name of these bytes.
+uint foldedBytesHash(const char *bytes, int size)
+{
+    uint hash = 0x811c9dc5u;
+    for (int i = 0; i < size; ++i) {
+        uchar byte = uchar(bytes[i]);
+        if (byte >= 0x80)
+            return NonAsciiName;
+        if (byte >= 'A' && byte <= 'Z')
+            byte = uchar(byte + ('a' - 'A'));
+        hash = (hash ^ byte) * 0x01000193u;
+    }
+    return hash;
+}
+
+ZByteArray latin1Name(const ZChar *units, int size)
+{
+    ZByteArray name(size, Zu::Uninitialized);
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = units[i].unicode();
+        name[i] = unit > 0xff ? '?' : char(unit);
+    }
+    return name;
+}
+
 ZByteArray foldedName(const ZChar *units, int size)
 {
     ZByteArray folded(size, Zu::Uninitialized);
@@ -171,14 +199,14 @@ void ZFileSystemStamp::noteAdditionOf(const ZString &path)
     if (state.additions.size() >= KeptAdditions) {
         // The newer half stays; a query from before it answers true.
         const int dropped = KeptAdditions / 2;
-        state.lastGeneralCreation
-            = std::max(state.lastGeneralCreation, state.additions.at(dropped - 1).count);
+        state.additionsForgotten = state.additions.at(dropped - 1).count;
+        state.lastGeneralCreation = std::max(state.lastGeneralCreation, state.additionsForgotten);
         state.additions.remove(0, dropped);
     }
     const ZChar *name = path.constData() + start;
     const int size = path.size() - start;
     state.namesMade.insert(foldedNameHash(name, size), count);
-    state.additions.append({ count, foldedName(name, size) });
+    state.additions.append({ count, foldedName(name, size), latin1Name(name, size) });
 }
 
 void ZFileSystemStamp::noteRemoval()
@@ -237,16 +265,6 @@ bool ZFileSystemStamp::knownMissing(const ZString &path)
     return !made.isNull() && !made.mayHaveMade(path);
 }
 
-uint ZFileSystemStamp::creationCount()
-{
-    return uint(journal().creation);
-}
-
-uint ZFileSystemStamp::alterationCount()
-{
-    return uint(journal().alteration);
-}
-
 ZFileSystemStamp::CreationsSince ZFileSystemStamp::creationsSince() const
 {
     if (!known)
@@ -287,6 +305,14 @@ bool ZFileSystemStamp::mayHaveMadeIn(const ZString &dir, const ZChar *name, int 
     // "a/.." followed by a name steps out of a: only leading dots are plain, so
     // a directory of dots alone joined to the name keeps them leading.
     return madeSince(creation, foldedNameHash(name, size));
+}
+
+bool ZFileSystemStamp::mayHaveMadeName(const char *name, int size) const
+{
+    const CreationsSince since = creationsSince();
+    if (since != CreationsByName)
+        return since == CreationsAny;
+    return madeSince(creation, foldedBytesHash(name, size));
 }
 
 bool ZFileSystemStamp::mayHaveMadeNameEndingIn(const ZString &suffix) const
@@ -332,4 +358,40 @@ bool ZFileSystemStamp::mayHaveRewritten(zuint64 device, zuint64 inode) const
         return true;
     const auto found = state.filesRewritten.constFind(fileKey(device, inode));
     return found != state.filesRewritten.constEnd() && found.value() > rewrite;
+}
+
+bool ZFileSystemStamp::mayHaveMadeUntold() const
+{
+    return !known || journal().lastGeneralCreation > creation;
+}
+
+bool ZFileSystemStamp::mayHaveRewrittenUntold() const
+{
+    return !known || journal().lastGeneralRewrite > rewrite;
+}
+
+bool ZFileSystemStamp::rewroteFile(zuint64 device, zuint64 inode) const
+{
+    if (!known)
+        return true;
+    const Journal &state = journal();
+    if (state.rewrite == rewrite)
+        return false;
+    const auto found = state.filesRewritten.constFind(fileKey(device, inode));
+    return found != state.filesRewritten.constEnd() && found.value() > rewrite;
+}
+
+bool ZFileSystemStamp::namesMadeSince(ZVector<ZByteArray> *names) const
+{
+    names->clear();
+    const Journal &state = journal();
+    if (!known || state.additionsForgotten > creation)
+        return false;
+    if (state.creation == creation)
+        return true;
+    const auto first = std::upper_bound(state.additions.constBegin(), state.additions.constEnd(),
+        creation, [](zuint64 count, const Addition &addition) { return count < addition.count; });
+    for (auto it = first; it != state.additions.constEnd(); ++it)
+        names->append(it->name);
+    return true;
 }

@@ -24,8 +24,10 @@
 #ifndef ZFILESYSTEMSTAMP_H
 #define ZFILESYSTEMSTAMP_H
 
+#include "zbytearray.h"
 #include "zglobal.h"
 #include "zstring.h"
+#include "zvector.h"
 
 class ZFileSystemStamp
 {
@@ -64,11 +66,6 @@ public:
     // path's last name since.
     static bool knownMissing(const ZString &path);
 
-    // The counts of the older interface (ZFileInfo::creationStamp and
-    // alterationStamp): they move with every creation and every alteration.
-    static uint creationCount();
-    static uint alterationCount();
-
     // --- The answers since this stamp ---
     bool isNull() const { return !known; }
 
@@ -89,6 +86,9 @@ public:
     bool mayHaveMadeAny() const;
     // The same for the path dir + "/" + name, without joining them.
     bool mayHaveMadeIn(const ZString &dir, const ZChar *name, int size) const;
+    // The same for a path of plain parts whose last part is the plain name (no
+    // "/", not "." or ".."), given as Latin-1 bytes.
+    bool mayHaveMadeName(const char *name, int size) const;
     // Whether the process may have made a name exist since that ends as the
     // suffix does (in ASCII case): answers about names of one kind (".prf"
     // files) hold across the creation of others.
@@ -100,6 +100,23 @@ public:
     // Whether the bytes of the file of this device and inode may have changed
     // since (an alteration, a rewrite not told, or one of this file).
     bool mayHaveRewritten(zuint64 device, zuint64 inode) const;
+
+    // --- What the process told of its changes since this stamp ---
+    // Whether something may have come to exist since by a name the process did
+    // not tell (a command, a link, a rename, changes said to be made outside, a
+    // creation told without its name), or the names told then are forgotten.
+    bool mayHaveMadeUntold() const;
+    // Whether the bytes of a file may have changed since without the process
+    // telling which file (a command, an alteration, a rewrite not told by file).
+    bool mayHaveRewrittenUntold() const;
+    // Whether the process told a rewrite of the file of this device and inode
+    // since (noteRewriteOf).
+    bool rewroteFile(zuint64 device, zuint64 inode) const;
+    // The last parts of the paths made one by one since (noteAdditionOf), oldest
+    // first, as Latin-1 bytes (units above 255 as "?"); false, with nothing
+    // given, when the notes of that time are forgotten. A creation not told by
+    // name is not among them (mayHaveMadeUntold).
+    bool namesMadeSince(ZVector<ZByteArray> *names) const;
 
 private:
     // What the creations since the stamp say without looking at names: none, any

@@ -173,15 +173,7 @@ DepFileName DepFileName::ofPlainText(const ZString &text)
 
 bool DepFileName::joinedClean(const ZString &dir, const ZString &path, ZString *result)
 {
-    // The working directory is asked about again and again: its answer is kept
-    // while the same text is asked about.
-    static ZString keptDir;
-    static int keptSegments = -1;
-    if (!keptDir.isSharedWith(dir) || dir.isRawData()) {
-        keptSegments = joinsPlainly(dir) ? plainAbsoluteSegments(dir) : -1;
-        keptDir = dir.isRawData() ? ZString() : dir;
-    }
-    return joinedClean(dir, keptSegments, path, result);
+    return joinedClean(dir, joinsPlainly(dir) ? plainAbsoluteSegments(dir) : -1, path, result);
 }
 
 int DepFileName::plainAbsoluteSegments(const ZString &path)

@@ -1,5 +1,7 @@
 #include "generators/foundfilenames.h"
 
+#include "diskknowledge.h"
+
 #include "zdir.h"
 #include "zfileinfo.h"
 
@@ -91,12 +93,9 @@ bool FoundFileNames::isLiteralIn(
     path.replace(ZChar('\\'), ZChar('/'));
     if (ZDir::isRelativePath(path) && !folder.isEmpty())
         path = folder + ZChar('/') + path;
-    // A name looked for before and found was recorded whole, and is covered.
-    if (lookedFor.contains(path))
-        return false;
-    const bool exists = ZFileInfo(path).exists();
-    lookedFor.insert(path);
-    if (!exists)
+    // A name looked for before and found was recorded whole, and is covered; what
+    // the run knows of the file system answers the rest.
+    if (!DiskKnowledge::run().existing(path).exists())
         return false;
     add(name);
     return true;

@@ -6,7 +6,8 @@
 // one, and for each such segment the segment without its extension: an object, a
 // program or a generated file named after a found file keeps that stem, wherever
 // it lies in the name. A name asked about that no kept text covers is looked for
-// on disk once, relative to the folder it is named from: the base directory (the
+// on disk (what the run knows of it, DiskKnowledge), relative to the folder it is
+// named from: the base directory (the
 // makefile's folder, where make runs) unless the caller names another (the
 // project's folder, for the names a project gives); a name that exists is found
 // too. Only names that hold a make reference are ever asked about, so most
@@ -64,8 +65,6 @@ private:
     mutable ZSet<ZString> texts;
     mutable ZHash<ZString, ZList<Placement>> placements;
     ZString baseDirectory;
-    // The names looked for on disk, each joined to the folder it was looked for in.
-    mutable ZSet<ZString> lookedFor;
 };
 
 #endif // FOUNDFILENAMES_H

@@ -3,7 +3,7 @@
 #include "option.h"
 #include "vornmetainfo.h"
 
-#include "zfileinfo.h"
+#include "zfilesystemstamp.h"
 
 #include <algorithm>
 
@@ -80,10 +80,10 @@ void LibrarySearchIndex::addDirectory(int rank, const ZString &metaPrefix, const
 
 void LibrarySearchIndex::restartIfStale()
 {
-    const uint stamp = ZFileInfo::creationStamp();
-    if (stamp == m_stamp)
+    const ZFileSystemStamp now = ZFileSystemStamp::current();
+    if (now == m_stamp)
         return;
-    m_stamp = stamp;
+    m_stamp = now;
     for (Directory &dir : m_dirs) {
         dir.prepared = false;
         dir.metaListing = MakefileGenerator::ListedNames();
@@ -97,15 +97,14 @@ void LibrarySearchIndex::restartIfStale()
     m_indexed = 0;
 }
 
-void LibrarySearchIndex::prepare(Directory &dir, bool readRecent)
+void LibrarySearchIndex::prepare(Directory &dir)
 {
     dir.prepared = true;
-    dir.readRecent = readRecent;
     dir.searchAlways = false;
     dir.metaForDotless = false;
     // An empty directory text makes "/name": the root's.
     dir.libListing = MakefileGenerator::listedNames(
-        dir.libDir.isEmpty() ? ZString(ZLatin1String("/")) : dir.libDir, readRecent);
+        dir.libDir.isEmpty() ? ZString(ZLatin1String("/")) : dir.libDir);
     if (dir.libListing.kind == MakefileGenerator::ListedNames::Unlisted)
         dir.searchAlways = true;
     if (!m_metaFiles || dir.searchAlways)
@@ -126,7 +125,7 @@ void LibrarySearchIndex::prepare(Directory &dir, bool readRecent)
     const ZString metaDir = part.isEmpty() ? ZString(ZLatin1String("."))
         : part.size() == 1                 ? part
                                            : part.left(part.size() - 1);
-    dir.metaListing = MakefileGenerator::listedNames(metaDir, readRecent);
+    dir.metaListing = MakefileGenerator::listedNames(metaDir);
     if (dir.metaListing.kind == MakefileGenerator::ListedNames::Unlisted) {
         dir.searchAlways = true;
         return;
@@ -245,7 +244,7 @@ bool LibrarySearchIndex::candidates(
     if (m_dirs.size() <= DirectLookupLimit) {
         for (Directory &dir : m_dirs) {
             if (!dir.prepared)
-                prepare(dir, false);
+                prepare(dir);
             bool may = dir.searchAlways || (withMeta && dotless && dir.metaForDotless);
             for (int i = 0; !may && i < metaKeys.size(); ++i)
                 may = mayHold(dir.metaListing, metaKeys.at(i));
@@ -255,11 +254,11 @@ bool LibrarySearchIndex::candidates(
                 ranks->append(dir.rank);
         }
     } else {
-        // Many directories: each is read once, whatever its age, and merged.
+        // Many directories: each is read once and merged.
         for (int index = m_indexed; index < m_dirs.size(); ++index) {
             Directory &dir = m_dirs[index];
-            if (!dir.prepared || (!dir.readRecent && dir.searchAlways))
-                prepare(dir, true);
+            if (!dir.prepared)
+                prepare(dir);
             indexNames(index);
         }
         m_indexed = m_dirs.size();

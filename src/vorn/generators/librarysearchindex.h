@@ -15,23 +15,21 @@
 // exactly as it would without the index, in the search order, so that the first
 // directory that holds the library still wins with the same answer.
 //
-// The listings hold for one creation stamp (ZFileInfo::creationStamp). The
-// program moves that stamp before it creates a file or a directory, and when it
-// renames a file into place or has run a command, so that what it writes itself
-// (meta files, the build files of earlier sub-projects) is never missed: once the
-// stamp has moved, the index forgets every listing and reads the directories
-// again when asked.
+// The listings are what the run knows of the directories (DiskKnowledge), taken
+// at one stamp of the run's changes (ZFileSystemStamp): once the run has made,
+// written or changed anything since, the index forgets every listing and takes
+// the directories again when asked, so that what the run writes itself (meta
+// files, the build files of earlier sub-projects) is never missed.
 //
 // With few directories each one's listing is asked for the candidate names in
-// turn, and a directory changed in the last seconds (the build tree) is left to
-// be searched name by name. With many, the listings are read whatever their age
-// and merged into one table of names, so that a library costs a few lookups
-// whatever the number of directories.
+// turn. With many, the listings are merged into one table of names, so that a
+// library costs a few lookups whatever the number of directories.
 #ifndef LIBRARYSEARCHINDEX_H
 #define LIBRARYSEARCHINDEX_H
 
 #include "generators/makefilegenerator.h"
 
+#include "zfilesystemstamp.h"
 #include "zhash.h"
 #include "zlist.h"
 #include "zstring.h"
@@ -73,7 +71,6 @@ private:
         ZString metaPrefix;
         ZString libDir;
         bool prepared = false;
-        bool readRecent = false;
         // Searched for every name: a place could not be listed, or the meta base
         // does not end in the name.
         bool searchAlways = false;
@@ -85,7 +82,7 @@ private:
     };
 
     void restartIfStale();
-    void prepare(Directory &dir, bool readRecent);
+    void prepare(Directory &dir);
     ZString metaSample();
     // Whether the listing holds a name that an ASCII case-insensitive file
     // system could take for the folded name.
@@ -100,7 +97,7 @@ private:
     ZList<ZByteArray> m_metaEndings;
     ZList<ZByteArray> m_libEndings;
     ZVector<Directory> m_dirs;
-    uint m_stamp = 0;
+    ZFileSystemStamp m_stamp;
     // The merged table: each folded name with the directories (by index) whose
     // meta place or library place lists it, and up to which directory it is built.
     ZHash<ZByteArray, ZVector<int>> m_metaNames;

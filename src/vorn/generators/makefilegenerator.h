@@ -7,10 +7,9 @@
 //
 // Invariants: the bound project changes from null to a project once and never
 // again; every operation but construction, setNoIo and bindProject needs it. The
-// project is not owned. The caches live as long as the generator, except what
-// the run knows of paths behind cachedFileInfo, existingFileInfo and the listings,
-// which is process-wide and kept for the whole run, tied to the run's own changes
-// (ZFileSystemStamp).
+// project is not owned. The caches live as long as the generator; what the run
+// knows of paths (behind cachedFileInfo, existingFileInfo and the listings) has
+// its own owner for the whole run, DiskKnowledge.
 //
 // The scanner's hooks come first, then the generators' virtual operations;
 // subclasses declare their own after openOutputFile. The writers of the output
@@ -217,14 +216,11 @@ public:
     {
         return pathFixer.fix(path, nullptr, flags, clean);
     }
-    // The information of the path; existing paths are remembered while the run
-    // alters no existing path and rewrites no file, missing ones are asked again
-    // each time.
+    // The information of the path (DiskKnowledge::facts): existing paths are
+    // remembered, missing ones asked again each time.
     static ZFileInfo cachedFileInfo(const ZString &path);
     // The information of the path when it exists, else the null info (which
-    // answers every question without asking the system). A path found missing is
-    // asked for again only once this process may have made something of its last
-    // name or run a command since (ZFileSystemStamp::mayHaveMade).
+    // answers every question without asking the system): DiskKnowledge::existing.
     static ZFileInfo existingFileInfo(const ZString &path);
     // True when existingFileInfo(dir + "/" + name) would answer missing and the
     // directory's state tells so without the joined path (a plain name, no
@@ -241,11 +237,9 @@ public:
     // and this one as parts of a name, so they become slashes.
     static ZString hostPath(const ZString &path);
     // The names a directory holds (a path of the target's form, asked in this
-    // machine's separators) as its listing tells them now (the listing is read
-    // again once the run may have made anything since). Unlisted when it cannot
-    // be listed, holds a name that is not ASCII, or (unless readRecent) changed in
-    // the last seconds; readRecent reads such a directory for this creation stamp
-    // only. The tables are copies: they stay as they are.
+    // machine's separators) as what the run knows of it tells them now
+    // (DiskKnowledge::listing). Unlisted when it cannot be listed or holds a name
+    // that is not ASCII. The tables are copies: they stay as they are.
     struct ListedNames
     {
         enum Kind { Missing, Listed, Unlisted };
@@ -255,7 +249,7 @@ public:
         ZHash<ZByteArray, uchar> names;
         ZHash<ZByteArray, uchar> folded;
     };
-    static ListedNames listedNames(const ZString &dir, bool readRecent);
+    static ListedNames listedNames(const ZString &dir);
 
     // --- VPATH search (makefilegenerator_vpath.cpp) ---
     // Each name that exists stays as written; a relative one that does not is

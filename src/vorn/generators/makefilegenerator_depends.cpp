@@ -7,6 +7,7 @@
 #include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 
+#include "diskknowledge.h"
 #include "option.h"
 #include "vornproject.h"
 #include "workingdirectory.h"
@@ -18,16 +19,11 @@
 
 namespace {
 
-// The absolute directory of an including file, taken from its name alone. It
-// depends on nothing but the name's directory part and the working directory
-// when the last part is a plain name (not empty, "." or "..", no backslash), so
-// the last answer is kept under those two: the includes of one file, and the
-// files of one directory, ask for the same directory one after another.
+// The absolute directory of an including file, taken from its name alone: for a
+// plain last part (not empty, "." or "..", no backslash) its directory part
+// against the working directory, cleaned.
 ZString includerDirectory(const ZString &includer, const ZString &workingDir)
 {
-    static ZString lastDirPart;
-    static ZString lastWorkingDir;
-    static ZString lastAnswer;
     const int slash = includer.lastIndexOf(ZChar('/'));
     const ZChar *name = includer.constData() + slash + 1;
     const int nameSize = includer.size() - slash - 1;
@@ -37,15 +33,15 @@ ZString includerDirectory(const ZString &includer, const ZString &workingDir)
         plainName = includer.at(i) != ZChar('\\');
     if (!plainName)
         return ZFileInfo(includer).absoluteDir().path();
-
-    const int dirPartSize = slash + 1; // with the "/", so "a" and "/a" differ
-    if (!lastAnswer.isNull() && lastWorkingDir == workingDir && lastDirPart.size() == dirPartSize
-        && includer.startsWith(lastDirPart))
-        return lastAnswer;
-    lastAnswer = ZFileInfo(includer).absoluteDir().path();
-    lastDirPart = includer.left(dirPartSize);
-    lastWorkingDir = workingDir;
-    return lastAnswer;
+    const ZString part = slash < 0 ? ZString(ZLatin1String("."))
+        : slash == 0               ? ZString(ZLatin1String("/"))
+                                   : includer.left(slash);
+    if (!ZDir::isRelativePath(part))
+        return ZDir::cleanPath(part);
+    ZString absolute;
+    if (DiskKnowledge::run().joinedToWorkingDirectory(part, &absolute))
+        return absolute;
+    return ZDir::cleanPath(workingDir + ZChar('/') + part);
 }
 
 } // namespace

@@ -59,30 +59,6 @@ ZString targetPathForm(const ZString &text, bool clean, bool literalBackslashes 
               : uchar(Option::FixPathToTargetSeparators));
 }
 
-// plainAbsoluteSegments of an origin of a fix on a "/" target (else -1), kept
-// for the last two texts: a generator's project and output directories, which
-// every call joins to. A kept copy holds its text, so a string shared with
-// it is the same text.
-int originSegments(const ZString &origin)
-{
-    if (Option::dirSeparator != ZLatin1String("/"))
-        return -1;
-    if (origin.isRawData())
-        return DepFileName::plainAbsoluteSegments(origin);
-    static ZString kept[2];
-    static int segments[2];
-    static int next = 0;
-    for (int i = 0; i < 2; ++i) {
-        if (!origin.isNull() && kept[i].isSharedWith(origin))
-            return segments[i];
-    }
-    kept[next] = origin;
-    segments[next] = DepFileName::plainAbsoluteSegments(origin);
-    const int count = segments[next];
-    next = 1 - next;
-    return count;
-}
-
 } // namespace
 
 void PathFixer::bind(
@@ -167,6 +143,11 @@ void PathFixer::refresh()
     context.outputBase = context.outputCanonical;
     if (!context.outputBase.endsWith(ZChar('/')))
         context.outputBase += ZChar('/');
+    const bool slashTarget = Option::dirSeparator == ZLatin1String("/");
+    context.projectSegments
+        = slashTarget ? DepFileName::plainAbsoluteSegments(context.projectCanonical) : -1;
+    context.outputSegments
+        = slashTarget ? DepFileName::plainAbsoluteSegments(context.outputCanonical) : -1;
     const ZString &separator = Option::dirSeparator;
     for (int toProject = 0; toProject < 2; ++toProject) {
         for (int clean = 0; clean < 2; ++clean) {
@@ -224,6 +205,8 @@ ZString PathFixer::fix(
         const ZString &destination = toProject ? context.projectCanonical : context.outputCanonical;
         const ZString &origin
             = (flags & FromBuildDir) ? context.outputCanonical : context.projectCanonical;
+        const int originSegments
+            = (flags & FromBuildDir) ? context.outputSegments : context.projectSegments;
         // A home expansion changed the text: its local form is worked out anew,
         // and so is that of a known name whose make references were expanded
         // although they are text of a found name.
@@ -248,7 +231,7 @@ ZString PathFixer::fix(
             // would, without the full walk over the joined text.
             if (!relative || !clean
                 || !DepFileName::joinedClean(
-                    origin, originSegments(origin), normalised, &result, plainClean)) {
+                    origin, originSegments, normalised, &result, plainClean)) {
                 if (relative)
                     result = origin + ZChar('/') + normalised;
                 result = targetPathForm(result, clean, literalBackslashes);

@@ -93,6 +93,10 @@ private:
         ZString outputCanonical;
         ZString projectBase;
         ZString outputBase;
+        // plainAbsoluteSegments of the two resolved directories on a "/"
+        // target, else -1: what a relative path is joined to.
+        int projectSegments = -1;
+        int outputSegments = -1;
         // A destination directory in the build file's form, by whether it is the
         // project's directory and by clean: the form itself, then the form and its
         // ancestors each followed by the separator, nearest first.

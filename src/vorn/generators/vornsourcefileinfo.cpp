@@ -1,5 +1,6 @@
 #include "generators/vornsourcefileinfo.h"
 
+#include "diskknowledge.h"
 #include "generators/sourcefiletable.h"
 #include "generators/vornsourcelexer.h"
 #include "messages.h"
@@ -82,140 +83,63 @@ struct WalkFrame
     int next;
 };
 
-// The include directives of the files scanned so far in the run, by scan kind and
-// absolute path, so that a header that many projects include is read once. An
-// entry holds while the run has rewritten neither its file nor altered any path
-// since it was last checked (ZFileSystemStamp): the build files and folders the
-// run makes touch no header, and no stat is needed. After a change that may have
-// touched it, the entry is used only while stat still tells of the same file:
-// device, inode, size and modification and change times, and only when the file
-// had not changed in the last seconds before its scan, since a rewrite within the
-// file system's timestamp granularity could leave all of these unchanged.
-class ScannedIncludes
+// What the run keeps of the include directives of the files scanned so far
+// (DiskKnowledge::scanned), by scan kind and absolute path, so that a header that
+// many projects include is read once.
+namespace ScannedIncludes {
+
+// Records the directives a lexer finds while passing them on.
+class Recorder : public VornSourceLexer::IncludeListener
 {
 public:
-    struct Directive
+    Recorder(DiskKnowledge::ScannedFile *file, VornSourceLexer::IncludeListener *target)
+        : file(file), target(target)
+    { }
+
+    void includeFound(const char *name, int size, bool beside, int line) override
     {
-        int offset; // of the name in names
-        int size;
-        int line;
-        bool beside;
-    };
-
-    struct Entry
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        struct timespec modified = {};
-        struct timespec changed = {};
-        int length = 0; // the bytes read
-        // Whether stat can vouch for the entry (see above).
-        bool settled = false;
-        ZFileSystemStamp checked;
-        ZByteArray names;
-        ZVector<Directive> directives;
-
-        // Whether the entry still holds for its file (stat may refresh info).
-        bool holds(const ZByteArray &path, const ZFileSystemStamp &now, struct stat *info)
-        {
-            if (checked == now
-                || (!checked.mayHaveAltered() && !checked.mayHaveRewritten(device, inode))) {
-                checked = now;
-                return true;
-            }
-            if (!settled || ::stat(path.constData(), info) != 0 || !describes(*info))
-                return false;
-            checked = now;
-            return true;
-        }
-
-        bool describes(const struct stat &info) const
-        {
-            return device == info.st_dev && inode == info.st_ino && size == info.st_size
-                && sameTime(modified, info.st_mtim) && sameTime(changed, info.st_ctim);
-        }
-    };
-
-    // Records the directives a lexer finds while passing them on.
-    class Recorder : public VornSourceLexer::IncludeListener
-    {
-    public:
-        Recorder(Entry *entry, VornSourceLexer::IncludeListener *target)
-            : entry(entry), target(target)
-        { }
-
-        void includeFound(const char *name, int size, bool beside, int line) override
-        {
-            entry->directives.append({ entry->names.size(), size, line, beside });
-            entry->names.append(name, size);
-            target->includeFound(name, size, beside, line);
-        }
-
-    private:
-        Entry *entry;
-        VornSourceLexer::IncludeListener *target;
-    };
-
-    static ZHash<ZByteArray, Entry> &entries()
-    {
-        // Never destroyed: it lives to the end of the run, whose exit need not
-        // take apart every scanned file's record.
-        static ZHash<ZByteArray, Entry> &table = *new ZHash<ZByteArray, Entry>;
-        return table;
-    }
-
-    // The kind of scan followed by the absolute path, cleaned so that the names
-    // by which the projects of different directories open a file meet. A name
-    // that meets another file's (through a symbolic link and "..") is only a
-    // miss: the entry must still describe the file that is opened.
-    static ZByteArray key(int type, const ZString &path)
-    {
-        ZString absolute;
-        if (!ZDir::isRelativePath(path)) {
-            absolute = ZDir::cleanPath(path);
-        } else {
-            const ZString workingDir = currentDirectory();
-            if (!DepFileName::joinedClean(workingDir, path, &absolute))
-                absolute = ZDir::cleanPath(workingDir + ZChar('/') + path);
-        }
-        const int size = absolute.size();
-        ZByteArray result(size + 1, Zu::Uninitialized);
-        char *out = result.data();
-        out[0] = char('0' + type);
-        const ZChar *units = absolute.constData();
-        for (int i = 0; i < size; ++i) {
-            const ushort unit = units[i].unicode();
-            out[i + 1] = unit > 0xff ? '?' : char(unit);
-        }
-        return result;
-    }
-
-    static bool settled(const struct stat &info)
-    {
-        struct timespec now;
-        if (clock_gettime(CLOCK_REALTIME, &now) != 0)
-            return false;
-        return info.st_ctim.tv_sec < now.tv_sec - SettleSeconds;
-    }
-
-    static void replay(const Entry &entry, VornSourceLexer::IncludeListener *listener)
-    {
-        const char *names = entry.names.constData();
-        for (const Directive &directive : entry.directives)
-            listener->includeFound(
-                names + directive.offset, directive.size, directive.beside, directive.line);
+        file->directives.append({ file->names.size(), size, line, beside });
+        file->names.append(name, size);
+        target->includeFound(name, size, beside, line);
     }
 
 private:
-    // Two seconds are the coarsest timestamps of common file systems.
-    enum { SettleSeconds = 2 };
-
-    static bool sameTime(const struct timespec &a, const struct timespec &b)
-    {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    }
+    DiskKnowledge::ScannedFile *file;
+    VornSourceLexer::IncludeListener *target;
 };
+
+// The kind of scan followed by the absolute path, cleaned so that the names by
+// which the projects of different directories open a file meet. A name that
+// meets another file's (through a symbolic link and "..") is only a miss: the
+// entry must still describe the file that is opened.
+ZByteArray key(int type, const ZString &path)
+{
+    ZString absolute;
+    if (!ZDir::isRelativePath(path))
+        absolute = ZDir::cleanPath(path);
+    else if (!DiskKnowledge::run().joinedToWorkingDirectory(path, &absolute))
+        absolute = ZDir::cleanPath(currentDirectory() + ZChar('/') + path);
+    const int size = absolute.size();
+    ZByteArray result(size + 1, Zu::Uninitialized);
+    char *out = result.data();
+    out[0] = char('0' + type);
+    const ZChar *units = absolute.constData();
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = units[i].unicode();
+        out[i + 1] = unit > 0xff ? '?' : char(unit);
+    }
+    return result;
+}
+
+void replay(const DiskKnowledge::ScannedFile &file, VornSourceLexer::IncludeListener *listener)
+{
+    const char *names = file.names.constData();
+    for (const DiskKnowledge::IncludeDirective &directive : file.directives)
+        listener->includeFound(
+            names + directive.offset, directive.size, directive.beside, directive.line);
+}
+
+} // namespace ScannedIncludes
 
 } // namespace
 
@@ -300,7 +224,7 @@ private:
         return record;
     }
 
-    // The absolute directory of the includer, worked out once per directory: it
+    // The absolute directory of the includer, worked out once per file: it
     // follows from the directory part of the name the hook answers with and the
     // working directory alone.
     const ZString &includerDirectory()
@@ -310,20 +234,14 @@ private:
             // directory is not the file's.
             const ZFileInfo info = scanner->scannedFileInfo(openName);
             const ZString &path = info.filePath().isEmpty() ? openName.local() : info.filePath();
-            static ZString lastPart;
-            static ZString lastWorkingDir;
-            static ZString lastAbsolute;
-            static bool lastJoinsPlainly = false;
             const ZString part = path.isEmpty() ? ZString(ZLatin1String(".")) : dirPart(path);
-            const ZString workingDir = currentDirectory();
-            if (lastAbsolute.isNull() || part != lastPart || workingDir != lastWorkingDir) {
-                lastAbsolute = ZDir(part).absolutePath();
-                lastJoinsPlainly = DepFileName::joinsPlainly(lastAbsolute);
-                lastPart = part;
-                lastWorkingDir = workingDir;
-            }
-            directory = lastAbsolute;
-            directoryJoinsPlainly = lastJoinsPlainly;
+            // The cleaned join where the texts have the shape for it, else the
+            // directory's own cleaning.
+            if (!ZDir::isRelativePath(part))
+                directory = ZDir::cleanPath(part);
+            else if (!DiskKnowledge::run().joinedToWorkingDirectory(part, &directory))
+                directory = ZDir::cleanPath(currentDirectory() + ZChar('/') + part);
+            directoryJoinsPlainly = DepFileName::joinsPlainly(directory);
             appendLatin1(&directoryKey, directory);
             haveDirectory = true;
         }
@@ -446,10 +364,7 @@ private:
 };
 
 VornSourceFileInfo::VornSourceFileInfo(const ZString &cacheFile)
-    : scanBuffer(nullptr),
-      scanBufferSize(0),
-      cacheFileName(cacheFile),
-      recursionMode(ScanRecursive)
+    : scanBuffer(nullptr), scanBufferSize(0), cacheFileName(cacheFile), recursionMode(ScanRecursive)
 { }
 
 VornSourceFileInfo::~VornSourceFileInfo()
@@ -672,30 +587,29 @@ VornSourceFileInfo::ScanOutcome VornSourceFileInfo::scanFileIncludes(SourceFileR
     record->flags |= SourceFileFlag::IncludesScanned;
     const DepFileName openName = fixScannedPath(record->file, true);
     const ZByteArray path = openName.local().toLatin1();
-    ZHash<ZByteArray, ScannedIncludes::Entry> &scanned = ScannedIncludes::entries();
+    DiskKnowledge &disk = DiskKnowledge::run();
     const ZByteArray key = ScannedIncludes::key(record->type, openName.local());
-    struct stat info;
 
-    const ZFileSystemStamp now = ZFileSystemStamp::current();
-    const auto known = scanned.find(key);
-    if (known != scanned.end() && known.value().holds(path, now, &info)) {
+    const ZFileSystemStamp before = ZFileSystemStamp::current();
+    if (const DiskKnowledge::ScannedFile *known = disk.scanned(key, path)) {
         // The same outcome as reading the file again: the buffer exists once a
         // file with bytes was read, and an empty file read before that fails.
-        const ScannedIncludes::Entry entry = known.value();
+        const DiskKnowledge::ScannedFile file = *known;
         if (!scanBuffer) {
-            if (entry.length == 0)
+            if (file.length == 0)
                 return ScanFailed;
-            scanBuffer = static_cast<char *>(malloc(size_t(entry.length)));
+            scanBuffer = static_cast<char *>(malloc(size_t(file.length)));
             Z_CHECK_PTR(scanBuffer);
-            scanBufferSize = entry.length;
+            scanBufferSize = file.length;
         }
         if (!record->children)
             record->children = new SourceFileChildren;
         IncludeResolver resolver(this, record, openName);
-        ScannedIncludes::replay(entry, &resolver);
+        ScannedIncludes::replay(file, &resolver);
         return ScanDone;
     }
 
+    struct stat info;
     const int length = readFile(path, &info);
     if (length < 0 || !scanBuffer)
         return ScanFailed;
@@ -703,26 +617,19 @@ VornSourceFileInfo::ScanOutcome VornSourceFileInfo::scanFileIncludes(SourceFileR
         record->children = new SourceFileChildren;
 
     IncludeResolver resolver(this, record, openName);
-    ScannedIncludes::Entry entry;
-    ScannedIncludes::Recorder recorder(&entry, &resolver);
+    DiskKnowledge::ScannedFile file;
+    ScannedIncludes::Recorder recorder(&file, &resolver);
     const int start = VornSourceLexer::scanStart(scanBuffer, length);
     if (record->type == TypeC)
         VornSourceLexer::scanCIncludes(scanBuffer, length, start, &recorder);
     else if (record->type == TypeForm)
         VornSourceLexer::scanFormIncludes(scanBuffer, length, start, &recorder);
     if (length == int(info.st_size)) {
-        entry.device = info.st_dev;
-        entry.inode = info.st_ino;
-        entry.size = info.st_size;
-        entry.modified = info.st_mtim;
-        entry.changed = info.st_ctim;
-        entry.length = length;
-        entry.settled = ScannedIncludes::settled(info);
+        file.length = length;
         // Taken before the read: the read changed nothing.
-        entry.checked = now;
-        scanned.insert(key, entry);
+        disk.keepScanned(key, info, before, file);
     } else {
-        scanned.remove(key);
+        disk.forgetScanned(key);
     }
     return ScanDone;
 }

@@ -4,6 +4,7 @@
 #include "zdir.h"
 #include "zfile.h"
 #include "zfilesystemengine_p.h"
+#include "zfilesystemstamp.h"
 #include "ztemporaryfile.h"
 
 #include <gtest/gtest.h>
@@ -330,13 +331,12 @@ TEST_F(ZFileInfoFs, CreationAndAlterationStamps)
             true },
     };
     for (const Step &step : steps) {
-        const uint creations = ZFileInfo::creationStamp();
-        const uint alterations = ZFileInfo::alterationStamp();
+        const ZFileSystemStamp before = ZFileSystemStamp::current();
         ASSERT_TRUE(step.act()) << step.what;
-        EXPECT_EQ(ZFileInfo::creationStamp() != creations,
+        EXPECT_EQ(before.mayHaveMadeAny(),
             step.what != std::string("remove") && step.what != std::string("rmdir"))
             << step.what;
-        EXPECT_EQ(ZFileInfo::alterationStamp() != alterations, step.alters) << step.what;
+        EXPECT_EQ(before.mayHaveAltered(), step.alters) << step.what;
     }
 }
 

@@ -108,15 +108,14 @@ TEST(ZFileSystemStamp, RewritesByFileAndOtherChanges)
     };
     for (const auto &n : notes) {
         const ZFileSystemStamp stamp = ZFileSystemStamp::current();
-        const uint creations = ZFileInfo::creationStamp();
-        const uint alterations = ZFileInfo::alterationStamp();
         n.note();
         EXPECT_EQ(stamp.mayHaveMade(text("/any/where")), n.creates) << n.what;
         EXPECT_EQ(stamp.mayHaveMadeNameEndingIn(text(".prf")), n.creates) << n.what;
         EXPECT_EQ(stamp.mayHaveAltered(), n.alters) << n.what;
         EXPECT_EQ(stamp.mayHaveRewritten(7, 101), n.alters || !n.creates) << n.what;
-        EXPECT_EQ(ZFileInfo::creationStamp() != creations, n.creates) << n.what;
-        EXPECT_EQ(ZFileInfo::alterationStamp() != alterations, n.alters) << n.what;
+        // None of them names what it changed.
+        EXPECT_EQ(stamp.mayHaveMadeUntold(), n.creates) << n.what;
+        EXPECT_EQ(stamp.mayHaveRewrittenUntold(), n.alters || !n.creates) << n.what;
     }
 }
 

@@ -169,6 +169,8 @@ public:
         // counts as written for another.
         WrittenFileRegistry::clear();
         writeFile(full, text);
+        // Written behind the run's back, as the files of the test's sandbox are.
+        ZFileInfo::noteOutsideChanges();
         projects.emplace_back(new VornProject);
         VornProject *project = projects.back().get();
         EXPECT_TRUE(project->read(fromStd(file), VornEvaluator::LoadProOnly)) << text;

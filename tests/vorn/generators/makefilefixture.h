@@ -209,6 +209,8 @@ public:
         // counts as written for another.
         WrittenFileRegistry::clear();
         sandbox.write(toRelative(name), text);
+        // Written behind the run's back, as the files of the test's sandbox are.
+        ZFileInfo::noteOutsideChanges();
         const ZString fileName = makefilefixture::fromStd(name);
         if (Option::projectFiles.isEmpty())
             Option::projectFiles.append(fileName);

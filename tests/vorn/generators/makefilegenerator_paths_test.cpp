@@ -415,31 +415,6 @@ TEST_F(GeneratorTest, MissingPathsAskedAgainOnceThisProcessMadeSomething)
     EXPECT_TRUE(MakefileGenerator::cachedFileInfo(fromStd("other.txt")).exists());
 }
 
-namespace {
-
-// Waits until the directories have stood unchanged for long enough that the
-// file-information cache takes their listings (changes of the last seconds
-// could hide within the timestamps).
-void waitUntilSettled(const std::vector<std::string> &dirs)
-{
-    for (;;) {
-        struct timespec now;
-        ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
-        bool settled = true;
-        for (const std::string &dir : dirs) {
-            struct stat info;
-            ASSERT_EQ(stat(dir.c_str(), &info), 0) << dir;
-            settled = settled && info.st_ctim.tv_sec < now.tv_sec - 2
-                && info.st_mtim.tv_sec < now.tv_sec - 2;
-        }
-        if (settled)
-            return;
-        usleep(100 * 1000);
-    }
-}
-
-} // namespace
-
 TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
 {
     sandbox.write("src/a.h", "");
@@ -451,7 +426,6 @@ TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
     ASSERT_EQ(symlink("gone.h", path("src/dangling.h").c_str()), 0);
     // A directory that can be read but not searched (for a user who is not root).
     ASSERT_EQ(chmod(path("closed").c_str(), 0644), 0);
-    waitUntilSettled({ path("src"), path("other"), path("closed") });
     enter("");
 
     // Found names carry the type the listing told.
@@ -495,18 +469,16 @@ TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
     EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("f.h")));
     enter("");
 
-    // Within one creation stamp the listing answers: a file another process made
-    // in the meantime is not seen...
+    // The listing answers: a file another process made in the meantime is not
+    // seen, and what this process makes is seen at once, by its name alone.
     writeFile(path("src/c.h"), "");
     EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("src/c.h")));
-    // ...until this process makes something, which is seen at once, and so is
-    // the other file, since the directory's times have changed.
     {
         ZFile file(fromStd(path("src/b.h")));
         ASSERT_TRUE(file.open(ZIODevice::WriteOnly));
     }
     EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("src/b.h")));
-    EXPECT_TRUE(MakefileGenerator::fileExists(fromStd("src/c.h")));
+    EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("src/c.h")));
     // A directory made where none was is known empty: another process's file in
     // it is not looked for, and what this process puts there is seen at once.
     EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("nodir/x.h")));
@@ -522,7 +494,7 @@ TEST_F(GeneratorTest, NamesAnsweredFromDirectoryListings)
 
     // The listings outlive the caches of one project: the next project does not
     // see what another process made either, until the program is told of it;
-    // then a directory changed since its listing is read again.
+    // then a directory whose times changed since its listing is read again.
     EXPECT_FALSE(MakefileGenerator::fileExists(fromStd("other/g.h")));
     writeFile(path("other/g.h"), "");
     clearCaches();
@@ -539,7 +511,6 @@ TEST_F(GeneratorTest, NamesListedInAnotherCaseAreAskedOfTheSystem)
 {
     sandbox.write("cases/Mixed.h", "");
     sandbox.write("cases/lower.h", "");
-    waitUntilSettled({ path("cases") });
     enter("");
     if (access("cases/mixed.h", F_OK) == 0)
         GTEST_SKIP() << "the file system ignores case";
@@ -629,7 +600,6 @@ TEST_F(GeneratorTest, KnownMissingNamesAreMissing)
 {
     for (const char *file : { "have/x.h", "have/odd.h", "gone/x.h", "gone5/ab.h", "gone5/abc.h" })
         sandbox.write(file, "");
-    waitUntilSettled({ path("have") });
     enter("");
     // Kept while they exist, then their directories go.
     for (const char *file : { "gone/x.h", "gone5/ab.h", "gone5/abc.h" })

@@ -4,6 +4,7 @@
 #include "../childprocess.h"
 
 #include "zfileinfo.h"
+#include "zfilesystemstamp.h"
 
 #include <gtest/gtest.h>
 
@@ -257,13 +258,12 @@ TEST(IoUtilsCommands, OutputAndExitStatus)
     };
     for (const Case &c : cases) {
         int status = 99;
-        const uint created = ZFileInfo::creationStamp();
-        const uint altered = ZFileInfo::alterationStamp();
+        const ZFileSystemStamp before = ZFileSystemStamp::current();
         EXPECT_EQ(bytes(IoUtils::commandOutput(ZByteArray(c.command), &status)), c.output)
             << c.command;
         EXPECT_EQ(status, c.exitStatus) << c.command;
-        EXPECT_NE(ZFileInfo::creationStamp(), created) << c.command;
-        EXPECT_NE(ZFileInfo::alterationStamp(), altered) << c.command;
+        EXPECT_TRUE(before.mayHaveMadeAny()) << c.command;
+        EXPECT_TRUE(before.mayHaveAltered()) << c.command;
     }
     EXPECT_EQ(bytes(IoUtils::commandOutput(ZByteArray("echo no status"))), "no status\n");
 }

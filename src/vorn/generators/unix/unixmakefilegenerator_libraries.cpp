@@ -19,7 +19,6 @@
 #include "latin1text.h"
 #include "zfileinfo.h"
 #include "zhash.h"
-#include "zstampedhash.h"
 
 namespace {
 
@@ -31,26 +30,6 @@ bool isBareFramework(const ZString &text)
 bool isArchOption(const ZString &text)
 {
     return text.startsWith(ZLatin1String("-Xarch"));
-}
-
-// Whether the library file exists, asked of the file system once per path while
-// the file system stays as it was (ZStampedHash): the search tries every
-// directory for every library, and a project links the same libraries in both
-// of its lists. Most candidates are missing, and the shared file-information
-// cache keeps only what exists, so the answers are kept here, both ways; a
-// library that a command or a write of this run makes is seen at once.
-bool libraryFileExists(const ZString &path)
-{
-    static ZStampedHash<ZString, bool> libraryFiles;
-    ZHash<ZString, bool> &known = libraryFiles.answers();
-    // A relative path is only the same file from the same working directory.
-    const ZString key = path.startsWith(ZChar('/')) ? path : currentDirectory() + ZChar('/') + path;
-    const auto cached = known.constFind(key);
-    if (cached != known.constEnd())
-        return cached.value();
-    const bool exists = ZFileInfo::exists(path);
-    known.insert(key, exists);
-    return exists;
 }
 
 // The options of one architecture as the merge collects them, with the indexes
@@ -253,7 +232,7 @@ bool UnixMakefileGenerator::libraryInDirectory(const DepFileName &dir, const ZSt
     if (readMetaFileOnce(base, state))
         return true;
     for (const ZString &extension : extensions) {
-        if (libraryFileExists(base + ZChar('.') + extension))
+        if (fileExists(base + ZChar('.') + extension))
             return true;
     }
     return false;

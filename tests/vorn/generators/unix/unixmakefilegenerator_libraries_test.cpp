@@ -515,7 +515,8 @@ TEST_F(UnixLibrariesTest, EveryCandidateIsStatedOnce)
     // 20 directories, each tried for every library up to d17. A directory is
     // read once: stat and a search-permission check, for its library files and
     // again for its meta files (a name of its own). Of the files, only those of
-    // d17, where every library is, are asked: its meta file and library file.
+    // d17, where every library is, are asked: its meta file, which is read (its
+    // library file is known from the directory's names).
     const std::string dirs = sandbox.dir + marker;
     int repeated = 0;
     int elsewhere = 0;
@@ -537,7 +538,7 @@ TEST_F(UnixLibrariesTest, EveryCandidateIsStatedOnce)
     }
     EXPECT_EQ(repeated, 0);
     EXPECT_EQ(elsewhere, 0);
-    EXPECT_GE(d17Files, 200u * 2u);
+    EXPECT_GE(d17Files, 200u);
 }
 
 TEST_F(UnixLibrariesTest, ResolutionRunsOnceWithTheBindingFlags)
