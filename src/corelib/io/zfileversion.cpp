@@ -1,5 +1,7 @@
 #include "zfileversion.h"
 
+#include "zbytearray.h"
+
 #include <sys/stat.h>
 
 namespace {
@@ -13,10 +15,24 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 
 ZFileVersion ZFileVersion::of(const ZString &path)
 {
-    struct stat info;
-    if (path.isEmpty() || ::stat(path.toLatin1().constData(), &info) != 0)
+    if (path.isEmpty())
         return ZFileVersion();
-    return of(info);
+    const ZByteArray native = path.toLatin1();
+    struct stat info;
+    if (::stat(native.constData(), &info) == 0)
+        return of(info);
+    ZFileVersion missing;
+    missing.danglingLink = ::lstat(native.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    return missing;
+}
+
+ZFileVersion ZFileVersion::ofMissing(const ZString &path)
+{
+    ZFileVersion missing;
+    struct stat info;
+    missing.danglingLink = !path.isEmpty() && ::lstat(path.toLatin1().constData(), &info) == 0
+        && S_ISLNK(info.st_mode);
+    return missing;
 }
 
 ZFileVersion ZFileVersion::of(const struct stat &info)
@@ -28,12 +44,6 @@ ZFileVersion ZFileVersion::of(const struct stat &info)
     version.size = zint64(info.st_size);
     version.modified = info.st_mtim;
     version.changed = info.st_ctim;
-    // Judged against the time after the stat: a clock that cannot be read
-    // settles nothing.
-    struct timespec now;
-    version.settled = clock_gettime(CLOCK_REALTIME, &now) == 0
-        && info.st_ctim.tv_sec < now.tv_sec - SettleSeconds
-        && info.st_mtim.tv_sec < now.tv_sec - SettleSeconds;
     return version;
 }
 

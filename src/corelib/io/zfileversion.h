@@ -1,10 +1,15 @@
 // ZFileVersion: what tells one state of a file from another, from one stat (links
 // followed): its device, inode, size and modification and change times. A reading
 // of a file (its text, what it says) can be kept with the version taken before the
-// read and used again while the file's version now still matches it.
+// read and used again while the file's version now is still the same: a change
+// that leaves all of these alike (within the tick of the file system's time
+// stamps, at the same size) is not seen, which is why the run's own rewrites
+// are told by the file layer (ZFileSystemStamp::rewroteFile) and not looked for
+// here.
 //
 // A plain value. The null version stands for a path that stat could not answer
-// (missing, no right to search); it equals only another null version.
+// (missing, no right to search); it equals only another null version, and tells
+// whether a link that leads nowhere stands there.
 #ifndef ZFILEVERSION_H
 #define ZFILEVERSION_H
 
@@ -21,6 +26,9 @@ public:
     ZFileVersion() = default;
 
     static ZFileVersion of(const ZString &path);
+    // The null version of a path that was found missing just now (an open that
+    // failed): it tells whether a link that leads nowhere stands there.
+    static ZFileVersion ofMissing(const ZString &path);
     // From what stat or fstat told of the file just now.
     static ZFileVersion of(const struct stat &info);
 
@@ -32,24 +40,18 @@ public:
     bool operator==(const ZFileVersion &other) const;
     bool operator!=(const ZFileVersion &other) const { return !operator==(other); }
 
-    // Whether a reading taken at this version still stands for the file whose
-    // version is now. Besides being equal, this version must be settled: the file
-    // had not changed in the two seconds before it was taken (the coarsest time
-    // stamps of common file systems), since a later change within the same time
-    // stamps and size would leave the version alike. A null version is settled:
-    // a file that comes to exist has a version of its own.
-    bool stillMatches(const ZFileVersion &now) const { return settled && *this == now; }
+    // For a null version: whether a link stands at the path that leads nowhere
+    // (yet), which any name that comes to exist may be the target of.
+    bool isDanglingLink() const { return danglingLink; }
 
 private:
-    enum { SettleSeconds = 2 };
-
     zuint64 device = 0;
     zuint64 inode = 0;
     zint64 size = 0;
     struct timespec modified = {};
     struct timespec changed = {};
     bool known = false;
-    bool settled = true;
+    bool danglingLink = false;
 };
 
 #endif // ZFILEVERSION_H

@@ -38,11 +38,15 @@ bool ProFileCache::isCurrent(int id, VornVfs *fileLayer)
     if (reading.checked == now)
         return true;
     const ZFileVersion &version = reading.version;
+    // A file the run rewrote itself is read again, whatever its version says.
+    if (!version.isNull() && reading.checked.rewroteFile(version.deviceId(), version.inodeNumber()))
+        return false;
     const bool untouched = version.isNull()
-        ? !reading.checked.mayHaveMade(fileLayer->fileNameForId(id))
+        ? (version.isDanglingLink() ? !reading.checked.mayHaveMadeAny()
+                                    : !reading.checked.mayHaveMade(fileLayer->fileNameForId(id)))
         : !reading.checked.mayHaveAltered()
             && !reading.checked.mayHaveRewritten(version.deviceId(), version.inodeNumber());
-    if (!untouched && !version.stillMatches(fileLayer->fileVersion(id)))
+    if (!untouched && version != fileLayer->fileVersion(id))
         return false;
     reading.checked = now;
     return true;

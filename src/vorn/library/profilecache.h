@@ -7,12 +7,12 @@
 // An entry stands for its file while the run has changed nothing that could touch
 // it since the entry was made or last checked (ZFileSystemStamp): no rewrite of
 // the file read and no alteration of any path, or, for a file that was missing,
-// no creation of its name. Other changes (the build files and folders of other
-// projects) leave it as it is, for the whole run. After one that may touch it (a
-// command, a rename, a write of that file), the file's version is asked once
-// more and the entry is kept only when it still matches the version taken before
-// the read (ZFileVersion::stillMatches): a file that changed, or came to exist,
-// is read and parsed again.
+// no creation of its name (of any name, where a link that leads nowhere stood).
+// Other changes (the build files and folders of other projects) leave it as it
+// is, for the whole run. A file the run rewrote itself is read and parsed again.
+// After a change the run cannot name (a command, a rename), the file's version is
+// asked once more and the entry is kept only when it is the version taken before
+// the read: a file that changed, or came to exist, is read and parsed again.
 #ifndef PROFILECACHE_H
 #define PROFILECACHE_H
 

@@ -220,8 +220,13 @@ ProFile *VornParser::readAndParse(int id, const ZString &fileName, int flags, ZF
 {
     ZString contents;
     const VornVfs::ReadResult result = readFile(id, flags, &contents, version);
-    if (result == VornVfs::ReadNotFound)
+    if (result == VornVfs::ReadNotFound) {
+        // Missing, but a link that leads nowhere may stand in its place, which
+        // any name made later may be the target of.
+        if (version && version->isNull())
+            *version = ZFileVersion::ofMissing(fileName);
         return nullptr;
+    }
     ProFile *file = new ProFile(id, fileName, m_vfs);
     // A file that is there but cannot be read fails as one with a syntax error
     // does: nothing of it is evaluated, and the read that needed it fails.
