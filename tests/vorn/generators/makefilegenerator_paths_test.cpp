@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string.h>
 #include <vector>
@@ -732,6 +733,55 @@ TEST(PathKnowledgeProgram, AMetaFileFoundThroughALinkToADestinationMadeLaterIsRe
     for (const char *folder : { "base", "foo", "app" })
         EXPECT_TRUE(commandOutput("cd '" + sandbox.dir + "/" + folder + "' && make 2>&1", &output))
             << folder << ": " << output;
+}
+
+// A tree made a moment ago is known by its folders' names as any other: no
+// header is asked of the system by its path (stat, access), neither the ones
+// found nor the candidates that are missing; each is only opened to be read.
+// Counted with strace over the real program.
+TEST(PathKnowledgeProgram, AFreshTreeIsKnownByItsFoldersNames)
+{
+    if (system("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    if (std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "strace cannot follow a program run by an emulator";
+    VornSandbox sandbox;
+    std::string subdirs;
+    for (int lib = 0; lib < 3; ++lib) {
+        const std::string name = "l" + std::to_string(lib);
+        const std::string next = "l" + std::to_string((lib + 1) % 3);
+        std::string sources;
+        for (int k = 0; k < 4; ++k) {
+            const std::string stem = name + "_" + std::to_string(k);
+            sandbox.write(name + "/" + stem + ".h", "int " + stem + "(void);\n");
+            sandbox.write(name + "/" + stem + ".c",
+                "#include \"" + stem + ".h\"\n#include \"" + next + "_" + std::to_string(k)
+                    + ".h\"\n#include <absent_" + std::to_string(k) + ".h>\nint " + stem
+                    + "(void) { return 0; }\n");
+            sources += " " + stem + ".c";
+        }
+        sandbox.write(name + "/" + name + ".pro",
+            "TEMPLATE = lib\nCONFIG += staticlib\nINCLUDEPATH += ../" + next
+                + " ../missing\nSOURCES =" + sources + "\n");
+        subdirs += " " + name;
+    }
+    sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS =" + subdirs + "\n");
+    const std::string log = sandbox.root + "/strace.log";
+    const char *sanitizerOptions = getenv("ASAN_OPTIONS");
+    const VornRun run
+        = sandbox.run({ "-f", "-qq", "-o", log, "-e", "trace=%stat,access,faccessat,faccessat2",
+                          VORN_PROGRAM, "-nocache", "-r", "top.pro" },
+            { { "ASAN_OPTIONS",
+                std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0" } },
+            "", "strace");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream calls(log);
+    std::vector<std::string> asked;
+    for (std::string line; std::getline(calls, line);) {
+        if (line.find(".h\"") != std::string::npos)
+            asked.push_back(line);
+    }
+    EXPECT_TRUE(asked.empty()) << asked.size() << " calls, the first: " << asked.front();
 }
 
 } // namespace
