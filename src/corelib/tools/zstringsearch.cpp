@@ -28,6 +28,30 @@ inline uint hashValue(const ushort *run, int i, Zu::CaseSensitivity cs) noexcept
     return cs == Zu::CaseSensitive ? uint(run[i]) : zFoldCase(run + i, run);
 }
 
+// The exact search for Latin-1 bytes in units, with zFindString's reading of
+// from, unit by unit against the bytes: the needles of the paths' checks ("$(")
+// are short, and widening them first would cost more than the search.
+int findLatin1(const ZChar *text, int length, int from, const char *bytes, int size) noexcept
+{
+    if (from < 0)
+        from += length;
+    if (from < 0 || uint(from + size) > uint(length))
+        return -1;
+    const ushort *units = utf16(text);
+    const ushort first = uchar(bytes[0]);
+    const int last = length - size;
+    for (int at = from; at <= last; ++at) {
+        if (units[at] != first)
+            continue;
+        int i = 1;
+        while (i < size && units[at + i] == uchar(bytes[i]))
+            ++i;
+        if (i == size)
+            return at;
+    }
+    return -1;
+}
+
 int compareExact(int length1, const ushort *a, int length2, const ushort *b) noexcept
 {
     if (a == b && length1 == length2)
@@ -283,6 +307,8 @@ int ZString::indexOf(ZLatin1String s, int from, Zu::CaseSensitivity cs) const
 {
     if (s.size() > size())
         return -1;
+    if (cs == Zu::CaseSensitive && s.size() > 0)
+        return findLatin1(unicode(), size(), from, s.latin1(), s.size());
     const WidenedLatin1 needle(s);
     return zFindString(unicode(), size(), from, needle.units, needle.size, cs);
 }

@@ -88,6 +88,23 @@ TEST(ZStringCompare, Latin1)
     }
 }
 
+// A Latin-1 needle is found where the same text as units is, from every start,
+// before the text, inside it and past it, also for bytes beyond ASCII.
+TEST(ZStringSearch, Latin1NeedlesFindWhatTheirUnitsFind)
+{
+    const ZString texts[] = { str("a/$(x)/b$(y"), str("$$(("), ZString::fromLatin1("\xe9t\xe9\xe9"),
+        str("ab"), ZString() };
+    const char *needles[] = { "$(", "(", "b$(y", "a/$(x)/b$(y!", "\xe9\xe9", "t\xe9", "zz" };
+    for (const ZString &text : texts) {
+        for (const char *needle : needles) {
+            for (int from = -text.size() - 2; from <= text.size() + 2; ++from)
+                EXPECT_EQ(text.indexOf(ZLatin1String(needle), from),
+                    text.indexOf(ZString::fromLatin1(needle), from))
+                    << text.toLatin1().constData() << " / " << needle << " from " << from;
+        }
+    }
+}
+
 TEST(ZStringSearch, Examples)
 {
     const ZString abc = str("abc");
