@@ -902,19 +902,18 @@ ZFileInfo DiskKnowledge::facts(const ZString &path)
 
 bool DiskKnowledge::knownMissing(const ZString &dir, const ZString &name)
 {
-    Tables &t = *tables;
     // Only a path whose folder part is dir, with no facts kept under its text,
     // is answered by the folder's names alone.
     if (dir.isEmpty() || dir.endsWith(ZChar('/')) || name.isEmpty() || name.indexOf(ZChar('/')) >= 0
         || isDots(name.constData(), name.size()))
         return false;
-    uint hash = textHash(dir.constData(), dir.size());
-    hash = textHashStep(hash, '/');
-    hash = textHash(name.constData(), name.size(), hash);
-    if (t.existingHashes.contains(keyHash(hash, isAbsolute(dir) ? 0 : t.currentDirNumber())))
-        return false;
+    for (const ZChar unit : name) {
+        if (unit.unicode() > 0xff)
+            return false;
+    }
+    const ZByteArray bytes = name.toLatin1();
     bool directory = false;
-    return t.nameIn(t.folderOf(dir), name.toLatin1(), &directory) == NameMissing;
+    return nameIn(folder(dir), bytes.constData(), bytes.size(), &directory) == NameMissing;
 }
 
 DiskKnowledge::Listing DiskKnowledge::listing(const ZString &dir)
@@ -942,15 +941,27 @@ DiskKnowledge::Listing DiskKnowledge::listing(const ZString &dir)
     return answer;
 }
 
-DiskKnowledge::Folder *DiskKnowledge::folder(const ZString &dir)
+DiskKnowledge::FolderRef DiskKnowledge::folder(const ZString &dir)
 {
-    return tables->folderOf(dir);
+    Tables &t = *tables;
+    FolderRef ref;
+    ref.folder = t.folderOf(dir);
+    ref.textHash = textHashStep(textHash(dir.constData(), dir.size()), '/');
+    ref.workingDir = isAbsolute(dir) ? 0 : t.currentDirNumber();
+    return ref;
 }
 
 DiskKnowledge::NameAnswer DiskKnowledge::nameIn(
-    Folder *folder, const char *name, int size, bool *directory)
+    const FolderRef &folder, const char *name, int size, bool *directory)
 {
-    return tables->nameIn(folder, ZByteArray::fromRawData(name, size), directory);
+    Tables &t = *tables;
+    // Facts kept for the joined path itself come first, as in existing().
+    uint hash = folder.textHash;
+    for (int i = 0; i < size; ++i)
+        hash = textHashStep(hash, uchar(name[i]));
+    if (!folder.folder || t.existingHashes.contains(keyHash(hash, folder.workingDir)))
+        return NameUnknown;
+    return t.nameIn(folder.folder, ZByteArray::fromRawData(name, size), directory);
 }
 
 // --- Canonical forms ---

@@ -85,16 +85,24 @@ public:
     };
     Listing listing(const ZString &dir);
 
-    // A folder as the include scans ask about it, name after name: found once
+    // A folder as the include scans name it, asked name after name: found once
     // per folder and scan, then asked by the bytes of each name (nameIn). The
-    // record stays valid as long as the knowledge.
+    // record stays valid as long as the knowledge; the hash of the folder's text
+    // as named finds the facts kept for a joined path.
     struct Folder;
-    Folder *folder(const ZString &dir);
-    // What the folder tells of a plain name (no "/", not "." or ".."): that it
-    // is missing, that a file or folder is there (*directory tells which), or
-    // nothing (NameUnknown: ask existing() with the joined path).
+    struct FolderRef
+    {
+        Folder *folder = nullptr; // null: no folder to ask
+        uint textHash = 0;
+        int workingDir = 0;
+    };
+    FolderRef folder(const ZString &dir);
+    // What is known of dir + "/" + name for a plain name (no "/", not "." or
+    // "..") as Latin-1 bytes, without the joined path: that nothing is there,
+    // that a file or folder is (*directory tells which), or nothing
+    // (NameUnknown: ask existing() of the joined path), as existing() answers.
     enum NameAnswer { NameMissing, NameFound, NameUnknown };
-    NameAnswer nameIn(Folder *folder, const char *name, int size, bool *directory);
+    NameAnswer nameIn(const FolderRef &folder, const char *name, int size, bool *directory);
 
     // --- Canonical forms (CanonicalPathCache) ---
     // Empty when the path is missing; a relative path from the working

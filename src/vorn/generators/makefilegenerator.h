@@ -111,6 +111,11 @@ public:
     bool scannedNameMissing(const ZString &dir, const ZString &name) override;
     // A text relative to the output directory, or absolute.
     DepFileName scannedName(const ZString &text) const override;
+    // Under a "/" separator the run's names of folders answer for the joined
+    // names (existingFileInfo), and the recorded names share the directory's
+    // part (fixScannedPath); under another, and while fixes are traced, the
+    // names are asked and fixed one by one.
+    ScanDirectory scannedDirectory(const ZString &dir) override;
     // The scans change nothing fixifyPath depends on: its context is worked out
     // once before them and kept while they run.
     void scansStarting() override;

@@ -81,6 +81,27 @@ void MakefileGenerator::scansStarting()
     pathFixer.freeze();
 }
 
+VornSourceFileInfo::ScanDirectory MakefileGenerator::scannedDirectory(const ZString &dir)
+{
+    ScanDirectory answer;
+    if (Option::dirSeparator != ZLatin1String("/") || Option::debugLevel >= 3)
+        return answer;
+    answer.folder = DiskKnowledge::run().folder(dir);
+    // The recorded name of a plain name joined to the directory is the fixed
+    // joined name (fixScannedPath), whose text before the name is the same for
+    // every plain name: a sample shows it.
+    static const ZString sample(ZLatin1String("vorn-scan-sample"));
+    const DepFileName joined = DepFileName::joined(dir, sample);
+    bool plain = false;
+    const ZString fixed = fixifyPath(joined.givenName(), &joined, FixifyDefault, true, &plain);
+    const int cut = fixed.size() - sample.size();
+    if (plain && fixed.endsWith(sample) && (cut == 0 || fixed.at(cut - 1) == ZChar('/'))) {
+        answer.prefixKnown = true;
+        answer.prefix = fixed.left(cut);
+    }
+    return answer;
+}
+
 bool MakefileGenerator::scannedNameMissing(const ZString &dir, const ZString &name)
 {
     return knownMissing(dir, name);

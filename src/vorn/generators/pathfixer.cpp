@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include <string.h>
+
 namespace {
 
 // The directory with links, "." and ".." resolved when it exists.
@@ -176,6 +178,85 @@ void PathFixer::refresh()
 }
 
 ZString PathFixer::fix(
+    const ZString &path, const DepFileName *known, int flags, bool clean, bool *plainResult)
+{
+    // The scans fix the names of a few directories again and again: a plain name
+    // takes its directory's part (traced fixes are worked out one by one).
+    ZString joined;
+    if (frozen && clean && known && known->isPlainLocal() && !(flags & LiteralBackslashes)
+        && Option::debugLevel < 3 && Option::dirSeparator == ZLatin1String("/")
+        && fixJoined(path, flags, plainResult, &joined))
+        return joined;
+    return fixWhole(path, known, flags, clean, plainResult);
+}
+
+const PathFixer::JoinedPart &PathFixer::joinedPart(const ZChar *dir, int size, int flags)
+{
+    uint hash = 0x811c9dc5u;
+    for (int i = 0; i < size; ++i)
+        hash = (hash ^ dir[i].unicode()) * 0x01000193u;
+    for (const JoinedPart &part : joinedParts) {
+        if (part.hash == hash && part.flags == flags && part.dir.size() == size
+            && memcmp(part.dir.constData(), dir, size_t(size) * sizeof(ZChar)) == 0)
+            return part;
+    }
+    JoinedPart part;
+    part.hash = hash;
+    part.flags = flags;
+    part.dir = ZString(dir, size);
+    static const ZString sample(ZLatin1String("vorn-fix-sample"));
+    const ZString joinedText = part.dir + ZChar('/') + sample;
+    const DepFileName joined = DepFileName::ofPlainText(joinedText);
+    bool plain = false;
+    const ZString fixed = fixWhole(joinedText, &joined, flags, true, &plain);
+    const int cut = fixed.size() - sample.size();
+    part.usable = fixed.endsWith(sample) && (cut == 0 || fixed.at(cut - 1) == ZChar('/'));
+    if (part.usable) {
+        part.prefix = fixed.left(cut);
+        part.plain = plain;
+        // The one name below the directory on the way to the destination: its
+        // path is the destination's or one of the folders it climbs to.
+        const bool absoluteRoute = (flags & Absolute) || (!(flags & Relative) && context.noFixpath);
+        if (!absoluteRoute) {
+            const ZString absolute = fixWhole(
+                joinedText, &joined, (flags & FromBuildDir) | Absolute | Relative, true, nullptr);
+            const ZString folder = absolute.left(absolute.size() - sample.size());
+            const ZString destination
+                = context.destinations[(flags & ToSourceDir) ? 1 : 0][1].match + ZChar('/');
+            if (destination.startsWith(folder)) {
+                const int end = destination.indexOf(ZChar('/'), folder.size());
+                part.onTheWay = destination.mid(folder.size(), end - folder.size());
+            }
+        }
+    }
+    joinedParts.append(part);
+    return joinedParts.last();
+}
+
+bool PathFixer::fixJoined(const ZString &path, int flags, bool *plainResult, ZString *result)
+{
+    const int slash = path.lastIndexOf(ZChar('/'));
+    const int nameSize = path.size() - slash - 1;
+    const ZChar *name = path.constData() + slash + 1;
+    if (slash <= 0 || nameSize == 0 || path.at(0) == ZChar('~')
+        || (name[0] == ZChar('.') && (nameSize == 1 || (nameSize == 2 && name[1] == ZChar('.')))))
+        return false;
+    const JoinedPart &part = joinedPart(path.constData(), slash, flags);
+    if (!part.usable
+        || (part.onTheWay.size() == nameSize
+            && memcmp(part.onTheWay.constData(), name, size_t(nameSize) * sizeof(ZChar)) == 0))
+        return false;
+    ZString fixed;
+    fixed.reserve(part.prefix.size() + nameSize);
+    fixed += part.prefix;
+    fixed.append(name, nameSize);
+    if (plainResult)
+        *plainResult = part.plain;
+    *result = fixed;
+    return true;
+}
+
+ZString PathFixer::fixWhole(
     const ZString &path, const DepFileName *known, int flags, bool clean, bool *plainResult)
 {
     if (plainResult)

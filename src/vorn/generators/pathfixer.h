@@ -7,9 +7,11 @@
 // What a fix works from (the context) is worked out again whenever something it
 // depends on changed, except while frozen: the dependency scans freeze it, since
 // they change none of it and ask tens of thousands of times. A fix makes no copy
-// of the context. The found names (when bound) are not owned either: a make
-// reference that is text of a name found on disk is kept through every route,
-// never taken for an environment reference.
+// of the context. While frozen, the fixes of plain names in one directory share
+// the directory's part, worked out once per directory and flags. The found
+// names (when bound) are not owned either: a make reference that is text of a
+// name found on disk is kept through every route, never taken for an
+// environment reference.
 #ifndef PATHFIXER_H
 #define PATHFIXER_H
 
@@ -17,6 +19,7 @@
 #include "zfilesystemstamp.h"
 #include "zstring.h"
 #include "zstringlist.h"
+#include "zvector.h"
 
 class DepFileName;
 class FoundFileNames;
@@ -61,6 +64,7 @@ public:
     void freeze()
     {
         refresh();
+        joinedParts.clear();
         frozen = true;
     }
     void thaw() { frozen = false; }
@@ -121,7 +125,32 @@ private:
     // looked for in the folder it is named from.
     ZString localForm(const ZString &text, const ZString &folder, bool *plainClean) const;
 
+    // fix, worked out for the path itself.
+    ZString fixWhole(
+        const ZString &path, const DepFileName *known, int flags, bool clean, bool *plainResult);
+    // fix of a plain local path (clean, no "$", backslash or quote) while frozen,
+    // from its directory's part: false where that part does not serve (a name
+    // that leads to the destination's folder, a path the fix rewrites another
+    // way), and the path is then fixed whole.
+    bool fixJoined(const ZString &path, int flags, bool *plainResult, ZString *result);
+
+    // What the fix of dir + "/" + any plain name puts before the name, for one
+    // directory's text and the flags: found with a sample name. A name of the
+    // destination's path below the directory (onTheWay) becomes another text.
+    struct JoinedPart
+    {
+        uint hash = 0;
+        int flags = 0;
+        ZString dir;
+        bool usable = false;
+        ZString prefix;
+        bool plain = false;
+        ZString onTheWay;
+    };
+    const JoinedPart &joinedPart(const ZChar *dir, int size, int flags);
+
     Context context;
+    ZVector<JoinedPart> joinedParts;
     VornProject *project = nullptr;
     const FoundFileNames *foundNames = nullptr;
     bool windowsTarget = false;

@@ -248,6 +248,15 @@ private:
         return directory;
     }
 
+    // What the scan knows of the includer's directory, found once per file.
+    const KnownDirectory *besideDirectory()
+    {
+        if (!besideKnown) {
+            besideKnown = &scanner->knownDirectory(includerDirectory());
+        }
+        return besideKnown;
+    }
+
     // The candidate for an include beside the includer, in the includer's
     // absolute directory: the local form of the include joined to it. A make
     // reference in the directive is text of the file's name where the joined
@@ -262,6 +271,59 @@ private:
                 return found;
         }
         return scanner->scannedName(ZDir(dir).absoluteFilePath(include.local()));
+    }
+
+    // A single plain segment (DepFileName::isPlainRelative without a "/"): the
+    // name is its own local form, and the names of its directory tell of it.
+    static bool isPlainSegment(const char *name, int size)
+    {
+        if (size == 0 || (name[0] == '.' && (size == 1 || (size == 2 && name[1] == '.'))))
+            return false;
+        for (int i = 0; i < size; ++i) {
+            const char c = name[i];
+            if (c == '/' || c == '$' || c == '\\' || c == '"' || c == '\'')
+                return false;
+        }
+        return true;
+    }
+
+    // What the directory's names tell of the plain segment: missing, a file, a
+    // folder, or nothing (the hooks are asked of the joined name).
+    enum Lookup { LookupMissing, LookupFile, LookupFolder, LookupUnknown };
+    static Lookup lookUp(const KnownDirectory *dir, const char *name, int size)
+    {
+        if (!dir || !dir->directory.folder.folder)
+            return LookupUnknown;
+        bool isFolder = false;
+        switch (DiskKnowledge::run().nameIn(dir->directory.folder, name, size, &isFolder)) {
+        case DiskKnowledge::NameMissing:
+            return LookupMissing;
+        case DiskKnowledge::NameFound:
+            return isFolder ? LookupFolder : LookupFile;
+        case DiskKnowledge::NameUnknown:
+            break;
+        }
+        return LookupUnknown;
+    }
+
+    // The record of a file found as a plain segment in a directory whose prefix
+    // is known: its key is made of the prefix's bytes and the name's, and the
+    // name is made only for a file not known yet.
+    SourceFileRecord *recordIn(const KnownDirectory &dir, const char *name, int size)
+    {
+        KeyBuffer localKey;
+        localKey.append(dir.prefixBytes.constData(), dir.prefixBytes.size());
+        localKey.append(name, size);
+        const zuint32 localHash = SourceFileTable::hash(name, size, dir.prefixHash);
+        SourceFileRecord *record
+            = scanner->knownFiles->lookup(localKey.data(), localKey.size(), localHash, nullptr);
+        if (!record) {
+            record = new SourceFileRecord(
+                DepFileName::ofPlainText(dir.directory.prefix + ZString::fromLatin1(name, size)));
+            record->type = TypeC;
+            scanner->knownFiles->insert(localKey.data(), localKey.size(), localHash, record, true);
+        }
+        return record;
     }
 
     SourceFileRecord *resolve(const char *name, int size, bool beside)
@@ -284,52 +346,92 @@ private:
             return record;
 
         // Include names are bytes like every other text at the program's edge:
-        // Latin-1, so that the name opens the very file the directive names.
-        const ZString text = ZString::fromLatin1(name, size);
-        DepFileName include = scanner->scannedName(text);
+        // Latin-1, so that the name opens the very file the directive names. A
+        // single plain segment is looked up by its bytes in the names of each
+        // directory, and its name made only where a hook needs it.
+        DepFileName include;
+        const auto includeName = [&]() -> const DepFileName & {
+            if (include.isNull())
+                include = scanner->scannedName(ZString::fromLatin1(name, size));
+            return include;
+        };
         KeyKind kind = absolute ? AbsoluteName : dirKind;
         bool located;
         if (!absolute) {
+            const bool segment = isPlainSegment(name, size);
             DepFileName hit;
+            // The directory of a file found by its names (and its text), whose
+            // prefix then makes the recorded name.
+            const KnownDirectory *hitDirectory = nullptr;
+            const ZString *hitDirectoryText = nullptr;
             // A plain name joined to a directory that stays clean is its own local
             // form: nothing is worked out for the candidates.
-            const bool plain = DepFileName::isPlainRelative(include.givenName());
+            const bool plain = segment || DepFileName::isPlainRelative(includeName().givenName());
             if (beside) {
                 const ZString &dir = includerDirectory();
-                const DepFileName candidate = plain && directoryJoinsPlainly
-                    ? DepFileName::joined(dir, include.givenName())
-                    : besideIncluder(dir, include);
-                if (scanner->scannedFileInfo(candidate).exists())
-                    hit = candidate;
+                const bool joins = plain && directoryJoinsPlainly;
+                const KnownDirectory *known = joins && segment ? besideDirectory() : nullptr;
+                const Lookup answer = lookUp(known, name, size);
+                if (answer == LookupFile) {
+                    hitDirectory = known;
+                    hitDirectoryText = &dir;
+                } else if (answer == LookupFolder) {
+                    hit = DepFileName::joined(dir, includeName().givenName());
+                } else if (answer == LookupUnknown) {
+                    const DepFileName candidate = joins
+                        ? DepFileName::joined(dir, includeName().givenName())
+                        : besideIncluder(dir, includeName());
+                    if (scanner->scannedFileInfo(candidate).exists())
+                        hit = candidate;
+                }
             }
             const bool slashSeparator = Option::dirSeparator == ZLatin1String("/");
             // The search directories hold a name seldom (and the output
             // directory's names, taken from the project's, often not at all):
             // what is known missing is passed over before a candidate is made.
-            for (int i = 0; hit.isNull() && i < scanner->searchDirs.size(); ++i) {
+            for (int i = 0; hit.isNull() && !hitDirectory && i < scanner->searchDirs.size(); ++i) {
                 const ZString &dir = scanner->searchDirs.at(i).givenName();
                 const bool joins = plain && slashSeparator && scanner->searchDirJoins.at(i);
-                if (joins && scanner->scannedNameMissing(dir, include.givenName()))
+                const Lookup answer
+                    = lookUp(joins && segment ? &scanner->searchDirectory(i) : nullptr, name, size);
+                if (answer == LookupMissing || answer == LookupFolder)
                     continue;
-                const DepFileName candidate = joins
-                    ? DepFileName::joined(dir, include.givenName())
-                    : scanner->scannedName(dir + Option::dirSeparator + include.givenName());
-                const ZFileInfo info = scanner->scannedFileInfo(candidate);
-                if (info.exists() && !info.isDir()) {
+                if (answer == LookupFile) {
+                    hitDirectory = &scanner->searchDirectory(i);
+                    hitDirectoryText = &dir;
+                } else {
+                    if (joins && scanner->scannedNameMissing(dir, includeName().givenName()))
+                        continue;
+                    const DepFileName candidate = joins
+                        ? DepFileName::joined(dir, includeName().givenName())
+                        : scanner->scannedName(
+                            dir + Option::dirSeparator + includeName().givenName());
+                    const ZFileInfo info = scanner->scannedFileInfo(candidate);
+                    if (!info.exists() || info.isDir())
+                        continue;
                     hit = candidate;
-                    if (!beside)
-                        kind = SearchedName;
                 }
+                if (!beside)
+                    kind = SearchedName;
             }
+            if (hitDirectory && hitDirectory->directory.prefixKnown) {
+                if (hitDirectory->inSystem)
+                    return remember(kind, name, size, nullptr);
+                record = recordIn(*hitDirectory, name, size);
+                record->flags |= SourceFileFlag::Exists;
+                return remember(kind, name, size, record);
+            }
+            if (hitDirectory)
+                hit = DepFileName::joined(*hitDirectoryText, includeName().givenName());
             if (hit.isNull()) {
-                hit = scanner->findDependencyFile(include, includer->file);
+                hit = scanner->findDependencyFile(includeName(), includer->file);
                 if (hit.isNull())
                     return remember(kind, name, size, nullptr);
             }
             include = scanner->fixScannedPath(hit, false);
             located = true;
         } else {
-            located = ZFile::exists(include.givenName());
+            located = ZFile::exists(includeName().givenName());
         }
 
         if (scanner->inSystemIncludeDir(include.givenName()))
@@ -356,6 +458,7 @@ private:
     const DepFileName &openName;
     bool haveDirectory = false;
     bool directoryJoinsPlainly = false;
+    const KnownDirectory *besideKnown = nullptr;
     bool havePrefixHash[2] = { false, false }; // of the quoted and angle keys in the directory
     zuint32 prefixHash[2] = { 0, 0 };
     ZString directory; // absolute
@@ -407,10 +510,54 @@ bool VornSourceFileInfo::isDefaultValueMap(const ZMap<ZString, ZStringList> &map
     return map == defaultValueMap();
 }
 
+VornSourceFileInfo::ScanDirectory VornSourceFileInfo::scannedDirectory(const ZString &)
+{
+    return ScanDirectory();
+}
+
+const VornSourceFileInfo::KnownDirectory &VornSourceFileInfo::knownDirectory(const ZString &dir)
+{
+    const auto known = knownDirectories.constFind(dir);
+    if (known != knownDirectories.constEnd())
+        return known.value();
+    KnownDirectory &made = knownDirectories[dir];
+    made.directory = scannedDirectory(dir);
+    if (made.directory.prefixKnown) {
+        KeyBuffer bytes;
+        appendLatin1(&bytes, made.directory.prefix);
+        made.prefixBytes = ZByteArray(bytes.data(), bytes.size());
+        made.prefixHash = SourceFileTable::hash(bytes.data(), bytes.size());
+        // Below a system directory are all its files, or none: the sample
+        // stands for every plain name.
+        made.inSystem
+            = inSystemIncludeDir(made.directory.prefix + ZLatin1String("vorn-scan-sample"));
+    }
+    return made;
+}
+
+const VornSourceFileInfo::KnownDirectory &VornSourceFileInfo::searchDirectory(int index)
+{
+    if (searchDirectories.size() != searchDirs.size())
+        searchDirectories = ZVector<const KnownDirectory *>(searchDirs.size(), nullptr);
+    const KnownDirectory *&known = searchDirectories[index];
+    if (!known)
+        known = &knownDirectory(searchDirs.at(index).givenName());
+    return *known;
+}
+
+void VornSourceFileInfo::startScans()
+{
+    // What a directory's names tell holds for these scans only: the hooks'
+    // answers may change between them.
+    knownDirectories.clear();
+    searchDirectories.clear();
+    scansStarting();
+}
+
 void VornSourceFileInfo::addSourceFiles(
     const ProStringList &files, zuint8 seek, SourceFileType type)
 {
-    scansStarting();
+    startScans();
     for (int i = 0; i < files.size(); ++i)
         addKnownSourceFile(files.at(i).toZString(), seek, type);
     scansFinished();
@@ -418,7 +565,7 @@ void VornSourceFileInfo::addSourceFiles(
 
 void VornSourceFileInfo::addSourceFile(const ZString &file, zuint8 seek, SourceFileType type)
 {
-    scansStarting();
+    startScans();
     addKnownSourceFile(file, seek, type);
     scansFinished();
 }
@@ -526,6 +673,7 @@ void VornSourceFileInfo::removeDuplicateFileNames(const ZList<DepFileName> &dirs
     }
     searchDirs = kept;
     searchDirJoins = joins;
+    searchDirectories.clear();
 }
 
 bool VornSourceFileInfo::inSystemIncludeDir(const ZString &path) const

@@ -15,7 +15,10 @@
 #include "generators/depfilename.h"
 #include "generators/sourcefilerecord.h"
 
+#include "diskknowledge.h"
+
 #include "zfileinfo.h"
+#include "zhash.h"
 #include "zlist.h"
 #include "zmap.h"
 #include "zstring.h"
@@ -54,6 +57,20 @@ protected:
     // they depend on changes (no file is made, no command is run).
     virtual void scansStarting() { }
     virtual void scansFinished() { }
+    // What a scan needs of a directory that plain names are joined to (the
+    // includer's, a search directory's given name): the folder whose names tell
+    // whether a name is there as scannedFileInfo of the joined name would, and
+    // the text in front of the name in the name recorded for a file found
+    // there (fixScannedPath of the joined name, the same for every plain name).
+    // A null folder, or an unknown prefix, has the names asked and fixed one by
+    // one through the hooks above; the scanner's own answers are those.
+    struct ScanDirectory
+    {
+        DiskKnowledge::FolderRef folder;
+        bool prefixKnown = false;
+        ZString prefix;
+    };
+    virtual ScanDirectory scannedDirectory(const ZString &dir);
 
 public:
     enum SeekFlag : zuint8 { SeekIncludes = 0x1, SeekReflc = 0x2 };
@@ -108,6 +125,21 @@ private:
     class IncludeResolver;
     enum ScanOutcome { ScanSkipped, ScanFailed, ScanDone };
 
+    // What scannedDirectory told of a directory in the current scans, with the
+    // prefix's Latin-1 bytes, their hash for the known files' table, and whether
+    // the files found there lie in a system directory.
+    struct KnownDirectory
+    {
+        ScanDirectory directory;
+        ZByteArray prefixBytes;
+        zuint32 prefixHash = 0;
+        bool inSystem = false;
+    };
+    const KnownDirectory &knownDirectory(const ZString &dir);
+    const KnownDirectory &searchDirectory(int index);
+    // Forgets what the directories told, then scansStarting.
+    void startScans();
+
     SourceFileRecord *knownRecord(const ZString &file) const;
     void addKnownSourceFile(const ZString &file, zuint8 seek, SourceFileType type);
     ScanOutcome scanFileIncludes(SourceFileRecord *record);
@@ -122,6 +154,10 @@ private:
     // For each search directory, whether it joinsPlainly (DepFileName).
     ZVector<bool> searchDirJoins;
     ZStringList systemDirs;
+    // What the directories told in the current scans, by their text (the
+    // records stay where they are), and the search directories' among them.
+    ZHash<ZString, KnownDirectory> knownDirectories;
+    ZVector<const KnownDirectory *> searchDirectories;
     char *scanBuffer;
     int scanBufferSize;
     ZString cacheFileName;

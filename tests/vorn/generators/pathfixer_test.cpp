@@ -99,6 +99,52 @@ TEST_F(PathFixerTest, KnownLocalFormsGiveTheSameResult)
     }
 }
 
+// While frozen, the plain names of one directory take the directory's part,
+// worked out once: every name gets what a fix of the whole name gives, also the
+// names on the way to the destination folder (which climb elsewhere), in
+// in-source, nested, sibling and absolute layouts, for every route.
+TEST_F(PathFixerTest, FrozenFixesOfNamesInOneDirectoryAreTheWholeFixes)
+{
+    const struct
+    {
+        const char *outputDir; // relative to the sandbox
+        const char *dir; // "$S" stands for the sandbox
+    } layouts[] = {
+        { "src/app", "sub" },
+        { "src/app/build", "sub" },
+        { "src/app/build", ".." },
+        { "src/app/build/deep", "../.." },
+        { "src/app/out/deep", "out" },
+        { "build/app", "../lib" },
+        { "build/app", "$S/src" },
+        { "build/app", "$S/build" },
+        { "src", "app/sub" },
+    };
+    const char *names[] = { "x.h", "app", "build", "deep", "out", "src", "sub", "lib" };
+    const int routes[] = { D, B, S, B | S, A, A | B };
+    for (const auto &layout : layouts) {
+        PathFixer &frozen = fixer(layout.outputDir);
+        PathFixer &whole = *fixers.emplace_back(new PathFixer);
+        whole.bind(read("TARGET = t\n"), false);
+        frozen.freeze();
+        for (const int flags : routes) {
+            for (const char *name : names) {
+                const std::string path = inSandbox(layout.dir) + "/" + name;
+                const DepFileName known(fromStd(path));
+                bool frozenPlain = false;
+                bool wholePlain = false;
+                const ZString joined = frozen.fix(fromStd(path), &known, flags, true, &frozenPlain);
+                EXPECT_EQ(toStd(joined),
+                    toStd(whole.fix(fromStd(path), &known, flags, true, &wholePlain)))
+                    << layout.outputDir << ": " << path << " " << flags;
+                EXPECT_EQ(frozenPlain, wholePlain)
+                    << layout.outputDir << ": " << path << " " << flags;
+            }
+        }
+        frozen.thaw();
+    }
+}
+
 // A home expansion changes the text: the known local form, which is that of the
 // unexpanded name, must not be used for it.
 TEST_F(PathFixerTest, KnownFormIsNotUsedForAnExpandedHome)
