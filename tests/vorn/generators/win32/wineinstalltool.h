@@ -122,7 +122,7 @@ inline winecmd::Result runLine(
     const std::string dir = sandbox.dir + "/" + folder;
     winecmd::Result result
         = batchRules ? winecmd::runBatchLine(dir, line) : winecmd::runLine(dir, line);
-    std::istringstream calls(winecmd::detail::readFile(log));
+    std::istringstream calls(fstest::readFile(log));
     for (std::string call; std::getline(calls, call);) {
         std::vector<std::string> arguments;
         std::istringstream words(call);
