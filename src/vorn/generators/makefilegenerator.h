@@ -142,6 +142,14 @@ public:
     // A shell pattern as one word of a command (the files of an install set that
     // matched nothing when vorn ran): escapeFilePath with the wildcards left live.
     virtual ZString escapePatternPath(const ZString &path) const;
+    // The project's own make text as a target or prerequisite (an extra target's
+    // name and prerequisites, an included makefile): escapeDependencyPath, for
+    // GNU make with a "%" and the wildcards left to make (MakeQuoting::ruleText).
+    virtual ZString escapeRuleText(const ZString &text) const;
+    // escapeRuleText of the text, but a text holding a wildcard that names a file
+    // of the makefile's folder as written is that file's name, and is written as
+    // escapeDependencyPath writes it.
+    ZString projectRuleText(const ZString &text) const;
     // The target side of a GNU make rule for the file that a make variable names:
     // reference (in its dependency form) as it is, or, when the file's name holds
     // a "%", the name itself through escapeTargetPath. Make reads a "%" in a
@@ -552,6 +560,15 @@ protected:
             noteUnwritableName(noted);
         return name;
     }
+    // MakeQuoting::ruleText, noted as quotedRuleName notes.
+    ZString quotedRuleText(const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
+    {
+        bool expressible = true;
+        const ZString written = MakeQuoting::ruleText(text, shell, &expressible, &foundNames);
+        if (!expressible)
+            noteUnwritableName(noted);
+        return written;
+    }
     // The names of files and folders vorn found on disk, filled while the
     // generator initialises (noteFoundNames) and as names are written.
     FoundFileNames foundNames;
@@ -588,6 +605,14 @@ protected:
     // keep the line breaks escape_expand() puts there; the file lists are checked
     // name by name as they are written.
     void noteLineBreaksInVariableLines();
+    // Whether a value written into a field of the meta file (a pkg-config, prl,
+    // libtool file, a resource script) holds a line break, which would start a
+    // field of its own: then true, after the message "FILE: The value of
+    // VARIABLE holds a line break, which cannot be written into META." (META the
+    // file's name). The second form looks at every value of the variable.
+    bool metaValueHoldsLineBreak(
+        const ZString &metaFile, const ZString &variable, const ZString &value) const;
+    bool metaValuesHoldLineBreak(const ZString &metaFile, const char *variable) const;
     // The lines writeCommandFormVariables writes.
     ZStringList commandFormLines;
     // writeTwoFormVariable turns backslashes into "/" before the file form.

@@ -471,7 +471,7 @@ void MakefileGenerator::writeSubTargetRules(
             if (name.isEmpty())
                 name = dependency.toZString();
             dependencies += ZChar(' ');
-            dependencies += escapeDependencyPath(Option::fixPathString(
+            dependencies += projectRuleText(Option::fixPathString(
                 name, Option::FixPathClean | Option::FixPathToTargetSeparators));
         }
 
@@ -479,7 +479,7 @@ void MakefileGenerator::writeSubTargetRules(
             writeRecursiveExtraTarget(t, targets, flags, extra, ruleName, &dependencies);
         if (config.contains("phony"))
             dependencies += latin1(" FORCE");
-        t << escapeTargetPath(Option::fixPathString(
+        t << projectRuleText(Option::fixPathString(
             ruleName, Option::FixPathClean | Option::FixPathToTargetSeparators))
           << ':' << dependencies << "\n";
         if (!command.isEmpty())
