@@ -295,10 +295,7 @@ int openWithoutWait(const ZByteArray &native, int extraFlags)
 // The reason of a failed open for writing; a pipe without a reader says so.
 ZString openFailureText(int error, const ZByteArray &native)
 {
-    struct stat info;
-    if (error == ENXIO && ::stat(native.constData(), &info) == 0 && S_ISFIFO(info.st_mode))
-        return ZString::fromLatin1("no process reads the pipe");
-    return ZSystemError::stdString(error);
+    return ZSaveFile::openFailureReason(error, ZString::fromLatin1(native.constData(), native.size()));
 }
 
 // A file whose engine the save file reaches: to push its written bytes to the
@@ -816,6 +813,21 @@ void ZSaveFile::release()
     way = NotOpen;
     replacedExisting = false;
     ZIODevice::close();
+}
+
+ZString ZSaveFile::openFailureReason(int error, const ZString &name)
+{
+    struct stat info;
+    if (error == ENXIO
+        && ::stat(ZFileSystemEntry(name).nativeFilePath().constData(), &info) == 0
+        && S_ISFIFO(info.st_mode))
+        return ZString::fromLatin1("no process reads the pipe");
+    return ZSystemError::stdString(error);
+}
+
+bool ZSaveFile::writtenName(const ZString &name, ZString *written)
+{
+    return followLinks(name, written);
 }
 
 void ZSaveFile::removeUnfinishedFiles()

@@ -112,6 +112,16 @@ public:
     // the ones whose handler calls removeUnfinishedFiles.
     static constexpr int InterruptingSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
 
+    // The name of the file that writing name writes: the symbolic links at its
+    // end followed, each from the folder it really lies in, also to a name where
+    // no file is yet; name itself when it is no link and holds no "..". False,
+    // errno set (ELOOP for links that loop), when there is none.
+    static bool writtenName(const ZString &name, ZString *written);
+
+    // The reason to give for an open for writing that failed with error: the
+    // system's text, and for a pipe (name) that no process reads, that.
+    static ZString openFailureReason(int error, const ZString &name);
+
     // Removes the new files of every save file still being written that have a
     // name in their folder (most have none until they are renamed into place).
     // Safe in a signal handler: a run that is interrupted leaves none behind.
