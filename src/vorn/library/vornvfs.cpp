@@ -70,7 +70,12 @@ bool VornVfs::exists(const ZString &fileName)
     if (ZFileSystemStamp::knownMissing(fileName))
         return false;
     const ZFileSystemStamp now = ZFileSystemStamp::current();
-    answer.regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+    // A pipe or a device of the name counts too: reading it then says why it
+    // cannot be read, where skipping it would leave a configuration file out
+    // without a word.
+    struct stat status;
+    answer.regular = !fileName.isEmpty() && ::stat(fileName.toLatin1().constData(), &status) == 0
+        && !S_ISDIR(status.st_mode);
     answer.asked = now;
     return answer.regular;
 }
