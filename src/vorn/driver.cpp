@@ -15,8 +15,8 @@
 #include "standardoutput.h"
 #include "toolvfs.h"
 #include "vornglobals.h"
-#include "vornlimits.h"
 #include "vorninstall.h"
+#include "vornlimits.h"
 #include "vornparser.h"
 #include "vornproject.h"
 #include "vornproperty.h"
@@ -103,7 +103,7 @@ bool installPathFileReadable()
     ZByteArray bytes;
     ZString reason;
     return IoUtils::readRegularFile(location, VornLimits::MaxValueSize, &bytes, &reason)
-            == IoUtils::ReadFileOk
+        == IoUtils::ReadFileOk
         || reportReadFailure(location, reason);
 }
 

@@ -638,12 +638,12 @@ TEST(Driver, PipesAndDevicesWhereFilesAreReadAreRefused)
     };
     const std::string notRegular = ": not a regular file\n";
     const Case cases[] = {
-        { "-zuconf of a pipe", { { "p.pro", "" }, { "zu.conf", "|" } }, { "-zuconf", "zu.conf" },
-            3, "Failure to read file: @/zu.conf" + notRegular },
+        { "-zuconf of a pipe", { { "p.pro", "" }, { "zu.conf", "|" } }, { "-zuconf", "zu.conf" }, 3,
+            "Failure to read file: @/zu.conf" + notRegular },
         { "-zuconf of a device", { { "p.pro", "" } }, { "-zuconf", "/dev/null" }, 3,
             "Failure to read file: /dev/null" + notRegular },
-        { "-zuconf of -query", { { "zu.conf", "|" } }, { "-query", "-zuconf", "zu.conf", "A" },
-            101, "Failure to read file: @/zu.conf" + notRegular },
+        { "-zuconf of -query", { { "zu.conf", "|" } }, { "-query", "-zuconf", "zu.conf", "A" }, 101,
+            "Failure to read file: @/zu.conf" + notRegular },
         { "zu.conf beside the program", { { "p.pro", "" }, { "bin/zu.conf", "|" } }, {}, 3,
             "Failure to read file: @/bin/zu.conf" + notRegular, true },
         { "load() of a pipe", { { "p.pro", "load(piped)\n" }, { "features/piped.prf", "|" } }, {},
@@ -653,8 +653,9 @@ TEST(Driver, PipesAndDevicesWhereFilesAreReadAreRefused)
             "Cannot read @/features/zeros.prf" + notRegular },
         { "automatic cache file", { { "p.pro", "" }, { ".vorn.cache", "|" } }, {}, 3,
             "Cannot read @/.vorn.cache" + notRegular },
-        { "stored properties of a project", { { "p.pro", "X = $$[FOO]\n" }, { "../config/RaDovered/Vorn.conf", "|" } },
-            {}, 3, "@/p.pro:1: Cannot read %/config/RaDovered/Vorn.conf" + notRegular },
+        { "stored properties of a project",
+            { { "p.pro", "X = $$[FOO]\n" }, { "../config/RaDovered/Vorn.conf", "|" } }, {}, 3,
+            "@/p.pro:1: Cannot read %/config/RaDovered/Vorn.conf" + notRegular },
         { "stored properties of -query", { { "../config/RaDovered/Vorn.conf", "|" } },
             { "-query", "FOO" }, 101,
             "Failure to read file: %/config/RaDovered/Vorn.conf" + notRegular },

@@ -143,8 +143,8 @@ TEST(WrittenFiles, SignalsDuringAnInPlaceRewriteFindTheMakefileWhole)
                 EXPECT_EQ(result.signal, c.signalNumber) << result.err;
             }
             const std::string found = fstest::readFile(makefile);
-            EXPECT_TRUE(found == whole) << "the makefile is cut or mixed: " << found.size()
-                                        << " bytes of " << whole.size();
+            EXPECT_TRUE(found == whole)
+                << "the makefile is cut or mixed: " << found.size() << " bytes of " << whole.size();
             EXPECT_EQ(fstest::readFile(other).size(), found.size());
             EXPECT_EQ(fstest::entries(sandbox.dir),
                 (std::vector<std::string> { "Makefile", "Makefile.other", "p.pro" }));
@@ -180,8 +180,8 @@ TEST(WrittenFiles, StandardOutputAndPipesAreWrittenAsTheyAre)
     const VornRun unread = sandbox.wait(sandbox.start({ "-nocache", "p.pro" }), 30);
     EXPECT_FALSE(unread.timedOut) << "the run waited for a reader";
     EXPECT_EQ(unread.exitCode, 5);
-    EXPECT_EQ(unread.err.rfind("Failure to open file: " + pipe + ": no process reads the pipe\n", 0),
-        0u)
+    EXPECT_EQ(
+        unread.err.rfind("Failure to open file: " + pipe + ": no process reads the pipe\n", 0), 0u)
         << unread.err;
 
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -16,8 +16,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -96,7 +96,9 @@ ZString temporaryTemplate(const ZString &path, bool fitted)
 bool realFolderOf(const ZByteArray &path, ZByteArray *folder)
 {
     const int slash = path.lastIndexOf('/');
-    const ZByteArray named = slash < 0 ? ZByteArray(".") : slash == 0 ? ZByteArray("/") : path.left(slash);
+    const ZByteArray named = slash < 0 ? ZByteArray(".")
+        : slash == 0                   ? ZByteArray("/")
+                                       : path.left(slash);
     char resolved[PATH_MAX];
     if (!::realpath(named.constData(), resolved))
         return false;
@@ -143,7 +145,8 @@ bool followLinks(const ZString &path, ZString *followed)
         const ZByteArray link = zReadLink(current.constData());
         if (link.isEmpty()) {
             if (asWritten) {
-                *followed = hop == 0 ? path : ZString::fromLatin1(current.constData(), current.size());
+                *followed
+                    = hop == 0 ? path : ZString::fromLatin1(current.constData(), current.size());
                 return true;
             }
             ZByteArray placed;
@@ -250,7 +253,8 @@ ProcessName processName(const ZString &absolutePath, int *descriptor)
         ZByteArray linkFolder = folder;
         if (!link.startsWith('/') && !realFolderOf(current, &linkFolder))
             return ProcessName::None;
-        current = link.startsWith('/') ? link : linkFolder + (linkFolder.endsWith('/') ? "" : "/") + link;
+        current = link.startsWith('/') ? link
+                                       : linkFolder + (linkFolder.endsWith('/') ? "" : "/") + link;
     }
     return ProcessName::None;
 }
@@ -295,7 +299,8 @@ int openWithoutWait(const ZByteArray &native, int extraFlags)
 // The reason of a failed open for writing; a pipe without a reader says so.
 ZString openFailureText(int error, const ZByteArray &native)
 {
-    return ZSaveFile::openFailureReason(error, ZString::fromLatin1(native.constData(), native.size()));
+    return ZSaveFile::openFailureReason(
+        error, ZString::fromLatin1(native.constData(), native.size()));
 }
 
 // A file whose engine the save file reaches: to push its written bytes to the
@@ -595,10 +600,9 @@ bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct s
     // gets the mode of a file made by open().
     const int descriptor = created->descriptor();
     const bool named = created->isNamed();
-    if (replaced
-            ? !zTakeReplacedAttributes(
-                  ZFileSystemEntry(path).nativeFilePath().constData(), descriptor, *replaced)
-            : named && !created->setPermissions(ZFileDevice::newFilePermissions())) {
+    if (replaced ? !zTakeReplacedAttributes(
+            ZFileSystemEntry(path).nativeFilePath().constData(), descriptor, *replaced)
+                 : named && !created->setPermissions(ZFileDevice::newFilePermissions())) {
         setErrorString(replaced ? ZSystemError::stdString(errno) : created->errorString());
         file.reset();
         return false;
@@ -743,7 +747,8 @@ bool ZSaveFile::commit()
     // place is either free or taken by the whole file. Where a file took that name
     // after the open, the temporary file moves the new one over it through a name
     // of its own, and holds the interruptions and fits that name itself.
-    ZTemporaryFile *written = way == Replacing ? static_cast<ZTemporaryFile *>(file.get()) : nullptr;
+    ZTemporaryFile *written
+        = way == Replacing ? static_cast<ZTemporaryFile *>(file.get()) : nullptr;
     std::optional<ZInterruptionsHeld> held;
     if (!written || replacedExisting || written->isNamed())
         held.emplace();
@@ -818,8 +823,7 @@ void ZSaveFile::release()
 ZString ZSaveFile::openFailureReason(int error, const ZString &name)
 {
     struct stat info;
-    if (error == ENXIO
-        && ::stat(ZFileSystemEntry(name).nativeFilePath().constData(), &info) == 0
+    if (error == ENXIO && ::stat(ZFileSystemEntry(name).nativeFilePath().constData(), &info) == 0
         && S_ISFIFO(info.st_mode))
         return ZString::fromLatin1("no process reads the pipe");
     return ZSystemError::stdString(error);

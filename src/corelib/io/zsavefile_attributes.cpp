@@ -108,8 +108,8 @@ bool copyAccessAcl(ZByteArray acl, int descriptor, bool groupKept)
 void copyExtendedAttributes(const char *from, int descriptor, mode_t mode, bool groupKept)
 {
     ZByteArray names;
-    if (!readSized(&names,
-            [from](char *list, size_t size) { return ::listxattr(from, list, size); }))
+    if (!readSized(
+            &names, [from](char *list, size_t size) { return ::listxattr(from, list, size); }))
         names.clear();
     ZByteArray acl;
     for (int at = 0; at < names.size(); at += int(strlen(names.constData() + at)) + 1) {
@@ -141,8 +141,9 @@ void copyExtendedAttributes(const char *from, int descriptor, mode_t mode, bool 
     static_cast<void>(removed);
     const int group = aclPermissions(acl, AclGroupObject);
     const int mask = aclPermissions(acl, AclMask);
-    const mode_t without
-        = group < 0 ? mode : withGroupPermissions(mode, int((mode & S_IRWXG) >> 3) & group & (mask < 0 ? 07 : mask));
+    const mode_t without = group < 0
+        ? mode
+        : withGroupPermissions(mode, int((mode & S_IRWXG) >> 3) & group & (mask < 0 ? 07 : mask));
     const int changed = ::fchmod(descriptor, without);
     static_cast<void>(changed);
 }

@@ -105,7 +105,8 @@ bool zSettingsCanWrite(const ZString &path, ZString *errorString)
     const ZByteArray native = ZFileSystemEntry(path).nativeFilePath();
     struct stat status;
     if (::stat(native.constData(), &status) == 0) {
-        const int fd = zOpenRetrying(native.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+        const int fd
+            = zOpenRetrying(native.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
         if (fd == -1)
             return failWith(errorString, ZSystemError::stdString(errno));
         ::close(fd);
@@ -122,12 +123,15 @@ bool zSettingsCanWrite(const ZString &path, ZString *errorString)
         return failWith(errorString, ZSystemError::stdString(errno));
     const ZString directory = ZFileInfo(written).absolutePath();
     if (!ZDir(directory).exists() && !ZDir().mkpath(directory)) {
-        const int error = errno;
-        // A folder name that is there but no folder (a loop, a file) says why.
+        // The folder's name says why when it is there but no folder (a file), or
+        // cannot be looked at (a loop of links); else the making failed.
+        int reason = errno;
         struct stat folder;
-        const bool named = ::stat(ZFileSystemEntry(directory).nativeFilePath().constData(), &folder) == 0;
-        return failWith(errorString,
-            ZSystemError::stdString(named ? ENOTDIR : errno != ENOENT ? errno : error));
+        if (::stat(ZFileSystemEntry(directory).nativeFilePath().constData(), &folder) == 0)
+            reason = ENOTDIR;
+        else if (errno != ENOENT)
+            reason = errno;
+        return failWith(errorString, ZSystemError::stdString(reason));
     }
     ZTemporaryFile probe(written);
     return probe.open() || failWith(errorString, probe.errorString());
@@ -173,8 +177,8 @@ ZSettingsFileLock::ZSettingsFileLock(const ZString &path)
     for (int attempt = 0; attempt < LockAttempts; ++attempt) {
         made = false;
         // Without a wait: a pipe that took the name is refused below.
-        descriptor = zOpenRetrying(
-            nativePath.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+        descriptor
+            = zOpenRetrying(nativePath.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
         if (descriptor == -1 && errno == ENOENT) {
             ZFileInfo::noteCreation();
             descriptor = zOpenRetrying(nativePath.constData(),

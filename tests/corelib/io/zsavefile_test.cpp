@@ -577,7 +577,8 @@ TEST(ZSaveFile, ReplacedFileKeepsItsAttributesAndGrantsNoMore)
     if (system(("setfacl -m u:65534:rw- " + fstest::quoted(path) + " 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "no ACLs here (setfacl, or the file system)";
     const bool attributes
-        = system(("setfattr -n user.origin -v kept " + fstest::quoted(path) + " 2>/dev/null").c_str())
+        = system(
+              ("setfattr -n user.origin -v kept " + fstest::quoted(path) + " 2>/dev/null").c_str())
         == 0;
     const std::string aclBefore = fstest::commandOutput(acl);
     ASSERT_NE(aclBefore.find("user:nobody:rw-"), std::string::npos) << aclBefore;
@@ -593,7 +594,8 @@ TEST(ZSaveFile, ReplacedFileKeepsItsAttributesAndGrantsNoMore)
     EXPECT_EQ(fstest::commandOutput(acl), aclBefore);
     EXPECT_EQ(statOf(path).st_mode, modeBefore);
     if (attributes) {
-        EXPECT_EQ(fstest::commandOutput("getfattr --only-values -n user.origin " + fstest::quoted(path)),
+        EXPECT_EQ(
+            fstest::commandOutput("getfattr --only-values -n user.origin " + fstest::quoted(path)),
             "kept");
     }
 
@@ -604,7 +606,8 @@ TEST(ZSaveFile, ReplacedFileKeepsItsAttributesAndGrantsNoMore)
     ASSERT_EQ(chmod(plain.c_str(), 0644), 0);
     ASSERT_EQ(system(("setfacl -d -m u:65534:rwx " + fstest::quoted(inheriting)).c_str()), 0);
     replace(plain);
-    EXPECT_EQ(fstest::commandOutput("getfacl --omit-header --absolute-names " + fstest::quoted(plain)),
+    EXPECT_EQ(
+        fstest::commandOutput("getfacl --omit-header --absolute-names " + fstest::quoted(plain)),
         "user::rw-\ngroup::r--\nother::r--\n");
     EXPECT_EQ(statOf(plain).st_mode & 07777, mode_t(0644));
 
@@ -641,7 +644,8 @@ TEST(ZSaveFile, LinksAreFollowedFromTheirRealFolder)
         SCOPED_TRACE(old ? "replaced" : "made");
         if (old)
             writeFile(real + "/Makefile", old);
-        for (const std::string &name : { dir / "linked/Makefile", dir / "linked/../sub/Makefile" }) {
+        for (const std::string &name :
+            { dir / "linked/Makefile", dir / "linked/../sub/Makefile" }) {
             SCOPED_TRACE(name);
             ZSaveFile file(fstest::text(name));
             ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
