@@ -76,12 +76,13 @@ template <typename Call> bool readSized(ZByteArray *into, Call call)
 }
 
 // Whether an attribute of the old file says nothing the new file should say: a
-// default ACL belongs to folders, and file capabilities grant privileges to the
-// old bytes, not to whatever is written in their place.
+// default ACL belongs to folders; file capabilities grant privileges to the old
+// bytes, not to whatever is written in their place, and the integrity records
+// (ima, evm) vouch for those bytes alone.
 bool isLeftBehind(const char *name)
 {
-    return strcmp(name, "system.posix_acl_default") == 0
-        || strcmp(name, "security.capability") == 0;
+    return strcmp(name, "system.posix_acl_default") == 0 || strcmp(name, "security.capability") == 0
+        || strcmp(name, "security.ima") == 0 || strcmp(name, "security.evm") == 0;
 }
 
 // The mode with the group's permissions (rwx) in place of its own.

@@ -17,7 +17,7 @@ struct stat;
 // group where the process may set them (root may; a user may set a group of his
 // own), the mode without the set-user and set-group bits, then the extended
 // attributes the process may set, the access ACL among them, but never file
-// capabilities, which belong to the old bytes. A group that cannot be kept gets
+// capabilities or integrity records, which belong to the old bytes. A group that cannot be kept gets
 // no more than others had, and where the ACL cannot be copied the owning group
 // keeps only its own entry's rights, not those of the ACL's mask; an ACL that
 // the new file got from its folder, where the old file had none, goes. False,
