@@ -16,6 +16,7 @@
 #include "toolvfs.h"
 #include "vornglobals.h"
 #include "vorninstall.h"
+#include "vornlimits.h"
 #include "vornparser.h"
 #include "vornproject.h"
 #include "vornproperty.h"
@@ -97,8 +98,13 @@ bool installPathFileReadable()
     const ZString location = configFileLocation();
     if (location.isEmpty() || IoUtils::isMissing(location))
         return true;
-    ZFile file(location);
-    return file.open(ZIODevice::ReadOnly) || reportReadFailure(file);
+    // Read as the install-path lookup reads it, without a wait: a pipe there would
+    // keep every run waiting, and a pipe or a device is no file of settings.
+    ZByteArray bytes;
+    ZString reason;
+    return IoUtils::readRegularFile(location, VornLimits::MaxValueSize, &bytes, &reason)
+        == IoUtils::ReadFileOk
+        || reportReadFailure(location, reason);
 }
 
 // --- Generation ---

@@ -628,6 +628,98 @@ TEST(Driver, UnreadableFileFailsTheRun)
     }
 }
 
+// A pipe or a device where the run reads a file (the install-path file, a
+// feature, a cache file, the stored properties, a substitute's template) is
+// refused at once with its reason, never waited for nor taken for an empty or a
+// missing file: the exit code of any file that cannot be read (101 for a
+// property query, 5 for a substitute), and the makefile there untouched.
+TEST(Driver, PipesAndDevicesWhereFilesAreReadAreRefused)
+{
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, std::string> files; // p.pro among them; "|" makes a pipe
+        std::vector<std::string> options; // before p.pro, with @ for the folder
+        int exitCode;
+        std::string message; // the first on standard error, @ for the folder, % the sandbox
+        bool besideTheProgram = false; // runs a copy of the program with a pipe zu.conf
+    };
+    const std::string notRegular = ": not a regular file\n";
+    const Case cases[] = {
+        { "-zuconf of a pipe", { { "p.pro", "" }, { "zu.conf", "|" } }, { "-zuconf", "zu.conf" }, 3,
+            "Failure to read file: @/zu.conf" + notRegular },
+        { "-zuconf of a device", { { "p.pro", "" } }, { "-zuconf", "/dev/null" }, 3,
+            "Failure to read file: /dev/null" + notRegular },
+        { "-zuconf of -query", { { "zu.conf", "|" } }, { "-query", "-zuconf", "zu.conf", "A" }, 101,
+            "Failure to read file: @/zu.conf" + notRegular },
+        { "zu.conf beside the program", { { "p.pro", "" }, { "bin/zu.conf", "|" } }, {}, 3,
+            "Failure to read file: @/bin/zu.conf" + notRegular, true },
+        { "load() of a pipe", { { "p.pro", "load(piped)\n" }, { "features/piped.prf", "|" } }, {},
+            3, "Cannot read @/features/piped.prf" + notRegular },
+        { "CONFIG feature of a device",
+            { { "p.pro", "CONFIG += zeros\n" }, { "features/zeros.prf", "@/dev/zero" } }, {}, 3,
+            "Cannot read @/features/zeros.prf" + notRegular },
+        { "automatic cache file", { { "p.pro", "" }, { ".vorn.cache", "|" } }, {}, 3,
+            "Cannot read @/.vorn.cache" + notRegular },
+        { "stored properties of a project",
+            { { "p.pro", "X = $$[FOO]\n" }, { "../config/RaDovered/Vorn.conf", "|" } }, {}, 3,
+            "@/p.pro:1: Cannot read %/config/RaDovered/Vorn.conf" + notRegular },
+        { "stored properties of -query", { { "../config/RaDovered/Vorn.conf", "|" } },
+            { "-query", "FOO" }, 101,
+            "Failure to read file: %/config/RaDovered/Vorn.conf" + notRegular },
+        { "substitute template",
+            { { "p.pro", "VORN_SUBSTITUTES = conf.h.in\n" }, { "conf.h.in", "|" },
+                { "conf.h", "old\n" } },
+            {}, 5, "Error: Cannot read substitute for input 'conf.h.in': not a regular file\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        for (const auto &file : c.files) {
+            const std::string path = sandbox.dir + "/" + file.first;
+            if (file.second == "|") {
+                sandbox.write(file.first, "");
+                ASSERT_EQ(unlink(path.c_str()), 0);
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+            } else if (file.second[0] == '@') {
+                sandbox.write(file.first, "");
+                ASSERT_EQ(unlink(path.c_str()), 0);
+                ASSERT_EQ(symlink(file.second.c_str() + 1, path.c_str()), 0) << path;
+            } else {
+                sandbox.write(file.first, file.second);
+            }
+        }
+        sandbox.write("Makefile", "previous\n");
+        std::string program = VORN_PROGRAM;
+        if (c.besideTheProgram) {
+            program = sandbox.dir + "/bin/vorn";
+            ASSERT_EQ(fstest::commandOutput("cp " + fstest::quoted(VORN_PROGRAM) + " "
+                          + fstest::quoted(program) + " && echo ok"),
+                "ok");
+        }
+        std::vector<std::string> args;
+        for (const std::string &option : c.options)
+            args.push_back(replaceAll(option, "@", sandbox.dir));
+        if (c.files.count("p.pro")) {
+            if (!c.files.count(".vorn.cache"))
+                args.insert(args.begin(), "-nocache");
+            args.push_back("p.pro");
+        }
+        const VornRun run = sandbox.wait(
+            sandbox.start(args, { { "VORNFEATURES", sandbox.dir + "/features" } }, "", program),
+            30);
+        EXPECT_FALSE(run.timedOut) << "the run waited for the pipe";
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const std::string message
+            = replaceAll(replaceAll(c.message, "@", sandbox.dir), "%", sandbox.root);
+        EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+        EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+        if (c.files.count("conf.h")) {
+            EXPECT_EQ(sandbox.read("conf.h"), "old\n");
+        }
+    }
+}
+
 // A project file below a folder that cannot be searched may well be there: it is
 // not "missing" but cannot be read, and the system says why; a folder that
 // cannot be entered is told with the system's reason too.
@@ -753,7 +845,10 @@ struct ProjectRunCase
 };
 
 // Nesting too deep for the parser or the evaluator is an error naming the file
-// and line, far from where the stack would end; a file at either limit works.
+// and line, far from where the stack would end; a file at either limit works. A
+// function that calls itself 100 deep is refused, and the project with it (the
+// evaluation goes on past the call, but not to a makefile); one whose calls each
+// go through many blocks meets the evaluation's limit first.
 TEST(Driver, NestingAtAndPastTheLimits)
 {
     const auto blocks = [](int n) { return repeated("unix {\n", n) + repeated("}\n", n); };
@@ -776,6 +871,17 @@ TEST(Driver, NestingAtAndPastTheLimits)
         { "eval() past it", evals(1000), 3,
             "@/p.pro:1: Evaluation nested more than 1000 deep.\n"
             "Error processing project file: p.pro\n" },
+        { "recursion at the call limit",
+            "defineReplace(f) {\n    N = $$1 x\n    count(N, 99): return(done)\n"
+            "    return($$f($$N))\n}\nR = $$f()\n",
+            0, "" },
+        { "endless recursion", "defineTest(r) {\n    r()\n}\nr()\n", 3,
+            "@/p.pro:2: Ran into infinite recursion (depth > 100).\n"
+            "Error processing project file: p.pro\n" },
+        { "endless recursion through blocks",
+            "defineTest(r) {\n    " + repeated("true { ", 10) + "r()" + repeated(" }", 10)
+                + "\n}\nr()\n",
+            3, "@/p.pro:2: Evaluation nested more than 1000 deep.\n" },
     };
     for (const ProjectRunCase &c : cases) {
         SCOPED_TRACE(c.name);

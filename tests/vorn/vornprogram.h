@@ -171,7 +171,8 @@ public:
             envPointers.push_back(nullptr);
             const std::string &outPath = standardOutput.empty() ? outFile : standardOutput;
             const std::string &errPath = standardError.empty() ? errFile : standardError;
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = ::open(outPath.c_str(),
+                O_WRONLY | O_CREAT | (appendStandardOutput ? O_APPEND : O_TRUNC), 0644);
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int in = ::open("/dev/null", O_RDONLY);
             if (out < 0 || err < 0 || in < 0 || !(enter ? enter() : chdir(workDir.c_str()) == 0))
@@ -222,6 +223,9 @@ public:
     // such as /dev/full, say); empty for the capture. The same for standard error.
     std::string standardOutput;
     std::string standardError;
+    // Whether standard output is appended to standardOutput (a shell's ">>")
+    // rather than written over it.
+    bool appendStandardOutput = false;
     // When set, the child calls it in place of entering the working directory
     // (the cwd argument is then unused), to enter one no path can reach, say;
     // false fails the start with exit code 126.
