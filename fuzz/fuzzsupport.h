@@ -19,6 +19,7 @@
 #include "vornvfs.h"
 #include "zhash.h"
 #include "zlist.h"
+#include "zregexpmatchstate_p.h"
 
 #include <stdint.h>
 #include <stdlib.h>
@@ -80,6 +81,7 @@ public:
         }
         for (int id : parsedByInputs)
             cache.discardFile(id);
+        ZRegExpMatchState::fuzzingWork = regExpWork;
     }
 
     // The evaluator's work budget for one input: about a second with the
@@ -87,6 +89,13 @@ public:
     // inside libFuzzer's timeout), and over ten times what the largest seed
     // project uses.
     static const long long workBudget = 100000;
+    // The work that the pattern searches of one input may do together (a wildcard
+    // in CONFIG tried on every CONFIG word in a loop, say): at most about 0.1 s with
+    // the sanitizers on an idle machine (some 150 ns a unit there), whatever the
+    // evaluator's budget above estimates them to cost, so that the whole input
+    // stays well inside libFuzzer's timeout on a machine loaded four times over.
+    // Past it every search gives up at once, as a search past its own bound does.
+    static const long long regExpWork = 1LL << 19;
 
     VornGlobals globals;
     InputVfs vfs;

@@ -24,6 +24,15 @@ namespace {
 // A plain search is quadratic in the subject; longer subjects add nothing here.
 const int MaxSubject = 512;
 
+// The work that the searches of one input may do together (the units of
+// ZRegExpMatchState::MaxSearchWork): the four compared searches and the searches
+// of the replacement. An input that spends all of it takes at most about 0.3 s in
+// the sanitizer build on an idle machine (lookaheads nested in repetitions are the
+// costliest work per unit there, some 200 ns), well inside libFuzzer's timeout on
+// a machine loaded four times over, so that a timeout points at work that escapes
+// the bound, not at a busy machine.
+const long long InputWork = 1LL << 20;
+
 [[noreturn]] void fail(const char *what)
 {
     fprintf(stderr, "%s\n", what);
@@ -79,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool smallWindow = (settings & 32) != 0;
     const int caretMode = int(settings >> 6) % 3;
 
+    ZRegExpMatchState::fuzzingWork = InputWork;
     const ZRegExpEngine engine(ZRegExpEngineKey { pattern, syntax, cs });
     for (int round = 0; round < 2; ++round) {
         int offset = round == 0 ? 0 : offsetByte;

@@ -32,6 +32,20 @@ ZStampedHash<ZString, CachedMetaFile> metaFileCache;
 const uchar MetaFilePathFlags
     = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToNormalSeparators;
 
+// The meta file's path on this machine (MetaFilePathFlags), but a name that
+// exists as given is that file: a "$(" in it is text of a found folder's or
+// file's name, not an environment reference.
+ZString metaFilePath(const ZString &metaFile)
+{
+    if (metaFile.indexOf(ZLatin1String("$(")) != -1) {
+        const ZString given = Option::fixPathString(
+            metaFile, Option::FixPathClean | Option::FixPathToNormalSeparators);
+        if (ZFile::exists(given))
+            return given;
+    }
+    return Option::fixPathString(metaFile, MetaFilePathFlags);
+}
+
 bool hasExtension(const ZString &name, const ZString &extension)
 {
     return name.endsWith(extension, Zu::CaseSensitive);
@@ -68,8 +82,7 @@ ProStringList blankSeparated(const ProString &text)
 // relative name can mean two files, and one file can have several names.
 ZString cacheKey(const ZString &metaFile)
 {
-    return IoUtils::resolvePath(
-        currentDirectory(), Option::fixPathString(metaFile, MetaFilePathFlags));
+    return IoUtils::resolvePath(currentDirectory(), metaFilePath(metaFile));
 }
 
 // A meta file evaluated as a project: commands, file writes and prompts off.
@@ -128,7 +141,7 @@ bool VornMetaInfo::readLibrary(const ZString &metaFile)
         m_type = latin1("libtool");
     } else if (hasExtension(metaFile, Option::prlExtension)) {
         VornProject project;
-        if (!readRestricted(project, Option::fixPathString(metaFile, MetaFilePathFlags)))
+        if (!readRestricted(project, metaFilePath(metaFile)))
             return false;
         m_type = latin1("vorn");
         m_variables = project.variables();
@@ -161,7 +174,7 @@ ProString VornMetaInfo::first(const ProKey &name) const
 
 bool VornMetaInfo::readLibtoolFile(const ZString &fileName)
 {
-    const ZString path = Option::fixPathString(fileName, MetaFilePathFlags);
+    const ZString path = metaFilePath(fileName);
     VornProject project;
     if (!readRestricted(project, path))
         return false;

@@ -5,6 +5,8 @@
 #include "zregexpenginecache_p.h"
 #include "zregexpmatchstate_p.h"
 
+#include <limits.h>
+
 struct ZRegExpPrivate
 {
     ZRegExpPrivate() : eng(nullptr), minimal(false)
@@ -230,6 +232,12 @@ void ZRegExp::takeSearchOutcome(const ZRegExp &searcher) const
     priv->matchState.gaveUp = searcher.priv->matchState.gaveUp;
 }
 
+void ZRegExp::shareSearchWork(int length) const
+{
+    priv->acquireEngine();
+    priv->matchState.workLimit = ZRegExpMatchState::searchWork(priv->eng, length);
+}
+
 bool ZRegExp::exactMatch(const ZString &str) const
 {
     priv->acquireEngine();
@@ -260,6 +268,8 @@ int ZRegExp::indexIn(const ZString &str, int offset, CaretMode caretMode) const
         caretIndex = -1;
     ZRegExpMatchState &state = priv->matchState;
     state.match(str.unicode(), str.size(), offset, priv->minimal, false, caretIndex);
+    if (state.workLimit != LLONG_MAX)
+        state.workLimit -= state.workDone;
     return state.captured[0];
 }
 

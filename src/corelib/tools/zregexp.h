@@ -80,6 +80,11 @@ private:
     // searches with a copy of the pattern and hands back whether it gave up.
     friend class ZString;
     void takeSearchOutcome(const ZRegExp &searcher) const;
+    // From here on the searches of this object share the work that one search over
+    // length units may do, as the searches of one replacement do: a replacement
+    // that matches at every position of a long text stops as one search over it
+    // would.
+    void shareSearchWork(int length) const;
 
     ZRegExpPrivate *priv;
 };

@@ -80,6 +80,7 @@ void ZRegExpEngine::setup()
     earliestStart = 0;
     latestStart = 0;
     minLength = 0;
+    passWork = 1;
     occurrences = ZVector<int>(NumBadChars, 0);
     yyIn = nullptr;
     yyPos0 = 0;
@@ -360,6 +361,55 @@ void ZRegExpEngine::buildTransitionTable()
         }
     }
     firstTransition[states.size()] = transitionTable.size();
+
+    // The atoms inside each atom: they follow it as one run (atoms are numbered in
+    // opening order, a parent before its children).
+    ZVector<int> inside(atomCount, 0);
+    for (int e = atomCount - 1; e > 0; --e) {
+        const int parent = atoms.at(e).parent;
+        if (parent >= 0)
+            inside[parent] += inside.at(e) + 1;
+    }
+    stateWork.resize(states.size());
+    passWork = 1;
+    for (int s = 0; s < states.size(); ++s) {
+        long long work = 0;
+        for (int k = firstTransition.at(s); k < firstTransition.at(s + 1); ++k)
+            work += transitionWork(s, transitionTable.at(k), inside);
+        stateWork[s] = work;
+        passWork += work + 1;
+    }
+}
+
+// What the matcher does for one transition at most: the transition, and with
+// captures the groups it leaves, re-enters and opens, walked in the atom tree as
+// the matcher walks them, and its rows of capture slots copied (a unit for every
+// eight slots).
+long long ZRegExpEngine::transitionWork(
+    int from, const Transition &transition, const ZVector<int> &inside) const
+{
+    if (slotCount == 0)
+        return 1;
+    long long work = 1 + (2 * slotCount + 7) / 8;
+    int stopAtom;
+    if (transition.reenter > 0) {
+        work += inside.at(transition.reenter);
+        stopAtom = atoms.at(transition.reenter).parent;
+    } else {
+        int x = states.at(from).atom;
+        int y = states.at(transition.target).atom;
+        while (x != y) {
+            ++work;
+            if (x > y)
+                x = atoms.at(x).parent;
+            else
+                y = atoms.at(y).parent;
+        }
+        stopAtom = x;
+    }
+    for (int a = states.at(transition.target).atom; a > stopAtom; a = atoms.at(a).parent)
+        ++work;
+    return work;
 }
 
 // --- fragments ------------------------------------------------------------------------

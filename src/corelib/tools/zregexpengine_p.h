@@ -258,6 +258,7 @@ private:
     void chooseSearchStrategy();
     void numberCaptures();
     void buildTransitionTable();
+    long long transitionWork(int from, const Transition &transition, const ZVector<int> &inside) const;
 
     // Tokenizer (zregexpcompiler.cpp).
     void startTokens(const ZChar *pattern, int length);
@@ -317,6 +318,12 @@ private:
     // state s are transitionTable[firstTransition[s]] up to firstTransition[s + 1].
     ZVector<Transition> transitionTable;
     ZVector<int> firstTransition;
+    // The work units (see ZRegExpMatchState::MaxSearchWork) that a thread in
+    // state s costs a step at most: its transitions with the captures they update;
+    // passWork is that of every state and one step, what one pass over one unit of
+    // the subject costs.
+    ZVector<long long> stateWork;
+    long long passWork;
 
     // Tokenizer state, live only while compiling.
     const ZChar *yyIn;

@@ -8,9 +8,11 @@
 #include "zstringalgorithms_p.h"
 #include "zstringmatcher.h"
 
+#include "zmap.h"
 #include "zvarlengtharray.h"
 
 #include <algorithm>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -39,6 +41,8 @@ inline ushort lowered(ushort unit)
 // byte for each position of the outermost subject (and its end): 0 not asked yet,
 // else Matches or NoMatch. A row is made when its sub-engine is first asked, while
 // the rows fit in the memo limit; past it the sub-engine runs at every question.
+// The match state that asks a sub-engine is kept for its next question, so that a
+// lookahead asked at every step costs no allocation.
 struct ZRegExpMatchState::SharedSearch
 {
     enum { NotAsked = 0, Matches = 1, NoMatch = 2 };
@@ -46,6 +50,14 @@ struct ZRegExpMatchState::SharedSearch
     SharedSearch(long long work, int subjectLength, size_t limit, bool keepAnswers)
         : workLeft(work), rowSize(subjectLength + 1), bytesLeft(keepAnswers ? limit : 0)
     { }
+    ~SharedSearch()
+    {
+        for (ZMap<const ZRegExpEngine *, ZRegExpMatchState *>::const_iterator it
+             = askers.constBegin();
+             it != askers.constEnd(); ++it)
+            delete it.value();
+    }
+    Z_DISABLE_COPY(SharedSearch)
 
     // The answers of the sub-engine, or null when they are not kept.
     uchar *answers(const ZRegExpEngine *engine)
@@ -61,15 +73,47 @@ struct ZRegExpMatchState::SharedSearch
         return made.data();
     }
 
+    // The match state that asks the sub-engine, prepared for it; null while it is
+    // busy with a question (a lookahead is never nested in itself, so that is not
+    // expected, but a fresh state answers it then).
+    ZRegExpMatchState *asker(const ZRegExpEngine *engine)
+    {
+        ZRegExpMatchState *&state = askers[engine];
+        if (!state) {
+            state = new ZRegExpMatchState;
+            state->prepare(engine);
+        } else if (state->search) {
+            return nullptr;
+        }
+        return state;
+    }
+
     long long workLeft;
     int rowSize;
     size_t bytesLeft;
     ZMap<const ZRegExpEngine *, ZVector<uchar>> rows;
+    ZMap<const ZRegExpEngine *, ZRegExpMatchState *> askers;
 };
+
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+long long ZRegExpMatchState::fuzzingWork = LLONG_MAX;
+#endif
+
+long long ZRegExpMatchState::searchWork(const ZRegExpEngine *engine, int length)
+{
+    const long long passes = SearchWorkPerPass * engine->passWork;
+    const long long units = (long long)(std::max(length, 0)) + 1;
+    // passes * units, without overflow: past MaxSearchWork it is not needed.
+    const long long perPasses
+        = passes > 0 && units > MaxSearchWork / passes ? MaxSearchWork : passes * units;
+    return std::min(MaxSearchWork, std::max(MinSearchWork, perPasses));
+}
 
 ZRegExpMatchState::ZRegExpMatchState()
     : captured(nullptr),
       gaveUp(false),
+      workLimit(LLONG_MAX),
+      workDone(0),
       capturedSize(0),
       matchLength(0),
       oneTestLength(0),
@@ -105,6 +149,8 @@ ZRegExpMatchState::ZRegExpMatchState()
       memoOn(false),
       search(nullptr),
       subjectOffset(0),
+      sleeperStride(0),
+      sleeperOrder(0),
       eng(nullptr)
 { }
 
@@ -182,15 +228,21 @@ void ZRegExpMatchState::match(
         searchOnce(subject, length, from, minimalMatch, oneTest, caretIndex);
         return;
     }
-    const long long pass = (long long)(eng->transitionTable.size() + eng->states.size() + 1)
-        * (std::max(length, 0) + 1);
-    SharedSearch shared(std::max(MinSearchWork, SearchWorkPerPass * pass), length, memoLimit,
-        failedRunMemo && !eng->lookaheads.isEmpty());
+    long long work = std::min(searchWork(eng, length), std::max(workLimit, 0LL));
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    work = std::min(work, std::max(fuzzingWork, 0LL));
+#endif
+    SharedSearch shared(work, length, memoLimit, failedRunMemo && !eng->lookaheads.isEmpty());
     search = &shared;
     subjectOffset = 0;
     searchOnce(subject, length, from, minimalMatch, oneTest, caretIndex);
     // A search that gave up found no match, so it left no captures behind.
     gaveUp = shared.workLeft < 0;
+    workDone = work - shared.workLeft;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    if (fuzzingWork != LLONG_MAX)
+        fuzzingWork -= workDone;
+#endif
     search = nullptr;
 }
 
@@ -319,13 +371,22 @@ bool ZRegExpMatchState::lookaheadMatches(const ZRegExpEngine *lookaheadEngine, i
         if (*known != SharedSearch::NotAsked)
             return *known == SharedSearch::Matches;
     }
-    ZRegExpMatchState sub;
+    ZRegExpMatchState *asker = search->asker(lookaheadEngine);
+    ZRegExpMatchState fresh;
+    if (!asker) {
+        fresh.prepare(lookaheadEngine);
+        asker = &fresh;
+    }
+    ZRegExpMatchState &sub = *asker;
     sub.memoLimit = memoLimit;
     sub.failedRunMemo = failedRunMemo;
     sub.search = search;
     sub.subjectOffset = subjectOffset + x;
-    sub.prepare(lookaheadEngine);
+    // A question costs its look-ups in the search's tables, like some sixteen
+    // transitions, and making the state ready for it like a step of every state.
+    search->workLeft -= 16 + lookaheadEngine->states.size() + sub.capturedSize;
     sub.match(in + x, len - x, 0, true, true, caretPos - x);
+    sub.search = nullptr;
     const bool matches = sub.captured[0] == 0;
     // An answer cut short by the work limit is not kept (nothing is asked after it).
     if (known && search->workLeft >= 0)
@@ -468,6 +529,9 @@ bool ZRegExpMatchState::runAutomaton()
     const E::Atom *atoms = eng->atoms.constData();
     const E::Transition *transitions = eng->transitionTable.constData();
     const int *firstTransition = eng->firstTransition.constData();
+    const long long *stateWork = eng->stateWork.constData();
+    const ZRegExpCharClass *classes = eng->classes.constData();
+    const int *slotsOfGroups = eng->captureSlotsOfGroups.constData();
     const int rest = len - pos;
     if (memoAllowed && !memoOn && memoRuns++ > 0)
         startMemo();
@@ -485,7 +549,7 @@ bool ZRegExpMatchState::runAutomaton()
     int i = 0;
     bool stop = false;
 
-    while ((ncur > 0 || !sleepers.isEmpty()) && i <= rest && !stop) {
+    while ((ncur > 0 || !sleeperHeap.isEmpty()) && i <= rest && !stop) {
         const ushort ch = i < rest ? in[pos + i].unicode() : ushort(0);
         long long work = 1;
         for (int j = 0; j < ncur; ++j) {
@@ -494,7 +558,7 @@ bool ZRegExpMatchState::runAutomaton()
             const int *rowEnds = curCapEnd + j * ncap;
             const E::Transition *t = transitions + firstTransition[cur];
             const E::Transition *tEnd = transitions + firstTransition[cur + 1];
-            work += tEnd - t;
+            work += stateWork[cur];
             for (; t != tEnd; ++t) {
                 const int next = t->target;
                 if (t->anchors != 0 && !anchorsHold(i, t->anchors, rowBegins))
@@ -511,7 +575,7 @@ bool ZRegExpMatchState::runAutomaton()
                     stop = minimal;
                     inside = true;
                 } else if (code < E::BackRefBit) {
-                    const ZRegExpCharClass &charClass = eng->classes.at(code ^ E::CharClassBit);
+                    const ZRegExpCharClass &charClass = classes[code ^ E::CharClassBit];
                     if (caseSensitive) {
                         inside = charClass.contains(ch);
                     } else if (charClass.negative()) {
@@ -525,7 +589,7 @@ bool ZRegExpMatchState::runAutomaton()
                     const int n = code ^ E::BackRefBit;
                     inside = false;
                     if (n <= ncap) {
-                        const int slot = eng->captureSlotsOfGroups.at(n - 1);
+                        const int slot = slotsOfGroups[n - 1];
                         const int begin = rowBegins[slot];
                         if (begin != E::EmptyCapture) {
                             const ushort first = in[pos + begin].unicode();
@@ -555,8 +619,13 @@ bool ZRegExpMatchState::runAutomaton()
                 // an earlier failed run reached at the same position cannot match.
                 int slot = inNextStack[next];
                 const bool newSlot = slot == -1;
-                if (newSlot && useMemo && next != E::FinalState && visitedBefore(next, pos + i + 1))
-                    continue;
+                if (newSlot && useMemo && next != E::FinalState) {
+                    // A look into the memo costs a unit: its rows are far apart
+                    // for a large pattern, and reading them takes the time.
+                    ++work;
+                    if (visitedBefore(next, pos + i + 1))
+                        continue;
+                }
                 int *begins;
                 int *ends;
                 if (newSlot) {
@@ -627,12 +696,8 @@ bool ZRegExpMatchState::runAutomaton()
                 // Only the slot this transition took is given up: a thread that
                 // reached the state earlier in this step stays awake.
                 if (sleep > 0) {
-                    ZVector<int> sleeper(1 + 2 * ncap, 0);
-                    int *data = sleeper.data();
-                    data[0] = next;
-                    memcpy(data + 1, begins, size_t(ncap) * sizeof(int));
-                    memcpy(data + 1 + ncap, ends, size_t(ncap) * sizeof(int));
-                    sleepers[i + sleep].append(sleeper);
+                    putToSleep(i + sleep, next, begins, ends);
+                    work += 1 + (2 * ncap + 7) / 8;
                     if (newSlot) {
                         --nnext;
                         inNextStack[next] = -1;
@@ -646,16 +711,16 @@ bool ZRegExpMatchState::runAutomaton()
             copyRow(capBegin, capEnd, nextCapBegin + slot * ncap, nextCapEnd + slot * ncap);
         }
 
-        if (!sleepers.isEmpty() && sleepers.firstKey() == i)
+        if (!sleeperHeap.isEmpty() && sleeperRows.at(sleeperHeap.at(0)) == i)
             wakeSleepers(i, nnext);
         for (int k = 0; k < nnext; ++k)
             inNextStack[nextStack[k]] = -1;
         // A lookahead asked in this step may have spent the work too.
         if (!spendWork(work)) {
-            sleepers.clear();
+            clearSleepers();
             return false;
         }
-        if (nnext == 1 && nextStack[0] == E::FinalState && sleepers.isEmpty())
+        if (nnext == 1 && nextStack[0] == E::FinalState && sleeperHeap.isEmpty())
             stop = true;
 
         std::swap(curStack, nextStack);
@@ -666,9 +731,55 @@ bool ZRegExpMatchState::runAutomaton()
         ++i;
     }
 
-    sleepers.clear();
+    clearSleepers();
     oneTestLength = i - 1;
     return matchLength >= 0;
+}
+
+namespace {
+
+// The order of the sleeper heap: the row that wakes first, and of those that wake
+// together the one that fell asleep first, comes first.
+struct WakesLater
+{
+    const int *rows;
+    bool operator()(int a, int b) const
+    {
+        return rows[a] != rows[b] ? rows[a] > rows[b] : rows[a + 1] > rows[b + 1];
+    }
+};
+
+} // namespace
+
+void ZRegExpMatchState::putToSleep(int wakeStep, int state, const int *begins, const int *ends)
+{
+    const int ncap = eng->slotCount;
+    sleeperStride = 3 + 2 * ncap;
+    int row;
+    if (!freeSleepers.isEmpty()) {
+        row = freeSleepers.last();
+        freeSleepers.removeLast();
+    } else {
+        row = sleeperRows.size();
+        sleeperRows.resize(row + sleeperStride);
+    }
+    int *data = sleeperRows.data() + row;
+    data[0] = wakeStep;
+    data[1] = sleeperOrder++;
+    data[2] = state;
+    memcpy(data + 3, begins, size_t(ncap) * sizeof(int));
+    memcpy(data + 3 + ncap, ends, size_t(ncap) * sizeof(int));
+    sleeperHeap.append(row);
+    std::push_heap(sleeperHeap.begin(), sleeperHeap.end(), WakesLater { sleeperRows.constData() });
+}
+
+void ZRegExpMatchState::clearSleepers()
+{
+    // Sized down, not freed: the next run reuses the rows.
+    sleeperHeap.resize(0);
+    freeSleepers.resize(0);
+    sleeperRows.resize(0);
+    sleeperOrder = 0;
 }
 
 // The threads that fell asleep to wake at this step, in the order they fell asleep,
@@ -676,10 +787,15 @@ bool ZRegExpMatchState::runAutomaton()
 void ZRegExpMatchState::wakeSleepers(int step, int &nnext)
 {
     const int ncap = eng->slotCount;
-    const ZList<ZVector<int>> waking = sleepers.take(step);
-    for (const ZVector<int> &sleeper : waking) {
-        const int next = sleeper.at(0);
-        const int *begins = sleeper.constData() + 1;
+    while (!sleeperHeap.isEmpty() && sleeperRows.at(sleeperHeap.at(0)) == step) {
+        std::pop_heap(
+            sleeperHeap.begin(), sleeperHeap.end(), WakesLater { sleeperRows.constData() });
+        const int row = sleeperHeap.last();
+        sleeperHeap.removeLast();
+        freeSleepers.append(row);
+        const int *sleeper = sleeperRows.constData() + row;
+        const int next = sleeper[2];
+        const int *begins = sleeper + 3;
         const int *ends = begins + ncap;
         int slot = inNextStack[next];
         if (slot == -1) {

@@ -31,8 +31,6 @@
 
 #include "zchar.h"
 #include "zglobal.h"
-#include "zlist.h"
-#include "zmap.h"
 #include "zvector.h"
 
 class ZRegExpEngine;
@@ -45,19 +43,34 @@ public:
     Z_DISABLE_COPY(ZRegExpMatchState)
 
     // The work a search may do: SearchWorkPerPass times the work of one pass of
-    // every state and transition over the subject, and at least MinSearchWork
-    // (about a second). One unit is one transition walked or one unit that a
-    // back-reference compares. A search that the memos keep linear needs at most
-    // about two passes.
+    // every state and transition over the subject, at least MinSearchWork (about
+    // half a second in a release build) and at most MaxSearchWork (twice that, and
+    // a few seconds where a large pattern's tables do not fit in the processor's
+    // caches), so that the time a search may take is bounded whatever the sizes
+    // of the pattern and the subject. One unit is one transition walked (with the
+    // captures it updates: a unit for each group it opens or closes and for every
+    // eight capture slots it copies), one look into the memo of failed runs, one
+    // unit that a back-reference compares, or one state or slot of a lookahead's
+    // working storage made ready. A search that
+    // the memos keep linear needs at most about two passes.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // A fuzzer gives an input a few seconds, and its build runs some thirty times
     // slower: searches give up after a few million units there.
     static constexpr long long MinSearchWork = 1LL << 22;
+    static constexpr long long MaxSearchWork = MinSearchWork;
     static constexpr long long SearchWorkPerPass = 0;
+    // Fuzzing builds only: the work that all searches of the process may still do
+    // together, which every search takes from; a fuzz target sets it before each
+    // input (one input makes many searches), and it starts unlimited. Once it is
+    // spent every search gives up at once.
+    static long long fuzzingWork;
 #else
     static constexpr long long MinSearchWork = 1LL << 28;
+    static constexpr long long MaxSearchWork = 1LL << 29;
     static constexpr long long SearchWorkPerPass = 16;
 #endif
+    // The work a search over length units may do (above).
+    static long long searchWork(const ZRegExpEngine *engine, int length);
 
     struct SharedSearch;
 
@@ -79,6 +92,11 @@ public:
     int *captured;
     // Whether the last search stopped at its work limit (its record says no match).
     bool gaveUp;
+    // The most work the next searches may do, when less than their own bound: a
+    // caller that makes several searches of one task lets them share one bound.
+    // workDone is what the last search did.
+    long long workLimit;
+    long long workDone;
     int capturedSize;
     int matchLength;
     int oneTestLength;
@@ -156,10 +174,20 @@ private:
     SharedSearch *search;
     int subjectOffset;
 
-    // The back-reference threads asleep, by the step at which they wake, each
-    // {state, the slot-count begins, the slot-count ends}, in the order they fell
-    // asleep: a step finds the ones it wakes without looking at the others.
-    ZMap<int, ZList<ZVector<int>>> sleepers;
+    // The back-reference threads asleep: rows of sleeperStride ints in sleeperRows,
+    // each {the step at which it wakes, its order of falling asleep, state, the
+    // slot-count begins, the slot-count ends}, rows given up kept in freeSleepers
+    // for the next ones, and sleeperHeap the rows in use as a heap ordered by step
+    // and order: a step finds the ones it wakes, in the order they fell asleep,
+    // without looking at the others, and a search allocates nothing for them once
+    // the rows it needs at one time exist.
+    void putToSleep(int wakeStep, int state, const int *begins, const int *ends);
+    void clearSleepers();
+    ZVector<int> sleeperRows;
+    ZVector<int> freeSleepers;
+    ZVector<int> sleeperHeap;
+    int sleeperStride;
+    int sleeperOrder;
     const ZRegExpEngine *eng;
 };
 

@@ -256,6 +256,7 @@ bool ZString::replaceRegExpWithin(const ZRegExp &rx, const ZString &after, int m
         const ZRegExp &searcher;
         ~SearchOutcome() { rx.takeSearchOutcome(searcher); }
     } outcome { rx, searcher };
+    searcher.shareSearchWork(size());
     if (isEmpty() && searcher.indexIn(*this, 0) == -1)
         return true;
     // Holding after keeps its units when after is this very string.

@@ -279,9 +279,23 @@ bool DepFileName::joinedClean(const ZString &base, int baseSegments, const ZStri
     return true;
 }
 
+DepFileName DepFileName::keepingReferences(const ZString &name)
+{
+    DepFileName kept(name);
+    kept.literalReferences = true;
+    return kept;
+}
+
 const ZString &DepFileName::local() const
 {
-    if (!null && localName.isNull())
-        localName = localForm(given, &plainLocal);
+    if (!null && localName.isNull()) {
+        if (literalReferences) {
+            plainLocal = false;
+            localName = Option::fixPathString(
+                given, Option::FixPathClean | Option::FixPathToNormalSeparators);
+        } else {
+            localName = localForm(given, &plainLocal);
+        }
+    }
     return localName;
 }

@@ -4,7 +4,9 @@
 // A null DepFileName (made from a null string, or default-built) stands for no file
 // at all; its local name is never computed and stays null. The given name is the
 // text without one pair of surrounding double quotes. Copies share the computed
-// local name.
+// local name. A name made by keepingReferences is the name of a file found on
+// disk: the make references in it ("$(...)") are text of that name, which its
+// local form keeps.
 #ifndef DEPFILENAME_H
 #define DEPFILENAME_H
 
@@ -15,11 +17,15 @@ class DepFileName
 public:
     DepFileName() : null(true) { }
     explicit DepFileName(const ZString &name);
+    // The name of a file found on disk, whose make references are text.
+    static DepFileName keepingReferences(const ZString &name);
 
     bool isNull() const { return null; }
     const ZString &givenName() const { return given; }
-    // The given name with environment references expanded, cleaned, and with
-    // backslashes turned into "/".
+    // Whether the local form keeps the make references (keepingReferences).
+    bool keepsReferences() const { return literalReferences; }
+    // The given name with environment references expanded (unless it keeps
+    // them), cleaned, and with backslashes turned into "/".
     const ZString &local() const;
     // Whether the given name was clean and held no "$", backslash or quote: its
     // own local form.
@@ -64,6 +70,7 @@ public:
 
 private:
     bool null;
+    bool literalReferences = false;
     ZString given;
     mutable ZString localName;
     mutable bool plainLocal = false;

@@ -78,37 +78,52 @@ bool FoundFileNames::covers(const ZString &name, int index, int length) const
 
 bool FoundFileNames::isLiteral(const ZString &name, int index, int length) const
 {
+    return isLiteralIn(name, index, length, baseDirectory);
+}
+
+bool FoundFileNames::isLiteralIn(
+    const ZString &name, int index, int length, const ZString &folder) const
+{
     if (covers(name, index, length))
         return true;
-    // A name looked for before and found was recorded whole, and is covered.
-    if (lookedFor.contains(name))
-        return false;
 
     ZString path = name;
     path.replace(ZChar('\\'), ZChar('/'));
-    if (ZDir::isRelativePath(path) && !baseDirectory.isEmpty())
-        path = baseDirectory + ZChar('/') + path;
+    if (ZDir::isRelativePath(path) && !folder.isEmpty())
+        path = folder + ZChar('/') + path;
+    // A name looked for before and found was recorded whole, and is covered.
+    if (lookedFor.contains(path))
+        return false;
     const bool exists = ZFileInfo(path).exists();
-    lookedFor.insert(name);
+    lookedFor.insert(path);
     if (!exists)
         return false;
     add(name);
     return true;
 }
 
-bool FoundFileNames::holdsOnlyLiteralReferences(const ZString &name) const
+bool FoundFileNames::holdsOnlyLiteralEnvironmentReferences(const ZString &name) const
+{
+    return holdsOnlyLiteralEnvironmentReferences(name, baseDirectory);
+}
+
+bool FoundFileNames::holdsOnlyLiteralEnvironmentReferences(
+    const ZString &name, const ZString &folder) const
 {
     bool referenced = false;
     const int size = name.size();
-    for (int i = 0; i < size; ++i) {
+    for (int i = 0; i + 1 < size; ++i) {
         if (name.at(i).unicode() != '$')
             continue;
         const int length = MakeQuoting::referenceLength(name, i);
         if (length == 0)
             continue;
-        if (!isLiteral(name, i, length))
-            return false;
-        referenced = true;
+        // Other references ("${NAME}", "$$", "$@") are never expanded.
+        if (name.at(i + 1).unicode() == '(') {
+            if (!isLiteralIn(name, i, length, folder))
+                return false;
+            referenced = true;
+        }
         i += length - 1;
     }
     return referenced;

@@ -6,9 +6,11 @@
 // one, and for each such segment the segment without its extension: an object, a
 // program or a generated file named after a found file keeps that stem, wherever
 // it lies in the name. A name asked about that no kept text covers is looked for
-// on disk once, relative to the base directory (the makefile's folder, where make
-// runs); a name that exists is found too. Only names that hold a make reference
-// are ever asked about, so most projects keep nothing here.
+// on disk once, relative to the folder it is named from: the base directory (the
+// makefile's folder, where make runs) unless the caller names another (the
+// project's folder, for the names a project gives); a name that exists is found
+// too. Only names that hold a make reference are ever asked about, so most
+// projects keep nothing here.
 #ifndef FOUNDFILENAMES_H
 #define FOUNDFILENAMES_H
 
@@ -36,12 +38,17 @@ public:
     // Whether a kept text covers the reference, or else whether the name exists
     // on disk (it is then recorded).
     bool isLiteral(const ZString &name, int index, int length) const override;
-    // Whether the name holds a make reference and each of them is literal.
-    bool holdsOnlyLiteralReferences(const ZString &name) const;
+    // Whether the name holds a "$(...)" (what an environment expansion replaces)
+    // and each of them is literal, so that the name is to be taken without that
+    // expansion; a relative name is looked for relative to the base directory,
+    // or to the folder given.
+    bool holdsOnlyLiteralEnvironmentReferences(const ZString &name) const;
+    bool holdsOnlyLiteralEnvironmentReferences(const ZString &name, const ZString &folder) const;
 
 private:
     void keep(const ZString &text) const;
     bool covers(const ZString &name, int index, int length) const;
+    bool isLiteralIn(const ZString &name, int index, int length, const ZString &folder) const;
 
     // Where a reference lies in a kept text: the units before it and the text's
     // length.
@@ -57,7 +64,7 @@ private:
     mutable ZSet<ZString> texts;
     mutable ZHash<ZString, ZList<Placement>> placements;
     ZString baseDirectory;
-    // The names looked for on disk.
+    // The names looked for on disk, each joined to the folder it was looked for in.
     mutable ZSet<ZString> lookedFor;
 };
 

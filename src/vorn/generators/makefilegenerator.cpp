@@ -34,17 +34,19 @@ void MakefileGenerator::bindProject(VornProject *newProject)
         targetMode = TargetMac;
     else
         targetMode = TargetOther;
-    pathFixer.bind(project, targetMode == TargetWindows);
+    pathFixer.bind(project, targetMode == TargetWindows, &foundNames);
 
-    // Blanks at the ends of the target's name are none of it (a quoted value or
-    // a join leaves them there): make cannot even hold a trailing one in a rule.
+    // A target of blanks alone is no name: it is dropped. A name with a blank at
+    // either end fails the output: dropping the blank would build, install and
+    // remove another file (a user's "lead" for " lead"), and no file system
+    // that a Windows build writes to keeps a trailing one.
     ProStringList &target = project->valuesRef(key(Var::TARGET));
     for (int i = target.size() - 1; i >= 0; --i) {
         const ProString trimmed = target.at(i).trimmed();
         if (trimmed.isEmpty())
             target.removeAt(i);
         else if (trimmed.size() != target.at(i).size())
-            target[i] = trimmed;
+            noteUnwritableName(target.at(i).toZString());
     }
 
     // The names vorn found on disk, before any name is written.
@@ -96,6 +98,14 @@ ZString MakefileGenerator::escapePatternPath(const ZString &path) const
 ZString MakefileGenerator::fixedFileName(const ZString &path, uchar flags) const
 {
     if ((flags & Option::FixPathExpandEnvVars) && referencesOnlyFoundNames(path))
+        flags &= ~Option::FixPathExpandEnvVars;
+    return Option::fixPathString(path, flags);
+}
+
+ZString MakefileGenerator::fixedProjectFileName(const ZString &path, uchar flags) const
+{
+    if ((flags & Option::FixPathExpandEnvVars)
+        && referencesOnlyFoundNames(path, project->projectDir()))
         flags &= ~Option::FixPathExpandEnvVars;
     return Option::fixPathString(path, flags);
 }

@@ -73,6 +73,7 @@ public:
         FixifyToSourceDir = PathFixer::ToSourceDir,
         FixifyAbsolute = PathFixer::Absolute,
         FixifyRelative = PathFixer::Relative,
+        FixifyLiteralBackslashes = PathFixer::LiteralBackslashes,
     };
 
     // Flags of searchVpath.
@@ -109,6 +110,8 @@ public:
         const DepFileName &include, const DepFileName &includer) override;
     ZFileInfo scannedFileInfo(const DepFileName &name) override;
     bool scannedNameMissing(const ZString &dir, const ZString &name) override;
+    // A text relative to the output directory, or absolute.
+    DepFileName scannedName(const ZString &text) const override;
     // The scans change nothing fixifyPath depends on: its context is worked out
     // once before them and kept while they run.
     void scansStarting() override;
@@ -260,8 +263,15 @@ public:
     // VORN_ABSOLUTE_SOURCE_PATH and the output directory), and what is still
     // missing is expanded as a wildcard (VpathFlag for what matches nothing).
     ProStringList searchVpath(ProStringList files, int flags, const ZString &searchVariable);
+    // The folder a wildcard's directory part (ending in a separator) is listed
+    // in, relative to the project's directory, with a final "/".
+    ZString wildcardDirectory(const ZString &directory);
     // searchVpath of the variable's values, once per variable and generator.
     void resolveThroughVpath(const SourceVariable &variable);
+    // The values of a file list for "make dist": a pattern the project wrote (a
+    // value with a wildcard that no file is named) stands for the files it
+    // matches, which the archive commands name one by one.
+    ProStringList distributionMatches(const ProStringList &values);
 
     // --- Object lists (makefilegenerator_objects.cpp) ---
     // One object path per source, in order: the object directory (parallel to the
@@ -319,6 +329,13 @@ public:
     // with a message, when this run wrote it for another project file
     // (WrittenFileRegistry).
     bool claimOutput(const ZString &fileName) const;
+    // Records the destination (a path below the install root, as the install
+    // command writes it) as installed by the bound project's file; when this run
+    // installs it for another project file, says so and fails the output
+    // (WrittenFileRegistry::claimInstalled): make install would put one file
+    // over the other.
+    void claimInstalledFile(const ZString &installedPath) const;
+    mutable bool installClaimRefused = false;
 
     // --- Object rules of the built-in compilers (makefilegenerator_objectrules.cpp) ---
     void writeObjectRules(ZTextStream &t, const char *sourcesVariable);
@@ -532,10 +549,20 @@ protected:
     // Records the found names of the project: its folders and files, and the
     // file variables' values that exist as written.
     void noteFoundNames();
+    // Notes the name as one no makefile can hold when it holds a backslash and
+    // exists on disk as written: the backslash is then a character of a file's
+    // name, which make and the shell read as an escape and Windows as a folder
+    // separator, so that the makefile would name another file. True when noted.
+    bool noteBackslashInFoundName(const ZString &name) const;
     // Option::fixPathString of a file name, but a name whose make references are
     // all text of found names (foundNames) keeps them: no environment reference
     // is expanded in it.
     ZString fixedFileName(const ZString &path, uchar flags) const;
+    // fixedFileName of a name the project gives, relative to its directory.
+    ZString fixedProjectFileName(const ZString &path, uchar flags) const;
+    // The DepFileName of a text relative to the folder (or absolute) that keeps
+    // its make references when they are all text of found names.
+    DepFileName scannedNameIn(const ZString &text, const ZString &folder) const;
     // When a name was noted: the message naming it and the project on standard
     // error, and true.
     bool reportUnwritableName() const;
@@ -563,12 +590,19 @@ private:
     // Whether meta files are written: in makefile and meta-file mode, with the
     // project's requirements met (writeMetaFiles, writePrlFileIfWanted).
     bool writesMetaFiles() const;
-    // Whether the path holds make references and each of them is text of a found
-    // name (foundNames), so that none is an environment reference. Most names
-    // hold no "$" and are told so without the call.
+    // Whether the path holds "$(...)" references and each of them is text of a
+    // found name (foundNames), so that none is an environment reference; a
+    // relative path is named from the output directory, or from the folder
+    // given. Most names hold no "$(" and are told so without the call.
     bool referencesOnlyFoundNames(const ZString &path) const
     {
-        return path.indexOf(ZChar('$')) != -1 && foundNames.holdsOnlyLiteralReferences(path);
+        return path.indexOf(ZLatin1String("$(")) != -1
+            && foundNames.holdsOnlyLiteralEnvironmentReferences(path);
+    }
+    bool referencesOnlyFoundNames(const ZString &path, const ZString &folder) const
+    {
+        return path.indexOf(ZLatin1String("$(")) != -1
+            && foundNames.holdsOnlyLiteralEnvironmentReferences(path, folder);
     }
 };
 

@@ -55,7 +55,22 @@ DepFileName MakefileGenerator::fixScannedPath(const DepFileName &name, bool forO
     bool plain = false;
     const ZString fixed = fixifyPath(name.givenName(), &name,
         forOpen ? FixifyFromBuildDir | FixifyToSourceDir : FixifyDefault, true, &plain);
-    return plain ? DepFileName::ofPlainText(fixed) : DepFileName(fixed);
+    if (plain)
+        return DepFileName::ofPlainText(fixed);
+    // A name to open is relative to the project's directory.
+    return scannedNameIn(fixed, forOpen ? project->projectDir() : Option::outputDir);
+}
+
+DepFileName MakefileGenerator::scannedName(const ZString &text) const
+{
+    return scannedNameIn(text, Option::outputDir);
+}
+
+DepFileName MakefileGenerator::scannedNameIn(const ZString &text, const ZString &folder) const
+{
+    if (referencesOnlyFoundNames(text, folder))
+        return DepFileName::keepingReferences(text);
+    return DepFileName(text);
 }
 
 ZFileInfo MakefileGenerator::scannedFileInfo(const DepFileName &name)
@@ -141,7 +156,7 @@ DepFileName MakefileGenerator::findDependencyFile(
                 candidate = fixifyPath(text, FixifyFromBuildDir | FixifyToSourceDir, true);
             }
             if (fileExists(candidate))
-                found = DepFileName(candidate);
+                found = scannedNameIn(candidate, project->projectDir());
         }
     }
 
@@ -177,8 +192,9 @@ DepFileName MakefileGenerator::findDependencyFile(
                         output, input.toZString(), ZString(), QuotingNone);
                     file = Option::fixPathString(file, targetForm);
                     if (file == given || lastPart(file, separator) == baseName) {
-                        found = DepFileName(
-                            fixifyPath(file, FixifyFromBuildDir | FixifyToSourceDir, true));
+                        found = scannedNameIn(
+                            fixifyPath(file, FixifyFromBuildDir | FixifyToSourceDir, true),
+                            project->projectDir());
                         break;
                     }
                 }

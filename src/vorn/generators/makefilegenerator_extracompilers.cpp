@@ -87,7 +87,7 @@ bool MakefileGenerator::extraCompilerAccepts(const ProString &compiler, const ZS
 {
     if (noIo)
         return false;
-    const ZString file = Option::fixPathString(input, normalForm);
+    const ZString file = fixedFileName(input, normalForm);
     const ProStringList config = project->values(key(compiler, Var::Member::CONFIG));
 
     if (config.contains("reflc_verify")) {
@@ -190,11 +190,13 @@ ZString MakefileGenerator::replaceCompilerPlaceholders(const ZString &text,
         rx.setMinimal(true);
         return rx;
     }();
-    // The information of each input and output as the file rows read it.
-    auto fileInfos = [](const ZStringList &files) {
+    // The information of each input and output as the file rows read it. The
+    // "$(...)" of a file vorn found is part of its name, and of the names made
+    // from it.
+    auto fileInfos = [this](const ZStringList &files) {
         ZList<ZFileInfo> infos;
         for (const ZString &file : files)
-            infos.append(cachedFileInfo(Option::fixPathString(file, normalForm)));
+            infos.append(cachedFileInfo(fixedFileName(file, normalForm)));
         return infos;
     };
     auto baseName = [](const ZFileInfo &info) {
@@ -411,7 +413,7 @@ void MakefileGenerator::writeExtraCompilerClean(ZTextStream &t, const ExtraCompi
     ZString plainClean;
     for (const ZString &file : cleanFiles) {
         plainClean += ZChar(' ');
-        plainClean += escapeFilePath(Option::fixPathString(file, targetForm));
+        plainClean += escapeFilePath(fixedFileName(file, targetForm));
     }
     const ZString cleanCommands
         = project->valuesRef(key(compiler.name(), Var::Member::clean_commands)).join(ZChar(' '));
@@ -472,7 +474,7 @@ void MakefileGenerator::writeExtraCompilerInputRules(ZTextStream &t, const Extra
         prerequisites.append(Option::fixPathString(input, cleanTargetForm));
 
         // 2. The output for this input.
-        const ZString output = Option::fixPathString(
+        const ZString output = fixedFileName(
             replaceCompilerPlaceholders(compiler.output(), input, ZString(), QuotingNone),
             targetForm);
 

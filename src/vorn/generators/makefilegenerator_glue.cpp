@@ -2,6 +2,7 @@
 // joins skip empty values, so a list never yields doubled or dangling glue; every
 // other member is a lookup, a per-value transformation and one of the joins.
 #include "generators/makefilegenerator.h"
+#include "generators/makefilegenerator_p.h"
 
 #include "option.h"
 #include "vornproject.h"
@@ -130,9 +131,9 @@ ZString MakefileGenerator::fixedVariableGlue(
     ProStringList fixed;
     fixed.reserve(values.size());
     for (const ProString &value : values) {
-        fixed.append(ProString(escapeFilePath(Option::fixPathString(value.toZString(),
-            Option::FixPathExpandEnvVars | Option::FixPathClean
-                | Option::FixPathToTargetSeparators))));
+        // The "$(...)" of a name vorn found is part of it (a file below a folder
+        // whose name holds one), not an environment reference.
+        fixed.append(ProString(escapeFilePath(fixedFileName(value.toZString(), targetForm))));
     }
     return glueValues(fixed, before, glue, after);
 }

@@ -180,11 +180,16 @@ void MakefileGenerator::init()
         names.append(latin1(Var::PRECOMPILED_HEADER));
         for (const ZString &name : names) {
             ProStringList &values = project->variables()[ProKey(name)];
-            for (ProString &value : values) {
-                const ZString file = value.toZString();
+            for (int i = 0; i < values.size(); ++i) {
+                const ZString file = values.at(i).toZString();
+                // A name that fails the generation is looked for no further.
+                if (noteBackslashInFoundName(file)) {
+                    values.removeAt(i--);
+                    continue;
+                }
                 if (!file.isEmpty() && fileExists(file)) {
                     foundNames.add(file);
-                    value = ProString(fixifyPath(file, FixifyDefault, true));
+                    values[i] = ProString(fixifyPath(file, FixifyDefault, true));
                 }
             }
         }
@@ -243,7 +248,7 @@ void MakefileGenerator::init()
         if (configActive("depend_includepath"))
             directoryNames += project->values(key(Var::INCLUDEPATH)).toZStringList();
         for (const ZString &name : directoryNames)
-            directories.append(DepFileName(name));
+            directories.append(scannedName(name));
         removeDuplicateFileNames(directories);
         if (Option::debugLevel) {
             debugMessage(1, "Dependency Directories: %s",
@@ -366,6 +371,7 @@ void MakefileGenerator::noteFoundNames()
             const ZString file = value.toZString();
             if (file.indexOf(ZChar('$')) != -1 && fileExists(file))
                 foundNames.add(file);
+            noteBackslashInFoundName(file);
         }
     };
     for (const char *variable : fileVariables)
@@ -373,6 +379,19 @@ void MakefileGenerator::noteFoundNames()
     const ProStringList installs = project->values(key(Var::INSTALLS));
     for (const ProString &set : installs)
         noteExisting(project->values(key(set, Var::Member::files)));
+}
+
+bool MakefileGenerator::noteBackslashInFoundName(const ZString &name) const
+{
+    if (name.indexOf(ZChar('\\')) == -1)
+        return false;
+    // A Windows target reads a backslash as a separator when it looks a name up:
+    // the name is asked about as written.
+    const bool exists
+        = Option::dirSeparator == ZLatin1String("\\") ? ZFileInfo(name).exists() : fileExists(name);
+    if (exists)
+        noteUnwritableName(name);
+    return exists;
 }
 
 bool MakefileGenerator::initTemplateFlag()

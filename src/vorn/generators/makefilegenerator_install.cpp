@@ -327,6 +327,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
 ZString MakefileGenerator::installMetaFileCommand(
     const ProKey &replaceRules, const ZString &source, const ZString &installed)
 {
+    claimInstalledFile(installed);
     const ZString destination = rootedCommandWord(installed);
     const ZString copy
         = latin1("$(INSTALL_FILE) ") + escapeFilePath(source) + ZChar(' ') + destination;

@@ -3,6 +3,7 @@
 // be written, and the base forms of the body and stub writers.
 #include "generators/listedprojectfiles.h"
 #include "generators/makefilegenerator.h"
+#include "generators/makefilegenerator_p.h"
 #include "generators/projectvariables.h"
 #include "generators/writtenfileregistry.h"
 
@@ -26,15 +27,17 @@ bool MakefileGenerator::writeOutput()
     // that relies on it is put in place, and the run fails.
     if (substituteFailed)
         return false;
-    // The library's meta files come first (and alone in meta-file mode), so the
-    // body sees them among the files it depends on and cleans.
-    if (!writeMetaFiles())
-        return false;
-    if (Option::runMode != Option::GenerateProject && Option::runMode != Option::GenerateMakefile)
-        return true;
-
-    bool written;
-    {
+    // A name found unwritable while the generator was set up (a target's name)
+    // fails the output before any file is written.
+    bool written = !hasUnwritableName;
+    if (written) {
+        // The library's meta files come first (and alone in meta-file mode), so
+        // the body sees them among the files it depends on and cleans.
+        if (!writeMetaFiles())
+            return false;
+        if (Option::runMode != Option::GenerateProject
+            && Option::runMode != Option::GenerateMakefile)
+            return true;
         ZTextStream t(&Option::outputFile);
         written = writeMakefileBody(t);
     }
@@ -42,7 +45,7 @@ bool MakefileGenerator::writeOutput()
     // a rule or command that builds something else (also when it stopped the body
     // early). A failed body is a failed generation, not a success; the opener
     // drops what was written, so an older build file stays as it was.
-    if (reportUnwritableName())
+    if (reportUnwritableName() || installClaimRefused)
         written = false;
     if (!written)
         warnMessage(WarnLogic, "Unable to generate output for: %s [TEMPLATE %s]",
@@ -112,6 +115,13 @@ bool MakefileGenerator::openOutputFile(ZSaveFile &file, const ZString &buildName
 bool MakefileGenerator::claimOutput(const ZString &fileName) const
 {
     return WrittenFileRegistry::claim(fileName, ListedProjectFiles::projectFileOf(project));
+}
+
+void MakefileGenerator::claimInstalledFile(const ZString &installedPath) const
+{
+    if (!WrittenFileRegistry::claimInstalled(
+            installedPath, ListedProjectFiles::projectFileOf(project)))
+        installClaimRefused = true;
 }
 
 namespace {
@@ -227,8 +237,7 @@ void MakefileGenerator::writeHeaderBlock(ZTextStream &t)
     t << rule << "\n";
     t << endl;
 
-    const ZString outputName = Option::fixPathString(Option::outputFile.fileName(),
-        Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators);
+    const ZString outputName = fixedFileName(Option::outputFile.fileName(), targetForm);
     t << "MAKEFILE      = " << escapeFilePath(outputName.section(Option::dirSeparator, -1, -1))
       << endl
       << endl;

@@ -97,7 +97,7 @@ void MakefileGenerator::setUpOutputDirs()
                 project->valuesRef(inputKey)[i] = ProString(input);
                 if (noIo)
                     continue;
-                const ZString expanded = Option::fixPathString(
+                const ZString expanded = fixedFileName(
                     replaceCompilerPlaceholders(output, input, ZString(), QuotingNone), normalForm);
                 const int slash = expanded.lastIndexOf(ZChar('/'));
                 if (slash < 0)
@@ -123,8 +123,7 @@ void MakefileGenerator::setUpOutputDirs()
                 ? destDir
                 : currentDirectory() + ZChar('/') + destDir)
                                         .absolutePath();
-        if (Option::fixPathString(destination, normalForm)
-            == Option::fixPathString(Option::outputDir, normalForm))
+        if (fixedFileName(destination, normalForm) == fixedFileName(Option::outputDir, normalForm))
             project->variables().remove(destDirKey);
     }
 }

@@ -185,6 +185,10 @@ bool MakefileGenerator::openListedMetaFile(
     // rather than as a file of that name in the project's directory.
     const ZString opened = hostPath(path);
     file.setFileName(opened);
+    // A meta file this run wrote for another project (a static and a shared
+    // library of one name in one folder) is left as it is, as a build file is.
+    if (!claimOutput(opened))
+        return false;
     if (!openInDirectory(file, ZIODevice::WriteOnly, cachedFileInfo(opened).path())) {
         fprintf(stderr, "Cannot write library meta file %s: %s\n",
             file.fileName().toLatin1().constData(), file.errorString().toLatin1().constData());

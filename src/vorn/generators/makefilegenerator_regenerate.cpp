@@ -4,6 +4,7 @@
 // command goes into the header's command line; the quoted arguments are also
 // passed on to the meta-file rule and to sub-directory makefiles.
 #include "generators/makefilegenerator.h"
+#include "generators/makefilegenerator_p.h"
 
 #include "generators/projectvariables.h"
 #include "ioutils.h"
@@ -51,9 +52,7 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
         }
         const ZString spec = specDir();
         if (!spec.isEmpty()
-            && fileExists(Option::fixPathString(spec + ZLatin1String("/vorn.conf"),
-                Option::FixPathExpandEnvVars | Option::FixPathClean
-                    | Option::FixPathToNormalSeparators))) {
+            && fileExists(fixedFileName(spec + ZLatin1String("/vorn.conf"), normalForm))) {
             t << escapeDependencyPath(spec + Option::dirSeparator + ZLatin1String("vorn.conf"))
               << " ";
         }

@@ -108,10 +108,17 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
     const ProStringList subdirs = project->values(key(Var::SUBDIRS));
     const uchar normalise
         = Option::FixPathExpandEnvVars | Option::FixPathClean | Option::FixPathToTargetSeparators;
+    // Values that lead to one sub-makefile (x, x/ and x/x.pro) are one sub-target:
+    // another would write its rules again. Such a value stands for the first one,
+    // and its ".depends" names are the first one's too.
+    ZHash<ZString, int> targetOfMakefile;
+    ZHash<ZString, int> aliasOf;
+    ZHash<int, ZStringList> aliasesOf;
     for (const ProString &subdir : subdirs) {
         // The entry's settings are looked for under its dashed form first.
         const SubdirsEntryKeys keys(project, subdir.toZString(), SubdirsEntryKeys::Dashed);
-        SubTarget *subTarget = targets.append(std::make_unique<SubTarget>());
+        std::unique_ptr<SubTarget> made = std::make_unique<SubTarget>();
+        SubTarget *subTarget = made.get();
         subTarget->name = subdir.toZString();
 
         // The entry names a project file or a directory holding one.
@@ -133,7 +140,9 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
             path = subdir.toZString();
             namesFile = path.endsWith(Option::proExtension);
         }
-        path = Option::fixPathString(path, normalise);
+        // The "$(...)" of a folder or file that exists as the entry names it is
+        // part of its name, not an environment reference.
+        path = fixedProjectFileName(path, normalise);
 
         if (namesFile) {
             const int separator = path.lastIndexOf(Option::dirSeparator);
@@ -184,24 +193,41 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
             subTarget->target = project->first(targetKey).toZString();
         else
             subTarget->target = SubdirsEntryKeys::dashed(latin1("sub-") + path);
+
+        const ZString makefile = subTarget->directory + ZChar(u'\0') + subTarget->makefile;
+        const auto first = targetOfMakefile.constFind(makefile);
+        if (first != targetOfMakefile.constEnd()) {
+            if (!aliasOf.contains(subTarget->name))
+                aliasOf.insert(subTarget->name, first.value());
+            aliasesOf[first.value()].append(subTarget->name);
+            continue;
+        }
+        targetOfMakefile.insert(makefile, targets.size());
+        targets.append(std::move(made));
     }
 
     // A dependency on another entry names that entry's target, found among all
     // entries (a later one too, the first of equal ones); any other dependency
-    // names a target of the makefile by its dashed text.
-    ZHash<ZString, int> entryIndex;
+    // names a target of the makefile by its dashed text. No entry depends on
+    // itself.
+    ZHash<ZString, int> entryIndex = aliasOf;
     for (int i = targets.size() - 1; i >= 0; --i)
         entryIndex.insert(targets.at(i)->name, i);
-    for (SubTarget *subTarget : targets) {
-        const SubdirsEntryKeys keys(project, subTarget->name, SubdirsEntryKeys::Dashed);
-        const ProStringList depends = project->values(keys.key(Var::Member::depends));
-        for (const ProString &dependency : depends) {
-            const ZString name = dependency.toZString();
-            const auto match = entryIndex.constFind(name);
-            if (match != entryIndex.constEnd())
-                subTarget->depends.append(ProString(targets.at(match.value())->target));
-            else
-                subTarget->depends.append(ProString(SubdirsEntryKeys::dashed(name)));
+    for (int index = 0; index < targets.size(); ++index) {
+        SubTarget *subTarget = targets.at(index);
+        ZStringList names = aliasesOf.value(index);
+        names.prepend(subTarget->name);
+        for (const ZString &entryName : std::as_const(names)) {
+            const SubdirsEntryKeys keys(project, entryName, SubdirsEntryKeys::Dashed);
+            const ProStringList depends = project->values(keys.key(Var::Member::depends));
+            for (const ProString &dependency : depends) {
+                const ZString name = dependency.toZString();
+                const auto match = entryIndex.constFind(name);
+                if (match == entryIndex.constEnd())
+                    subTarget->depends.append(ProString(SubdirsEntryKeys::dashed(name)));
+                else if (match.value() != index)
+                    subTarget->depends.append(ProString(targets.at(match.value())->target));
+            }
         }
     }
     return targets;

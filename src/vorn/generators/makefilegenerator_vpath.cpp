@@ -3,6 +3,7 @@
 #include "generators/makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
+#include "generators/makequoting.h"
 #include "generators/projectvariables.h"
 
 #include "messages.h"
@@ -12,6 +13,19 @@
 
 #include "latin1text.h"
 #include "zdir.h"
+
+ZString MakefileGenerator::wildcardDirectory(const ZString &directory)
+{
+    // The folder of a pattern the project wrote is named from the project's
+    // folder, as its matches are; in a shadow build a folder that lies only
+    // below the output directory is listed there.
+    const ZString typed = fixifyPath(directory, FixifyToSourceDir, true) + ZChar('/');
+    if (Option::outputDir == currentDirectory() || fileExists(typed))
+        return typed;
+    const ZString built
+        = fixifyPath(directory, FixifyFromBuildDir | FixifyToSourceDir, true) + ZChar('/');
+    return fileExists(built) ? built : typed;
+}
 
 ProStringList MakefileGenerator::searchVpath(
     ProStringList files, int flags, const ZString &searchVariable)
@@ -28,7 +42,9 @@ ProStringList MakefileGenerator::searchVpath(
             ++position;
             continue;
         }
-        ZString file = Option::fixPathString(value, Option::FixPathExpandEnvVars);
+        // The "$(...)" of a name vorn found is part of it, not an environment
+        // reference.
+        ZString file = fixedFileName(value, Option::FixPathExpandEnvVars);
         if (file.isEmpty()) {
             ++position;
             continue;
@@ -54,13 +70,14 @@ ProStringList MakefileGenerator::searchVpath(
             }
             bool found = false;
             for (const ZString &entry : searchPath) {
-                if (!fileExists(Option::fixPathString(entry, normalForm) + ZChar('/') + value))
+                if (!fileExists(fixedProjectFileName(entry, normalForm) + ZChar('/') + value))
                     continue;
                 ZString located = entry;
                 if (!located.endsWith(separator))
                     located += separator;
                 located += value;
                 foundNames.add(located);
+                noteBackslashInFoundName(located);
                 if (fixify)
                     located = fixifyPath(located, FixifyDefault, true);
                 if (Option::debugLevel) {
@@ -85,8 +102,7 @@ ProStringList MakefileGenerator::searchVpath(
             directory = value.left(cut + separator.size());
             pattern = value.mid(cut + separator.size());
             if (fixify)
-                directory = fixifyPath(directory, FixifyFromBuildDir | FixifyToSourceDir, true)
-                    + ZChar('/');
+                directory = wildcardDirectory(directory);
         }
         if (directory.isEmpty() || fileExists(directory)) {
             const ZStringList matches = ZDir(directory).entryList(ZStringList(pattern),
@@ -96,6 +112,7 @@ ProStringList MakefileGenerator::searchVpath(
                 for (int i = 0; i < matches.size(); ++i) {
                     ZString match = directory + matches.at(i);
                     foundNames.add(match);
+                    noteBackslashInFoundName(match);
                     if (fixify)
                         match = fixifyPath(match, FixifyDefault, true);
                     files.insert(position + i, ProString(match));
@@ -139,4 +156,36 @@ void MakefileGenerator::resolveThroughVpath(const SourceVariable &variable)
     const ProStringList resolved = searchVpath(
         project->variables().value(key), flags, ZString(ZLatin1String("VPATH_")) + variable.name);
     project->variables()[key] = resolved;
+}
+
+ProStringList MakefileGenerator::distributionMatches(const ProStringList &values)
+{
+    ProStringList listed;
+    listed.reserve(values.size());
+    for (const ProString &value : values) {
+        const ZString given = value.toZString();
+        // Seen with "/": a Windows target's project may write either separator.
+        const ZString normal = Option::fixPathString(given, Option::FixPathToNormalSeparators);
+        if (!MakeQuoting::holdsWildcard(normal) || fileExists(normal)) {
+            listed.append(value);
+            continue;
+        }
+        // The pattern in its own folder; each match keeps the folder as written.
+        const int cut = normal.lastIndexOf(ZChar('/'));
+        const ZString folder = cut == -1 ? ZString() : normal.left(cut + 1);
+        const ZString folderAsWritten = cut == -1 ? ZString() : given.left(cut + 1);
+        const ZStringList matches = folder.isEmpty() || fileExists(folder)
+            ? ZDir(folder).entryList(ZStringList(normal.mid(cut + 1)),
+                  ZDir::Dirs | ZDir::Files | ZDir::NoDot | ZDir::NoDotDot)
+            : ZStringList();
+        if (matches.isEmpty()) {
+            listed.append(value);
+            continue;
+        }
+        for (const ZString &match : matches) {
+            foundNames.add(folder + match);
+            listed.append(ProString(folderAsWritten + match));
+        }
+    }
+    return listed;
 }

@@ -2,6 +2,7 @@
 #include "generators/pathfixer.h"
 
 #include "generators/depfilename.h"
+#include "generators/foundfilenames.h"
 #include "generators/makefilegenerator.h" // existingFileInfo, the run's file cache
 #include "generators/projectvariables.h"
 
@@ -39,9 +40,11 @@ bool isRelativeForTarget(const ZString &path, bool windowsTarget)
 // The target form of the text, cleaned or not. A text without backslashes or
 // quotes, on a target whose separator is "/", needs at most the cleaning, which
 // is worked out here without the cache lookup of Option::fixPathString.
-ZString targetPathForm(const ZString &text, bool clean)
+ZString targetPathForm(const ZString &text, bool clean, bool literalBackslashes = false)
 {
     if (Option::dirSeparator == ZLatin1String("/")) {
+        if (literalBackslashes)
+            return clean ? ZDir::cleanPath(text) : text;
         const ZChar *units = text.constData();
         const int size = text.size();
         int i = 0;
@@ -82,11 +85,24 @@ int originSegments(const ZString &origin)
 
 } // namespace
 
-void PathFixer::bind(VornProject *boundProject, bool windowsTargetMode)
+void PathFixer::bind(
+    VornProject *boundProject, bool windowsTargetMode, const FoundFileNames *boundFoundNames)
 {
     project = boundProject;
     windowsTarget = windowsTargetMode;
+    foundNames = boundFoundNames;
     context.valid = false;
+}
+
+ZString PathFixer::localForm(const ZString &text, const ZString &folder, bool *plainClean) const
+{
+    if (foundNames && text.indexOf(ZLatin1String("$(")) != -1
+        && foundNames->holdsOnlyLiteralEnvironmentReferences(text, folder)) {
+        *plainClean = false;
+        return Option::fixPathString(
+            text, Option::FixPathClean | Option::FixPathToNormalSeparators);
+    }
+    return DepFileName::localForm(text, plainClean);
 }
 
 const ZString &PathFixer::projectDirectoryForm()
@@ -196,21 +212,27 @@ ZString PathFixer::fix(
     }
 
     const bool absoluteRoute = (flags & Absolute) || (!(flags & Relative) && context.noFixpath);
+    const bool literalBackslashes = (flags & LiteralBackslashes)
+        && result.indexOf(ZChar('\\')) != -1 && Option::dirSeparator == ZLatin1String("/");
 
     if (absoluteRoute) {
         if ((flags & Absolute) && isRelativeForTarget(result, windowsTarget))
             result.prepend((flags & FromBuildDir) ? context.outputBase : context.projectBase);
-        result = targetPathForm(result, clean);
+        result = targetPathForm(result, clean, literalBackslashes);
     } else {
         const bool toProject = flags & ToSourceDir;
         const ZString &destination = toProject ? context.projectCanonical : context.outputCanonical;
         const ZString &origin
             = (flags & FromBuildDir) ? context.outputCanonical : context.projectCanonical;
-        // A home expansion changed the text: its local form is worked out anew.
-        const bool useKnown = known && result.isSharedWith(path);
+        // A home expansion changed the text: its local form is worked out anew,
+        // and so is that of a known name whose make references were expanded
+        // although they are text of a found name.
+        const bool useKnown = known && result.isSharedWith(path) && !literalBackslashes
+            && (known->keepsReferences() || result.indexOf(ZLatin1String("$(")) == -1);
         bool plainClean = useKnown && known->isPlainLocal();
-        const ZString normalised
-            = useKnown ? known->local() : DepFileName::localForm(result, &plainClean);
+        const ZString normalised = useKnown ? known->local()
+            : literalBackslashes            ? ZDir::cleanPath(result)
+                                            : localForm(result, origin, &plainClean);
         const bool relative = isRelativeForTarget(normalised, windowsTarget);
 
         // A clean text without "$", backslash or quote stays so through the
@@ -219,7 +241,7 @@ ZString PathFixer::fix(
         bool plain = false;
         if (destination == origin && relative) {
             // Between identical directories a relative path keeps its shape.
-            result = targetPathForm(result, clean);
+            result = targetPathForm(result, clean, literalBackslashes);
             plain = plainClean && clean && Option::dirSeparator == ZLatin1String("/");
         } else {
             // A relative path below a clean origin is joined to it as cleaning
@@ -229,7 +251,7 @@ ZString PathFixer::fix(
                     origin, originSegments(origin), normalised, &result, plainClean)) {
                 if (relative)
                     result = origin + ZChar('/') + normalised;
-                result = targetPathForm(result, clean);
+                result = targetPathForm(result, clean, literalBackslashes);
             } else {
                 plain = plainClean; // the origin joined to is plain too
             }

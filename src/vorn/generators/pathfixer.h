@@ -7,7 +7,9 @@
 // What a fix works from (the context) is worked out again whenever something it
 // depends on changed, except while frozen: the dependency scans freeze it, since
 // they change none of it and ask tens of thousands of times. A fix makes no copy
-// of the context.
+// of the context. The found names (when bound) are not owned either: a make
+// reference that is text of a name found on disk is kept through every route,
+// never taken for an environment reference.
 #ifndef PATHFIXER_H
 #define PATHFIXER_H
 
@@ -17,6 +19,7 @@
 #include "zstringlist.h"
 
 class DepFileName;
+class FoundFileNames;
 class VornProject;
 
 class PathFixer
@@ -30,14 +33,18 @@ public:
         ToSourceDir = 2, // the result is relative to the project's directory
         Absolute = 4, // the result is absolute
         Relative = 8, // rebase even under CONFIG no_fixpath
+        // The path's backslashes are characters of its names (a name found on
+        // disk), not separators: they stay, on a target whose separator is "/".
+        LiteralBackslashes = 16,
     };
 
     PathFixer() = default;
 
     // Binds the project whose directories, CONFIG and depth the fixes follow; a
     // Windows target reads a drive letter and a colon as the start of an
-    // absolute path.
-    void bind(VornProject *project, bool windowsTarget);
+    // absolute path. The found names tell which make references in a path are
+    // text of a file's or folder's name.
+    void bind(VornProject *project, bool windowsTarget, const FoundFileNames *foundNames = nullptr);
 
     // The path rewritten as the flags say, in target separators, cleaned when
     // clean is set. An empty path stays empty; a path that names the destination
@@ -105,8 +112,14 @@ private:
         return context;
     }
 
+    // The local form of the text (DepFileName::localForm), but a text whose make
+    // references are all text of found names keeps them; a relative text is
+    // looked for in the folder it is named from.
+    ZString localForm(const ZString &text, const ZString &folder, bool *plainClean) const;
+
     Context context;
     VornProject *project = nullptr;
+    const FoundFileNames *foundNames = nullptr;
     bool windowsTarget = false;
     bool frozen = false;
 };

@@ -196,7 +196,10 @@ void ProjectGenerator::setScannedRoots(const ZStringList &work)
 
 bool ProjectGenerator::addFileByExtension(const ZString &file)
 {
-    const ZString sourcePath = fixifyPath(file, FixifyToSourceDir);
+    // The file exists as named: a backslash in its name is a character of it,
+    // written as such (the makefile step then refuses the name, which no makefile
+    // can hold), never a separator that would name another file.
+    const ZString sourcePath = fixifyPath(file, FixifyToSourceDir | FixifyLiteralBackslashes);
     const ZString dir = directoryPrefix(sourcePath, Option::dirSeparator);
     // Generated reflection sources are made by the build, never listed.
     if (sourcePath.midRef(dir.size()).startsWith(Option::hReflcModifier))
@@ -222,7 +225,7 @@ bool ProjectGenerator::addFileByExtension(const ZString &file)
         variableName = Var::RESOURCES;
 
     return appendOnceIgnoringCase(
-        variableName, normaliseSeparators(fixifyPath(sourcePath, FixifyDefault)));
+        variableName, normaliseSeparators(fixifyPath(sourcePath, FixifyLiteralBackslashes)));
 }
 
 void ProjectGenerator::init()

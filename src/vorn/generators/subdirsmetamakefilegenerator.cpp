@@ -14,6 +14,7 @@
 #include "vornproject.h"
 #include "workingdirectory.h"
 #include "zdir.h"
+#include "zfile.h"
 #include "zfileinfo.h"
 
 #include <stdarg.h>
@@ -68,6 +69,43 @@ ZString cycleText(const ZStringList &projects, const ZString &again)
     return chain.join(ZLatin1String(" -> "));
 }
 
+// Whether the line assigns the variable ("NAME =", "+=", "*=", ...).
+bool assigns(const ZString &line, const ZString &name)
+{
+    const ZString text = line.trimmed();
+    if (!text.startsWith(name))
+        return false;
+    int at = name.size();
+    while (at < text.size() && (text.at(at) == ZChar(' ') || text.at(at) == ZChar('\t')))
+        ++at;
+    if (at < text.size()
+        && (text.at(at) == ZChar('+') || text.at(at) == ZChar('-') || text.at(at) == ZChar('*')
+            || text.at(at) == ZChar('~')))
+        ++at;
+    return at < text.size() && text.at(at) == ZChar('=');
+}
+
+// The line of the project file that names the SUBDIRS entry where SUBDIRS is
+// assigned (the last such line), or else the last line that assigns SUBDIRS; 0
+// when the file has none (the entry came from an included file, say).
+int subdirsLine(const ZString &projectFile, const ZString &entry)
+{
+    ZFile file(projectFile);
+    if (!file.open(ZIODevice::ReadOnly))
+        return 0;
+    const ZStringList lines = ZString::fromLocal8Bit(file.readAll()).split(ZChar('\n'));
+    int assigning = 0;
+    int naming = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!assigns(lines.at(i), key(Var::SUBDIRS).toZString()))
+            continue;
+        assigning = i + 1;
+        if (lines.at(i).indexOf(entry) >= 0)
+            naming = i + 1;
+    }
+    return naming ? naming : assigning;
+}
+
 } // namespace
 
 SubdirsMetaMakefileGenerator::SubdirsMetaMakefileGenerator(
@@ -90,13 +128,33 @@ bool SubdirsMetaMakefileGenerator::init()
     initDone = true;
     bool result = true;
 
+    ZString basePrefix = currentDirectory();
+    if (!basePrefix.endsWith(ZChar('/')))
+        basePrefix += ZChar('/');
+    const ProStringList subdirs = project->values(key(Var::SUBDIRS));
+
+    // A project that lists itself (a folder's "ls *.pro > all.pro" names all.pro
+    // too) would get a makefile whose make runs make in itself without end, with
+    // or without -r: none is written, the old one is kept, and the run fails. (The
+    // Xcode back end reads every sub-project itself and refuses any cycle.)
+    const ZString ownFile = CanonicalPathCache::canonicalOrAbsolutePath(project->projectFile());
+    const bool xcode = project->first(key(Var::MAKEFILE_GENERATOR)) == ZLatin1String("XCODE");
+    for (const ProString &entry : xcode ? ProStringList() : subdirs) {
+        if (CanonicalPathCache::canonicalOrAbsolutePath(subprojectFileOf(entry, basePrefix, nullptr))
+            != ownFile)
+            continue;
+        const int line = subdirsLine(project->projectFile(), entry.toZString());
+        const ZString file = anchoredInfo(project->projectFile()).absoluteFilePath();
+        const ZString where = line > 0 ? file + ZChar(':') + ZString::number(line) : file;
+        fprintf(stderr,
+            "%s: SUBDIRS names the project itself (%s): its makefile would run make in "
+            "itself without end. No makefile is written.\n",
+            where.toLocal8Bit().constData(), entry.toZString().toLocal8Bit().constData());
+        return false;
+    }
+
     const bool recurse = recursionOn();
     if (recurse) {
-        ZString basePrefix = currentDirectory();
-        if (!basePrefix.endsWith(ZChar('/')))
-            basePrefix += ZChar('/');
-
-        const ProStringList subdirs = project->values(key(Var::SUBDIRS));
         if (recursionDepth == -1)
             progressOnStandardError = Option::outputFile.fileName() == ZLatin1String("-");
         ++recursionDepth;
@@ -108,6 +166,11 @@ bool SubdirsMetaMakefileGenerator::init()
         }
         beingRead.removeLast();
         --recursionDepth;
+        // An entry that leads back to a project being read closes a cycle: this
+        // project's makefile would run make in a project whose make comes back
+        // here, without end. It is not written (the old one is kept).
+        if (closesCycle)
+            return false;
     }
 
     // The own record: the project's own build file, written by write().
@@ -125,8 +188,8 @@ bool SubdirsMetaMakefileGenerator::init()
     return result;
 }
 
-bool SubdirsMetaMakefileGenerator::processSubproject(
-    const ProString &entry, const ZString &basePrefix)
+ZString SubdirsMetaMakefileGenerator::subprojectFileOf(
+    const ProString &entry, const ZString &basePrefix, ZString *subprojectName) const
 {
     // Where the sub-project is: the entry itself, or its .file, or its .subdir,
     // looked for under the entry as written first.
@@ -141,11 +204,9 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
 
     // A directory holds a project file named after itself; a file is the project
     // file, and its base name keeps its build files apart from its neighbours'.
-    const ZFileInfo locationInfo(location);
-    ZString subprojectFile;
-    ZString subprojectName;
     // Asked through the canonical-path cache: the components it looks at serve
-    // the sub-project's canonical name below.
+    // the sub-project's canonical name.
+    ZString subprojectFile;
     if (CanonicalPathCache::isDirectory(location)) {
         const ZString dirName
             = ZFileInfo(ZDir::cleanPath(anchoredInfo(location).absoluteFilePath())).fileName();
@@ -155,10 +216,19 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
         subprojectFile += dirName + Option::proExtension;
     } else {
         subprojectFile = location;
-        subprojectName = locationInfo.baseName();
+        if (subprojectName)
+            *subprojectName = ZFileInfo(location).baseName();
     }
     if (!ZDir::isRelativePath(subprojectFile) && subprojectFile.startsWith(basePrefix))
         subprojectFile = subprojectFile.mid(basePrefix.size());
+    return subprojectFile;
+}
+
+bool SubdirsMetaMakefileGenerator::processSubproject(
+    const ProString &entry, const ZString &basePrefix)
+{
+    ZString subprojectName;
+    const ZString subprojectFile = subprojectFileOf(entry, basePrefix, &subprojectName);
 
     const ZFileInfo subprojectInfo(subprojectFile);
     const ZFileInfo absoluteInfo = anchoredInfo(subprojectFile);
@@ -169,6 +239,7 @@ bool SubdirsMetaMakefileGenerator::processSubproject(
         fprintf(stderr, "Project file(%s) not recursed because of a SUBDIRS cycle: %s\n",
             subprojectFile.toLatin1().constData(),
             cycleText(beingRead, canonicalFile).toLatin1().constData());
+        closesCycle = true;
         return false;
     }
 

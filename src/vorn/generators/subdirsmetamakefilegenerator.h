@@ -5,6 +5,10 @@
 // own directory and writes that project's build files at once, depth first,
 // printing a "Reading" line per project, indented by depth.
 //
+// A project whose SUBDIRS names itself gets no build file (its make would run
+// make in itself without end), with or without recursion; nor, with recursion,
+// does a project whose entry leads back to a project being read.
+//
 // The run-wide state a sub-project changes (working directory, output directory,
 // output file name) is set back after each one by a SubprojectScope. A SUBDIRS
 // entry that leads back to a project still being read is reported as a cycle and
@@ -51,10 +55,17 @@ private:
     // it changes is set back when it returns. basePrefix is the working directory
     // with a final "/".
     bool processSubproject(const ProString &entry, const ZString &basePrefix);
+    // The project file a SUBDIRS entry names, relative to basePrefix where it lies
+    // below it; *subprojectName (when given) is set to the base name of an entry
+    // that names a file rather than a directory.
+    ZString subprojectFileOf(
+        const ProString &entry, const ZString &basePrefix, ZString *subprojectName) const;
     bool recursionOn();
 
     SubdirRecord own;
     bool subprojectWriteFailed = false;
+    // Whether a SUBDIRS entry of this project leads back to a project being read.
+    bool closesCycle = false;
 };
 
 #endif // SUBDIRSMETAMAKEFILEGENERATOR_H

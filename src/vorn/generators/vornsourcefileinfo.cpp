@@ -330,6 +330,22 @@ private:
         return directory;
     }
 
+    // The candidate for an include beside the includer, in the includer's
+    // absolute directory: the local form of the include joined to it. A make
+    // reference in the directive is text of the file's name where the joined
+    // name is one found on disk (the compiler expands none); any other is
+    // expanded, as in every name.
+    DepFileName besideIncluder(const ZString &dir, const DepFileName &include) const
+    {
+        if (include.givenName().indexOf(ZLatin1String("$(")) != -1) {
+            const DepFileName found
+                = scanner->scannedName(ZDir(dir).absoluteFilePath(include.givenName()));
+            if (found.keepsReferences())
+                return found;
+        }
+        return scanner->scannedName(ZDir(dir).absoluteFilePath(include.local()));
+    }
+
     SourceFileRecord *resolve(const char *name, int size, bool beside)
     {
         if (!scanner->includeLookup)
@@ -352,7 +368,7 @@ private:
         // Include names are bytes like every other text at the program's edge:
         // Latin-1, so that the name opens the very file the directive names.
         const ZString text = ZString::fromLatin1(name, size);
-        DepFileName include(text);
+        DepFileName include = scanner->scannedName(text);
         KeyKind kind = absolute ? AbsoluteName : dirKind;
         bool located;
         if (!absolute) {
@@ -364,7 +380,7 @@ private:
                 const ZString &dir = includerDirectory();
                 const DepFileName candidate = plain && directoryJoinsPlainly
                     ? DepFileName::joined(dir, include.givenName())
-                    : DepFileName(ZDir(dir).absoluteFilePath(include.local()));
+                    : besideIncluder(dir, include);
                 if (scanner->scannedFileInfo(candidate).exists())
                     hit = candidate;
             }
@@ -379,7 +395,7 @@ private:
                     continue;
                 const DepFileName candidate = joins
                     ? DepFileName::joined(dir, include.givenName())
-                    : DepFileName(dir + Option::dirSeparator + include.givenName());
+                    : scanner->scannedName(dir + Option::dirSeparator + include.givenName());
                 const ZFileInfo info = scanner->scannedFileInfo(candidate);
                 if (info.exists() && !info.isDir()) {
                     hit = candidate;
@@ -451,6 +467,11 @@ DepFileName VornSourceFileInfo::findDependencyFile(const DepFileName &, const De
     return DepFileName();
 }
 
+DepFileName VornSourceFileInfo::scannedName(const ZString &text) const
+{
+    return DepFileName(text);
+}
+
 ZFileInfo VornSourceFileInfo::scannedFileInfo(const DepFileName &name)
 {
     return ZFileInfo(name.givenName());
@@ -491,7 +512,7 @@ void VornSourceFileInfo::addKnownSourceFile(const ZString &file, zuint8 seek, So
 {
     if (!knownFiles)
         knownFiles = std::make_unique<SourceFileTable>();
-    const DepFileName name(file);
+    const DepFileName name = scannedName(file);
     KeyBuffer key;
     appendLatin1(&key, name.local());
     SourceFileRecord *record = knownFiles->lookup(key.data(), key.size());
@@ -518,7 +539,7 @@ SourceFileRecord *VornSourceFileInfo::knownRecord(const ZString &file) const
     if (!knownFiles)
         return nullptr;
     KeyBuffer key;
-    appendLatin1(&key, DepFileName(file).local());
+    appendLatin1(&key, scannedName(file).local());
     return knownFiles->lookup(key.data(), key.size());
 }
 

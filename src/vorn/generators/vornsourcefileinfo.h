@@ -8,7 +8,7 @@
 // two fixed hash tables: the known files by local name (owning the records) and
 // the include resolutions by include text (not owning). Nothing is ever removed
 // from either before destruction. MakefileGenerator derives from this class and
-// overrides the three scan hooks to fit names into the project's directories.
+// overrides the scan hooks to fit names into the project's directories.
 #ifndef VORNSOURCEFILEINFO_H
 #define VORNSOURCEFILEINFO_H
 
@@ -45,6 +45,10 @@ protected:
     // missing without the joined name; false says nothing, and the name is then
     // asked about.
     virtual bool scannedNameMissing(const ZString &dir, const ZString &name);
+    // The name of a text the scan meets (a source handed to it, a candidate made
+    // of a directory and an include): the generator keeps the make references
+    // that are text of names found on disk (DepFileName::keepingReferences).
+    virtual DepFileName scannedName(const ZString &text) const;
     // Called before and after the scans of addSourceFiles and addSourceFile
     // (once for a list): in between, the hooks are all that runs, and nothing
     // they depend on changes (no file is made, no command is run).

@@ -16,6 +16,9 @@ struct Registry
     // (CanonicalPathCache::writtenFilePath), to the project file it was written
     // for, as that project named it.
     ZHash<ZString, ZString> projectFiles;
+    // Every install destination, cleaned and with "/" separators, to the
+    // project file that installs it.
+    ZHash<ZString, ZString> installers;
     int refusals = 0;
 };
 
@@ -51,6 +54,26 @@ bool WrittenFileRegistry::claim(const ZString &fileName, const ZString &projectF
     return false;
 }
 
+bool WrittenFileRegistry::claimInstalled(const ZString &installedPath, const ZString &projectFile)
+{
+    Registry &state = registry();
+    ZString key = installedPath;
+    key.replace(ZChar('\\'), ZChar('/'));
+    key = ZDir::cleanPath(key);
+    const auto installed = state.installers.constFind(key);
+    if (installed == state.installers.constEnd()) {
+        state.installers.insert(key, projectFile);
+        return true;
+    }
+    if (CanonicalPathCache::sameWrittenFile(installed.value(), projectFile))
+        return true;
+    fprintf(stderr, "Cannot install %s for %s: this run installs it for %s\n",
+        installedPath.toLatin1().constData(), projectFile.toLatin1().constData(),
+        installed.value().toLatin1().constData());
+    ++state.refusals;
+    return false;
+}
+
 int WrittenFileRegistry::refusals()
 {
     return registry().refusals;
@@ -60,5 +83,6 @@ void WrittenFileRegistry::clear()
 {
     Registry &state = registry();
     state.projectFiles.clear();
+    state.installers.clear();
     state.refusals = 0;
 }

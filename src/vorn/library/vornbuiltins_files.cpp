@@ -458,8 +458,13 @@ VornEvaluator::VisitReturn VornEvaluator::replacePathFunction(
         const ZString text = args.at(0).toZString();
         const bool forWindows = id == ReplaceShellQuote && targetDirSeparator.size()
             && targetDirSeparator.at(0) == ZChar('\\');
-        ret.append(derivedValue(
-            args.at(0), forWindows ? IoUtils::shellQuoteWin(text) : IoUtils::shellQuoteUnix(text)));
+        const ZString quoted
+            = forWindows ? IoUtils::shellQuoteWin(text) : IoUtils::shellQuoteUnix(text);
+        // Quoting makes a value longer: the result is a value like any other.
+        ResultBound bound;
+        if (!bound.takeWord(quoted.size()))
+            return boundPassed(func.toZString() + latin1("()"), bound.passed());
+        ret.append(derivedValue(args.at(0), quoted));
         return ReturnTrue;
     }
     default:

@@ -116,6 +116,21 @@ bool argResultFits(const ZString &format, int argSize)
     return bare + zint64(markers) * argSize <= VornLimits::MaxValueSize;
 }
 
+// Whether the text is a whole number as written: an optional sign, then digits.
+bool isDigits(const ZStringRef &text)
+{
+    int at = 0;
+    if (at < text.size() && (text.at(at) == ZChar('-') || text.at(at) == ZChar('+')))
+        ++at;
+    if (at == text.size())
+        return false;
+    for (; at < text.size(); ++at) {
+        if (text.at(at) < ZChar('0') || text.at(at) > ZChar('9'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 VornEvaluator::VisitReturn VornEvaluator::evaluateStringReplace(
@@ -285,13 +300,30 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
         const ProStringList options = splitValueList(ZStringRef(&args.at(1).toZString(scratch1)));
         for (const ProString &option : options) {
             const ZString &word = option.toZString(scratch2);
+            // A setting that is not a number is refused, not read as 0 (a base of 0
+            // would guess the base from the digits, a width of 0 ask for no fill).
+            const int prefix = word.size() < 6 ? word.size() : 6;
+            const ZStringRef setting(&word, prefix, word.size() - prefix);
+            bool ok = true;
             if (word.startsWith(ZLatin1String("ibase="))) {
-                inputBase = ZStringRef(&word, 6, word.size() - 6).toInt();
+                inputBase = setting.toInt(&ok);
             } else if (word.startsWith(ZLatin1String("obase="))) {
-                outputBase = ZStringRef(&word, 6, word.size() - 6).toInt();
+                outputBase = setting.toInt(&ok);
             } else if (word.startsWith(ZLatin1String("width="))) {
                 // Read in 64 bits: a larger number is refused below, not read as 0.
-                width = ZStringRef(&word, 6, word.size() - 6).toLongLong();
+                width = setting.toLongLong(&ok);
+                // Digits past 64 bits are a width past the bound, or below zero
+                // one that asks for no fill, as every width below zero does.
+                if (!ok && isDigits(setting) && setting.at(0) == ZChar('-')) {
+                    width = -1;
+                    ok = true;
+                } else if (!ok && isDigits(setting)) {
+                    evalError(latin1("format_number(): the width %1 is more than %2 characters.")
+                                  .arg(setting.toString(),
+                                      ZString::number(int(VornLimits::MaxValueSize))));
+                    markIncomplete();
+                    return ReturnError;
+                }
             } else if (option == "zeropad") {
                 zeroPad = true;
             } else if (option == "padsign") {
@@ -303,6 +335,11 @@ VornEvaluator::VisitReturn VornEvaluator::replaceFormatNumber(
             } else {
                 evalError(
                     latin1("format_number(): invalid format option %1.").arg(option.toZString()));
+                return ReturnTrue;
+            }
+            if (!ok) {
+                evalError(latin1("format_number(): malformed number %1 in the option %2.")
+                              .arg(setting.toString(), option.toZString()));
                 return ReturnTrue;
             }
         }

@@ -49,10 +49,15 @@ struct WordBuilder
             return refuse(VornEvaluator::ListTextBound);
         return true;
     }
+    // Whether joined mode puts a blank between the open word and the next part:
+    // ProString::append does when a new word starts after text already there.
+    bool blankBefore() const { return joined && !wordOpen && !result->last().isEmpty(); }
+
     bool addWord(const ProString &word)
     {
         if (joined) {
-            if (!wordTakes(zint64(word.size()) + 1))
+            const zint64 blank = blankBefore() && !word.isEmpty() ? 1 : 0;
+            if (!wordTakes(zint64(word.size()) + blank))
                 return false;
             result->last().append(word, &wordOpen);
         } else if (!wordOpen) {
@@ -76,9 +81,17 @@ struct WordBuilder
         if (joined || quoted) {
             // The whole list goes into one word, a blank between its words: the
             // open one, or a new one.
+            // Exactly what ProString::append adds: a blank between words, and in
+            // joined mode one before them after text already there (an empty
+            // first word then adds nothing).
             const zint64 characters = list.joinedSize(0);
             const zint64 base = joined || wordOpen ? result->last().size() : 0;
-            if (base + characters + list.size() > MaxValueSize)
+            const bool separate = joined && !wordOpen;
+            const int first = separate && !quoted && list.at(0).isEmpty() ? 1 : 0;
+            const int added = list.size() - first;
+            const zint64 blanks
+                = (added > 1 ? added - 1 : 0) + (separate && base > 0 && added > 0 ? 1 : 0);
+            if (base + characters + blanks > MaxValueSize)
                 return refuse(VornEvaluator::ValueBound);
             if (joined) {
                 result->last().append(list, &wordOpen, !quoted);
@@ -110,6 +123,10 @@ struct WordBuilder
         for (; next < list.size(); ++next) {
             wordOpen = true;
             const ProString &word = list.at(next);
+            // A word made by a function (a quoted or joined value) is bounded as
+            // every value is.
+            if (word.size() > MaxValueSize)
+                return refuse(VornEvaluator::ValueBound);
             characters += word.size();
             result->append(word);
         }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <string.h>
 
 #include <string>
@@ -400,6 +401,46 @@ TEST(ZRegExpMatchState, SearchesPastTheirWorkGiveUp)
             EXPECT_EQ(rx.indexIn(doubled), c.found == -2 ? -1 : c.found);
         EXPECT_FALSE(rx.searchGaveUp());
     }
+}
+
+// The work bound grows with the pattern and the subject (sixteen passes) between a
+// floor and a ceiling: a search of a large pattern over a long subject (an
+// alternative of 200 words, 20,000 units, over 256 Ki units took over a minute
+// without giving up) stops at the ceiling, in a few seconds at most.
+TEST(ZRegExpMatchState, TheWorkBoundLiesBetweenAFloorAndACeiling)
+{
+    ZString words = ZString::fromLatin1("(?:");
+    for (int i = 1; i < 200; ++i)
+        words += ZString(i, ZChar('a')) + ZString::fromLatin1(i + 1 < 200 ? "c|" : "c)");
+    const ZRegExpEngine large(ZRegExpEngineKey { words, ZRegExp::RegExp, Zu::CaseSensitive });
+    const ZRegExpEngine small(
+        ZRegExpEngineKey { ZString::fromLatin1("a.*b"), ZRegExp::RegExp, Zu::CaseSensitive });
+    ASSERT_TRUE(large.isValid());
+    EXPECT_EQ(ZRegExpMatchState::searchWork(&large, 256 * 1024), ZRegExpMatchState::MaxSearchWork);
+    EXPECT_EQ(ZRegExpMatchState::searchWork(&large, INT_MAX), ZRegExpMatchState::MaxSearchWork);
+    EXPECT_EQ(ZRegExpMatchState::searchWork(&small, 1000), ZRegExpMatchState::MinSearchWork);
+    EXPECT_EQ(ZRegExpMatchState::searchWork(&small, -1), ZRegExpMatchState::MinSearchWork);
+    // In between, sixteen passes over the subject: the bound grows with it.
+    int between = 0;
+    long long previous = 0;
+    for (int length = 1 << 20; length <= 8 << 20; length += 1 << 16) {
+        const long long work = ZRegExpMatchState::searchWork(&small, length);
+        EXPECT_GE(work, previous);
+        previous = work;
+        if (work > ZRegExpMatchState::MinSearchWork && work < ZRegExpMatchState::MaxSearchWork)
+            ++between;
+    }
+    EXPECT_GT(between, 2);
+
+    // A search that gives up has done its bound, and no more than a step past it.
+    ZRegExpMatchState state;
+    state.prepare(&large);
+    const ZString run(256 * 1024, ZChar('a'));
+    state.workLimit = 1 << 20;
+    state.match(run.unicode(), run.size(), 0, false, false, 0);
+    EXPECT_TRUE(state.gaveUp);
+    EXPECT_GT(state.workDone, 1 << 20);
+    EXPECT_LT(state.workDone, (1 << 20) + 100000);
 }
 
 } // namespace

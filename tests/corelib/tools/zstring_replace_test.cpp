@@ -566,4 +566,24 @@ TEST(ZStringReplace, SectionAtPatternMatches)
     EXPECT_TRUE(text.section(sep, 5, 6).isNull());
 }
 
+// The searches of one replacement share the work bound of one search over the
+// text: here every search stays far below it (each compares its back-reference
+// over one run of 300 units before the "c" matches), but 24 of them together pass
+// it, and a longer text of such runs would take minutes.
+TEST(ZStringReplace, SearchesOfOneReplacementShareOneWorkBound)
+{
+    ZString run = ZString(300, ZChar('a')) + ZChar('c');
+    const ZRegExp rx(str(u"([^c]*)\\1{1,10}b|c"));
+    ZString one = run;
+    one.replaceRegExp(rx, str(u"x"));
+    EXPECT_FALSE(rx.searchGaveUp());
+    EXPECT_EQ(one, ZString(300, ZChar('a')) + ZChar('x'));
+
+    ZString text;
+    for (int i = 0; i < 24; ++i)
+        text += run;
+    text.replaceRegExp(rx, str(u"x"));
+    EXPECT_TRUE(rx.searchGaveUp());
+}
+
 } // namespace

@@ -56,6 +56,22 @@ TEST(DepFileName, GivenAndLocalNames)
     unsetenv("VORN_DEPFILENAME_TEST");
 }
 
+// The name of a file found on disk keeps its make references in its local form,
+// and its copies share it; the same text given plainly has them expanded.
+TEST(DepFileName, FoundNamesKeepTheirReferences)
+{
+    setenv("VORN_DEPFILENAME_TEST", "/env/dir", 1);
+    const ZString text = str("src/./x$(VORN_DEPFILENAME_TEST)y\\a.h");
+    const DepFileName found = DepFileName::keepingReferences(text);
+    const DepFileName copy = found;
+    EXPECT_TRUE(copy.keepsReferences());
+    EXPECT_EQ(::text(copy.local()), "src/x$(VORN_DEPFILENAME_TEST)y/a.h");
+    EXPECT_FALSE(copy.isPlainLocal());
+    EXPECT_FALSE(DepFileName(text).keepsReferences());
+    EXPECT_EQ(::text(DepFileName(text).local()), "src/x/env/diry/a.h");
+    unsetenv("VORN_DEPFILENAME_TEST");
+}
+
 // The local name must be what the path fixer makes of the given name, whichever
 // way it is worked out: plain paths, clean or not, and texts with the characters
 // that the fixer's expansion, separator change and quote removal act on.

@@ -580,6 +580,35 @@ TEST_F(SubdirsMakeTest, BuildsInDependencyOrderAndRecurses)
     EXPECT_EQ(created, 2u) << text;
 }
 
+// Values that lead to one sub-project (its folder written twice, its project
+// file, a ".file" naming it) are one sub-target: the project is built once, make
+// meets no rule twice, and a ".depends" on either value orders the others after
+// it, never the project after itself.
+TEST_F(SubdirsMakeTest, ValuesOfOneProjectBuildItOnce)
+{
+    sandbox.write("x/x.pro", "PAUSE = 0.2\n");
+    sandbox.write("b/b.pro", "\n");
+    for (const char *subdirs : { "SUBDIRS = x x/\n", "SUBDIRS = x ./x\n", "SUBDIRS = x x/x.pro\n",
+             "SUBDIRS = x y\ny.file = x/x.pro\nx.depends = y\n",
+             "SUBDIRS = b x y\ny.file = x/x.pro\nb.depends = y\n" }) {
+        SCOPED_TRACE(subdirs);
+        ::unlink(logPath.c_str());
+        ::unlink((sandbox.dir + "/x/Makefile").c_str());
+        ::unlink((sandbox.dir + "/b/Makefile").c_str());
+        MakefileGenerator *generator = bind<makefilefixture::BlankEscapingGenerator>(
+            std::string("TEMPLATE = subdirs\n") + subdirs);
+        subdirsMakefile(generator);
+        make("-j8");
+        const std::string text = log();
+        EXPECT_EQ(text.find("x all\n"), text.rfind("x all\n")) << text;
+        EXPECT_EQ(text.find("x created\n"), text.rfind("x created\n")) << text;
+        ASSERT_NE(at(text, "x all"), std::string::npos) << text;
+        if (at(text, "b all") != std::string::npos) {
+            EXPECT_LT(at(text, "x all"), at(text, "b created")) << text;
+        }
+    }
+}
+
 // In strict order every sub-project is built after the one before it, whatever
 // their times.
 TEST_F(SubdirsMakeTest, OrderedBuildsOneAfterAnother)

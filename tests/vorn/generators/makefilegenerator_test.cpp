@@ -2,6 +2,7 @@
 // resolution, the base answers of the virtual operations and the small common
 // operations (directory creation, the make-directory command, the command-file
 // test, escaping through the virtual slots).
+#include "externaltools.h"
 #include "generatortesttools.h"
 
 #include "zfile.h"
@@ -187,24 +188,78 @@ TEST_F(GeneratorTest, BaseFixLibFlagEndsTheProgram)
         generator->fixLibFlag(ProString("-lz")), "MakefileGenerator::fixLibFlag\\(\\) called");
 }
 
-// Blanks at the ends of TARGET are dropped before any generator reads it: make
-// builds the program under the name meant (a trailing blank cannot even stand in
-// a rule), and a TARGET of blanks alone is an empty one.
-TEST(GeneratorProgram, TargetLosesTheBlanksAtItsEnds)
+// A TARGET with a blank at either end fails the generation on every back end,
+// with the message of a name no makefile can hold and no file written; a TARGET
+// of blanks alone is an empty one. The blanks were once dropped: make built,
+// installed and removed "lead" for " lead", over the user's file of that name.
+TEST(GeneratorProgram, TargetWithBlanksAtItsEndsIsRefused)
 {
-    if (system("command -v make >/dev/null 2>&1 && command -v g++ >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no make or g++ here";
+    const std::string posixSpec
+        = std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix";
+    const struct
+    {
+        const char *backEnd;
+        std::vector<std::string> arguments;
+        const char *suffix; // of the program's file
+        const char *compiler; // that make runs, when the makefile is one it can run
+    } backEnds[] = {
+        { "unix", {}, "", "g++" },
+        { "mingw sh", { "-spec", posixSpec, "VORN_CXX=x86_64-w64-mingw32-g++",
+                          "VORN_LINK=x86_64-w64-mingw32-g++" },
+            ".exe", "x86_64-w64-mingw32-g++" },
+        { "mingw cmd", { "-spec", "win32-g++" }, ".exe", nullptr },
+        { "nmake", { "-spec", "win32-msvc" }, ".exe", nullptr },
+    };
+    const struct
+    {
+        const char *target;
+        const char *projectText; // after the TARGET line
+        const char *bystander; // the file the name without its blanks makes
+    } names[] = {
+        { " lead", "SOURCES = main.cpp\n", "lead" },
+        { "trail ", "SOURCES = main.cpp\n", "trail" },
+        { "\tboth ", "SOURCES = main.cpp\n", "both" },
+        { " lead", "TEMPLATE = lib\nCONFIG += staticlib create_prl create_pc\n"
+                   "SOURCES = main.cpp\n",
+            "liblead.prl" },
+    };
     VornSandbox sandbox;
-    sandbox.write("hello.pro", "TARGET = \" hello \"\nSOURCES = main.cpp\n");
-    sandbox.write("main.cpp", "int main() { return 0; }\n");
-    sandbox.write("blank.pro", "TARGET = \"  \"\n");
-    const VornRun run = sandbox.run({ "-nocache", "hello.pro" });
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_NE(sandbox.read("Makefile").find("\nTARGET        = hello\n"), std::string::npos);
-    EXPECT_EQ(system(("make -s -C " + sandbox.dir + " >/dev/null 2>&1").c_str()), 0);
-    EXPECT_TRUE(sandbox.exists("hello"));
+    int index = 0;
+    for (const auto &backEnd : backEnds) {
+        const bool runsMake = backEnd.compiler && haveTool("make") && haveTool(backEnd.compiler);
+        for (const auto &name : names) {
+            SCOPED_TRACE(std::string(backEnd.backEnd) + " [" + name.target + "]");
+            const std::string folder = "t" + std::to_string(index++);
+            std::string bystander = name.bystander;
+            if (bystander.find('.') == std::string::npos)
+                bystander += backEnd.suffix;
+            sandbox.write(folder + "/main.cpp", "int main() { return 0; }\n");
+            sandbox.write(folder + "/" + bystander, "the user's file\n");
+            sandbox.write(folder + "/p.pro",
+                std::string("TARGET = \"") + name.target + "\"\n" + name.projectText);
+            std::vector<std::string> arguments = { "-nocache" };
+            arguments.insert(arguments.end(), backEnd.arguments.begin(), backEnd.arguments.end());
+            arguments.push_back("p.pro");
+            const VornRun run = sandbox.run(arguments, {}, folder);
+            if (runsMake && sandbox.exists(folder + "/Makefile")) {
+                const std::string make = "cd " + shellQuoted(sandbox.dir + "/" + folder)
+                    + " && make -s >/dev/null 2>&1";
+                EXPECT_EQ(system(make.c_str()), 0);
+            }
+            EXPECT_EQ(run.exitCode, 5) << run.err;
+            EXPECT_NE(run.err.find(std::string("p.pro: The file name \"") + name.target
+                          + "\" cannot be written into the makefile.\n"),
+                std::string::npos)
+                << run.err;
+            EXPECT_FALSE(sandbox.exists(folder + "/Makefile"));
+            EXPECT_TRUE(sandbox.read(folder + "/" + bystander) == "the user's file\n")
+                << bystander << " was overwritten";
+            std::map<std::string, std::string> files = sandbox.filesBelow(folder);
+            EXPECT_EQ(files.size(), 3u);
+        }
+    }
 
+    sandbox.write("blank.pro", "TARGET = \"  \"\n");
     const VornRun blank = sandbox.run({ "-nocache", "-o", "Makefile.blank", "blank.pro" });
     EXPECT_EQ(blank.exitCode, 0) << blank.err;
     EXPECT_EQ(blank.err, "WARNING: TARGET is empty\n");

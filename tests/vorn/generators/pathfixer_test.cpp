@@ -6,6 +6,7 @@
 #include "generatortesttools.h"
 
 #include "generators/depfilename.h"
+#include "generators/foundfilenames.h"
 #include "generators/pathfixer.h"
 #include "runcaches.h"
 
@@ -200,6 +201,50 @@ TEST_F(PathFixerTest, FixersOfTwoProjectsKeepTheirOwnContexts)
         EXPECT_EQ(fix(app, "obj", B | S), "../../build/obj") << round;
         EXPECT_EQ(fix(lib, "obj", B | S), "../../build/obj") << round;
     }
+}
+
+// A make reference that is text of a file's name (a name found on disk) stays
+// in the result on every route, in a build among the sources and beside them;
+// the same reference in a name that does not exist as written is an
+// environment reference, expanded as before. Backslashes the caller marks as
+// characters of a name stay too.
+TEST_F(PathFixerTest, FoundNamesKeepTheirReferences)
+{
+    setenv("VORN_T_SUB", "sub", 1);
+    sandbox.write("src/app/y$(VORN_T_SUB).cpp", "");
+    sandbox.write("src/app/a\\b.cpp", "");
+    const struct
+    {
+        const char *outputDir;
+        const char *path;
+        int flags;
+        const char *expected;
+    } cases[] = {
+        { "src/app", "y$(VORN_T_SUB).cpp", D, "y$(VORN_T_SUB).cpp" },
+        { "src/app/build", "y$(VORN_T_SUB).cpp", D, "../y$(VORN_T_SUB).cpp" },
+        { "build/app", "y$(VORN_T_SUB).cpp", D, "../../src/app/y$(VORN_T_SUB).cpp" },
+        { "build/app", "../../src/app/y$(VORN_T_SUB).cpp", B | S, "y$(VORN_T_SUB).cpp" },
+        { "build/app", "$S/src/app/y$(VORN_T_SUB).cpp", D, "../../src/app/y$(VORN_T_SUB).cpp" },
+        { "build/app", "$(VORN_T_SUB)/m.cpp", D, "../../src/app/sub/m.cpp" },
+        { "build/app", "a\\b.cpp", D, "../../src/app/a/b.cpp" },
+        { "build/app", "a\\b.cpp", D | PathFixer::LiteralBackslashes, "../../src/app/a\\b.cpp" },
+        { "src/app", "a\\b.cpp", D | PathFixer::LiteralBackslashes, "a\\b.cpp" },
+    };
+    for (const auto &c : cases) {
+        enter("src/app", c.outputDir);
+        sandbox.makeDirs(c.outputDir);
+        FoundFileNames found;
+        found.setBaseDirectory(Option::outputDir);
+        PathFixer pathFixer;
+        pathFixer.bind(read("TARGET = t\n"), false, &found);
+        const ZString path = fromStd(inSandbox(c.path));
+        const DepFileName known(path);
+        EXPECT_EQ(toStd(pathFixer.fix(path, nullptr, c.flags, true)), inSandbox(c.expected))
+            << c.outputDir << " | " << c.path;
+        EXPECT_EQ(toStd(pathFixer.fix(path, &known, c.flags, true)), inSandbox(c.expected))
+            << c.outputDir << " | " << c.path;
+    }
+    unsetenv("VORN_T_SUB");
 }
 
 } // namespace

@@ -183,6 +183,7 @@ TEST(SubdirsMetaMakefileGenerator, CycleEndsWithAnError)
     sandbox.write("work.pro", "TEMPLATE = subdirs\nSUBDIRS = a\n");
     sandbox.write("a/a.pro", "TEMPLATE = subdirs\nSUBDIRS = .. c\n");
     sandbox.write("a/c/c.pro", "TEMPLATE = subdirs\nSUBDIRS = c.pro\n");
+    sandbox.write("a/Makefile", "previous\n");
     const childtest::Outcome run = runWithMarker(sandbox, { "-r", "work.pro" });
     EXPECT_EQ(run.exitCode, 3);
     const std::string top = sandbox.dir + "/work.pro";
@@ -190,13 +191,52 @@ TEST(SubdirsMetaMakefileGenerator, CycleEndsWithAnError)
     const std::string c = sandbox.dir + "/a/c/c.pro";
     EXPECT_EQ(run.err,
         "Project file(../work.pro) not recursed because of a SUBDIRS cycle: " + top + " -> " + a
-            + " -> " + top + "\n" + "Project file(c.pro) not recursed because of a SUBDIRS cycle: "
-            + c + " -> " + c + "\n");
+            + " -> " + top + "\n" + c
+            + ":2: SUBDIRS names the project itself (c.pro): its makefile would run make in "
+              "itself without end. No makefile is written.\n");
     EXPECT_EQ(run.out, "Reading " + a + "\n Reading " + c + "\n");
-    // Everything outside the cycle is still written.
-    EXPECT_EQ(sandbox.read("a/c/Makefile"), marker(1));
-    EXPECT_EQ(sandbox.read("a/Makefile"), marker(2));
-    EXPECT_EQ(sandbox.read("Makefile"), marker(3));
+    // The makefiles of the projects whose entries close a cycle would run make
+    // without end: they are not written, and an old one is kept. The rest is.
+    EXPECT_FALSE(sandbox.exists("a/c/Makefile"));
+    EXPECT_EQ(sandbox.read("a/Makefile"), "previous\n");
+    EXPECT_EQ(sandbox.read("Makefile"), marker(1));
+}
+
+// A subdirs project that lists itself ("ls *.pro > all.pro" lists all.pro too, as
+// does "." in a folder named after the project) gets no makefile, with or without
+// -r: its make would run make in itself without end. The run fails, naming the
+// file and the line, and an old makefile is kept.
+TEST(SubdirsMetaMakefileGenerator, ProjectListingItselfWritesNothing)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::string subdirs;
+        std::string entry;
+    } const cases[] = {
+        { {}, "SUBDIRS = a.pro \\\n    work.pro\n", "work.pro" },
+        { { "-r" }, "SUBDIRS = a.pro \\\n    work.pro\n", "work.pro" },
+        { {}, "SUBDIRS += .\n", "." },
+        { { "-r" }, "x.file = work.pro\nSUBDIRS = x\n", "x" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.subdirs);
+        VornSandbox sandbox;
+        sandbox.write("work.pro", "TEMPLATE = subdirs\n" + c.subdirs);
+        sandbox.write("a.pro", "");
+        sandbox.write("Makefile", "previous\n");
+        std::vector<std::string> args = c.options;
+        args.push_back("work.pro");
+        const childtest::Outcome run = runWithMarker(sandbox, args);
+        EXPECT_EQ(run.exitCode, 3);
+        const int line = c.subdirs.find("SUBDIRS") == 0 ? 2 : 3;
+        EXPECT_EQ(run.err,
+            sandbox.dir + "/work.pro:" + std::to_string(line) + ": SUBDIRS names the project itself ("
+                + c.entry + "): its makefile would run make in itself without end. No "
+                            "makefile is written.\n");
+        EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+        EXPECT_FALSE(sandbox.exists("Makefile.a"));
+    }
 }
 
 TEST(SubdirsMetaMakefileGenerator, FailuresAreReported)

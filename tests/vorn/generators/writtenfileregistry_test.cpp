@@ -2,7 +2,8 @@
 // the same run: the registry itself, and the real program on two sub-projects of
 // one folder whose targets share a name (a library and a program both called lua,
 // read through .file) and on a folder reached through a symbolic link, for each
-// back end.
+// back end. The same holds for the meta files of libraries, and for the files
+// the makefiles of one run install: a static and a shared library of one name.
 #include "generators/writtenfileregistry.h"
 
 #include "../outputcapture.h"
@@ -49,6 +50,32 @@ TEST(WrittenFileRegistry, RefusesOnlyAnotherProjectsFile)
     WrittenFileRegistry::clear();
     EXPECT_EQ(WrittenFileRegistry::refusals(), 0);
     EXPECT_TRUE(WrittenFileRegistry::claim(text("/w/lua/lua.vcxproj"), text("/w/lua/lua.pro")));
+}
+
+// Install destinations are compared as the text of clean paths in either
+// separator (they need not exist), apart from the written files.
+TEST(WrittenFileRegistry, RefusesADestinationAnotherProjectInstalls)
+{
+    WrittenFileRegistry::clear();
+    EXPECT_TRUE(WrittenFileRegistry::claimInstalled(text("/usr/lib/libz.a"), text("/w/a/a.pro")));
+    EXPECT_TRUE(
+        WrittenFileRegistry::claimInstalled(text("/usr/lib/./libz.a"), text("/w/a/../a/a.pro")));
+    // A file of that path written by another project is another question.
+    EXPECT_TRUE(WrittenFileRegistry::claim(text("/usr/lib/libz.a"), text("/w/b/b.pro")));
+    EXPECT_TRUE(
+        WrittenFileRegistry::claimInstalled(text("$(PREFIX)/lib/libz.a"), text("/w/b/b.pro")));
+
+    bool claimed = true;
+    const std::string message = capturedStderr([&] {
+        claimed
+            = WrittenFileRegistry::claimInstalled(text("\\usr\\lib\\libz.a"), text("/w/b/b.pro"));
+    });
+    EXPECT_FALSE(claimed);
+    EXPECT_EQ(message,
+        "Cannot install \\usr\\lib\\libz.a for /w/b/b.pro: this run installs it for /w/a/a.pro\n");
+    EXPECT_EQ(WrittenFileRegistry::refusals(), 1);
+    WrittenFileRegistry::clear();
+    EXPECT_TRUE(WrittenFileRegistry::claimInstalled(text("/usr/lib/libz.a"), text("/w/b/b.pro")));
 }
 
 // top lists a library and a program of the folder lua, both with the target lua.
@@ -196,6 +223,115 @@ TEST(WrittenFileRegistry, AFolderReachedThroughALinkIsTheSameFolder)
                 << output;
             EXPECT_TRUE(sandbox.exists("x/xapp")) << output;
             EXPECT_FALSE(sandbox.exists("x/yapp")) << output;
+        }
+    }
+}
+
+
+// The guide's static and shared library of one name (each project in its own
+// folder, both including greet.pri), without a name of its own for the static
+// one: the second makefile is not written when it would write a meta file the
+// first wrote (both in one DESTDIR), or install a file the first installs (the
+// meta files of both, a MinGW DLL's import library and the static archive of one
+// name with skip_target_version_ext, and NMake's). Each once replaced the
+// first's file silently: make install put the static library's libtool file, or
+// its archive, in place of the shared library's.
+TEST(WrittenFileRegistry, StaticAndSharedLibraryOfOneName)
+{
+    const std::string posixSpec = std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix";
+    const std::vector<std::string> mingw = { "-spec", posixSpec,
+        "VORN_CC=x86_64-w64-mingw32-gcc", "VORN_CXX=x86_64-w64-mingw32-g++",
+        "VORN_LINK=x86_64-w64-mingw32-g++", "VORN_LIB=x86_64-w64-mingw32-ar -rc" };
+    const char *const metaFiles = "CONFIG += create_prl create_pc create_libtool\n";
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> options;
+        std::string settings; // more lines of greet.pri
+        const char *compiler; // that make runs, when make can build this makefile
+        std::string message; // the refusal, after "Cannot "
+        const char *kept; // the first project's file, below the build or the stage
+        const char *keptText; // what only the shared library's holds (null: the
+                              // same bytes as shared/kept)
+    } cases[] = {
+        { "one DESTDIR", {}, std::string("DESTDIR = $$OUT_PWD/../lib\n") + metaFiles, "cc",
+            "write @BUILD@/lib/libgreet.prl for @SRC@/static/static.pro: this run wrote it for "
+            "@SRC@/shared/shared.pro",
+            "build/lib/libgreet.la", "library_names='libgreet.so.1.0.0" },
+        { "one install path", {}, metaFiles, "cc",
+            "install /usr/local/lib/libgreet.prl for @SRC@/static/static.pro: this run installs "
+            "it for @SRC@/shared/shared.pro",
+            "stage/usr/local/lib/libgreet.la", "library_names='libgreet.so.1.0.0" },
+        { "mingw import library", mingw, "CONFIG += skip_target_version_ext\n",
+            "x86_64-w64-mingw32-gcc",
+            "install /usr/local/lib/libgreet.a for @SRC@/static/static.pro: this run installs it "
+            "for @SRC@/shared/shared.pro",
+            "stage/usr/local/lib/libgreet.a", nullptr },
+        { "mingw cmd import library", { "-spec", "win32-g++" }, "CONFIG += skip_target_version_ext\n",
+            nullptr,
+            "install \\usr\\local\\lib\\libgreet.a for @SRC@/static/static.pro: this run installs "
+            "it for @SRC@/shared/shared.pro",
+            nullptr, nullptr },
+        { "nmake import library", { "-spec", "win32-msvc" }, "CONFIG += skip_target_version_ext\n",
+            nullptr,
+            "install \\usr\\local\\lib\\greet.lib for @SRC@/static/static.pro: this run installs "
+            "it for @SRC@/shared/shared.pro",
+            nullptr, nullptr },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("src/demo.pro", "TEMPLATE = subdirs\nSUBDIRS = shared static\n");
+        sandbox.write("src/greet.pri",
+            "TEMPLATE = lib\nTARGET = greet\nSOURCES = $$PWD/greet.c\n"
+            "target.path = /usr/local/lib\nINSTALLS += target\n"
+                + c.settings);
+        sandbox.write("src/shared/shared.pro", "include(../greet.pri)\n");
+        sandbox.write("src/static/static.pro", "CONFIG += staticlib\ninclude(../greet.pri)\n");
+        sandbox.write("src/greet.c", "const char *greeting(void) { return \"Hello\"; }\n");
+        sandbox.makeDirs("build");
+        std::vector<std::string> args = { "-nocache", "-r" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("../src/demo.pro");
+        const VornRun run = sandbox.run(args, {}, "build");
+
+        // Where make can build it, the run's makefiles are built and installed.
+        const bool builds = c.compiler && haveTool("make") && haveTool(c.compiler)
+            && std::string(VORN_PROGRAM_LAUNCHER).empty();
+        std::string output;
+        if (builds && run.exitCode == 0) {
+            EXPECT_TRUE(commandOutput("cd " + shellQuoted(sandbox.dir + "/build")
+                        + " && make -s && make -s install INSTALL_ROOT="
+                        + shellQuoted(sandbox.dir + "/stage") + " 2>&1",
+                &output))
+                << output;
+        } else if (builds) {
+            // The first project's makefile stands, and installs its files.
+            EXPECT_TRUE(commandOutput("cd " + shellQuoted(sandbox.dir + "/build/shared")
+                        + " && make -s && make -s install INSTALL_ROOT="
+                        + shellQuoted(sandbox.dir + "/stage") + " 2>&1",
+                &output))
+                << output;
+        }
+
+        std::string message = "Cannot " + c.message + "\n";
+        for (const auto &place : { std::make_pair(std::string("@BUILD@"), sandbox.dir + "/build"),
+                 std::make_pair(std::string("@SRC@"), sandbox.dir + "/src") }) {
+            for (size_t at = message.find(place.first); at != std::string::npos;
+                 at = message.find(place.first))
+                message.replace(at, place.first.size(), place.second);
+        }
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_FALSE(sandbox.exists("build/static/Makefile"));
+        if (builds && c.kept) {
+            const std::string kept = sandbox.read(c.kept);
+            EXPECT_FALSE(kept.empty()) << c.kept << " is missing\n" << output;
+            if (c.keptText)
+                EXPECT_NE(kept.find(c.keptText), std::string::npos) << kept;
+            else
+                EXPECT_TRUE(kept == sandbox.read("build/shared/libgreet.a"))
+                    << c.kept << " is not the shared library's";
         }
     }
 }

@@ -436,4 +436,27 @@ TEST(FileReplacePrompt, EndOfInputIsAnError)
     EXPECT_EQ(afterOne.messages, "310@2 Unexpected EOF.\n");
 }
 
+// Quoting makes a value longer, and so does a path taken against a base: a result
+// past the bound (16 Mi) is refused as every value past it is, and the evaluation
+// stops.
+TEST(FileReplaceResults, PastTheValueBoundAreRefused)
+{
+    for (const char *function : { "shell_quote", "system_quote" }) {
+        SCOPED_TRACE(function);
+        EvalHarness harness;
+        harness.run(std::string("X = a*\nfor(i, 1..23): X = $$X$$X\nY = $$") + function
+            + "($$X)\nZ = after\n");
+        EXPECT_EQ(harness.dump("Y Z"), "Y=; Z=");
+        EXPECT_EQ(harness.messages(),
+            std::string("310@3 ") + function
+                + "(): a value would be longer than 16777216 characters.\n");
+    }
+
+    EvalHarness harness;
+    harness.run("X = ab\nfor(i, 1..23): X = $$X$$X\nY = $$absolute_path($$X, /b)\nZ = after\n");
+    EXPECT_EQ(harness.dump("Y Z"), "Y=; Z=");
+    EXPECT_EQ(harness.messages(),
+        "310@3 $$absolute_path(): a value would be longer than 16777216 characters.\n");
+}
+
 } // namespace

@@ -56,9 +56,22 @@ const StringCase stringCases[] = {
         "A B C D E F", "A=; B=; C=; D=; E=z; F=",
         "310@1 format_number(): invalid output base 0.\n"
         "310@2 format_number(): invalid output base 1.\n"
-        "310@3 format_number(): invalid output base 0.\n"
+        "310@3 format_number(): malformed number x in the option obase=x.\n"
         "310@4 format_number(): invalid output base 37.\n"
         "310@6 format_number(): invalid output base -2.\n" },
+    // A setting that is not a number is refused (read as 0 it would ask for no fill,
+    // or for a base guessed from the digits); digits past 64 bits are a width past
+    // the bound, which stops the evaluation, or below zero no fill.
+    { "format_number_settings_that_are_not_numbers",
+        "A = $$format_number(5, width=abc)\nB = $$format_number(10, ibase=abc)\n"
+        "C = $$format_number(5, width=4x)\nD = $$format_number(5, width=-99999999999999999999)\n"
+        "E = $$format_number(5, width=99999999999999999999)\nF = after\n",
+        "A B C D E F", "A=; B=; C=; D=5; E=; F=",
+        "310@1 format_number(): malformed number abc in the option width=abc.\n"
+        "310@2 format_number(): malformed number abc in the option ibase=abc.\n"
+        "310@3 format_number(): malformed number 4x in the option width=4x.\n"
+        "310@5 format_number(): the width 99999999999999999999 is more than 16777216 "
+        "characters.\n" },
     { "num_add_sums_and_errors",
         "A = $$num_add(1, 2, -4)\nB = $$num_add(2147483647, 1)\nC = $$num_add(4294967296)\n"
         "D = $$num_add()\nE = $$num_add(1.5)\nF = $$num_add(1, x)\nG = $$num_add(, 1)\n"

@@ -308,4 +308,25 @@ TEST(EvaluationNesting, FailureInsideEvalMarksTheEvaluationIncomplete)
         "incomplete\n");
 }
 
+// A value of exactly the bound's length (16 Mi) goes everywhere a value goes:
+// into a function's arguments too, joined with the blank before a following word
+// counted only where there is one. One more character is refused there as in an
+// assignment.
+TEST(ValueBound, AValueAtTheBoundCanBePassedToAFunction)
+{
+    const std::string atBound = "X = ab\nfor(i, 1..23): X = $$X$$X\n";
+    EvalHarness harness;
+    harness.run(atBound
+        + "A = $$str_size($$X)\nB = $$str_size(\"$$X\")\nC = $$str_size($$X, $$X)\n"
+          "D = $$str_size($$take_first(X))\n");
+    EXPECT_EQ(harness.dump("A B C D"), "A=16777216; B=16777216; C=; D=16777216");
+    EXPECT_EQ(harness.messages(), "310@5 str_size(str) requires one argument.\n");
+
+    EvalHarness past;
+    past.run(atBound + "A = $$str_size($$X c)\nB = after\n");
+    EXPECT_EQ(past.dump("A B"), "A=; B=");
+    EXPECT_EQ(past.messages(),
+        "310@3 Literal text: a value would be longer than 16777216 characters.\n");
+}
+
 } // namespace

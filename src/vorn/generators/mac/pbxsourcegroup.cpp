@@ -53,8 +53,5 @@ ZStringList PbxSourceGroup::files(VornProject *project) const
         }
         return kept;
     }
-    if (key == ZLatin1String(Var::SOURCES) && project->first(::key(Var::TEMPLATE)) == "app"
-        && !project->isEmpty(::key(Var::ICON)))
-        result.append(project->first(::key(Var::ICON)).toZString());
     return result;
 }

@@ -21,7 +21,7 @@ public:
     PbxSourceGroup(const ZString &key, bool buildable, const ZString &compiler, bool objectOutput);
 
     // The values of the key's variable. The included files below the tool's
-    // install prefix are left out; an application's SOURCES gain its ICON.
+    // install prefix are left out.
     ZStringList files(VornProject *project) const;
 
     bool buildable;

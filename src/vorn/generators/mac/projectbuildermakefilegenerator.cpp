@@ -24,6 +24,41 @@ ProjectBuilderMakefileGenerator::ProjectBuilderMakefileGenerator()
 
 ProjectBuilderMakefileGenerator::~ProjectBuilderMakefileGenerator() { }
 
+void ProjectBuilderMakefileGenerator::init()
+{
+    // The project names its headers from its own folder, but the file references
+    // read relative names against the build folder, which in a separate build
+    // does not hold them. A header found in the project's folder is named
+    // absolutely before the set-up, so it keeps its meaning whatever the set-up
+    // makes of the list (an extra compiler over HEADERS rewrites the names it
+    // finds); the outputs the set-up adds later are the build folder's.
+    ProStringList &headers = project->valuesRef(key(Var::HEADERS));
+    for (ProString &header : headers) {
+        const ZString name = header.toZString();
+        if (name.isEmpty() || !ZDir::isRelativePath(name))
+            continue;
+        const ZString absolute = fixifyPath(name, FixifyAbsolute, true);
+        if (fileExists(absolute))
+            header = ProString(absolute);
+    }
+
+    UnixMakefileGenerator::init();
+
+    // A library's meta file names the file a program links against: the one this
+    // project builds, not the versioned name a makefile's link would make.
+    if (project->first(key(Var::TEMPLATE)) != "lib")
+        return;
+    ZString product;
+    ZString fileType;
+    if (!productFile(&product, &fileType) || product.isEmpty())
+        return;
+    ProStringList &libraryTarget = project->valuesRef(key(Var::LIB_TARGET));
+    if (libraryTarget.isEmpty())
+        libraryTarget.append(ProString(product));
+    else
+        libraryTarget[0] = ProString(product);
+}
+
 bool ProjectBuilderMakefileGenerator::writeMakefileBody(ZTextStream &t)
 {
     writingAuxMakefile = false;

@@ -42,6 +42,9 @@ public:
     ~ProjectBuilderMakefileGenerator() override;
 
     // --- Frame (projectbuildermakefilegenerator.cpp) ---
+    // The Unix set-up, with the project's own headers named from its folder and
+    // a library's meta file naming the file this project builds.
+    void init() override;
     bool writeMakefileBody(ZTextStream &t) override;
     // True only inside an auxiliary makefile, and then as the command line asks:
     // the extra compilers' depend commands run for those makefiles alone.
@@ -103,6 +106,9 @@ protected:
     void writeProjectHeader(ZTextStream &t);
     bool writeRegenerationPhase(ZTextStream &t);
     void collectIncludedFiles();
+    // An application's ICON, absolute from the project's folder; empty when it
+    // has none.
+    ZString applicationIconFile();
     void writeSourceGroups(ZTextStream &t);
     // (projectbuildermakefilegenerator_phases.cpp)
     bool writePreprocessPhase(ZTextStream &t);
@@ -136,6 +142,10 @@ protected:
     // The "Frameworks" group (when a library was found) and the link phase.
     void writeLinkPhase(ZTextStream &t);
     // (projectbuildermakefilegenerator_targets.cpp)
+    // The file the native target builds, as its product reference names it, and
+    // its type (empty for a typed bundle without VORN_PBX_BUNDLE_TYPE); true when
+    // the product is one file rather than a bundle.
+    bool productFile(ZString *path, ZString *fileType);
     void writeProductsAndTargets(ZTextStream &t);
     // (projectbuildermakefilegenerator_configs.cpp)
     // The sections hand on the levels and the default configuration through
@@ -148,8 +158,10 @@ protected:
     // --- The sub-directory writer (projectbuildermakefilegenerator_subdirs.cpp) ---
     // The project file of a "subdirs" project: references to the bundles its
     // sub-projects (nested ones included) have written already, arranged in groups
-    // by directory (all in the root group under CONFIG flat), and the Debug and
-    // Release configurations. A missing bundle is left out with a warning. False,
+    // by directory (all in the root group under CONFIG flat), each with a proxy of
+    // the product its project file names, and the Debug and Release
+    // configurations. A bundle that is missing, or whose project file cannot be
+    // read or names no product, is left out with a warning. False,
     // with an error naming the chain, when SUBDIRS lead back to a project already
     // being read; the working and output directories are set back in every case.
     bool writeSubdirsProject(ZTextStream &t);

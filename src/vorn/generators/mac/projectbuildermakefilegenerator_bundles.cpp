@@ -139,12 +139,10 @@ void ProjectBuilderMakefileGenerator::writeCopyPhases(ZTextStream &t)
         return;
 
     // --- The phases of an application bundle ---
-    if (!project->isEmpty(key(Var::ICON))) {
-        // The build file the source groups wrote for the icon.
-        const ZString icon = fixifyPath(
-            project->first(key(Var::ICON)).toZString(), FixifyFromBuildDir | FixifyAbsolute, true);
+    // The build file the source groups wrote for the icon.
+    const ZString icon = applicationIconFile();
+    if (!icon.isEmpty())
         resources.append(ProString(objectKey(icon + ZLatin1String(".BUILDABLE"))));
-    }
 
     const ZString resourcesKey = objectKey(latin1("Copy Bundle Resources"));
     project->valuesRef(phasesKey).append(ProString(resourcesKey));

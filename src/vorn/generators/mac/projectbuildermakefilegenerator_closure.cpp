@@ -112,8 +112,9 @@ bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
         text.replace(ZLatin1String("@VORN_ORIG_TARGET@"), target);
         text.replace(ZLatin1String("@TARGET_PBX_KEY@"),
             objectKey(bundlePath + ZLatin1String("VORN_PBX_TARGET")));
+        // A scheme's blueprint is a target: the test bundle's, not its product.
         text.replace(ZLatin1String("@TEST_BUNDLE_PBX_KEY@"),
-            objectKey(latin1("VORN_TEST_BUNDLE_REFERENCE")));
+            objectKey(bundlePath + ZLatin1String("VORN_PBX_TEST_TARGET")));
         const WholeFile scheme = writeWholeFile(
             schemeDir + Option::dirSeparator + target + ZLatin1String(".xcscheme"), text);
         if (scheme != WholeFile::Written) {

@@ -95,11 +95,10 @@ bool ProjectBuilderMakefileGenerator::writePreprocessPhase(ZTextStream &t)
         mt << "preprocess: compilers\n";
         mt << "clean preprocess_clean: compiler_clean\n\n";
         writeExtraTargetRules(mt);
-        if (!project->isEmpty(key(Var::VORN_EXTRA_COMPILERS))) {
-            writeCompilersTarget(mt);
-            mt << "\n";
-            writeExtraCompilerRules(mt);
-        }
+        // Written without extra compilers too: the two rules above need them.
+        writeCompilersTarget(mt);
+        mt << "\n";
+        writeExtraCompilerRules(mt);
         if (!closeAuxMakefile(makefile, mt))
             return false;
     }

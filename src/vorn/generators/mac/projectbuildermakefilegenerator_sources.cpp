@@ -151,6 +151,13 @@ void ProjectBuilderMakefileGenerator::collectIncludedFiles()
     project->valuesRef(includedKey) = fixed;
 }
 
+ZString ProjectBuilderMakefileGenerator::applicationIconFile()
+{
+    if (project->first(key(Var::TEMPLATE)) != "app" || project->isEmpty(key(Var::ICON)))
+        return ZString();
+    return fixifyPath(project->first(key(Var::ICON)).toZString(), FixifyAbsolute, true);
+}
+
 void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
 {
     // The lists in the order their files are written: a file listed twice is
@@ -204,6 +211,7 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
     sourceGroups.append(PbxSourceGroup(
         ZString::fromLatin1(Var::VORN_INTERNAL_INCLUDED_FILES), false, ZString(), false));
 
+    const ZString iconFile = applicationIconFile();
     const ZString &separator = Option::dirSeparator;
     const bool flat = configActive("flat");
     ZSet<ZString> writtenFiles;
@@ -214,8 +222,12 @@ void ProjectBuilderMakefileGenerator::writeSourceGroups(ZTextStream &t)
     for (const PbxSourceGroup &group : sourceGroups) {
         const ProKey groupListKey(ZLatin1String("VORN_PBX_") + group.key);
         KeyList groupList(project->valuesRef(groupListKey));
-        const ZStringList files
+        ZStringList files
             = fixifyPaths(group.files(project), FixifyFromBuildDir | FixifyAbsolute, true);
+        // An application's icon is built with its sources; the project names it
+        // from its own folder.
+        if (group.key == ZLatin1String(Var::SOURCES) && !iconFile.isEmpty())
+            files.append(iconFile);
         for (const ZString &file : files) {
             if (!group.compiler.isNull() && !extraCompilerAccepts(ProString(group.compiler), file))
                 continue;

@@ -3,11 +3,14 @@
 // sub-projects (found through SUBDIRS, and the SUBDIRS of nested "subdirs"
 // projects), so that Xcode shows them in one window. Each sub-project is read to
 // learn its TEMPLATE and TARGET while the working directory and the output
-// directory point at it; a SubprojectScope sets both back after each one.
-// Bundles that do not
-// exist yet are left out with a warning: each sub-project writes its own bundle
-// when the tool runs on it.
+// directory point at it; a SubprojectScope sets both back after each one. The
+// product each reference stands for is taken from the project file in the
+// sub-project's bundle, so that the reference names that file's object with its
+// real name and type. Bundles that do not exist yet (or hold no project file
+// that can be read) are left out with a warning: each sub-project writes its own
+// bundle when the tool runs on it.
 #include "generators/listedprojectfiles.h"
+#include "generators/mac/pbxprojectreader.h"
 #include "generators/mac/projectbuildermakefilegenerator.h"
 #include "generators/mac/targetprojectstate.h"
 #include "generators/ownedlist.h"
@@ -108,7 +111,6 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
     // directory of the sub-project.
     const auto writeBundleReferences = [&](VornProject *subproject) {
         const ZString target = subproject->first(key(Var::TARGET)).toZString();
-        const bool application = subproject->first(key(Var::TEMPLATE)) == "app";
         // The bundle is where the sub-project's build files go: in a separate
         // build folder its output directory there, else (or when only an older
         // bundle of its own folder exists) beside its project file.
@@ -129,6 +131,21 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
         }
         if (!found) {
             warnMessage(WarnLogic, "Ignored (not found) '%s'", bundle.toLatin1().constData());
+            return;
+        }
+        // The product is named as the sub-project's file names it: its key, file
+        // name and type depend on how that project was written (its kind, its
+        // bundle's path, its key style), which its project file alone records.
+        PbxProjectReader subprojectFile;
+        PbxProjectReader::Product product;
+        if (!subprojectFile.readFile(bundle + separator + ZLatin1String("project.pbxproj"))) {
+            warnMessage(WarnLogic, "Ignored (its project.pbxproj %s) '%s'",
+                subprojectFile.errorString().toLatin1().constData(), bundle.toLatin1().constData());
+            return;
+        }
+        if (!subprojectFile.mainProduct(&product)) {
+            warnMessage(WarnLogic, "Ignored (its project.pbxproj names no product) '%s'",
+                bundle.toLatin1().constData());
             return;
         }
         // One reference per bundle: a sub-project met again (through two nested
@@ -178,12 +195,9 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
 
         t << "\t\t" << wrapper << " = {\n";
         writeLine(t, 3, writeSetting("isa", "PBXReferenceProxy", Bare));
-        writeLine(t, 3,
-            writeSetting(
-                "fileType", application ? "wrapper.application" : "compiled.mach-o.dylib"));
-        writeLine(t, 3,
-            writeSetting(
-                latin1("path"), ProString(target + latin1(application ? ".app" : ".dylib"))));
+        if (!product.fileType.isEmpty())
+            writeLine(t, 3, writeSetting(latin1("fileType"), ProString(product.fileType)));
+        writeLine(t, 3, writeSetting(latin1("path"), ProString(product.path)));
         writeLine(t, 3, writeSetting(latin1("remoteRef"), ProString(wrapperRef)));
         writeLine(t, 3, writeSetting("sourceTree", "BUILT_PRODUCTS_DIR", Bare));
         t << "\t\t};\n";
@@ -192,10 +206,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
         writeLine(t, 3, writeSetting(latin1("containerPortal"), ProString(projectRef)));
         writeLine(t, 3, writeSetting("isa", "PBXContainerItemProxy", Bare));
         writeLine(t, 3, writeSetting("proxyType", "2"));
-        writeLine(t, 3,
-            writeSetting(latin1("remoteGlobalIDString"),
-                ProString(objectKey(bundle + ZLatin1String("VORN_PBX_REFERENCE!!!")))));
-        writeLine(t, 3, writeSetting(latin1("remoteInfo"), ProString(target)));
+        writeLine(t, 3, writeSetting(latin1("remoteGlobalIDString"), ProString(product.key)));
+        writeLine(t, 3, writeSetting(latin1("remoteInfo"), ProString(product.targetName)));
         t << "\t\t};\n";
 
         t << "\t\t" << objectKey(bundle + ZLatin1String("_PRODUCTGROUP")) << " = {\n";
@@ -228,7 +240,8 @@ bool ProjectBuilderMakefileGenerator::writeSubdirsProject(ZTextStream &t)
                 path = prefixed + path;
             }
 
-            path = Option::fixPathString(path,
+            // A folder found on disk keeps a "$(" of its name: it is no reference.
+            path = fixedProjectFileName(path,
                 Option::FixPathExpandEnvVars | Option::FixPathClean
                     | Option::FixPathToNormalSeparators);
             ZFileInfo info = cachedFileInfo(path);

@@ -10,7 +10,7 @@
 #include "latin1text.h"
 #include "ztextstream.h"
 
-void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
+bool ProjectBuilderMakefileGenerator::productFile(ZString *path, ZString *fileType)
 {
     const bool application = project->first(key(Var::TEMPLATE)) == "app";
     const bool staticLibrary = configActive("staticlib");
@@ -24,49 +24,65 @@ void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
         return project->isEmpty(key(name)) ? fallback : project->first(key(name)).toZString();
     };
 
+    if (application) {
+        if (typedBundle) {
+            *path = firstOr(Var::VORN_BUNDLE_NAME, origTarget)
+                + project->first(key(Var::VORN_BUNDLE_EXTENSION)).toZString();
+            *fileType = firstOr(Var::VORN_PBX_BUNDLE_TYPE, ZString());
+            return false;
+        }
+        if (configActive("app_bundle")) {
+            *path = firstOr(Var::VORN_APPLICATION_BUNDLE_NAME, origTarget) + ZLatin1String(".app");
+            *fileType = ZString::fromLatin1("wrapper.application");
+            return false;
+        }
+        *path = origTarget;
+        *fileType = ZString::fromLatin1("compiled.mach-o.executable");
+        return true;
+    }
+
+    ZString baseName;
+    if (staticLibrary)
+        baseName = project->first(key(Var::TARGET)).toZString();
+    else if (libraryBundle)
+        baseName = origTarget;
+    else if (configActive("plugin"))
+        baseName = project->first(key(Var::TARGET)).toZString();
+    else
+        baseName = project->first(key(Var::TARGET_)).toZString();
+    const int separator = baseName.lastIndexOf(Option::dirSeparator);
+    if (separator != -1)
+        baseName = baseName.mid(separator + Option::dirSeparator.size());
+
+    if (typedBundle) {
+        *path = firstOr(Var::VORN_BUNDLE_NAME, baseName)
+            + project->first(key(Var::VORN_BUNDLE_EXTENSION)).toZString();
+        *fileType = firstOr(Var::VORN_PBX_BUNDLE_TYPE, ZString());
+        return false;
+    }
+    if (libraryBundle && !staticLibrary) {
+        *path = firstOr(Var::VORN_FRAMEWORK_BUNDLE_NAME, baseName) + ZLatin1String(".framework");
+        *fileType = ZString::fromLatin1("wrapper.framework");
+        return false;
+    }
+    *path = baseName;
+    // An archive is no Mach-O file: typed as one, it would be taken for a
+    // dynamic library by whatever links it.
+    *fileType = ZString::fromLatin1(staticLibrary ? "archive.ar" : "compiled.mach-o.dylib");
+    return true;
+}
+
+void ProjectBuilderMakefileGenerator::writeProductsAndTargets(ZTextStream &t)
+{
+    const bool application = project->first(key(Var::TEMPLATE)) == "app";
+    const bool staticLibrary = configActive("staticlib");
+    const bool libraryBundle = configActive("lib_bundle");
+    const ZString origTarget = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
+
     // --- Product reference ---
     ZString productPath;
     ZString productFileType;
-    if (application) {
-        if (typedBundle) {
-            productPath = firstOr(Var::VORN_BUNDLE_NAME, origTarget)
-                + project->first(key(Var::VORN_BUNDLE_EXTENSION)).toZString();
-            productFileType = firstOr(Var::VORN_PBX_BUNDLE_TYPE, ZString());
-        } else if (configActive("app_bundle")) {
-            productPath
-                = firstOr(Var::VORN_APPLICATION_BUNDLE_NAME, origTarget) + ZLatin1String(".app");
-            productFileType = ZString::fromLatin1("wrapper.application");
-        } else {
-            productPath = origTarget;
-            productFileType = ZString::fromLatin1("compiled.mach-o.executable");
-        }
-    } else {
-        ZString baseName;
-        if (staticLibrary)
-            baseName = project->first(key(Var::TARGET)).toZString();
-        else if (libraryBundle)
-            baseName = origTarget;
-        else if (configActive("plugin"))
-            baseName = project->first(key(Var::TARGET)).toZString();
-        else
-            baseName = project->first(key(Var::TARGET_)).toZString();
-        const int separator = baseName.lastIndexOf(Option::dirSeparator);
-        if (separator != -1)
-            baseName = baseName.mid(separator + Option::dirSeparator.size());
-
-        if (typedBundle) {
-            productPath = firstOr(Var::VORN_BUNDLE_NAME, baseName)
-                + project->first(key(Var::VORN_BUNDLE_EXTENSION)).toZString();
-            productFileType = firstOr(Var::VORN_PBX_BUNDLE_TYPE, ZString());
-        } else if (libraryBundle && !staticLibrary) {
-            productPath
-                = firstOr(Var::VORN_FRAMEWORK_BUNDLE_NAME, baseName) + ZLatin1String(".framework");
-            productFileType = ZString::fromLatin1("wrapper.framework");
-        } else {
-            productPath = baseName;
-            productFileType = ZString::fromLatin1("compiled.mach-o.dylib");
-        }
-    }
+    productFile(&productPath, &productFileType);
 
     const ZString productKey = objectKey(bundlePath + ZLatin1String("VORN_PBX_REFERENCE"));
     project->valuesRef(key(Var::VORN_PBX_PRODUCTS)).append(ProString(productKey));

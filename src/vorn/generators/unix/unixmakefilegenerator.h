@@ -85,6 +85,9 @@ public:
     // The target's file names and link flags from what init prepared; init calls
     // it once, after the bundle names are known.
     void setUpTargetNames();
+    // The name of the file (or bundle) the target's install set puts in its
+    // destination.
+    ZString installedTargetName();
     // VORN_BUNDLE_LOCATION, the target's place inside its bundle, with "/" at
     // both ends ("/" alone when it is empty).
     ZString bundleLocation();
@@ -170,12 +173,42 @@ protected:
     // variable block.
     void writeCleanRules(ZTextStream &t, const UnixBodyState &state);
     void writeDistcleanRule(ZTextStream &t);
-    // The files of the variable that the dist rules copy, named from the output
-    // directory as the copy command sees them: values that init did not rebase
-    // (all but the compiler inputs) are rebased here, once. Absolute names and
-    // names that climb out of the output directory are left out, since the copy
-    // would put them outside the distribution folder.
-    ZStringList distributedFiles(const ProKey &variable);
+    // Where the dist rules copy a file from: in a shadow build the project's own
+    // files come from its folder, and the other files of the build folder (made
+    // there) from the build folder; in a build in the project's folder or above
+    // it, all of them come from the build folder (FromSourceFolder, named so for
+    // the DIST variable that holds them).
+    enum DistOrigin { FromSourceFolder, FromBuildFolder };
+    // The files of the variable that the dist rules copy from the origin, named
+    // from that folder as the copy command sees them: values that init did not
+    // rebase (all but the compiler inputs) are rebased here, once. Absolute names
+    // and names that climb out of the folder are left out, since the copy would
+    // put them outside the distribution folder.
+    ZStringList distributedFiles(const ProKey &variable, DistOrigin origin = FromSourceFolder);
+    // The project's folder when it lies outside the build folder (a shadow
+    // build); empty for a build in the project's folder or above it.
+    ZString distSourceFolder();
+    // One copy command of "distdir": the files as command words (nothing to copy
+    // when empty), and whether they come from the build folder.
+    struct DistCopy
+    {
+        ZString files;
+        bool fromBuildFolder;
+    };
+    // The "dist" and "distdir" rules, the separator before a name in the
+    // distribution folder, the prerequisites of "distdir" (" a-distdir ...").
+    void writeDistRules(ZTextStream &t, const ZString &separator,
+        const ZString &distdirPrerequisites, const ZList<DistCopy> &copies);
+    // The command that removes the work folder of dist when it is vorn's own and
+    // empty, followed by "; ", or nothing.
+    ZString workFolderRemoval();
+    // The tail of a copy command of "distdir": when the copy failed, the
+    // distribution folder goes, with the work folder, and the command fails.
+    ZString distDirRemovalOnFailure();
+    // Whether the archive's name and each folder of the distribution's name fit
+    // in one file name.
+    bool distNameFits();
+    static bool fitsInOneName(const ZString &name);
     // The sub-library archives and the precompiled headers
     // (unixmakefilegenerator_sublibs.cpp).
     void writeSubLibraryRules(ZTextStream &t);

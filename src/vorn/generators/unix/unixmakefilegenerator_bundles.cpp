@@ -192,7 +192,7 @@ void UnixMakefileGenerator::writeInfoPlistRules(ZTextStream &t, const ZString &b
     ZString plistTemplate;
     const ZString projectPlist = project->first(key(Var::VORN_INFO_PLIST)).toZString();
     if (!projectPlist.isEmpty()) {
-        const ZString fixed = Option::fixPathString(projectPlist, normalForm);
+        const ZString fixed = fixedProjectFileName(projectPlist, normalForm);
         if (!fileExists(fixed)) {
             warnMessage(WarnLogic,
                 "Could not resolve Info.plist: '%s'. Check if VORN_INFO_PLIST points to a valid "

@@ -17,7 +17,11 @@
 
 namespace {
 
-// Whether "cp --parents" run in the output directory puts the file below the
+// The longest name of one file or folder, in bytes, that the common file systems
+// hold.
+const int longestFileName = 255;
+
+// Whether "cp --parents" run in the folder it copies from puts the file below the
 // folder it copies into: a relative name that does not climb out with "..".
 bool staysInsideWhenCopied(const ZString &file)
 {
@@ -27,15 +31,24 @@ bool staysInsideWhenCopied(const ZString &file)
     return clean != ZLatin1String("..") && !clean.startsWith(ZLatin1String("../"));
 }
 
-// The command of a "dist" rule: the distribution folder packed beside itself, the
-// archive moved here and the folder removed. $(DISTDIR) is one command word; the
-// folder it lies in is too, in double quotes around "$(dirname ...)" (in
-// backquotes the shell would drop the backslash of an escaped "$").
-ZString distCommand(const ZString &separator)
+// The command of a "dist" rule: the distribution folder packed beside itself and
+// the archive moved here; then, whether that worked or not, the folder and what
+// is left beside it are removed, and the work folder of dist when it is vorn's
+// own and empty (removeWorkFolder, a command and "; " or nothing), so that a
+// failed dist leaves nothing behind. $(DISTDIR) is one command word; the folder
+// it lies in is too, in double quotes around "$(dirname ...)" (in backquotes the
+// shell would drop the backslash of an escaped "$"). An archive name with a ":"
+// gets "./" in front, or tar would take the text before the colon for a host to
+// reach.
+ZString distCommand(const ZString &separator, bool colonInName, const ZString &removeWorkFolder)
 {
-    return latin1("(cd \"$$(dirname $(DISTDIR))\" && $(TAR) $(DISTNAME).tar $(DISTNAME) && "
-                  "$(COMPRESS) $(DISTNAME).tar) && $(MOVE) \"$$(dirname $(DISTDIR))\"")
-        + separator + latin1("$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)");
+    const ZString archive = latin1(colonInName ? "./$(DISTNAME).tar" : "$(DISTNAME).tar");
+    const ZString folder = latin1("\"$$(dirname $(DISTDIR))\"") + separator;
+    return latin1("(cd \"$$(dirname $(DISTDIR))\" && $(TAR) ") + archive
+        + latin1(" $(DISTNAME) && $(COMPRESS) ") + archive + latin1(") && $(MOVE) ") + folder
+        + latin1("$(DISTNAME).tar.gz .; status=$$?; $(DEL_FILE) -r $(DISTDIR) ") + folder
+        + latin1("$(DISTNAME).tar ") + folder + latin1("$(DISTNAME).tar.gz; ") + removeWorkFolder
+        + latin1("exit $$status");
 }
 
 // The DISTDIR assignment of a sub-project's "distdir" call: this makefile's
@@ -54,58 +67,149 @@ ZString subDistDirAssignment(const ZString &subFolder)
 
 } // namespace
 
-ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable)
+ZString UnixMakefileGenerator::distSourceFolder()
+{
+    // A project folder at or below the build folder is copied from there, its
+    // files named as the makefile names them.
+    const ZString sourceFolder = ZDir::cleanPath(project->projectDir());
+    if (sourceFolder.isEmpty()
+        || IoUtils::isAtOrBelow(sourceFolder, ZDir::cleanPath(Option::outputDir)))
+        return ZString();
+    return sourceFolder;
+}
+
+ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable, DistOrigin origin)
 {
     ProStringList values = project->values(variable);
     const bool rebased = initialisedInputs.contains(variable.toZString());
     // A pattern the project wrote (no file has its name) stands for the files it
     // matches, which vorn lists here: the copy command names files only.
-    if (!rebased) {
-        ProStringList listed;
-        listed.reserve(values.size());
-        for (const ProString &value : values) {
-            const ZString given = value.toZString();
-            if (MakeQuoting::holdsWildcard(given) && !fileExists(given))
-                listed += searchVpath(ProStringList(value), VpathNoFixify, ZString());
-            else
-                listed.append(value);
-        }
-        values = listed;
-    }
+    if (!rebased)
+        values = distributionMatches(values);
+    const ZString sourceFolder = distSourceFolder();
     ZStringList files;
     files.reserve(values.size());
     for (const ProString &value : values) {
+        // Named from the output directory.
         const ZString file
             = rebased ? value.toZString() : fixifyPath(value.toZString(), FixifyDefault, true);
-        if (staysInsideWhenCopied(file))
+        if (!sourceFolder.isEmpty() && !file.isEmpty()) {
+            // A shadow build: the project's own files are named from its folder.
+            const ZString absolute = ZDir::cleanPath(ZDir::isRelativePath(file)
+                    ? Option::outputDir + ZChar('/') + file
+                    : file);
+            if (IoUtils::isAtOrBelow(absolute, sourceFolder) && absolute != sourceFolder) {
+                if (origin == FromSourceFolder)
+                    files.append(absolute.mid(sourceFolder.size() + 1));
+                continue;
+            }
+        }
+        const bool wanted = sourceFolder.isEmpty() ? origin == FromSourceFolder
+                                                   : origin == FromBuildFolder;
+        if (wanted && staysInsideWhenCopied(file))
             files.append(file);
     }
     return files;
 }
 
+ZString UnixMakefileGenerator::workFolderRemoval()
+{
+    // Without OBJECTS_DIR the distribution folder lies in ".tmp", which only dist
+    // uses; a folder of the project's is left as it is.
+    if (!project->isEmpty(key(Var::OBJECTS_DIR)))
+        return ZString();
+    return latin1("$(DEL_DIR) .tmp 2>/dev/null; ");
+}
+
+ZString UnixMakefileGenerator::distDirRemovalOnFailure()
+{
+    return latin1(" || { $(DEL_FILE) -r $(DISTDIR); ") + workFolderRemoval() + latin1("exit 1; }");
+}
+
+bool UnixMakefileGenerator::distNameFits()
+{
+    if (!fitsInOneName(project->first(key(Var::VORN_DISTNAME)).toZString() + latin1(".tar.gz")))
+        return false;
+    const ZStringList folders = project->first(key(Var::VORN_DISTDIR)).toZString().split(ZChar('/'));
+    for (const ZString &folder : folders) {
+        if (!fitsInOneName(folder))
+            return false;
+    }
+    return true;
+}
+
+bool UnixMakefileGenerator::fitsInOneName(const ZString &name)
+{
+    return name.toLocal8Bit().size() <= longestFileName;
+}
+
+void UnixMakefileGenerator::writeDistRules(ZTextStream &t, const ZString &separator,
+    const ZString &distdirPrerequisites, const ZList<DistCopy> &copies)
+{
+    if (!distNameFits()) {
+        // No folder or archive of that name can be made: the rules say so and
+        // make nothing.
+        t << "dist distdir: FORCE\n"
+          << "\t@echo 'The name of the dist archive is longer than a file name can be; "
+             "set VORN_DISTNAME to a shorter one.' >&2; exit 1\n\n";
+        return;
+    }
+    const bool colonInName
+        = project->first(key(Var::VORN_DISTNAME)).toZString().indexOf(ZChar(':')) != -1;
+    t << "dist: distdir FORCE\n\t" << distCommand(separator, colonInName, workFolderRemoval())
+      << endl
+      << endl;
+
+    t << "distdir:" << distdirPrerequisites << " FORCE\n\t"
+      << makeDirCommand(latin1("$(DISTDIR)"), false);
+    // In a shadow build the project's files are copied from its folder, in a
+    // sub-shell, so that the removal after a failure runs here.
+    const ZString sourceFolder = distSourceFolder();
+    const ZString fromSource = sourceFolder.isEmpty()
+        ? ZString()
+        : escapeFilePath(fixifyPath(sourceFolder, FixifyDefault, true));
+    for (const DistCopy &copy : copies) {
+        if (copy.files.isEmpty())
+            continue;
+        const ZString command
+            = latin1("$(COPY_FILE) --parents ") + copy.files + latin1(" $(DISTDIR)") + separator;
+        t << "\n\t";
+        if (copy.fromBuildFolder || fromSource.isEmpty())
+            t << command;
+        else
+            t << "(cd " << fromSource << " && " << command << ')';
+        t << distDirRemovalOnFailure();
+    }
+    t << endl;
+}
+
 void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState &state)
 {
     // The archive is packed next to the distribution folder and moved here.
-    t << "dist: distdir FORCE\n\t" << distCommand(Option::dirSeparator) << endl << endl;
-
-    t << "distdir: FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
-      << "$(COPY_FILE) --parents $(DIST) $(DISTDIR)" << Option::dirSeparator << endl;
-    // The inputs of the extra compilers are sources too.
+    ZList<DistCopy> copies;
+    copies.append(DistCopy { distributedFiles(key(Var::DISTFILES)).isEmpty()
+                && distributedFiles(key(Var::HEADERS)).isEmpty()
+                && distributedFiles(key(Var::SOURCES)).isEmpty()
+            ? ZString()
+            : latin1("$(DIST)"),
+        false });
+    ZStringList builtFiles = distributedFiles(key(Var::DISTFILES), FromBuildFolder);
+    builtFiles += distributedFiles(key(Var::HEADERS), FromBuildFolder);
+    builtFiles += distributedFiles(key(Var::SOURCES), FromBuildFolder);
+    // The inputs of the extra compilers are sources too, and so are translations.
+    ProStringList inputVariables;
     const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
-    for (const ProString &compiler : compilers) {
-        const ProStringList inputVariables = project->values(key(compiler, Var::Member::input));
-        for (const ProString &variable : inputVariables) {
-            const ZStringList inputs = distributedFiles(ProKey(variable.toZString()));
-            if (inputs.isEmpty())
-                continue;
-            t << "\t$(COPY_FILE) --parents " << escapeFilePaths(inputs).join(ZChar(' '))
-              << " $(DISTDIR)" << Option::dirSeparator << endl;
-        }
+    for (const ProString &compiler : compilers)
+        inputVariables += project->values(key(compiler, Var::Member::input));
+    inputVariables.append(ProString(Var::TRANSLATIONS));
+    for (const ProString &variable : inputVariables) {
+        const ProKey inputKey(variable.toZString());
+        copies.append(DistCopy {
+            escapeFilePaths(distributedFiles(inputKey)).join(ZChar(' ')), false });
+        builtFiles += distributedFiles(inputKey, FromBuildFolder);
     }
-    const ZStringList translations = distributedFiles(key(Var::TRANSLATIONS));
-    if (!translations.isEmpty())
-        t << "\t$(COPY_FILE) --parents " << escapeFilePaths(translations).join(ZChar(' '))
-          << " $(DISTDIR)" << Option::dirSeparator << endl;
+    copies.append(DistCopy { escapeFilePaths(builtFiles).join(ZChar(' ')), true });
+    writeDistRules(t, Option::dirSeparator, ZString(), copies);
     t << endl << endl;
 
     const ZString cleanTargets
@@ -160,6 +264,10 @@ void UnixMakefileGenerator::writeDistcleanRule(ZTextStream &t)
     }
     t << escapedVariableGlue(
         key(Var::VORN_DISTCLEAN), latin1("\t-$(DEL_FILE) "), latin1(" "), latin1("\n"));
+    // What an interrupted dist left.
+    t << "\t-$(DEL_FILE) -r $(DISTDIR)\n";
+    if (!workFolderRemoval().isEmpty())
+        t << "\t@" << workFolderRemoval() << "true\n";
 
     const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
     if (!makefile.isEmpty())
@@ -172,16 +280,19 @@ void UnixMakefileGenerator::writeSubTargetRules(
 {
     MakefileGenerator::writeSubTargetRules(t, targets, flags);
 
-    t << "dist: distdir FORCE" << endl << '\t' << distCommand(latin1("/")) << endl << endl;
-
-    t << "distdir:";
+    ZString prerequisites;
     for (const SubTarget *subTarget : targets)
-        t << " " << subTarget->target << "-distdir";
-    t << " FORCE\n\t" << makeDirCommand(latin1("$(DISTDIR)"), false) << "\n\t"
-      << "$(COPY_FILE) --parents "
-      << escapeFilePaths(distributedFiles(key(Var::DISTFILES))).join(ZChar(' ')) << " $(DISTDIR)"
-      << Option::dirSeparator << endl
-      << endl;
+        prerequisites += ZChar(' ') + subTarget->target + latin1("-distdir");
+    ZList<DistCopy> copies;
+    copies.append(DistCopy {
+        escapeFilePaths(distributedFiles(key(Var::DISTFILES))).join(ZChar(' ')), false });
+    copies.append(DistCopy {
+        escapeFilePaths(distributedFiles(key(Var::DISTFILES), FromBuildFolder)).join(ZChar(' ')),
+        true });
+    writeDistRules(t, latin1("/"), prerequisites, copies);
+    t << endl;
+    if (!distNameFits())
+        return;
 
     // Each sub-project copies its files into its own folder of the distribution.
     const ZString sourcePath = project->first(key(Var::VORN_ABSOLUTE_SOURCE_PATH)).toZString();
@@ -201,7 +312,8 @@ void UnixMakefileGenerator::writeSubTargetRules(
             ? latin1("\n\t")
             : latin1("\n\tcd ") + escapeFilePath(outDirectory) + latin1(" && ");
         const ZString makeArguments = latin1(" -e -f ") + escapeFilePath(subTarget->makefile)
-            + latin1(" distdir ") + subDistDirAssignment(escapeFilePath(distDirectory));
+            + latin1(" distdir ") + subDistDirAssignment(escapeFilePath(distDirectory))
+            + distDirRemovalOnFailure();
         // Formed even without a project file: the call may have to create the
         // sub-makefile first.
         const ZString projectPath = escapeFilePath(

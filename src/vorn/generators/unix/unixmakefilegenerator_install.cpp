@@ -107,6 +107,8 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
 
     ZString source = outputDir.isEmpty() ? target : fixed(outputDir + target);
     const ZString plainDestination = installed(target);
+    if (!aux)
+        claimInstalledFile(installed(installedTargetName()));
     const ZString escapedPlainDestination = rootedCommandWord(plainDestination);
     ZString destination = plainDestination;
 

@@ -163,7 +163,8 @@ void UnixMakefileGenerator::searchLibraries(
                 readLibraryPrl(library);
             }
         } else if (value.startsWith(ZLatin1String("-L"))) {
-            const DepFileName dir(value.mid(2));
+            // The "$(...)" of a found folder is part of its name.
+            const DepFileName dir = scannedName(value.mid(2));
             if (state.projectDirs.contains(dir.givenName())) {
                 if (!pairArgument) {
                     project->valuesRef(variable).remove(cursor);
@@ -183,7 +184,7 @@ void UnixMakefileGenerator::searchLibraries(
             if (linkMetaFiles)
                 findLibrary(value.mid(2), state);
         } else if (macMode && value.startsWith(ZLatin1String("-F"))) {
-            const DepFileName dir(value.mid(2));
+            const DepFileName dir = scannedName(value.mid(2));
             bool known = false;
             for (const DepFileName &frameworkDir : state.frameworkDirs) {
                 if (frameworkDir.givenName() == dir.givenName()) {

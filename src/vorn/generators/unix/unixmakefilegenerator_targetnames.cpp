@@ -31,6 +31,17 @@ ZString UnixMakefileGenerator::linkDirectory()
     return directory;
 }
 
+ZString UnixMakefileGenerator::installedTargetName()
+{
+    if (!project->isEmpty(key(Var::VORN_BUNDLE)))
+        return project->first(key(Var::VORN_BUNDLE)).toZString();
+    // A program's TARGET holds its folder; the installed file is named as the
+    // project named the target.
+    if (!project->isEmpty(key(Var::VORN_APP_FLAG)))
+        return project->first(key(Var::VORN_ORIG_TARGET)).toZString();
+    return project->first(key(Var::TARGET)).toZString();
+}
+
 void UnixMakefileGenerator::setUpTargetNames()
 {
     const auto first = [this](const char *name) { return project->first(key(name)).toZString(); };

@@ -589,6 +589,38 @@ void translatePrecompiledHeader(CompilerOption &option)
 }
 
 // The options that begin with a lower-case letter.
+// /std:LEVEL: the language standard, a setting of its own from 14.0 on (for C
+// from the C levels' first version on, which only MSBuild project files name).
+void translateLanguageStandard(CompilerOption &option)
+{
+    static const struct
+    {
+        const char *level;
+        const char *setting;
+        bool isC;
+    } levels[] = {
+        { "c++14", "stdcpp14", false },
+        { "c++17", "stdcpp17", false },
+        { "c++20", "stdcpp20", false },
+        { "c++latest", "stdcpplatest", false },
+        { "c11", "stdc11", true },
+        { "c17", "stdc17", true },
+    };
+    if (option.version() < MsvcVersion14_0) {
+        option.added();
+        return;
+    }
+    const ZString level = option.rest(5);
+    for (const auto &entry : levels) {
+        if (level != ZLatin1String(entry.level))
+            continue;
+        (entry.isC ? option.tool.LanguageStandard_C : option.tool.LanguageStandard)
+            = ZString::fromLatin1(entry.setting);
+        return;
+    }
+    option.unplaced();
+}
+
 void translateLowerCase(CompilerOption &option)
 {
     VCCLCompilerTool &tool = option.tool;
@@ -695,6 +727,8 @@ void translateLowerCase(CompilerOption &option)
     case 's':
         if (option.spells(2, "how"))
             tool.ShowIncludes = TriState::Yes;
+        else if (option.spells(2, "td:"))
+            translateLanguageStandard(option);
         else
             option.unplaced();
         break;

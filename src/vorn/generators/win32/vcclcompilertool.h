@@ -69,6 +69,8 @@ public:
     TriState ImproveFloatingPointConsistency = TriState::Unset;
     int InlineFunctionExpansion = 3;
     TriState KeepComments = TriState::Unset;
+    ZString LanguageStandard; // MSBuild only: stdcpp14, stdcpp17, stdcpp20, stdcpplatest
+    ZString LanguageStandard_C; // MSBuild only: stdc11, stdc17
     TriState MinimalRebuild = TriState::Unset;
     ZString ObjectFile;
     TriState OmitDefaultLibName = TriState::Unset; // MSBuild only

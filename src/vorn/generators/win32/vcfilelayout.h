@@ -37,7 +37,8 @@ public:
 };
 
 // A folder (a node with children) or a file (one without) of the folder tree.
-// Children are keyed by one path component, both separators counting and mixable.
+// Children are keyed by one component of the path the group shows the file
+// under (VCFilter::layoutPath), both separators counting and mixable.
 // NodeBase is the writer's VCFileLayoutNode; Self is the class that derives
 // from this one, the class of every child.
 template <typename NodeBase, typename Self> class VCFileTreeLayout : public NodeBase
@@ -166,7 +167,7 @@ std::unique_ptr<NodeBase> makeFileLayout(
     for (const VCSingleConfigProject &single : project.SingleProjects) {
         const VCFilter &group = single.filterByName(groupName);
         for (const VCFilterFile &file : group.Files)
-            root->addFile(file.file, file);
+            root->addFile(group.layoutPath(file.file), file);
         visitGroup(group);
     }
     return root;

@@ -17,6 +17,8 @@
 
 #include "zfileinfo.h"
 
+#include <algorithm>
+
 namespace {
 
 ZString fixedTargetPath(const ZString &path)
@@ -40,7 +42,43 @@ ZString commandOutput(const ZString &command)
         MakefileGenerator::dependCommandBytes(command, "The command", outputDirCommandPrefix()));
 }
 
+// Whether a relative path stays inside the folder it is read from: it has no
+// ".." part and no drive or root.
+bool staysInside(const ZString &path)
+{
+    if (path.isEmpty() || path.startsWith(ZChar(u'/')) || path.startsWith(ZChar(u'\\'))
+        || (path.size() > 1 && path.at(1) == ZChar(u':')))
+        return false;
+    int start = 0;
+    for (int i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != ZChar(u'/') && path.at(i) != ZChar(u'\\'))
+            continue;
+        if (i - start == 2 && path.at(start) == ZChar(u'.') && path.at(start + 1) == ZChar(u'.'))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// The file's name: the part after its last separator of either kind.
+ZString fileNamePart(const ZString &path)
+{
+    const int at = std::max(path.lastIndexOf(ZChar(u'/')), path.lastIndexOf(ZChar(u'\\')));
+    return path.mid(at + 1);
+}
+
 } // namespace
+
+ZString VCFilter::layoutPath(const ZString &file) const
+{
+    if (Project) {
+        const ZString inProject = Project->fixifyPath(
+            file, MakefileGenerator::FixifyFromBuildDir | MakefileGenerator::FixifyToSourceDir);
+        if (staysInside(inProject))
+            return inProject;
+    }
+    return staysInside(file) ? file : fileNamePart(file);
+}
 
 void VCFilter::addFile(const ZString &path)
 {

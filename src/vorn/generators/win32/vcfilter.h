@@ -49,6 +49,12 @@ public:
     // that the writers' lookup of every file stays linear on huge groups.
     VCFilterFile findFile(const ZString &path, bool *found) const;
 
+    // The path a folder layout shows the file under (the file is one of this
+    // group's): its path inside the project's folder, else inside the build
+    // folder, else its name alone, so that no folder is named after ".." or a part
+    // of an absolute path. Without a generator the path is read as it stands.
+    ZString layoutPath(const ZString &file) const;
+
     // Fills CustomBuildTool with the steps of the extra compilers that take the
     // file and sets useCustomBuildTool; returns whether there is a step. Leaves
     // everything as it was for a file that no extra compiler takes.

@@ -32,6 +32,7 @@ class VCProject;
 class VCResourceCompilerTool;
 class VCShipWinTool;
 class VCSingleConfigProject;
+class VcprojGenerator;
 struct VCFilterFile;
 
 // A string: None when empty (the null string included).
@@ -51,8 +52,9 @@ XmlItem xmlAttribute(const char *name, TriState value);
 XmlItem xmlAttribute(int exceptionHandling, int versionCode);
 
 // A file's path as both project forms write it: environment variables expanded,
-// cleaned, with the target's separators.
-ZString projectFilePath(const ZString &path);
+// cleaned, with the target's separators. With the generator whose project names
+// the file, a name found on disk keeps its "$(...)", which is part of the name.
+ZString projectFilePath(const ZString &path, const VcprojGenerator *names = nullptr);
 // Starts the per-file tools of a file group's scratch copy afresh for one file:
 // neither tool in use, an empty custom build step and the given compiler
 // settings, both belonging to the group's configuration.

@@ -17,9 +17,21 @@
 
 namespace {
 
-XmlItem relativePathAttribute(const VCFilterFile &file)
+XmlItem relativePathAttribute(const VCFilterFile &file, const VcprojGenerator *names)
 {
-    return xmlAttribute("RelativePath", projectFilePath(file.file));
+    return xmlAttribute("RelativePath", projectFilePath(file.file, names));
+}
+
+// The generator whose project names the files of the group, from the first
+// configuration that has one.
+const VcprojGenerator *namesOf(const VCProject &project, const ZString &groupName)
+{
+    for (const VCSingleConfigProject &single : project.SingleProjects) {
+        const VCFilter &group = single.filterByName(groupName);
+        if (group.Project)
+            return group.Project;
+    }
+    return nullptr;
 }
 
 // The files of one group over all configurations, laid out for writing:
@@ -93,9 +105,9 @@ VCCLCompilerTool unsetCompilerTool()
 
 } // namespace
 
-ZString projectFilePath(const ZString &path)
+ZString projectFilePath(const ZString &path, const VcprojGenerator *names)
 {
-    return Option::fixPathString(path, targetForm);
+    return names ? names->projectFileName(path) : Option::fixPathString(path, targetForm);
 }
 
 void resetFileTools(VCFilter &filter, VCCLCompilerTool compiler)
@@ -140,7 +152,8 @@ void VCProjectWriter::writeFilter(
 void VCProjectWriter::writeFileEntry(
     const VCProject &project, XmlOutput &xml, const VCFilterFile &file, const ZString &groupName)
 {
-    xml << XmlItem::openTag(ZStringLiteral("File")) << relativePathAttribute(file);
+    xml << XmlItem::openTag(ZStringLiteral("File"))
+        << relativePathAttribute(file, namesOf(project, groupName));
     for (const VCSingleConfigProject &single : project.SingleProjects) {
         VCFilter group = single.filterByName(groupName);
         // The shared empty group of names that match no group has no
@@ -201,8 +214,8 @@ void VCProjectWriter::write(XmlOutput &xml, VCFilter &filter)
     const ZList<VCFilterFile> files = filter.Files;
     for (const VCFilterFile &file : files) {
         // The empty text ends the start tag, so every File gets an end tag.
-        xml << XmlItem::openTag(ZStringLiteral("File")) << relativePathAttribute(file)
-            << XmlItem::textItem(ZString());
+        xml << XmlItem::openTag(ZStringLiteral("File"))
+            << relativePathAttribute(file, filter.Project) << XmlItem::textItem(ZString());
         writeFileConfiguration(filter, xml, file.file);
         xml << XmlItem::close(ZStringLiteral("File"));
     }

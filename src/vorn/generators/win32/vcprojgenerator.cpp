@@ -65,6 +65,11 @@ bool VcprojGenerator::hasBuiltinCompiler(const ZString &file)
         || file.endsWith(ZLatin1String(".rc")) || file.endsWith(ZLatin1String(".idl"));
 }
 
+ZString VcprojGenerator::projectFileName(const ZString &path) const
+{
+    return fixedFileName(path, targetForm);
+}
+
 bool VcprojGenerator::wantsDependencies()
 {
     return false;

@@ -82,6 +82,11 @@ public:
     // Upper case, with braces.
     static ZString storedGuidForm(const ZUuid &guid);
 
+    // The file as the project files name it: environment references expanded,
+    // cleaned, in the target's separators; the "$(...)" of a name found on disk is
+    // part of the name and stays.
+    ZString projectFileName(const ZString &path) const;
+
     // Whether Visual Studio compiles the file itself: it ends (case-sensitively)
     // with one of the run's C++ or C source extensions, ".rc" or ".idl".
     static bool hasBuiltinCompiler(const ZString &file);
@@ -103,14 +108,19 @@ public:
     // a tool built into Visual Studio compiles; an existing file is left alone. A
     // file that cannot be created is reported and generation goes on.
     void writePlaceholderFile(const ZString &path, const ZString &outputName);
+    // Names the files of the lists the file groups show (headers, resource
+    // scripts, distribution files, ...) from the build folder, as the base names
+    // the compilers' inputs.
+    void rebaseListedFiles();
 
     // --- File groups (vcprojgenerator_filters.cpp) ---
     // Fills the fixed groups of singleProject from the variables that list their
     // files, in a fixed order. It only appends: it runs once per initProject, on
     // fresh groups.
     void initFileGroups();
-    // One group per extra compiler, except those whose output Visual Studio does
-    // not compile and that hand it to another variable.
+    // One group per extra compiler, with the input files that carry its custom
+    // build step (for a combined compiler, its first input) and that no other
+    // group lists.
     void initExtraCompilerOutputs();
     // The first value of the first input variable of the extra compiler that has
     // values; empty when none has.
@@ -144,6 +154,9 @@ public:
     // Whether the target suffix is the usual one of the target kind (exe, dll or
     // lib, compared ignoring case): only an unusual one is written.
     bool isStandardTargetSuffix(const ZString &suffix);
+    // An absolute folder or file of this host named from the build folder where
+    // the two share a folder; any other name as it is.
+    ZString projectFolderForm(const ZString &path);
     // Each option, as Latin-1, through the tool's option translation.
     void parseToolOptions(VCToolBase &tool, const ProStringList &options);
 

@@ -24,6 +24,17 @@ int settingNumber(const ZString &text)
 
 } // namespace
 
+ZString VcprojGenerator::projectFolderForm(const ZString &path)
+{
+    // A folder or file of this host, such as one below $$OUT_PWD, is named from
+    // the build folder where it shares a folder with it, so that the tree can be
+    // moved as a whole; any other name is the target's, and stays as written.
+    const ZString hostForm = Option::fixPathString(path, Option::FixPathToNormalSeparators);
+    if (!hostForm.startsWith(ZChar(u'/')))
+        return path;
+    return fixifyPath(hostForm, FixifyDefault, true);
+}
+
 void VcprojGenerator::parseToolOptions(VCToolBase &tool, const ProStringList &options)
 {
     tool.parseOptions(options);
@@ -185,8 +196,23 @@ void VcprojGenerator::initCompilerTool()
     }
 
     parseToolOptions(compiler, project->values(key(Var::VORN_CXXFLAGS)));
+    // The project's C and C++ sources share these settings, which the C++ flags
+    // give; of the C flags only the C language level has a setting of its own.
+    ProStringList cLevels;
+    for (const ProString &flag : project->values(key(Var::VORN_CFLAGS))) {
+        const ZString text = flag.toZString();
+        if ((text.startsWith(ZLatin1String("-std:c")) || text.startsWith(ZLatin1String("/std:c")))
+            && text.mid(1, 7) != ZLatin1String("std:c++"))
+            cLevels.append(flag);
+    }
+    parseToolOptions(compiler, cLevels);
 
-    if (configActive("windows"))
+    // The spec says "windows"; a project that adds "console" makes a console
+    // program: the later of the two words wins, as with debug and release.
+    const ProStringList &configWords = project->values(key(Var::CONFIG));
+    const bool consoleLast = configWords.lastIndexOf(ProString("console"))
+        > configWords.lastIndexOf(ProString("windows"));
+    if (!consoleLast && configActive("windows"))
         compiler.PreprocessorDefinitions.append(ZStringLiteral("_WINDOWS"));
     else if (configActive("console"))
         compiler.PreprocessorDefinitions.append(ZStringLiteral("_CONSOLE"));
@@ -218,9 +244,10 @@ void VcprojGenerator::initLinkerTool()
         for (const ProString &flag : fixLibFlags(key(variable))) {
             const ZString value = flag.toZString();
             if (value.startsWith(libraryPath))
-                linker.AdditionalLibraryDirectories.append(value.mid(libraryPath.size()));
+                linker.AdditionalLibraryDirectories.append(
+                    projectFolderForm(value.mid(libraryPath.size())));
             else
-                linker.AdditionalDependencies.append(value);
+                linker.AdditionalDependencies.append(projectFolderForm(value));
         }
     }
 

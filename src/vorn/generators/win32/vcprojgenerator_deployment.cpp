@@ -103,7 +103,9 @@ void VcprojGenerator::initDeployment()
             if (!found)
                 continue;
             if (winrt) {
-                deploymentGroup.addFile(library.absoluteFilePath());
+                // Named from the build folder, as every file of the groups.
+                deploymentGroup.addFile(
+                    fixifyPath(library.absoluteFilePath(), FixifyDefault, true));
                 continue;
             }
             deployment.AdditionalFiles
@@ -165,7 +167,7 @@ void VcprojGenerator::initDeployment()
                 const ZFileInfo found(walk.next());
                 if (winrt) {
                     deploymentGroup.addFile(
-                        Option::fixPathString(found.absoluteFilePath(), targetForm));
+                        fixifyPath(found.absoluteFilePath(), FixifyDefault, true));
                     continue;
                 }
                 const ZString folder = Option::fixPathString(found.absolutePath(), targetForm);

@@ -224,12 +224,10 @@ void VcprojGenerator::initExtraCompilerOutputs()
             = ZStringLiteral("{E0D8C965-CC5F-43d7-AD63-FAEF0BBC0F85}-") + compiler;
         group.ParseFiles = TriState::No;
 
+        // The group lists the inputs that carry the compiler's custom build step,
+        // also when the output goes into another variable (a header, say), whose
+        // group lists the output itself.
         const bool builtinOutput = hasBuiltinCompiler(firstExpandedOutputFileName(compilerValue));
-        // An output that goes into another variable is listed by that variable's
-        // group.
-        if (!builtinOutput && !project->first(key(compiler, Var::Member::variable_out)).isEmpty())
-            continue;
-
         const ProStringList inputVariables = project->values(key(compiler, Var::Member::input));
         if (builtinOutput) {
             // Visual Studio compiles the outputs; the group shows the inputs that
@@ -248,12 +246,11 @@ void VcprojGenerator::initExtraCompilerOutputs()
                 }
             }
         } else if (project->values(key(compiler, Var::Member::CONFIG)).contains("combine")) {
-            // The one output of all inputs.
-            const ZString output = project->first(key(compiler, Var::Member::output)).toZString();
-            addOnce(group,
-                Option::fixPathString(
-                    replaceCompilerPlaceholders(output, ZString(), ZString(), QuotingNone),
-                    cleanTargetForm));
+            // The one output of all inputs is made by the step of the first input,
+            // the one file of the compiler's inputs that carries it.
+            const ZString input = firstInputFileName(compilerValue).toZString();
+            if (extraCompilerInputs.contains(input))
+                addOnce(group, Option::fixPathString(input, cleanTargetForm));
         } else if (!inputVariables.isEmpty()) {
             const ZString output = project->first(key(compiler, Var::Member::output)).toZString();
             for (const ProString &file : project->values(ProKey(inputVariables.first()))) {

@@ -18,6 +18,7 @@
 #include "zfile.h"
 #include "zfileinfo.h"
 #include "zsavefile.h"
+#include "zset.h"
 
 void VcprojGenerator::init()
 {
@@ -47,12 +48,15 @@ void VcprojGenerator::init()
         project->valuesRef(key(Var::VORN_LFLAGS))
             .append(ProString(ZLatin1String("/VERSION:") + version));
 
+    rebaseListedFiles();
     MakefileGenerator::init();
 
     ProStringList &includeOptions = project->valuesRef(key(Var::MSVCPROJ_INCPATH));
+    // The base names the folders that exist from the build folder; one that the
+    // build makes (below $$OUT_PWD, say) is named from there too.
     for (const ProString &directory : project->values(key(Var::INCLUDEPATH)))
-        includeOptions.append(
-            ProString(ZLatin1String("-I") + escapeFilePath(directory.toZString())));
+        includeOptions.append(ProString(
+            ZLatin1String("-I") + escapeFilePath(projectFolderForm(directory.toZString()))));
 
     const ZString targetFile
         = Option::fixPathString(project->first(key(Var::TARGET)).toZString(), targetForm)
@@ -154,6 +158,42 @@ void VcprojGenerator::init()
                 extraCompilerInputs[placeholder].append(compiler);
                 placeholderInputs.insert(placeholder, file);
             }
+        }
+    }
+}
+
+void VcprojGenerator::rebaseListedFiles()
+{
+    // The base names the compilers' inputs from the build folder, where the
+    // project file lies; the other file lists are named from there too, before the
+    // base adds the compilers' outputs (which are named from there already). A
+    // variable that is some compiler's input is left to the base, so that no name
+    // is rebased twice. A name that does not exist is left as written, as the
+    // base leaves a missing input: it is made in the build folder.
+    ZSet<ZString> compilerInputs;
+    for (const ProString &compiler : project->values(key(Var::VORN_EXTRA_COMPILERS))) {
+        for (const ProString &variable : project->values(key(compiler, Var::Member::input)))
+            compilerInputs.insert(variable.toZString());
+    }
+    ZStringList listed;
+    for (const char *variable :
+        { Var::HEADERS, Var::DISTFILES, Var::FORMS, Var::RESOURCES, Var::TRANSLATIONS,
+            Var::LEXSOURCES, Var::YACCSOURCES, Var::IDLSOURCES, Var::RC_FILE }) {
+        listed.append(latin1(variable));
+    }
+    // A compiled resource of the project's own script is made in the build
+    // folder; one given without a script is a file of the project.
+    if (project->isEmpty(key(Var::RC_FILE)))
+        listed.append(latin1(Var::RES_FILE));
+    for (const ZString &variable : std::as_const(listed)) {
+        if (compilerInputs.contains(variable))
+            continue;
+        for (ProString &value : project->valuesRef(ProKey(variable))) {
+            const ZString file = value.toZString();
+            if (file.isEmpty() || !fileExists(file))
+                continue;
+            foundNames.add(file);
+            value = ProString(fixifyPath(file, FixifyDefault, true));
         }
     }
 }

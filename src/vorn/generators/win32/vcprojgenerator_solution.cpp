@@ -152,6 +152,7 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
     afterText += ZLatin1String("\nCONFIG+=release");
 
     VCSolutionState state;
+    state.solutionDirectory = Option::outputDir;
     const ZString solutionFile = project->first(key(Var::PRO_FILE_)).toZString();
     state.solutionsOnWalk.append(
         solutionFile.isEmpty() ? ZString() : ZDir::cleanPath(solutionFile));
@@ -178,12 +179,14 @@ void VcprojGenerator::writeSolution(ZTextStream &t)
         }
         bool sectionOpen = false;
         // A project named by ".depends" and linked as a library too is one
-        // dependency, written once.
+        // dependency, written once. Two SUBDIRS values that lead to one project
+        // make one entry, which a ".depends" between them would make depend on
+        // itself: no project depends on itself.
         ZSet<const VCSolutionEntry *> written;
         for (const VCSolutionEntry::Dependency &named : entry->dependencies) {
             const VCSolutionEntry *dependency
                 = named.entry ? named.entry : state.entryByTarget.value(named.target);
-            if (!dependency || written.contains(dependency))
+            if (!dependency || dependency == entry || written.contains(dependency))
                 continue;
             written.insert(dependency);
             if (!sectionOpen)
@@ -289,8 +292,9 @@ ProStringList VcprojGenerator::collectSolutionProjects(
         listings.append(ProString(item.path));
         // Locate the project file: the path itself, or in a directory the file of
         // the directory's base name.
+        // A folder found on disk keeps a "$(" of its name: it is no reference.
         ZString path = item.path;
-        ZFileInfo info = cachedFileInfo(Option::fixPathString(path, locateFlags));
+        ZFileInfo info = cachedFileInfo(fixedProjectFileName(path, locateFlags));
         if (!info.exists())
             continue;
         if (info.isDir()) {
@@ -298,7 +302,7 @@ ProStringList VcprojGenerator::collectSolutionProjects(
                 path += Option::dirSeparator;
             path += info.baseName() + Option::proExtension;
             const ZString directory = info.absoluteFilePath();
-            info = cachedFileInfo(Option::fixPathString(path, locateFlags));
+            info = cachedFileInfo(fixedProjectFileName(path, locateFlags));
             if (!info.exists())
                 continue;
             state.subdirLookup.insert(directory, info.absoluteFilePath());
@@ -375,14 +379,17 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
     const ZString projectName = subproject->first(key(Var::VORN_PROJECT_NAME)).toZString()
         + project->first(key(Var::VCPROJ_EXTENSION)).toZString();
     // The file is looked for on this host with the host's separator; the solution
-    // names it with the target's, in the folder as in the name, as every path of
-    // the Visual Studio files is written.
+    // names it from its own folder with the target's, in the folder as in the
+    // name, as every path of the Visual Studio files is written.
     const ZString hostFile = Option::outputDir + ZChar(u'/') + projectName;
     const ZString listedFile = Option::fixPathString(hostFile, Option::FixPathToTargetSeparators);
     if (!fileExists(hostFile)) {
         warnMessage(WarnLogic, "Ignored (not found) '%s'", listedFile.toLatin1().constData());
         return;
     }
+    const ZString fromSolution
+        = Option::fixPathString(ZDir(state.solutionDirectory).relativeFilePath(hostFile),
+            Option::FixPathToTargetSeparators);
 
     ZString listedAs;
     if (!state.listedFiles.listOnce(
@@ -393,7 +400,7 @@ void VcprojGenerator::addSolutionEntry(VornProject *subproject, const ZString &p
     }
 
     VCSolutionEntry *entry = state.entries.append(std::make_unique<VCSolutionEntry>());
-    entry->projectFile = listedFile;
+    entry->projectFile = fromSolution;
     entry->origTarget = subproject->first(key(Var::VORN_ORIG_TARGET)).toZString();
     entry->target = lastSection(subproject->first(key(Var::MSVCPROJ_TARGET)).toZString());
     if (entry->target.endsWith(ZLatin1String(".dll"))) {

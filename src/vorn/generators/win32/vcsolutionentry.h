@@ -29,7 +29,9 @@ struct VCSolutionEntry
     };
 
     ZString guid; // upper case with braces, or the sub-project's VORN_UUID as written
-    ZString projectFile; // the sub-project's project file as the solution names it
+    // The sub-project's project file as the solution names it: from the
+    // solution's folder, in the target's separators.
+    ZString projectFile;
     ZString origTarget; // VORN_ORIG_TARGET: the project's name in the solution
     ZString target; // the target file name other projects depend on (".dll" as ".lib")
     ZList<Dependency> dependencies; // in the order found; repeats kept
@@ -45,6 +47,9 @@ struct VCSolutionDependency
 
 struct VCSolutionState
 {
+    // The folder the solution file is written to: its projects are named from
+    // there, so that the tree can be moved as a whole.
+    ZString solutionDirectory;
     // Every entry in walk order: a nested solution's projects stand where the
     // nested solution stands in SUBDIRS.
     OwnedList<VCSolutionEntry> entries;
@@ -65,7 +70,7 @@ struct VCSolutionState
     // entry listed already under the same project file name, so that a
     // ".depends" naming an entry finds it when the entry is not named after it.
     ZHash<ZString, const VCSolutionEntry *> entryByProjectPath;
-    // The file of every entry to the entry.
+    // The file of every entry (on this host) to the entry.
     ZHash<ZString, const VCSolutionEntry *> entryOfFile;
     // Entries with the ".depends" names that named nothing collected when the
     // entry was made, resolved once the walk is over.

@@ -17,8 +17,9 @@
 #include "zstring.h"
 #include "zstringlist.h"
 
-// A list: None when it has no entries, otherwise the element with the entries and
-// the inherited value "%(name)" joined with the separator.
+// A list: None when it has no entries, otherwise the element with the entries
+// (escaped for MSBuild, their "$(...)" kept) and the inherited value "%(name)"
+// joined with the separator.
 XmlItem listElement(const char *name, const ZStringList &values, const char *separator);
 // A text: None when it is empty (the null string included).
 XmlItem textElement(const char *name, const ZString &value);
@@ -52,6 +53,25 @@ const ZString &commandSeparator();
 XmlItem joinedValue(const ZStringList &values, const char *separator);
 // Like joinedValue, with the inherited value "%(name)" after the entries.
 XmlItem conditionalListElement(const ZStringList &values, const char *name, const char *separator);
+
+// The text with MSBuild's escapes for the characters MSBuild reads in an item
+// specification or metadata value ("%", ";", "*", "?", "@", "$" and "'"), so
+// that it stands for exactly itself: a file name or a folder of the groups. With
+// keepExpansions, "$(", "@(" and "%(" stay, for MSBuild to expand.
+ZString msbuildEscaped(const ZString &text, bool keepExpansions = false);
+// The file as an item's Include: named as the project file names it (a name
+// found on disk keeps its "$(...)" when the generator is given), escaped.
+ZString itemInclude(const ZString &path, const VcprojGenerator *names);
+// A command or message of a custom build step: every "%" escaped, since
+// MSBuild reads "%XX" in a metadata value as an escape; the rest is left to
+// MSBuild, which expands its properties there.
+ZString msbuildCommandText(const ZString &command);
+
+// Whether the file is a MASM source (".asm" in any case), which the assembler's
+// build customisation builds as a MASM item.
+bool isMasmSource(const ZString &path);
+// Whether a configuration of the project lists a MASM source among its sources.
+bool hasMasmSources(const VCProject &project);
 
 // The state of one configuration while one file is written: a scratch copy of the
 // configuration's group (whose per-file tools are filled for the file), the file's
@@ -106,8 +126,8 @@ public:
     using VCProjectWriter::writeFileConfiguration;
     using VCProjectWriter::writeFileEntry;
     using VCProjectWriter::writeFilter;
-    // The Filter entries of the group in the companion: one per configuration in
-    // which the group has files.
+    // The Filter entry of the group in the companion, once, when a configuration
+    // has files in the group.
     static void writeFilterEntry(
         const VCProject &project, XmlOutput &filters, const ZString &groupName);
     // The group's files over all configurations, as a folder tree or (when the first
@@ -123,9 +143,10 @@ public:
     // itemOpen; whether the item is open on return.
     static bool writeFileConfiguration(FileConfigData &data, XmlOutput &xml, XmlOutput &filters,
         const ZString &path, const ZString &filterName, bool itemOpen, bool hasCustomBuild);
-    // Opens the file's plain item element in both documents.
-    static void writeFileItem(
-        XmlOutput &xml, XmlOutput &filters, const ZString &path, const ZString &filterName);
+    // Opens the file's plain item element in both documents; names (when given)
+    // is the generator whose project names the file.
+    static void writeFileItem(XmlOutput &xml, XmlOutput &filters, const ZString &path,
+        const ZString &filterName, const VcprojGenerator *names = nullptr);
 
 private:
     // The ItemDefinitionGroup of one configuration: compiler, librarian or linker,
@@ -135,7 +156,10 @@ private:
     void writeFilesAndCompanion(XmlOutput &xml, const VCProject &project);
     // The companion text into its file; false (reported) when that fails.
     bool saveCompanion(const ZString &text) const;
-    static void writeDocumentEnd(XmlOutput &xml);
+    // The imports of the build customisations (the assembler's, when masm is
+    // set) in the ExtensionSettings group, and at the end in ExtensionTargets.
+    static void writeExtensionSettings(XmlOutput &xml, bool masm);
+    static void writeDocumentEnd(XmlOutput &xml, bool masm);
 
     bool companionFailed = false; // the last document's companion was not written
 };

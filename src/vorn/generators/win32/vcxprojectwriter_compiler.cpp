@@ -86,6 +86,8 @@ void VCXProjectWriter::write(XmlOutput &xml, const VCCLCompilerTool &tool)
         << enumElement("InlineFunctionExpansion", tool.InlineFunctionExpansion,
                { "Disabled", "OnlyExplicitInline", "AnySuitable" })
         << boolElement("IntrinsicFunctions", tool.EnableIntrinsicFunctions)
+        << textElement("LanguageStandard", tool.LanguageStandard)
+        << textElement("LanguageStandard_C", tool.LanguageStandard_C)
         << boolElement("MinimalRebuild", tool.MinimalRebuild)
         << boolElement("MultiProcessorCompilation", tool.MultiProcessorCompilation)
         << textElement("ObjectFileName", tool.ObjectFile)

@@ -260,7 +260,8 @@ void VCXProjectWriter::write(XmlOutput &xml, const VCProject &project)
     for (const VCSingleConfigProject &single : project.SingleProjects)
         write(xml, single.Configuration);
     xml << importItem("$(VCTargetsPath)\\Microsoft.Cpp.props");
-    emptyLabelled(xml, "ImportGroup", "ExtensionSettings");
+    const bool masm = hasMasmSources(project);
+    writeExtensionSettings(xml, masm);
     for (const VCSingleConfigProject &single : project.SingleProjects)
         writePropertySheets(xml, single.Configuration);
     emptyLabelled(xml, "PropertyGroup", "UserMacros");
@@ -280,7 +281,7 @@ void VCXProjectWriter::write(XmlOutput &xml, const VCProject &project)
     writeFilesAndCompanion(xml, project);
     if (windowsStore)
         writePackageItems(xml);
-    writeDocumentEnd(xml);
+    writeDocumentEnd(xml, masm);
 }
 
 void VCXProjectWriter::write(XmlOutput &xml, const VCSingleConfigProject &single)
@@ -301,7 +302,9 @@ void VCXProjectWriter::write(XmlOutput &xml, const VCSingleConfigProject &single
     xml << importItem("$(VCTargetsPath)\\Microsoft.Cpp.Default.props");
     write(xml, config);
     xml << importItem("$(VCTargetsPath)\\Microsoft.Cpp.props");
-    emptyLabelled(xml, "ImportGroup", "ExtensionSettings");
+    const VCProject merged = projectOf(single);
+    const bool masm = hasMasmSources(merged);
+    writeExtensionSettings(xml, masm);
     writePropertySheets(xml, config);
     emptyLabelled(xml, "PropertyGroup", "UserMacros");
 
@@ -312,8 +315,8 @@ void VCXProjectWriter::write(XmlOutput &xml, const VCSingleConfigProject &single
     // A static library of one configuration is made by the librarian too.
     writeToolSettings(xml, config, config.ConfigurationType == 4);
 
-    writeFilesAndCompanion(xml, projectOf(single));
-    writeDocumentEnd(xml);
+    writeFilesAndCompanion(xml, merged);
+    writeDocumentEnd(xml, masm);
 }
 
 void VCXProjectWriter::writeToolSettings(
@@ -364,8 +367,25 @@ void VCXProjectWriter::writeFilesAndCompanion(XmlOutput &xml, const VCProject &p
     companionFailed = !saveCompanion(text);
 }
 
-void VCXProjectWriter::writeDocumentEnd(XmlOutput &xml)
+void VCXProjectWriter::writeExtensionSettings(XmlOutput &xml, bool masm)
+{
+    if (!masm) {
+        emptyLabelled(xml, "ImportGroup", "ExtensionSettings");
+        return;
+    }
+    xml << XmlItem::openTag(ZStringLiteral("ImportGroup"))
+        << attr("Label", latin1("ExtensionSettings"))
+        << importItem("$(VCTargetsPath)\\BuildCustomizations\\masm.props") << XmlItem::close();
+}
+
+void VCXProjectWriter::writeDocumentEnd(XmlOutput &xml, bool masm)
 {
     xml << importItem("$(VCTargetsPath)\\Microsoft.Cpp.targets");
-    emptyLabelled(xml, "ImportGroup", "ExtensionTargets");
+    if (!masm) {
+        emptyLabelled(xml, "ImportGroup", "ExtensionTargets");
+        return;
+    }
+    xml << XmlItem::openTag(ZStringLiteral("ImportGroup"))
+        << attr("Label", latin1("ExtensionTargets"))
+        << importItem("$(VCTargetsPath)\\BuildCustomizations\\masm.targets") << XmlItem::close();
 }

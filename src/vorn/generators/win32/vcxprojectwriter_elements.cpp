@@ -22,9 +22,14 @@ XmlItem listElement(const char *name, const ZStringList &values, const char *sep
 {
     if (values.isEmpty())
         return XmlItem();
-    // The inherited value comes last, so that settings made elsewhere (property
-    // sheets, the defaults of the build tools) still apply after these.
-    ZStringList entries = values;
+    // Each entry stands for itself: a ";" in a folder name splits no entry and a
+    // "%" is no escape. The inherited value comes last, so that settings made
+    // elsewhere (property sheets, the defaults of the build tools) still apply
+    // after these.
+    ZStringList entries;
+    entries.reserve(values.size() + 1);
+    for (const ZString &value : values)
+        entries.append(msbuildEscaped(value, true));
     entries.append(ZStringLiteral("%(") + ZString::fromLatin1(name) + ZChar(u')'));
     return childElement(name, entries.join(ZLatin1String(separator)));
 }

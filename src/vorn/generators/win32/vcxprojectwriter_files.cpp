@@ -17,6 +17,8 @@
 
 #include "zvarlengtharray.h"
 
+#include <string.h>
+
 namespace {
 
 XmlItem attr(const char *name, const ZString &value)
@@ -62,8 +64,9 @@ public:
         if (!tagName.isEmpty()) {
             fullName = filterName + ZChar(u'\\') + tagName;
             filters << XmlItem::openTag(ZStringLiteral("ItemGroup"))
-                    << XmlItem::openTag(ZStringLiteral("Filter")) << attr("Include", fullName)
-                    << XmlItem::close() << XmlItem::close();
+                    << XmlItem::openTag(ZStringLiteral("Filter"))
+                    << attr("Include", msbuildEscaped(fullName)) << XmlItem::close()
+                    << XmlItem::close();
         }
         const ZString &innerName = fullName.isEmpty() ? filterName : fullName;
         forEachChild([&](const ZString &key, XNode *child) {
@@ -97,17 +100,81 @@ bool startsWith(const ZString &text, const char *prefix)
 // Opens an item element with its Include in both documents; the companion's gets
 // the Filter child unless it is a resource script.
 void openItem(XmlOutput &xml, XmlOutput &filters, const char *element, const ZString &path,
-    const ZString &filterName, bool withFilter = true)
+    const ZString &filterName, const VcprojGenerator *names, bool withFilter = true)
 {
     const ZString name = ZString::fromLatin1(element);
-    const ZString include = projectFilePath(path);
+    const ZString include = itemInclude(path, names);
     filters << XmlItem::openTag(name) << attr("Include", include);
     if (withFilter)
-        filters << textElement("Filter", filterName);
+        filters << textElement("Filter", msbuildEscaped(filterName));
     xml << XmlItem::openTag(name) << attr("Include", include);
 }
 
+// The file list of a custom build step, each file escaped. Its "$(...)" are
+// the make and environment references of the extra compiler's settings, which
+// MSBuild expands as its properties; they stay.
+ZStringList escapedFiles(const ZStringList &files)
+{
+    ZStringList escaped;
+    escaped.reserve(files.size());
+    for (const ZString &file : files)
+        escaped.append(msbuildEscaped(file, true));
+    return escaped;
+}
+
 } // namespace
+
+ZString msbuildEscaped(const ZString &text, bool keepExpansions)
+{
+    static const char special[] = "%;*?@$'";
+    ZString escaped;
+    escaped.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const ZChar c = text.at(i);
+        const ushort unit = c.unicode();
+        const bool expansion = keepExpansions && (unit == '$' || unit == '@' || unit == '%')
+            && i + 1 < text.size() && text.at(i + 1) == ZChar(u'(');
+        if (unit < 128 && unit && strchr(special, char(unit)) && !expansion) {
+            static const char digits[] = "0123456789ABCDEF";
+            escaped += ZChar(u'%');
+            escaped += ZChar(ushort(digits[unit >> 4]));
+            escaped += ZChar(ushort(digits[unit & 15]));
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+bool isMasmSource(const ZString &path)
+{
+    return path.endsWith(ZLatin1String(".asm"), Zu::CaseInsensitive);
+}
+
+bool hasMasmSources(const VCProject &project)
+{
+    for (const VCSingleConfigProject &single : project.SingleProjects) {
+        for (const VCFilterFile &file : single.SourceFiles.Files) {
+            if (isMasmSource(file.file))
+                return true;
+        }
+    }
+    return false;
+}
+
+ZString itemInclude(const ZString &path, const VcprojGenerator *names)
+{
+    return msbuildEscaped(projectFilePath(path, names));
+}
+
+ZString msbuildCommandText(const ZString &command)
+{
+    if (command.indexOf(ZChar(u'%')) == -1)
+        return command;
+    ZString escaped = command;
+    escaped.replace(ZChar(u'%'), ZLatin1String("%25"));
+    return escaped;
+}
 
 XmlItem joinedValue(const ZStringList &values, const char *separator)
 {
@@ -128,14 +195,19 @@ XmlItem conditionalListElement(const ZStringList &values, const char *name, cons
 void VCXProjectWriter::writeFilterEntry(
     const VCProject &project, XmlOutput &filters, const ZString &groupName)
 {
+    // One entry per group, with the texts of the first configuration that has
+    // files in it: Visual Studio reads a second entry of one name as a second
+    // folder.
     for (const VCSingleConfigProject &single : project.SingleProjects) {
         const VCFilter &group = single.filterByName(groupName);
         if (group.Files.isEmpty())
             continue;
-        filters << XmlItem::openTag(ZStringLiteral("Filter")) << attr("Include", groupName)
+        filters << XmlItem::openTag(ZStringLiteral("Filter"))
+                << attr("Include", msbuildEscaped(groupName))
                 << textElement("UniqueIdentifier", group.UniqueIdentifier)
                 << textElement("Extensions", group.Filter)
                 << boolElement("ParseFiles", group.ParseFiles) << XmlItem::close();
+        return;
     }
 }
 
@@ -181,8 +253,12 @@ void VCXProjectWriter::writeFileEntry(const VCProject &project, XmlOutput &xml, 
                        data[i], xml, filters, file.file, filterName, itemOpen, hasCustomBuild)
             || itemOpen;
     }
-    if (!itemOpen)
-        writeFileItem(xml, filters, file.file, filterName);
+    if (!itemOpen) {
+        const VcprojGenerator *names = nullptr;
+        for (int i = 0; i < data.size() && !names; ++i)
+            names = data[i].filter.Project;
+        writeFileItem(xml, filters, file.file, filterName, names);
+    }
     xml << XmlItem::close();
     filters << XmlItem::close();
 }
@@ -201,7 +277,7 @@ bool VCXProjectWriter::writeFileConfiguration(FileConfigData &data, XmlOutput &x
     const bool deployment = startsWith(filter.Name, "Deployment Files");
     if (hasCustomBuild || filter.useCustomBuildTool) {
         if (!itemOpen) {
-            openItem(xml, filters, "CustomBuild", path, filterName);
+            openItem(xml, filters, "CustomBuild", path, filterName, filter.Project);
             if (startsWith(filter.Name, "Form Files") || startsWith(filter.Name, "Generated Files")
                 || startsWith(filter.Name, "Resource Files") || deployment)
                 xml << XmlItem::tagWithValue(
@@ -215,11 +291,11 @@ bool VCXProjectWriter::writeFileConfiguration(FileConfigData &data, XmlOutput &x
             VCXProjectWriter().write(xml, filter.CustomBuildTool);
     } else if (filter.useCompilerTool) {
         if (!itemOpen)
-            writeFileItem(xml, filters, path, filterName);
+            writeFileItem(xml, filters, path, filterName, filter.Project);
     } else if (data.inBuild && !deployment) {
         return itemOpen;
     } else if (!itemOpen) {
-        writeFileItem(xml, filters, path, filterName);
+        writeFileItem(xml, filters, path, filterName, filter.Project);
     }
 
     const ZString cond = configCondition(*filter.Config);
@@ -248,43 +324,55 @@ bool VCXProjectWriter::writeFileConfiguration(FileConfigData &data, XmlOutput &x
     return true;
 }
 
-void VCXProjectWriter::writeFileItem(
-    XmlOutput &xml, XmlOutput &filters, const ZString &path, const ZString &filterName)
+void VCXProjectWriter::writeFileItem(XmlOutput &xml, XmlOutput &filters, const ZString &path,
+    const ZString &filterName, const VcprojGenerator *names)
 {
     if (startsWith(filterName, "Source Files")) {
-        openItem(xml, filters, "ClCompile", path, filterName);
+        // An assembly source is no C or C++ source: Visual Studio assembles MASM
+        // sources with its build customisation, and has no assembler for the GNU
+        // syntax of ".s" and ".S" files, which are only shown.
+        if (isMasmSource(path))
+            openItem(xml, filters, "MASM", path, filterName, names);
+        else if (path.endsWith(ZLatin1String(".s")) || path.endsWith(ZLatin1String(".S")))
+            openItem(xml, filters, "None", path, filterName, names);
+        else
+            openItem(xml, filters, "ClCompile", path, filterName, names);
     } else if (startsWith(filterName, "Header Files")) {
-        openItem(xml, filters, "ClInclude", path, filterName);
+        openItem(xml, filters, "ClInclude", path, filterName, names);
     } else if (startsWith(filterName, "Generated Files") || startsWith(filterName, "Form Files")) {
         // A generated C or C++ source is compiled like the project's own, by the
         // extensions the spec gives them; a file of any other kind is only made.
         if (endsWithAny(path, Option::hExtensions))
-            openItem(xml, filters, "ClInclude", path, filterName);
+            openItem(xml, filters, "ClInclude", path, filterName, names);
         else if (endsWithAny(path, Option::cppExtensions) || endsWithAny(path, Option::cExtensions))
-            openItem(xml, filters, "ClCompile", path, filterName);
+            openItem(xml, filters, "ClCompile", path, filterName, names);
         else
-            openItem(xml, filters, "CustomBuild", path, filterName);
+            openItem(xml, filters, "CustomBuild", path, filterName, names);
     } else if (startsWith(filterName, "Root Files") && path.endsWith(ZLatin1String(".rc"))) {
-        openItem(xml, filters, "ResourceCompile", path, filterName, false);
+        openItem(xml, filters, "ResourceCompile", path, filterName, names, false);
     } else {
         // Every other file, the root files that are no resource scripts included,
         // is a plain item, so that the caller always has one element to close.
-        openItem(xml, filters, "None", path, filterName);
+        openItem(xml, filters, "None", path, filterName, names);
     }
 }
 
 void VCXProjectWriter::write(XmlOutput &xml, const VCCustomBuildTool &tool)
 {
     const ZString cond = tool.config ? configCondition(*tool.config) : ZString();
+    // The files are item specifications, the command a value in which MSBuild
+    // decodes escapes: both are escaped, so that each stands for exactly itself.
     conditional(xml, "AdditionalInputs", cond,
-        conditionalListElement(tool.AdditionalDependencies, "AdditionalInputs", ";"));
+        conditionalListElement(escapedFiles(tool.AdditionalDependencies), "AdditionalInputs", ";"));
     if (!tool.CommandLine.isEmpty()) {
-        conditional(
-            xml, "Command", cond, XmlItem::valueTag(tool.CommandLine.join(commandSeparator())));
+        conditional(xml, "Command", cond,
+            XmlItem::valueTag(msbuildCommandText(tool.CommandLine.join(commandSeparator()))));
     }
     conditional(xml, "Message", cond,
-        tool.Description.isEmpty() ? XmlItem() : XmlItem::valueTag(tool.Description));
-    conditional(xml, "Outputs", cond, conditionalListElement(tool.Outputs, "Outputs", ";"));
+        tool.Description.isEmpty() ? XmlItem()
+                                   : XmlItem::valueTag(msbuildCommandText(tool.Description)));
+    conditional(
+        xml, "Outputs", cond, conditionalListElement(escapedFiles(tool.Outputs), "Outputs", ";"));
 }
 
 void VCXProjectWriter::write(XmlOutput &xml, const VCShipWinTool &tool)

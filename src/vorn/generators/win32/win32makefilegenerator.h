@@ -102,6 +102,10 @@ private:
     // as few as a command line of 2047 characters allows, or one per file with
     // CONFIG no_delete_multiple_files (win32makefilegenerator_output.cpp).
     void writeDeleteCommands(ZTextStream &t, const ProKey &variable);
+    // The files the project included from its own tree (not the spec and feature
+    // files of the installation, nor the project file itself), named from the
+    // output directory, for the dist rule.
+    ZStringList includedProjectFiles();
     // The library file of a "-l" option: the first directory whose meta file
     // reads (with linkMetaFiles), else the first that holds the name with one of
     // the extensions; flag itself when none does. The index, made for the same

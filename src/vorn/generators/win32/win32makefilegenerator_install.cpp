@@ -111,6 +111,7 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
             // The whole source is escaped, like every other installed file.
             const ZString source = escapeFilePath(sourceDir + libraryTarget);
             const ZString destination = destinationOf(libraryTarget);
+            claimInstalledFile(installedPath(libraryTarget));
             appendCommand(commands,
                 latin1(linkerAlwaysWritesImportLibrary() ? "$(INSTALL_FILE) " : "-$(INSTALL_FILE) ")
                     + source + ZChar(' ') + destination);
@@ -127,6 +128,7 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
             + project->first(key(Var::TARGET_EXT)).toZString();
         const ZString destination = destinationOf(
             escapeFilePath(targetName) == targetName ? latin1("$(TARGET)") : targetName);
+        claimInstalledFile(installedPath(targetName));
         appendCommand(commands, latin1("$(INSTALL_FILE) $(DESTDIR_TARGET) ") + destination);
         addUninstall(latin1("-$(DEL_FILE) ") + destination);
     }

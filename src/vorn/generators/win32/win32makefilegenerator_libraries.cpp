@@ -137,7 +137,8 @@ bool Win32MakefileGenerator::resolveLibraries(bool linkMetaFiles, bool mergeFlag
             ProString argument;
             const LibraryFlagKind kind = classifyLibFlag(value, &argument);
             if (kind == LibraryFlagKind::SearchPath) {
-                const DepFileName dir(argument.toZString());
+                // The "$(...)" of a found folder is part of its name.
+                const DepFileName dir = scannedName(argument.toZString());
                 if (knownDirs.contains(dir.givenName()))
                     continue;
                 knownDirs.insert(dir.givenName(), true);

@@ -95,9 +95,13 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     writeCompilerVariables(t);
     writeCustomVariables(t);
 
-    t << "DIST          = " << escapedVariableBlock(key(Var::DISTFILES)) << " "
-      << escapedVariableBlock(key(Var::HEADERS)) << " " << escapedVariableBlock(key(Var::SOURCES))
-      << endl;
+    // A pattern of these lists stands for the files it matches: the archive
+    // command names files only.
+    const auto distributed = [this](const char *variable) {
+        return valueBlock(escapeFilePaths(distributionMatches(project->values(key(variable)))));
+    };
+    t << "DIST          = " << distributed(Var::DISTFILES) << " " << distributed(Var::HEADERS)
+      << " " << distributed(Var::SOURCES) << endl;
     t << "VORN_TARGET   = " << escapedVariableLine(key(Var::VORN_ORIG_TARGET)) << endl;
     // The comment keeps a directory that ends in a backslash from continuing the line.
     t << "DESTDIR        = " << escapeFilePath(destDir) << " #avoid trailing-slash linebreak"
@@ -128,11 +132,11 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     writeRegenerateRules(t, false);
 
     // The dist rule: the project file (its own, not the command line's, which may
-    // be the subdirs project above it), the files it included and the headers of
-    // the forms, beside the sources.
+    // be the subdirs project above it), the files it included from its own tree
+    // (not the installation's spec and feature files) and the headers of the
+    // forms, beside the sources.
     ZStringList distFiles(fixifyPath(project->projectFile(), FixifyDefault, true));
-    if (!project->isEmpty(key(Var::VORN_INTERNAL_INCLUDED_FILES)))
-        distFiles += project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES)).toZStringList();
+    distFiles += includedProjectFiles();
     // Without a header extension there are no form headers to name.
     if (!project->isEmpty(key(Var::FORMS)) && !Option::hExtensions.isEmpty()) {
         const ProStringList forms = project->values(key(Var::FORMS));
@@ -143,8 +147,11 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
                 distFiles.append(header);
         }
     }
+    // The archive's name is one word that names that file alone.
     t << "dist:" << endl
-      << "\t$(ZIP) " << variableLine(key(Var::VORN_ORIG_TARGET)) << ".zip $(SOURCES) $(DIST) "
+      << "\t$(ZIP) "
+      << escapeFilePath(project->first(key(Var::VORN_ORIG_TARGET)).toZString() + latin1(".zip"))
+      << " $(SOURCES) $(DIST) "
       << escapeFilePaths(distFiles).join(ZChar(' ')) << " "
       << escapedVariableLine(key(Var::TRANSLATIONS)) << " ";
     if (!project->isEmpty(key(Var::VORN_EXTRA_COMPILERS))) {
@@ -162,6 +169,28 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     writeExtraTargetRules(t);
     writeExtraCompilerRules(t);
     t << endl << endl;
+}
+
+ZStringList Win32MakefileGenerator::includedProjectFiles()
+{
+    // The project's tree: its source or build root, or else its own folder.
+    ZString root = project->projectSourceRoot.isEmpty() ? project->projectBuildRoot
+                                                        : project->projectSourceRoot;
+    if (root.isEmpty())
+        root = project->projectDir();
+    const ZString projectFile = project->projectFile();
+    ZStringList files;
+    const ProStringList included = project->values(key(Var::VORN_INTERNAL_INCLUDED_FILES));
+    for (const ProString &value : included) {
+        const ZString file = value.toZString();
+        if (file == project->cachePath || file == projectFile)
+            continue;
+        // "/src/app2/x" is not below "/src/app".
+        if (file.size() > root.size() && file.startsWith(root)
+            && file.at(root.size()) == ZChar('/'))
+            files.append(fixifyPath(file, FixifyDefault, true));
+    }
+    return files;
 }
 
 void Win32MakefileGenerator::writeCleanRules(ZTextStream &t)

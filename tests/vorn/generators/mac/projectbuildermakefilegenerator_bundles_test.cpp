@@ -297,14 +297,15 @@ TEST_F(XcodeBundlesTest, UnitTestBundleTarget)
             objectText(text, productKey).find("\t\t\texplicitFileType = \"wrapper.cfbundle\";\n"),
             std::string::npos);
         // The application is the bundle's test target, and the scheme tests the
-        // bundle by its product reference.
+        // bundle's target.
         EXPECT_NE(text.find("\t\t\t\t\t" + testTargetKey + " = {\n\t\t\t\t\t\tTestTargetID = \""
                       + targetKey + "\";\n\t\t\t\t\t};\n"),
             std::string::npos)
             << c.config;
         const std::string scheme = fstest::readFile(
             bundleFilePath(generator, "xcshareddata/xcschemes/tst_foo.xcscheme"));
-        EXPECT_NE(scheme.find("BlueprintIdentifier = \"" + productKey + "\""), std::string::npos);
+        EXPECT_NE(
+            scheme.find("BlueprintIdentifier = \"" + testTargetKey + "\""), std::string::npos);
     }
 }
 

@@ -77,7 +77,7 @@ TEST_F(XcodeClosureTest, SchemeAndWorkspaceSettings)
     const std::string targetKey
         = toStd(generator->objectKey(generator->bundle() + ZLatin1String("VORN_PBX_TARGET")));
     const std::string testKey
-        = toStd(generator->objectKey(ZString::fromLatin1("VORN_TEST_BUNDLE_REFERENCE")));
+        = toStd(generator->objectKey(generator->bundle() + ZLatin1String("VORN_PBX_TEST_TARGET")));
     EXPECT_EQ(scheme.find('@'), std::string::npos) << scheme;
     EXPECT_NE(scheme.find("BlueprintIdentifier = \"" + targetKey + "\""), std::string::npos);
     EXPECT_NE(scheme.find("BlueprintIdentifier = \"" + testKey + "\""), std::string::npos);
@@ -105,6 +105,33 @@ TEST_F(XcodeClosureTest, SchemeAndWorkspaceSettings)
     EXPECT_EQ(fstest::readFile(settings), "edited\n");
     EXPECT_NE(
         fstest::readFile(bundleFilePath(again, "xcshareddata/xcschemes/viewer.xcscheme")), "old\n");
+}
+
+// Every blueprint the scheme names is a target of the project file, the unit-test
+// bundle's as well as the application's, as the outside reader finds them.
+TEST_F(XcodeClosureTest, SchemeBlueprintsAreTargets)
+{
+    if (xcodetest::npmModules().empty())
+        GTEST_SKIP() << xcodetest::npmSkipMessage();
+    TestXcodeGenerator *generator
+        = bindXcode("TEMPLATE = app\nTARGET = viewer\nCONFIG += testcase\n", "viewer.pro");
+    testing::internal::CaptureStderr();
+    writeProject(generator);
+    testing::internal::GetCapturedStderr();
+    const std::string scheme
+        = fstest::readFile(bundleFilePath(generator, "xcshareddata/xcschemes/viewer.xcscheme"));
+    const xcodetest::PbxReport report = xcodetest::checkPbx(projectFilePath());
+    ASSERT_EQ(report.status, 0) << report.output;
+    std::set<std::string> blueprints;
+    const std::string start = "BlueprintIdentifier = \"";
+    for (size_t at = scheme.find(start); at != std::string::npos; at = scheme.find(start, at + 1)) {
+        const size_t from = at + start.size();
+        blueprints.insert(scheme.substr(from, scheme.find('"', from) - from));
+    }
+    EXPECT_EQ(blueprints.size(), 2u) << scheme;
+    for (const std::string &key : blueprints)
+        EXPECT_EQ(report.isaOf.count(key) ? report.isaOf.at(key) : "nothing", "PBXNativeTarget")
+            << key;
 }
 
 TEST_F(XcodeClosureTest, SchemeTemplateWithoutPlaceholdersIsCopied)

@@ -5,6 +5,8 @@
 // VORN_LIBS, VORN_LIBS_PRIVATE and the search paths.
 #include "xcodefixture.h"
 
+#include "../../vornprogram.h"
+
 namespace {
 
 using makefilefixture::toStd;
@@ -255,6 +257,45 @@ TEST_F(XcodeLibrariesTest, CompileSourcesListsTheCompiledBuildFiles)
     EXPECT_EQ(
         xcodetest::joined(generator->boundProject()->values(ProKey("VORN_PBX_BUILDPHASES")), "|"),
         "Compile Sources|Link Binary With Libraries|Copy Bundle Resources|Embed Frameworks");
+}
+
+// A library's meta file names the file its project builds, as the outside
+// reader finds the product: a program that links the library through it names
+// that file, which the library's project makes (for a versioned library the
+// unversioned name; Xcode records the version in the library).
+TEST(XcodeLibraryMetaFiles, NameTheProductTheProjectBuilds)
+{
+    if (xcodetest::npmModules().empty())
+        GTEST_SKIP() << xcodetest::npmSkipMessage();
+    const struct
+    {
+        const char *project;
+        const char *target;
+    } cases[] = {
+        { "VERSION = 1.2.3\n", "libx.dylib" },
+        { "", "libx.dylib" },
+        { "CONFIG += unversioned_libname\nVERSION = 2\n", "libx.dylib" },
+        { "CONFIG += staticlib\nVERSION = 1.2.3\n", "libx.a" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.project);
+        VornSandbox sandbox;
+        sandbox.write("x/x.pro",
+            std::string("TEMPLATE = lib\nTARGET = x\nCONFIG += create_prl\nSOURCES = x.cpp\n")
+                + c.project);
+        sandbox.write("x/x.cpp", "\n");
+        const VornRun result = sandbox.run({ "-nocache", "-spec", "macx-xcode", "x.pro" }, {}, "x");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string prl = sandbox.read("x/libx.prl");
+        const xcodetest::PbxTreeReport report
+            = xcodetest::checkPbxTree(sandbox.dir + "/x/x.xcodeproj/project.pbxproj");
+        ASSERT_EQ(report.status, 0) << report.output;
+        ASSERT_EQ(report.products.size(), 1u) << report.output;
+        EXPECT_EQ(report.products.front().path, c.target);
+        EXPECT_NE(prl.find("\nVORN_PRL_TARGET = " + report.products.front().path + "\n"),
+            std::string::npos)
+            << prl;
+    }
 }
 
 } // namespace

@@ -127,10 +127,20 @@ TEST_F(XcodePhasesTest, PreprocessMakefileWithoutExtraCompilers)
         std::string::npos)
         << makefile;
     EXPECT_NE(makefile.find("\tmake-docs\n"), std::string::npos) << makefile;
-    EXPECT_EQ(makefile.find("compilers:"), std::string::npos) << makefile;
-    EXPECT_EQ(makefile.find("compiler_clean:"), std::string::npos) << makefile;
     EXPECT_NE(objectText(text, "VORN_PBX_PREPROCESS_TARGET").find("\"Zu Preprocessors\""),
         std::string::npos);
+
+    // The phase's make runs both of its goals to the end, as it would in an
+    // Xcode build: the two rules name targets that have rules.
+    if (!haveTool("make"))
+        GTEST_SKIP() << "needs make";
+    for (const char *goal : { "preprocess", "clean" }) {
+        int status = -1;
+        const std::string output = xcodetest::capture("cd " + shellQuoted(sandbox.dir)
+                + " && make -f app.xcodeproj/zu_preprocess.mak " + goal,
+            &status);
+        EXPECT_EQ(status, 0) << goal << ": " << output;
+    }
 }
 
 TEST_F(XcodePhasesTest, SublibsMakefile)
@@ -220,8 +230,7 @@ TEST_F(XcodePhasesTest, LineBreakInADefineKeepsTheBundle)
         << run.err;
     EXPECT_EQ(sandbox.read("w/app.xcodeproj/zu_preprocess.mak"), makefile);
     EXPECT_EQ(sandbox.read("w/app.xcodeproj/project.pbxproj"), project);
-    // Without extra compilers the makefile has no rule for "compilers": make stops
-    // there, having read the whole file.
+    // The makefile of the run before builds nothing here.
     if (system("command -v make >/dev/null 2>&1") == 0) {
         const std::string command = "cd '" + sandbox.dir
             + "/w' && make -f app.xcodeproj/zu_preprocess.mak preprocess >/dev/null 2>&1";

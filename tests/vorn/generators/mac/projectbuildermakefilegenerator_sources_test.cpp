@@ -212,6 +212,61 @@ TEST_F(XcodeSourcesTest, FileTypes)
     EXPECT_EQ(text.find("m.prl"), std::string::npos);
 }
 
+// Relative names in a separate build: the project names its files from its own
+// folder, and each file reference names the file there, whether an extra
+// compiler reads the list or not, while what a compiler makes into HEADERS is
+// the build folder's. The bystanders are the files each name would wrongly
+// reach: a header and an icon of the same relative name in the build folder,
+// and an old generated header in the project's folder.
+TEST_F(XcodeSourcesTest, RelativeNamesInASeparateBuild)
+{
+    if (xcodetest::npmModules().empty())
+        GTEST_SKIP() << xcodetest::npmSkipMessage();
+    for (const char *file :
+        { "proj/main.cpp", "proj/include/greet.h", "proj/abs.h", "proj/res/app.icns",
+            "proj/tables.in", "proj/tables.h", "build/include/greet.h", "build/res/app.icns" })
+        sandbox.write(file, "");
+    const struct
+    {
+        const char *label;
+        const char *extra;
+    } cases[] = {
+        { "plain", "" },
+        // A compiler over HEADERS rewrites the names of the files it finds.
+        { "headers read by a compiler",
+            "hdrc.input = HEADERS\nhdrc.output = ${VORN_FILE_BASE}.inc\n"
+            "hdrc.commands = hdrc ${VORN_FILE_IN} > ${VORN_FILE_OUT}\nhdrc.CONFIG += no_link\n"
+            "hdrc.variable_out = HDRC_OUT\nVORN_EXTRA_COMPILERS += hdrc\n" },
+    };
+    int count = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        enter("proj", "build");
+        TestXcodeGenerator *generator = bindXcode(
+            std::string("TARGET = app\nSOURCES = main.cpp\nHEADERS = include/greet.h $$PWD/abs.h\n"
+                        "ICON = res/app.icns\nTABLES = tables.in\n"
+                        "tab.input = TABLES\ntab.output = ${VORN_FILE_BASE}.h\n"
+                        "tab.commands = tab ${VORN_FILE_IN} > ${VORN_FILE_OUT}\n"
+                        "tab.CONFIG += no_link\ntab.variable_out = HEADERS\n"
+                        "VORN_EXTRA_COMPILERS += tab\n")
+                + c.extra,
+            "app" + std::to_string(++count) + ".pro");
+        writeProject(generator);
+        const xcodetest::PbxTreeReport report = xcodetest::checkPbxTree(projectFilePath());
+        EXPECT_EQ(report.status, 0) << report.output;
+        std::set<std::string> named;
+        for (const auto &reference : report.fileReferences) {
+            if (reference.path.compare(0, sandbox.dir.size(), sandbox.dir) == 0)
+                named.insert(reference.path.substr(sandbox.dir.size() + 1));
+        }
+        EXPECT_EQ(named,
+            (std::set<std::string> { "proj/app" + std::to_string(count) + ".pro", "proj/main.cpp",
+                "proj/include/greet.h", "proj/abs.h", "proj/res/app.icns", "proj/tables.in",
+                "build/tables.h" }))
+            << report.output;
+    }
+}
+
 TEST_F(XcodeSourcesTest, WrittenFileParses)
 {
     if (xcodetest::npmModules().empty())

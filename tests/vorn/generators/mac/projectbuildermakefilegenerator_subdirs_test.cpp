@@ -41,18 +41,20 @@ protected:
     // library, two projects below a (so group a is listed once), a nested
     // "subdirs" project whose relative SUBDIRS are read from its own directory,
     // the .file and .subdir forms, a directory with a dot in its name, a
-    // sub-project without a bundle and a value naming nothing.
-    void writeTree(const std::string &topExtra = "")
+    // sub-project without a bundle and a value naming nothing. The sub-projects
+    // get subExtra as well.
+    void writeTree(const std::string &topExtra = "", const std::string &subExtra = "")
     {
-        subproject("app/app.pro", "TEMPLATE = app\nTARGET = myapp\n");
-        subproject("lib/lib.pro", "TEMPLATE = lib\nTARGET = mylib\nCONFIG += staticlib\n");
-        subproject("a/b/b.pro", "TEMPLATE = app\nTARGET = deep\n");
-        subproject("a/c/c.pro", "TEMPLATE = lib\nTARGET = deeplib\n");
-        subproject("nested/inner/inner.pro", "TEMPLATE = app\nTARGET = inner\n");
+        subproject("app/app.pro", "TEMPLATE = app\nTARGET = myapp\n" + subExtra);
+        subproject(
+            "lib/lib.pro", "TEMPLATE = lib\nTARGET = mylib\nCONFIG += staticlib\n" + subExtra);
+        subproject("a/b/b.pro", "TEMPLATE = app\nTARGET = deep\n" + subExtra);
+        subproject("a/c/c.pro", "TEMPLATE = lib\nTARGET = deeplib\n" + subExtra);
+        subproject("nested/inner/inner.pro", "TEMPLATE = app\nTARGET = inner\n" + subExtra);
         sandbox.write("nested/nested.pro", "TEMPLATE = subdirs\nSUBDIRS = inner\n");
-        subproject("odd/special.pro", "TEMPLATE = app\nTARGET = special\n");
-        subproject("viasub/viasub.pro", "TEMPLATE = lib\nTARGET = viasub\n");
-        subproject("dotted.dir/dotted.pro", "TEMPLATE = app\nTARGET = dotted\n");
+        subproject("odd/special.pro", "TEMPLATE = app\nTARGET = special\n" + subExtra);
+        subproject("viasub/viasub.pro", "TEMPLATE = lib\nTARGET = viasub\n" + subExtra);
+        subproject("dotted.dir/dotted.pro", "TEMPLATE = app\nTARGET = dotted\n" + subExtra);
         // Never generated: its bundle is missing.
         sandbox.write("missing/missing.pro", "TEMPLATE = app\nTARGET = gone\n");
         sandbox.write("top.pro",
@@ -92,7 +94,8 @@ std::vector<std::string> settingValues(const std::string &text, const std::strin
 
 TEST_F(XcodeSubdirsProgramTest, ReferencesExistingBundlesInDirectoryGroups)
 {
-    writeTree("CONFIG += no_pb_munge_key\n");
+    // Readable keys in the sub-projects too: the proxies name their objects.
+    writeTree("CONFIG += no_pb_munge_key\n", "CONFIG += no_pb_munge_key\n");
     const VornRun result = run({ "top.pro" });
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(
@@ -169,6 +172,14 @@ TEST_F(XcodeSubdirsProgramTest, ReadsBackWithTheOutsideReaders)
     // One reference per bundle.
     const std::vector<std::string> projectRefs = settingValues(text, "ProjectRef");
     EXPECT_EQ(std::set<std::string>(projectRefs.begin(), projectRefs.end()).size(), 8u);
+
+    // Each proxy names its sub-project's product in that project's file, with
+    // the product's name and type.
+    const xcodetest::PbxTreeReport tree = xcodetest::checkPbxTree(file);
+    EXPECT_EQ(tree.status, 0) << tree.output;
+    EXPECT_TRUE(tree.bad.empty()) << tree.output;
+    EXPECT_EQ(tree.files.size(), 9u) << tree.output;
+    EXPECT_EQ(tree.proxies.size(), 8u) << tree.output;
 }
 
 TEST_F(XcodeSubdirsProgramTest, DebugAndReleaseConfigurations)
@@ -317,6 +328,135 @@ TEST_F(XcodeSubdirsProgramTest, RecursionIntoASeparateBuildFolder)
     }
 }
 
+// A sub-project in a folder whose name holds a make reference is that folder's
+// project: the bundle of "c$(X)d" is referenced, not one of the bystander in the
+// folder the reference would expand to (X is unset here).
+TEST_F(XcodeSubdirsProgramTest, SubprojectInAFolderNamedWithAMakeReferenceIsReferenced)
+{
+    sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = c$(X)d\n");
+    sandbox.write("src/c$(X)d/c$(X)d.pro", "TEMPLATE = app\nSOURCES = m.cpp\n");
+    sandbox.write("src/c$(X)d/m.cpp", "int main() { return 0; }\n");
+    sandbox.write("src/cd/cd.pro", "TEMPLATE = app\nTARGET = bystander\n");
+    sandbox.makeDirs("build");
+    const VornRun result = run({ "-r", "../src/top.pro" }, "build");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string text = normalised(sandbox.read("build/top.xcodeproj/project.pbxproj"));
+    std::vector<std::string> paths;
+    for (const std::string &value : settingValues(text, "path")) {
+        if (value.find(".xcodeproj") != std::string::npos)
+            paths.push_back(value);
+    }
+    EXPECT_EQ(paths, std::vector<std::string> { "@TMP@/build/c$(X)d/c$(X)d.xcodeproj" }) << text;
+    EXPECT_EQ(text.find("bystander"), std::string::npos) << text;
+    EXPECT_FALSE(sandbox.exists("build/cd"));
+}
+
+// A tree as a new user writes it, written with -r into a separate build folder:
+// a static library with headers in a folder of their own, a versioned shared
+// library, a program linking both through their meta files, and a tool built
+// without an application bundle. Read back as Xcode would take the files: every
+// reference names an object of its kind in the file it points into, each proxy
+// claims the product its sub-project builds, the file references name the
+// sources and headers where they are, the program links the files its
+// libraries' projects build, and the phases' makefiles run with make.
+TEST_F(XcodeSubdirsProgramTest, SeparateBuildOfATreeReadsBackWhole)
+{
+    sandbox.write("src/demo.pro",
+        "TEMPLATE = subdirs\nSUBDIRS = greet shout hello tool\nhello.depends = greet shout\n");
+    sandbox.write("src/greet/greet.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib create_prl\nHEADERS = include/greet.h "
+        "$$PWD/extra.h\nSOURCES = greet.cpp\n");
+    sandbox.write("src/shout/shout.pro",
+        "TEMPLATE = lib\nCONFIG += create_prl\nVERSION = 1.2.3\nHEADERS = shout.h\n"
+        "SOURCES = shout.cpp\n");
+    sandbox.write("src/hello/hello.pro",
+        "CONFIG += link_prl\nSOURCES = main.cpp\nINCLUDEPATH += ../greet/include ../shout\n"
+        "LIBS += -L$$OUT_PWD/../greet -lgreet -L$$OUT_PWD/../shout -lshout\n");
+    sandbox.write(
+        "src/tool/tool.pro", "CONFIG -= app_bundle\nTARGET = mytool\nSOURCES = tool.cpp\n");
+    for (const char *file : { "greet/include/greet.h", "greet/extra.h", "greet/greet.cpp",
+             "shout/shout.h", "shout/shout.cpp", "hello/main.cpp", "tool/tool.cpp" })
+        sandbox.write(std::string("src/") + file, "\n");
+    sandbox.makeDirs("build");
+    const VornRun result = run({ "-r", "../src/demo.pro" }, "build");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+
+    const struct
+    {
+        const char *folder;
+        const char *bundle;
+    } projects[] = { { "build", "demo" }, { "build/greet", "greet" }, { "build/shout", "shout" },
+        { "build/hello", "hello" }, { "build/tool", "mytool" } };
+    std::string output;
+    if (haveTool("plparse")) {
+        for (const auto &p : projects) {
+            const std::string file
+                = sandbox.dir + "/" + p.folder + "/" + p.bundle + ".xcodeproj/project.pbxproj";
+            EXPECT_TRUE(xcodetest::parsesWithPlparse(file, &output)) << p.bundle << output;
+        }
+    }
+
+    // The preprocessing phase's make, as the phase runs it.
+    if (haveTool("make")) {
+        for (const auto &p : projects) {
+            if (std::string(p.bundle) == "demo")
+                continue;
+            for (const char *goal : { "preprocess", "clean" }) {
+                int status = -1;
+                output = xcodetest::capture("make -C " + shellQuoted(sandbox.dir + "/" + p.folder)
+                        + " -f " + p.bundle + ".xcodeproj/zu_preprocess.mak " + goal,
+                    &status);
+                EXPECT_EQ(status, 0) << p.bundle << " " << goal << ": " << output;
+            }
+        }
+    }
+
+    if (xcodetest::npmModules().empty())
+        GTEST_SKIP() << xcodetest::npmSkipMessage();
+    const xcodetest::PbxTreeReport tree
+        = xcodetest::checkPbxTree(sandbox.dir + "/build/demo.xcodeproj/project.pbxproj");
+    EXPECT_EQ(tree.status, 0) << tree.output;
+    EXPECT_EQ(tree.bad, std::vector<std::string>()) << tree.output;
+    EXPECT_EQ(tree.files.size(), 5u) << tree.output;
+
+    // What the top project's proxies claim, as the sub-projects build it.
+    std::set<std::string> claimed;
+    for (const auto &proxy : tree.proxies)
+        claimed.insert(proxy.type + " " + proxy.path);
+    EXPECT_EQ(claimed,
+        (std::set<std::string> { "archive.ar libgreet.a", "compiled.mach-o.dylib libshout.dylib",
+            "wrapper.application hello.app", "compiled.mach-o.executable mytool" }))
+        << tree.output;
+    std::set<std::string> built;
+    for (const auto &product : tree.products)
+        built.insert(product.type + " " + product.path);
+    EXPECT_EQ(built, claimed) << tree.output;
+
+    // The sources and headers, relative or absolute in the project, are the
+    // files of the source folder; the program links the files named as its
+    // libraries' projects build them.
+    std::set<std::string> sources;
+    std::set<std::string> linked;
+    for (const auto &reference : tree.fileReferences) {
+        if (reference.type.compare(0, 11, "sourcecode.") == 0)
+            sources.insert(normalised(reference.path));
+        else if (reference.file.find("/hello.xcodeproj/") != std::string::npos
+            && reference.path.find("/build/") != std::string::npos)
+            linked.insert(normalised(reference.path));
+    }
+    EXPECT_EQ(sources,
+        (std::set<std::string> { "@TMP@/src/greet/include/greet.h", "@TMP@/src/greet/extra.h",
+            "@TMP@/src/greet/greet.cpp", "@TMP@/src/shout/shout.h", "@TMP@/src/shout/shout.cpp",
+            "@TMP@/src/hello/main.cpp", "@TMP@/src/tool/tool.cpp" }))
+        << tree.output;
+    EXPECT_EQ(linked,
+        (std::set<std::string> {
+            "@TMP@/build/greet/libgreet.a", "@TMP@/build/shout/libshout.dylib" }))
+        << tree.output;
+}
+
 // Sub-projects of one folder named through ".file" get a bundle each, and in it
 // the one file name Xcode opens.
 TEST_F(XcodeSubdirsProgramTest, FileEntriesOfOneFolderGetBundlesXcodeOpens)
@@ -348,6 +488,17 @@ TEST_F(XcodeSubdirsProgramTest, NothingFoundStillWritesAWholeProject)
         "\t};\n\trootObject = \"VORN_SUBDIR_PBX_ROOT\";\n}\n");
 }
 
+// The smallest project file that names a product: a root project listing one
+// native target.
+const char productProjectFile[]
+    = "// !$*UTF8*$!\n{\n\tobjects = {\n"
+      "\t\tP = {\n\t\t\tisa = PBXProject;\n\t\t\ttargets = (\"N\");\n\t\t};\n"
+      "\t\tN = {\n\t\t\tisa = PBXNativeTarget;\n\t\t\tname = \"a\";\n"
+      "\t\t\tproductReference = \"R\";\n\t\t};\n"
+      "\t\tR = {\n\t\t\tisa = PBXFileReference;\n\t\t\texplicitFileType = "
+      "\"compiled.mach-o.executable\";\n\t\t\tpath = \"a\";\n\t\t};\n"
+      "\t};\n\trootObject = \"P\";\n}\n";
+
 // In the process: what the walk leaves behind.
 class XcodeSubdirsTest : public XcodeFixture
 { };
@@ -355,7 +506,7 @@ class XcodeSubdirsTest : public XcodeFixture
 TEST_F(XcodeSubdirsTest, DirectoriesComeBackAfterEverySubproject)
 {
     sandbox.write("a/a.pro", "TEMPLATE = app\nTARGET = a\n");
-    sandbox.makeDirs("a/a.xcodeproj");
+    sandbox.write("a/a.xcodeproj/project.pbxproj", productProjectFile);
     sandbox.write("n/n.pro", "TEMPLATE = subdirs\nSUBDIRS = m\n");
     sandbox.write("n/m/m.pro", "TEMPLATE = lib\nTARGET = m\n");
     sandbox.write("locked/locked.pro", "TEMPLATE = app\nTARGET = locked\n");
@@ -392,6 +543,52 @@ TEST_F(XcodeSubdirsTest, DirectoriesComeBackAfterEverySubproject)
             err.find("Cannot enter directory: locked: Permission denied\n"), std::string::npos)
             << err;
         EXPECT_EQ(err.find("locked.xcodeproj"), std::string::npos) << err;
+    }
+}
+
+// A bundle whose project file is missing, is no property list or names no
+// product gets no reference (a proxy of it would name nothing), and a warning
+// that says why.
+TEST_F(XcodeSubdirsTest, BundlesWithoutAProductAreLeftOut)
+{
+    const struct
+    {
+        const char *projectFile; // null: the bundle holds none
+        const char *reason;
+    } cases[] = {
+        { nullptr, "its project.pbxproj cannot be opened" },
+        { "{\n\tobjects = {\n\t\tP = {\n\t\t\tisa = PBXProject\n",
+            "its project.pbxproj line 5: \";\" was expected after a value" },
+        { "{ objects = { P = { isa = PBXProject; targets = (\"A\"); }; A = { isa = "
+          "PBXAggregateTarget; }; }; rootObject = P; }\n",
+            "its project.pbxproj names no product" },
+        { productProjectFile, nullptr },
+    };
+    int count = 0;
+    for (const auto &c : cases) {
+        const std::string name = "s" + std::to_string(++count);
+        SCOPED_TRACE(name);
+        enter(name);
+        sandbox.write(name + "/a/a.pro", "TEMPLATE = app\nTARGET = a\n");
+        sandbox.makeDirs(name + "/a/a.xcodeproj");
+        if (c.projectFile)
+            sandbox.write(name + "/a/a.xcodeproj/project.pbxproj", c.projectFile);
+        TestXcodeGenerator *generator
+            = bindXcode("TEMPLATE = subdirs\nSUBDIRS = a\n", name + "/top.pro");
+        testing::internal::CaptureStderr();
+        const std::string text = writeProject(generator);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string bundle = path(name + "/a/a.xcodeproj");
+        if (c.reason) {
+            EXPECT_EQ(err, "WARNING: Ignored (" + std::string(c.reason) + ") '" + bundle + "'\n");
+            EXPECT_EQ(xcodetest::var(generator, "VORN_PBX_SUBDIRS"), "");
+            EXPECT_EQ(text.find("PBXContainerItemProxy"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(xcodetest::var(generator, "VORN_PBX_SUBDIRS"), bundle);
+            EXPECT_EQ(
+                settingValues(text, "remoteGlobalIDString"), std::vector<std::string> { "R" });
+        }
     }
 }
 

@@ -37,15 +37,15 @@ TEST_F(XcodeTargetsTest, ProductsAndNativeTargets)
             "compiled.mach-o.dylib", "libfoo", "com.apple.product-type.library.dynamic" },
         { "TEMPLATE = lib\nTARGET = foo\nCONFIG += plugin\n", "@T@", "compiled.mach-o.dylib",
             "libfoo", "com.apple.product-type.library.dynamic" },
-        // A static library is told apart by its product type alone.
-        { "TEMPLATE = lib\nTARGET = foo\nCONFIG += staticlib\n", "@T@", "compiled.mach-o.dylib",
-            "foo", "com.apple.product-type.library.static" },
+        // A static library is an archive, not a Mach-O file.
+        { "TEMPLATE = lib\nTARGET = foo\nCONFIG += staticlib\n", "@T@", "archive.ar", "foo",
+            "com.apple.product-type.library.static" },
         { "TEMPLATE = lib\nTARGET = Foo\nCONFIG += lib_bundle\n", "Foo.framework",
             "wrapper.framework", "Foo", "com.apple.product-type.framework" },
         { "TEMPLATE = lib\nTARGET = Foo\nCONFIG += lib_bundle\nVORN_FRAMEWORK_BUNDLE_NAME = Bar\n",
             "Bar.framework", "wrapper.framework", "Foo", "com.apple.product-type.framework" },
-        { "TEMPLATE = lib\nTARGET = foo\nCONFIG += lib_bundle staticlib\n", "@T@",
-            "compiled.mach-o.dylib", "foo", "com.apple.product-type.library.static" },
+        { "TEMPLATE = lib\nTARGET = foo\nCONFIG += lib_bundle staticlib\n", "@T@", "archive.ar",
+            "foo", "com.apple.product-type.library.static" },
         { "TEMPLATE = app\nTARGET = tool\nCONFIG += bundle\nVORN_BUNDLE_EXTENSION = .bundle\n",
             "tool.bundle", nullptr, "tool", "com.apple.product-type.application" },
         { "TEMPLATE = lib\nTARGET = plug\nCONFIG += bundle plugin\nVORN_BUNDLE_EXTENSION = "

@@ -2,9 +2,10 @@
 // macx-xcode spec, a generator subclass that opens the protected parts, the
 // writing of a whole bundle, and the outside readers that check what was
 // written: two readers of the old-style property-list format (the npm package
-// "xcode", a project-file parser run through node by pbxcheck.js, and GNUstep's
-// plparse, a syntax-only reader from the Debian package gnustep-base-runtime),
-// Python's plistlib and xmllint.
+// "xcode", a project-file parser run through node by pbxcheck.js for one file
+// and by pbxtreecheck.js for the files of a tree, and GNUstep's plparse, a
+// syntax-only reader from the Debian package gnustep-base-runtime), Python's
+// plistlib and xmllint.
 //
 // The npm package is looked for in VORN_TEST_NPM_DIR/node_modules (the build
 // tree's "npm" folder; scripts/install-npm-oracles fills it); tests that need a
@@ -182,6 +183,61 @@ inline PbxReport checkPbx(const std::string &file, const std::vector<std::string
             report.unresolved.push_back(line.substr(11));
         } else if (kind != "ok") {
             report.problems.push_back(line);
+        }
+    }
+    return report;
+}
+
+// What pbxtreecheck.js reports on the project files of a tree, read from the
+// top one: the files read, the references that do not hold, each native
+// target's product and each reference proxy's claim, and the other file
+// references with their paths made absolute.
+struct PbxTreeReport
+{
+    int status = -1;
+    std::string output;
+    std::vector<std::string> files;
+    std::vector<std::string> bad;
+    struct Entry
+    {
+        std::string file;
+        std::string target; // products only
+        std::string type;
+        std::string path;
+    };
+    std::vector<Entry> products;
+    std::vector<Entry> proxies;
+    std::vector<Entry> fileReferences;
+};
+
+inline PbxTreeReport checkPbxTree(const std::string &file)
+{
+    PbxTreeReport report;
+    const std::string command = "NODE_PATH=" + shellQuoted(npmModules()) + " node "
+        + shellQuoted(std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/mac/pbxtreecheck.js")
+        + " " + shellQuoted(file);
+    report.output = capture(command, &report.status);
+    std::istringstream lines(report.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        PbxTreeReport::Entry entry;
+        words >> kind >> entry.file;
+        if (kind == "file") {
+            report.files.push_back(entry.file);
+        } else if (kind == "bad") {
+            report.bad.push_back(line.substr(4));
+        } else if (kind == "product" || kind == "proxy" || kind == "fileref") {
+            if (kind == "product")
+                words >> entry.target;
+            words >> entry.type;
+            std::getline(words, entry.path);
+            entry.path = entry.path.empty() ? entry.path : entry.path.substr(1);
+            (kind == "product"        ? report.products
+                    : kind == "proxy" ? report.proxies
+                                      : report.fileReferences)
+                .push_back(entry);
         }
     }
     return report;

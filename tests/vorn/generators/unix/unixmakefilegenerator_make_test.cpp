@@ -115,6 +115,20 @@ TEST_F(UnixMakeTest, ApplicationBuildsRunsAndRebuildsWhatATouchedHeaderReaches)
     EXPECT_TRUE(contains(output, "\nTARGET = hello\n")) << output;
 }
 
+// A project in a folder whose name holds a make reference, built there and in a
+// folder beside it (checkProjectInAFolderNamedWithAReference).
+TEST_F(UnixMakeTest, ProjectInAFolderNamedWithAMakeReferenceRebuildsWhatItsHeadersReach)
+{
+    checkProjectInAFolderNamedWithAReference(
+        sandbox,
+        [&](const std::string &folder, const std::string &project) {
+            return sandbox.run({ "-nocache", project }, {}, folder);
+        },
+        [&](const std::string &folder, const std::string &target, std::string *output) {
+            return make(folder, target, output);
+        });
+}
+
 // A digit separator (C++14) opens no character literal for the dependency scan:
 // the header included after it is a prerequisite of the object, and touching it
 // rebuilds the source.
@@ -169,7 +183,71 @@ TEST_F(UnixMakeTest, CompilerWrittenDependencyFilesMatchTheIncludes)
     EXPECT_TRUE(contains(sandbox.read("app/obj/main.d"), "a.h"));
 }
 
+// A subdirs entry whose folder holds a make reference is that folder: the top
+// makefile builds, cleans and distcleans the sub-project there, built among the
+// sources and in a folder beside them, and never runs the makefile of the
+// folder an environment expansion would name (a bystander's, which would make
+// PWNED and delete its keep file).
+TEST_F(UnixMakeTest, SubdirsEntryInAFolderNamedWithAMakeReferenceIsBuiltThere)
+{
+    const std::string sub = "top/c$(shell touch PWNED)d";
+    sandbox.write("top/top.pro", "TEMPLATE = subdirs\nSUBDIRS = \"c$(shell touch PWNED)d\"\n");
+    sandbox.write(
+        sub + "/c$(shell touch PWNED)d.pro", "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\n");
+    sandbox.write(sub + "/main.cpp", "int main() { return 0; }\n");
+    const std::string bystander
+        = "first all clean distclean vorn_all:\n\ttouch PWNED\n\trm -f keep\n";
+    for (const char *folder : { "top/cd", "b/cd" }) {
+        sandbox.write(std::string(folder) + "/Makefile", bystander);
+        sandbox.write(std::string(folder) + "/keep", "");
+    }
+
+    for (const std::string &build : { std::string("top"), std::string("b") }) {
+        SCOPED_TRACE(build);
+        const std::string built = build + "/c$(shell touch PWNED)d";
+        const VornRun run = sandbox.run(
+            { "-nocache", "-r", build == "top" ? "top.pro" : "../top/top.pro" }, {}, build);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string output;
+        ASSERT_TRUE(make(build, "", &output)) << output;
+        EXPECT_TRUE(sandbox.exists(built + "/app")) << output;
+        ASSERT_TRUE(make(build, "clean", &output)) << output;
+        EXPECT_FALSE(sandbox.exists(built + "/main.o")) << output;
+        ASSERT_TRUE(make(build, "distclean", &output)) << output;
+        EXPECT_FALSE(sandbox.exists(built + "/app")) << output;
+        EXPECT_TRUE(sandbox.exists(build + "/cd/keep")) << output;
+        EXPECT_FALSE(sandbox.exists(build + "/cd/PWNED")) << output;
+        EXPECT_FALSE(sandbox.exists(build + "/PWNED")) << output;
+    }
+}
+
 // --- Libraries ---
+
+// A static library in a folder whose name holds a make reference: the
+// program that links it reads its meta file there (which adds the library it
+// needs in turn), not the one in the folder an environment expansion would name.
+TEST_F(UnixMakeTest, MetaFileOfALibraryInAFolderNamedWithAMakeReferenceIsRead)
+{
+    const std::string top = "x$(shell touch PWNED)z";
+    sandbox.write(top + "/bar/bar.cpp", "int bar() { return 0; }\n");
+    sandbox.write(top + "/foo/foo.cpp", "int bar();\nint foo() { return bar(); }\n");
+    sandbox.write(top + "/app/main.cpp", "int foo();\nint main() { return foo(); }\n");
+    generate(
+        top + "/bar", "TEMPLATE = lib\nCONFIG += staticlib\nTARGET = bar\nSOURCES = bar.cpp\n");
+    generate(top + "/foo",
+        "TEMPLATE = lib\nCONFIG += staticlib create_prl\nTARGET = foo\nSOURCES = foo.cpp\n"
+        "LIBS += -L$$PWD/../bar -lbar\n");
+    sandbox.write("xz/foo/libfoo.prl", "VORN_PRL_LIBS = -lbystander\n");
+    std::string output;
+    for (const char *lib : { "/bar", "/foo" })
+        ASSERT_TRUE(make(top + lib, "", &output)) << output;
+    generate(top + "/app",
+        "TEMPLATE = app\nTARGET = app\nCONFIG += link_prl\nSOURCES = main.cpp\n"
+        "LIBS += -L$$PWD/../foo -lfoo\n");
+    ASSERT_TRUE(make(top + "/app", "", &output)) << output;
+    ASSERT_TRUE(shell(top + "/app", "./app", &output)) << output;
+    EXPECT_FALSE(sandbox.exists(top + "/app/PWNED"));
+}
 
 // Twelve sources and one prebuilt object at six per archive: the last archive
 // takes what the count leaves over, so every object is archived.
@@ -362,13 +440,10 @@ TEST_F(UnixMakeTest, DistArchiveHoldsTheProjectsFilesOnly)
             "tar tzf p1.0.0.tar.gz | grep -v '/$' | sed 's|^p1.0.0/||' | LC_ALL=C sort", &output))
             << output;
         EXPECT_EQ(output, c.files);
-        // Besides the archive only the empty folder the distribution folder was
-        // made in stays.
-        const std::string tmp = std::string("./work/") + c.makeIn + (*c.makeIn ? "/" : "") + ".tmp";
+        // Nothing but the archive stays.
         std::string after;
         ASSERT_TRUE(shell("..",
-            "rm " + shellQuoted(path(c.makeIn) + "/p1.0.0.tar.gz") + " && rmdir " + tmp
-                + " && find . | LC_ALL=C sort",
+            "rm " + shellQuoted(path(c.makeIn) + "/p1.0.0.tar.gz") + " && find . | LC_ALL=C sort",
             &after))
             << after;
         EXPECT_EQ(after, before);
@@ -567,11 +642,49 @@ TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
         // Text that names no file keeps its make references.
         { "a reference in typed text", "r", "TARGET = app$(SUFFIX)\nSOURCES = main.cpp\n", {}, {},
             {}, { "main.o" }, "app2", "SUFFIX=2" },
+        // Built in a folder beside the sources: the names found there keep their
+        // references on the way to the build folder, however they are named.
+        { "make references in listed names, built beside them", "sl",
+            "TARGET = app\nSOURCES = main.cpp $$files(*\\$*.cpp)\n",
+            { "x$(shell touch PWNED).cpp", "n$(touch X).cpp" }, { "x.cpp", "n.cpp" },
+            { "PWNED", "../PWNED" }, { "x$(shell touch PWNED).o", "n$(touch X).o" }, "app", "",
+            "build" },
+        { "make references in sources named as they exist, built beside them", "se",
+            "TARGET = app\nSOURCES = main.cpp \"y$(shell touch PWNED).cpp\"\n",
+            { "y$(shell touch PWNED).cpp" }, { "y.cpp" }, { "PWNED", "../PWNED" },
+            { "y$(shell touch PWNED).o" }, "app", "", "build" },
+        // "?" matches the "$".
+        { "make references in names a wildcard matches, built beside them", "sw",
+            "TARGET = app\nSOURCES = main.cpp w?(*.cpp\n", { "w$(shell touch PWNED).cpp" },
+            { "w.cpp" }, { "PWNED", "../PWNED" }, { "w$(shell touch PWNED).o" }, "app", "",
+            "build" },
+        // The folder of a pattern is named from the project's folder, not from
+        // the build folder (whose own src/ is a bystander here).
+        { "a wildcard with a folder, built beside it", "sf",
+            "TARGET = app\nSOURCES = main.cpp src/w*.cpp\n", { "src/w1.cpp" },
+            { "build/src/w1.cpp" }, {}, { "w1.o" }, "app", "", "build" },
+        // An extra compiler's input and the output named after it.
+        { "a make reference in an extra compiler's input", "c",
+            "TARGET = app\nSOURCES = main.cpp\nGEN = $$files(d\\$*.in)\ngen.input = GEN\n"
+            "gen.output = ${VORN_FILE_IN_BASE}_gen.cpp\n"
+            "gen.commands = cp ${VORN_FILE_IN} ${VORN_FILE_OUT}\ngen.variable_out = SOURCES\n"
+            "VORN_EXTRA_COMPILERS += gen\n",
+            { "d$(shell touch PWNED).in" }, { "d.in", "d_gen.cpp" }, { "PWNED" },
+            { "d$(shell touch PWNED)_gen.o" }, "app", "" },
+        { "a make reference in an extra compiler's input, built beside it", "sc",
+            "TARGET = app\nSOURCES = main.cpp\nGEN = $$files(d\\$*.in)\ngen.input = GEN\n"
+            "gen.output = ${VORN_FILE_IN_BASE}_gen.cpp\n"
+            "gen.commands = cp ${VORN_FILE_IN} ${VORN_FILE_OUT}\ngen.variable_out = SOURCES\n"
+            "VORN_EXTRA_COMPILERS += gen\n",
+            { "d$(shell touch PWNED).in" }, { "d.in" }, { "PWNED", "../PWNED", "d_gen.cpp" },
+            { "d$(shell touch PWNED)_gen.o" }, "app", "", "build" },
     };
     const auto generate = [&](const NamedFilesCase &c) {
         if (c.project) {
             sandbox.write(
                 std::string(c.dir) + "/p.pro", std::string("TEMPLATE = app\n") + c.project);
+            if (c.buildDir)
+                return sandbox.run({ "-nocache", "../p.pro" }, {}, namedFilesBuildDir(c));
             return sandbox.run({ "-nocache", "p.pro" }, {}, c.dir);
         }
         const VornRun listed = sandbox.run({ "-project", "-nocache" }, {}, c.dir);
@@ -579,10 +692,39 @@ TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
     };
     const auto programRuns = [&](const NamedFilesCase &c) {
         std::string output;
-        EXPECT_TRUE(shell(c.dir, "./" + shellQuoted(c.program), &output)) << output;
+        EXPECT_TRUE(shell(namedFilesBuildDir(c), "./" + shellQuoted(c.program), &output)) << output;
     };
     for (const NamedFilesCase &c : cases)
         checkNamedFilesBuild(sandbox, c, generate, programRuns);
+}
+
+// A file whose name holds a backslash, found among the sources or from a build
+// folder beside them, fails the generation with the message naming it; -project
+// lists it by that name, and the makefile step then refuses it the same way.
+TEST_F(UnixMakeTest, FileNamesWithABackslashFailTheGeneration)
+{
+    const auto generate = [&](const std::string &folder, const std::string &project) {
+        return sandbox.run({ "-nocache", project }, {}, folder);
+    };
+    const auto makeIn
+        = [&](const std::string &folder, std::string *output) { return make(folder, "", output); };
+    checkBackslashNamesRefused(sandbox, "in", nullptr, generate, makeIn);
+    checkBackslashNamesRefused(sandbox, "beside", "build", generate, makeIn);
+
+    sandbox.write("listed/main.cpp", "int f1();\nint main() { return f1(); }\n");
+    sandbox.write("listed/a\\b.cpp", "int f1() { return 0; }\n");
+    sandbox.write("listed/a/b.cpp", namedFilesBystander);
+    const VornRun listed
+        = sandbox.run({ "-project", "-norecursive", "-nocache", "-o", "p.pro" }, {}, "listed");
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_TRUE(contains(sandbox.read("listed/p.pro"), "SOURCES += a\\\\b.cpp main.cpp\n"))
+        << sandbox.read("listed/p.pro");
+    const VornRun run = sandbox.run({ "-nocache", "p.pro" }, {}, "listed");
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_TRUE(contains(
+        run.err, "p.pro: The file name \"a\\b.cpp\" cannot be written into the makefile.\n"))
+        << run.err;
+    EXPECT_FALSE(sandbox.exists("listed/Makefile"));
 }
 
 // A line break in a value that a makefile writes into a variable line would end

@@ -493,21 +493,111 @@ TEST_F(MingwBuildTest, NamesReachTheCrossBuildsShellAsThoseFiles)
         { "make references in listed names", "l", "SOURCES = main.cpp $$files(*\\$*.cpp)\n",
             { "x$(shell touch PWNED).cpp" }, { "x.cpp" }, { "PWNED" },
             { "x$(shell touch PWNED).o" }, "app.exe" },
+        // Built in a folder beside the sources, listed, written out and matched
+        // by a wildcard ("?" for the "$").
+        { "make references in names, built beside them", "s",
+            "SOURCES = main.cpp $$files(x\\$*.cpp) \"y$(shell touch PWNED).cpp\" w?(*.cpp\n",
+            { "x$(shell touch PWNED).cpp", "y$(shell touch PWNED).cpp", "w$(touch PWNED).cpp" },
+            { "x.cpp", "y.cpp", "w.cpp" }, { "PWNED", "../PWNED" },
+            { "x$(shell touch PWNED).o", "y$(shell touch PWNED).o", "w$(touch PWNED).o" },
+            "app.exe", "", "build" },
+        // An extra compiler's input and the output named after it.
+        { "a make reference in an extra compiler's input, built beside it", "c",
+            "SOURCES = main.cpp\nGEN = $$files(d\\$*.in)\ngen.input = GEN\n"
+            "gen.output = ${VORN_FILE_IN_BASE}_gen.cpp\n"
+            "gen.commands = cp ${VORN_FILE_IN} ${VORN_FILE_OUT}\ngen.variable_out = SOURCES\n"
+            "VORN_EXTRA_COMPILERS += gen\n",
+            { "d$(shell touch PWNED).in" }, { "d.in" }, { "PWNED", "../PWNED", "d_gen.cpp" },
+            { "d$(shell touch PWNED)_gen.o" }, "app.exe", "", "build" },
     };
     const auto generate = [&](const NamedFilesCase &c) {
         sandbox.write(std::string(c.dir) + "/app.pro",
             std::string("TEMPLATE = app\nTARGET = app\n") + c.project);
-        std::vector<std::string> arguments = { "-nocache", "-spec", posixSpec, "app.pro" };
+        std::vector<std::string> arguments
+            = { "-nocache", "-spec", posixSpec, c.buildDir ? "../app.pro" : "app.pro" };
         arguments.insert(arguments.end(), tools.begin(), tools.end());
-        return sandbox.run(arguments, {}, c.dir);
+        return sandbox.run(arguments, {}, namedFilesBuildDir(c));
     };
     const auto isAWindowsProgram = [&](const NamedFilesCase &c) {
-        EXPECT_EQ(inSandbox("cd " + shellQuoted(c.dir) + " && file -b " + shellQuoted(c.program)
-                      + " | cut -d, -f1"),
+        EXPECT_EQ(inSandbox("cd " + shellQuoted(namedFilesBuildDir(c)) + " && file -b "
+                      + shellQuoted(c.program) + " | cut -d, -f1"),
             "PE32+ executable (console) x86-64\n");
     };
     for (const NamedFilesCase &c : cases)
         checkNamedFilesBuild(sandbox, c, generate, isAWindowsProgram);
+}
+
+// A project in a folder whose name holds a make reference, built there and in a
+// folder beside it by the cross build's shell and tool chain
+// (checkProjectInAFolderNamedWithAReference).
+TEST_F(MingwBuildTest, ProjectInAFolderNamedWithAMakeReferenceRebuildsWhatItsHeadersReach)
+{
+    if (!haveProgram("x86_64-w64-mingw32-g++"))
+        GTEST_SKIP() << "the mingw-w64 tool chain is not installed";
+    checkProjectInAFolderNamedWithAReference(
+        sandbox,
+        [&](const std::string &folder, const std::string &project) {
+            return sandbox.run(
+                { "-nocache", "-spec", posixSpec, project, "VORN_CC=x86_64-w64-mingw32-gcc",
+                    "VORN_CXX=x86_64-w64-mingw32-g++", "VORN_LINK=x86_64-w64-mingw32-g++" },
+                {}, folder);
+        },
+        [&](const std::string &folder, const std::string &target, std::string *output) {
+            return commandOutput("cd " + shellQuoted(sandbox.dir + "/" + folder) + " && make"
+                    + makeVornVariables() + " " + target + " 2>&1",
+                output);
+        });
+}
+
+// A subdirs entry whose folder holds a make reference is that folder for the
+// cross build's shell too: the sub-project is built and cleaned there, and the
+// makefile of the folder an environment expansion would name (a bystander's)
+// never runs.
+TEST_F(MingwBuildTest, SubdirsEntryInAFolderNamedWithAMakeReferenceIsBuiltThere)
+{
+    if (!haveProgram("x86_64-w64-mingw32-g++"))
+        GTEST_SKIP() << "the mingw-w64 tool chain is not installed";
+    sandbox.write("top.pro", "TEMPLATE = subdirs\nSUBDIRS = \"c$(shell touch PWNED)d\"\n");
+    sandbox.write("c$(shell touch PWNED)d/c$(shell touch PWNED)d.pro",
+        "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\n");
+    sandbox.write("c$(shell touch PWNED)d/main.cpp", "int main() { return 0; }\n");
+    sandbox.write(
+        "cd/Makefile", "first all clean distclean vorn_all:\n\ttouch PWNED\n\trm -f keep\n");
+    sandbox.write("cd/keep", "");
+    const VornRun run = sandbox.run(
+        { "-nocache", "-r", "-spec", posixSpec, "top.pro", "VORN_CC=x86_64-w64-mingw32-gcc",
+            "VORN_CXX=x86_64-w64-mingw32-g++", "VORN_LINK=x86_64-w64-mingw32-g++" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string output;
+    ASSERT_TRUE(make("Makefile", &output)) << output;
+    EXPECT_TRUE(sandbox.exists("c$(shell touch PWNED)d/app.exe")) << output;
+    EXPECT_EQ(inSandbox("make clean 2>&1 >/dev/null"), "");
+    EXPECT_FALSE(sandbox.exists("c$(shell touch PWNED)d/main.o"));
+    EXPECT_TRUE(sandbox.exists("cd/keep"));
+    EXPECT_FALSE(sandbox.exists("cd/PWNED"));
+    EXPECT_FALSE(sandbox.exists("PWNED"));
+}
+
+// A file whose name holds a backslash fails the generation for the cross
+// build's makefile too, with the message naming it; make with the makefile of
+// the run before still builds with the cross tool chain.
+TEST_F(MingwBuildTest, FileNamesWithABackslashFailTheGeneration)
+{
+    if (!haveProgram("x86_64-w64-mingw32-g++"))
+        GTEST_SKIP() << "the mingw-w64 tool chain is not installed";
+    const auto generate = [&](const std::string &folder, const std::string &project) {
+        return sandbox.run(
+            { "-nocache", "-spec", posixSpec, project, "VORN_CC=x86_64-w64-mingw32-gcc",
+                "VORN_CXX=x86_64-w64-mingw32-g++", "VORN_LINK=x86_64-w64-mingw32-g++" },
+            {}, folder);
+    };
+    const auto makeIn = [&](const std::string &folder, std::string *output) {
+        return commandOutput("cd " + shellQuoted(sandbox.dir + "/" + folder) + " && make"
+                + makeVornVariables() + " 2>&1",
+            output);
+    };
+    checkBackslashNamesRefused(sandbox, "in", nullptr, generate, makeIn);
+    checkBackslashNamesRefused(sandbox, "beside", "build", generate, makeIn);
 }
 
 // A line break in a value of a variable line fails the generation, as for the

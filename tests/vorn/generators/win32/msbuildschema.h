@@ -43,6 +43,8 @@ const Gap knownGaps[] = {
     // Items: the file groups of the filters document and the custom build steps.
     { GapKind::Unlisted, "Filter" },
     { GapKind::Unlisted, "CustomBuild" },
+    // The assembler's items, which its build customisation defines.
+    { GapKind::Unlisted, "MASM" },
     // Properties of the configuration and of the output locations.
     { GapKind::Unlisted, "OutputDirectory" },
     { GapKind::Unlisted, "IntDir" },
@@ -54,6 +56,8 @@ const Gap knownGaps[] = {
     { GapKind::Unlisted, "WarningLevel" },
     { GapKind::Unlisted, "AssemblerListingLocation" },
     { GapKind::Unlisted, "PreprocessToFile" },
+    { GapKind::Unlisted, "LanguageStandard" },
+    { GapKind::Unlisted, "LanguageStandard_C" },
     { GapKind::Unlisted, "GenerateWindowsMetadata" },
     { GapKind::Unlisted, "Lib" },
     { GapKind::Unlisted, "ExcludedFromBuild" },

@@ -227,15 +227,26 @@ TEST_F(VcprojGeneratorConfiguration, CompilerSettings)
         const char *project;
         int optimization;
         const char *definitions;
+        const char *languageStandards = ""; // C++, then C
+        const char *additionalOptions = "";
     };
     const Case cases[] = {
         { "MSVC_VER = 9.0\n", 4, "NDEBUG" },
         { "MSVC_VER = 10.0\n", 0, "NDEBUG" },
         // The flags' optimisation replaces the default of newer versions.
         { "MSVC_VER = 10.0\nVORN_CXXFLAGS = -O2\n", 2, "NDEBUG" },
+        // The later of "windows" and "console" wins: a project adds "console" to
+        // the spec's "windows".
         { "CONFIG += windows console debug\nDEFINES = A B=1\nPRL_EXPORT_DEFINES = EXP\n", 4,
-            "_WINDOWS A B=1 EXP" },
+            "_CONSOLE A B=1 EXP" },
+        { "CONFIG += console windows debug\n", 4, "_WINDOWS" },
         { "CONFIG += console\nDEFINES = A\n", 4, "_CONSOLE A NDEBUG" },
+        // The language levels are settings of their own from 14.0 on; of the C
+        // flags only the C level counts.
+        { "MSVC_VER = 14.0\nVORN_CXXFLAGS = -std:c++17\nVORN_CFLAGS = -std:c++14 /std:c11 -O1\n", 0,
+            "NDEBUG", "stdcpp17 stdc11" },
+        { "MSVC_VER = 14.0\nVORN_CXXFLAGS = /std:c++latest\n", 0, "NDEBUG", "stdcpplatest " },
+        { "MSVC_VER = 9.0\nVORN_CXXFLAGS = -std:c++17\n", 4, "NDEBUG", " ", "-std:c++17" },
     };
     for (const Case &c : cases) {
         const VCCLCompilerTool &compiler
@@ -243,6 +254,10 @@ TEST_F(VcprojGeneratorConfiguration, CompilerSettings)
                   .compiler;
         EXPECT_EQ(compiler.Optimization, c.optimization) << c.project;
         EXPECT_EQ(joined(compiler.PreprocessorDefinitions), c.definitions) << c.project;
+        const std::string standards
+            = toStd(compiler.LanguageStandard) + " " + toStd(compiler.LanguageStandard_C);
+        EXPECT_EQ(standards, *c.languageStandards ? c.languageStandards : " ") << c.project;
+        EXPECT_EQ(joined(compiler.AdditionalOptions), c.additionalOptions) << c.project;
         EXPECT_EQ(compiler.ExceptionHandling, 0) << c.project;
         EXPECT_EQ(compiler.UsePrecompiledHeader, -1) << c.project;
     }

@@ -97,6 +97,14 @@ protected:
     }
 
     // A path below the sandbox with Windows separators, as the entries hold it.
+    // A file of the sandbox as the file groups name it: from the build folder
+    // (the sandbox), in the target's separators.
+    static std::string groupPath(std::string relative)
+    {
+        std::replace(relative.begin(), relative.end(), '/', '\\');
+        return relative;
+    }
+
     std::string targetPath(const std::string &relative) const
     {
         std::string result = path(relative);
@@ -217,11 +225,12 @@ TEST_F(VcprojDeployment, WindowsStoreGroup)
         const char *project;
         std::vector<std::string> files;
     } cases[] = {
-        { "MSVC_VER = 15.0\n", { path("sdk/bin/appGuid.dll"), path("sdk/bin/core.dll") } },
+        { "MSVC_VER = 15.0\n",
+            { groupPath("sdk/bin/appGuid.dll"), groupPath("sdk/bin/core.dll") } },
         // Version 14.0 deploys no libraries, but still its install sets.
         { "MSVC_VER = 14.0\nINSTALLS = data\ndata.files = res/icons/icon.png\n",
             // A plain file name also picks up the files of that name below it.
-            { targetPath("res/icons/deep/ICON.PNG"), targetPath("res/icons/icon.png") } },
+            { groupPath("res/icons/deep/ICON.PNG"), groupPath("res/icons/icon.png") } },
     };
     for (const auto &c : cases) {
         VcprojGenerator *generator = configured(text + c.project);
@@ -260,7 +269,7 @@ TEST_F(VcprojDeployment, WindowsStoreLibrariesReachTheProjectWithoutInstalls)
     }
     const std::string xml = toStd(xmlText);
     EXPECT_NE(
-        xml.find("<None Include=\"" + targetPath("sdk/bin/core.dll") + "\">"), std::string::npos)
+        xml.find("<None Include=\"" + groupPath("sdk/bin/core.dll") + "\">"), std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<DeploymentContent Condition="), std::string::npos) << xml;
 }
@@ -308,13 +317,17 @@ TEST_F(VcprojDeployment, InstallSetsMatchPythonWalk)
 
     EXPECT_EQ(sortedEntries(configured(project)), expected);
 
-    // A Windows Store configuration lists the same files by their paths.
+    // A Windows Store configuration lists the same files by their paths from the
+    // build folder.
     std::vector<std::string> storeFiles;
+    const std::string buildFolder = targetPath("") + "\\";
     for (const std::string &line : expected) {
         const size_t bar = line.find('|');
         const size_t folderEnd = line.find('|', bar + 1);
-        storeFiles.push_back(
-            line.substr(bar + 1, folderEnd - bar - 1) + "\\" + line.substr(0, bar));
+        std::string file = line.substr(bar + 1, folderEnd - bar - 1) + "\\" + line.substr(0, bar);
+        if (file.compare(0, buildFolder.size(), buildFolder) == 0)
+            file = file.substr(buildFolder.size());
+        storeFiles.push_back(file);
     }
     std::sort(storeFiles.begin(), storeFiles.end());
     EXPECT_EQ(

@@ -221,7 +221,7 @@ TEST_F(VcprojGeneratorFilters, ResourceNamesRunNothingButTheScript)
 
 TEST_F(VcprojGeneratorFilters, ExtraCompilerGroups)
 {
-    for (const char *file : { "a.txt", "b.txt", "c.txt", "x.idef" })
+    for (const char *file : { "a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "x.idef" })
         sandbox.write(file, "x\n");
     const std::string text
         // No name: the entry names the group; a source output taking HEADERS gets
@@ -233,11 +233,13 @@ TEST_F(VcprojGeneratorFilters, ExtraCompilerGroups)
           "DOCS = a.txt b.txt\nMORE = c.txt\ndocs.name = Documents\n"
           "docs.input = DOCS MORE\ndocs.output = ${VORN_FILE_IN_BASE}.html\n"
           "docs.commands = doc ${VORN_FILE_IN}\n"
-          // Combined: the one output.
-          "bundle.input = DOCS\nbundle.output = out/all.txt\nbundle.CONFIG = combine\n"
+          // Combined: the first input, whose step makes the one output.
+          "BUNDLED = d.txt e.txt\n"
+          "bundle.input = BUNDLED\nbundle.output = out/all.txt\nbundle.CONFIG = combine\n"
           "bundle.commands = cat ${VORN_FILE_IN}\n"
-          // Its output goes into another variable: no group at all.
-          "moved.input = DOCS\nmoved.output = ${VORN_FILE_IN_BASE}.dat\n"
+          // Its output goes into another variable, which lists it: the inputs,
+          // which carry the step that makes it.
+          "MOVED = f.txt\nmoved.input = MOVED\nmoved.output = ${VORN_FILE_IN_BASE}.dat\n"
           "moved.variable_out = GENERATED_FILES\nmoved.commands = mv ${VORN_FILE_IN}\n"
           // A source output from a variable of its own: its inputs.
           "IDEFS = x.idef\nidef.input = IDEFS\nidef.output = ${VORN_FILE_IN_BASE}_i.c\n"
@@ -253,10 +255,11 @@ TEST_F(VcprojGeneratorFilters, ExtraCompilerGroups)
     const Expected expected[] = {
         { "hdr", "hdr", "" },
         { "Documents", "docs", "a.txt b.txt" },
-        { "bundle", "bundle", "out\\all.txt" },
+        { "bundle", "bundle", "d.txt" },
+        { "moved", "moved", "f.txt" },
         { "idef", "idef", "x.idef" },
     };
-    ASSERT_EQ(groups.size(), 4);
+    ASSERT_EQ(groups.size(), 5);
     for (int i = 0; i < groups.size(); ++i) {
         const VCFilter &group = groups.at(i);
         const Expected &e = expected[i];
@@ -484,8 +487,9 @@ TEST_F(VcprojGeneratorFiltersProgram, ResourceNameRunsNothingButTheScript)
     EXPECT_EQ(sandbox->read("depends.log"),
         "res/app.zrc\n" + hostile + "\n" + "res/app.zrc\n" + hostile + "\n");
     EXPECT_FALSE(sandbox->exists("marker"));
+    // Listed as exactly that file: its quotes, semicolons and "$" escaped.
     EXPECT_NE(
-        sandbox->read("hostile.vcxproj").find("res\\o&apos;k; touch marker; echo &apos;$HOME.zrc"),
+        sandbox->read("hostile.vcxproj").find("res\\o%27k%3B touch marker%3B echo %27%24HOME.zrc"),
         std::string::npos);
 }
 

@@ -73,8 +73,10 @@ TEST_F(VcprojGeneratorInit, TargetAndIncludeOptions)
 {
     VcprojGenerator *app = generatorFor("TEMPLATE = vcapp\nTARGET = sub/app\n"
                                         "INCLUDEPATH = inc \"with blank\" /abs/dir\n");
-    // The base's own include directories follow the project's.
-    EXPECT_EQ(var(app, "MSVCPROJ_INCPATH").substr(0, 34), "-Iinc -I\"with blank\" -I/abs/dir -I");
+    // The base's own include directories follow the project's; an absolute one
+    // of this host that does not exist yet is written as the existing ones are,
+    // in the target's separators.
+    EXPECT_EQ(var(app, "MSVCPROJ_INCPATH").substr(0, 34), "-Iinc -I\"with blank\" -I\\abs\\dir -I");
     EXPECT_EQ(var(app, "MSVCPROJ_TARGET"), "sub\\app" + var(app, "TARGET_EXT"));
     EXPECT_EQ(app->boundProject()->values(ProKey("MSVCPROJ_TARGET")).size(), 1);
     EXPECT_EQ(app->targetKind, 0);

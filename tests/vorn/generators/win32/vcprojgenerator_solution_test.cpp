@@ -55,6 +55,38 @@ std::string listedPath(std::string path)
     return path;
 }
 
+// Whether the npm reader vssln-parser is installed for the tests.
+bool haveSolutionReader()
+{
+    struct stat info;
+    return haveTool("node")
+        && stat(VORN_TEST_NPM_DIR "/node_modules/vssln-parser/package.json", &info) == 0;
+}
+
+const char *const solutionReaderMissing
+    = "needs node and the npm package vssln-parser in " VORN_TEST_NPM_DIR
+      "/node_modules (scripts/install-npm-oracles BUILD_DIR installs it)";
+
+// The projects of a solution text as vssln-parser reads them, one a line: name,
+// path, GUID and the GUIDs it depends on, joined by ",".
+std::string solutionProjects(const std::string &solution)
+{
+    TemporaryTextFile script(
+        "const parse = require('vssln-parser');\n"
+        "const text = require('fs').readFileSync(process.argv[2], 'utf-8');\n"
+        "parse(text, s => { for (const p of s.projects)\n"
+        "  console.log([p.name, p.path, p.projectGuid,\n"
+        "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
+    TemporaryTextFile file(solution);
+    int status = 0;
+    const std::string listed
+        = outputOf(std::string("NODE_PATH='" VORN_TEST_NPM_DIR "/node_modules' node ")
+                + script.path() + " " + file.path() + " 2>&1",
+            &status);
+    EXPECT_EQ(status, 0) << listed;
+    return listed;
+}
+
 class SolutionProgram : public testing::Test
 {
 protected:
@@ -124,33 +156,17 @@ TEST_F(SolutionProgram, TreeWithNestedSolutionMatchesGolden)
         solution, std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/win32/solution/tree.sln");
 
     // An independent reader sees the same projects, paths, GUIDs and dependencies.
-    struct stat info;
-    if (!haveTool("node")
-        || stat(VORN_TEST_NPM_DIR "/node_modules/vssln-parser/package.json", &info) != 0) {
-        GTEST_SKIP() << "needs node and the npm package vssln-parser in " VORN_TEST_NPM_DIR
-                        "/node_modules (scripts/install-npm-oracles BUILD_DIR installs it)";
-    }
-    TemporaryTextFile script(
-        "const parse = require('vssln-parser');\n"
-        "const text = require('fs').readFileSync(process.argv[2], 'utf-8');\n"
-        "parse(text, s => { for (const p of s.projects)\n"
-        "  console.log([p.name, p.path, p.projectGuid,\n"
-        "    Object.keys(p.projectDependencies || {}).join(',')].join(' ')); });\n");
-    TemporaryTextFile file(raw);
-    int status = 0;
-    std::string listed
-        = outputOf(std::string("NODE_PATH='" VORN_TEST_NPM_DIR "/node_modules' node ")
-                + script.path() + " " + file.path() + " 2>&1",
-            &status);
-    EXPECT_EQ(status, 0) << listed;
+    if (!haveSolutionReader())
+        GTEST_SKIP() << solutionReaderMissing;
+    std::string listed = solutionProjects(raw);
     for (const auto &entry : guids)
         makefilefixture::replaceAll(listed, entry.second, "{GUID:" + entry.first + "}");
     makefilefixture::replaceAll(listed, listedPath(sandbox.dir), "@TMP@");
     EXPECT_EQ(listed,
-        "a @TMP@\\top\\a\\a.vcxproj {GUID:a} {GUID:c}\n"
-        "b @TMP@\\top\\b\\b.vcxproj {GUID:b} {GUID:a},{GUID:core}\n"
-        "core @TMP@\\top\\nested\\core\\core.vcxproj {GUID:core} \n"
-        "c @TMP@\\top\\c\\c.vcxproj {GUID:c} {GUID:core}\n");
+        "a a\\a.vcxproj {GUID:a} {GUID:c}\n"
+        "b b\\b.vcxproj {GUID:b} {GUID:a},{GUID:core}\n"
+        "core nested\\core\\core.vcxproj {GUID:core} \n"
+        "c c\\c.vcxproj {GUID:c} {GUID:core}\n");
 }
 
 TEST_F(SolutionProgram, EmptySubdirsAndMissingProjectFiles)
@@ -253,8 +269,8 @@ TEST_F(SolutionProgram, DependencyFollowsTheSubdirsValueOfItsOwnSolution)
 }
 
 // A shadow build of the whole tree with -r, as a new user makes one: the solution
-// names each project file it lists by its whole path in the target's separators,
-// the build folder included, and that is the file the build folder holds.
+// names each project file it lists from its own folder in the target's
+// separators, and that is the file the build folder holds.
 TEST_F(SolutionProgram, ShadowBuildNamesEachProjectWithOneSeparator)
 {
     sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = static\n");
@@ -268,8 +284,30 @@ TEST_F(SolutionProgram, ShadowBuildNamesEachProjectWithOneSeparator)
     ASSERT_TRUE(sandbox.exists("build/static/lz4.vcxproj"));
 
     const std::string solution = sandbox.read("build/top.sln");
-    const std::string expected = listedPath(sandbox.dir + "/build/static/lz4.vcxproj");
+    const std::string expected = listedPath("static/lz4.vcxproj");
     EXPECT_NE(solution.find("= \"lz4\", \"" + expected + "\", \"{"), std::string::npos) << solution;
+}
+
+// A sub-project in a folder whose name holds a make reference is that folder's
+// project: the solution lists it, not a bystander in the folder the reference
+// would expand to (X is unset here).
+TEST_F(SolutionProgram, SubprojectInAFolderNamedWithAMakeReferenceIsListed)
+{
+    sandbox.write("src/top.pro", "TEMPLATE = subdirs\nSUBDIRS = c$(X)d\n");
+    sandbox.write("src/c$(X)d/c$(X)d.pro", "SOURCES = m.cpp\n");
+    sandbox.write("src/c$(X)d/m.cpp", "int main() { return 0; }\n");
+    sandbox.write("src/cd/cd.pro", "TARGET = bystander\nSOURCES = b.cpp\n");
+    sandbox.write("src/cd/b.cpp", "int main() { return 0; }\n");
+    sandbox.makeDirs("build");
+    const VornRun run = sandbox.run(
+        { "-nocache", "-r", "-spec", msvcSpec, "-tp", "vc", "../src/top.pro" }, {}, "build");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string solution = sandbox.read("build/top.sln");
+    EXPECT_NE(solution.find("= \"c$(X)d\", \"" + listedPath("c$(X)d/c$(X)d.vcxproj") + "\", \"{"),
+        std::string::npos)
+        << solution;
+    EXPECT_EQ(solution.find("bystander"), std::string::npos) << solution;
+    EXPECT_FALSE(sandbox.exists("build/cd"));
 }
 
 // The GUIDs the project of that name depends on in the solution text, in order,
@@ -365,6 +403,40 @@ TEST_F(SolutionProgram, DependencyNamesResolveOneByOneToSubdirsEntriesFirst)
     }
 }
 
+// Two SUBDIRS values that lead to one project file are one project, which a
+// ".depends" between them does not make depend on itself.
+TEST_F(SolutionProgram, ProjectOfTwoValuesDependsNotOnItself)
+{
+    sandbox.write("self/x/x.pro", "TEMPLATE = vcapp\nTARGET = x\nVORN_UUID = {X}\n");
+    sandbox.write("self/x/x.vcxproj", "");
+    sandbox.write("self/b/b.pro", "TEMPLATE = vcapp\nTARGET = b\nVORN_UUID = {B}\n");
+    sandbox.write("self/b/b.vcxproj", "");
+    const struct
+    {
+        const char *text;
+        const char *listed; // as the reader lists the projects
+    } cases[] = {
+        { "SUBDIRS = x y\nx.depends = y\ny.file = x/x.pro\n", "x x\\x.vcxproj {X} \n" },
+        { "SUBDIRS = y x\ny.subdir = x\ny.depends = x\n", "x x\\x.vcxproj {X} \n" },
+        // The value stands for the project for the others.
+        { "SUBDIRS = b x y\ny.file = x/x.pro\nb.depends = y\nx.depends = y\n",
+            "b b\\b.vcxproj {B} {X}\nx x\\x.vcxproj {X} \n" },
+    };
+    for (const auto &c : cases) {
+        sandbox.write("self/top.pro", std::string("TEMPLATE = vcsubdirs\n") + c.text);
+        const VornRun run = vorn("top.pro", "self");
+        ASSERT_EQ(run.exitCode, 0) << c.text << run.err;
+        const std::string solution = sandbox.read("self/top.sln");
+        if (!haveSolutionReader()) {
+            EXPECT_EQ(dependencyGuidsOf(solution, "x").find("{X}"), std::string::npos) << solution;
+            continue;
+        }
+        EXPECT_EQ(solutionProjects(solution), c.listed) << c.text << solution;
+    }
+    if (!haveSolutionReader())
+        GTEST_SKIP() << solutionReaderMissing;
+}
+
 // --- In process: the state the walk borrows ---
 
 class SolutionWalk : public MakefileFixture
@@ -400,8 +472,7 @@ TEST_F(SolutionWalk, RunStateIsGivenBack)
     EXPECT_EQ(toStd(Option::outputDir), toStd(outputDir));
     EXPECT_EQ(Option::runMode, runMode);
     EXPECT_EQ(toStd(globals.commandTexts[VornGlobals::PlaceAfter]), "X = 1");
-    EXPECT_NE(
-        solution.find("= \"a\", \"" + listedPath(path("a")) + "\\a.vcxproj\""), std::string::npos)
+    EXPECT_NE(solution.find("= \"a\", \"" + listedPath("a") + "\\a.vcxproj\""), std::string::npos)
         << solution;
     EXPECT_NE(errors.find(
                   "WARNING: Ignored (not found) '" + listedPath(path("gone")) + "\\gone.vcxproj'"),
@@ -542,14 +613,14 @@ TEST_F(SolutionShapes, EntriesFromSubdirsSettings)
     EXPECT_EQ(errors, "WARNING: Cannot assign both file and subdir for subdir lib\n");
     EXPECT_EQ(solution.find("skip"), std::string::npos) << solution;
     const std::string core = "{363E99A9-0647-3A81-BA3E-25717850C26C}";
-    EXPECT_NE(solution.find("= \"core\", \"" + listedPath(path("lib.core")) + "\\core.vcxproj\", \""
-                  + core
-                  + "\"\n\tProjectSection(ProjectDependencies) = postProject\n\t\t{G} = {G}\n"
-                    "\tEndProjectSection\nEndProject\n"),
+    EXPECT_NE(
+        solution.find("= \"core\", \"" + listedPath("lib.core") + "\\core.vcxproj\", \"" + core
+            + "\"\n\tProjectSection(ProjectDependencies) = postProject\n\t\t{G} = {G}\n"
+              "\tEndProjectSection\nEndProject\n"),
         std::string::npos)
         << solution;
     // typgen links core.lib, the import library of core.dll.
-    EXPECT_NE(solution.find("= \"typgen\", \"" + listedPath(path("gen"))
+    EXPECT_NE(solution.find("= \"typgen\", \"" + listedPath("gen")
                   + "\\typgen.vcxproj\", \"{G}\"\n"
                     "\tProjectSection(ProjectDependencies) = postProject\n\t\t"
                   + core + " = " + core + "\n"),
@@ -564,7 +635,7 @@ TEST_F(SolutionShapes, SlashEntrySettingsUnderEitherSpelling)
     sandbox.write("src/lib/core.pro", "TEMPLATE = vclib\nTARGET = core\nVORN_UUID = {C}\n");
     sandbox.write("src/lib/core.vcxproj", "");
     const std::string entry
-        = "= \"core\", \"" + listedPath(path("src/lib")) + "\\core.vcxproj\", \"{C}\"\n";
+        = "= \"core\", \"" + listedPath("src/lib") + "\\core.vcxproj\", \"{C}\"\n";
     const std::string dependsOnA
         = entry + "\tProjectSection(ProjectDependencies) = postProject\n\t\t{A} = {A}\n";
     const struct
@@ -607,7 +678,7 @@ TEST_F(SolutionShapes, DependencyOnEntryWhoseTargetDiffersFromItsName)
         std::string errors;
         const std::string solution = solutionOf(text, &errors);
         EXPECT_EQ(errors, "") << text;
-        EXPECT_NE(solution.find("= \"a\", \"" + listedPath(path("a"))
+        EXPECT_NE(solution.find("= \"a\", \"" + listedPath("a")
                       + "\\a.vcxproj\", \"{A}\"\n"
                         "\tProjectSection(ProjectDependencies) = postProject\n\t\t{J} = {J}\n"
                         "\tEndProjectSection\nEndProject\n"),

@@ -144,13 +144,17 @@ TEST_F(VcxFiles, TreeAndFlatLayouts)
             "F Source Files\\Src\nClCompile Src\\a.cpp -> Source Files\\Src\n"
             "F Source Files\\src\nClCompile src\\b.cpp -> Source Files\\src\n",
             4 },
-        // A leading separator makes a folder without a name, which adds nothing.
-        { false, { "/opt/x.cpp" },
-            "F Source Files\\opt\nClCompile \\opt\\x.cpp -> Source Files\\opt\n", 2 },
-        { false, { "../common/a.cpp" },
-            "F Source Files\\..\nF Source Files\\..\\common\n"
-            "ClCompile ..\\common\\a.cpp -> Source Files\\..\\common\n",
-            3 },
+        // No folder is named after ".." or a part of an absolute path: a file
+        // outside the folder stands in the group itself.
+        { false, { "/opt/x.cpp", "C:\\sdk\\y.cpp" },
+            "ClCompile \\opt\\x.cpp -> Source Files\nClCompile C:\\sdk\\y.cpp -> Source Files\n",
+            2 },
+        { false, { "../common/a.cpp", "sub/../../b.cpp", "in/..x/c.cpp" },
+            "F Source Files\\in\nF Source Files\\in\\..x\n"
+            "ClCompile in\\..x\\c.cpp -> Source Files\\in\\..x\n"
+            "ClCompile ..\\common\\a.cpp -> Source Files\n"
+            "ClCompile ..\\b.cpp -> Source Files\n",
+            5 },
         // A file that is also a folder of another is that folder.
         { false, { "gen", "gen/x.cpp" },
             "F Source Files\\gen\nClCompile gen\\x.cpp -> Source Files\\gen\n", 2 },

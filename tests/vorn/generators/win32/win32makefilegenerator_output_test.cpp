@@ -2,10 +2,18 @@
 // the label lines and their edge cases, the destination directory and
 // DEST_TARGET, the copies to DLLDESTDIR, the dist rule, and the clean rules with
 // their delete commands batched under the command-line limit (checked again by
-// a Python script that recomputes them from the makefile).
+// a Python script that recomputes them from the makefile). Then make dist of the
+// MinGW (both forms) and NMake makefiles run by GNU make, the shell and wine's
+// command interpreter with zip.
 #include "win32fixture.h"
+#include "winecmd.h"
 
 #include "../../childprocess.h"
+#include "../stagedinstall.h"
+
+#include <map>
+#include <set>
+#include <vector>
 
 using makefilefixture::fromStd;
 using makefilefixture::toStd;
@@ -173,16 +181,12 @@ TEST_F(Win32OutputTest, DistRule)
             });
     const std::string text = standardParts(generator);
     EXPECT_TRUE(contains(text, "\nDIST          =  a.h \\\n\t\tb.h main.cpp\n")) << text;
-    // The project file, the files it included as they stand, the header of the
-    // form that has one, the translations and the extra compiler's inputs.
-    std::string included;
-    const ProStringList includedFiles
-        = generator->boundProject()->values(ProKey("VORN_INTERNAL_INCLUDED_FILES"));
-    for (const ProString &file : includedFiles)
-        included += " " + toStd(generator->escapeFilePath(file.toZString()));
+    // The project file, the header of the form that has one, the translations
+    // and the extra compiler's inputs; not the spec and feature files the
+    // project read, which are the installation's.
     EXPECT_TRUE(contains(text,
-        "dist:\n\t$(ZIP) app.zip $(SOURCES) $(DIST) p.pro" + included
-            + " form.ui.h app_de.ts x.in \"y z.in\" \n\n"))
+        "dist:\n\t$(ZIP) app.zip $(SOURCES) $(DIST) p.pro form.ui.h app_de.ts x.in \"y z.in\" "
+        "\n\n"))
         << text;
 }
 
@@ -271,6 +275,224 @@ TEST_F(Win32OutputTest, LongNameStandsInACommandOfItsOwn)
         "clean: compiler_clean \n\t-$(DEL_FILE) a.o b.o\n\t-$(DEL_FILE) " + longName
             + "\n\t-$(DEL_FILE) c.o\n\n"))
         << text.substr(0, 200);
+}
+
+
+// --- make dist run by make and the command interpreter ---
+
+// The text of the file, empty when it cannot be read.
+std::string fileText(const std::string &path)
+{
+    std::string output;
+    commandOutput("cat " + shellQuoted(path) + " 2>/dev/null", &output);
+    return output;
+}
+
+// The dist rule's command of an NMake makefile as NMake runs it: the variables it
+// names expanded from their definitions (continued lines joined), "$$" as "$",
+// and ZIP replaced by zip.
+std::string nmakeDistCommand(const std::string &makefile, const std::string &zip)
+{
+    std::map<std::string, std::string> variables;
+    std::string command;
+    std::istringstream lines(makefile);
+    std::string text;
+    while (std::getline(lines, text)) {
+        while (!text.empty() && text.back() == '\\') {
+            std::string next;
+            if (!std::getline(lines, next))
+                break;
+            text.back() = ' ';
+            text += next;
+        }
+        if (text == "dist:" && std::getline(lines, command))
+            command = command.substr(1);
+        const size_t equals = text.find('=');
+        if (equals == std::string::npos || text[0] == '\t' || text[0] == '#')
+            continue;
+        std::string name = text.substr(0, equals);
+        name.erase(name.find_last_not_of(' ') + 1);
+        const size_t start = text.find_first_not_of(" \t", equals + 1);
+        variables[name] = start == std::string::npos ? "" : text.substr(start);
+    }
+    variables["ZIP"] = zip;
+    std::string expanded;
+    for (size_t i = 0; i < command.size(); ++i) {
+        if (command.compare(i, 2, "$$") == 0) {
+            expanded += '$';
+            ++i;
+        } else if (command.compare(i, 2, "$(") == 0) {
+            const size_t end = command.find(')', i);
+            expanded += variables[command.substr(i + 2, end - i - 2)];
+            i = end;
+        } else {
+            expanded += command[i];
+        }
+    }
+    return expanded;
+}
+
+// Where a stand-in for zip, a Windows program, writes the arguments it is given
+// (as the program's own start-up code splits its command line), one a line, to
+// "zip-arguments.txt" in its folder of work; empty when it cannot be built.
+std::string zipStandIn(const std::string &folder)
+{
+    const std::string source = folder + "/zip.c";
+    const std::string program = folder + "/zip.exe";
+    FILE *file = fopen(source.c_str(), "w");
+    if (!file)
+        return std::string();
+    fputs("#include <stdio.h>\n"
+          "int main(int argc, char **argv)\n"
+          "{\n"
+          "    FILE *out = fopen(\"zip-arguments.txt\", \"w\");\n"
+          "    for (int i = 1; i < argc; ++i)\n"
+          "        fprintf(out, \"%s\\n\", argv[i]);\n"
+          "    return fclose(out) != 0;\n"
+          "}\n",
+        file);
+    fclose(file);
+    std::string output;
+    if (!commandOutput("x86_64-w64-mingw32-gcc -o " + shellQuoted(program) + " "
+                + shellQuoted(source) + " 2>&1",
+            &output))
+        return std::string();
+    return program;
+}
+
+// Runs zip in the folder with the arguments the stand-in recorded there, with
+// "/" for each "\": the archive the command line would have made.
+bool zipWithRecordedArguments(const std::string &dir, std::string *output)
+{
+    std::string command = "cd " + shellQuoted(dir) + " && zip";
+    std::istringstream arguments(fileText(dir + "/zip-arguments.txt"));
+    std::string argument;
+    while (std::getline(arguments, argument)) {
+        // The program wrote its lines in text mode, ended by "\r\n".
+        if (!argument.empty() && argument.back() == '\r')
+            argument.pop_back();
+        for (char &c : argument)
+            c = c == '\\' ? '/' : c;
+        command += " " + shellQuoted(argument);
+    }
+    unlink((dir + "/zip-arguments.txt").c_str());
+    return commandOutput(command + " 2>&1", output);
+}
+
+// The files of the archive, one a line, sorted (read through a plain name: zip's
+// own tools take "[" in an archive's name for a pattern).
+std::string zipEntries(const std::string &dir, const std::string &archive)
+{
+    std::string output;
+    commandOutput("cd " + shellQuoted(dir) + " && cp -- " + shellQuoted(archive)
+            + " ../listed.zip && unzip -Z1 ../listed.zip | LC_ALL=C sort; rm -f ../listed.zip",
+        &output);
+    return output;
+}
+
+// make dist of a Windows makefile packs the project's files into the archive
+// named after the target, and into no other file: a "[" that the shell took for a
+// pattern (the archive went into a user's "prog1.zip"), a blank that split the
+// name ("my.zip" made and "prog.zip" packed), backquotes and a project file
+// named "p$(shell ...).pro" that ran commands, a leading "-" that zip read as an
+// option. A DISTFILES pattern stands for its files, which the archive holds (it
+// once reached zip as the pattern, which matched nothing). The MinGW makefile
+// for a POSIX shell runs under GNU make; the one for the command interpreter is
+// expanded by GNU make and run as the line of a batch file, and the NMake one as
+// a command line, through wine's interpreter, with a stand-in for zip whose
+// arguments zip then gets.
+TEST(Win32DistTest, ArchiveNamesTheTargetsZipAndHoldsTheMatchedFiles)
+{
+    if (!haveTool("make") || !haveTool("zip") || !haveTool("unzip"))
+        GTEST_SKIP() << "GNU make, zip or unzip is not installed";
+    VornSandbox sandbox;
+    const std::string posixSpec = std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix";
+    const struct
+    {
+        const char *form;
+        const char *spec;
+        int runner; // 0: GNU make and the shell, 1: the batch rules, 2: the command line
+    } forms[] = {
+        { "mingw sh", "posix", 0 },
+        { "mingw cmd", "win32-g++", 1 },
+        { "nmake", "win32-msvc", 2 },
+    };
+    const struct
+    {
+        const char *projectFile;
+        const char *target; // the TARGET line, or none
+        const char *archive;
+        std::vector<const char *> bystanders;
+    } names[] = {
+        { "p.pro", "TARGET = prog\\[1\\]", "prog[1].zip", { "prog1.zip" } },
+        { "p.pro", "TARGET = \"my prog\"", "my prog.zip", { "my.zip", "prog.zip" } },
+        { "p.pro", "TARGET = \"a`touch made`b\"", "a`touch made`b.zip", { "ab.zip" } },
+        { "p.pro", "TARGET = -x", "-x.zip", {} },
+        { "p$(shell touch made).pro", nullptr, "p$(shell touch made).zip", {} },
+    };
+    std::string standIn;
+    std::string wineReason = winecmd::unavailableReason();
+    int index = 0;
+    for (const auto &form : forms) {
+        if (form.runner != 0) {
+            if (!wineReason.empty())
+                continue;
+            if (standIn.empty())
+                standIn = zipStandIn(sandbox.root);
+            ASSERT_FALSE(standIn.empty()) << "the stand-in for zip does not build";
+        }
+        for (const auto &name : names) {
+            SCOPED_TRACE(std::string(form.form) + ": " + name.archive);
+            const std::string folder = "d" + std::to_string(index++);
+            const std::string dir = sandbox.dir + "/" + folder;
+            sandbox.write(folder + "/main.cpp", "int main() { return 0; }\n");
+            sandbox.write(folder + "/docs/a.txt", "a\n");
+            sandbox.write(folder + "/docs/b c.txt", "b\n");
+            for (const char *bystander : name.bystanders)
+                sandbox.write(folder + "/" + bystander, "the user's file\n");
+            sandbox.write(folder + "/" + name.projectFile,
+                std::string("TEMPLATE = app\nSOURCES = main.cpp\nDISTFILES = docs/*\n")
+                    + (name.target ? name.target : "") + "\n");
+            const VornRun run = sandbox.run({ "-nocache", "-spec",
+                                                std::string(form.spec) == "posix" ? posixSpec
+                                                                                  : form.spec,
+                                                name.projectFile },
+                {}, folder);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            const std::set<std::string> before = entriesBelow(dir);
+
+            std::string output;
+            if (form.runner == 0) {
+                EXPECT_TRUE(runMake(dir, "dist", &output)) << output;
+            } else {
+                std::string line;
+                if (form.runner == 1) {
+                    ASSERT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && make -s -n dist "
+                                        + shellQuoted("ZIP=" + winecmd::windowsPath(standIn)),
+                        &line))
+                        << line;
+                    line.erase(line.find_last_not_of('\n') + 1);
+                } else {
+                    line = nmakeDistCommand(
+                        fileText(dir + "/Makefile"), winecmd::windowsPath(standIn));
+                }
+                const winecmd::Result ran = form.runner == 1 ? winecmd::runBatchLine(dir, line)
+                                                             : winecmd::runLine(dir, line);
+                EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.output;
+                EXPECT_TRUE(zipWithRecordedArguments(dir, &output)) << line << "\n" << output;
+            }
+            EXPECT_EQ(zipEntries(dir, name.archive),
+                "docs/a.txt\ndocs/b c.txt\nmain.cpp\n" + std::string(name.projectFile) + "\n")
+                << output;
+            std::set<std::string> after = entriesBelow(dir);
+            EXPECT_EQ(after.erase(name.archive), 1u) << output;
+            EXPECT_EQ(after, before) << output;
+            for (const char *bystander : name.bystanders)
+                EXPECT_EQ(sandbox.read(folder + "/" + bystander), "the user's file\n") << bystander;
+        }
+    }
+    if (!wineReason.empty())
+        GTEST_SKIP() << "the command-interpreter forms did not run: " << wineReason;
 }
 
 } // namespace

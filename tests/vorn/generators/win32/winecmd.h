@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "../../../corelib/io/fstestutil.h"
 #include "../externaltools.h"
 
 namespace winecmd {
@@ -90,20 +91,6 @@ inline const char *launcherSource()
            "    GetExitCodeProcess(process.hProcess, &code);\n"
            "    return (int)code;\n"
            "}\n";
-}
-
-inline std::string readFile(const std::string &path)
-{
-    std::string text;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file)
-        return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    fclose(file);
-    return text;
 }
 
 inline bool writeFile(const std::string &path, const std::string &text)
@@ -180,7 +167,7 @@ inline Result runCommandLine(const std::string &directory, const std::string &co
     const int status = system(command.c_str());
     if (status != -1 && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
-    for (char c : readFile(outputFile)) {
+    for (char c : fstest::readFile(outputFile)) {
         if (c != '\r')
             result.output += c;
     }

@@ -105,7 +105,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
-	$(ZIP) .zip $(SOURCES) $(DIST) p2.pro @MKSPECS@\features\spec_pre.prf @SPEC_FILES_BACKSLASHED:win32-msvc@ @MKSPECS@\features\spec_post.prf @MKSPECS@\features\default_pre.prf @MKSPECS@\features\default_post.prf p2.pro  
+	$(ZIP) .zip $(SOURCES) $(DIST) p2.pro  
 
 clean: compiler_clean 
 

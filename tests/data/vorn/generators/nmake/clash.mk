@@ -110,7 +110,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
-	$(ZIP) app.zip $(SOURCES) $(DIST) p.pro @MKSPECS@\features\spec_pre.prf @SPEC_FILES_BACKSLASHED:win32-msvc@ @MKSPECS@\features\spec_post.prf @MKSPECS@\features\default_pre.prf @MKSPECS@\features\default_post.prf p.pro  
+	$(ZIP) app.zip $(SOURCES) $(DIST) p.pro  
 
 clean: compiler_clean 
 	-$(DEL_FILE) a.obj a.obj B.obj b.obj

@@ -113,7 +113,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
-	$(ZIP) app.zip $(SOURCES) $(DIST) p3.pro @MKSPECS@\features\spec_pre.prf @SPEC_FILES_BACKSLASHED:win32-msvc@ @MKSPECS@\features\spec_post.prf @MKSPECS@\features\default_pre.prf @MKSPECS@\features\default_post.prf p3.pro  
+	$(ZIP) app.zip $(SOURCES) $(DIST) p3.pro  
 
 clean: compiler_clean 
 	-$(DEL_FILE) main.obj util.obj

@@ -132,7 +132,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
-	$(ZIP) s.zip $(SOURCES) $(DIST) p.pro @MKSPECS@\features\spec_pre.prf @SPEC_FILES_BACKSLASHED:win32-msvc@ @MKSPECS@\features\spec_post.prf @MKSPECS@\features\default_pre.prf @MKSPECS@\features\default_post.prf p.pro  
+	$(ZIP) s.zip $(SOURCES) $(DIST) p.pro  
 
 clean: compiler_clean 
 	-$(DEL_FILE) obj\a.obj obj\util.obj

@@ -89,11 +89,11 @@ vorn_all: FORCE
 all: Makefile $(TARGET)
 
 dist: distdir FORCE
-	(cd "$$(dirname $(DISTDIR))" && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)
+	(cd "$$(dirname $(DISTDIR))" && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz .; status=$$?; $(DEL_FILE) -r $(DISTDIR) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz; $(DEL_DIR) .tmp 2>/dev/null; exit $$status
 
 distdir: FORCE
 	@test -d $(DISTDIR) || mkdir -p $(DISTDIR)
-	$(COPY_FILE) --parents $(DIST) $(DISTDIR)/
+	$(COPY_FILE) --parents $(DIST) $(DISTDIR)/ || { $(DEL_FILE) -r $(DISTDIR); $(DEL_DIR) .tmp 2>/dev/null; exit 1; }
 
 
 clean: compiler_clean 
@@ -103,6 +103,8 @@ clean: compiler_clean
 
 distclean: clean 
 	-$(DEL_FILE) $(TARGET) 
+	-$(DEL_FILE) -r $(DISTDIR)
+	@$(DEL_DIR) .tmp 2>/dev/null; true
 	-$(DEL_FILE) Makefile
 
 

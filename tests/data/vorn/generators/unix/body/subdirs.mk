@@ -116,17 +116,17 @@ uninstall: uninstall_subtargets FORCE
 FORCE:
 
 dist: distdir FORCE
-	(cd "$$(dirname $(DISTDIR))" && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)
+	(cd "$$(dirname $(DISTDIR))" && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz .; status=$$?; $(DEL_FILE) -r $(DISTDIR) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz; $(DEL_DIR) .tmp 2>/dev/null; exit $$status
 
 distdir: sub-one-distdir sub-two-distdir FORCE
 	@test -d $(DISTDIR) || mkdir -p $(DISTDIR)
-	$(COPY_FILE) --parents p.pro $(DISTDIR)/
+	$(COPY_FILE) --parents p.pro $(DISTDIR)/ || { $(DEL_FILE) -r $(DISTDIR); $(DEL_DIR) .tmp 2>/dev/null; exit 1; }
 
 sub-one-distdir: FORCE
 	@test -d one/ || mkdir -p one/
-	cd one/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/one/one.pro -nocache ) && $(MAKE) -e -f Makefile distdir 'DISTDIR=$(subst ','\'',$(subst $$,$$$$,$(DISTDIR)))/one'
+	cd one/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/one/one.pro -nocache ) && $(MAKE) -e -f Makefile distdir 'DISTDIR=$(subst ','\'',$(subst $$,$$$$,$(DISTDIR)))/one' || { $(DEL_FILE) -r $(DISTDIR); $(DEL_DIR) .tmp 2>/dev/null; exit 1; }
 
 sub-two-distdir: FORCE
 	@test -d two/ || mkdir -p two/
-	cd two/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/two/two.pro -nocache ) && $(MAKE) -e -f Makefile distdir 'DISTDIR=$(subst ','\'',$(subst $$,$$$$,$(DISTDIR)))/two'
+	cd two/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/two/two.pro -nocache ) && $(MAKE) -e -f Makefile distdir 'DISTDIR=$(subst ','\'',$(subst $$,$$$$,$(DISTDIR)))/two' || { $(DEL_FILE) -r $(DISTDIR); $(DEL_DIR) .tmp 2>/dev/null; exit 1; }
 

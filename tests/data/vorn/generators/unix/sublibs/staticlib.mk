@@ -92,11 +92,11 @@ vorn_all: FORCE
 all: Makefile lib/$(TARGET)
 
 dist: distdir FORCE
-	(cd "$$(dirname $(DISTDIR))" && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz . && $(DEL_FILE) -r $(DISTDIR)
+	(cd "$$(dirname $(DISTDIR))" && $(TAR) $(DISTNAME).tar $(DISTNAME) && $(COMPRESS) $(DISTNAME).tar) && $(MOVE) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz .; status=$$?; $(DEL_FILE) -r $(DISTDIR) "$$(dirname $(DISTDIR))"/$(DISTNAME).tar "$$(dirname $(DISTDIR))"/$(DISTNAME).tar.gz; $(DEL_DIR) .tmp 2>/dev/null; exit $$status
 
 distdir: FORCE
 	@test -d $(DISTDIR) || mkdir -p $(DISTDIR)
-	$(COPY_FILE) --parents $(DIST) $(DISTDIR)/
+	$(COPY_FILE) --parents $(DIST) $(DISTDIR)/ || { $(DEL_FILE) -r $(DISTDIR); $(DEL_DIR) .tmp 2>/dev/null; exit 1; }
 
 
 clean: compiler_clean 
@@ -108,6 +108,8 @@ clean: compiler_clean
 
 distclean: clean 
 	-$(DEL_FILE) lib/$(TARGET) 
+	-$(DEL_FILE) -r $(DISTDIR)
+	@$(DEL_DIR) .tmp 2>/dev/null; true
 	-$(DEL_FILE) Makefile
 
 

@@ -88,7 +88,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
-	$(ZIP) hello.zip $(SOURCES) $(DIST) p.pro @MKSPECS@\features\spec_pre.prf @SPEC_FILES_BACKSLASHED:win32-g++@ @MKSPECS@\features\spec_post.prf @MKSPECS@\features\default_pre.prf @MKSPECS@\features\default_post.prf p.pro  
+	$(ZIP) hello.zip $(SOURCES) $(DIST) p.pro  
 
 clean: compiler_clean 
 	-$(DEL_FILE) obj\main.o obj\util.o
