@@ -140,11 +140,34 @@ int installCommand(int argc, char **argv)
         fprintf(stderr, "Error: unrecognized -install subcommand '%s'\n", argv[2]);
         return 3;
     }
-    if (argc == 5)
-        return installPath(ZString::fromLatin1(argv[3]), ZString::fromLatin1(argv[4]));
-    if (argc == 6 && strcmp(argv[3], "-exe") == 0)
-        return installFile(ZString::fromLatin1(argv[4]), ZString::fromLatin1(argv[5]), true);
-    fprintf(stderr, "Error: usage: [-exe] source target\n");
+    // The options, in this order, then the operands.
+    int at = 3;
+    const auto option = [&](const char *name) {
+        if (at < argc && strcmp(argv[at], name) == 0) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    const bool removeFolder = option("-remove-empty");
+    const bool remove = !removeFolder && option("-remove");
+    const bool executable = !removeFolder && !remove && option("-exe");
+    const bool match = !removeFolder && option("-match");
+    const auto operand = [&](int i) { return ZString::fromLatin1(argv[at + i]); };
+    if (removeFolder && argc - at == 1)
+        return removeEmptyFolder(operand(0));
+    if (!removeFolder && argc - at == 2) {
+        if (remove)
+            return match ? removeInstalledMatches(operand(0), operand(1))
+                         : removeInstalled(operand(0), operand(1));
+        if (match)
+            return installMatches(operand(0), operand(1), executable);
+        return executable ? installFile(operand(0), operand(1), true)
+                          : installPath(operand(0), operand(1));
+    }
+    fprintf(stderr,
+        "Error: usage: [-exe] [-match] source target, -remove [-match] source target or "
+        "-remove-empty folder\n");
     return 3;
 }
 

@@ -295,12 +295,9 @@ protected:
         return text;
     }
 
-    void writeFile(const Step &step)
-    {
-        sandbox.write(step.path, step.text);
-        if (step.text.compare(0, 2, "#!") == 0)
-            chmod((sandbox.dir + "/" + step.path).c_str(), 0755);
-    }
+    // A file is written as an editor writes it, without execute bits: the guide
+    // runs a script through sh, or installs it as a program.
+    void writeFile(const Step &step) { sandbox.write(step.path, step.text); }
 
     void checkEval(const Example &example, const Step &step)
     {

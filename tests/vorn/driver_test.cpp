@@ -391,6 +391,8 @@ TEST(Driver, VornFlagsAssignmentsReachTheProject)
 TEST(Driver, InstallCommandShape)
 {
     VornSandbox sandbox;
+    const std::string usage = "Error: usage: [-exe] [-match] source target, -remove [-match] "
+                              "source target or -remove-empty folder\n";
     struct Case
     {
         std::vector<std::string> args;
@@ -398,11 +400,17 @@ TEST(Driver, InstallCommandShape)
     } const cases[] = {
         { { "-install" }, "Error: -install requires further arguments\n" },
         { { "-install", "copy", "a", "b" }, "Error: unrecognized -install subcommand 'copy'\n" },
-        { { "-install", "zinstall" }, "Error: usage: [-exe] source target\n" },
-        { { "-install", "zinstall", "a" }, "Error: usage: [-exe] source target\n" },
-        { { "-install", "zinstall", "a", "b", "c" }, "Error: usage: [-exe] source target\n" },
-        { { "-install", "zinstall", "-exe", "a", "b", "c" },
-            "Error: usage: [-exe] source target\n" },
+        { { "-install", "zinstall" }, usage },
+        { { "-install", "zinstall", "a" }, usage },
+        { { "-install", "zinstall", "a", "b", "c" }, usage },
+        { { "-install", "zinstall", "-exe", "a", "b", "c" }, usage },
+        { { "-install", "zinstall", "-exe", "a" }, usage },
+        { { "-install", "zinstall", "-match", "a" }, usage },
+        // The options stand in one order; a removal is never made executable.
+        { { "-install", "zinstall", "-match", "-exe", "a", "b" }, usage },
+        { { "-install", "zinstall", "-remove", "-exe", "a", "b" }, usage },
+        { { "-install", "zinstall", "-remove-empty", "a", "b" }, usage },
+        { { "-install", "zinstall", "-remove-empty", "-match", "a" }, usage },
     };
     for (const Case &c : cases) {
         const VornRun run = sandbox.run(c.args);

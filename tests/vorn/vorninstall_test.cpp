@@ -1,7 +1,9 @@
 // The install command: files with their permissions and times, "-exe", links,
-// trees without hidden entries, and the failures with their messages and code 3;
-// through the functions and through the real program's command line. GNU stat
-// and find are the references for modes, times and link texts.
+// trees without hidden entries, the matches of a pattern, and the failures with
+// their messages and code 3; the removals that undo a copy, which leave every
+// file that was in or beside the destination before, and the removal of an empty
+// folder; through the functions and through the real program's command line. GNU
+// stat and find are the references for modes, times and link texts.
 #include "../corelib/io/fstestutil.h"
 #include "childprocess.h"
 #include "vorninstall.h"
@@ -96,6 +98,21 @@ TEST(VornInstall, ExistingTargetIsReplaced)
     EXPECT_EQ(installFile(text(dir / "a"), text(dir / "b"), false), 0);
     EXPECT_EQ(contents(dir / "b"), "new");
     EXPECT_EQ(mode(dir / "b"), "644");
+}
+
+// A file installed onto itself, under its own name or another way to it, stays:
+// the copy once removed its target first, which was its source, and failed.
+TEST(VornInstall, FileOntoItselfStays)
+{
+    const fstest::TempDir dir;
+    ASSERT_EQ(mkdir((dir / "inc").c_str(), 0755), 0);
+    writeFile(dir / "inc/a.h", "a\n");
+    ASSERT_EQ(symlink("inc", (dir / "same").c_str()), 0);
+    EXPECT_EQ(installFile(text(dir / "inc/a.h"), text(dir / "inc/a.h"), false), 0);
+    EXPECT_EQ(installPath(text(dir / "inc"), text(dir / "same")), 0);
+    EXPECT_EQ(installMatches(text(dir / "inc/*.h"), text(dir / "inc"), true), 0);
+    EXPECT_EQ(contents(dir / "inc/a.h"), "a");
+    EXPECT_EQ(mode(dir / "inc/a.h"), "755");
 }
 
 TEST(VornInstall, LinkIsRecreatedWithItsTextUnlessExeIsGiven)
@@ -195,6 +212,175 @@ TEST(VornInstall, FailuresReportAndGiveThree)
     EXPECT_EQ(contents(d + "/adir/keep"), "k");
 }
 
+// A tree copied onto a folder that already holds the user's files, and removed
+// again: the removal takes the copy's files and links (also in a folder the user
+// shares) and the folders left empty, and nothing of the user's: a file beside
+// the copied ones, a hidden file of the same name as one the copy left out, a
+// folder where the copy would have a file, and a file where a source link was.
+// A file gone from the source since the copy stays where it was installed.
+TEST(VornInstall, RemovalUndoesATreeCopyOnly)
+{
+    const fstest::TempDir dir;
+    const std::string source = dir / "src";
+    const std::string target = dir / "out/share";
+    ASSERT_EQ(system(("mkdir -p " + quoted(source + "/sub/inner") + " " + quoted(source + "/own")
+                  + " " + quoted(source + "/empty") + " " + quoted(target + "/own"))
+                         .c_str()),
+        0);
+    writeFile(source + "/top", "top\n");
+    writeFile(source + "/.hidden", "hidden\n");
+    writeFile(source + "/clash", "a file of the source\n");
+    writeFile(source + "/sub/inner/leaf", "leaf\n");
+    writeFile(source + "/own/copied", "copied\n");
+    writeFile(source + "/gone", "removed from the source later\n");
+    ASSERT_EQ(symlink("top", (source + "/toplink").c_str()), 0);
+    ASSERT_EQ(symlink("sub", (source + "/dirlink").c_str()), 0);
+    // The user's files in and beside the destination.
+    writeFile(dir / "out/beside", "beside\n");
+    writeFile(target + "/mine", "mine\n");
+    writeFile(target + "/.hidden", "the user's hidden file\n");
+    writeFile(target + "/own/user", "user\n");
+
+    ASSERT_EQ(installPath(text(source), text(target)), 0);
+    // A file and a link of the copy the user replaced by things of their own.
+    ASSERT_EQ(unlink((target + "/clash").c_str()), 0);
+    ASSERT_EQ(mkdir((target + "/clash").c_str(), 0755), 0);
+    writeFile(target + "/clash/user", "in a folder where the source has a file\n");
+    ASSERT_EQ(unlink((target + "/toplink").c_str()), 0);
+    writeFile(target + "/toplink", "the user's file now\n");
+    ASSERT_EQ(unlink((source + "/gone").c_str()), 0);
+
+    const childtest::Outcome outcome
+        = childtest::runInChild([&] { return removeInstalled(text(source), text(target)); });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out + outcome.err, "");
+    EXPECT_EQ(tree(dir / "out"),
+        "beside f \n"
+        "share d \n"
+        "share/.hidden f \n"
+        "share/clash d \n"
+        "share/clash/user f \n"
+        "share/gone f \n"
+        "share/mine f \n"
+        "share/own d \n"
+        "share/own/user f \n"
+        "share/toplink f ");
+    EXPECT_EQ(contents(target + "/.hidden"), "the user's hidden file");
+
+    // Without the user's files the copy goes with its folder; the source stays.
+    const std::string alone = dir / "alone/share";
+    ASSERT_EQ(installPath(text(source), text(alone)), 0);
+    EXPECT_EQ(removeInstalled(text(source), text(alone)), 0);
+    EXPECT_EQ(tree(dir / "alone"), "");
+    EXPECT_EQ(contents(source + "/sub/inner/leaf"), "leaf");
+}
+
+// A file or link undone by itself; a source that is gone undoes a file's copy.
+// A folder where the copy of a file or link would be is not the copy's.
+TEST(VornInstall, RemovalOfAFileOrLink)
+{
+    const fstest::TempDir dir;
+    writeFile(dir / "file", "file\n");
+    ASSERT_EQ(symlink("file", (dir / "link").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    writeFile(dir / "folder/kept", "kept\n");
+    writeFile(dir / "copy", "copied\n");
+    writeFile(dir / "madelater", "copied\n");
+    ASSERT_EQ(symlink("file", (dir / "linkcopy").c_str()), 0);
+    const struct
+    {
+        const char *source;
+        const char *target;
+        bool removed;
+    } cases[] = {
+        { "file", "copy", true },
+        { "link", "linkcopy", true },
+        { "missing", "madelater", true },
+        { "file", "folder", false },
+        { "link", "folder", false },
+        { "missing", "folder", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.target);
+        const std::string target = dir / c.target;
+        EXPECT_EQ(removeInstalled(text(dir / c.source), text(target)), 0);
+        struct stat st;
+        EXPECT_EQ(lstat(target.c_str(), &st) != 0, c.removed);
+    }
+    EXPECT_EQ(contents(dir / "folder/kept"), "kept");
+    EXPECT_EQ(contents(dir / "file"), "file");
+}
+
+// The matches of a pattern go into the folder under their own names, a folder as
+// a tree, with "-exe" every match that is no folder made executable; what was in
+// the folder before stays, a pattern that matches nothing copies nothing (no file
+// named after the pattern), and the removal takes only the names matched.
+TEST(VornInstall, MatchesOfAPatternAndTheirRemoval)
+{
+    const fstest::TempDir dir;
+    ASSERT_EQ(
+        system(("mkdir -p " + quoted(dir / "gen/sub.h") + " " + quoted(dir / "dest")).c_str()), 0);
+    writeFile(dir / "gen/a.h", "a\n");
+    writeFile(dir / "gen/B.H", "b\n");
+    writeFile(dir / "gen/.hidden.h", "hidden\n");
+    writeFile(dir / "gen/c.txt", "c\n");
+    writeFile(dir / "gen/sub.h/inner", "inner\n");
+    writeFile(dir / "dest/other.h", "the user's header\n");
+    writeFile(dir / "dest/a.txt", "the user's text\n");
+
+    EXPECT_EQ(installMatches(text(dir / "gen/*.h"), text(dir / "dest"), true), 0);
+    EXPECT_EQ(tree(dir / "dest"),
+        "B.H f \n"
+        "a.h f \n"
+        "a.txt f \n"
+        "other.h f \n"
+        "sub.h d \n"
+        "sub.h/inner f ");
+    EXPECT_EQ(mode(dir / "dest/a.h"), "755");
+    EXPECT_EQ(mode(dir / "dest/sub.h/inner"), "644");
+    EXPECT_EQ(contents(dir / "dest/other.h"), "the user's header");
+
+    EXPECT_EQ(installMatches(text(dir / "gen/*.none"), text(dir / "dest/"), false), 0);
+    EXPECT_EQ(installMatches(text(dir / "nowhere/*.h"), text(dir / "dest"), false), 0);
+    EXPECT_EQ(removeInstalledMatches(text(dir / "gen/*.h"), text(dir / "dest/")), 0);
+    EXPECT_EQ(tree(dir / "dest"), "a.txt f \nother.h f ");
+}
+
+// A folder goes only when it is empty; one that holds something, is gone or is
+// no folder is left without a word. A folder that cannot be removed for another
+// reason is reported.
+TEST(VornInstall, EmptyFolderRemoval)
+{
+    const fstest::TempDir dir;
+    ASSERT_EQ(
+        system(("mkdir -p " + quoted(dir / "empty") + " " + quoted(dir / "full")).c_str()), 0);
+    writeFile(dir / "full/kept", "kept\n");
+    writeFile(dir / "file", "file\n");
+    ASSERT_EQ(symlink("empty", (dir / "link").c_str()), 0);
+    const struct
+    {
+        std::string folder;
+        int exitCode;
+        const char *err;
+    } cases[] = {
+        { dir / "empty/", 0, "" },
+        { dir / "full", 0, "" },
+        { dir / "missing", 0, "" },
+        { dir / "file", 0, "" },
+        { dir / "link/", 0, "" },
+        { "", 0, "" },
+        { ".", 3, "Could not remove .: Invalid argument\n" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const childtest::Outcome outcome
+            = childtest::runInChild([&] { return removeEmptyFolder(text(c.folder)); });
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+    EXPECT_EQ(tree(dir.path()), "file f \nfull d \nfull/kept f \nlink l empty");
+}
+
 TEST(VornInstallProgram, ExecutableFileTreeAndFailure)
 {
     VornSandbox sandbox;
@@ -219,6 +405,48 @@ TEST(VornInstallProgram, ExecutableFileTreeAndFailure)
     run = sandbox.run({ "-install", "zinstall", "-exe", "missing", "elsewhere/t" });
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err.rfind("Error copying missing to elsewhere/t: ", 0), 0u) << run.err;
+}
+
+// The matches and the removals through the command line, each silent when it
+// succeeds; the pattern is matched relative to the working folder.
+TEST(VornInstallProgram, MatchesAndRemovals)
+{
+    VornSandbox sandbox;
+    const std::string dir = sandbox.dir;
+    sandbox.makeDirs("gen");
+    writeFile(dir + "/gen/a.h", "a\n");
+    writeFile(dir + "/gen/b.h", "b\n");
+    writeFile(dir + "/gen/c.txt", "c\n");
+    sandbox.makeDirs("dest");
+    writeFile(dir + "/dest/other.h", "other\n");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char *tree; // below dest afterwards
+    } steps[] = {
+        { { "-exe", "-match", "gen/*.h", "dest" }, "a.h f \nb.h f \nother.h f " },
+        { { "-remove", "-match", "gen/*.h", "dest" }, "other.h f " },
+        { { "-match", "gen/*.txt", "dest/" }, "c.txt f \nother.h f " },
+        { { "-remove", "gen/c.txt", "dest/c.txt" }, "other.h f " },
+        { { "gen", "dest/gen" }, "gen d \ngen/a.h f \ngen/b.h f \ngen/c.txt f \nother.h f " },
+        { { "-remove", "gen", "dest/gen" }, "other.h f " },
+        { { "-remove-empty", "dest" }, "other.h f " },
+    };
+    for (const auto &step : steps) {
+        std::vector<std::string> arguments = { "-install", "zinstall" };
+        arguments.insert(arguments.end(), step.arguments.begin(), step.arguments.end());
+        SCOPED_TRACE(arguments[2] + " " + arguments[3]);
+        const VornRun run = sandbox.run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out + run.err, "");
+        EXPECT_EQ(tree(dir + "/dest"), step.tree);
+    }
+    EXPECT_EQ(mode(dir + "/gen/a.h"), "644");
+    EXPECT_EQ(
+        sandbox.run({ "-install", "zinstall", "-remove", "dest/other.h", "dest/other.h" }).exitCode,
+        0);
+    EXPECT_EQ(sandbox.run({ "-install", "zinstall", "-remove-empty", "dest" }).exitCode, 0);
+    EXPECT_FALSE(sandbox.exists("dest"));
 }
 
 } // namespace

@@ -95,6 +95,23 @@ ZString MakefileGenerator::escapePatternPath(const ZString &path) const
     return escapeFilePath(path);
 }
 
+ZString MakefileGenerator::escapeRuleText(const ZString &text) const
+{
+    return escapeDependencyPath(text);
+}
+
+ZString MakefileGenerator::projectRuleText(const ZString &text) const
+{
+    if (MakeQuoting::holdsWildcard(text)) {
+        ZString path = text;
+        if (ZDir::isRelativePath(path))
+            path = Option::outputDir + ZChar('/') + path;
+        if (fileExists(path))
+            return escapeDependencyPath(text);
+    }
+    return escapeRuleText(text);
+}
+
 ZString MakefileGenerator::fixedFileName(const ZString &path, uchar flags) const
 {
     if ((flags & Option::FixPathExpandEnvVars) && referencesOnlyFoundNames(path))

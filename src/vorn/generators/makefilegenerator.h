@@ -142,6 +142,14 @@ public:
     // A shell pattern as one word of a command (the files of an install set that
     // matched nothing when vorn ran): escapeFilePath with the wildcards left live.
     virtual ZString escapePatternPath(const ZString &path) const;
+    // The project's own make text as a target or prerequisite (an extra target's
+    // name and prerequisites, an included makefile): escapeDependencyPath, for
+    // GNU make with a "%" and the wildcards left to make (MakeQuoting::ruleText).
+    virtual ZString escapeRuleText(const ZString &text) const;
+    // escapeRuleText of the text, but a text holding a wildcard that names a file
+    // of the makefile's folder as written is that file's name, and is written as
+    // escapeDependencyPath writes it.
+    ZString projectRuleText(const ZString &text) const;
     // The target side of a GNU make rule for the file that a make variable names:
     // reference (in its dependency form) as it is, or, when the file's name holds
     // a "%", the name itself through escapeTargetPath. Make reads a "%" in a
@@ -350,6 +358,15 @@ public:
     // shell reads root and path together as one file name. With pattern, the
     // path's wildcards stay live (escapePatternPath).
     ZString rootedCommandWord(const ZString &path, bool pattern = false) const;
+    // The uninstall command that removes a folder the install made (absolute, in
+    // target separators, below the install root) once it is empty, and says nothing
+    // while it holds something: the install tool's "-remove-empty".
+    ZString removeEmptyFolderCommand(const ZString &folder) const;
+    // Those commands for the folders an install made for a file of its own in
+    // folder (a meta file): the folder and each one between it and the set's
+    // destination, deepest first. None for the destination itself, which the
+    // set's uninstall rule removes last.
+    ZStringList madeFolderRemovals(const ZString &folder, const ZString &destination) const;
     // The install command of one meta file; installed is its path below the
     // install root.
     ZString installMetaFileCommand(
@@ -545,6 +562,15 @@ protected:
             noteUnwritableName(noted);
         return name;
     }
+    // MakeQuoting::ruleText, noted as quotedRuleName notes.
+    ZString quotedRuleText(const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
+    {
+        bool expressible = true;
+        const ZString written = MakeQuoting::ruleText(text, shell, &expressible, &foundNames);
+        if (!expressible)
+            noteUnwritableName(noted);
+        return written;
+    }
     // The names of files and folders vorn found on disk, filled while the
     // generator initialises (noteFoundNames) and as names are written.
     FoundFileNames foundNames;
@@ -585,6 +611,14 @@ protected:
     // keep the line breaks escape_expand() puts there; the file lists are checked
     // name by name as they are written.
     void noteLineBreaksInVariableLines();
+    // Whether a value written into a field of the meta file (a pkg-config, prl,
+    // libtool file, a resource script) holds a line break, which would start a
+    // field of its own: then true, after the message "FILE: The value of
+    // VARIABLE holds a line break, which cannot be written into META." (META the
+    // file's name). The second form looks at every value of the variable.
+    bool metaValueHoldsLineBreak(
+        const ZString &metaFile, const ZString &variable, const ZString &value) const;
+    bool metaValuesHoldLineBreak(const ZString &metaFile, const char *variable) const;
     // The lines writeCommandFormVariables writes.
     ZStringList commandFormLines;
     // writeTwoFormVariable turns backslashes into "/" before the file form.

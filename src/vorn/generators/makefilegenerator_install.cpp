@@ -7,9 +7,17 @@
 // same root removes exactly what was staged. The root's value reaches the shell
 // as part of one word whatever it holds (rootedCommandWord).
 //
+// Uninstall removes a file by its name, and never a folder's contents by the
+// folder's name: a folder, a pattern installed when make runs and a name that did
+// not exist when the makefile was written are removed by the install tool, which
+// lists the source as the copy does and removes only those names below the
+// destination, then the folders of the copy that are left empty. The folders the
+// install rule made go last, each only when it is empty. A file of the user's in
+// or beside a destination stays.
+//
 // A command that installs a file fails the install when it fails; the commands
-// that remove (uninstall, and the directories that may hold other files) and
-// the strip command ignore failure.
+// that remove and the strip command ignore failure, and a folder that still holds
+// something is no failure.
 #include "generators/makefilegenerator.h"
 
 #include "generators/projectvariables.h"
@@ -38,6 +46,14 @@ ZString sedEscape(const ZString &text)
     ZString escaped = text;
     escaped.replace(ZChar('/'), latin1("\\\\\\\\"));
     return escaped;
+}
+
+// Whether a name of an install set is a pattern: it holds a wildcard of the
+// listing that matches install patterns.
+bool isInstallPattern(const ZString &name)
+{
+    return name.indexOf(ZChar('*')) != -1 || name.indexOf(ZChar('?')) != -1
+        || name.indexOf(ZChar('[')) != -1;
 }
 
 } // namespace
@@ -76,10 +92,36 @@ ZString MakefileGenerator::rootedCommandWord(const ZString &path, bool pattern) 
     return rootWord + escaped(path);
 }
 
+ZString MakefileGenerator::removeEmptyFolderCommand(const ZString &folder) const
+{
+    return latin1("-$(ZINSTALL) -remove-empty ") + rootedCommandWord(folder);
+}
+
+ZStringList MakefileGenerator::madeFolderRemovals(
+    const ZString &folder, const ZString &destination) const
+{
+    const ZString &separator = Option::dirSeparator;
+    ZStringList commands;
+    ZString current = folder;
+    while (current.size() > separator.size() && current.endsWith(separator))
+        current.chop(separator.size());
+    const ZString base = destination.endsWith(separator) ? destination : destination + separator;
+    if (current.isEmpty() || current + separator == base)
+        return commands;
+    if (!current.startsWith(base)) {
+        commands.append(removeEmptyFolderCommand(current));
+        return commands;
+    }
+    while (current.size() >= base.size()) {
+        commands.append(removeEmptyFolderCommand(current));
+        current = current.left(current.lastIndexOf(separator));
+    }
+    return commands;
+}
+
 void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
 {
     const ZString &separator = Option::dirSeparator;
-    const ZString removeContents = latin1(windowsSeparator() ? "-$(DEL_FILE)" : "-$(DEL_FILE) -r");
     const bool buildAll = configActive("build_all");
     const bool strippable = !configActive("debug_info") && !configActive("nostrip");
     const ProKey stripKey = key(Var::VORN_STRIP);
@@ -98,6 +140,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
         const ProStringList &flags = project->valuesRef(key(set, Var::Member::CONFIG));
         const bool noPath = flags.contains(ProString("no_path"));
         const bool dummyInstall = flags.contains(ProString("dummy_install"));
+        const bool executable = flags.contains(ProString("executable"));
         const ProStringList &paths = project->valuesRef(key(set, Var::Member::path));
 
         if (!noPath && !dummyInstall && paths.isEmpty()) {
@@ -129,6 +172,16 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
             return makeDirCommand(
                 rootedCommandWord(Option::fixPathString(dir, Option::FixPathToTargetSeparators)),
                 false);
+        };
+        // The uninstall commands of one installed name: a file by its name; what
+        // the copy of a folder, or of a name not known yet, put there through the
+        // install tool, which removes only what the source lists.
+        auto removeFile = [&](const ZString &installed) {
+            return latin1("-$(DEL_FILE) ") + rootedCommandWord(installed);
+        };
+        auto removeCopy = [&](const ZString &source, const ZString &installed) {
+            return latin1("-$(ZINSTALL) -remove ") + escapeFilePath(source) + ZChar(' ')
+                + rootedCommandWord(installed);
         };
 
         ZStringList installCommands;
@@ -203,8 +256,7 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                                 if (removedDirectories.contains(prefix))
                                     continue;
                                 removedDirectories.insert(prefix);
-                                uninstallCommands.append(
-                                    latin1("-$(DEL_DIR) ") + rootedCommandWord(located(prefix)));
+                                uninstallCommands.append(removeEmptyFolderCommand(located(prefix)));
                             }
                         }
                     } else {
@@ -233,12 +285,15 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                 if (isTarget || fileExists(wild)) {
                     const ZFileInfo info = cachedFileInfo(wild);
                     const ZString installed = installDir(false) + info.fileName();
-                    const bool program = isTarget || (!info.isDir() && info.isExecutable());
+                    const bool folder = !isTarget && info.isDir();
+                    const bool program
+                        = isTarget || (!folder && (info.isExecutable() || executable));
                     installCommands.append(latin1(program ? "$(ZINSTALL_PROGRAM) " : "$(ZINSTALL) ")
                         + escapeFilePath(wild) + ZChar(' ') + rootedCommandWord(installed));
                     addStrip(info, destinationDir + fileName);
-                    uninstallCommands.append(removeContents + ZChar(' ')
-                        + rootedCommandWord(located(destinationDir + fileName)));
+                    const ZString removed = located(destinationDir + fileName);
+                    uninstallCommands.append(
+                        folder ? removeCopy(wild, removed) : removeFile(removed));
                     continue;
                 }
 
@@ -248,25 +303,35 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
                                    | Option::FixPathToNormalSeparators))
                           .entryList(ZStringList(fileName),
                               ZDir::AllEntries | ZDir::NoDot | ZDir::NoDotDot);
-                // A name that matched nothing reaches the shell as the project
-                // wrote it: the files of an install set are patterns.
                 if (entries.isEmpty() && flags.contains(ProString("no_check_exist"))) {
-                    const ZString installed = installDir(false) + fileName;
-                    installCommands.append(
-                        latin1(flags.contains(ProString("executable")) ? "$(ZINSTALL_PROGRAM) "
-                                                                       : "$(ZINSTALL) ")
-                        + escapePatternPath(wild) + ZChar(' ')
-                        + rootedCommandWord(installed, true));
-                    uninstallCommands.append(removeContents + ZChar(' ')
-                        + rootedCommandWord(located(destinationDir + fileName), true));
+                    const ZString command
+                        = latin1(executable ? "$(ZINSTALL_PROGRAM) " : "$(ZINSTALL) ");
+                    if (isInstallPattern(fileName)) {
+                        // A pattern is matched when make runs, by the install
+                        // tool: each match goes into the folder under its own
+                        // name, and uninstall removes the names it matches then.
+                        installCommands.append(command + latin1("-match ") + escapeFilePath(wild)
+                            + ZChar(' ') + rootedCommandWord(installDir(false)));
+                        uninstallCommands.append(latin1("-$(ZINSTALL) -remove -match ")
+                            + escapeFilePath(wild) + ZChar(' ')
+                            + rootedCommandWord(located(destinationDir)));
+                    } else {
+                        // A name made later: a file or a folder, which only make
+                        // will know.
+                        installCommands.append(command + escapePatternPath(wild) + ZChar(' ')
+                            + rootedCommandWord(installDir(false) + fileName, true));
+                        uninstallCommands.append(
+                            removeCopy(wild, located(destinationDir + fileName)));
+                    }
                 }
                 for (const ZString &entry : entries) {
-                    uninstallCommands.append(removeContents + ZChar(' ')
-                        + rootedCommandWord(located(destinationDir + entry)));
                     const ZFileInfo info = cachedFileInfo(directory + entry);
+                    const ZString removed = located(destinationDir + entry);
+                    uninstallCommands.append(info.isDir() ? removeCopy(directory + entry, removed)
+                                                          : removeFile(removed));
                     const ZString installed = installDir(true) + info.fileName();
-                    // A match is copied as it is, whatever its mode.
-                    installCommands.append(latin1("$(ZINSTALL) ")
+                    const bool program = !info.isDir() && (info.isExecutable() || executable);
+                    installCommands.append(latin1(program ? "$(ZINSTALL_PROGRAM) " : "$(ZINSTALL) ")
                         + escapeFilePath(directory + entry) + ZChar(' ')
                         + rootedCommandWord(installed));
                     addStrip(info, destinationDir + entry);
@@ -308,7 +373,16 @@ void MakefileGenerator::writeInstallRules(ZTextStream &t, bool noBuild)
             t << "uninstall_" << setName << ": FORCE";
             for (int i = uninstallCommands.size() - 1; i >= 0; --i)
                 t << "\n\t" << uninstallCommands.at(i);
-            t << "\n\t-$(DEL_DIR) " << rootedCommandWord(destination) << " \n\n";
+            // The folders the rule made, the destination last: each goes once
+            // nothing is left in it.
+            for (int i = paths.size() - 1; i >= 0; --i) {
+                ZString path = fixifyPath(paths.at(i).toZString(), FixifyAbsolute, false);
+                if (!path.endsWith(separator))
+                    path += separator;
+                if (path != destination)
+                    t << "\n\t" << removeEmptyFolderCommand(path);
+            }
+            t << "\n\t" << removeEmptyFolderCommand(destination) << " \n\n";
         }
         t << endl;
 

@@ -299,7 +299,40 @@ void MakefileGenerator::writeSubTargetRules(
     // 3. The project's own variables.
     writeCustomVariables(t);
 
-    // 4. The rules of each sub-target.
+    // Which sub-targets stay out of the default build and of the default install
+    // is asked once for each.
+    struct LeftOut
+    {
+        bool ofDefaultTarget;
+        bool ofDefaultInstall;
+    };
+    ZVector<LeftOut> leftOut;
+    leftOut.reserve(targets.size());
+    ZHash<ZString, int> indexOfTarget;
+    for (int i = 0; i < targets.size(); ++i) {
+        const SubdirsEntryKeys keys(project, targets.at(i)->name, SubdirsEntryKeys::AsWritten);
+        const ProStringList config = project->values(keys.key(Var::Member::CONFIG));
+        leftOut.append(
+            { config.contains("no_default_target"), config.contains("no_default_install") });
+        if (!indexOfTarget.contains(targets.at(i)->target))
+            indexOfTarget.insert(targets.at(i)->target, i);
+    }
+    const auto installedByDefault = [&](const ZString &target) {
+        const auto found = indexOfTarget.constFind(target);
+        return found == indexOfTarget.constEnd() || !leftOut.at(found.value()).ofDefaultInstall;
+    };
+
+    // 4. The rules of each sub-target. Installing builds what the sub-target
+    // needs first, whatever those install: a sub-target that another one needs
+    // is built before it is installed (its own install may install nothing), and
+    // one left out of the default install is built, neither installed nor
+    // uninstalled, for the one that needs it. No sub-target is built and
+    // installed at the same time. Which sub-targets others name is asked once.
+    ZSet<ZString> needed;
+    for (const SubTarget *subTarget : targets) {
+        for (const ProString &dependency : subTarget->depends)
+            needed.insert(dependency.toZString());
+    }
     for (int i = 0; i < targets.size(); ++i) {
         const SubTarget &subTarget = *targets.at(i);
         const SubTargetCall call = subTargetCall(subTarget);
@@ -337,19 +370,38 @@ void MakefileGenerator::writeSubTargetRules(
         // sub-target's.
         for (const ZString &suffix : suffixes) {
             const ZString arguments = call.makeArguments + ZChar(' ') + makeTargetOf(suffix);
+            const bool install = suffix == ZLatin1String("install_subtargets");
+            const bool installing = install || suffix == ZLatin1String("uninstall_subtargets");
             if (ordered) {
+                // The chain of (un)installs passes over the sub-targets left out of
+                // the default install. A sub-target is installed once it and
+                // everything before it is built, and never while it is built.
+                const SubTarget *before = previous;
+                if (installing) {
+                    before = nullptr;
+                    for (int j = i - 1; j >= 0 && !before; --j) {
+                        if (!leftOut.at(j).ofDefaultInstall)
+                            before = targets.at(j);
+                    }
+                }
                 t << subTarget.target << '-' << suffix << "-ordered:";
-                if (previous)
-                    t << ' ' << previous->target << '-' << suffix << "-ordered ";
+                if (before)
+                    t << ' ' << before->target << '-' << suffix << "-ordered ";
+                if (install)
+                    t << ' ' << subTarget.target << "-make_first-ordered";
                 t << " FORCE";
                 writeSubMakeCall(t, call, arguments);
             }
             t << subTarget.target << '-' << suffix << ':';
-            if (!subTarget.depends.isEmpty()) {
-                const ZString dashSuffix = ZChar('-') + suffix;
-                t << ' '
-                  << glueValues(subTarget.depends, ZString(), dashSuffix + ZChar(' '), dashSuffix);
+            const ZString dashSuffix = ZChar('-') + suffix;
+            for (const ProString &dependency : subTarget.depends) {
+                if (!installing || installedByDefault(dependency.toZString()))
+                    t << ' ' << dependency.toZString() << dashSuffix;
+                else if (install)
+                    t << ' ' << dependency.toZString();
             }
+            if (install && needed.contains(subTarget.target))
+                t << ' ' << subTarget.target;
             t << " FORCE";
             writeSubMakeCall(t, call, arguments);
         }
@@ -365,21 +417,7 @@ void MakefileGenerator::writeSubTargetRules(
     }
     t << " FORCE\n\n";
 
-    // 7. The standard targets over every sub-target. Which sub-targets stay out of
-    // the default build and of the default install is asked once for each.
-    struct LeftOut
-    {
-        bool ofDefaultTarget;
-        bool ofDefaultInstall;
-    };
-    ZVector<LeftOut> leftOut;
-    leftOut.reserve(targets.size());
-    for (const SubTarget *subTarget : targets) {
-        const SubdirsEntryKeys keys(project, subTarget->name, SubdirsEntryKeys::AsWritten);
-        const ProStringList config = project->values(keys.key(Var::Member::CONFIG));
-        leftOut.append(
-            { config.contains("no_default_target"), config.contains("no_default_install") });
-    }
+    // 7. The standard targets over every sub-target.
     for (const ZString &suffix : suffixes) {
         const bool installSuffix = suffix.endsWith(ZLatin1String("install"));
         if (!installs && installSuffix)
@@ -433,7 +471,7 @@ void MakefileGenerator::writeSubTargetRules(
             if (name.isEmpty())
                 name = dependency.toZString();
             dependencies += ZChar(' ');
-            dependencies += escapeDependencyPath(Option::fixPathString(
+            dependencies += projectRuleText(Option::fixPathString(
                 name, Option::FixPathClean | Option::FixPathToTargetSeparators));
         }
 
@@ -441,7 +479,7 @@ void MakefileGenerator::writeSubTargetRules(
             writeRecursiveExtraTarget(t, targets, flags, extra, ruleName, &dependencies);
         if (config.contains("phony"))
             dependencies += latin1(" FORCE");
-        t << escapeTargetPath(Option::fixPathString(
+        t << projectRuleText(Option::fixPathString(
             ruleName, Option::FixPathClean | Option::FixPathToTargetSeparators))
           << ':' << dependencies << "\n";
         if (!command.isEmpty())

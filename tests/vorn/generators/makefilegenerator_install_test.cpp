@@ -240,9 +240,11 @@ TEST_F(InstallRulesTest, SameSubDirectoryInTwoDestinations)
                         "/two/sub\n"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.find("\t-$(DEL_DIR) " INSTALL_ROOT_WORD "/one/sub\n"), std::string::npos)
+    EXPECT_NE(text.find("\t-$(ZINSTALL) -remove-empty " INSTALL_ROOT_WORD "/one/sub\n"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("\t-$(DEL_DIR) " INSTALL_ROOT_WORD "/two/sub\n"), std::string::npos)
+    EXPECT_NE(text.find("\t-$(ZINSTALL) -remove-empty " INSTALL_ROOT_WORD "/two/sub\n"),
+        std::string::npos)
         << text;
 }
 
@@ -255,8 +257,8 @@ TEST_F(InstallRulesTest, EscapedPaths)
     EXPECT_EQ(lineWith(text, "ZINSTALL"),
         "\t$(ZINSTALL) " + src("") + "my\\ docs/read\\ me.txt"
             + " " INSTALL_ROOT_WORD "/usr/share/my\\ app/my\\ docs/read\\ me.txt");
-    EXPECT_EQ(lineWith(text, "DEL_DIR) " INSTALL_ROOT_WORD "/usr/share/my\\ app/my"),
-        "\t-$(DEL_DIR) " INSTALL_ROOT_WORD "/usr/share/my\\ app/my\\ docs");
+    EXPECT_EQ(lineWith(text, "-remove-empty " INSTALL_ROOT_WORD "/usr/share/my\\ app/my"),
+        "\t-$(ZINSTALL) -remove-empty " INSTALL_ROOT_WORD "/usr/share/my\\ app/my\\ docs");
 }
 
 TEST_F(InstallRulesTest, InstallRootPath)

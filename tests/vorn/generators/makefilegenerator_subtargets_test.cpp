@@ -2,10 +2,12 @@
 // SUBDIRS and its per-entry keys, the subdirs makefile in its plain and ordered
 // forms with recursive extra targets (goldens), the aggregate and install
 // targets, the build-pass makefile of Debug and Release, GNU make parsing every
-// one of them, and GNU make running a subdirs makefile with a stand-in for the
-// tool that writes the sub-makefiles.
+// one of them, GNU make running a subdirs makefile with a stand-in for the
+// tool that writes the sub-makefiles, and make install of a fresh tree of the
+// real program, built by the compilers of each back end.
 #include "externaltools.h"
 #include "makefilefixture.h"
+#include "stagedinstall.h"
 
 #include "../outputcapture.h"
 #include "generators/subtarget.h"
@@ -647,6 +649,94 @@ TEST_F(SubdirsMakeTest, BuildPassesDispatch)
         const std::string text = log();
         EXPECT_NE(at(text, "Debug " + target), std::string::npos) << text;
         EXPECT_NE(at(text, "Release " + target), std::string::npos) << text;
+    }
+}
+
+// A static library and a program that links it and is installed, in a shadow
+// build written with "vorn -r": make install right away, before any make, builds
+// the library first (as .depends orders it, or in strict order) and installs
+// the program, with jobs in parallel too. The library's own install set goes in
+// too, unless its entry is left out of the default install. The library's
+// sub-project was never built where it installs nothing (its install has
+// nothing to do), so the program's install stopped at "No rule to make target
+// .../libgreet.a"; one left out of the default install was installed all the
+// same through the program's.
+TEST(SubdirsInstallTest, InstallRightAfterGenerationBuildsWhatItNeeds)
+{
+    if (!haveProgram("make") || !haveProgram("g++"))
+        GTEST_SKIP() << "GNU make or g++ is not installed";
+    struct BackEnd
+    {
+        const char *name;
+        StagedInstallBackEnd backEnd;
+        bool available;
+    } const backEnds[] = {
+        { "unix", unixStagedBackEnd(), true },
+        { "mingw", mingwPosixBackEnd(), haveMingwCrossToolChain() },
+    };
+    const struct
+    {
+        const char *settings;
+        bool libraryInstalls; // the library's own set
+        bool libraryInstalled;
+    } orders[] = {
+        { "hello.depends = greet\n", false, false },
+        { "CONFIG += ordered\n", false, false },
+        { "hello.depends = greet\n", true, true },
+        { "hello.depends = greet\ngreet.CONFIG = no_default_install\n", true, false },
+        { "CONFIG += ordered\ngreet.CONFIG = no_default_install\n", true, false },
+    };
+    VornSandbox sandbox;
+    int index = 0;
+    for (const BackEnd &b : backEnds) {
+        if (!b.available)
+            continue;
+        for (const auto &order : orders) {
+            SCOPED_TRACE(std::string(b.name) + ": " + order.settings
+                + (order.libraryInstalls ? " (the library installs)" : ""));
+            const std::string tree = "t" + std::to_string(index++);
+            const std::string destination = sandbox.dir + "/" + tree + "-dest/bin";
+            const std::string stage = tree + "-stage";
+            sandbox.write(tree + "/src/demo.pro",
+                std::string("TEMPLATE = subdirs\nSUBDIRS = greet hello\n") + order.settings);
+            sandbox.write(tree + "/src/greet/greet.pro",
+                "TEMPLATE = lib\nCONFIG += staticlib\nSOURCES = greet.cpp\n"
+                    + std::string(order.libraryInstalls ? "notes.files = greet.txt\nnotes.path = \""
+                                + destination + "\"\nINSTALLS += notes\n"
+                                                        : ""));
+            sandbox.write(tree + "/src/greet/greet.txt", "notes\n");
+            sandbox.write(
+                tree + "/src/greet/greet.cpp", "const char *greeting() { return \"Hello\"; }\n");
+            sandbox.write(tree + "/src/hello/hello.pro",
+                "SOURCES = main.cpp\nLIBS += -L$$OUT_PWD/../greet -lgreet\n"
+                "PRE_TARGETDEPS += $$OUT_PWD/../greet/libgreet.a\ntarget.path = \""
+                    + destination + "\"\nINSTALLS += target\n");
+            sandbox.write(tree + "/src/hello/main.cpp",
+                "#include <stdio.h>\nconst char *greeting();\n"
+                "int main() { printf(\"%s\\n\", greeting()); }\n");
+            sandbox.write(stage + destination + "/other", "the user's\n");
+            sandbox.makeDirs(tree + "/build");
+
+            std::vector<std::string> arguments = b.backEnd.vornArguments;
+            arguments.insert(arguments.end(), { "-nocache", "-r", "../src/demo.pro" });
+            const VornRun run = sandbox.run(arguments, {}, tree + "/build");
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            std::string output;
+            EXPECT_TRUE(runMake(sandbox.dir + "/" + tree + "/build",
+                "-j4 install INSTALL_ROOT=" + shellQuoted(sandbox.dir + "/" + stage), &output))
+                << output;
+            const std::string program = "hello" + b.backEnd.programSuffix;
+            std::set<std::string> installed = { program, "other" };
+            if (order.libraryInstalled)
+                installed.insert("greet.txt");
+            EXPECT_EQ(fileNamesBelow(sandbox, stage + destination), installed) << output;
+            if (b.backEnd.runsHere) {
+                EXPECT_TRUE(commandOutput(
+                    shellQuoted(sandbox.dir + "/" + stage + destination + "/" + program), &output));
+                EXPECT_EQ(output, "Hello\n");
+            }
+            EXPECT_EQ(sandbox.read(stage + destination + "/other"), "the user's\n");
+        }
     }
 }
 

@@ -38,6 +38,8 @@ public:
     ZString escapeTargetPath(const ZString &path) const override;
     // A pattern as one word of a POSIX shell command: its wildcards stay live.
     ZString escapePatternPath(const ZString &path) const override;
+    // The project's make text in a GNU make rule (MakeQuoting::ruleText).
+    ZString escapeRuleText(const ZString &text) const override;
     // The base list, plus the precompiled-header outputs the source is compiled
     // with; what is added stays in the cached list.
     ZStringList &sourceDependencies(const ZString &file) override;

@@ -6,7 +6,8 @@
 // uninstall commands travel as values of the set's ".uninstall" variable, with a
 // value holding "\n\t" alone between two commands. The commands that put a file
 // in place fail the install when they fail; removals, strip and the run-path fix
-// ignore failure.
+// ignore failure. A folder made for a meta file (pkgconfig below the library's
+// folder) is removed by uninstall once it is empty.
 #include "generators/unix/unixmakefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
@@ -16,6 +17,9 @@
 
 #include "latin1text.h"
 #include "zfileinfo.h"
+#include "zset.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -133,6 +137,23 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             source += inside;
         }
     }
+    // The folders a sliced bundle's install makes, the files' own and those
+    // between them and the destination directory.
+    ZStringList bundleFolders;
+    ZSet<ZString> knownFolders;
+    const auto addBundleFolders = [&](const ZString &file) {
+        ZString folder = file;
+        for (int cut = folder.lastIndexOf(separator); cut != -1;
+             cut = folder.lastIndexOf(separator)) {
+            folder.truncate(cut);
+            if (folder.size() < destinationDir.size() || knownFolders.contains(folder))
+                break;
+            knownFolders.insert(folder);
+            bundleFolders.append(folder);
+        }
+    };
+    if (bundle == SlicedBundle)
+        addBundleFolders(destination);
     source = escapeFilePath(source);
     destination = rootedCommandWord(destination);
 
@@ -203,13 +224,20 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
         const ProStringList bundled = project->valuesRef(key(Var::VORN_BUNDLED_FILES));
         for (const ProString &value : bundled) {
             const ZString file = value.toZString();
-            const ZString installedFile = rootedCommandWord(installed(file.mid(outputDirLength)));
+            const ZString installedPath = installed(file.mid(outputDirLength));
+            const ZString installedFile = rootedCommandWord(installedPath);
             separate();
             text += makeDirCommand(directoryOf(installedFile), false) + latin1("\n\t")
                 + latin1("-$(DEL_FILE) ") + installedFile + latin1("\n\t") + latin1("$(ZINSTALL) ")
                 + escapeFilePath(file) + ZChar(' ') + installedFile;
             addUninstall(latin1("-$(DEL_FILE) ") + installedFile);
+            addBundleFolders(installedPath);
         }
+        // Deepest first: a folder goes after every folder below it.
+        std::stable_sort(bundleFolders.begin(), bundleFolders.end(),
+            [](const ZString &a, const ZString &b) { return a.size() > b.size(); });
+        for (const ZString &folder : bundleFolders)
+            addUninstall(removeEmptyFolderCommand(folder));
     }
 
     if (targetMode != TargetWindows) {
@@ -260,6 +288,8 @@ ZString UnixMakefileGenerator::defaultInstallCommands(const ZString &installSet)
             const ZString metaDestination = installed(name);
             addUninstall(latin1("-$(DEL_FILE) ") + rootedCommandWord(metaDestination));
             const ZString metaDir = cachedFileInfo(metaDestination).path();
+            for (const ZString &command : madeFolderRemovals(metaDir, destinationDir))
+                addUninstall(command);
             if (!metaDir.isEmpty()) {
                 separate();
                 text += makeDirCommand(rootedCommandWord(Option::fixPathString(

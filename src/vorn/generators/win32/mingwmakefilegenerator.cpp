@@ -132,6 +132,19 @@ ZString MingwMakefileGenerator::escapeTargetPath(const ZString &path) const
     return forwardRuleName(path, MakeQuoting::TargetSide);
 }
 
+ZString MingwMakefileGenerator::escapeRuleText(const ZString &text) const
+{
+    ZString forward = text;
+    forward.replace(ZChar('\\'), ZChar('/'));
+    return quotedRuleText(forward, commandShell(), text);
+}
+
+MakeQuoting::Shell MingwMakefileGenerator::quotingShell() const
+{
+    const MakeQuoting::Shell shell = commandShell();
+    return shell == MakeQuoting::WindowsShell ? MakeQuoting::WindowsBatchShell : shell;
+}
+
 ZString MingwMakefileGenerator::forwardRuleName(const ZString &path, MakeQuoting::Side side) const
 {
     ZString forward = path;

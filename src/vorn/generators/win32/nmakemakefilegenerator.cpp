@@ -15,6 +15,13 @@ NmakeMakefileGenerator::NmakeMakefileGenerator() : usePch(false), usePchC(false)
 
 NmakeMakefileGenerator::~NmakeMakefileGenerator() { }
 
+ZString NmakeMakefileGenerator::escapeDependencyPath(const ZString &path) const
+{
+    // The command interpreter reads no rule line: a "%" needs only NMake's
+    // doubling, which the batch form writes.
+    return quotedCommandWord(path, MakeQuoting::WindowsBatchShell, MakeQuoting::FileWord);
+}
+
 void NmakeMakefileGenerator::init()
 {
     // 1. The template flag; a subdirs project only needs the base set-up and a

@@ -88,6 +88,11 @@ protected:
     bool recipesMayRunInPosixShell = false;
     // A flag (a library option) as one word of a command: its leading "-" kept.
     ZString escapeFlag(const ZString &flag) const;
+    // The rules the command words are written for (MakeQuoting::Shell): the
+    // commandShell, and for the command interpreter the way the make tool hands
+    // it a line, which decides how a "%" is written. Here the interpreter's words
+    // with "%" as it is: the Visual Studio projects' fields.
+    virtual MakeQuoting::Shell quotingShell() const;
 
     // The target's extension, its name prefix and LIB_TARGET, the file clients
     // link against.

@@ -4,7 +4,8 @@
 // names each file itself where the make variable holds a quoted name (a quoted
 // word cannot take another quote around it). The copies fail the install when
 // they fail; that of the import library only where the linker always writes
-// one (linkerAlwaysWritesImportLibrary).
+// one (linkerAlwaysWritesImportLibrary). Uninstall removes the folder made for
+// the pkg-config file once it is empty.
 #include "generators/win32/win32makefilegenerator.h"
 
 #include "generators/makefilegenerator_p.h"
@@ -101,6 +102,8 @@ ZString Win32MakefileGenerator::defaultInstallCommands(const ZString &installSet
                     installMetaFileCommand(
                         key(Var::VORN_PKGCONFIG_INSTALL_REPLACE), pkgConfigFile, installed));
                 addUninstall(latin1("-$(DEL_FILE) ") + rootedCommandWord(installed));
+                for (const ZString &command : madeFolderRemovals(dir, targetDir))
+                    addUninstall(command);
             }
         }
         if (configActive("shared") && !configActive("plugin")) {

@@ -227,7 +227,13 @@ TEST_F(UnixInstallTest, Bundles)
             + "@test -d \"$$(dirname " + header + ")\" || mkdir -p \"$$(dirname " + header
             + ")\"\n\t" + "-$(DEL_FILE) " + header + "\n\t"
             + "$(ZINSTALL) out/Kit.framework/Versions/A/Headers/kit.h " + header);
-    EXPECT_EQ(uninstall, "-$(DEL_FILE) " + library + " \n\t -$(DEL_FILE) " + header);
+    // Then the folders the install made, deepest first, each once it is empty.
+    EXPECT_EQ(uninstall,
+        "-$(DEL_FILE) " + library + " \n\t -$(DEL_FILE) " + header
+            + " \n\t -$(ZINSTALL) -remove-empty " + root + "/Versions/A/Headers"
+            + " \n\t -$(ZINSTALL) -remove-empty " + root + "/Versions/A"
+            + " \n\t -$(ZINSTALL) -remove-empty " + root + "/Versions"
+            + " \n\t -$(ZINSTALL) -remove-empty " + root);
 
     EXPECT_EQ(install(framework + "CONFIG += shallow_bundle\nVORN_BUNDLED_FILES =\n", &uninstall),
         "@test -d \"$$(dirname " + root + "/$(TARGET))\" || mkdir -p \"$$(dirname " + root
@@ -356,8 +362,54 @@ TEST_F(UnixInstallMakeTest, SharedLibraryStagedAndRemoved)
     EXPECT_EQ(sandbox.read("lib/libkit.so.2.3.4"), "library\n");
 }
 
-// The Unix makefile of the default spec, built with this machine's tools.
-const StagedInstallBackEnd unixBackEnd = { {}, "", true };
+// A sliced framework, installed file by file into folders its install makes one
+// by one, beside the user's framework and file: make uninstall removes its files
+// and then those folders, deepest first, and nothing of the user's. The folders
+// once stayed.
+TEST_F(UnixInstallMakeTest, SlicedFrameworkLeavesNoFolders)
+{
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    sandbox.write("out/Kit.framework/Versions/A/libKit.so", "library\n");
+    sandbox.write("out/Kit.framework/Versions/A/Headers/kit.h", "header\n");
+    const std::vector<std::string> bystanders
+        = { "root/Library/Frameworks/Other.framework/Other", "root/Library/Frameworks/readme" };
+    for (const std::string &bystander : bystanders)
+        sandbox.write(bystander, "the user's\n");
+    UnixMakefileGenerator *generator = bind<UnixMakefileGenerator>(
+        "TEMPLATE = lib\nTARGET = Kit\nCONFIG = mac lib_bundle sliced_bundle\n"
+        "VORN_FRAMEWORK_VERSION = A\nDESTDIR = out/\n"
+        "VORN_BUNDLED_FILES = out/Kit.framework/Versions/A/Headers/kit.h\n"
+        "INSTALLS = target\ntarget.path = /Library/Frameworks\n");
+    std::string makefile = writeText([&](ZTextStream &t) { generator->writeToolVariables(t); });
+    makefile += "TARGET        = libKit.so\n\nfirst:\n\n";
+    makefile += writeText([&](ZTextStream &t) { generator->writeInstallRules(t, false); });
+    makefile += "FORCE:\n";
+    sandbox.write("Makefile", makefile);
+    const auto make = [&](const std::string &target, std::string *output) {
+        return commandOutput("cd " + shellQuoted(sandbox.dir) + " && make " + target
+                + " INSTALL_ROOT=" + shellQuoted(path("root")) + makeVornVariables() + " 2>&1",
+            output);
+    };
+
+    std::string output;
+    ASSERT_TRUE(make("install", &output)) << output << makefile;
+    EXPECT_EQ(
+        sandbox.read("root/Library/Frameworks/Kit.framework/Versions/A/Headers/kit.h"), "header\n")
+        << output;
+    ASSERT_TRUE(make("uninstall", &output)) << output;
+    EXPECT_EQ(output.find("ignored"), std::string::npos) << output;
+    std::set<std::string> left;
+    for (const std::string &entry : entriesBelow(path("root/Library/Frameworks")))
+        left.insert(entry);
+    EXPECT_EQ(
+        left, (std::set<std::string> { "Other.framework/", "Other.framework/Other", "readme" }))
+        << output;
+    for (const std::string &bystander : bystanders)
+        EXPECT_EQ(sandbox.read(bystander), "the user's\n") << bystander;
+}
+
+const StagedInstallBackEnd unixBackEnd = unixStagedBackEnd();
 
 } // namespace
 
@@ -387,6 +439,33 @@ TEST(UnixStagedInstallTest, NamesAndRootsAreOneWord)
     int index = 0;
     for (const StagedInstallCase &c : cases)
         checkStagedInstall(sandbox, "p" + std::to_string(index++), c, unixBackEnd);
+}
+
+// A folder, patterns made by the build, a script installed as a program and a
+// folder only the install makes, each with the user's files in and beside its
+// destination: make uninstall once removed the whole installed folder with the
+// user's files in it; the pattern of two headers made the install fail, one
+// that matched nothing installed a file named "*.h", and uninstall removed every
+// header of the destination; the script was installed without its execute
+// bits; and uninstall left the folder made and printed an ignored error for
+// every destination that still held something.
+TEST(UnixStagedInstallTest, SetsTouchOnlyTheirFiles)
+{
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    VornSandbox sandbox;
+    checkInstallSetsWithMake(sandbox, "sets", unixBackEnd);
+}
+
+// The pkgconfig folder below the library's destination once stayed after make
+// uninstall, which printed an ignored error for the destination that holds the
+// user's other library.
+TEST(UnixStagedInstallTest, LibraryMetaFoldersGoWhenEmpty)
+{
+    if (!haveProgram("make") || !haveProgram("g++"))
+        GTEST_SKIP() << "GNU make or g++ is not installed";
+    VornSandbox sandbox;
+    checkLibraryMetaFoldersWithMake(sandbox, "lib", unixBackEnd);
 }
 
 // A file that cannot be installed fails make install: a file of a set gone since

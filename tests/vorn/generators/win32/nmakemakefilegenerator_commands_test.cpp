@@ -4,6 +4,9 @@
 // uninstall rules of names with blanks as the command interpreter reads them.
 #include "msvctools.h"
 #include "nmakefixture.h"
+#include "wineinstalltool.h"
+
+#include "../stagedinstall.h"
 
 #include <map>
 #include <set>
@@ -392,7 +395,10 @@ TEST_F(NmakeCommandsTest, InstallRulesOfNamesWithBlanks)
                     ASSERT_FALSE(commands.empty()) << name << ": " << expanded;
                     const std::vector<std::string> &words = commands.front();
                     ASSERT_FALSE(words.empty()) << name << ": " << expanded;
-                    if (words[0] == "copy" || words[0] == zinstall) {
+                    if (words[0] == zinstall && words.size() == 5 && words[3] == "-remove-empty") {
+                        EXPECT_TRUE(uninstalling) << name << ": " << expanded;
+                        EXPECT_EQ(madeDirectories.count(words[4]), 1u) << name << ": " << expanded;
+                    } else if (words[0] == "copy" || words[0] == zinstall) {
                         ASSERT_EQ(words.size(), words[0] == "copy" ? 4u : 5u)
                             << name << ": " << expanded;
                         copied.insert(words.back());
@@ -405,9 +411,7 @@ TEST_F(NmakeCommandsTest, InstallRulesOfNamesWithBlanks)
                         EXPECT_EQ(words[3], words[5]) << name << ": " << expanded;
                         madeDirectories.insert(words[3]);
                     } else {
-                        EXPECT_EQ(words[0], "rmdir") << name << ": " << expanded;
-                        ASSERT_EQ(words.size(), 2u) << name << ": " << expanded;
-                        EXPECT_EQ(madeDirectories.count(words[1]), 1u) << name << ": " << expanded;
+                        ADD_FAILURE() << name << ": " << expanded;
                     }
                 }
             }
@@ -415,6 +419,71 @@ TEST_F(NmakeCommandsTest, InstallRulesOfNamesWithBlanks)
         EXPECT_EQ(copied, c.installed);
         EXPECT_EQ(deleted, c.installed);
     }
+}
+
+// A target of the NMake makefile in the folder (below the sandbox), the
+// folder's stage as the install root: each line of the rules it names, in their
+// order, runs through wine's interpreter by the command-line rules, as NMake runs
+// a command. It succeeds when every line does and says nothing.
+std::function<bool(const std::string &, std::string *)> nmakeLinesOf(
+    VornSandbox &sandbox, const std::string &folder)
+{
+    return [&sandbox, folder](const std::string &target, std::string *output) {
+        const std::string makefile = sandbox.read(folder + "/Makefile");
+        MakefileVariables variables(makefile);
+        variables.set("INSTALL_ROOT", winecmd::windowsPath(sandbox.dir + "/" + folder + "-stage"));
+        variables.set("ZINSTALL", wineinstall::toolCommand());
+        variables.set("ZINSTALL_PROGRAM", wineinstall::toolCommand() + " -exe");
+        const size_t head = makefile.find("\n" + target + ":");
+        if (head == std::string::npos)
+            return false;
+        const size_t start = head + target.size() + 2;
+        std::istringstream rules(makefile.substr(start, makefile.find('\n', start) - start));
+        output->clear();
+        bool succeeded = true;
+        for (std::string rule; rules >> rule;) {
+            if (rule.compare(0, target.size() + 1, target + "_") != 0)
+                continue;
+            for (const std::string &line : ruleCommands(makefile, rule)) {
+                const std::string expanded = variables.expand(line);
+                const winecmd::Result result
+                    = wineinstall::runLine(sandbox, folder, expanded, false);
+                *output += expanded + "\n" + result.output.substr(0, 2000);
+                succeeded = succeeded && result.exitCode == 0 && result.output.empty();
+            }
+        }
+        return succeeded;
+    };
+}
+
+// The install sets of every kind of name through the NMake makefile. Uninstall
+// once ran "del" on the installed folder and on the pattern's name in the
+// destination ("del ...\*.h" took every header there), and "rmdir" on every
+// destination, which said it was not empty where the user's files are.
+TEST_F(NmakeCommandsTest, InstallSetsThroughTheInterpreter)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    checkInstallSets(
+        sandbox, "sets", { "-spec", mkspecsDir() + "/win32-msvc" }, nmakeLinesOf(sandbox, "sets"));
+}
+
+// The pkgconfig folder goes with the library's uninstall, without a word of the
+// destination that still holds the user's file. The library is written as if it
+// had been built.
+TEST_F(NmakeCommandsTest, LibraryMetaFoldersGoWhenEmpty)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    checkLibraryMetaFolders(
+        sandbox, "lib", { "-spec", mkspecsDir() + "/win32-msvc" },
+        [&] {
+            sandbox.write("lib/greet.lib", "library\n");
+            return true;
+        },
+        nmakeLinesOf(sandbox, "lib"));
 }
 
 } // namespace

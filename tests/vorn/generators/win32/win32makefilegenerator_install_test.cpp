@@ -5,8 +5,11 @@
 // MinGW makefiles built with the mingw-w64 cross tool chain and installed by GNU
 // make and the shell.
 #include "win32fixture.h"
+#include "wineinstalltool.h"
 
 #include "../stagedinstall.h"
+
+#include <sstream>
 
 using makefilefixture::fromStd;
 using makefilefixture::toStd;
@@ -115,6 +118,7 @@ TEST_F(Win32InstallTest, SharedLibraryInOrder)
     EXPECT_EQ(uninstall(generator, "target"),
         "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\foo.prl\" \n\t "
         "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\\foo.pc\" \n\t "
+        "-$(ZINSTALL) -remove-empty \"$(INSTALL_ROOT)\\usr\\lib\\pkgconfig\" \n\t "
         "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\foo.lib\" \n\t "
         "-$(DEL_FILE) \"$(INSTALL_ROOT)\\usr\\lib\\$(TARGET)\"");
 
@@ -191,19 +195,12 @@ TEST_F(Win32InstallTest, CommandsInTheInstallRules)
 
 // --- MinGW makefiles installed by GNU make and the shell ---
 
-// The test variant of the win32-g++ spec (the file commands of a POSIX shell)
-// with the mingw-w64 cross compilers.
-const std::string posixSpec = std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix";
-
 bool haveCrossToolChain()
 {
-    return haveProgram("make") && haveProgram("x86_64-w64-mingw32-g++");
+    return haveMingwCrossToolChain();
 }
 
-const StagedInstallBackEnd mingw
-    = { { "-spec", posixSpec, "VORN_CC=x86_64-w64-mingw32-gcc", "VORN_CXX=x86_64-w64-mingw32-g++",
-            "VORN_LINK=x86_64-w64-mingw32-g++" },
-          ".exe", false };
+const StagedInstallBackEnd mingw = mingwPosixBackEnd();
 
 // A target name and destination with blanks, as Windows programs are named and
 // installed, and install roots that a shell splits or runs: make install puts
@@ -264,6 +261,111 @@ TEST(MingwStagedInstallTest, LibraryWithMetaFiles)
     EXPECT_FALSE(sandbox.exists("my")) << output;
     ASSERT_TRUE(runMake(dir, "uninstall" + root, &output)) << output;
     EXPECT_FALSE(sandbox.exists("my stage" + destination)) << output;
+}
+
+// The install sets of every kind of name with the user's files in and beside
+// each destination, as in the Unix makefile: uninstall once removed the
+// installed folder with the user's files, a pattern of two headers failed the
+// install, the script lost its execute bits, and uninstall printed ignored
+// errors and left the folder it made.
+TEST(MingwStagedInstallTest, SetsTouchOnlyTheirFiles)
+{
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    VornSandbox sandbox;
+    checkInstallSetsWithMake(sandbox, "sets", mingw);
+}
+
+// --- The MinGW makefile of the command interpreter, its lines run by wine's cmd ---
+
+// A target of the MinGW makefile for the command interpreter in the folder
+// (below the sandbox), the folder's stage as the install root: make prints the
+// lines (make -n, the build taken as done) and each runs by the batch rules, as
+// mingw32-make without a shell runs it. It succeeds when every line does and
+// says nothing.
+std::function<bool(const std::string &, std::string *)> cmdLinesOf(
+    VornSandbox &sandbox, const std::string &folder)
+{
+    return [&sandbox, folder](const std::string &target, std::string *output) {
+        const std::string tool = wineinstall::toolCommand();
+        std::string lines;
+        if (!commandOutput("cd " + shellQuoted(sandbox.dir + "/" + folder)
+                    + " && make -n -s -o first " + target + " INSTALL_ROOT="
+                    + shellQuoted(winecmd::windowsPath(sandbox.dir + "/" + folder + "-stage"))
+                    + " ZINSTALL=" + shellQuoted(tool)
+                    + " ZINSTALL_PROGRAM=" + shellQuoted(tool + " -exe") + " 2>&1",
+                &lines)) {
+            *output = lines;
+            return false;
+        }
+        output->clear();
+        bool succeeded = true;
+        std::istringstream commands(lines);
+        for (std::string line; std::getline(commands, line);) {
+            const winecmd::Result result = wineinstall::runLine(sandbox, folder, line, true);
+            *output += line + "\n" + result.output.substr(0, 2000);
+            succeeded = succeeded && result.exitCode == 0 && result.output.empty();
+        }
+        return succeeded;
+    };
+}
+
+// The library a Windows makefile in the folder names as its target, written as
+// if it had been built.
+bool writeTargetAsBuilt(VornSandbox &sandbox, const std::string &folder)
+{
+    const std::string makefile = sandbox.read(folder + "/Makefile");
+    const std::string head = "\nDESTDIR_TARGET = ";
+    const size_t line = makefile.find(head);
+    if (line == std::string::npos)
+        return false;
+    const size_t start = line + head.size();
+    sandbox.write(
+        folder + "/" + makefile.substr(start, makefile.find('\n', start) - start), "library\n");
+    return true;
+}
+
+// The install sets of every kind of name through the MinGW makefile for the
+// command interpreter. Uninstall once ran "del" on the installed folder, which
+// asks whether to delete every file in it (and with an answer takes the user's
+// files too), and "del" on the pattern's name in the destination, which took
+// every header there; the pattern's install copied onto a name with a star.
+TEST(MingwCmdInstallTest, SetsTouchOnlyTheirFiles)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    VornSandbox sandbox;
+    checkInstallSets(sandbox, "sets", { "-spec", "win32-g++" }, cmdLinesOf(sandbox, "sets"));
+}
+
+// The pkgconfig folder goes with the library's uninstall, without a word of the
+// destination that still holds the user's file ("rmdir" once said it was not
+// empty).
+TEST(MingwCmdInstallTest, LibraryMetaFoldersGoWhenEmpty)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "GNU make is not installed";
+    VornSandbox sandbox;
+    checkLibraryMetaFolders(
+        sandbox, "lib", { "-spec", "win32-g++" },
+        [&] { return writeTargetAsBuilt(sandbox, "lib"); }, cmdLinesOf(sandbox, "lib"));
+}
+
+// The pkgconfig folder a static library's install makes goes with make
+// uninstall once it is empty; the library's destination, which holds the
+// user's file, stays without an ignored error.
+TEST(MingwStagedInstallTest, LibraryMetaFoldersGoWhenEmpty)
+{
+    if (!haveCrossToolChain())
+        GTEST_SKIP() << "GNU make or the mingw-w64 tool chain is not installed";
+    VornSandbox sandbox;
+    checkLibraryMetaFoldersWithMake(sandbox, "lib", mingw);
 }
 
 // A file that cannot be installed fails make install: a file of a set gone since

@@ -5,10 +5,10 @@ install_headers: first FORCE
 	$(ZINSTALL) @TMP@/src/sub/b.h '$(subst ','\'',$(INSTALL_ROOT))'/usr/include/app/sub/b.h
 
 uninstall_headers: FORCE
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/include/app/sub/b.h
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/usr/include/app/sub
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/include/app/a.h
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/usr/include/app/ 
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/usr/include/app/sub/b.h
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))'/usr/include/app/sub
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/usr/include/app/a.h
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))'/usr/include/app/ 
 
 
 install: install_headers  FORCE

@@ -5,10 +5,10 @@ install_loose: first FORCE
 	$(ZINSTALL) @TMP@/src/sub/b.h '$(subst ','\'',$(INSTALL_ROOT))'/sub/b.h
 
 uninstall_loose: FORCE
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/sub/b.h
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/sub
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/tool
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))' 
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/sub/b.h
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))'/sub
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/tool
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))' 
 
 
 install: install_loose  FORCE

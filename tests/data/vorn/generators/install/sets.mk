@@ -4,8 +4,8 @@ install_tools: first FORCE
 	-strip '$(subst ','\'',$(INSTALL_ROOT))'/usr/bin/tool
 
 uninstall_tools: FORCE
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/bin/tool
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/usr/bin/ 
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/usr/bin/tool
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))'/usr/bin/ 
 
 
 install_docs: first FORCE
@@ -17,20 +17,20 @@ install_docs: first FORCE
 	-strip '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/c.txt
 
 uninstall_docs: FORCE
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/c.txt
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/b.txt
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/A.txt
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/docs
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/ 
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/c.txt
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/b.txt
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/A.txt
+	-$(ZINSTALL) -remove @TMP@/src/docs '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/docs
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/app/ 
 
 
 install_notes: first FORCE
 	@test -d '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/notes || mkdir -p '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/notes
-	$(ZINSTALL_PROGRAM) @TMP@/src/notes/*.none '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/notes/*.none
+	$(ZINSTALL_PROGRAM) -match @TMP@/src/notes/\*.none '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/notes/
 
 uninstall_notes: FORCE
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/notes/*.none
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/notes/ 
+	-$(ZINSTALL) -remove -match @TMP@/src/notes/\*.none '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/notes/
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/notes/ 
 
 
 install_bin: first install_docs gen FORCE
@@ -38,8 +38,8 @@ install_bin: first install_docs gen FORCE
 	$(ZINSTALL_PROGRAM) @TMP@/src/app '$(subst ','\'',$(INSTALL_ROOT))'/opt/app/bin/app
 
 uninstall_bin: FORCE
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/opt/app/bin/app
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/opt/app/bin/ 
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/opt/app/bin/app
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))'/opt/app/bin/ 
 
 
 install_gen: first FORCE
@@ -48,7 +48,7 @@ install_gen: first FORCE
 
 uninstall_gen: FORCE
 	rm -f /usr/lib/app/generated
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/usr/lib/app/ 
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))'/usr/lib/app/ 
 
 
 install_stamp: first FORCE

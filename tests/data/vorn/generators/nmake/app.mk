@@ -143,7 +143,7 @@ install_target: first FORCE
 uninstall_target: FORCE
 	-$(DEL_FILE) "$(INSTALL_ROOT)\usr\bin\$(TARGET)" 
 	 -$(DEL_FILE) "$(INSTALL_ROOT)\usr\bin\app.pdb"
-	-$(DEL_DIR) "$(INSTALL_ROOT)\usr\bin" 
+	-$(ZINSTALL) -remove-empty "$(INSTALL_ROOT)\usr\bin" 
 
 
 install: install_target  FORCE

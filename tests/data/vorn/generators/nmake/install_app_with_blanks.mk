@@ -6,7 +6,7 @@ install_target: first FORCE
 
 uninstall_target: FORCE
 	-$(DEL_FILE) "C:$(INSTALL_ROOT)\Program Files\My App\My App.exe"
-	-$(DEL_DIR) "C:$(INSTALL_ROOT)\Program Files\My App" 
+	-$(ZINSTALL) -remove-empty "C:$(INSTALL_ROOT)\Program Files\My App" 
 
 
 install_docs: first FORCE
@@ -15,7 +15,7 @@ install_docs: first FORCE
 
 uninstall_docs: FORCE
 	-$(DEL_FILE) "C:$(INSTALL_ROOT)\Program Files\My App\doc\read me.txt"
-	-$(DEL_DIR) "C:$(INSTALL_ROOT)\Program Files\My App\doc" 
+	-$(ZINSTALL) -remove-empty "C:$(INSTALL_ROOT)\Program Files\My App\doc" 
 
 
 install: install_target install_docs  FORCE

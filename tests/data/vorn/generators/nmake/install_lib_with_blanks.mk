@@ -15,7 +15,7 @@ uninstall_target: FORCE
 	 -$(DEL_FILE) "C:$(INSTALL_ROOT)\Program Files\My Lib\My Lib.lib" 
 	 -$(DEL_FILE) "C:$(INSTALL_ROOT)\Program Files\My Lib\My Lib.dll" 
 	 -$(DEL_FILE) "C:$(INSTALL_ROOT)\Program Files\My Lib\My Lib.pdb"
-	-$(DEL_DIR) "C:$(INSTALL_ROOT)\Program Files\My Lib" 
+	-$(ZINSTALL) -remove-empty "C:$(INSTALL_ROOT)\Program Files\My Lib" 
 
 
 install_dlltarget: first FORCE
@@ -26,7 +26,7 @@ install_dlltarget: first FORCE
 uninstall_dlltarget: FORCE
 	-$(DEL_FILE) "C:$(INSTALL_ROOT)\Program Files\My Lib\bin\My Lib.dll" 
 	 -$(DEL_FILE) "C:$(INSTALL_ROOT)\Program Files\My Lib\bin\My Lib.pdb"
-	-$(DEL_DIR) "C:$(INSTALL_ROOT)\Program Files\My Lib\bin" 
+	-$(ZINSTALL) -remove-empty "C:$(INSTALL_ROOT)\Program Files\My Lib\bin" 
 
 
 install: install_target install_dlltarget  FORCE

@@ -26,8 +26,8 @@ install_docs: first FORCE
 	$(ZINSTALL) @TMP@/main.h '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello/main.h
 
 uninstall_docs: FORCE
-	-$(DEL_FILE) -r '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello/main.h
-	-$(DEL_DIR) '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello/ 
+	-$(DEL_FILE) '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello/main.h
+	-$(ZINSTALL) -remove-empty '$(subst ','\'',$(INSTALL_ROOT))'/usr/share/doc/hello/ 
 
 
 install: install_docs  FORCE

@@ -51,10 +51,10 @@ sub-a-distclean-ordered: FORCE
 sub-a-distclean: FORCE
 	@test -d a/ || mkdir -p a/
 	cd a/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/a/a.pro -nocache ) && $(MAKE) -f Makefile distclean
-sub-a-install_subtargets-ordered: FORCE
+sub-a-install_subtargets-ordered: sub-a-make_first-ordered FORCE
 	@test -d a/ || mkdir -p a/
 	cd a/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/a/a.pro -nocache ) && $(MAKE) -f Makefile install
-sub-a-install_subtargets: FORCE
+sub-a-install_subtargets: sub-a FORCE
 	@test -d a/ || mkdir -p a/
 	cd a/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/a/a.pro -nocache ) && $(MAKE) -f Makefile install
 sub-a-uninstall_subtargets-ordered: FORCE
@@ -94,7 +94,7 @@ sub-b-distclean-ordered: sub-a-distclean-ordered  FORCE
 sub-b-distclean: sub-a-distclean FORCE
 	@test -d b/ || mkdir -p b/
 	cd b/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/b/b.pro -nocache ) && $(MAKE) -f Makefile distclean
-sub-b-install_subtargets-ordered: sub-a-install_subtargets-ordered  FORCE
+sub-b-install_subtargets-ordered: sub-a-install_subtargets-ordered  sub-b-make_first-ordered FORCE
 	@test -d b/ || mkdir -p b/
 	cd b/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/b/b.pro -nocache ) && $(MAKE) -f Makefile install
 sub-b-install_subtargets: sub-a-install_subtargets FORCE
@@ -137,7 +137,7 @@ sub-c-distclean-ordered: sub-b-distclean-ordered  FORCE
 sub-c-distclean: FORCE
 	@test -d c/ || mkdir -p c/
 	cd c/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/c/c.pro -nocache ) && $(MAKE) -f Makefile distclean
-sub-c-install_subtargets-ordered: sub-b-install_subtargets-ordered  FORCE
+sub-c-install_subtargets-ordered: sub-b-install_subtargets-ordered  sub-c-make_first-ordered FORCE
 	@test -d c/ || mkdir -p c/
 	cd c/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/c/c.pro -nocache ) && $(MAKE) -f Makefile install
 sub-c-install_subtargets: FORCE

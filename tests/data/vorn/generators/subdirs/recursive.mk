@@ -38,7 +38,7 @@ sub-a-clean: FORCE
 sub-a-distclean: FORCE
 	@test -d a/ || mkdir -p a/
 	cd a/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/a/a.pro -nocache ) && $(MAKE) -f Makefile distclean
-sub-a-install_subtargets: FORCE
+sub-a-install_subtargets: sub-a FORCE
 	@test -d a/ || mkdir -p a/
 	cd a/ && ( test -e Makefile || $(VORN) -o Makefile @TMP@/a/a.pro -nocache ) && $(MAKE) -f Makefile install
 sub-a-uninstall_subtargets: FORCE
