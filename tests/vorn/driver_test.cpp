@@ -79,6 +79,25 @@ TEST(Driver, VersionText)
     }
 }
 
+// The libraries' folder named is that of the prefix the program lies in, wherever
+// it was installed, and through a symbolic link to it too.
+TEST(Driver, VersionTextNamesThePrefixInUse)
+{
+    VornSandbox sandbox;
+    sandbox.makeDirs("opt/x/bin");
+    sandbox.makeDirs("bin");
+    const std::string copy = sandbox.dir + "/opt/x/bin/vorn";
+    fstest::writeFile(copy, fstest::readFile(VORN_PROGRAM));
+    ASSERT_EQ(::chmod(copy.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(copy.c_str(), (sandbox.dir + "/bin/vorn").c_str()), 0);
+    for (const std::string &program : { copy, sandbox.dir + "/bin/vorn" }) {
+        const VornRun run = sandbox.run({ "-v" }, {}, "", program);
+        EXPECT_EQ(run.exitCode, 0) << program;
+        EXPECT_EQ(run.out, "Vorn version 3.1\nUsing Zu version 5.11.1 in " + sandbox.dir + "/opt/x/lib\n")
+            << program;
+    }
+}
+
 TEST(Driver, UsageOnRequest)
 {
     VornSandbox sandbox;

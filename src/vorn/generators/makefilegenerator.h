@@ -269,8 +269,10 @@ public:
     // Each name that exists stays as written; a relative one that does not is
     // looked up in the search path (the variable searchVariable, VPATH,
     // VORN_ABSOLUTE_SOURCE_PATH and the output directory), and what is still
-    // missing is expanded as a wildcard (VpathFlag for what matches nothing).
-    ProStringList searchVpath(ProStringList files, int flags, const ZString &searchVariable);
+    // missing is expanded as a wildcard (VpathFlag for what matches nothing). The
+    // warning for a missing name names the project and the variable namedIn.
+    ProStringList searchVpath(ProStringList files, int flags, const ZString &searchVariable,
+        const ZString &namedIn = ZString());
     // The folder a wildcard's directory part (ending in a separator) is listed
     // in, relative to the project's directory, with a final "/".
     ZString wildcardDirectory(const ZString &directory);
@@ -572,6 +574,10 @@ protected:
     // The names of files and folders vorn found on disk, filled while the
     // generator initialises (noteFoundNames) and as names are written.
     FoundFileNames foundNames;
+    // The extra compilers' inputs as the project wrote them, by the form relative to
+    // the output directory that replaces them (setUpOutputDirs): a message names a
+    // file as the user wrote it.
+    ZHash<ZString, ZString> inputsAsWritten;
     // Records the found names of the project: its folders and files, and the
     // file variables' values that exist as written.
     void noteFoundNames();

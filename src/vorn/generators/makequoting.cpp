@@ -311,16 +311,19 @@ ZString windowsCommandWord(const ZString &name, MakeQuoting::Shell shell, MakeQu
     }
     // The interpreter's variables are named between two "%": a literal one is
     // written so that it starts none.
-    const bool percent
-        = shell != MakeQuoting::WindowsShell && holdsBarePercent(name, literals);
+    const bool percent = shell != MakeQuoting::WindowsShell && holdsBarePercent(name, literals);
     // A plain name holds no "$" but in make references, which stay as they are:
     // it is handed back shared, without a copy.
     if (shape.plain && !percent)
         return dotSlash ? ZLatin1String(".\\") + name : name;
     // Under the NMake rules every piece of the word is quoted, the "%" between
-    // two pieces; a plain name under the batch rules needs no quotes.
+    // two pieces. Under the batch rules the word is quoted too: mingw32-make
+    // starts a line without a double quote, a pipe or a redirection (and without
+    // a command of the interpreter's own) as a program of its own, where "%%"
+    // would stay two characters; a line holding a quote goes through the batch
+    // file, where "%%" is one "%".
     const bool pieces = percent && shell == MakeQuoting::NmakeShell;
-    const bool quoted = !shape.plain || pieces;
+    const bool quoted = !shape.plain || percent;
     ZString text;
     text.reserve(name.size() + 8);
     if (dotSlash)

@@ -241,19 +241,20 @@ TEST(MakeQuoting, WindowsCommandWords)
 }
 
 // A "%" the interpreter would read as the start of a variable reference: "%%" in
-// a batch file; for NMake "%%" (its own literal "%") between two quoted pieces,
-// so that the interpreter finds a quote after each "%". Backslashes before a
-// closing quote are doubled; a "%" in a make reference is make's.
+// a batch file, in a quoted word, so that the line holding it goes through the
+// batch file; for NMake "%%" (its own literal "%") between two quoted pieces, so
+// that the interpreter finds a quote after each "%". Backslashes before a closing
+// quote are doubled; a "%" in a make reference is make's.
 TEST(MakeQuoting, PercentSignsForTheCommandInterpreter)
 {
     const Expected batch[] = {
-        { "a%OS%b.o", "a%%OS%%b.o" },
+        { "a%OS%b.o", "\"a%%OS%%b.o\"" },
         { "c d%OS%e.o", "\"c d%%OS%%e.o\"" },
-        { "x%", "x%%" },
-        { "p%%q", "p%%%%q" },
-        { "-a%1.o", ".\\-a%%1.o" },
-        { "\"a%b\"", "a%%b" },
-        { "$(INSTALL_ROOT:%=x)\\a%b", "$(INSTALL_ROOT:%=x)\\a%%b" },
+        { "x%", "\"x%%\"" },
+        { "p%%q", "\"p%%%%q\"" },
+        { "-a%1.o", ".\\\"-a%%1.o\"" },
+        { "\"a%b\"", "\"a%%b\"" },
+        { "$(INSTALL_ROOT:%=x)\\a%b", "\"$(INSTALL_ROOT:%=x)\\a%%b\"" },
         { "a.o", "a.o" },
     };
     expectForms(batch, sizeof batch / sizeof *batch, batchFile, "batch file");

@@ -8,7 +8,7 @@
 #include "../../vornprogram.h"
 #include "../metafiletesttools.h"
 #include "../namedfilesbuild.h"
-#include "winecmd.h"
+#include "wineinstalltool.h"
 
 #include <gtest/gtest.h>
 
@@ -611,7 +611,7 @@ TEST_F(MingwBuildTest, FileNamesWithABackslashFailTheGeneration)
 // have made of them are untouched, and none is made.
 TEST_F(MingwBuildTest, PercentSignsReachTheCommandPromptAsThemselves)
 {
-    const std::string reason = winecmd::unavailableReason();
+    const std::string reason = wineinstall::unavailableReason();
     if (!reason.empty())
         GTEST_SKIP() << reason;
     sandbox.write("cc.c",
@@ -623,7 +623,8 @@ TEST_F(MingwBuildTest, PercentSignsReachTheCommandPromptAsThemselves)
         "    if (!out || !(o = fopen(out, \"wb\")))\n        return 2;\n"
         "    for (i = 1; i < argc; ++i) {\n"
         "        char buffer[4096];\n        size_t n;\n        FILE *in;\n"
-        "        if (!strcmp(argv[i], \"-o\")) {\n            ++i;\n            continue;\n        }\n"
+        "        if (!strcmp(argv[i], \"-o\")) {\n            ++i;\n            continue;\n        "
+        "}\n"
         "        if (argv[i][0] == '-')\n            continue;\n"
         "        if (!(in = fopen(argv[i], \"rb\"))) {\n"
         "            fprintf(stderr, \"cannot open %s\\n\", argv[i]);\n            return 3;\n"
@@ -660,7 +661,9 @@ TEST_F(MingwBuildTest, PercentSignsReachTheCommandPromptAsThemselves)
         std::string lines;
         ASSERT_TRUE(commandOutput("cd " + shellQuoted(sandbox.dir + "/w") + " && make -n -s "
                 + target + " CXX=" + shellQuoted(compiler) + " LINKER=" + shellQuoted(compiler)
-                + " INSTALL_ROOT=" + shellQuoted(stage) + " 2>&1",
+                + " INSTALL_ROOT=" + shellQuoted(stage)
+                + " ZINSTALL=" + shellQuoted(wineinstall::toolCommand()) + " ZINSTALL_PROGRAM="
+                + shellQuoted(wineinstall::toolCommand() + " -exe") + " 2>&1",
             &lines))
             << lines;
         size_t from = 0;
@@ -668,7 +671,9 @@ TEST_F(MingwBuildTest, PercentSignsReachTheCommandPromptAsThemselves)
             const std::string line = lines.substr(from, end - from);
             if (line.empty() || line.compare(0, 5, "make:") == 0)
                 continue;
-            const winecmd::Result result = winecmd::runBatchLine(sandbox.dir + "/w", line);
+            // The install tool is the program itself, through the stand-in that
+            // hands it the words the interpreter made of the line.
+            const winecmd::Result result = wineinstall::runLine(sandbox, "w", line, true);
             EXPECT_NE(result.exitCode, -1) << line;
             trace += line + "\n" + result.output;
         }

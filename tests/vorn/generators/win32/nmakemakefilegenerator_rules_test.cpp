@@ -9,7 +9,7 @@
 #include "../../outputcapture.h"
 #include "msvctools.h"
 #include "nmakefixture.h"
-#include "winecmd.h"
+#include "wineinstalltool.h"
 
 #include <functional>
 #include <map>
@@ -157,7 +157,7 @@ std::vector<std::string> nmakeCommands(const std::string &makefile, const std::s
 // the names the interpreter would have made of them are untouched.
 TEST_F(NmakeRulesTest, PercentSignsReachTheCommandLineAsThemselves)
 {
-    const std::string reason = winecmd::unavailableReason();
+    const std::string reason = wineinstall::unavailableReason();
     if (!reason.empty())
         GTEST_SKIP() << reason;
     const std::vector<std::string> objects
@@ -180,19 +180,23 @@ TEST_F(NmakeRulesTest, PercentSignsReachTheCommandLineAsThemselves)
     const VornRun run = sandbox.run({ "-nocache", "-spec", "win32-msvc", "names.pro" }, {}, "w");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string makefile = sandbox.read("w/Makefile");
+    // The makefile's install tool is the program itself, through the stand-in
+    // that hands it the words the interpreter made of the line.
     const std::map<std::string, std::string> given
-        = { { "INSTALL_ROOT", winecmd::windowsPath(sandbox.dir + "/w/stage") } };
+        = { { "INSTALL_ROOT", winecmd::windowsPath(sandbox.dir + "/w/stage") },
+              { "ZINSTALL", wineinstall::toolCommand() },
+              { "ZINSTALL_PROGRAM", wineinstall::toolCommand() + " -exe" } };
     std::string trace;
     const auto runRule = [&](const std::string &target) {
         const std::vector<std::string> commands = nmakeCommands(makefile, target, given);
         EXPECT_FALSE(commands.empty()) << target;
         for (const std::string &command : commands) {
-            const winecmd::Result result = winecmd::runLine(sandbox.dir + "/w", command);
+            const winecmd::Result result = wineinstall::runLine(sandbox, "w", command, false);
             trace += command + "\n" + result.output;
         }
         for (const std::string &name : bystanders)
             EXPECT_EQ(sandbox.read("w/" + name), "bystander\n") << target << ": " << name << "\n"
-                                                               << trace;
+                                                                << trace;
     };
     runRule("install_target");
     EXPECT_EQ(sandbox.read("w/stage/inst%OS% dir/app%OS%.exe"), "program\n") << trace;
