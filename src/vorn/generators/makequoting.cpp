@@ -321,9 +321,9 @@ ZString windowsCommandWord(const ZString &name, MakeQuoting::Shell shell, MakeQu
     // starts a line without a double quote, a pipe or a redirection (and without
     // a command of the interpreter's own) as a program of its own, where "%%"
     // would stay two characters; a line holding a quote goes through the batch
-    // file, where "%%" is one "%".
+    // file, where "%%" is one "%". NMake's rule lines only double it.
     const bool pieces = percent && shell == MakeQuoting::NmakeShell;
-    const bool quoted = !shape.plain || percent;
+    const bool quoted = !shape.plain || (percent && shell != MakeQuoting::NmakeRuleShell);
     ZString text;
     text.reserve(name.size() + 8);
     if (dotSlash)

@@ -24,11 +24,20 @@ public:
     // The shell that runs the recipes: a POSIX shell, or the Windows command
     // interpreter. The interpreter reads a "%" by the way the make tool hands it
     // the line: WindowsShell writes a "%" as it is (the Visual Studio projects'
-    // fields); WindowsBatchShell for mingw32-make, which writes the line into a
-    // batch file, where "%%" stands for one "%"; NmakeShell for NMake, which reads
-    // "%%" in a command as one "%" and runs the line as "cmd /c LINE", where a "%"
-    // followed by a double quote starts no variable reference.
-    enum Shell { PosixShell = 0, WindowsShell = 1, WindowsBatchShell = 2, NmakeShell = 3 };
+    // fields); WindowsBatchShell for mingw32-make, which runs a line holding a
+    // double quote from a batch file, where "%%" stands for one "%" (and a line
+    // without one as a program of its own, where it would stay two: a word holding
+    // a "%" is quoted); NmakeShell for NMake, which reads "%%" in a command as one
+    // "%" and runs the line as "cmd /c LINE", where a "%" followed by a double quote
+    // starts no variable reference; NmakeRuleShell for NMake's rule lines, which no
+    // interpreter reads: a "%" is written "%%" only.
+    enum Shell {
+        PosixShell = 0,
+        WindowsShell = 1,
+        WindowsBatchShell = 2,
+        NmakeShell = 3,
+        NmakeRuleShell = 4
+    };
 
     // What a command word stands for.
     enum Word {
@@ -103,8 +112,8 @@ public:
     // extra target's name and prerequisites, an included makefile): as ruleName
     // on the prerequisite side, but a "%" and the wildcards are make's, as the
     // project wrote them (a pattern rule, a wildcard make expands).
-    static ZString ruleText(const ZString &text, Shell shell, bool *expressible,
-        const Literals *literals = nullptr);
+    static ZString ruleText(
+        const ZString &text, Shell shell, bool *expressible, const Literals *literals = nullptr);
 };
 
 #endif // MAKEQUOTING_H

@@ -18,8 +18,8 @@ NmakeMakefileGenerator::~NmakeMakefileGenerator() { }
 ZString NmakeMakefileGenerator::escapeDependencyPath(const ZString &path) const
 {
     // The command interpreter reads no rule line: a "%" needs only NMake's
-    // doubling, which the batch form writes.
-    return quotedCommandWord(path, MakeQuoting::WindowsBatchShell, MakeQuoting::FileWord);
+    // doubling.
+    return quotedCommandWord(path, MakeQuoting::NmakeRuleShell, MakeQuoting::FileWord);
 }
 
 void NmakeMakefileGenerator::init()
