@@ -40,27 +40,39 @@ namespace {
 
 // --- Interruption ---
 
-// An interrupted run leaves nothing of its own behind: the command it runs is
-// ended and the files still being written go, then the signal takes its usual
-// course.
-void removeUnfinishedFilesAndStop(int signalNumber)
+// An interrupted run leaves nothing of its own behind: its commands are ended and
+// the files still being written go, then the signal takes its usual course. The
+// other signals that end a run are held meanwhile (the handler's mask), so that a
+// second one cannot end the run while its commands are still being ended; the
+// run then ends by the first.
+void removeUnfinishedFilesAndStop(int signalNumber, siginfo_t *info, void *)
 {
-    ZShellCommand::endRunningCommand(signalNumber);
+    // A Ctrl-C typed at the terminal while a command shares the run's job is the
+    // command's to take first.
+    if (!ZShellCommand::endCommands(signalNumber, info && info->si_code == SI_KERNEL))
+        return;
     ZSaveFile::removeUnfinishedFiles();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 // For the signals that end a run, unless the run was started with them ignored.
 void handleInterruptions()
 {
+    struct sigaction action = {};
+    action.sa_sigaction = removeUnfinishedFilesAndStop;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : ZSaveFile::InterruptingSignals)
+        sigaddset(&action.sa_mask, signalNumber);
     for (const int signalNumber : ZSaveFile::InterruptingSignals) {
         struct sigaction previous;
         if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
             continue;
-        struct sigaction action = {};
-        action.sa_handler = removeUnfinishedFilesAndStop;
-        sigemptyset(&action.sa_mask);
         sigaction(signalNumber, &action, nullptr);
     }
 }
