@@ -28,6 +28,7 @@
 #include "zshellcommand.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -74,6 +75,27 @@ void handleInterruptions()
         if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
             continue;
         sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+// --- The standard streams ---
+
+// A program started with standard input, output or error closed finds the next
+// file it opens on that descriptor (the makefile being written, say), and what it
+// prints there would go into that file. Each closed one gets /dev/null, opened
+// the other way round (for writing on 0, for reading on 1 and 2), so that using
+// it still fails as using a closed one does ("Bad file descriptor"), and no file
+// of the run lands there.
+void fillClosedStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            ::close(opened);
+        }
     }
 }
 
@@ -325,6 +347,7 @@ int walkProjectFiles(VornProject *project, const ZString &startDir, const ZStrin
 
 int runDriver(int argc, char **argv)
 {
+    fillClosedStandardStreams();
     setvbuf(stdout, nullptr, _IONBF, 0);
     handleInterruptions();
 

@@ -1403,6 +1403,48 @@ TEST(Driver, ASecondSignalDoesNotCutTheEndOfTheCommandsShort)
     kill(shell, SIGKILL);
 }
 
+// The commands of a run started as some daemons and job runners start their
+// children, or with standard streams closed, run and give their output: the
+// status of a command is not lost to an ignored SIGCHLD, and the pipe of
+// $$system() works on whichever descriptor it gets. A closed standard output
+// still fails the run that prints there, as before.
+TEST(Driver, CommandsOfARunStartedWithoutItsUsualSurroundings)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<int> closedStreams;
+        bool childSignalIgnored;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } const cases[] = {
+        { "SIGCHLD ignored, in a session of its own", {}, true, { "-nocache", "p.pro" }, 0, "" },
+        { "standard input and output closed", { 0, 1 }, false, { "-nocache", "p.pro" }, 0, "" },
+        { "all three closed", { 0, 1, 2 }, false, { "-nocache", "p.pro" }, 0, "" },
+        { "standard output closed, -E", { 1 }, false, { "-nocache", "-E", "p.pro" }, 5,
+            "Failure to write file: (stdout): Bad file descriptor\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", "X = $$system(echo hi)\nsystem(echo $$X > result)\n");
+        sandbox.closedStreams = c.closedStreams;
+        sandbox.enter = [&] {
+            takeDefaultSignals();
+            if (c.childSignalIgnored && (signal(SIGCHLD, SIG_IGN) == SIG_ERR || setsid() < 0))
+                return false;
+            return chdir(sandbox.dir.c_str()) == 0;
+        };
+        const VornRun run = sandbox.run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.closedStreams.size() < 3) {
+            EXPECT_EQ(run.err, c.err);
+        }
+        EXPECT_EQ(sandbox.read("result"), "hi\n");
+    }
+}
+
 // A command run from a terminal keeps it: one that reads the terminal reads what
 // is typed there, and Ctrl-C typed there ends the command and the run with it,
 // unless the command takes it and goes on.
