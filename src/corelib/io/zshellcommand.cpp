@@ -36,7 +36,7 @@ volatile sig_atomic_t keyboardSignalLeft = 0;
 // must then share.
 bool hasControllingTerminal()
 {
-    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (terminal >= 0) {
         ::close(terminal);
         return true;
