@@ -1466,8 +1466,9 @@ TEST(Driver, CommandsOfARunOnATerminalKeepIt)
         // a shell leaves deaf to Ctrl-C) still holds the output being read.
         { "X = $$system(sleep 300 & echo $! > sleeper; touch started; wait)\n", "\x03", SIGINT,
             "" },
-        // Ctrl-C reaches the command's shell too, which takes it and goes on.
-        { "system(trap true INT; sleep 300 & echo $! > sleeper; touch started; wait)\n"
+        // Ctrl-C reaches the command's shell too, which takes it and goes on
+        // (its loop ends once the trap ran, whenever Ctrl-C came).
+        { "system(trap got=1 INT; got=; touch started; while [ -z $got ]; do sleep 1; done)\n"
           "message(went on)\n",
             "\x03", 0, "Project MESSAGE: went on\n" },
     };
@@ -1607,6 +1608,20 @@ private:
     size_t seen = 0;
 };
 
+// The parent of a process and the name it runs under, as /proc tells them.
+pid_t parentOf(pid_t pid)
+{
+    const std::string stat = fstest::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t state = stat.rfind(") ");
+    return state == std::string::npos ? 0 : pid_t(atoi(stat.c_str() + state + 4));
+}
+
+std::string processName(pid_t pid)
+{
+    const std::string name = fstest::readFile("/proc/" + std::to_string(pid) + "/comm");
+    return name.substr(0, name.find('\n'));
+}
+
 // A word for the shell, in single quotes.
 std::string shellWord(const std::string &word)
 {
@@ -1653,13 +1668,22 @@ TEST(Driver, RunsOfAnInteractiveShellKeepItsJobControl)
             } },
         { "killed with -9 during a command", "system(echo $PPID > vorn; touch started; sleep 300)\n",
             [&](InteractiveShell &shell, const VornSandbox &sandbox) {
-                shell.type("sh -c " + shellWord(vorn + "; sleep 300") + "\n");
+                shell.type("sh -c " + shellWord(vorn + "; exec sleep 300") + "\n");
                 ASSERT_TRUE(appears(sandbox, "started"));
                 const pid_t run = pid_t(atoi(sandbox.read("vorn").c_str()));
                 ASSERT_GT(run, 0);
+                const pid_t job = parentOf(run);
+                ASSERT_GT(job, 0);
                 kill(run, SIGKILL);
-                // What is typed now reaches the job that started the run: Ctrl-C
+                // Once the job runs on (a sleep), what is typed reaches it: Ctrl-C
                 // ends it, and the shell reads the next line.
+                bool goneOn = false;
+                for (int tries = 0; tries < 3000 && !goneOn; ++tries) {
+                    goneOn = processName(job) == "sleep";
+                    const timespec pause = { 0, 10 * 1000 * 1000 };
+                    nanosleep(&pause, nullptr);
+                }
+                ASSERT_TRUE(goneOn);
                 shell.type("\x03");
                 shell.type("echo done-$((6 * 7))\n");
                 EXPECT_TRUE(shell.expect("done-42", 30)) << shell.text();
