@@ -21,6 +21,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <functional>
 #include <regex>
 
 namespace {
@@ -1456,13 +1457,15 @@ void takeDefaultSignals()
     setrlimit(RLIMIT_CORE, &noCore);
 }
 
-// A signal that ends the run ends the command it is running first, and all that
-// the command started: nothing is left that holds the run's output open, so that
-// whoever reads it (a CI job under timeout) sees its end.
+// A signal that ends a run started without a terminal (a CI job under timeout)
+// ends the command it is running first, and all that the run's commands started,
+// also what an earlier command left running in the background: nothing is left
+// that holds the run's output open, so that whoever reads it sees its end.
 TEST(Driver, SignalsThatEndTheRunEndItsCommand)
 {
     const std::string command = "sleep 300 & echo $! > sleeper; touch started; wait";
-    const std::string forms[] = { "X = $$system(" + command + ")\n", "system(" + command + ")\n" };
+    const std::string forms[] = { "X = $$system(" + command + ")\n", "system(" + command + ")\n",
+        "system(sleep 300 & echo $! > sleeper)\nsystem(touch started; sleep 300)\n" };
     for (const std::string &form : forms) {
         for (const int signalNumber : { SIGTERM, SIGHUP, SIGINT, SIGQUIT }) {
             SCOPED_TRACE(form + " signal " + std::to_string(signalNumber));
@@ -1476,7 +1479,7 @@ TEST(Driver, SignalsThatEndTheRunEndItsCommand)
             sandbox.standardError = fifo;
             sandbox.enter = [&] {
                 takeDefaultSignals();
-                return chdir(sandbox.dir.c_str()) == 0;
+                return setsid() >= 0 && chdir(sandbox.dir.c_str()) == 0;
             };
             const pid_t run = sandbox.start({ "-nocache", "-E", "p.pro" });
             ASSERT_TRUE(appears(sandbox, "started"));
@@ -1503,8 +1506,81 @@ TEST(Driver, SignalsThatEndTheRunEndItsCommand)
     }
 }
 
+// A second signal while the run ends its commands (a user's Ctrl-C after a
+// timeout's SIGTERM, say) does not end the run before them: a command that
+// ignores the signals is still killed, and the run ends by the first signal.
+TEST(Driver, ASecondSignalDoesNotCutTheEndOfTheCommandsShort)
+{
+    VornSandbox sandbox;
+    // The shell that vorn starts ends by SIGTERM; the one it runs takes SIGTERM
+    // and ignores SIGINT, so that only the kill after the grace ends it.
+    sandbox.write("p.pro", "system(sh stubborn.sh)\n");
+    sandbox.write("stubborn.sh",
+        "trap 'touch terminated' TERM; trap '' INT; echo $$ > shell; touch started\n"
+        "while :; do sleep 0.1; done\n");
+    sandbox.enter = [&] {
+        takeDefaultSignals();
+        return setsid() >= 0 && chdir(sandbox.dir.c_str()) == 0;
+    };
+    const pid_t run = sandbox.start({ "-nocache", "-E", "p.pro" });
+    ASSERT_TRUE(appears(sandbox, "started"));
+    const pid_t shell = pid_t(atoi(sandbox.read("shell").c_str()));
+    ASSERT_GT(shell, 0);
+    kill(run, SIGTERM);
+    // The command has the first signal: vorn is within its second of grace.
+    EXPECT_TRUE(appears(sandbox, "terminated"));
+    kill(run, SIGINT);
+    const VornRun result = sandbox.wait(run, 30);
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_TRUE(processEnds(shell)) << "the command outlived the run";
+    kill(shell, SIGKILL);
+}
+
+// The commands of a run started as some daemons and job runners start their
+// children, or with standard streams closed, run and give their output: the
+// status of a command is not lost to an ignored SIGCHLD, and the pipe of
+// $$system() works on whichever descriptor it gets. A closed standard output
+// still fails the run that prints there, as before.
+TEST(Driver, CommandsOfARunStartedWithoutItsUsualSurroundings)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<int> closedStreams;
+        bool childSignalIgnored;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } const cases[] = {
+        { "SIGCHLD ignored, in a session of its own", {}, true, { "-nocache", "p.pro" }, 0, "" },
+        { "standard input and output closed", { 0, 1 }, false, { "-nocache", "p.pro" }, 0, "" },
+        { "all three closed", { 0, 1, 2 }, false, { "-nocache", "p.pro" }, 0, "" },
+        { "standard output closed, -E", { 1 }, false, { "-nocache", "-E", "p.pro" }, 5,
+            "Failure to write file: (stdout): Bad file descriptor\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", "X = $$system(echo hi)\nsystem(echo $$X > result)\n");
+        sandbox.closedStreams = c.closedStreams;
+        sandbox.enter = [&] {
+            takeDefaultSignals();
+            if (c.childSignalIgnored && (signal(SIGCHLD, SIG_IGN) == SIG_ERR || setsid() < 0))
+                return false;
+            return chdir(sandbox.dir.c_str()) == 0;
+        };
+        const VornRun run = sandbox.run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.closedStreams.size() < 3) {
+            EXPECT_EQ(run.err, c.err);
+        }
+        EXPECT_EQ(sandbox.read("result"), "hi\n");
+    }
+}
+
 // A command run from a terminal keeps it: one that reads the terminal reads what
-// is typed there, and Ctrl-C typed there ends the command and the run with it.
+// is typed there, and Ctrl-C typed there ends the command and the run with it,
+// unless the command takes it and goes on.
 TEST(Driver, CommandsOfARunOnATerminalKeepIt)
 {
     if (std::string(VORN_PROGRAM_LAUNCHER).size())
@@ -1519,6 +1595,15 @@ TEST(Driver, CommandsOfARunOnATerminalKeepIt)
         { "X = $$system(touch started; read answer < /dev/tty; echo got $answer)\nmessage($$X)\n",
             "yes\n", 0, "Project MESSAGE: got yes\n" },
         { "system(sleep 300 & echo $! > sleeper; touch started; wait)\n", "\x03", SIGINT, "" },
+        // The shell ends by Ctrl-C while what it started in the background (which
+        // a shell leaves deaf to Ctrl-C) still holds the output being read.
+        { "X = $$system(sleep 300 & echo $! > sleeper; touch started; wait)\n", "\x03", SIGINT,
+            "" },
+        // Ctrl-C reaches the command's shell too, which takes it and goes on
+        // (its loop ends once the trap ran, whenever Ctrl-C came).
+        { "system(trap got=1 INT; got=; touch started; while [ -z $got ]; do sleep 1; done)\n"
+          "message(went on)\n",
+            "\x03", 0, "Project MESSAGE: went on\n" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.project);
@@ -1551,7 +1636,200 @@ TEST(Driver, CommandsOfARunOnATerminalKeepIt)
             EXPECT_EQ(result.exitCode, 0) << result.err;
             EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         }
+        if (sandbox.exists("sleeper"))
+            kill(pid_t(atoi(sandbox.read("sleeper").c_str())), SIGKILL);
         ::close(terminal);
+    }
+}
+
+// An interactive bash on a terminal of its own, driven as a user drives it: typed
+// lines go to the terminal, and expect() waits for a text to show there. Its
+// environment is the sandbox's (no VORN* variables, XDG_CONFIG_HOME inside it).
+// At the end the terminal hangs up, which ends the jobs left.
+class InteractiveShell
+{
+public:
+    explicit InteractiveShell(const VornSandbox &sandbox)
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        const std::string device = ptsname(master);
+        const std::string config = sandbox.root + "/config";
+        fflush(stdout);
+        fflush(stderr);
+        shell = fork();
+        if (shell == 0) {
+            takeDefaultSignals();
+            const int terminal = setsid() >= 0 ? ::open(device.c_str(), O_RDWR) : -1;
+            if (terminal < 0 || chdir(sandbox.dir.c_str()) != 0)
+                _exit(126);
+            for (int fd = 0; fd <= 2; ++fd)
+                dup2(terminal, fd);
+            // Nothing else of the test: the terminal's master above all, which
+            // would keep the terminal from hanging up at the end.
+            const long open = sysconf(_SC_OPEN_MAX);
+            for (int fd = 3; fd < (open > 0 && open < 65536 ? open : 65536); ++fd)
+                ::close(fd);
+            for (const char *name :
+                { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC", "VORNFLAGS", "PROMPT_COMMAND" })
+                unsetenv(name);
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            setenv("PS1", "prompt> ", 1);
+            setenv("TERM", "dumb", 1);
+            setenv("INPUTRC", "/dev/null", 1);
+            setenv("HISTFILE", "/dev/null", 1);
+            execlp("bash", "bash", "--norc", "--noprofile", "-i", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    }
+    ~InteractiveShell()
+    {
+        if (master >= 0)
+            ::close(master);
+        if (shell <= 0)
+            return;
+        kill(shell, SIGKILL);
+        waitpid(shell, nullptr, 0);
+        // A job of the shell that a fault left running in the background is not
+        // reached by the hang-up: every process of the shell's session goes.
+        DIR *processes = opendir("/proc");
+        while (const dirent *entry = processes ? readdir(processes) : nullptr) {
+            const pid_t pid = pid_t(atoi(entry->d_name));
+            if (pid > 0 && getsid(pid) == shell)
+                kill(pid, SIGKILL);
+        }
+        if (processes)
+            closedir(processes);
+    }
+    InteractiveShell(const InteractiveShell &) = delete;
+    InteractiveShell &operator=(const InteractiveShell &) = delete;
+
+    bool started() const { return shell > 0; }
+    void type(const std::string &text)
+    {
+        EXPECT_EQ(::write(master, text.data(), text.size()), ssize_t(text.size()));
+    }
+    // Whether the text shows on the terminal, after what an earlier expect()
+    // found, within the seconds given.
+    bool expect(const std::string &text, int seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            const size_t found = shown.find(text, seen);
+            if (found != std::string::npos) {
+                seen = found + text.size();
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            pollfd ready = { master, POLLIN, 0 };
+            if (poll(&ready, 1, 100) > 0) {
+                char buffer[4096];
+                const ssize_t got = ::read(master, buffer, sizeof buffer);
+                if (got > 0)
+                    shown.append(buffer, size_t(got));
+            }
+        }
+    }
+    const std::string &text() const { return shown; }
+
+private:
+    int master = -1;
+    pid_t shell = -1;
+    std::string shown;
+    size_t seen = 0;
+};
+
+// The parent of a process and the name it runs under, as /proc tells them.
+pid_t parentOf(pid_t pid)
+{
+    const std::string stat = fstest::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t state = stat.rfind(") ");
+    return state == std::string::npos ? 0 : pid_t(atoi(stat.c_str() + state + 4));
+}
+
+std::string processName(pid_t pid)
+{
+    const std::string name = fstest::readFile("/proc/" + std::to_string(pid) + "/comm");
+    return name.substr(0, name.find('\n'));
+}
+
+// A word for the shell, in single quotes.
+std::string shellWord(const std::string &word)
+{
+    return "'" + replaceAll(word, "'", "'\\''") + "'";
+}
+
+// Runs from an interactive shell keep its job control: a run in the background
+// whose command reads the terminal is stopped as a job, and fg continues it; a
+// run killed with -9 during a command leaves the terminal to the job that
+// started it, which Ctrl-C then ends.
+TEST(Driver, RunsOfAnInteractiveShellKeepItsJobControl)
+{
+    if (std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "a terminal session of a program run by an emulator is not tried";
+    const std::string vorn = shellWord(VORN_PROGRAM) + " -nocache -E p.pro > /dev/null";
+    struct Case
+    {
+        const char *name;
+        const char *project;
+        std::function<void(InteractiveShell &, const VornSandbox &)> drive;
+    } const cases[] = {
+        { "in the background, reading the terminal",
+            "X = $$system(read answer; echo got $answer)\nmessage($$X)\n",
+            [&](InteractiveShell &shell, const VornSandbox &) {
+                shell.type(vorn + " &\n");
+                bool stopped = false;
+                for (int tries = 0; tries < 40 && !stopped; ++tries) {
+                    const timespec pause = { 0, 250 * 1000 * 1000 };
+                    nanosleep(&pause, nullptr);
+                    shell.type("jobs; echo listed\n");
+                    ASSERT_TRUE(shell.expect("\nlisted", 30)) << shell.text();
+                    const std::string &text = shell.text();
+                    stopped = text.find("Stopped", text.rfind("jobs; echo listed"))
+                        != std::string::npos;
+                }
+                ASSERT_TRUE(stopped) << shell.text();
+                // Once the shell has given the job the terminal (it shows the
+                // job's command), the answer is typed.
+                shell.type("fg\n");
+                ASSERT_TRUE(shell.expect("fg\r\n", 30)) << shell.text();
+                ASSERT_TRUE(shell.expect("p.pro", 30)) << shell.text();
+                shell.type("yes\n");
+                EXPECT_TRUE(shell.expect("Project MESSAGE: got yes", 30)) << shell.text();
+            } },
+        { "killed with -9 during a command", "system(echo $PPID > vorn; touch started; sleep 300)\n",
+            [&](InteractiveShell &shell, const VornSandbox &sandbox) {
+                shell.type("sh -c " + shellWord(vorn + "; exec sleep 300") + "\n");
+                ASSERT_TRUE(appears(sandbox, "started"));
+                const pid_t run = pid_t(atoi(sandbox.read("vorn").c_str()));
+                ASSERT_GT(run, 0);
+                const pid_t job = parentOf(run);
+                ASSERT_GT(job, 0);
+                kill(run, SIGKILL);
+                // Once the job runs on (a sleep), what is typed reaches it: Ctrl-C
+                // ends it, and the shell reads the next line.
+                bool goneOn = false;
+                for (int tries = 0; tries < 3000 && !goneOn; ++tries) {
+                    goneOn = processName(job) == "sleep";
+                    const timespec pause = { 0, 10 * 1000 * 1000 };
+                    nanosleep(&pause, nullptr);
+                }
+                ASSERT_TRUE(goneOn);
+                shell.type("\x03");
+                shell.type("echo done-$((6 * 7))\n");
+                EXPECT_TRUE(shell.expect("done-42", 30)) << shell.text();
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.project);
+        InteractiveShell shell(sandbox);
+        ASSERT_TRUE(shell.started());
+        ASSERT_TRUE(shell.expect("prompt> ", 30)) << shell.text();
+        c.drive(shell, sandbox);
     }
 }
 

@@ -180,6 +180,8 @@ public:
             dup2(out, 1);
             dup2(err, 2);
             dup2(in, 0);
+            for (const int fd : closedStreams)
+                ::close(fd);
             environ = envPointers.data();
             execvp(argPointers[0], argPointers.data());
             _exit(127);
@@ -226,6 +228,8 @@ public:
     // Whether standard output is appended to standardOutput (a shell's ">>")
     // rather than written over it.
     bool appendStandardOutput = false;
+    // The standard streams (0, 1, 2) the program is started with closed.
+    std::vector<int> closedStreams;
     // When set, the child calls it in place of entering the working directory
     // (the cwd argument is then unused), to enter one no path can reach, say;
     // false fails the start with exit code 126.
