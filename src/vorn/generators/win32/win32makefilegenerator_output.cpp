@@ -81,10 +81,12 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     t << "SOURCES       = " << valueBlock(escapeFilePaths(project->values(key(Var::SOURCES))))
       << " " << valueBlock(escapeFilePaths(project->values(key(Var::GENERATED_SOURCES)))) << endl;
 
-    // The destination directory keeps the trailing separator that cleaning drops.
+    // The destination directory keeps the trailing separator that cleaning drops
+    // (a cleaning that keeps it, as of a "\" it does not read as a separator, gets
+    // no second one: "out\\app.exe" named no file for the command prompt).
     const ZString givenDestDir = variableLine(key(Var::DESTDIR));
     ZString destDir = Option::fixPathString(givenDestDir, cleanTargetForm);
-    if (!destDir.isEmpty()
+    if (!destDir.isEmpty() && !destDir.endsWith(Option::dirSeparator)
         && (givenDestDir.endsWith(ZChar('/')) || givenDestDir.endsWith(Option::dirSeparator)))
         destDir += Option::dirSeparator;
     const ZString targetName = project->first(key(Var::TARGET)).toZString()
@@ -151,8 +153,7 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     t << "dist:" << endl
       << "\t$(ZIP) "
       << escapeFilePath(project->first(key(Var::VORN_ORIG_TARGET)).toZString() + latin1(".zip"))
-      << " $(SOURCES) $(DIST) "
-      << escapeFilePaths(distFiles).join(ZChar(' ')) << " "
+      << " $(SOURCES) $(DIST) " << escapeFilePaths(distFiles).join(ZChar(' ')) << " "
       << escapedVariableLine(key(Var::TRANSLATIONS)) << " ";
     if (!project->isEmpty(key(Var::VORN_EXTRA_COMPILERS))) {
         const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));

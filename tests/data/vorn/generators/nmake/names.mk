@@ -23,9 +23,9 @@ DIST          =   main.cpp \
 		"f"%%"1.cpp" \
 		"x$$(shell touch P).cpp"
 VORN_TARGET   = "prog[1]"
-DESTDIR        = "out dir\\\\" #avoid trailing-slash linebreak
+DESTDIR        = "out dir\\" #avoid trailing-slash linebreak
 TARGET         = "prog[1].exe"
-DESTDIR_TARGET = "out dir\\prog[1].exe"
+DESTDIR_TARGET = "out dir\prog[1].exe"
 
 $(DESTDIR_TARGET):  $(OBJECTS) 
 	$(LINKER) $(LFLAGS) /MANIFEST:embed /OUT:$(DESTDIR_TARGET) @<<

@@ -53,9 +53,9 @@ OBJECTS       = obj\a.obj \
 DIST          =   src\a.cpp \
 		util.c
 VORN_TARGET   = s
-DESTDIR        = lib\\ #avoid trailing-slash linebreak
+DESTDIR        = lib\ #avoid trailing-slash linebreak
 TARGET         = s.lib
-DESTDIR_TARGET = lib\\s.lib
+DESTDIR_TARGET = lib\s.lib
 
 ####### Implicit rules
 

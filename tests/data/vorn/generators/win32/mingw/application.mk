@@ -118,3 +118,8 @@ uninstall:  FORCE
 
 FORCE:
 
+####### File names as the commands read them
+
+OBJECTS       = obj\main.o \
+		obj\util.o
+
