@@ -107,6 +107,9 @@ TEST(WrittenFiles, SignalsDuringAnInPlaceRewriteFindTheMakefileWhole)
     };
     const int runs = 8;
     for (const Case &c : cases) {
+        // On a busy machine the signal may arrive only once the copy is done and
+        // the run has ended of itself; some of the runs must see it end the run.
+        int ended = 0;
         for (int trial = 0; trial < runs; ++trial) {
             SCOPED_TRACE("signal " + std::to_string(c.signalNumber) + (c.ignored ? " ignored" : "")
                 + ", run " + std::to_string(trial));
@@ -139,8 +142,11 @@ TEST(WrittenFiles, SignalsDuringAnInPlaceRewriteFindTheMakefileWhole)
             EXPECT_FALSE(result.timedOut);
             if (c.ignored) {
                 EXPECT_EQ(result.exitCode, 0) << result.err;
+            } else if (result.signal == 0) {
+                EXPECT_EQ(result.exitCode, 0) << result.err;
             } else {
                 EXPECT_EQ(result.signal, c.signalNumber) << result.err;
+                ++ended;
             }
             const std::string found = fstest::readFile(makefile);
             EXPECT_TRUE(found == whole)
@@ -149,6 +155,8 @@ TEST(WrittenFiles, SignalsDuringAnInPlaceRewriteFindTheMakefileWhole)
             EXPECT_EQ(fstest::entries(sandbox.dir),
                 (std::vector<std::string> { "Makefile", "Makefile.other", "p.pro" }));
         }
+        if (!c.ignored)
+            EXPECT_GT(ended, 0) << "signal " << c.signalNumber << " never ended a run";
     }
 }
 
