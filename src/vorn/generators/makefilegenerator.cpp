@@ -142,10 +142,23 @@ void MakefileGenerator::noteUnwritableName(const ZString &name) const
     unwritableName = name;
 }
 
+void MakefileGenerator::noteRefusal(const ZString &reason) const
+{
+    if (hasUnwritableName)
+        return;
+    hasUnwritableName = true;
+    refusalReason = reason;
+}
+
 bool MakefileGenerator::reportUnwritableName() const
 {
     if (!hasUnwritableName)
         return false;
+    if (!refusalReason.isEmpty()) {
+        fprintf(stderr, "%s: %s\n", project->projectFile().toLocal8Bit().constData(),
+            refusalReason.toLocal8Bit().constData());
+        return true;
+    }
     if (!unwritableSubject.isEmpty()) {
         fprintf(stderr, "%s: %s holds a line break, which cannot be written into the makefile.\n",
             project->projectFile().toLocal8Bit().constData(),

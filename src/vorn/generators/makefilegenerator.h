@@ -563,7 +563,8 @@ protected:
         return name;
     }
     // MakeQuoting::ruleText, noted as quotedRuleName notes.
-    ZString quotedRuleText(const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
+    ZString quotedRuleText(
+        const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
     {
         bool expressible = true;
         const ZString written = MakeQuoting::ruleText(text, shell, &expressible, &foundNames);
@@ -603,6 +604,11 @@ protected:
     // What the note is about when it is no file name ("The value of DEFINES",
     // noteLineBreaksInVariableLines); empty for a file name.
     mutable ZString unwritableSubject;
+    // Notes, unless a name is noted already, a reason the makefile would not build
+    // what the project asks for (a whole sentence, after the project's name); it
+    // fails the output as an unwritable name does.
+    void noteRefusal(const ZString &reason) const;
+    mutable ZString refusalReason;
     // Notes the first variable that a makefile writes into a "NAME = value" line
     // (flags, defines, include paths, libraries, tools, the extra compilers' and
     // the exported variables) whose value holds a line break, and a command-line

@@ -61,6 +61,22 @@ void NmakeMakefileGenerator::init()
     // afterwards, which the names below rely on.
     MakefileGenerator::init();
 
+    // The compiler builds C and C++ sources only, by the inference rules of their
+    // extensions: any other source (assembly: ".S", ".s", ".asm") would get a rule
+    // without a command, and the link would miss its object.
+    for (const char *variable : { Var::SOURCES, Var::GENERATED_SOURCES }) {
+        for (const ProString &value : project->values(key(variable))) {
+            const ZString source = value.toZString();
+            if (endsWithAny(source, Option::cExtensions)
+                || endsWithAny(source, Option::cppExtensions))
+                continue;
+            noteRefusal(latin1(variable) + latin1(" names ") + source
+                + latin1(", which an NMake makefile cannot build: cl compiles C and C++ sources "
+                         "only. Build it with an extra compiler."));
+            break;
+        }
+    }
+
     // 8. Whether precompiled headers are used, for C++ and for C.
     pchHeader = project->first(key(Var::PRECOMPILED_HEADER)).toZString();
     usePch = !pchHeader.isEmpty() && configActive("precompile_header");

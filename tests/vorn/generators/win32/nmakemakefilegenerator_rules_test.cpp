@@ -225,6 +225,31 @@ TEST_F(NmakeRulesTest, LineBreakInADefineFailsTheGeneration)
     EXPECT_EQ(sandbox.read("Makefile"), makefile);
 }
 
+// A source cl cannot compile (assembly, in either syntax) would get a rule without
+// a command, and the link a missing object: the generation fails naming it, and the
+// earlier makefile stays. C and C++ sources of every listed extension are built.
+TEST_F(NmakeRulesTest, SourcesTheCompilerCannotBuildFailTheGeneration)
+{
+    sandbox.write("main.cpp", "int main() { return 0; }\n");
+    const std::vector<std::string> arguments = { "-nocache", "-spec", "win32-msvc", "a.pro" };
+    sandbox.write("a.pro", "TEMPLATE = app\nSOURCES = main.cpp util.c more.cxx\n");
+    const VornRun first = sandbox.run(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string makefile = sandbox.read("Makefile");
+    for (const char *source : { "start.S", "fast.s", "mul.asm" }) {
+        SCOPED_TRACE(source);
+        sandbox.write("a.pro", std::string("TEMPLATE = app\nSOURCES = main.cpp ") + source + "\n");
+        const VornRun run = sandbox.run(arguments);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_NE(run.err.find(std::string("a.pro: SOURCES names ") + source
+                      + ", which an NMake makefile cannot build: cl compiles C and C++ sources "
+                        "only. Build it with an extra compiler.\n"),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(sandbox.read("Makefile"), makefile);
+    }
+}
+
 TEST_F(NmakeRulesTest, StaticLibraryAndAux)
 {
     sandbox.write("src/a.cpp", "int a;\n");
