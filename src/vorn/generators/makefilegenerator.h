@@ -392,6 +392,9 @@ public:
     void writeCustomVariables(ZTextStream &t);
 
     // --- Regeneration rules and the re-run command (makefilegenerator_regenerate.cpp) ---
+    // The build file's name relative to the output directory, as make names the
+    // file it reads there.
+    ZString makefileAsMakeReadsIt();
     void writeRegenerateRules(ZTextStream &t, bool noDummyAll);
     ZString rerunArguments();
     ZString shellQuoteArgs(bool withExtra);
