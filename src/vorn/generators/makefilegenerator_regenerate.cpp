@@ -22,6 +22,9 @@ ZString MakefileGenerator::makefileAsMakeReadsIt()
     // directory, whatever linked folder its name went through ("lnk/Makefile"
     // with lnk a link elsewhere is that folder's "Makefile", not a path back
     // through the link).
+    // Standard output has no name.
+    if (Option::outputFile.fileName().isEmpty())
+        return ZString();
     const ZFileInfo info(Option::outputFile.fileName());
     const ZString folder = CanonicalPathCache::canonicalOrAbsolutePath(info.absolutePath());
     return fixifyPath(folder + ZChar('/') + info.fileName(), FixifyDefault, true);

@@ -149,11 +149,19 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
                 distFiles.append(header);
         }
     }
-    // The archive's name is one word that names that file alone.
-    t << "dist:" << endl
-      << "\t$(ZIP) "
-      << escapeFilePath(project->first(key(Var::VORN_ORIG_TARGET)).toZString() + latin1(".zip"))
-      << " $(SOURCES) $(DIST) " << escapeFilePaths(distFiles).join(ZChar(' ')) << " "
+    // The archive's name is one word that names that file alone. zip adds to an
+    // archive that is there: an earlier one goes first, so that no file of it that
+    // the project no longer lists stays packed.
+    const ZString archive
+        = escapeFilePath(project->first(key(Var::VORN_ORIG_TARGET)).toZString() + latin1(".zip"));
+    t << "dist:" << endl << "\t";
+    // "del" of a file that is not there says so; "rm -f" does not.
+    if (commandShell() == MakeQuoting::PosixShell)
+        t << "-$(DEL_FILE) " << archive << endl;
+    else
+        t << "if exist " << archive << " $(DEL_FILE) " << archive << endl;
+    t << "\t$(ZIP) " << archive << " $(SOURCES) $(DIST) "
+      << escapeFilePaths(distFiles).join(ZChar(' ')) << " "
       << escapedVariableLine(key(Var::TRANSLATIONS)) << " ";
     if (!project->isEmpty(key(Var::VORN_EXTRA_COMPILERS))) {
         const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));

@@ -132,6 +132,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
+	if exist s.zip $(DEL_FILE) s.zip
 	$(ZIP) s.zip $(SOURCES) $(DIST) p.pro  
 
 clean: compiler_clean 

@@ -88,6 +88,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
+	if exist hello.zip $(DEL_FILE) hello.zip
 	$(ZIP) hello.zip $(SOURCES) $(DIST) p.pro  
 
 clean: compiler_clean 
