@@ -311,8 +311,9 @@ TEST(RegenerateProgram, MakefileWrittenThroughALinkedFolderIsRemade)
     times[1] = times[0];
     ASSERT_EQ(utimensat(AT_FDCWD, (sandbox.dir + "/real/deep/Makefile").c_str(), times, 0), 0);
     std::string output;
-    EXPECT_TRUE(commandOutput(
-        "cd " + shellQuoted(sandbox.dir + "/real/deep") + " && make -n 2>&1", &output))
+    EXPECT_TRUE(commandOutput("cd " + shellQuoted(sandbox.dir + "/real/deep") + " && make -n"
+            + makeVornVariables() + " 2>&1",
+        &output))
         << output;
     EXPECT_NE(output.find(" -o Makefile ../../src/p.pro"), std::string::npos) << output;
 }
