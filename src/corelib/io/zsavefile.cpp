@@ -173,25 +173,6 @@ bool isRefusal(int error)
     return error == EPERM || error == EACCES || error == EBUSY;
 }
 
-// Writes the whole buffer at the descriptor's position; false, errno set, on a
-// failure or a short count.
-bool writeAll(int descriptor, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
 // The file system type that statfs() gives for /proc.
 constexpr long processFileSystem = 0x9fa0;
 
@@ -676,7 +657,7 @@ zint64 ZSaveFile::writeData(const char *data, zint64 maxSize)
         return written;
     }
     case Direct:
-        if (!writeAll(targetDescriptor, data, size_t(maxSize))) {
+        if (!zWriteAll(targetDescriptor, data, size_t(maxSize))) {
             fail(ZSystemError::stdString(errno));
             return -1;
         }

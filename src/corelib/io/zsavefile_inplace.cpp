@@ -24,26 +24,6 @@ template <typename Step> void keepingErrno(Step step)
     errno = saved;
 }
 
-// Writes the whole buffer at the offset; false, errno set, on a failure or a
-// write that makes no progress.
-bool writeAllAt(int descriptor, const char *data, size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t written = ::pwrite(descriptor, data, size, offset);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        data += written;
-        size -= size_t(written);
-        offset += written;
-    }
-    return true;
-}
-
 // Copies the source's bytes from..to into the same place of the target.
 bool copyRange(int target, const ZRewriteSource &source, off_t from, off_t to)
 {
@@ -67,7 +47,7 @@ bool copyRange(int target, const ZRewriteSource &source, off_t from, off_t to)
             block = buffer;
             got = size_t(read);
         }
-        if (!writeAllAt(target, block, got, offset))
+        if (!zWriteAll(target, block, got, offset))
             return false;
         offset += off_t(got);
     }
@@ -126,4 +106,24 @@ bool zRewriteInPlace(int target, const ZRewriteSource &source, bool durable)
     if (newSize < info.st_size && ::ftruncate(target, newSize) != 0)
         return false;
     return !durable || ::fdatasync(target) == 0;
+}
+
+bool zWriteAll(int descriptor, const char *data, size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t written = offset < 0 ? ::write(descriptor, data, size)
+                                           : ::pwrite(descriptor, data, size, offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= size_t(written);
+        if (offset >= 0)
+            offset += written;
+    }
+    return true;
 }

@@ -12,16 +12,20 @@
 
 struct stat;
 
+// Writes the whole buffer at the offset, or at the descriptor's position for a
+// negative offset; false, errno set, on a failure or a write that makes no
+// progress (EIO then).
+bool zWriteAll(int descriptor, const char *data, size_t size, off_t offset = -1);
+
 // Gives the new file (descriptor) what it takes from the file it replaces, which
 // stat described under the name replacedPath (links followed): the owner and
 // group where the process may set them (root may; a user may set a group of his
 // own), the mode without the set-user and set-group bits, then the extended
 // attributes the process may set, the access ACL among them, but never file
-// capabilities or integrity records, which belong to the old bytes. A group that cannot be kept gets
-// no more than others had, and where the ACL cannot be copied the owning group
-// keeps only its own entry's rights, not those of the ACL's mask; an ACL that
-// the new file got from its folder, where the old file had none, goes. False,
-// errno set, only when the mode cannot be set.
+// capabilities or integrity records, which belong to the old bytes. A group that cannot be kept
+// gets no more than others had, and where the ACL cannot be copied the owning group keeps only its
+// own entry's rights, not those of the ACL's mask; an ACL that the new file got from its folder,
+// where the old file had none, goes. False, errno set, only when the mode cannot be set.
 bool zTakeReplacedAttributes(const char *replacedPath, int descriptor, const struct stat &replaced);
 
 // Where the new text of a file rewritten in place comes from: bytes in memory
