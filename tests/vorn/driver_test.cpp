@@ -94,7 +94,8 @@ TEST(Driver, VersionTextNamesThePrefixInUse)
     for (const std::string &program : { copy, sandbox.dir + "/bin/vorn" }) {
         const VornRun run = sandbox.run({ "-v" }, {}, "", program);
         EXPECT_EQ(run.exitCode, 0) << program;
-        EXPECT_EQ(run.out, "Vorn version 3.1\nUsing Zu version 5.11.1 in " + sandbox.dir + "/opt/x/lib\n")
+        EXPECT_EQ(
+            run.out, "Vorn version 3.1\nUsing Zu version 5.11.1 in " + sandbox.dir + "/opt/x/lib\n")
             << program;
     }
 }
@@ -1671,8 +1672,8 @@ public:
             const long open = sysconf(_SC_OPEN_MAX);
             for (int fd = 3; fd < (open > 0 && open < 65536 ? open : 65536); ++fd)
                 ::close(fd);
-            for (const char *name :
-                { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC", "VORNFLAGS", "PROMPT_COMMAND" })
+            for (const char *name : { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC",
+                     "VORNFLAGS", "PROMPT_COMMAND" })
                 unsetenv(name);
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             setenv("PS1", "prompt> ", 1);
@@ -1799,7 +1800,8 @@ TEST(Driver, RunsOfAnInteractiveShellKeepItsJobControl)
                 shell.type("yes\n");
                 EXPECT_TRUE(shell.expect("Project MESSAGE: got yes", 30)) << shell.text();
             } },
-        { "killed with -9 during a command", "system(echo $PPID > vorn; touch started; sleep 300)\n",
+        { "killed with -9 during a command",
+            "system(echo $PPID > vorn; touch started; sleep 300)\n",
             [&](InteractiveShell &shell, const VornSandbox &sandbox) {
                 shell.type("sh -c " + shellWord(vorn + "; exec sleep 300") + "\n");
                 ASSERT_TRUE(appears(sandbox, "started"));
@@ -1922,14 +1924,6 @@ TEST(Driver, ProjectTextComesFromRegularFilesOnly)
     EXPECT_EQ(text.str(), "one\ntwo\n");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORN_TEST_SANITIZED 1
-#endif
-#endif
-
 // Values and lists that grow past the bounds of one evaluation are an error at the
 // file and line that fails the read, whatever makes them grow: the run never
 // takes all the memory there is nor ends by an abort. Each run gets 1 GiB of
@@ -1984,12 +1978,7 @@ TEST(Driver, GrowthPastTheBoundsIsAnError)
         VornSandbox sandbox;
         sandbox.write("p.pro", c.project);
         sandbox.enter = [&] {
-#if !defined(VORN_TEST_SANITIZED)
-            if (std::string(VORN_PROGRAM_LAUNCHER).empty()) {
-                const rlimit space = { rlim_t(1) << 30, rlim_t(1) << 30 };
-                setrlimit(RLIMIT_AS, &space);
-            }
-#endif
+            limitAddressSpaceOfTheProgram(rlim_t(1) << 30);
             return chdir(sandbox.dir.c_str()) == 0;
         };
         const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "p.pro" }), 120);

@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -265,6 +266,26 @@ private:
         nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
 };
+
+// Limits the address space of the process, a child about to start the program,
+// to bytes, where such a limit tells what the program itself takes: not under the
+// address sanitizer, which reserves far more, nor under an emulator, whose own
+// reservations count. For a sandbox's enter().
+inline void limitAddressSpaceOfTheProgram(rlim_t bytes)
+{
+    bool sanitized = false;
+#if defined(__SANITIZE_ADDRESS__)
+    sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    sanitized = true;
+#endif
+#endif
+    if (!sanitized && std::string(VORN_PROGRAM_LAUNCHER).empty()) {
+        const rlimit space = { bytes, bytes };
+        setrlimit(RLIMIT_AS, &space);
+    }
+}
 
 // One value as "vorn -E" prints it, for a path of the run: in double quotes
 // where it holds a blank (a checkout below "my checkout", say).

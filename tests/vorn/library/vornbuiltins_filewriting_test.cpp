@@ -431,12 +431,7 @@ TEST(FileWritingBuiltins, LargeOldFileIsNotReadWhole)
     ASSERT_EQ(ftruncate(fd, off_t(3) << 29), 0);
     ::close(fd);
     sandbox.enter = [&] {
-#if !defined(__SANITIZE_ADDRESS__)
-        if (std::string(VORN_PROGRAM_LAUNCHER).empty()) {
-            const rlimit space = { rlim_t(1) << 30, rlim_t(1) << 30 };
-            setrlimit(RLIMIT_AS, &space);
-        }
-#endif
+        limitAddressSpaceOfTheProgram(rlim_t(1) << 30);
         return chdir(sandbox.dir.c_str()) == 0;
     };
     const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "p.pro" }), 120);
