@@ -48,8 +48,15 @@ public:
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-test-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            root = buffer.data();
+        // Without its own folder a sandbox would be the root's "/work" and "/config":
+        // a full disk (say) ends the test program here rather than let a test
+        // write or remove files there.
+        if (!mkdtemp(buffer.data())) {
+            fprintf(stderr, "cannot make a sandbox below %s: %s\n", pattern.c_str(),
+                strerror(errno));
+            abort();
+        }
+        root = buffer.data();
         // Resolved, so that paths compare equal to what the program reports.
         char resolved[4096];
         if (realpath(root.c_str(), resolved))

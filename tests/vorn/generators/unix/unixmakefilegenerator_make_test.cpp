@@ -418,7 +418,9 @@ TEST_F(UnixMakeTest, DistArchiveHoldsTheProjectsFilesOnly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.front());
         std::string output;
-        ASSERT_TRUE(shell("", "rm -rf ../outside.txt * .tmp", &output)) << output;
+        // What the case before left: named one by one, never a pattern.
+        ASSERT_TRUE(shell("", "rm -rf ../outside.txt proj shared.pri Makefile .tmp", &output))
+            << output;
         sandbox.write("../outside.txt", "outside\n");
         sandbox.write("shared.pri", "DEFINES += SHARED\n");
         sandbox.write("proj/p.pro", project);
