@@ -282,6 +282,10 @@ public:
     // value with a wildcard that no file is named) stands for the files it
     // matches, which the archive commands name one by one.
     ProStringList distributionMatches(const ProStringList &values);
+    // The project's folder when it lies outside the build folder (a shadow
+    // build): "make dist" packs the project's files from there. Empty for a build
+    // in the project's folder or above it.
+    ZString distSourceFolder();
 
     // --- Object lists (makefilegenerator_objects.cpp) ---
     // One object path per source, in order: the object directory (parallel to the

@@ -201,3 +201,14 @@ ProStringList MakefileGenerator::distributionMatches(const ProStringList &values
     }
     return listed;
 }
+
+ZString MakefileGenerator::distSourceFolder()
+{
+    // A project folder at or below the build folder is packed from there, its
+    // files named as the makefile names them.
+    const ZString sourceFolder = ZDir::cleanPath(project->projectDir());
+    if (sourceFolder.isEmpty()
+        || IoUtils::isAtOrBelow(sourceFolder, ZDir::cleanPath(Option::outputDir)))
+        return ZString();
+    return sourceFolder;
+}

@@ -187,9 +187,6 @@ protected:
     // and names that climb out of the folder are left out, since the copy would
     // put them outside the distribution folder.
     ZStringList distributedFiles(const ProKey &variable, DistOrigin origin = FromSourceFolder);
-    // The project's folder when it lies outside the build folder (a shadow
-    // build); empty for a build in the project's folder or above it.
-    ZString distSourceFolder();
     // One copy command of "distdir": the files as command words (nothing to copy
     // when empty), and whether they come from the build folder.
     struct DistCopy

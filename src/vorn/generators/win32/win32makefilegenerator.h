@@ -110,6 +110,9 @@ private:
     // The files the project included from its own tree (not the spec and feature
     // files of the installation, nor the project file itself), named from the
     // output directory, for the dist rule.
+    // The "dist" rule: a zip archive named after the target of the project's
+    // files, packed from the project's folder in a build beside it.
+    void writeDistRule(ZTextStream &t);
     ZStringList includedProjectFiles();
     // The library file of a "-l" option: the first directory whose meta file
     // reads (with linkMetaFiles), else the first that holds the name with one of

@@ -514,4 +514,86 @@ TEST(Win32DistTest, ArchiveNamesTheTargetsZipAndHoldsTheMatchedFiles)
         GTEST_SKIP() << "the command-interpreter forms did not run: " << wineReason;
 }
 
+// In a build beside the sources, make dist packs the project's files under the
+// names they have in its folder: the sources, the headers and a DISTFILES pattern
+// the project wrote, the project file. Named from the build folder they were not
+// found ("docs/*", "h.h") or went in as "../src/main.cpp", which unpacks outside
+// the archive's folder.
+TEST(Win32DistTest, ShadowBuildPacksTheProjectsFilesFromItsFolder)
+{
+    if (!haveTool("make") || !haveTool("zip") || !haveTool("unzip"))
+        GTEST_SKIP() << "GNU make, zip or unzip is not installed";
+    VornSandbox sandbox;
+    const std::string posixSpec = std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix";
+    const struct
+    {
+        const char *form;
+        const char *spec;
+        int runner; // 0: GNU make and the shell, 1: the batch rules, 2: the command line
+    } forms[] = {
+        { "mingw sh", "posix", 0 },
+        { "mingw cmd", "win32-g++", 1 },
+        { "nmake", "win32-msvc", 2 },
+    };
+    const std::string wineReason = winecmd::unavailableReason();
+    std::string standIn;
+    int index = 0;
+    for (const auto &form : forms) {
+        if (form.runner != 0) {
+            if (!wineReason.empty())
+                continue;
+            if (standIn.empty())
+                standIn = zipStandIn(sandbox.root);
+            ASSERT_FALSE(standIn.empty()) << "the stand-in for zip does not build";
+        }
+        SCOPED_TRACE(form.form);
+        const std::string tree = "t" + std::to_string(index++);
+        const std::string source = sandbox.dir + "/" + tree + "/src";
+        const std::string build = sandbox.dir + "/" + tree + "/build";
+        sandbox.write(tree + "/src/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(tree + "/src/h.h", "\n");
+        sandbox.write(tree + "/src/docs/a.txt", "a\n");
+        sandbox.write(tree + "/src/docs/b c.txt", "b\n");
+        sandbox.write(tree + "/src/p.pro",
+            "TEMPLATE = app\nSOURCES = main.cpp\nHEADERS = h.h\nDISTFILES = docs/*\n");
+        sandbox.makeDirs(tree + "/build");
+        const VornRun run = sandbox.run(
+            { "-nocache", "-spec", std::string(form.spec) == "posix" ? posixSpec : form.spec,
+                "../src/p.pro" },
+            {}, tree + "/build");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+
+        std::string output;
+        if (form.runner == 0) {
+            EXPECT_TRUE(runMake(build, "dist", &output)) << output;
+        } else {
+            std::vector<std::string> commands;
+            if (form.runner == 1) {
+                std::string lines;
+                ASSERT_TRUE(commandOutput("cd " + shellQuoted(build) + " && make -s -n dist "
+                        + shellQuoted("ZIP=" + winecmd::windowsPath(standIn)),
+                    &lines))
+                    << lines;
+                std::istringstream split(lines);
+                for (std::string line; std::getline(split, line);)
+                    commands.push_back(line);
+            } else {
+                commands = nmakeDistCommands(
+                    fileText(build + "/Makefile"), winecmd::windowsPath(standIn));
+            }
+            for (const std::string &line : commands) {
+                const winecmd::Result ran = form.runner == 1 ? winecmd::runBatchLine(build, line)
+                                                             : winecmd::runLine(build, line);
+                EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.output;
+            }
+            // The stand-in ran in the project's folder, where zip runs.
+            EXPECT_TRUE(zipWithRecordedArguments(source, &output)) << output;
+        }
+        EXPECT_EQ(zipEntries(build, "p.zip"), "docs/a.txt\ndocs/b c.txt\nh.h\nmain.cpp\np.pro\n")
+            << output;
+    }
+    if (!wineReason.empty())
+        GTEST_SKIP() << "the command-interpreter forms did not run: " << wineReason;
+}
+
 } // namespace
