@@ -2,13 +2,16 @@
 // is not root), so that a test may mount file systems (a small tmpfs, an overlay)
 // that vanish with the process. Call it in a forked child: the namespace is the
 // child's for the rest of its life, and the processes it starts share it. And a
-// way to fill such a file system, to the last byte or nearly.
+// way to fill such a file system, to the last byte or nearly, and one to have
+// permissions bind the process there.
 #ifndef MOUNTNAMESPACE_H
 #define MOUNTNAMESPACE_H
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <string>
@@ -51,6 +54,16 @@ inline bool fillFileSystem(const std::string &path, off_t leave = 0)
     const off_t size = ::lseek(fd, 0, SEEK_END);
     const bool ok = leave == 0 || (size > leave && ::ftruncate(fd, size - leave) == 0);
     return ::close(fd) == 0 && ok;
+}
+
+// Gives up every capability, so that permissions bind the process as they bind
+// any user, root of its namespace too: a folder of mode 0555 then takes no new
+// file from it. For a child process, for good.
+inline bool dropCapabilities()
+{
+    __user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct data[2] = {};
+    return syscall(SYS_capset, &header, data) == 0;
 }
 
 } // namespace mountns

@@ -16,6 +16,7 @@
 #include "toolvfs.h"
 #include "vornglobals.h"
 #include "vorninstall.h"
+#include "vornlimits.h"
 #include "vornparser.h"
 #include "vornproject.h"
 #include "vornproperty.h"
@@ -28,6 +29,7 @@
 #include "zshellcommand.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -40,28 +42,61 @@ namespace {
 
 // --- Interruption ---
 
-// An interrupted run leaves nothing of its own behind: the command it runs is
-// ended and the files still being written go, then the signal takes its usual
-// course.
-void removeUnfinishedFilesAndStop(int signalNumber)
+// An interrupted run leaves nothing of its own behind: its commands are ended and
+// the files still being written go, then the signal takes its usual course. The
+// other signals that end a run are held meanwhile (the handler's mask), so that a
+// second one cannot end the run while its commands are still being ended; the
+// run then ends by the first.
+void removeUnfinishedFilesAndStop(int signalNumber, siginfo_t *info, void *)
 {
-    ZShellCommand::endRunningCommand(signalNumber);
+    // A Ctrl-C typed at the terminal while a command shares the run's job is the
+    // command's to take first.
+    if (!ZShellCommand::endCommands(signalNumber, info && info->si_code == SI_KERNEL))
+        return;
     ZSaveFile::removeUnfinishedFiles();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 // For the signals that end a run, unless the run was started with them ignored.
 void handleInterruptions()
 {
+    struct sigaction action = {};
+    action.sa_sigaction = removeUnfinishedFilesAndStop;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : ZSaveFile::InterruptingSignals)
+        sigaddset(&action.sa_mask, signalNumber);
     for (const int signalNumber : ZSaveFile::InterruptingSignals) {
         struct sigaction previous;
         if (sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
             continue;
-        struct sigaction action = {};
-        action.sa_handler = removeUnfinishedFilesAndStop;
-        sigemptyset(&action.sa_mask);
         sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+// --- The standard streams ---
+
+// A program started with standard input, output or error closed finds the next
+// file it opens on that descriptor (the makefile being written, say), and what it
+// prints there would go into that file. Each closed one gets /dev/null, opened
+// the other way round (for writing on 0, for reading on 1 and 2), so that using
+// it still fails as using a closed one does ("Bad file descriptor"), and no file
+// of the run lands there.
+void fillClosedStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            ::close(opened);
+        }
     }
 }
 
@@ -97,8 +132,13 @@ bool installPathFileReadable()
     const ZString location = configFileLocation();
     if (location.isEmpty() || IoUtils::isMissing(location))
         return true;
-    ZFile file(location);
-    return file.open(ZIODevice::ReadOnly) || reportReadFailure(file);
+    // Read as the install-path lookup reads it, without a wait: a pipe there would
+    // keep every run waiting, and a pipe or a device is no file of settings.
+    ZByteArray bytes;
+    ZString reason;
+    return IoUtils::readRegularFile(location, VornLimits::MaxValueSize, &bytes, &reason)
+        == IoUtils::ReadFileOk
+        || reportReadFailure(location, reason);
 }
 
 // --- Generation ---
@@ -336,6 +376,7 @@ int walkProjectFiles(VornProject *project, const ZString &startDir, const ZStrin
 
 int runDriver(int argc, char **argv)
 {
+    fillClosedStandardStreams();
     setvbuf(stdout, nullptr, _IONBF, 0);
     handleInterruptions();
 

@@ -101,10 +101,13 @@ ZString findOwnPath(const ZString &name)
     return ZDir::cleanPath(found);
 }
 
+// The folder named is the libraries' folder of the prefix this program really uses:
+// the one it lies in (or the one a zu.conf names), where it finds its specs too,
+// not the prefix the build was configured with.
 void printVersion()
 {
     StandardOutput::print("Vorn version %s\nUsing Zu version %s in %s\n", vornVersion, zuVersion,
-        ZLibraryInfo::path(ZLibraryInfo::Libraries).toLatin1().constData());
+        ZLibraryInfo::path(ZLibraryInfo::HostLibraries).toLatin1().constData());
 }
 
 // The mode switches: words that select a mode when they come first.

@@ -128,6 +128,7 @@ void VornProperty::reload()
 
 ProString VornProperty::value(const ProKey &name)
 {
+    lastFailure.clear();
     const ZHash<ProKey, ProString>::const_iterator it = builtinValues.constFind(name);
     if (it != builtinValues.constEnd() && !isNull(it.value()))
         return it.value();
@@ -135,7 +136,10 @@ ProString VornProperty::value(const ProKey &name)
     if (name.isEmpty())
         return ProString();
     initSettings();
-    return ProString(settings->value(name.toZString()).toString());
+    const ProString stored(settings->value(name.toZString()).toString());
+    if (settings->status() != ZSettings::NoError)
+        lastFailure = settings->fileName() + ZLatin1String(": ") + settings->errorString();
+    return stored;
 }
 
 bool VornProperty::exec()

@@ -30,6 +30,7 @@ public:
     void reload() override;
     // The property's value; null when it is neither built in nor stored.
     ProString value(const ProKey &name) override;
+    ZString storedPropertiesFailure() const override { return lastFailure; }
 
     // Runs the property command of the run's mode on the run's property names;
     // false is a failed command (the driver exits with 101).
@@ -53,6 +54,8 @@ private:
     void listProperties();
 
     std::unique_ptr<ZSettings> settings;
+    // What storedPropertiesFailure() answers.
+    ZString lastFailure;
     ZHash<ProKey, ProString> builtinValues;
 };
 

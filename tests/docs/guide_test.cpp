@@ -480,6 +480,7 @@ std::vector<std::string> programsNeeded(const Example &example)
         { "file", false },
         { "pkg-config", false },
         { "libtool", false },
+        { "wine", false },
         { "bison", true },
         { "flex", true },
         { "x86_64-w64-mingw32-g++", true },

@@ -21,6 +21,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <functional>
 #include <regex>
 
 namespace {
@@ -76,6 +77,26 @@ TEST(Driver, VersionText)
         ASSERT_EQ(run.out.compare(0, head.size(), head), 0) << run.out;
         EXPECT_EQ(run.out.find('\n', head.size()), run.out.size() - 1);
         EXPECT_EQ(run.out.find("/lib\n", head.size()), run.out.size() - 5) << run.out;
+    }
+}
+
+// The libraries' folder named is that of the prefix the program lies in, wherever
+// it was installed, and through a symbolic link to it too.
+TEST(Driver, VersionTextNamesThePrefixInUse)
+{
+    VornSandbox sandbox;
+    sandbox.makeDirs("opt/x/bin");
+    sandbox.makeDirs("bin");
+    const std::string copy = sandbox.dir + "/opt/x/bin/vorn";
+    fstest::writeFile(copy, fstest::readFile(VORN_PROGRAM));
+    ASSERT_EQ(::chmod(copy.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(copy.c_str(), (sandbox.dir + "/bin/vorn").c_str()), 0);
+    for (const std::string &program : { copy, sandbox.dir + "/bin/vorn" }) {
+        const VornRun run = sandbox.run({ "-v" }, {}, "", program);
+        EXPECT_EQ(run.exitCode, 0) << program;
+        EXPECT_EQ(
+            run.out, "Vorn version 3.1\nUsing Zu version 5.11.1 in " + sandbox.dir + "/opt/x/lib\n")
+            << program;
     }
 }
 
@@ -628,6 +649,98 @@ TEST(Driver, UnreadableFileFailsTheRun)
     }
 }
 
+// A pipe or a device where the run reads a file (the install-path file, a
+// feature, a cache file, the stored properties, a substitute's template) is
+// refused at once with its reason, never waited for nor taken for an empty or a
+// missing file: the exit code of any file that cannot be read (101 for a
+// property query, 5 for a substitute), and the makefile there untouched.
+TEST(Driver, PipesAndDevicesWhereFilesAreReadAreRefused)
+{
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, std::string> files; // p.pro among them; "|" makes a pipe
+        std::vector<std::string> options; // before p.pro, with @ for the folder
+        int exitCode;
+        std::string message; // the first on standard error, @ for the folder, % the sandbox
+        bool besideTheProgram = false; // runs a copy of the program with a pipe zu.conf
+    };
+    const std::string notRegular = ": not a regular file\n";
+    const Case cases[] = {
+        { "-zuconf of a pipe", { { "p.pro", "" }, { "zu.conf", "|" } }, { "-zuconf", "zu.conf" }, 3,
+            "Failure to read file: @/zu.conf" + notRegular },
+        { "-zuconf of a device", { { "p.pro", "" } }, { "-zuconf", "/dev/null" }, 3,
+            "Failure to read file: /dev/null" + notRegular },
+        { "-zuconf of -query", { { "zu.conf", "|" } }, { "-query", "-zuconf", "zu.conf", "A" }, 101,
+            "Failure to read file: @/zu.conf" + notRegular },
+        { "zu.conf beside the program", { { "p.pro", "" }, { "bin/zu.conf", "|" } }, {}, 3,
+            "Failure to read file: @/bin/zu.conf" + notRegular, true },
+        { "load() of a pipe", { { "p.pro", "load(piped)\n" }, { "features/piped.prf", "|" } }, {},
+            3, "Cannot read @/features/piped.prf" + notRegular },
+        { "CONFIG feature of a device",
+            { { "p.pro", "CONFIG += zeros\n" }, { "features/zeros.prf", "@/dev/zero" } }, {}, 3,
+            "Cannot read @/features/zeros.prf" + notRegular },
+        { "automatic cache file", { { "p.pro", "" }, { ".vorn.cache", "|" } }, {}, 3,
+            "Cannot read @/.vorn.cache" + notRegular },
+        { "stored properties of a project",
+            { { "p.pro", "X = $$[FOO]\n" }, { "../config/RaDovered/Vorn.conf", "|" } }, {}, 3,
+            "@/p.pro:1: Cannot read %/config/RaDovered/Vorn.conf" + notRegular },
+        { "stored properties of -query", { { "../config/RaDovered/Vorn.conf", "|" } },
+            { "-query", "FOO" }, 101,
+            "Failure to read file: %/config/RaDovered/Vorn.conf" + notRegular },
+        { "substitute template",
+            { { "p.pro", "VORN_SUBSTITUTES = conf.h.in\n" }, { "conf.h.in", "|" },
+                { "conf.h", "old\n" } },
+            {}, 5, "Error: Cannot read substitute for input 'conf.h.in': not a regular file\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        for (const auto &file : c.files) {
+            const std::string path = sandbox.dir + "/" + file.first;
+            if (file.second == "|") {
+                sandbox.write(file.first, "");
+                ASSERT_EQ(unlink(path.c_str()), 0);
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+            } else if (file.second[0] == '@') {
+                sandbox.write(file.first, "");
+                ASSERT_EQ(unlink(path.c_str()), 0);
+                ASSERT_EQ(symlink(file.second.c_str() + 1, path.c_str()), 0) << path;
+            } else {
+                sandbox.write(file.first, file.second);
+            }
+        }
+        sandbox.write("Makefile", "previous\n");
+        std::string program = VORN_PROGRAM;
+        if (c.besideTheProgram) {
+            program = sandbox.dir + "/bin/vorn";
+            ASSERT_EQ(fstest::commandOutput("cp " + fstest::quoted(VORN_PROGRAM) + " "
+                          + fstest::quoted(program) + " && echo ok"),
+                "ok");
+        }
+        std::vector<std::string> args;
+        for (const std::string &option : c.options)
+            args.push_back(replaceAll(option, "@", sandbox.dir));
+        if (c.files.count("p.pro")) {
+            if (!c.files.count(".vorn.cache"))
+                args.insert(args.begin(), "-nocache");
+            args.push_back("p.pro");
+        }
+        const VornRun run = sandbox.wait(
+            sandbox.start(args, { { "VORNFEATURES", sandbox.dir + "/features" } }, "", program),
+            30);
+        EXPECT_FALSE(run.timedOut) << "the run waited for the pipe";
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const std::string message
+            = replaceAll(replaceAll(c.message, "@", sandbox.dir), "%", sandbox.root);
+        EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+        EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+        if (c.files.count("conf.h")) {
+            EXPECT_EQ(sandbox.read("conf.h"), "old\n");
+        }
+    }
+}
+
 // A project file below a folder that cannot be searched may well be there: it is
 // not "missing" but cannot be read, and the system says why; a folder that
 // cannot be entered is told with the system's reason too.
@@ -753,7 +866,10 @@ struct ProjectRunCase
 };
 
 // Nesting too deep for the parser or the evaluator is an error naming the file
-// and line, far from where the stack would end; a file at either limit works.
+// and line, far from where the stack would end; a file at either limit works. A
+// function that calls itself 100 deep is refused, and the project with it (the
+// evaluation goes on past the call, but not to a makefile); one whose calls each
+// go through many blocks meets the evaluation's limit first.
 TEST(Driver, NestingAtAndPastTheLimits)
 {
     const auto blocks = [](int n) { return repeated("unix {\n", n) + repeated("}\n", n); };
@@ -776,6 +892,17 @@ TEST(Driver, NestingAtAndPastTheLimits)
         { "eval() past it", evals(1000), 3,
             "@/p.pro:1: Evaluation nested more than 1000 deep.\n"
             "Error processing project file: p.pro\n" },
+        { "recursion at the call limit",
+            "defineReplace(f) {\n    N = $$1 x\n    count(N, 99): return(done)\n"
+            "    return($$f($$N))\n}\nR = $$f()\n",
+            0, "" },
+        { "endless recursion", "defineTest(r) {\n    r()\n}\nr()\n", 3,
+            "@/p.pro:2: Ran into infinite recursion (depth > 100).\n"
+            "Error processing project file: p.pro\n" },
+        { "endless recursion through blocks",
+            "defineTest(r) {\n    " + repeated("true { ", 10) + "r()" + repeated(" }", 10)
+                + "\n}\nr()\n",
+            3, "@/p.pro:2: Evaluation nested more than 1000 deep.\n" },
     };
     for (const ProjectRunCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1331,13 +1458,15 @@ void takeDefaultSignals()
     setrlimit(RLIMIT_CORE, &noCore);
 }
 
-// A signal that ends the run ends the command it is running first, and all that
-// the command started: nothing is left that holds the run's output open, so that
-// whoever reads it (a CI job under timeout) sees its end.
+// A signal that ends a run started without a terminal (a CI job under timeout)
+// ends the command it is running first, and all that the run's commands started,
+// also what an earlier command left running in the background: nothing is left
+// that holds the run's output open, so that whoever reads it sees its end.
 TEST(Driver, SignalsThatEndTheRunEndItsCommand)
 {
     const std::string command = "sleep 300 & echo $! > sleeper; touch started; wait";
-    const std::string forms[] = { "X = $$system(" + command + ")\n", "system(" + command + ")\n" };
+    const std::string forms[] = { "X = $$system(" + command + ")\n", "system(" + command + ")\n",
+        "system(sleep 300 & echo $! > sleeper)\nsystem(touch started; sleep 300)\n" };
     for (const std::string &form : forms) {
         for (const int signalNumber : { SIGTERM, SIGHUP, SIGINT, SIGQUIT }) {
             SCOPED_TRACE(form + " signal " + std::to_string(signalNumber));
@@ -1351,7 +1480,7 @@ TEST(Driver, SignalsThatEndTheRunEndItsCommand)
             sandbox.standardError = fifo;
             sandbox.enter = [&] {
                 takeDefaultSignals();
-                return chdir(sandbox.dir.c_str()) == 0;
+                return setsid() >= 0 && chdir(sandbox.dir.c_str()) == 0;
             };
             const pid_t run = sandbox.start({ "-nocache", "-E", "p.pro" });
             ASSERT_TRUE(appears(sandbox, "started"));
@@ -1378,8 +1507,81 @@ TEST(Driver, SignalsThatEndTheRunEndItsCommand)
     }
 }
 
+// A second signal while the run ends its commands (a user's Ctrl-C after a
+// timeout's SIGTERM, say) does not end the run before them: a command that
+// ignores the signals is still killed, and the run ends by the first signal.
+TEST(Driver, ASecondSignalDoesNotCutTheEndOfTheCommandsShort)
+{
+    VornSandbox sandbox;
+    // The shell that vorn starts ends by SIGTERM; the one it runs takes SIGTERM
+    // and ignores SIGINT, so that only the kill after the grace ends it.
+    sandbox.write("p.pro", "system(sh stubborn.sh)\n");
+    sandbox.write("stubborn.sh",
+        "trap 'touch terminated' TERM; trap '' INT; echo $$ > shell; touch started\n"
+        "while :; do sleep 0.1; done\n");
+    sandbox.enter = [&] {
+        takeDefaultSignals();
+        return setsid() >= 0 && chdir(sandbox.dir.c_str()) == 0;
+    };
+    const pid_t run = sandbox.start({ "-nocache", "-E", "p.pro" });
+    ASSERT_TRUE(appears(sandbox, "started"));
+    const pid_t shell = pid_t(atoi(sandbox.read("shell").c_str()));
+    ASSERT_GT(shell, 0);
+    kill(run, SIGTERM);
+    // The command has the first signal: vorn is within its second of grace.
+    EXPECT_TRUE(appears(sandbox, "terminated"));
+    kill(run, SIGINT);
+    const VornRun result = sandbox.wait(run, 30);
+    EXPECT_EQ(result.signal, SIGTERM);
+    EXPECT_TRUE(processEnds(shell)) << "the command outlived the run";
+    kill(shell, SIGKILL);
+}
+
+// The commands of a run started as some daemons and job runners start their
+// children, or with standard streams closed, run and give their output: the
+// status of a command is not lost to an ignored SIGCHLD, and the pipe of
+// $$system() works on whichever descriptor it gets. A closed standard output
+// still fails the run that prints there, as before.
+TEST(Driver, CommandsOfARunStartedWithoutItsUsualSurroundings)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<int> closedStreams;
+        bool childSignalIgnored;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } const cases[] = {
+        { "SIGCHLD ignored, in a session of its own", {}, true, { "-nocache", "p.pro" }, 0, "" },
+        { "standard input and output closed", { 0, 1 }, false, { "-nocache", "p.pro" }, 0, "" },
+        { "all three closed", { 0, 1, 2 }, false, { "-nocache", "p.pro" }, 0, "" },
+        { "standard output closed, -E", { 1 }, false, { "-nocache", "-E", "p.pro" }, 5,
+            "Failure to write file: (stdout): Bad file descriptor\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", "X = $$system(echo hi)\nsystem(echo $$X > result)\n");
+        sandbox.closedStreams = c.closedStreams;
+        sandbox.enter = [&] {
+            takeDefaultSignals();
+            if (c.childSignalIgnored && (signal(SIGCHLD, SIG_IGN) == SIG_ERR || setsid() < 0))
+                return false;
+            return chdir(sandbox.dir.c_str()) == 0;
+        };
+        const VornRun run = sandbox.run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.closedStreams.size() < 3) {
+            EXPECT_EQ(run.err, c.err);
+        }
+        EXPECT_EQ(sandbox.read("result"), "hi\n");
+    }
+}
+
 // A command run from a terminal keeps it: one that reads the terminal reads what
-// is typed there, and Ctrl-C typed there ends the command and the run with it.
+// is typed there, and Ctrl-C typed there ends the command and the run with it,
+// unless the command takes it and goes on.
 TEST(Driver, CommandsOfARunOnATerminalKeepIt)
 {
     if (std::string(VORN_PROGRAM_LAUNCHER).size())
@@ -1394,6 +1596,15 @@ TEST(Driver, CommandsOfARunOnATerminalKeepIt)
         { "X = $$system(touch started; read answer < /dev/tty; echo got $answer)\nmessage($$X)\n",
             "yes\n", 0, "Project MESSAGE: got yes\n" },
         { "system(sleep 300 & echo $! > sleeper; touch started; wait)\n", "\x03", SIGINT, "" },
+        // The shell ends by Ctrl-C while what it started in the background (which
+        // a shell leaves deaf to Ctrl-C) still holds the output being read.
+        { "X = $$system(sleep 300 & echo $! > sleeper; touch started; wait)\n", "\x03", SIGINT,
+            "" },
+        // Ctrl-C reaches the command's shell too, which takes it and goes on
+        // (its loop ends once the trap ran, whenever Ctrl-C came).
+        { "system(trap got=1 INT; got=; touch started; while [ -z $got ]; do sleep 1; done)\n"
+          "message(went on)\n",
+            "\x03", 0, "Project MESSAGE: went on\n" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.project);
@@ -1426,7 +1637,201 @@ TEST(Driver, CommandsOfARunOnATerminalKeepIt)
             EXPECT_EQ(result.exitCode, 0) << result.err;
             EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         }
+        if (sandbox.exists("sleeper"))
+            kill(pid_t(atoi(sandbox.read("sleeper").c_str())), SIGKILL);
         ::close(terminal);
+    }
+}
+
+// An interactive bash on a terminal of its own, driven as a user drives it: typed
+// lines go to the terminal, and expect() waits for a text to show there. Its
+// environment is the sandbox's (no VORN* variables, XDG_CONFIG_HOME inside it).
+// At the end the terminal hangs up, which ends the jobs left.
+class InteractiveShell
+{
+public:
+    explicit InteractiveShell(const VornSandbox &sandbox)
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        const std::string device = ptsname(master);
+        const std::string config = sandbox.root + "/config";
+        fflush(stdout);
+        fflush(stderr);
+        shell = fork();
+        if (shell == 0) {
+            takeDefaultSignals();
+            const int terminal = setsid() >= 0 ? ::open(device.c_str(), O_RDWR) : -1;
+            if (terminal < 0 || chdir(sandbox.dir.c_str()) != 0)
+                _exit(126);
+            for (int fd = 0; fd <= 2; ++fd)
+                dup2(terminal, fd);
+            // Nothing else of the test: the terminal's master above all, which
+            // would keep the terminal from hanging up at the end.
+            const long open = sysconf(_SC_OPEN_MAX);
+            for (int fd = 3; fd < (open > 0 && open < 65536 ? open : 65536); ++fd)
+                ::close(fd);
+            for (const char *name : { "VORNPATH", "VORNFEATURES", "VORNSPEC", "XVORNSPEC",
+                     "VORNFLAGS", "PROMPT_COMMAND" })
+                unsetenv(name);
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            setenv("PS1", "prompt> ", 1);
+            setenv("TERM", "dumb", 1);
+            setenv("INPUTRC", "/dev/null", 1);
+            setenv("HISTFILE", "/dev/null", 1);
+            execlp("bash", "bash", "--norc", "--noprofile", "-i", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    }
+    ~InteractiveShell()
+    {
+        if (master >= 0)
+            ::close(master);
+        if (shell <= 0)
+            return;
+        kill(shell, SIGKILL);
+        waitpid(shell, nullptr, 0);
+        // A job of the shell that a fault left running in the background is not
+        // reached by the hang-up: every process of the shell's session goes.
+        DIR *processes = opendir("/proc");
+        while (const dirent *entry = processes ? readdir(processes) : nullptr) {
+            const pid_t pid = pid_t(atoi(entry->d_name));
+            if (pid > 0 && getsid(pid) == shell)
+                kill(pid, SIGKILL);
+        }
+        if (processes)
+            closedir(processes);
+    }
+    InteractiveShell(const InteractiveShell &) = delete;
+    InteractiveShell &operator=(const InteractiveShell &) = delete;
+
+    bool started() const { return shell > 0; }
+    void type(const std::string &text)
+    {
+        EXPECT_EQ(::write(master, text.data(), text.size()), ssize_t(text.size()));
+    }
+    // Whether the text shows on the terminal, after what an earlier expect()
+    // found, within the seconds given.
+    bool expect(const std::string &text, int seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            const size_t found = shown.find(text, seen);
+            if (found != std::string::npos) {
+                seen = found + text.size();
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            pollfd ready = { master, POLLIN, 0 };
+            if (poll(&ready, 1, 100) > 0) {
+                char buffer[4096];
+                const ssize_t got = ::read(master, buffer, sizeof buffer);
+                if (got > 0)
+                    shown.append(buffer, size_t(got));
+            }
+        }
+    }
+    const std::string &text() const { return shown; }
+
+private:
+    int master = -1;
+    pid_t shell = -1;
+    std::string shown;
+    size_t seen = 0;
+};
+
+// The parent of a process and the name it runs under, as /proc tells them.
+pid_t parentOf(pid_t pid)
+{
+    const std::string stat = fstest::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t state = stat.rfind(") ");
+    return state == std::string::npos ? 0 : pid_t(atoi(stat.c_str() + state + 4));
+}
+
+std::string processName(pid_t pid)
+{
+    const std::string name = fstest::readFile("/proc/" + std::to_string(pid) + "/comm");
+    return name.substr(0, name.find('\n'));
+}
+
+// A word for the shell, in single quotes.
+std::string shellWord(const std::string &word)
+{
+    return "'" + replaceAll(word, "'", "'\\''") + "'";
+}
+
+// Runs from an interactive shell keep its job control: a run in the background
+// whose command reads the terminal is stopped as a job, and fg continues it; a
+// run killed with -9 during a command leaves the terminal to the job that
+// started it, which Ctrl-C then ends.
+TEST(Driver, RunsOfAnInteractiveShellKeepItsJobControl)
+{
+    if (std::string(VORN_PROGRAM_LAUNCHER).size())
+        GTEST_SKIP() << "a terminal session of a program run by an emulator is not tried";
+    const std::string vorn = shellWord(VORN_PROGRAM) + " -nocache -E p.pro > /dev/null";
+    struct Case
+    {
+        const char *name;
+        const char *project;
+        std::function<void(InteractiveShell &, const VornSandbox &)> drive;
+    } const cases[] = {
+        { "in the background, reading the terminal",
+            "X = $$system(read answer; echo got $answer)\nmessage($$X)\n",
+            [&](InteractiveShell &shell, const VornSandbox &) {
+                shell.type(vorn + " &\n");
+                bool stopped = false;
+                for (int tries = 0; tries < 40 && !stopped; ++tries) {
+                    const timespec pause = { 0, 250 * 1000 * 1000 };
+                    nanosleep(&pause, nullptr);
+                    shell.type("jobs; echo listed\n");
+                    ASSERT_TRUE(shell.expect("\nlisted", 30)) << shell.text();
+                    const std::string &text = shell.text();
+                    stopped = text.find("Stopped", text.rfind("jobs; echo listed"))
+                        != std::string::npos;
+                }
+                ASSERT_TRUE(stopped) << shell.text();
+                // Once the shell has given the job the terminal (it shows the
+                // job's command), the answer is typed.
+                shell.type("fg\n");
+                ASSERT_TRUE(shell.expect("fg\r\n", 30)) << shell.text();
+                ASSERT_TRUE(shell.expect("p.pro", 30)) << shell.text();
+                shell.type("yes\n");
+                EXPECT_TRUE(shell.expect("Project MESSAGE: got yes", 30)) << shell.text();
+            } },
+        { "killed with -9 during a command",
+            "system(echo $PPID > vorn; touch started; sleep 300)\n",
+            [&](InteractiveShell &shell, const VornSandbox &sandbox) {
+                shell.type("sh -c " + shellWord(vorn + "; exec sleep 300") + "\n");
+                ASSERT_TRUE(appears(sandbox, "started"));
+                const pid_t run = pid_t(atoi(sandbox.read("vorn").c_str()));
+                ASSERT_GT(run, 0);
+                const pid_t job = parentOf(run);
+                ASSERT_GT(job, 0);
+                kill(run, SIGKILL);
+                // Once the job runs on (a sleep), what is typed reaches it: Ctrl-C
+                // ends it, and the shell reads the next line.
+                bool goneOn = false;
+                for (int tries = 0; tries < 3000 && !goneOn; ++tries) {
+                    goneOn = processName(job) == "sleep";
+                    const timespec pause = { 0, 10 * 1000 * 1000 };
+                    nanosleep(&pause, nullptr);
+                }
+                ASSERT_TRUE(goneOn);
+                shell.type("\x03");
+                shell.type("echo done-$((6 * 7))\n");
+                EXPECT_TRUE(shell.expect("done-42", 30)) << shell.text();
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornSandbox sandbox;
+        sandbox.write("p.pro", c.project);
+        InteractiveShell shell(sandbox);
+        ASSERT_TRUE(shell.started());
+        ASSERT_TRUE(shell.expect("prompt> ", 30)) << shell.text();
+        c.drive(shell, sandbox);
     }
 }
 
@@ -1519,14 +1924,6 @@ TEST(Driver, ProjectTextComesFromRegularFilesOnly)
     EXPECT_EQ(text.str(), "one\ntwo\n");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORN_TEST_SANITIZED 1
-#endif
-#endif
-
 // Values and lists that grow past the bounds of one evaluation are an error at the
 // file and line that fails the read, whatever makes them grow: the run never
 // takes all the memory there is nor ends by an abort. Each run gets 1 GiB of
@@ -1581,12 +1978,7 @@ TEST(Driver, GrowthPastTheBoundsIsAnError)
         VornSandbox sandbox;
         sandbox.write("p.pro", c.project);
         sandbox.enter = [&] {
-#if !defined(VORN_TEST_SANITIZED)
-            if (std::string(VORN_PROGRAM_LAUNCHER).empty()) {
-                const rlimit space = { rlim_t(1) << 30, rlim_t(1) << 30 };
-                setrlimit(RLIMIT_AS, &space);
-            }
-#endif
+            limitAddressSpaceOfTheProgram(rlim_t(1) << 30);
             return chdir(sandbox.dir.c_str()) == 0;
         };
         const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "p.pro" }), 120);

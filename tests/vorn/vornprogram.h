@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -47,8 +48,15 @@ public:
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-test-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            root = buffer.data();
+        // Without its own folder a sandbox would be the root's "/work" and "/config":
+        // a full disk (say) ends the test program here rather than let a test
+        // write or remove files there.
+        if (!mkdtemp(buffer.data())) {
+            fprintf(stderr, "cannot make a sandbox below %s: %s\n", pattern.c_str(),
+                strerror(errno));
+            abort();
+        }
+        root = buffer.data();
         // Resolved, so that paths compare equal to what the program reports.
         char resolved[4096];
         if (realpath(root.c_str(), resolved))
@@ -171,7 +179,8 @@ public:
             envPointers.push_back(nullptr);
             const std::string &outPath = standardOutput.empty() ? outFile : standardOutput;
             const std::string &errPath = standardError.empty() ? errFile : standardError;
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out = ::open(outPath.c_str(),
+                O_WRONLY | O_CREAT | (appendStandardOutput ? O_APPEND : O_TRUNC), 0644);
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int in = ::open("/dev/null", O_RDONLY);
             if (out < 0 || err < 0 || in < 0 || !(enter ? enter() : chdir(workDir.c_str()) == 0))
@@ -179,6 +188,8 @@ public:
             dup2(out, 1);
             dup2(err, 2);
             dup2(in, 0);
+            for (const int fd : closedStreams)
+                ::close(fd);
             environ = envPointers.data();
             execvp(argPointers[0], argPointers.data());
             _exit(127);
@@ -222,6 +233,11 @@ public:
     // such as /dev/full, say); empty for the capture. The same for standard error.
     std::string standardOutput;
     std::string standardError;
+    // Whether standard output is appended to standardOutput (a shell's ">>")
+    // rather than written over it.
+    bool appendStandardOutput = false;
+    // The standard streams (0, 1, 2) the program is started with closed.
+    std::vector<int> closedStreams;
     // When set, the child calls it in place of entering the working directory
     // (the cwd argument is then unused), to enter one no path can reach, say;
     // false fails the start with exit code 126.
@@ -257,6 +273,26 @@ private:
         nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
 };
+
+// Limits the address space of the process, a child about to start the program,
+// to bytes, where such a limit tells what the program itself takes: not under the
+// address sanitizer, which reserves far more, nor under an emulator, whose own
+// reservations count. For a sandbox's enter().
+inline void limitAddressSpaceOfTheProgram(rlim_t bytes)
+{
+    bool sanitized = false;
+#if defined(__SANITIZE_ADDRESS__)
+    sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    sanitized = true;
+#endif
+#endif
+    if (!sanitized && std::string(VORN_PROGRAM_LAUNCHER).empty()) {
+        const rlimit space = { bytes, bytes };
+        setrlimit(RLIMIT_AS, &space);
+    }
+}
 
 // One value as "vorn -E" prints it, for a path of the run: in double quotes
 // where it holds a blank (a checkout below "my checkout", say).

@@ -301,11 +301,15 @@ TEST(VornProperty, ChangesThatCannotBeStoredFailWithTheirReason)
         int mode;
         std::initializer_list<const char *> words;
         bool ok;
-        const char *err; // @ for the directory
+        std::string err; // @ for the directory
     };
     const char noHome[]
         = "Cannot store properties: neither XDG_CONFIG_HOME (an absolute directory) nor HOME is "
           "set.\n";
+    const char fileLoop[]
+        = "mkdir -p c/RaDovered && ln -s loop c/RaDovered/Vorn.conf && ln -s Vorn.conf "
+          "c/RaDovered/loop";
+    const std::string loop = "Too many levels of symbolic links\n";
     const Case cases[] = {
         { "no homes, set", "", nullptr, nullptr, false, SetMode, { "A", "1" }, false, noHome },
         { "no homes, unset", "", nullptr, nullptr, false, UnsetMode, { "A" }, false, noHome },
@@ -342,6 +346,16 @@ TEST(VornProperty, ChangesThatCannotBeStoredFailWithTheirReason)
             "c/RaDovered/Vorn.conf",
             "@", "@/c", true, UnsetMode, { "A" }, false,
             "Cannot remove the property A from @/c/RaDovered/Vorn.conf: Permission denied\n" },
+        { "settings file is a loop of links", fileLoop, "@", "@/c", false, SetMode, { "A", "1" },
+            false, "Cannot store the property A in @/c/RaDovered/Vorn.conf: " + loop },
+        { "settings file is a loop of links, unset", fileLoop, "@", "@/c", false, UnsetMode,
+            { "A" }, false, "Cannot remove the property A from @/c/RaDovered/Vorn.conf: " + loop },
+        { "settings file is a loop of links, query", fileLoop, "@", "@/c", false, QueryMode,
+            { "A" }, false, "Failure to read file: @/c/RaDovered/Vorn.conf: " + loop },
+        { "settings folder is a loop of links",
+            "mkdir c && ln -s loop c/RaDovered && ln -s RaDovered c/loop", "@", "@/c", false,
+            SetMode, { "A", "1" }, false,
+            "Cannot store the property A in @/c/RaDovered/Vorn.conf: " + loop },
     };
     const bool rootSettingsBefore = access("/.config/RaDovered/Vorn.conf", F_OK) == 0;
     for (const Case &c : cases) {
@@ -520,7 +534,9 @@ TEST(VornPropertyProgram, SimultaneousChangesAreAllKept)
 }
 
 // A property that finds the disk full is not stored, with the system's reason,
-// also when the file was written in part; the settings file stays as it was.
+// also when the file was written in part; the settings file stays as it was. A
+// settings file that is a link to no file yet keeps its link, and nothing is made
+// where it leads.
 TEST(VornPropertyProgram, FullDiskKeepsTheSettingsFile)
 {
     VornSandbox sandbox;
@@ -545,6 +561,19 @@ TEST(VornPropertyProgram, FullDiskKeepsTheSettingsFile)
             EXPECT_EQ(
                 fstest::entries(config + "/RaDovered"), std::vector<std::string> { "Vorn.conf" });
         }
+
+        EXPECT_EQ(unlink(settingsFile.c_str()), 0);
+        EXPECT_EQ(mkdir((config + "/elsewhere").c_str(), 0755), 0);
+        EXPECT_EQ(symlink("../elsewhere/Vorn.conf", settingsFile.c_str()), 0);
+        EXPECT_TRUE(mountns::fillFileSystem(config + "/filler"));
+        const VornRun run = sandbox.run({ "-set", "BIG", std::string(40000, 'b') });
+        unlink((config + "/filler").c_str());
+        EXPECT_EQ(run.exitCode, 101);
+        EXPECT_EQ(run.err,
+            "Cannot store the property BIG in " + settingsFile + ": No space left on device\n");
+        struct stat link;
+        EXPECT_TRUE(lstat(settingsFile.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+        EXPECT_EQ(fstest::entries(config + "/elsewhere"), std::vector<std::string> {});
         return testing::Test::HasFailure() ? 1 : 0;
     });
     if (child.exitCode == 77)

@@ -1,5 +1,7 @@
 #include "zsavefile.h"
 
+#include "zsavefile_p.h"
+
 #include "zabstractfileengine_p.h"
 #include "zfile_p.h"
 #include "zfileinfo.h"
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -59,6 +62,10 @@ void unregisterPending(int slot)
 // The most symbolic links a name is followed through, as the system does.
 constexpr int MaxLinkHops = 40;
 
+// How often an open starts again when the target turned out to be another file
+// than the one looked at a moment before (a file put in its place meanwhile).
+constexpr int MaxLooksAgain = 3;
+
 // The longest name a folder takes, where the system tells it.
 int nameLimit(const ZString &folder)
 {
@@ -83,42 +90,79 @@ ZString temporaryTemplate(const ZString &path, bool fitted)
     return folder + ZChar('.') + path.mid(slash + 1).left(room) + placeholder;
 }
 
+// The folder a path's last part lies in, as the system finds it when it opens
+// the path: every link and "." or ".." in the folder's name resolved. False,
+// errno set, when the folder cannot be resolved (it does not exist, say).
+bool realFolderOf(const ZByteArray &path, ZByteArray *folder)
+{
+    const int slash = path.lastIndexOf('/');
+    const ZByteArray named = slash < 0 ? ZByteArray(".")
+        : slash == 0                   ? ZByteArray("/")
+                                       : path.left(slash);
+    char resolved[PATH_MAX];
+    if (!::realpath(named.constData(), resolved))
+        return false;
+    *folder = ZByteArray(resolved);
+    return true;
+}
+
+// The path of the last part of path in its real folder (realFolderOf).
+bool inRealFolder(const ZByteArray &path, ZByteArray *placed)
+{
+    ZByteArray folder;
+    if (!realFolderOf(path, &folder))
+        return false;
+    const int slash = path.lastIndexOf('/');
+    *placed = folder + (folder.endsWith('/') ? "" : "/") + path.mid(slash + 1);
+    return true;
+}
+
+// Whether a ".." in the path may lead elsewhere than the text says: after a
+// folder that may be a link, the system goes up from where the link leads.
+bool hasParentStep(const ZByteArray &path)
+{
+    for (int at = path.indexOf(".."); at != -1; at = path.indexOf("..", at + 1)) {
+        if ((at == 0 || path.at(at - 1) == '/')
+            && (at + 2 == path.size() || path.at(at + 2) == '/'))
+            return true;
+    }
+    return false;
+}
+
 // The name a path leads to once the symbolic links at its end are followed, a
-// link that leads nowhere too (to the name the new file takes). False, with
-// errno ELOOP, for a chain of links that does not end.
+// link that leads nowhere too (to the name the new file takes). Each link's text
+// is taken from the folder the link really lies in, and the name found is put in
+// its real folder, so that a ".." behind a linked folder leads where the system
+// goes, and a new file made beside it lies on the same file system. A path
+// without links and without ".." stays as it is. False, with errno set (ELOOP
+// for a chain of links that does not end), when there is no such name.
 bool followLinks(const ZString &path, ZString *followed)
 {
     ZByteArray current = ZFileSystemEntry(path).nativeFilePath();
+    bool asWritten = !hasParentStep(current);
     for (int hop = 0; hop <= MaxLinkHops; ++hop) {
         // No link text: the name is no link (or none that can be followed).
         const ZByteArray link = zReadLink(current.constData());
         if (link.isEmpty()) {
-            *followed = hop == 0 ? path : ZString::fromLatin1(current.constData(), current.size());
+            if (asWritten) {
+                *followed
+                    = hop == 0 ? path : ZString::fromLatin1(current.constData(), current.size());
+                return true;
+            }
+            ZByteArray placed;
+            if (!inRealFolder(current, &placed))
+                return false;
+            *followed = ZString::fromLatin1(placed.constData(), placed.size());
             return true;
         }
-        const int slash = current.lastIndexOf('/');
-        current = link.startsWith('/') || slash < 0 ? link : current.left(slash + 1) + link;
+        ZByteArray folder;
+        if (!link.startsWith('/') && !realFolderOf(current, &folder))
+            return false;
+        current = link.startsWith('/') ? link : folder + (folder.endsWith('/') ? "" : "/") + link;
+        asWritten = false;
     }
     errno = ELOOP;
     return false;
-}
-
-// Gives a new file the owner and group of the file it replaces where the process
-// may set them (root may; a user may set a group of his own), then its mode. The
-// set-user and set-group bits stay off, as a rewrite by its owner would leave
-// them. False, errno set, when the mode cannot be set.
-bool takeOwnerAndMode(int descriptor, const struct stat &replaced)
-{
-    struct stat made;
-    if (::fstat(descriptor, &made) == 0
-        && (made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid)
-        && ::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0
-        && made.st_gid != replaced.st_gid) {
-        // Refused too, the file stays in the process's group.
-        const int groupTaken = ::fchown(descriptor, uid_t(-1), replaced.st_gid);
-        static_cast<void>(groupTaken);
-    }
-    return ::fchmod(descriptor, replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX)) == 0;
 }
 
 // The failures of a rename that say it is not allowed (another user's file in a
@@ -129,52 +173,115 @@ bool isRefusal(int error)
     return error == EPERM || error == EACCES || error == EBUSY;
 }
 
-// Writes the whole buffer at the descriptor's position; false, errno set, on a
-// failure or a short count.
-bool writeAll(int descriptor, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
 // The file system type that statfs() gives for /proc.
 constexpr long processFileSystem = 0x9fa0;
 
-// Whether a name stands for what the process holds open: it lies in /proc
-// (/proc/self/fd/1), its folder does (/dev/fd/1), or a link at its end leads
-// there (/dev/stdout). Real folders below /dev, such as /dev/shm, hold real files.
-// Where the folder lies is asked of the file system it is on, in one call: a
-// walk over its path would cost a call per folder above it.
-bool leadsThroughProcess(const ZString &absolutePath)
+// What a name stands for that lies in /proc (/proc/self/fd/1), whose folder does
+// (/dev/fd/1), or that a link at its end leads there (/dev/stdout).
+enum class ProcessName {
+    None, // a name of the file system; real folders below /dev, such as /dev/shm, hold real files
+    OwnDescriptor, // a descriptor this process holds open
+    Other, // anything else of /proc (another process's descriptor, a setting)
+};
+
+// Whether the real folder is the descriptor folder of this process: /proc/PID/fd,
+// or /proc/PID/task/TID/fd for one of its threads (what self and thread-self
+// lead to).
+bool isOwnDescriptorFolder(const ZByteArray &folder)
+{
+    const ZByteArray own = ZByteArray("/proc/") + ZByteArray::number(int(::getpid()));
+    if (!folder.startsWith(own.constData()))
+        return false;
+    const ZByteArray rest = folder.mid(own.size());
+    if (rest == "/fd")
+        return true;
+    if (!rest.startsWith("/task/") || rest.size() <= 9 || rest.mid(rest.size() - 3) != "/fd")
+        return false;
+    const ZByteArray thread = rest.mid(6, rest.size() - 9);
+    bool numeric = false;
+    thread.toInt(&numeric);
+    return numeric;
+}
+
+// Where the folder lies is asked of the file system it is on, in one call: a walk
+// over its path would cost a call per folder above it. descriptor receives the
+// number of an own descriptor.
+ProcessName processName(const ZString &absolutePath, int *descriptor)
 {
     static const char process[] = "/proc/";
     ZByteArray current = ZFileSystemEntry(absolutePath).nativeFilePath();
     for (int hop = 0; hop <= MaxLinkHops; ++hop) {
-        if (current.startsWith(process))
-            return true;
         const int slash = current.lastIndexOf('/');
         const ZByteArray folder = slash > 0 ? current.left(slash) : ZByteArray("/");
         struct statfs fileSystem;
-        if (::statfs(folder.constData(), &fileSystem) == 0
-            && long(fileSystem.f_type) == processFileSystem)
-            return true;
+        if (current.startsWith(process)
+            || (::statfs(folder.constData(), &fileSystem) == 0
+                && long(fileSystem.f_type) == processFileSystem)) {
+            ZByteArray realFolder;
+            const ZByteArray leaf = current.mid(slash + 1);
+            bool numeric = false;
+            const int number = leaf.toInt(&numeric, 10);
+            if (numeric && number >= 0 && realFolderOf(current, &realFolder)
+                && isOwnDescriptorFolder(realFolder)) {
+                *descriptor = number;
+                return ProcessName::OwnDescriptor;
+            }
+            return ProcessName::Other;
+        }
         const ZByteArray link = zReadLink(current.constData());
         if (link.isEmpty())
-            return false;
-        current = link.startsWith('/') ? link : current.left(slash + 1) + link;
+            return ProcessName::None;
+        ZByteArray linkFolder = folder;
+        if (!link.startsWith('/') && !realFolderOf(current, &linkFolder))
+            return ProcessName::None;
+        current = link.startsWith('/') ? link
+                                       : linkFolder + (linkFolder.endsWith('/') ? "" : "/") + link;
     }
-    return false;
+    return ProcessName::None;
+}
+
+bool leadsThroughProcess(const ZString &absolutePath)
+{
+    int descriptor = -1;
+    return processName(absolutePath, &descriptor) != ProcessName::None;
+}
+
+// A copy of an own descriptor that may be written: shared with the original, its
+// position and append mode (a ">> log" of the shell) hold for what is written.
+// -1, errno set, when it is not open or not for writing.
+int copyOfOwnDescriptor(int descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags == -1)
+        return -1;
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+}
+
+// Opens a target that is not replaced, for writing, without a wait: a pipe that
+// nobody reads fails at once (ENXIO) rather than keeping the run waiting for a
+// reader. Once open it is written as any other file, waiting while a pipe is
+// full. A name that may not exist yet is created.
+int openWithoutWait(const ZByteArray &native, int extraFlags)
+{
+    const int fd = zOpenRetrying(
+        native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags, 0666);
+    if (fd == -1)
+        return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// The reason of a failed open for writing; a pipe without a reader says so.
+ZString openFailureText(int error, const ZByteArray &native)
+{
+    return ZSaveFile::openFailureReason(
+        error, ZString::fromLatin1(native.constData(), native.size()));
 }
 
 // A file whose engine the save file reaches: to push its written bytes to the
@@ -242,7 +349,7 @@ bool ZSaveFile::isSequential() const
 
 bool ZSaveFile::isWritingDirectly() const
 {
-    return file && !temporary;
+    return way == Adopted || way == Direct || way == InPlace;
 }
 
 void ZSaveFile::setDurable(bool on)
@@ -266,11 +373,12 @@ bool ZSaveFile::open(OpenMode mode)
     }
     failed = false;
     throughLink = false;
+    lookedAgain = 0;
     // The common targets first, for one lstat() at most: a regular file with no
-    // link in its place, or no file at all, outside /proc. Everything else takes
-    // the careful way.
+    // link in its place, or no file at all, outside /proc, named without "..".
+    // Everything else takes the careful way.
     const ZByteArray native = ZFileSystemEntry(targetName).nativeFilePath();
-    if (native.startsWith("/proc/"))
+    if (native.startsWith("/proc/") || hasParentStep(native))
         return openAnyTarget(mode);
     struct stat old;
     bool present = false;
@@ -283,19 +391,22 @@ bool ZSaveFile::open(OpenMode mode)
             return openAnyTarget(mode);
     }
     replacedPath = targetName;
+    return openRegular(mode, present ? &old : nullptr);
+}
+
+bool ZSaveFile::openRegular(OpenMode mode, const struct stat *replaced)
+{
     // A new file would leave the other names of a file with several keeping the
     // old text: such a file is rewritten where it is.
-    if (present && old.st_nlink > 1) {
-        inPlace = openInPlace(mode);
-        return inPlace;
-    }
-    if (openReplacement(mode, present ? &old : nullptr))
+    if (replaced && replaced->st_nlink > 1)
+        return openInPlace(mode, *replaced);
+    if (openReplacement(mode, replaced))
         return true;
     // A folder below /proc takes no new file, and its names stand for what the
     // process holds open: the target is written as it is.
     if (leadsThroughProcess(ZFileInfo(targetName).absoluteFilePath()))
-        return openDirect(targetName, mode);
-    return openInClosedFolder(mode);
+        return openDirect(mode);
+    return openInClosedFolder(mode, replaced);
 }
 
 bool ZSaveFile::openAnyTarget(OpenMode mode)
@@ -306,7 +417,7 @@ bool ZSaveFile::openAnyTarget(OpenMode mode)
     // process holds open, even when that is a regular file: a new file beside it
     // would not be what the name stands for.
     if ((target.exists() && !target.isFile()) || leadsThroughProcess(target.absoluteFilePath()))
-        return openDirect(targetName, mode);
+        return openDirect(mode);
     throughLink = target.isSymLink();
     if (!followLinks(targetName, &replacedPath)) {
         setErrorString(ZSystemError::stdString(errno));
@@ -316,15 +427,7 @@ bool ZSaveFile::openAnyTarget(OpenMode mode)
     const bool replacing
         = ::stat(ZFileSystemEntry(replacedPath).nativeFilePath().constData(), &old) == 0
         && S_ISREG(old.st_mode);
-    // A new file would leave the other names of a file with several keeping the
-    // old text: such a file is rewritten where it is.
-    if (replacing && old.st_nlink > 1) {
-        inPlace = openInPlace(mode);
-        return inPlace;
-    }
-    if (openReplacement(mode, replacing ? &old : nullptr))
-        return true;
-    return openInClosedFolder(mode);
+    return openRegular(mode, replacing ? &old : nullptr);
 }
 
 bool ZSaveFile::openReplacement(OpenMode mode, const struct stat *replaced)
@@ -335,16 +438,18 @@ bool ZSaveFile::openReplacement(OpenMode mode, const struct stat *replaced)
     return openTemporary(replacedPath, mode, replaced);
 }
 
-bool ZSaveFile::openInClosedFolder(OpenMode mode)
+bool ZSaveFile::openInClosedFolder(OpenMode mode, const struct stat *replaced)
 {
     // A folder that takes no new file leaves only the old file itself to
-    // rewrite; a full disk must not cost the old content that way.
-    const ZFileInfo replaced(replacedPath);
-    if (replaced.isFile() && replaced.isWritable() && !ZFileInfo(replaced.path()).isWritable()
-        && openInPlace(mode)) {
-        inPlace = true;
+    // rewrite.
+    const ZFileInfo old(replacedPath);
+    if (!replaced || !old.isWritable() || ZFileInfo(old.path()).isWritable())
+        return false;
+    const ZString reason = errorString();
+    if (openInPlace(mode, *replaced))
         return true;
-    }
+    // Why no new file could be made is the failure to tell.
+    setErrorString(reason);
     return false;
 }
 
@@ -356,34 +461,97 @@ bool ZSaveFile::open(FILE *stream, OpenMode mode)
     }
     failed = false;
     file.reset(new ZFile);
-    temporary = false;
     if (!file->open(stream, mode | WriteOnly)) {
         setErrorString(file->errorString());
         file.reset();
         return false;
     }
+    way = Adopted;
     ZIODevice::open(mode | WriteOnly);
     return true;
 }
 
-bool ZSaveFile::openDirect(const ZString &path, OpenMode mode)
+bool ZSaveFile::openDirect(OpenMode mode)
 {
-    file.reset(new DiskFile<ZFile>(path));
-    temporary = false;
-    if (!file->open(mode | Truncate)) {
-        setErrorString(file->errorString());
-        file.reset();
+    const ZString absolute = ZFileInfo(targetName).absoluteFilePath();
+    const ZByteArray native = ZFileSystemEntry(absolute).nativeFilePath();
+    int own = -1;
+    const ProcessName kind = processName(absolute, &own);
+    // What is written may be the bytes of a regular file (standard output sent
+    // to one, say), and a name that does not exist yet is made.
+    ZFileSystemStamp::noteRewrite();
+    int fd;
+    if (kind == ProcessName::OwnDescriptor) {
+        fd = copyOfOwnDescriptor(own);
+    } else {
+        ZFileSystemStamp::noteAdditionOf(targetName);
+        fd = openWithoutWait(native, O_CREAT);
+    }
+    if (fd == -1) {
+        setErrorString(openFailureText(errno, native));
         return false;
     }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        setErrorString(ZSystemError::stdString(errno));
+        ::close(fd);
+        return false;
+    }
+    if (S_ISREG(info.st_mode) && kind != ProcessName::OwnDescriptor) {
+        // A regular file reached through /proc gets the new text alone, as a
+        // shell's ">" gives it. A regular file where a device or pipe was a moment
+        // ago is replaced as any other.
+        if (kind == ProcessName::None) {
+            ::close(fd);
+            if (++lookedAgain > MaxLooksAgain) {
+                setErrorString(ZSystemError::stdString(EAGAIN));
+                return false;
+            }
+            replacedPath = targetName;
+            return openRegular(mode, &info);
+        }
+        ZFileSystemStamp::noteRewriteOf(zuint64(info.st_dev), zuint64(info.st_ino));
+        if (::ftruncate(fd, 0) != 0) {
+            setErrorString(ZSystemError::stdString(errno));
+            ::close(fd);
+            return false;
+        }
+    }
+    targetDescriptor = fd;
+    way = Direct;
     ZIODevice::open(mode);
     return true;
 }
 
-bool ZSaveFile::openInPlace(OpenMode mode)
+bool ZSaveFile::openInPlace(OpenMode mode, const struct stat &replaced)
 {
     // The file is there: opened without creation, which a sticky folder may refuse
-    // for another user's file even where writing it is allowed.
-    return openDirect(replacedPath, mode | ExistingOnly);
+    // for another user's file even where writing it is allowed, and without a
+    // wait, in case a pipe took its name meanwhile. Nothing changes before
+    // commit().
+    const ZByteArray native = ZFileSystemEntry(replacedPath).nativeFilePath();
+    const int fd = openWithoutWait(native, 0);
+    if (fd == -1) {
+        setErrorString(openFailureText(errno, native));
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != replaced.st_dev
+        || info.st_ino != replaced.st_ino) {
+        // Another file took the name since it was looked at: start again from it,
+        // a few times at most.
+        ::close(fd);
+        if (++lookedAgain > MaxLooksAgain) {
+            setErrorString(ZSystemError::stdString(EAGAIN));
+            return false;
+        }
+        return openAnyTarget(mode);
+    }
+    targetDescriptor = fd;
+    staged.clear();
+    way = InPlace;
+    ZIODevice::open(mode);
+    return true;
 }
 
 bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct stat *replaced)
@@ -391,7 +559,6 @@ bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct s
     DiskFile<ZTemporaryFile> *created
         = new DiskFile<ZTemporaryFile>(temporaryTemplate(path, false));
     file.reset(created);
-    temporary = true;
     // A new file made without a name gets the mode of a file made by open() at
     // once, the umask applied by the system.
     if (!replaced)
@@ -410,11 +577,12 @@ bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct s
         file.reset();
         return false;
     }
-    // A replaced file's owner, group and mode carry over; a new file gets the mode
-    // of a file made by open().
+    // A replaced file's owner, group, mode and attributes carry over; a new file
+    // gets the mode of a file made by open().
     const int descriptor = created->descriptor();
     const bool named = created->isNamed();
-    if (replaced ? !takeOwnerAndMode(descriptor, *replaced)
+    if (replaced ? !zTakeReplacedAttributes(
+            ZFileSystemEntry(path).nativeFilePath().constData(), descriptor, *replaced)
                  : named && !created->setPermissions(ZFileDevice::newFilePermissions())) {
         setErrorString(replaced ? ZSystemError::stdString(errno) : created->errorString());
         file.reset();
@@ -427,16 +595,18 @@ bool ZSaveFile::openTemporary(const ZString &path, OpenMode mode, const struct s
     // Where the system gave the file a name at once, an interruption must find it.
     if (named)
         pendingSlot = registerPending(ZFileSystemEntry(created->fileName()).nativeFilePath());
+    way = Replacing;
     ZIODevice::open(mode);
     return true;
 }
 
-bool ZSaveFile::rewriteInPlace()
+bool ZSaveFile::rewriteRefusedTarget()
 {
-    if (keptDescriptor == -1)
+    struct stat kept;
+    if (keptDescriptor == -1 || ::fstat(keptDescriptor, &kept) != 0)
         return false;
     const ZByteArray native = ZFileSystemEntry(replacedPath).nativeFilePath();
-    const int target = zOpenRetrying(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    const int target = openWithoutWait(native, 0);
     if (target == -1)
         return false;
     struct stat info;
@@ -444,23 +614,10 @@ bool ZSaveFile::rewriteInPlace()
         ::close(target);
         return false;
     }
-    // From here on the old content is gone; a failure is the write's.
-    ZFileSystemStamp::noteRewriteOf(zuint64(info.st_dev), zuint64(info.st_ino));
-    bool written = ::ftruncate(target, 0) == 0;
-    char block[65536];
-    for (off_t offset = 0; written;) {
-        const ssize_t got = ::pread(keptDescriptor, block, sizeof block, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            written = got == 0;
-            break;
-        }
-        written = writeAll(target, block, size_t(got));
-        offset += got;
-    }
-    if (written && durable)
-        written = ::fdatasync(target) == 0;
+    ZRewriteSource source;
+    source.descriptor = keptDescriptor;
+    source.size = zint64(kept.st_size);
+    const bool written = zRewriteInPlace(target, source, durable);
     if (!written)
         fail(ZSystemError::stdString(errno));
     if (::close(target) != 0 && written)
@@ -481,33 +638,58 @@ zint64 ZSaveFile::readData(char *, zint64)
     return -1;
 }
 
+// The most a file rewritten in place may take: its new text is held in memory
+// until commit().
+constexpr zint64 MaxStagedSize = zint64(1) << 30;
+
 zint64 ZSaveFile::writeData(const char *data, zint64 maxSize)
 {
-    if (failed || !file)
+    if (failed)
         return -1;
-    const zint64 written = file->write(data, maxSize);
-    if (written != maxSize) {
-        fail(file->errorString());
-        return -1;
+    switch (way) {
+    case Replacing:
+    case Adopted: {
+        const zint64 written = file->write(data, maxSize);
+        if (written != maxSize) {
+            fail(file->errorString());
+            return -1;
+        }
+        return written;
     }
-    return written;
+    case Direct:
+        if (!zWriteAll(targetDescriptor, data, size_t(maxSize))) {
+            fail(ZSystemError::stdString(errno));
+            return -1;
+        }
+        return maxSize;
+    case InPlace:
+        if (maxSize > MaxStagedSize - staged.size()) {
+            fail(ZSystemError::stdString(EFBIG));
+            return -1;
+        }
+        staged.append(data, int(maxSize));
+        return maxSize;
+    case NotOpen:
+        break;
+    }
+    return -1;
 }
 
 bool ZSaveFile::flush()
 {
-    if (!file || failed)
+    if (way == NotOpen || failed)
         return false;
-    if (!file->flush())
+    if (file && !file->flush())
         fail(file->errorString());
     return !failed;
 }
 
 bool ZSaveFile::setPermissions(ZFileDevice::Permissions permissions)
 {
-    if (!file)
+    if (way == NotOpen)
         return false;
-    // A direct write keeps the target's mode: nothing to change.
-    if (!temporary)
+    // A file written as it is keeps its mode: nothing to change.
+    if (way != Replacing)
         return true;
     return file->setPermissions(permissions);
 }
@@ -518,9 +700,24 @@ bool ZSaveFile::commit()
         zWarning("ZSaveFile::commit: File (%s) is not open", targetName.toLatin1().constData());
         return false;
     }
+    if (way == Direct || way == InPlace) {
+        if (!failed && way == InPlace) {
+            ZRewriteSource source;
+            source.bytes = staged.constData();
+            source.size = staged.size();
+            if (!zRewriteInPlace(targetDescriptor, source, durable))
+                fail(ZSystemError::stdString(errno));
+        }
+        const int closed = ::close(targetDescriptor);
+        targetDescriptor = -1;
+        if (closed != 0 && errno != EINTR)
+            fail(ZSystemError::stdString(errno));
+        release();
+        return !failed;
+    }
     if (!failed && !file->flush())
         fail(file->errorString());
-    if (!failed && durable && (temporary || inPlace) && !syncData())
+    if (!failed && durable && way == Replacing && !syncData())
         fail(file->errorString());
     file->close();
     if (!failed && file->error() != ZFileDevice::NoError)
@@ -531,7 +728,8 @@ bool ZSaveFile::commit()
     // place is either free or taken by the whole file. Where a file took that name
     // after the open, the temporary file moves the new one over it through a name
     // of its own, and holds the interruptions and fits that name itself.
-    ZTemporaryFile *written = temporary ? static_cast<ZTemporaryFile *>(file.get()) : nullptr;
+    ZTemporaryFile *written
+        = way == Replacing ? static_cast<ZTemporaryFile *>(file.get()) : nullptr;
     std::optional<ZInterruptionsHeld> held;
     if (!written || replacedExisting || written->isNamed())
         held.emplace();
@@ -552,10 +750,11 @@ bool ZSaveFile::commit()
         } else {
             // A file that may not be replaced (another user's in a sticky folder,
             // say) but may be written takes the bytes in place, as in a folder
-            // that takes no new file.
+            // that takes no new file. The copy holds the interruptions itself.
             const int error = errno;
             const ZString reason = written->errorString();
-            if (!isRefusal(error) || !rewriteInPlace())
+            held.reset();
+            if (!isRefusal(error) || !rewriteRefusedTarget())
                 fail(reason);
         }
     }
@@ -567,7 +766,8 @@ void ZSaveFile::cancelWriting()
 {
     if (!isOpen())
         return;
-    file->close();
+    if (file)
+        file->close();
     release();
 }
 
@@ -579,10 +779,7 @@ void ZSaveFile::close()
 
 bool ZSaveFile::syncData()
 {
-    // Both kinds are made by open() as syncable files.
-    if (temporary)
-        return static_cast<DiskFile<ZTemporaryFile> *>(file.get())->syncData();
-    return static_cast<DiskFile<ZFile> *>(file.get())->syncData();
+    return static_cast<DiskFile<ZTemporaryFile> *>(file.get())->syncData();
 }
 
 void ZSaveFile::release()
@@ -592,12 +789,30 @@ void ZSaveFile::release()
     if (keptDescriptor != -1)
         ::close(keptDescriptor);
     keptDescriptor = -1;
+    if (targetDescriptor != -1)
+        ::close(targetDescriptor);
+    targetDescriptor = -1;
+    // The text of an in-place rewrite goes, and its memory with it.
+    staged = ZByteArray();
     unregisterPending(pendingSlot);
     pendingSlot = -1;
-    temporary = false;
-    inPlace = false;
+    way = NotOpen;
     replacedExisting = false;
     ZIODevice::close();
+}
+
+ZString ZSaveFile::openFailureReason(int error, const ZString &name)
+{
+    struct stat info;
+    if (error == ENXIO && ::stat(ZFileSystemEntry(name).nativeFilePath().constData(), &info) == 0
+        && S_ISFIFO(info.st_mode))
+        return ZString::fromLatin1("no process reads the pipe");
+    return ZSystemError::stdString(error);
+}
+
+bool ZSaveFile::writtenName(const ZString &name, ZString *written)
+{
+    return followLinks(name, written);
 }
 
 void ZSaveFile::removeUnfinishedFiles()

@@ -48,41 +48,92 @@ ZSettingsDiskState zSettingsDiskState(const ZString &path)
     ZSettingsDiskState state;
     if (path.isEmpty())
         return state;
-    const ZFileInfo info(path);
-    if (!info.exists())
+    // Only a name that leads nowhere is missing. One that cannot be looked at (a
+    // loop of links, a folder that may not be searched) is there as far as
+    // reading goes, and the read tells why it cannot be read, rather than the
+    // settings being taken for empty.
+    struct stat status;
+    if (::stat(ZFileSystemEntry(path).nativeFilePath().constData(), &status) != 0) {
+        state.exists = errno != ENOENT && errno != ENOTDIR;
         return state;
+    }
+    const ZFileInfo info(path);
     state.exists = true;
-    state.size = info.size();
+    state.size = zint64(status.st_size);
     state.modified = info.lastModified();
     return state;
 }
 
 bool zSettingsReadFile(const ZString &path, ZByteArray *bytes, ZString *errorString)
 {
-    // A pipe would keep every run that reads its settings waiting for a writer.
-    const ZFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir())
-        return failWith(errorString, ZString::fromLatin1("not a regular file"));
-    ZFile file(path);
-    if (!file.open(ZIODevice::ReadOnly))
-        return failWith(errorString, file.errorString());
-    const ZByteArray result = file.readAll();
-    if (file.error() != ZFileDevice::NoError)
-        return failWith(errorString, file.errorString());
+    // Opened without a wait and judged by what was opened: a pipe, also one that
+    // took the name a moment ago, would keep every run that reads its settings
+    // waiting for a writer.
+    const int fd = zOpenRetrying(ZFileSystemEntry(path).nativeFilePath().constData(),
+        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd == -1)
+        return failWith(errorString, ZSystemError::stdString(errno));
+    struct stat status;
+    ZString reason;
+    if (::fstat(fd, &status) != 0)
+        reason = ZSystemError::stdString(errno);
+    else if (S_ISDIR(status.st_mode))
+        reason = ZString::fromLatin1("file to open is a directory");
+    else if (!S_ISREG(status.st_mode))
+        reason = ZString::fromLatin1("not a regular file");
+    ZByteArray result;
+    char buffer[65536];
+    while (reason.isEmpty()) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            reason = ZSystemError::stdString(errno);
+        if (got <= 0)
+            break;
+        result.append(buffer, int(got));
+    }
+    ::close(fd);
+    if (!reason.isEmpty())
+        return failWith(errorString, reason);
     *bytes = result;
     return true;
 }
 
 bool zSettingsCanWrite(const ZString &path, ZString *errorString)
 {
-    if (ZFileInfo::exists(path)) {
-        ZFile file(path);
-        return file.open(ZIODevice::ReadWrite) || failWith(errorString, file.errorString());
+    const ZByteArray native = ZFileSystemEntry(path).nativeFilePath();
+    struct stat status;
+    if (::stat(native.constData(), &status) == 0) {
+        const int fd
+            = zOpenRetrying(native.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+        if (fd == -1)
+            return failWith(errorString, ZSystemError::stdString(errno));
+        ::close(fd);
+        return true;
     }
-    const ZString directory = ZFileInfo(path).absolutePath();
-    if (!ZDir(directory).exists() && !ZDir().mkpath(directory))
+    // A name that is not there because of a loop of links, or a folder that may
+    // not be searched, cannot be written either; say why.
+    if (errno != ENOENT)
         return failWith(errorString, ZSystemError::stdString(errno));
-    ZTemporaryFile probe(path);
+    // The file is made where the name leads: through a link that leads nowhere
+    // too, in the folder of the link's target.
+    ZString written;
+    if (!ZSaveFile::writtenName(path, &written))
+        return failWith(errorString, ZSystemError::stdString(errno));
+    const ZString directory = ZFileInfo(written).absolutePath();
+    if (!ZDir(directory).exists() && !ZDir().mkpath(directory)) {
+        // The folder's name says why when it is there but no folder (a file), or
+        // cannot be looked at (a loop of links); else the making failed.
+        int reason = errno;
+        struct stat folder;
+        if (::stat(ZFileSystemEntry(directory).nativeFilePath().constData(), &folder) == 0)
+            reason = ENOTDIR;
+        else if (errno != ENOENT)
+            reason = errno;
+        return failWith(errorString, ZSystemError::stdString(reason));
+    }
+    ZTemporaryFile probe(written);
     return probe.open() || failWith(errorString, probe.errorString());
 }
 
@@ -113,21 +164,41 @@ bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existe
 // --- ZSettingsFileLock ---
 
 ZSettingsFileLock::ZSettingsFileLock(const ZString &path)
-    : nativePath(ZFileSystemEntry(path).nativeFilePath())
 {
+    // The lock is on the file the name leads to, which a link that leads nowhere
+    // makes where it leads: so a file made for the lock is known as made, and
+    // taking it away again takes that file, not the link.
+    ZString written;
+    if (!ZSaveFile::writtenName(path, &written)) {
+        reason = ZSystemError::stdString(errno);
+        return;
+    }
+    nativePath = ZFileSystemEntry(written).nativeFilePath();
     for (int attempt = 0; attempt < LockAttempts; ++attempt) {
         made = false;
-        descriptor = zOpenRetrying(nativePath.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY, 0);
+        // Without a wait: a pipe that took the name is refused below.
+        descriptor
+            = zOpenRetrying(nativePath.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
         if (descriptor == -1 && errno == ENOENT) {
-            // Made where the name leads, through a link that leads nowhere too,
-            // as the file written later is.
             ZFileInfo::noteCreation();
-            descriptor = zOpenRetrying(
-                nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+            descriptor = zOpenRetrying(nativePath.constData(),
+                O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
             made = descriptor != -1;
+            // Another writer made it first: lock that one.
+            if (descriptor == -1 && errno == EEXIST)
+                continue;
         }
         if (descriptor == -1) {
             reason = ZSystemError::stdString(errno);
+            return;
+        }
+        struct stat lockedFile;
+        const bool examined = ::fstat(descriptor, &lockedFile) == 0;
+        if (!examined || !S_ISREG(lockedFile.st_mode)) {
+            reason = examined ? ZString::fromLatin1("not a regular file")
+                              : ZSystemError::stdString(errno);
+            ::close(descriptor);
+            descriptor = -1;
             return;
         }
         int locked;
@@ -142,10 +213,9 @@ ZSettingsFileLock::ZSettingsFileLock(const ZString &path)
         }
         // The lock holds only if the name still leads to the file locked: a writer
         // that came first may have put a new file in its place.
-        struct stat lockedFile;
         struct stat named;
-        if (::fstat(descriptor, &lockedFile) == 0 && ::stat(nativePath.constData(), &named) == 0
-            && lockedFile.st_dev == named.st_dev && lockedFile.st_ino == named.st_ino) {
+        if (::stat(nativePath.constData(), &named) == 0 && lockedFile.st_dev == named.st_dev
+            && lockedFile.st_ino == named.st_ino) {
             held = true;
             return;
         }

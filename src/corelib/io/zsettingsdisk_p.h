@@ -24,11 +24,15 @@ struct ZSettingsDiskState
 // Each operation that can fail puts the reason of a failure (a system error text
 // such as "Permission denied") in errorString when that is not null.
 ZSettingsDiskState zSettingsDiskState(const ZString &path);
-// False when the file cannot be opened or read.
+// False when the file cannot be opened or read, and for what is no regular file
+// (a pipe, a device: refused without a wait, "not a regular file"). A name that
+// cannot be looked at (a loop of links) exists for zSettingsDiskState, so that the
+// read tells why.
 bool zSettingsReadFile(const ZString &path, ZByteArray *bytes, ZString *errorString = nullptr);
-// An existing file: whether it opens for reading and writing. A missing one: its
-// directory is created with all missing parents, then whether a new file can be
-// made in it.
+// An existing file: whether it opens for reading and writing. A missing one: the
+// directory where the name leads (through a link that leads nowhere too) is
+// created with all missing parents, then whether a new file can be made in it. A
+// name that cannot be looked at fails with the system's reason (a loop of links).
 bool zSettingsCanWrite(const ZString &path, ZString *errorString = nullptr);
 // Replaces the file's contents with text. A new file gets the default mode plus
 // read and write for the owner (and read for group and others unless
@@ -40,8 +44,10 @@ bool zSettingsWriteFile(const ZString &path, const ZByteArray &text, bool existe
 // An advisory lock (flock) on a settings file for the life of the object, around
 // the read, change and write of one process. The file is replaced by renames, so a
 // lock that was taken on a file replaced meanwhile is dropped and taken again on
-// the file now under the name. A missing file is made, empty, to be locked; when
-// the change cannot be written, discardCreated() takes it away again.
+// the file now under the name. A missing file is made, empty, to be locked (where
+// a link that leads nowhere leads: the lock is on the file the name leads to);
+// when the change cannot be written, discardCreated() takes that file away again
+// and the link stays. What is no regular file is not locked.
 class ZSettingsFileLock
 {
 public:

@@ -95,6 +95,23 @@ ZString MakefileGenerator::escapePatternPath(const ZString &path) const
     return escapeFilePath(path);
 }
 
+ZString MakefileGenerator::escapeRuleText(const ZString &text) const
+{
+    return escapeDependencyPath(text);
+}
+
+ZString MakefileGenerator::projectRuleText(const ZString &text) const
+{
+    if (MakeQuoting::holdsWildcard(text)) {
+        ZString path = text;
+        if (ZDir::isRelativePath(path))
+            path = Option::outputDir + ZChar('/') + path;
+        if (fileExists(path))
+            return escapeDependencyPath(text);
+    }
+    return escapeRuleText(text);
+}
+
 ZString MakefileGenerator::fixedFileName(const ZString &path, uchar flags) const
 {
     if ((flags & Option::FixPathExpandEnvVars) && referencesOnlyFoundNames(path))
@@ -125,10 +142,23 @@ void MakefileGenerator::noteUnwritableName(const ZString &name) const
     unwritableName = name;
 }
 
+void MakefileGenerator::noteRefusal(const ZString &reason) const
+{
+    if (hasUnwritableName)
+        return;
+    hasUnwritableName = true;
+    refusalReason = reason;
+}
+
 bool MakefileGenerator::reportUnwritableName() const
 {
     if (!hasUnwritableName)
         return false;
+    if (!refusalReason.isEmpty()) {
+        fprintf(stderr, "%s: %s\n", project->projectFile().toLocal8Bit().constData(),
+            refusalReason.toLocal8Bit().constData());
+        return true;
+    }
     if (!unwritableSubject.isEmpty()) {
         fprintf(stderr, "%s: %s holds a line break, which cannot be written into the makefile.\n",
             project->projectFile().toLocal8Bit().constData(),

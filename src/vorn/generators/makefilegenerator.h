@@ -146,6 +146,14 @@ public:
     // A shell pattern as one word of a command (the files of an install set that
     // matched nothing when vorn ran): escapeFilePath with the wildcards left live.
     virtual ZString escapePatternPath(const ZString &path) const;
+    // The project's own make text as a target or prerequisite (an extra target's
+    // name and prerequisites, an included makefile): escapeDependencyPath, for
+    // GNU make with a "%" and the wildcards left to make (MakeQuoting::ruleText).
+    virtual ZString escapeRuleText(const ZString &text) const;
+    // escapeRuleText of the text, but a text holding a wildcard that names a file
+    // of the makefile's folder as written is that file's name, and is written as
+    // escapeDependencyPath writes it.
+    ZString projectRuleText(const ZString &text) const;
     // The target side of a GNU make rule for the file that a make variable names:
     // reference (in its dependency form) as it is, or, when the file's name holds
     // a "%", the name itself through escapeTargetPath. Make reads a "%" in a
@@ -260,8 +268,10 @@ public:
     // Each name that exists stays as written; a relative one that does not is
     // looked up in the search path (the variable searchVariable, VPATH,
     // VORN_ABSOLUTE_SOURCE_PATH and the output directory), and what is still
-    // missing is expanded as a wildcard (VpathFlag for what matches nothing).
-    ProStringList searchVpath(ProStringList files, int flags, const ZString &searchVariable);
+    // missing is expanded as a wildcard (VpathFlag for what matches nothing). The
+    // warning for a missing name names the project and the variable namedIn.
+    ProStringList searchVpath(ProStringList files, int flags, const ZString &searchVariable,
+        const ZString &namedIn = ZString());
     // The folder a wildcard's directory part (ending in a separator) is listed
     // in, relative to the project's directory, with a final "/".
     ZString wildcardDirectory(const ZString &directory);
@@ -271,6 +281,10 @@ public:
     // value with a wildcard that no file is named) stands for the files it
     // matches, which the archive commands name one by one.
     ProStringList distributionMatches(const ProStringList &values);
+    // The project's folder when it lies outside the build folder (a shadow
+    // build): "make dist" packs the project's files from there. Empty for a build
+    // in the project's folder or above it.
+    ZString distSourceFolder();
 
     // --- Object lists (makefilegenerator_objects.cpp) ---
     // One object path per source, in order: the object directory (parallel to the
@@ -381,6 +395,9 @@ public:
     void writeCustomVariables(ZTextStream &t);
 
     // --- Regeneration rules and the re-run command (makefilegenerator_regenerate.cpp) ---
+    // The build file's name relative to the output directory, as make names the
+    // file it reads there.
+    ZString makefileAsMakeReadsIt();
     void writeRegenerateRules(ZTextStream &t, bool noDummyAll);
     ZString rerunArguments();
     ZString shellQuoteArgs(bool withExtra);
@@ -551,9 +568,23 @@ protected:
             noteUnwritableName(noted);
         return name;
     }
+    // MakeQuoting::ruleText, noted as quotedRuleName notes.
+    ZString quotedRuleText(
+        const ZString &text, MakeQuoting::Shell shell, const ZString &noted) const
+    {
+        bool expressible = true;
+        const ZString written = MakeQuoting::ruleText(text, shell, &expressible, &foundNames);
+        if (!expressible)
+            noteUnwritableName(noted);
+        return written;
+    }
     // The names of files and folders vorn found on disk, filled while the
     // generator initialises (noteFoundNames) and as names are written.
     FoundFileNames foundNames;
+    // The extra compilers' inputs as the project wrote them, by the form relative to
+    // the output directory that replaces them (setUpOutputDirs): a message names a
+    // file as the user wrote it.
+    ZHash<ZString, ZString> inputsAsWritten;
     // Records the found names of the project: its folders and files, and the
     // file variables' values that exist as written.
     void noteFoundNames();
@@ -579,6 +610,11 @@ protected:
     // What the note is about when it is no file name ("The value of DEFINES",
     // noteLineBreaksInVariableLines); empty for a file name.
     mutable ZString unwritableSubject;
+    // Notes, unless a name is noted already, a reason the makefile would not build
+    // what the project asks for (a whole sentence, after the project's name); it
+    // fails the output as an unwritable name does.
+    void noteRefusal(const ZString &reason) const;
+    mutable ZString refusalReason;
     // Notes the first variable that a makefile writes into a "NAME = value" line
     // (flags, defines, include paths, libraries, tools, the extra compilers' and
     // the exported variables) whose value holds a line break, and a command-line
@@ -587,6 +623,14 @@ protected:
     // keep the line breaks escape_expand() puts there; the file lists are checked
     // name by name as they are written.
     void noteLineBreaksInVariableLines();
+    // Whether a value written into a field of the meta file (a pkg-config, prl,
+    // libtool file, a resource script) holds a line break, which would start a
+    // field of its own: then true, after the message "FILE: The value of
+    // VARIABLE holds a line break, which cannot be written into META." (META the
+    // file's name). The second form looks at every value of the variable.
+    bool metaValueHoldsLineBreak(
+        const ZString &metaFile, const ZString &variable, const ZString &value) const;
+    bool metaValuesHoldLineBreak(const ZString &metaFile, const char *variable) const;
     // The lines writeCommandFormVariables writes.
     ZStringList commandFormLines;
     // writeTwoFormVariable turns backslashes into "/" before the file form.

@@ -20,6 +20,7 @@ void MakefileGenerator::writeExtraTargetRules(ZTextStream &t)
         const ZString command = variableLine(key(entry, Var::Member::commands));
 
         // A prerequisite that is itself an extra target is named by its target.
+        // The names are the project's own make text: a "%" makes a pattern rule.
         ZString prerequisites;
         const ProStringList depends = project->valuesRef(key(entry, Var::Member::depends));
         for (const ProString &depend : depends) {
@@ -27,7 +28,7 @@ void MakefileGenerator::writeExtraTargetRules(ZTextStream &t)
             if (dependName.isEmpty())
                 dependName = depend.toZString();
             prerequisites += ZChar(' ');
-            prerequisites += escapeDependencyPath(dependName);
+            prerequisites += projectRuleText(dependName);
         }
 
         const ProStringList config = project->valuesRef(key(entry, Var::Member::CONFIG));
@@ -36,7 +37,7 @@ void MakefileGenerator::writeExtraTargetRules(ZTextStream &t)
         if (config.contains("phony"))
             prerequisites += ZLatin1String(" FORCE");
 
-        t << escapeTargetPath(name) << ':' << prerequisites;
+        t << projectRuleText(name) << ':' << prerequisites;
         if (!command.isEmpty())
             t << "\n\t" << command;
         t << endl << endl;

@@ -19,6 +19,10 @@
 #include "zregexp.h"
 #include "ztextstream.h"
 
+#include <stdio.h>
+
+#include <algorithm>
+
 bool MakefileGenerator::writeOutput()
 {
     if (!project)
@@ -137,11 +141,36 @@ const char *const variableLineValues[] = { Var::VORN_CC, Var::VORN_CXX, Var::DEF
     Var::VORN_COPY_DIR, Var::VORN_INSTALL_FILE, Var::VORN_INSTALL_PROGRAM, Var::VORN_INSTALL_DIR,
     Var::VORN_SYMBOLIC_LINK, Var::VORN_DEL_DIR, Var::VORN_MOVE, Var::VORN_TAR, Var::VORN_GZIP,
     Var::VORN_ZIP, Var::VORN_TYPGEN, Var::VORN_IDL, Var::VORN_REFLC, Var::VORN_FORMC, Var::VORN_LEX,
-    Var::VORN_LEXFLAGS, Var::VORN_YACC, Var::VORN_YACCFLAGS };
+    Var::VORN_LEXFLAGS, Var::VORN_YACC, Var::VORN_YACCFLAGS, Var::VORN_RC, Var::RC_DEFINES,
+    Var::VORN_STRIPFLAGS_APP, Var::VORN_STRIPFLAGS_LIB, Var::VORN_CFLAGS_DEPS,
+    Var::VORN_COMPILE_FLAG, Var::VORN_CC_O_FLAG, Var::VORN_LINK_O_FLAG, Var::VORN_LFLAGS_SHLIB,
+    Var::VORN_LFLAGS_DEBUG, Var::VORN_LFLAGS_RELEASE, Var::VORN_LFLAGS_INCREMENTAL,
+    Var::VORN_LFLAGS_RPATH, Var::VORN_LFLAGS_RPATHLINK, Var::VORN_AR_SUBLIBS,
+    Var::VORN_SHELL_NULL_DEVICE, Var::VORN_FIX_RPATH, Var::VORN_DISTNAME };
+
+// The variables whose values the makefiles write as commands: a line break there
+// must go on with a tab, as the "\n\t" of escape_expand() does, or make reads the
+// rest as lines of the makefile.
+const char *const commandValues[] = { Var::VORN_PRE_LINK, Var::VORN_POST_LINK,
+    Var::VORN_LINK_SHLIB_CMD, Var::VORN_AR_CMD, Var::VORN_RUN_CC_IMP, Var::VORN_RUN_CXX_IMP };
 
 bool holdsLineBreak(const ZString &text)
 {
     return text.indexOf(ZChar('\n')) != -1 || text.indexOf(ZChar('\r')) != -1;
+}
+
+// A line break that does not go on with a tab ("\r" only before such a one).
+bool holdsBareLineBreak(const ZString &text)
+{
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort unit = text.at(i).unicode();
+        if (unit == '\r' && !(i + 1 < size && text.at(i + 1).unicode() == '\n'))
+            return true;
+        if (unit == '\n' && !(i + 1 < size && text.at(i + 1).unicode() == '\t'))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -150,9 +179,10 @@ void MakefileGenerator::noteLineBreaksInVariableLines()
 {
     if (hasUnwritableName)
         return;
-    const auto note = [this](const ZString &subject, const ProStringList &values) {
+    const auto noteText = [this](const ZString &subject, const ProStringList &values,
+                              bool (*breaks)(const ZString &)) {
         for (const ProString &value : values) {
-            if (!holdsLineBreak(value.toZString()))
+            if (!breaks(value.toZString()))
                 continue;
             hasUnwritableName = true;
             unwritableSubject = subject;
@@ -160,15 +190,41 @@ void MakefileGenerator::noteLineBreaksInVariableLines()
         }
         return false;
     };
+    const auto note = [&noteText](const ZString &subject, const ProStringList &values) {
+        return noteText(subject, values, holdsLineBreak);
+    };
     const auto noteVariable = [&note](const ZString &variable, const ProStringList &values) {
         return note(latin1("The value of ") + variable, values);
+    };
+    const auto noteCommand = [this, &noteText](const ProKey &variable) {
+        return noteText(latin1("The value of ") + variable.toZString(), project->values(variable),
+            holdsBareLineBreak);
     };
     for (const char *variable : variableLineValues) {
         if (noteVariable(latin1(variable), project->values(key(variable))))
             return;
     }
+    for (const char *variable : commandValues) {
+        if (noteCommand(key(variable)))
+            return;
+    }
+    // The commands of the project's own rules and of its install sets.
+    const ProStringList extraTargets = project->values(key(Var::VORN_EXTRA_TARGETS));
+    for (const ProString &target : extraTargets) {
+        if (noteCommand(key(target, Var::Member::commands)))
+            return;
+    }
+    const ProStringList installs = project->values(key(Var::INSTALLS));
+    for (const ProString &set : installs) {
+        if (noteCommand(key(set, Var::Member::commands)) || noteCommand(key(set, Var::Member::extra))
+            || noteCommand(key(set, Var::Member::uninstall)))
+            return;
+    }
     const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
     for (const ProString &compiler : compilers) {
+        if (noteCommand(key(compiler, Var::Member::commands))
+            || noteCommand(key(compiler, Var::Member::clean_commands)))
+            return;
         const ProStringList variables = project->values(key(compiler, Var::Member::variables));
         for (const ProString &variable : variables) {
             if (noteVariable(variable.toZString(), project->values(ProKey(variable))))
@@ -193,6 +249,29 @@ void MakefileGenerator::noteLineBreaksInVariableLines()
     for (const ZString &argument : Option::globals->extraArgs)
         arguments.append(ProString(argument));
     note(latin1("A command-line argument"), arguments);
+}
+
+bool MakefileGenerator::metaValueHoldsLineBreak(
+    const ZString &metaFile, const ZString &variable, const ZString &value) const
+{
+    if (!holdsLineBreak(value))
+        return false;
+    const int slash = std::max(metaFile.lastIndexOf(ZChar('/')), metaFile.lastIndexOf(ZChar('\\')));
+    fprintf(stderr,
+        "%s: The value of %s holds a line break, which cannot be written into %s.\n",
+        project->projectFile().toLocal8Bit().constData(), variable.toLocal8Bit().constData(),
+        metaFile.mid(slash + 1).toLocal8Bit().constData());
+    return true;
+}
+
+bool MakefileGenerator::metaValuesHoldLineBreak(const ZString &metaFile, const char *variable) const
+{
+    const ProStringList values = project->values(key(variable));
+    for (const ProString &value : values) {
+        if (metaValueHoldsLineBreak(metaFile, latin1(variable), value.toZString()))
+            return true;
+    }
+    return false;
 }
 
 void MakefileGenerator::writeToolVariables(ZTextStream &t)

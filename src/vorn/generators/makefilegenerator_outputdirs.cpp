@@ -92,9 +92,11 @@ void MakefileGenerator::setUpOutputDirs()
         for (const ProString &inputVariable : inputVariables) {
             const ProKey inputKey(inputVariable);
             for (int i = 0; i < project->valuesRef(inputKey).size(); ++i) {
-                const ZString input = fixifyPath(
-                    project->valuesRef(inputKey).at(i).toZString(), FixifyFromBuildDir, true);
+                const ZString written = project->valuesRef(inputKey).at(i).toZString();
+                const ZString input = fixifyPath(written, FixifyFromBuildDir, true);
                 project->valuesRef(inputKey)[i] = ProString(input);
+                if (input != written)
+                    inputsAsWritten.insert(input, written);
                 if (noIo)
                     continue;
                 const ZString expanded = fixedFileName(

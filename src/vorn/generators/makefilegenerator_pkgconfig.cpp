@@ -78,6 +78,39 @@ bool MakefileGenerator::writePkgConfig()
     if (!openListedMetaFile(file, path, Var::VORN_INTERNAL_PKGCONFIG_FILE))
         return false;
 
+    // Every value is one field's (or one line's) text: a line break would add
+    // fields of its own, which pkg-config reads as the library's.
+    static const char *const fieldVariables[] = { Var::VORN_PKGCONFIG_LIBDIR,
+        Var::VORN_PKGCONFIG_INCDIR, Var::VORN_PKGCONFIG_NAME, Var::VORN_ORIG_TARGET,
+        Var::VORN_PKGCONFIG_DESCRIPTION, Var::VORN_PKGCONFIG_VERSION, Var::VERSION,
+        Var::VORN_FRAMEWORK_BUNDLE_NAME, Var::TARGET, Var::TARGET_VERSION_EXT,
+        Var::PRL_EXPORT_DEFINES, Var::PRL_EXPORT_CXXFLAGS, Var::VORN_PKGCONFIG_CFLAGS,
+        Var::VORN_PKGCONFIG_REQUIRES, Var::VORN_LIBS, Var::VORN_LIBS_PRIVATE,
+        Var::VORN_LFLAGS_THREAD };
+    for (const char *variable : fieldVariables) {
+        if (metaValuesHoldLineBreak(path, variable))
+            return false;
+    }
+    const ProStringList listedLibraries = project->values(key(Var::VORN_INTERNAL_PRL_LIBS));
+    for (const ProString &variable : listedLibraries) {
+        if (metaValuesHoldLineBreak(path, variable.toLatin1().constData()))
+            return false;
+    }
+    if (metaValueHoldsLineBreak(path, latin1(Var::VORN_PKGCONFIG_PREFIX), pkgConfigPrefixDir()))
+        return false;
+    for (const ProString &group : project->values(key(Var::VORN_PKGCONFIG_VARIABLES))) {
+        const ZString name = group.toZString();
+        if (metaValueHoldsLineBreak(path, name + latin1(Var::Member::name),
+                project->first(key(group, Var::Member::name)).toZString())
+            || metaValueHoldsLineBreak(path, name + latin1(Var::Member::value),
+                project->values(key(group, Var::Member::value)).join(ZChar(' '))))
+            return false;
+        for (const ProString &source : project->values(key(group, Var::Member::variable))) {
+            if (metaValuesHoldLineBreak(path, source.toLatin1().constData()))
+                return false;
+        }
+    }
+
     ZTextStream t(&file);
     const ZString prefix = pkgConfigPrefixDir();
     ZString libDir = project->first(key(Var::VORN_PKGCONFIG_LIBDIR)).toZString();

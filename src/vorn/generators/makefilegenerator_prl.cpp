@@ -62,6 +62,11 @@ bool MakefileGenerator::writePrlFileIfWanted()
         return true;
 
     const ZString path = prlFilePath(true);
+    // The version is written as it is; the other values are quoted as project
+    // text, which writes a line break as an escape.
+    if (metaValuesHoldLineBreak(path, Var::TARGET_VERSION_EXT)
+        || metaValuesHoldLineBreak(path, Var::VERSION))
+        return false;
     ZSaveFile file;
     if (!openListedMetaFile(file, path, Var::VORN_INTERNAL_PRL_FILE))
         return false;

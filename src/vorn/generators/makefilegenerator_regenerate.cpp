@@ -6,6 +6,7 @@
 #include "generators/makefilegenerator.h"
 #include "generators/makefilegenerator_p.h"
 
+#include "canonicalpathcache.h"
 #include "generators/projectvariables.h"
 #include "ioutils.h"
 #include "latin1text.h"
@@ -15,9 +16,23 @@
 
 #include "ztextstream.h"
 
+ZString MakefileGenerator::makefileAsMakeReadsIt()
+{
+    // make reads the makefile in the folder it really lies in, the output
+    // directory, whatever linked folder its name went through ("lnk/Makefile"
+    // with lnk a link elsewhere is that folder's "Makefile", not a path back
+    // through the link).
+    // Standard output has no name.
+    if (Option::outputFile.fileName().isEmpty())
+        return ZString();
+    const ZFileInfo info(Option::outputFile.fileName());
+    const ZString folder = CanonicalPathCache::canonicalOrAbsolutePath(info.absolutePath());
+    return fixifyPath(folder + ZChar('/') + info.fileName(), FixifyDefault, true);
+}
+
 void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
 {
-    const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
+    const ZString makefile = makefileAsMakeReadsIt();
 
     // The meta files are written again by the tool in meta-file mode, which
     // writes all of them: one rule names each file under the name "all" and the
@@ -76,7 +91,7 @@ void MakefileGenerator::writeRegenerateRules(ZTextStream &t, bool noDummyAll)
 ZString MakefileGenerator::rerunArguments()
 {
     ZString command = ZString::fromLatin1("$(VORN)");
-    const ZString makefile = fixifyPath(Option::outputFile.fileName(), FixifyDefault, true);
+    const ZString makefile = makefileAsMakeReadsIt();
     if (!makefile.isEmpty() && project->first(key(Var::VORN_MAKEFILE)) != makefile) {
         command += ZLatin1String(" -o ");
         command += escapeFilePath(makefile);

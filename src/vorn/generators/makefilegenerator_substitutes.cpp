@@ -77,13 +77,23 @@ void MakefileGenerator::processSubstitutes()
         const bool verbatim = project->values(key(sub, Var::Member::CONFIG)).contains("verbatim");
 
         // 3. The template is read, from a regular file only, opened without a
-        // wait: a pipe would keep the read waiting.
+        // wait: a pipe would keep the read waiting. A missing one is passed over
+        // with a warning; one that is there but cannot be read (a pipe, a device,
+        // no permission) is an error with its reason, and no build file that would
+        // rely on an old output is put in place.
         ZByteArray inputBytes;
         ZString reason;
-        if (IoUtils::readRegularFile(inputPath, VornLimits::MaxValueSize, &inputBytes, &reason)
-            != IoUtils::ReadFileOk) {
+        const IoUtils::ReadFileResult read
+            = IoUtils::readRegularFile(inputPath, VornLimits::MaxValueSize, &inputBytes, &reason);
+        if (read == IoUtils::ReadFileMissing) {
             warnMessage(WarnLogic, "Cannot open substitute for input '%s'",
                 inputPath.toLatin1().constData());
+            continue;
+        }
+        if (read != IoUtils::ReadFileOk) {
+            fprintf(stderr, "Error: Cannot read substitute for input '%s': %s\n",
+                inputPath.toLatin1().constData(), reason.toLatin1().constData());
+            substituteFailed = true;
             continue;
         }
 

@@ -112,6 +112,10 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
     // another would write its rules again. Such a value stands for the first one,
     // and its ".depends" names are the first one's too.
     ZHash<ZString, int> targetOfMakefile;
+    // The rule names taken: two entries whose dashed texts are alike ("a-b" and
+    // "a/b") would write two rules of one name, and make would build one of them
+    // twice and the other never.
+    ZSet<ZString> takenTargets;
     ZHash<ZString, int> aliasOf;
     ZHash<int, ZStringList> aliasesOf;
     for (const ProString &subdir : subdirs) {
@@ -188,12 +192,6 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
             }
         }
 
-        const ProKey targetKey = keys.key(Var::Member::target);
-        if (!project->isEmpty(targetKey))
-            subTarget->target = project->first(targetKey).toZString();
-        else
-            subTarget->target = SubdirsEntryKeys::dashed(latin1("sub-") + path);
-
         const ZString makefile = subTarget->directory + ZChar(u'\0') + subTarget->makefile;
         const auto first = targetOfMakefile.constFind(makefile);
         if (first != targetOfMakefile.constEnd()) {
@@ -202,6 +200,17 @@ OwnedList<SubTarget> MakefileGenerator::collectSubTargets()
             aliasesOf[first.value()].append(subTarget->name);
             continue;
         }
+
+        const ProKey targetKey = keys.key(Var::Member::target);
+        if (!project->isEmpty(targetKey)) {
+            subTarget->target = project->first(targetKey).toZString();
+        } else {
+            const ZString dashed = SubdirsEntryKeys::dashed(latin1("sub-") + path);
+            subTarget->target = dashed;
+            for (int number = 2; takenTargets.contains(subTarget->target); ++number)
+                subTarget->target = dashed + ZChar('-') + ZString::number(number);
+        }
+        takenTargets.insert(subTarget->target);
         targetOfMakefile.insert(makefile, targets.size());
         targets.append(std::move(made));
     }
@@ -471,7 +480,7 @@ void MakefileGenerator::writeSubTargetRules(
             if (name.isEmpty())
                 name = dependency.toZString();
             dependencies += ZChar(' ');
-            dependencies += escapeDependencyPath(Option::fixPathString(
+            dependencies += projectRuleText(Option::fixPathString(
                 name, Option::FixPathClean | Option::FixPathToTargetSeparators));
         }
 
@@ -479,7 +488,7 @@ void MakefileGenerator::writeSubTargetRules(
             writeRecursiveExtraTarget(t, targets, flags, extra, ruleName, &dependencies);
         if (config.contains("phony"))
             dependencies += latin1(" FORCE");
-        t << escapeTargetPath(Option::fixPathString(
+        t << projectRuleText(Option::fixPathString(
             ruleName, Option::FixPathClean | Option::FixPathToTargetSeparators))
           << ':' << dependencies << "\n";
         if (!command.isEmpty())

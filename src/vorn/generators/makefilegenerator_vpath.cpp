@@ -2,6 +2,7 @@
 // up in the search path, and what is still missing is matched as a wildcard.
 #include "generators/makefilegenerator.h"
 
+#include "generators/listedprojectfiles.h"
 #include "generators/makefilegenerator_p.h"
 #include "generators/makequoting.h"
 #include "generators/projectvariables.h"
@@ -28,7 +29,7 @@ ZString MakefileGenerator::wildcardDirectory(const ZString &directory)
 }
 
 ProStringList MakefileGenerator::searchVpath(
-    ProStringList files, int flags, const ZString &searchVariable)
+    ProStringList files, int flags, const ZString &searchVariable, const ZString &namedIn)
 {
     const bool fixify = !(flags & VpathNoFixify);
     const ZString &separator = Option::dirSeparator;
@@ -135,8 +136,19 @@ ProStringList MakefileGenerator::searchVpath(
             files.remove(position);
             continue;
         }
-        if (flags & VpathWarnMissing)
-            warnMessage(WarnLogic, "Failure to find: %s", value.toLatin1().constData());
+        if (flags & VpathWarnMissing) {
+            // The name as the project wrote it, the project and the variable: the
+            // form the search holds is relative to a build folder the user may
+            // never look into.
+            const ZString written = inputsAsWritten.value(value, value);
+            if (namedIn.isEmpty()) {
+                warnMessage(WarnLogic, "Failure to find: %s", written.toLatin1().constData());
+            } else {
+                warnProjectOnce(WarnLogic, ListedProjectFiles::projectFileOf(project),
+                    "Failure to find %s, named in %s", written.toLatin1().constData(),
+                    namedIn.toLatin1().constData());
+            }
+        }
         ++position;
     }
     return files;
@@ -153,8 +165,8 @@ void MakefileGenerator::resolveThroughVpath(const SourceVariable &variable)
         return;
     const int flags = (variable.flags & SourceVariable::DropMissingFiles) ? VpathRemoveMissing
                                                                           : VpathWarnMissing;
-    const ProStringList resolved = searchVpath(
-        project->variables().value(key), flags, ZString(ZLatin1String("VPATH_")) + variable.name);
+    const ProStringList resolved = searchVpath(project->variables().value(key), flags,
+        ZString(ZLatin1String("VPATH_")) + variable.name, variable.name);
     project->variables()[key] = resolved;
 }
 
@@ -176,7 +188,7 @@ ProStringList MakefileGenerator::distributionMatches(const ProStringList &values
         const ZString folderAsWritten = cut == -1 ? ZString() : given.left(cut + 1);
         const ZStringList matches = folder.isEmpty() || fileExists(folder)
             ? ZDir(folder).entryList(ZStringList(normal.mid(cut + 1)),
-                  ZDir::Dirs | ZDir::Files | ZDir::NoDot | ZDir::NoDotDot)
+                ZDir::Dirs | ZDir::Files | ZDir::NoDot | ZDir::NoDotDot)
             : ZStringList();
         if (matches.isEmpty()) {
             listed.append(value);
@@ -188,4 +200,15 @@ ProStringList MakefileGenerator::distributionMatches(const ProStringList &values
         }
     }
     return listed;
+}
+
+ZString MakefileGenerator::distSourceFolder()
+{
+    // A project folder at or below the build folder is packed from there, its
+    // files named as the makefile names them.
+    const ZString sourceFolder = ZDir::cleanPath(project->projectDir());
+    if (sourceFolder.isEmpty()
+        || IoUtils::isAtOrBelow(sourceFolder, ZDir::cleanPath(Option::outputDir)))
+        return ZString();
+    return sourceFolder;
 }

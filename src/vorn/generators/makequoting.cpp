@@ -272,8 +272,33 @@ ZString posixCommandWord(const ZString &name, MakeQuoting::Word word, bool *expr
     return text;
 }
 
-ZString windowsCommandWord(const ZString &name, MakeQuoting::Word word, bool *expressible,
-    const MakeQuoting::Literals *literals)
+// Whether the name holds a "%" outside the make references left for make.
+bool holdsBarePercent(const ZString &name, const MakeQuoting::Literals *literals)
+{
+    const int size = name.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort code = name.at(i).unicode();
+        if (code == '%')
+            return true;
+        if (code == '$')
+            takeMakeReference(name, &i, nullptr, literals);
+    }
+    return false;
+}
+
+// Appends the closing quote of a quoted piece of a Windows word, whose last
+// trailingBackslashes units were backslashes: a program reads backslashes
+// before a double quote as escapes of the quote ("dir\" would end in a quote),
+// so those are doubled.
+void closeQuotedPiece(ZString *text, int trailingBackslashes)
+{
+    for (int i = 0; i < trailingBackslashes; ++i)
+        text->append(ZChar('\\'));
+    text->append(ZChar('"'));
+}
+
+ZString windowsCommandWord(const ZString &name, MakeQuoting::Shell shell, MakeQuoting::Word word,
+    bool *expressible, const MakeQuoting::Literals *literals)
 {
     const NameShape shape
         = shapeOf<WindowsPlain>(name, false, word == MakeQuoting::PatternWord, literals);
@@ -284,32 +309,51 @@ ZString windowsCommandWord(const ZString &name, MakeQuoting::Word word, bool *ex
         *expressible = false;
         return name;
     }
+    // The interpreter's variables are named between two "%": a literal one is
+    // written so that it starts none.
+    const bool percent = shell != MakeQuoting::WindowsShell && holdsBarePercent(name, literals);
     // A plain name holds no "$" but in make references, which stay as they are:
     // it is handed back shared, without a copy.
-    if (shape.plain)
+    if (shape.plain && !percent)
         return dotSlash ? ZLatin1String(".\\") + name : name;
+    // Under the NMake rules every piece of the word is quoted, the "%" between
+    // two pieces. Under the batch rules the word is quoted too: mingw32-make
+    // starts a line without a double quote, a pipe or a redirection (and without
+    // a command of the interpreter's own) as a program of its own, where "%%"
+    // would stay two characters; a line holding a quote goes through the batch
+    // file, where "%%" is one "%". NMake's rule lines only double it.
+    const bool pieces = percent && shell == MakeQuoting::NmakeShell;
+    const bool quoted = !shape.plain || (percent && shell != MakeQuoting::NmakeRuleShell);
     ZString text;
-    text.reserve(name.size() + 4);
+    text.reserve(name.size() + 8);
     if (dotSlash)
         text.append(ZLatin1String(".\\"));
-    text.append(ZChar('"'));
+    if (quoted)
+        text.append(ZChar('"'));
     const int size = name.size();
+    int trailingBackslashes = 0;
     for (int i = 0; i < size; ++i) {
-        if (name.at(i).unicode() == '$') {
+        const ushort code = name.at(i).unicode();
+        if (code == '$') {
+            trailingBackslashes = 0;
             if (takeMakeReference(name, &i, &text, literals))
                 continue;
             text.append(ZChar('$'));
+        } else if (code == '%' && percent) {
+            if (pieces) {
+                closeQuotedPiece(&text, trailingBackslashes);
+                text.append(ZLatin1String("%%\""));
+            } else {
+                text.append(ZLatin1String("%%"));
+            }
+            trailingBackslashes = 0;
+            continue;
         }
+        trailingBackslashes = code == '\\' ? trailingBackslashes + 1 : 0;
         text.append(name.at(i));
     }
-    // A program reads backslashes before a double quote as escapes of the quote
-    // ("dir\" would end in a quote): those at the end are doubled.
-    int trailing = 0;
-    while (trailing < size && name.at(size - 1 - trailing).unicode() == '\\')
-        ++trailing;
-    for (int i = 0; i < trailing; ++i)
-        text.append(ZChar('\\'));
-    text.append(ZChar('"'));
+    if (quoted)
+        closeQuotedPiece(&text, trailingBackslashes);
     return text;
 }
 
@@ -328,6 +372,87 @@ bool isDriveColon(const ZString &name, int index)
         return false;
     const ushort drive = name.at(0).unicode();
     return (drive >= 'a' && drive <= 'z') || (drive >= 'A' && drive <= 'Z');
+}
+
+// The rule form of ruleName and ruleText: with makeText, a "%" and the wildcards
+// are left to make.
+ZString ruleForm(const ZString &name, MakeQuoting::Shell shell, MakeQuoting::Side side,
+    bool makeText, bool *expressible, const MakeQuoting::Literals *literals)
+{
+    if (name.isEmpty())
+        return name;
+    // A "%" is plain on the prerequisite side only.
+    if (shapeOf<PosixPlain>(name, false, makeText, literals).plain
+        && (side == MakeQuoting::PrerequisiteSide || name.indexOf(ZChar('%')) == -1))
+        return name;
+    ZString rule;
+    rule.reserve(name.size() + 8);
+    const int size = name.size();
+    // A "(" outside any make reference, which a final ")" would close into an
+    // archive member ("lib(member)"). The parentheses of "$(NAME)" are make's.
+    bool bareOpening = false;
+    for (int i = 0; i < size; ++i) {
+        const ushort code = name.at(i).unicode();
+        switch (code) {
+        case '(':
+            bareOpening = true;
+            break;
+        case ')':
+            if (bareOpening && i == size - 1) {
+                *expressible = false;
+                return name;
+            }
+            break;
+        case '$':
+            if (!takeMakeReference(name, &i, &rule, literals))
+                rule.append(ZLatin1String("$$"));
+            continue;
+        // Make expands wildcards in rule lines: escaped, a name matches only the
+        // file of that name.
+        case '*':
+        case '?':
+        case '[':
+            if (!makeText)
+                rule.append(ZChar('\\'));
+            break;
+        case ' ':
+        case '#':
+            rule.append(ZChar('\\'));
+            break;
+        case '%':
+            if (side == MakeQuoting::TargetSide)
+                rule.append(ZChar('\\'));
+            break;
+        case ':':
+            if (!(shell != MakeQuoting::PosixShell && isDriveColon(name, i)))
+                rule.append(ZChar('\\'));
+            break;
+        case '\\': {
+            const ushort next = i + 1 < size ? name.at(i + 1).unicode() : 0;
+            // The project's own text may escape a wildcard for make itself.
+            if (next == 0 || isBlank(next) || next == '#' || next == ':' || next == '%'
+                || next == '\\' || (!makeText && isWildcard(next))) {
+                *expressible = false;
+                return name;
+            }
+            break;
+        }
+        // GNU make has no escape for a tab in a file name.
+        case '\t':
+        case ';':
+        case '|':
+        case '=':
+            *expressible = false;
+            return name;
+        default:
+            if (isLineBreak(code)) {
+                *expressible = false;
+                return name;
+            }
+        }
+        rule.append(ZChar(code));
+    }
+    return rule;
 }
 
 } // namespace
@@ -355,83 +480,28 @@ int MakeQuoting::referenceLength(const ZString &name, int index)
 ZString MakeQuoting::commandWord(
     const ZString &name, Shell shell, Word word, bool *expressible, const Literals *literals)
 {
-    if (name.isEmpty() || isQuotedAlready(name))
+    if (name.isEmpty())
         return name;
-    return shell == WindowsShell ? windowsCommandWord(name, word, expressible, literals)
-                                 : posixCommandWord(name, word, expressible, literals);
+    if (isQuotedAlready(name)) {
+        // The project's quotes keep no "%" from the interpreter: the text inside
+        // them is written as any name.
+        const ZString inside = name.mid(1, name.size() - 2);
+        if (shell == PosixShell || shell == WindowsShell || !holdsBarePercent(inside, literals))
+            return name;
+        return windowsCommandWord(inside, shell, word, expressible, literals);
+    }
+    return shell == PosixShell ? posixCommandWord(name, word, expressible, literals)
+                               : windowsCommandWord(name, shell, word, expressible, literals);
 }
 
 ZString MakeQuoting::ruleName(
     const ZString &name, Shell shell, Side side, bool *expressible, const Literals *literals)
 {
-    if (name.isEmpty())
-        return name;
-    // A "%" is plain on the prerequisite side only.
-    if (shapeOf<PosixPlain>(name, false, false, literals).plain
-        && (side == PrerequisiteSide || name.indexOf(ZChar('%')) == -1))
-        return name;
-    ZString rule;
-    rule.reserve(name.size() + 8);
-    const int size = name.size();
-    // A "(" outside any make reference, which a final ")" would close into an
-    // archive member ("lib(member)"). The parentheses of "$(NAME)" are make's.
-    bool bareOpening = false;
-    for (int i = 0; i < size; ++i) {
-        const ushort code = name.at(i).unicode();
-        switch (code) {
-        case '(':
-            bareOpening = true;
-            break;
-        case ')':
-            if (bareOpening && i == size - 1) {
-                *expressible = false;
-                return name;
-            }
-            break;
-        case '$':
-            if (!takeMakeReference(name, &i, &rule, literals))
-                rule.append(ZLatin1String("$$"));
-            continue;
-        // Make expands wildcards in rule lines: escaped, a name matches only the
-        // file of that name.
-        case ' ':
-        case '#':
-        case '*':
-        case '?':
-        case '[':
-            rule.append(ZChar('\\'));
-            break;
-        case '%':
-            if (side == TargetSide)
-                rule.append(ZChar('\\'));
-            break;
-        case ':':
-            if (!(shell == WindowsShell && isDriveColon(name, i)))
-                rule.append(ZChar('\\'));
-            break;
-        case '\\': {
-            const ushort next = i + 1 < size ? name.at(i + 1).unicode() : 0;
-            if (next == 0 || isBlank(next) || next == '#' || next == ':' || next == '%'
-                || next == '\\' || isWildcard(next)) {
-                *expressible = false;
-                return name;
-            }
-            break;
-        }
-        // GNU make has no escape for a tab in a file name.
-        case '\t':
-        case ';':
-        case '|':
-        case '=':
-            *expressible = false;
-            return name;
-        default:
-            if (isLineBreak(code)) {
-                *expressible = false;
-                return name;
-            }
-        }
-        rule.append(ZChar(code));
-    }
-    return rule;
+    return ruleForm(name, shell, side, false, expressible, literals);
+}
+
+ZString MakeQuoting::ruleText(
+    const ZString &text, Shell shell, bool *expressible, const Literals *literals)
+{
+    return ruleForm(text, shell, PrerequisiteSide, true, expressible, literals);
 }

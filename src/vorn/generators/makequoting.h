@@ -5,7 +5,8 @@
 // (target or prerequisite), where make itself reads it.
 //
 // Plain names (letters, digits, characters from 0x80 on and "._/+-,@%~^") come
-// back unchanged in both forms, but for a "%" on a rule's target side; a blank or
+// back unchanged in both forms, but for a "%" on a rule's target side and in the
+// command interpreter's batch and NMake command forms; a blank or
 // a tab gets a backslash in both, which make and the shell both understand. Make
 // references in a name ("$(NAME)", "${NAME}", "$$" and the automatic variables)
 // are left for make to expand, unless the caller's Literals says they are the
@@ -21,8 +22,22 @@ class MakeQuoting
 {
 public:
     // The shell that runs the recipes: a POSIX shell, or the Windows command
-    // interpreter.
-    enum Shell { PosixShell = 0, WindowsShell = 1 };
+    // interpreter. The interpreter reads a "%" by the way the make tool hands it
+    // the line: WindowsShell writes a "%" as it is (the Visual Studio projects'
+    // fields); WindowsBatchShell for mingw32-make, which runs a line holding a
+    // double quote from a batch file, where "%%" stands for one "%" (and a line
+    // without one as a program of its own, where it would stay two: a word holding
+    // a "%" is quoted); NmakeShell for NMake, which reads "%%" in a command as one
+    // "%" and runs the line as "cmd /c LINE", where a "%" followed by a double quote
+    // starts no variable reference; NmakeRuleShell for NMake's rule lines, which no
+    // interpreter reads: a "%" is written "%%" only.
+    enum Shell {
+        PosixShell = 0,
+        WindowsShell = 1,
+        WindowsBatchShell = 2,
+        NmakeShell = 3,
+        NmakeRuleShell = 4
+    };
 
     // What a command word stands for.
     enum Word {
@@ -71,7 +86,11 @@ public:
     // before the closing quote doubled, as a program's own argument parsing
     // reads them); a literal "$" doubled, and "#" kept from starting a make
     // comment. For the POSIX shell a backslash already in the text keeps itself
-    // and the character after it (flags come escaped, as "-R\$$ORIGIN").
+    // and the character after it (flags come escaped, as "-R\$$ORIGIN"). A "%"
+    // outside make references is "%%" for WindowsBatchShell; for NmakeShell the
+    // word is quoted in pieces, each "%" written "%%" between the closing quote of
+    // one and the opening quote of the next ("a%b" as "a"%%"b"), so that no
+    // "%NAME%" of the interpreter's variables forms in it.
     // *expressible becomes false, and the name comes back unchanged, when a
     // makefile line cannot hold it: a line break; for the Windows shell also a
     // double quote or a "#". A text that comes in double quotes, with none
@@ -88,6 +107,13 @@ public:
     // would read as an archive member ("lib(obj)").
     static ZString ruleName(const ZString &name, Shell shell, Side side, bool *expressible,
         const Literals *literals = nullptr);
+
+    // The project's own make text as a target or prerequisite of a rule line (an
+    // extra target's name and prerequisites, an included makefile): as ruleName
+    // on the prerequisite side, but a "%" and the wildcards are make's, as the
+    // project wrote them (a pattern rule, a wildcard make expands).
+    static ZString ruleText(
+        const ZString &text, Shell shell, bool *expressible, const Literals *literals = nullptr);
 };
 
 #endif // MAKEQUOTING_H

@@ -61,8 +61,8 @@ enum ReadFileResult { ReadFileOk, ReadFileMissing, ReadFileRefused, ReadFileFail
 // told, for a file that opened.
 ReadFileResult readRegularFile(const ZString &fileName, int maxSize, ZByteArray *bytes,
     ZString *errorText, struct ::stat *status = nullptr);
-// The commands below run through the system shell in a process group of their
-// own (ZShellCommand), which goes when a signal ends the program. What this
+// The commands below run through the system shell (ZShellCommand) and end with the
+// program when a signal ends it. What this
 // program wrote to its own standard output and error goes out first, ahead of
 // what the command writes there. A command that ran moves the file stamps
 // (ZFileInfo::noteCreation): it may have made or changed files.

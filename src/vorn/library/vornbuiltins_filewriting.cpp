@@ -104,7 +104,10 @@ VornEvaluator::VisitReturn VornEvaluator::writeTextFile(
     const int id = fileLayer->idForFileName(path, vfsFlags);
     ZString errStr;
     if (!fileLayer->writeFile(id, openMode, vfsFlags, text, &errStr)) {
+        // The file the project asked for is not there as asked: the project is
+        // not read whole, whatever the caller makes of the false.
         evalError(latin1("Cannot write %1file %2: %3").arg(context, path, errStr));
+        markIncomplete();
         return ReturnFalse;
     }
     // A file read before is parsed again when it is next included.
@@ -183,6 +186,7 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
         // An empty name names no directory (and would make ZDir complain).
         if (path.isEmpty() || !ZDir().mkpath(path)) {
             evalError(latin1("Cannot create directory %1.").arg(path));
+            markIncomplete();
             return ReturnFalse;
         }
         return ReturnTrue;
@@ -194,6 +198,7 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFileWritingTest(
         if (!IoUtils::touchFile(absoluteFilePath(args.at(0).toZString()),
                 absoluteFilePath(args.at(1).toZString()), &errStr)) {
             evalError(errStr);
+            markIncomplete();
             return ReturnFalse;
         }
         return ReturnTrue;

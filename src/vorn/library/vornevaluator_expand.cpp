@@ -196,6 +196,14 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateExpression(
         case TokProperty: {
             const ProKey name = pro->readKey(tokPtr);
             const ProString word = propertyValue(name);
+            // Stored properties that cannot be read would make the word empty
+            // without a word of why: the project fails, as for any file it needs.
+            const ZString unreadable
+                = globals->property ? globals->property->storedPropertiesFailure() : ZString();
+            if (!unreadable.isEmpty()) {
+                evalError(ZString::fromLatin1("Cannot read ") + unreadable);
+                markIncomplete();
+            }
             if (traceLevel) {
                 debugMessage(2, "property %s => %s", name.toLatin1().constData(),
                     formatValue(word, true).toLatin1().constData());

@@ -15,6 +15,8 @@
 #include "zfileinfo.h"
 #include "zset.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 // True when the path names a file or a directory; a relative path names neither,
@@ -24,6 +26,17 @@ bool pathExists(const ZString &path)
     if (path.isEmpty() || IoUtils::isRelativePath(path))
         return false;
     return IoUtils::fileType(path) != IoUtils::FileTypeNone;
+}
+
+// True when something of any kind has the name: a feature file that is a pipe or
+// a device is found, and reading it then says why it cannot be read, where
+// passing it over would say the feature is missing. A relative path names
+// nothing.
+bool featureFileExists(const ZString &path)
+{
+    struct stat status;
+    return !path.isEmpty() && !IoUtils::isRelativePath(path)
+        && ::stat(path.toLatin1().constData(), &status) == 0;
 }
 
 ZString hostProperty(VornGlobals *globals, const char *name)
@@ -252,7 +265,7 @@ VornEvaluator::VisitReturn VornEvaluator::evaluateFeatureFile(const ZString &fil
         ZString found = ZString::fromLatin1("");
         for (int i = start; i < search->roots.size(); ++i) {
             const ZString candidate = search->roots.at(i) + fn;
-            if (pathExists(candidate)) {
+            if (featureFileExists(candidate)) {
                 found = candidate;
                 break;
             }

@@ -39,8 +39,11 @@ VornEvaluator::VisitReturn VornEvaluator::collectFunctionArgs(
 VornEvaluator::VisitReturn VornEvaluator::callUserFunction(
     const ProFunctionDef &func, const ProFunctionArgs &args, ProStringList &ret)
 {
+    // The call is refused and the evaluation goes on past it, but what the
+    // recursion was to compute is missing: the project is not read whole.
     if (frames.size() + bypassedFrames >= maxFrameDepth) {
         evalError(latin1("Ran into infinite recursion (depth > 100)."));
+        markIncomplete();
         return ReturnFalse;
     }
     if (fuzzingBudgetSpent(8))

@@ -7,6 +7,7 @@
 #define VORNPROPERTYSOURCE_H
 
 #include "prostring.h"
+#include "zstring.h"
 
 class VornPropertySource
 {
@@ -14,6 +15,10 @@ public:
     // The property's value: a built-in property, else the stored setting, else an
     // empty word.
     virtual ProString value(const ProKey &name) = 0;
+    // Why the stored properties could not be read when value() last looked one
+    // up: the file's name, ": " and the system's reason ("not a regular file").
+    // Empty when they could be read, or were not looked at.
+    virtual ZString storedPropertiesFailure() const { return ZString(); }
     // Refills the built-in properties, so that later answers follow a changed
     // install-path file.
     virtual void reload() = 0;

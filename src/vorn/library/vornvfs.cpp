@@ -11,10 +11,13 @@
 #include "zsystemerror.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,7 +70,12 @@ bool VornVfs::exists(const ZString &fileName)
     if (ZFileSystemStamp::knownMissing(fileName))
         return false;
     const ZFileSystemStamp now = ZFileSystemStamp::current();
-    answer.regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
+    // A pipe or a device of the name counts too: reading it then says why it
+    // cannot be read, where skipping it would leave a configuration file out
+    // without a word.
+    struct stat status;
+    answer.regular = !fileName.isEmpty() && ::stat(fileName.toLatin1().constData(), &status) == 0
+        && !S_ISDIR(status.st_mode);
     answer.asked = now;
     return answer.regular;
 }
@@ -176,10 +184,71 @@ VornVfs::ReadResult VornVfs::readFile(
 
 namespace {
 
-// The mode bits of owner, group and others; the current user's bits only say what
-// this process may do, so they are never written back.
-const ZFile::Permissions modeBits = 0x7077;
+// Opens a file with the flags, without a wait: a pipe would keep the run waiting
+// for its other end, and what was opened is judged afterwards (fstat), not a name
+// that another file may take meanwhile. Once open, the descriptor waits again.
+int openWithoutWait(const ZByteArray &name, int flags, mode_t mode = 0)
+{
+    int fd;
+    do {
+        fd = ::open(name.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Whether the open regular file holds exactly the bytes: its size first, then its
+// bytes a block at a time, so that a large file is never read whole.
+bool holdsExactly(int fd, const struct stat &status, const ZByteArray &bytes)
+{
+    if (status.st_size != off_t(bytes.size()))
+        return false;
+    char block[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, block, sizeof block, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return offset == off_t(bytes.size());
+        if (got > off_t(bytes.size()) - offset
+            || memcmp(block, bytes.constData() + offset, size_t(got)) != 0)
+            return false;
+        offset += got;
+    }
+}
+
+// The mode bits of owner, group and others as permissions.
+ZFile::Permissions permissionsOf(mode_t mode)
+{
+    return ZFile::Permissions(((mode >> 6) & 07) << 12 | ((mode >> 3) & 07) << 4 | (mode & 07));
+}
+
+const mode_t executeBits = S_IXUSR | S_IXGRP | S_IXOTH;
 const ZFile::Permissions modeExecuteBits = ZFile::ExeOwner | ZFile::ExeGroup | ZFile::ExeOther;
+
+// Writes the whole buffer; false, errno set, on a failure or a write that makes no
+// progress. written receives what reached the file.
+bool writeAll(int fd, const ZByteArray &bytes, zint64 *written)
+{
+    *written = 0;
+    while (*written < bytes.size()) {
+        const ssize_t got
+            = ::write(fd, bytes.constData() + *written, size_t(bytes.size() - *written));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO;
+            return false;
+        }
+        *written += got;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -201,32 +270,41 @@ bool VornVfs::writeFile(
     if (mode & ZIODevice::Append)
         return appendToFile(fileName, flags, bytes, errStr);
 
-    // Through a symbolic link the file it leads to is read, its mode taken and
-    // kept; the save file replaces that file and the link stays. Only a regular
-    // file is read: a pipe would keep the read waiting, and what is not a regular
-    // file is written directly.
-    ZFile file(fileName);
-    ZFile::Permissions permissions;
-    const bool regular = IoUtils::fileType(fileName) == IoUtils::FileTypeRegular;
-    if (regular && file.open(ZIODevice::ReadOnly)) {
-        const ZByteArray old = file.readAll();
-        file.close();
-        permissions = file.permissions() & modeBits;
-        if (old == bytes) {
-            // The file stays; only its execute bits follow the flag, the owner's too.
-            file.setPermissions((flags & VfsExecutable) ? (permissions | modeExecuteBits)
-                                                        : (permissions & ~modeExecuteBits));
+    // Through a symbolic link the file it leads to is looked at; the save file
+    // replaces that file and the link stays. Only a regular file is compared: what
+    // is not one is written directly. A file that holds these bytes already stays,
+    // and only its execute bits follow the flag, the owner's too.
+    const bool executable = flags & VfsExecutable;
+    const int old = openWithoutWait(fileName.toLatin1(), O_RDONLY);
+    struct stat status;
+    bool replacing = false;
+    if (old >= 0 && ::fstat(old, &status) == 0 && S_ISREG(status.st_mode)) {
+        replacing = true;
+        if (holdsExactly(old, status, bytes)) {
+            const mode_t kept = status.st_mode & 07777;
+            const mode_t wanted = executable ? kept | executeBits : kept & ~executeBits;
+            const int changed = wanted == kept ? 0 : ::fchmod(old, wanted);
+            static_cast<void>(changed);
+            ::close(old);
             return true;
         }
-    } else {
-        permissions = ZFile::newFilePermissions();
     }
-    if (flags & VfsExecutable)
-        permissions |= modeExecuteBits;
-    // The bytes take the file's place at once, or not at all.
+    if (old >= 0)
+        ::close(old);
+    // The save file gives a replaced file its owner, group and mode; only execute
+    // bits that the flag changes are set on top, and a new file gets the mode of
+    // a file made by open().
     ZSaveFile replacement(fileName);
-    if (!replacement.open(ZIODevice::WriteOnly) || !replacement.setPermissions(permissions)
-        || replacement.write(bytes) != bytes.size() || !replacement.commit()) {
+    bool opened = replacement.open(ZIODevice::WriteOnly);
+    if (opened && !replacing) {
+        opened = replacement.setPermissions(
+            ZFile::newFilePermissions() | (executable ? modeExecuteBits : 0));
+    } else if (opened && executable != ((status.st_mode & executeBits) == executeBits)) {
+        const ZFile::Permissions kept = permissionsOf(status.st_mode);
+        opened = replacement.setPermissions(
+            executable ? kept | modeExecuteBits : kept & ~modeExecuteBits);
+    }
+    if (!opened || replacement.write(bytes) != bytes.size() || !replacement.commit()) {
         *errStr = replacement.errorString();
         return false;
     }
@@ -236,46 +314,71 @@ bool VornVfs::writeFile(
 bool VornVfs::appendToFile(
     const ZString &fileName, int flags, const ZByteArray &bytes, ZString *errStr)
 {
+    // The file a link leads to is the one appended to, made where it leads when
+    // it is missing; so a file made here is known as made, and taken away again
+    // after a failure, while the link stays.
+    ZString target;
+    if (!ZSaveFile::writtenName(fileName, &target)) {
+        *errStr = ZSystemError::stdString(errno);
+        return false;
+    }
+    const ZByteArray native = target.toLatin1();
     // One write at the end of the file (O_APPEND), so that the text of a writer
     // that appends at the same time goes before or after it, never over it.
-    const ZIODevice::OpenMode appending
-        = ZIODevice::WriteOnly | ZIODevice::Append | ZIODevice::Unbuffered;
-    ZFile file(fileName);
+    const int appending = O_WRONLY | O_APPEND;
     bool created = false;
-    if (!file.open(appending | ZIODevice::ExistingOnly)) {
-        // Known to be made here, so that a failure takes it away again; unless
-        // another writer made it meanwhile, or it cannot be opened for another
-        // reason, which the last open gives. A link that leads nowhere is
-        // written through.
-        created = file.open(appending | ZIODevice::NewOnly);
-        if (!created)
-            file.open(appending);
+    int fd = openWithoutWait(native, appending);
+    if (fd < 0 && errno == ENOENT) {
+        // Made here, unless another writer made it meanwhile.
+        ZFileSystemStamp::noteAdditionOf(target);
+        fd = openWithoutWait(native, appending | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = openWithoutWait(native, appending);
     }
-    if (!file.isOpen()) {
-        *errStr = file.errorString();
+    if (fd < 0) {
+        *errStr = ZSaveFile::openFailureReason(errno, target);
         return false;
     }
-    if ((flags & VfsExecutable)
-        && !file.setPermissions((file.permissions() & modeBits) | modeExecuteBits)) {
-        *errStr = file.errorString();
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        *errStr = ZSystemError::stdString(errno);
+        ::close(fd);
         return false;
     }
-    const zint64 sizeBefore = file.size();
-    const zint64 written = bytes.isEmpty() ? 0 : file.write(bytes);
-    if (written == bytes.size()) {
-        file.close();
-        if (file.error() == ZFileDevice::NoError)
-            return true;
-        *errStr = file.errorString();
+    const bool regular = S_ISREG(status.st_mode);
+    if (regular)
+        ZFileSystemStamp::noteRewriteOf(zuint64(status.st_dev), zuint64(status.st_ino));
+    else
+        ZFileSystemStamp::noteRewrite();
+    if ((flags & VfsExecutable) && regular
+        && ::fchmod(fd, (status.st_mode & 07777) | executeBits) != 0) {
+        *errStr = ZSystemError::stdString(errno);
+        ::close(fd);
         return false;
     }
-    *errStr = file.errorString();
-    // A write cut short (a full disk) takes its part back, so that the file holds
-    // the whole text or none of it, and a file made for it goes again; unless
-    // another writer appended meanwhile, whose text must stay.
-    if (written > 0 && file.size() == sizeBefore + written)
-        file.resize(sizeBefore);
-    if (created && file.size() == 0)
-        file.remove();
-    return false;
+    zint64 written = 0;
+    bool ok = writeAll(fd, bytes, &written);
+    const int writeError = errno;
+    if (!ok && regular) {
+        // A write cut short (a full disk) takes its part back, so that the file
+        // holds the whole text or none of it, and a file made for it goes again;
+        // unless another writer appended meanwhile, whose text must stay.
+        struct stat now;
+        if (written > 0 && ::fstat(fd, &now) == 0 && now.st_size == status.st_size + written) {
+            const int cut = ::ftruncate(fd, status.st_size);
+            static_cast<void>(cut);
+        }
+        if (created && ::fstat(fd, &now) == 0 && now.st_size == 0) {
+            ZFileSystemStamp::noteRemoval();
+            ::unlink(native.constData());
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        *errStr = ZSystemError::stdString(errno);
+    } else if (!ok) {
+        *errStr = ZSystemError::stdString(writeError);
+    }
+    return ok;
 }

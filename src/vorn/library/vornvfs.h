@@ -53,18 +53,19 @@ public:
     // the contents afterwards; else errStr receives the system's reason.
     bool writeFile(
         int id, ZIODevice::OpenMode mode, int flags, const ZString &contents, ZString *errStr);
-    // True when the absolute path names a regular file. The answers are kept for
-    // the run (the configuration files are looked for up two folder chains for
-    // every project): a regular file stays one while the run alters no existing
-    // path, and any other answer holds while the run makes nothing of that name
-    // (ZFileSystemStamp).
+    // True when the absolute path names a file that is no folder: a regular file,
+    // or a pipe or a device, which reading then refuses with its reason. The
+    // answers are kept for the run (the configuration files are looked for up two
+    // folder chains for every project): a file found stays one while the run
+    // alters no existing path, and any other answer holds while the run makes
+    // nothing of that name (ZFileSystemStamp).
     bool exists(const ZString &fileName);
     // The version of the file of the identifier now, which the parsed-file cache
     // compares with the one taken before the file was read; null for a file that
     // is not on the disk.
     virtual ZFileVersion fileVersion(int id);
     // The nearest of the directory (absolute and clean, as "/" or "/a/b") and the
-    // directories above it that holds a regular file of the name (exists()); an
+    // directories above it that holds a file of the name (exists()); an
     // empty string when none does.
     ZString nearestDirectoryHolding(const ZString &dir, const ZString &name);
     // Drops the kept searches and exists() answers: a file that another process

@@ -145,8 +145,10 @@ public:
     TempDir()
     {
         char name[] = "/tmp/vorn-fs-XXXXXX";
-        if (mkdtemp(name))
-            m_path = name;
+        // Never an empty path, which would name files at the file system's root.
+        if (!mkdtemp(name))
+            abort();
+        m_path = name;
     }
     ~TempDir()
     {

@@ -1,5 +1,6 @@
 #include "zsavefile.h"
 
+#include "../../mountnamespace.h"
 #include "fstestutil.h"
 #include "zfileinfo.h"
 #include "zfilesystemstamp.h"
@@ -7,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -435,6 +439,285 @@ TEST(ZSaveFile, ClosedFolderRewritesTheFileInPlace)
     EXPECT_EQ(readFile(closed + "/Makefile"), "new\n");
     EXPECT_EQ(statOf(closed + "/Makefile").st_ino, inode);
     EXPECT_EQ(entries(closed), std::vector<std::string> { "Makefile" });
+}
+
+// Runs checks in a child process and records a failure when any of them failed
+// there (the child prints its own failures).
+void runInChild(const std::function<void()> &checks)
+{
+    fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        checks();
+        fflush(stdout);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child's failures are printed above";
+}
+
+// Runs checks in a child process that has a small tmpfs of its own (64 KiB) at
+// the folder given; skips the test where the system lets the process mount none.
+void withSmallFileSystem(const std::string &mountPoint, const std::function<void()> &checks)
+{
+    fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (!mountns::enterPrivateMountNamespace()
+            || mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+            _exit(77);
+        checks();
+        fflush(stdout);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace with a tmpfs here: no full disk to write to";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+}
+
+// A file rewritten in place keeps its whole old text when the disk has no room for
+// the new one, which is made sure of before an old byte is overwritten; with room
+// the new text is whole. The kinds: a file with a second name, a writable file in
+// a folder that takes no new file, and another user's file in a sticky folder,
+// which refuses to be replaced once the new file is written (there the disk holds
+// the new file but not a second copy). The last needs root, to write as nobody.
+TEST(ZSaveFile, InPlaceRewriteKeepsTheOldTextOnAFullDisk)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string old = "old text\n";
+    const std::string newText = std::string(12000, 'n') + "\n";
+    // Asked before the namespace, where the process may be its root.
+    const bool root = geteuid() == 0;
+    withSmallFileSystem(dir.path(), [&] {
+        struct Case
+        {
+            const char *name;
+            const char *file;
+            const char *otherName; // a second name of the file, or null
+            mode_t folderMode;
+            off_t room; // left on the disk when the writing starts
+        } const cases[] = {
+            { "second name", "linked/Makefile", "linked/other", 0755, 0 },
+            { "closed folder", "closed/Makefile", nullptr, 0555, 0 },
+            { "sticky folder", "sticky/Makefile", nullptr, 01777, off_t(newText.size()) + 4096 },
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string file = dir / c.file;
+            const std::string folder = file.substr(0, file.rfind('/'));
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+            writeFile(file, old);
+            ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+            if (c.otherName) {
+                ASSERT_EQ(link(file.c_str(), (dir / c.otherName).c_str()), 0);
+            }
+            ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+            const bool otherUser = c.folderMode & S_ISVTX;
+            if (otherUser && !root) {
+                std::cout << "[   NOTE   ] not root: the sticky folder is not tried\n";
+                continue;
+            }
+            for (const bool full : { true, false }) {
+                SCOPED_TRACE(full ? "full disk" : "room");
+                if (full) {
+                    ASSERT_TRUE(mountns::fillFileSystem(dir / "filler", c.room));
+                }
+                const auto rewrite = [&] {
+                    // Permissions bind: the folder that takes no new file takes
+                    // none from root either.
+                    if (!otherUser) {
+                        ASSERT_TRUE(mountns::dropCapabilities());
+                    }
+                    ZSaveFile save(fstest::text(file));
+                    ASSERT_TRUE(save.open(ZIODevice::WriteOnly)) << str(save.errorString());
+                    ASSERT_TRUE(write(save, newText));
+                    EXPECT_EQ(save.commit(), !full);
+                    if (full) {
+                        EXPECT_EQ(str(save.errorString()), "No space left on device");
+                    }
+                };
+                if (otherUser)
+                    fstest::runAsNobody(rewrite);
+                else
+                    runInChild(rewrite);
+                unlink((dir / "filler").c_str());
+                EXPECT_EQ(readFile(file), full ? old : newText);
+                if (c.otherName) {
+                    EXPECT_EQ(readFile(dir / c.otherName), full ? old : newText);
+                }
+                writeFile(file, old);
+            }
+            ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+            EXPECT_EQ(entries(folder).size(), c.otherName ? 2u : 1u);
+        }
+    });
+}
+
+// A replaced file keeps its extended attributes and its access ACL; without the
+// ACL its owning group would gain the rights of the ACL's mask. A file that had no
+// ACL gets none from the default ACL of its folder. A group that cannot be kept
+// (a user replaces a file of a group he is not in, in a folder open to him) gets
+// no more than everybody had: that last case needs root, to make such a file.
+TEST(ZSaveFile, ReplacedFileKeepsItsAttributesAndGrantsNoMore)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir / "Makefile";
+    writeFile(path, "old\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const std::string acl = "getfacl --omit-header --absolute-names " + fstest::quoted(path);
+    if (system(("setfacl -m u:65534:rw- " + fstest::quoted(path) + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no ACLs here (setfacl, or the file system)";
+    const bool attributes
+        = system(
+              ("setfattr -n user.origin -v kept " + fstest::quoted(path) + " 2>/dev/null").c_str())
+        == 0;
+    const std::string aclBefore = fstest::commandOutput(acl);
+    ASSERT_NE(aclBefore.find("user:nobody:rw-"), std::string::npos) << aclBefore;
+    const mode_t modeBefore = statOf(path).st_mode;
+    const auto replace = [](const std::string &name) {
+        ZSaveFile file(fstest::text(name));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        ASSERT_TRUE(write(file, "new\n"));
+        ASSERT_TRUE(file.commit()) << str(file.errorString());
+    };
+    replace(path);
+    EXPECT_EQ(readFile(path), "new\n");
+    EXPECT_EQ(fstest::commandOutput(acl), aclBefore);
+    EXPECT_EQ(statOf(path).st_mode, modeBefore);
+    if (attributes) {
+        EXPECT_EQ(
+            fstest::commandOutput("getfattr --only-values -n user.origin " + fstest::quoted(path)),
+            "kept");
+    }
+
+    const std::string inheriting = dir / "inheriting";
+    ASSERT_EQ(mkdir(inheriting.c_str(), 0755), 0);
+    const std::string plain = inheriting + "/Makefile";
+    writeFile(plain, "old\n");
+    ASSERT_EQ(chmod(plain.c_str(), 0644), 0);
+    ASSERT_EQ(system(("setfacl -d -m u:65534:rwx " + fstest::quoted(inheriting)).c_str()), 0);
+    replace(plain);
+    EXPECT_EQ(
+        fstest::commandOutput("getfacl --omit-header --absolute-names " + fstest::quoted(plain)),
+        "user::rw-\ngroup::r--\nother::r--\n");
+    EXPECT_EQ(statOf(plain).st_mode & 07777, mode_t(0644));
+
+    if (geteuid() != 0)
+        return;
+    const std::string open = dir / "open";
+    ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    const std::string foreign = open + "/Makefile";
+    writeFile(foreign, "old\n");
+    ASSERT_EQ(chmod(foreign.c_str(), 0664), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    fstest::runAsNobody([&] { replace(foreign); });
+    EXPECT_EQ(statOf(foreign).st_uid, uid_t(65534));
+    EXPECT_EQ(statOf(foreign).st_mode & 07777, mode_t(0644));
+}
+
+// A relative link is followed from the folder it really lies in: behind a linked
+// folder, its ".." leads up from where that folder is, as the system goes, and the
+// new file is made there, on that file system (here /dev/shm, another one than
+// /tmp), not in the folder the text would name.
+TEST(ZSaveFile, LinksAreFollowedFromTheirRealFolder)
+{
+    char shared[] = "/dev/shm/vorn-save-XXXXXX";
+    if (!mkdtemp(shared))
+        GTEST_SKIP() << "no /dev/shm here: no second file system";
+    const std::string real = shared;
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(mkdir((real + "/sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("../Makefile", (real + "/sub/Makefile").c_str()), 0);
+    ASSERT_EQ(symlink((real + "/sub").c_str(), (dir / "linked").c_str()), 0);
+    for (const char *old : { static_cast<const char *>(nullptr), "old\n" }) {
+        SCOPED_TRACE(old ? "replaced" : "made");
+        if (old)
+            writeFile(real + "/Makefile", old);
+        for (const std::string &name :
+            { dir / "linked/Makefile", dir / "linked/../sub/Makefile" }) {
+            SCOPED_TRACE(name);
+            ZSaveFile file(fstest::text(name));
+            ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+            ASSERT_TRUE(write(file, "new\n"));
+            EXPECT_TRUE(file.commit()) << str(file.errorString());
+            EXPECT_EQ(readFile(real + "/Makefile"), "new\n");
+            EXPECT_TRUE(S_ISLNK(statOf(real + "/sub/Makefile").st_mode));
+            EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "linked" });
+            EXPECT_EQ(entries(real), (std::vector<std::string> { "Makefile", "sub" }));
+            unlink((real + "/Makefile").c_str());
+            if (old)
+                writeFile(real + "/Makefile", old);
+        }
+    }
+    unlink((real + "/sub/Makefile").c_str());
+    unlink((real + "/Makefile").c_str());
+    rmdir((real + "/sub").c_str());
+    rmdir(shared);
+}
+
+// A name that stands for a descriptor of the process is written through a copy of
+// it: a file opened for appending (a ">> log" of the shell) keeps what it holds and
+// gets the text at its end. A pipe is never waited for: one that nobody reads
+// fails at once, and one that is read gets the text.
+TEST(ZSaveFile, HeldFilesAndPipesAreWrittenAsTheyAre)
+{
+    fstest::TempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string log = dir / "log";
+    for (const char *form : { "/proc/self/fd/", "/dev/fd/" }) {
+        SCOPED_TRACE(form);
+        writeFile(log, "earlier\n");
+        const int fd = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ZSaveFile file(fstest::text(form + std::to_string(fd)));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        ASSERT_TRUE(write(file, "new\n"));
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+        EXPECT_EQ(fcntl(fd, F_GETFD), FD_CLOEXEC);
+        close(fd);
+        EXPECT_EQ(readFile(log), "earlier\nnew\n");
+    }
+
+    const std::string pipe = dir / "Makefile";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        alarm(10);
+        ZSaveFile file(fstest::text(pipe));
+        const bool opened = file.open(ZIODevice::WriteOnly);
+        _exit(!opened && str(file.errorString()) == "no process reads the pipe" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the open waited or did not fail";
+
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    {
+        ZSaveFile file(fstest::text(pipe));
+        ASSERT_TRUE(file.open(ZIODevice::WriteOnly)) << str(file.errorString());
+        EXPECT_TRUE(file.isWritingDirectly());
+        ASSERT_TRUE(write(file, "all:\n"));
+        EXPECT_TRUE(file.commit()) << str(file.errorString());
+    }
+    char received[16] = {};
+    EXPECT_EQ(read(reader, received, sizeof received), 5);
+    EXPECT_STREQ(received, "all:\n");
+    close(reader);
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string> { "Makefile", "log" }));
 }
 
 } // namespace

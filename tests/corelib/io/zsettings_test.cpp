@@ -16,8 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -472,6 +474,45 @@ TEST(ZSettings, PipeInThePlaceOfTheFileIsNotRead)
             // _exit: the child's exit would run the static clean-up that removes
             // the parent's configuration folder.
             _exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A pipe that takes the file's name while the file is being read is not waited
+// for either: what was opened is judged, not what the name was a moment before.
+// A thread puts a pipe and a regular file in turns under the name while the
+// reads go on.
+TEST(ZSettings, PipeSwappedInDuringTheReadIsNotWaitedFor)
+{
+    emptyConfigHome();
+    const std::string path = configHome() + "/swapped.ini";
+    const std::string pipe = configHome() + "/pipe";
+    const std::string plain = configHome() + "/plain";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    writeFile(plain, "[General]\nk=v\n");
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            std::atomic<bool> done(false);
+            std::thread swapper([&] {
+                const std::string step = path + ".step";
+                for (int turn = 0; !done; ++turn) {
+                    if (::link(turn % 2 ? pipe.c_str() : plain.c_str(), step.c_str()) == 0)
+                        ::rename(step.c_str(), path.c_str());
+                }
+            });
+            bool sound = true;
+            for (int read = 0; read < 20000; ++read) {
+                ZByteArray bytes;
+                ZString reason;
+                if (!zSettingsReadFile(text(path), &bytes, &reason))
+                    sound = sound
+                        && (str(reason) == "not a regular file"
+                            || str(reason) == "No such file or directory");
+            }
+            done = true;
+            swapper.join();
+            _exit(sound ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

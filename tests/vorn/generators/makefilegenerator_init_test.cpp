@@ -535,5 +535,32 @@ TEST_F(GeneratorTest, ShadowBuildInputsAreFixed)
     EXPECT_EQ(var(generator, "SOURCES"), "../src/main.cpp missing.cpp");
     EXPECT_EQ(var(generator, "OBJECTS"), "main.o missing.o");
     EXPECT_EQ(var(generator, "INCLUDEPATH").substr(0, 11), "../src/inc ");
-    EXPECT_EQ(err, "WARNING: Failure to find: missing.cpp\n");
+    EXPECT_EQ(err,
+        "WARNING: " + path("src/p1.pro") + ": Failure to find missing.cpp, named in SOURCES\n");
+}
+
+// A missing input of an extra compiler is named as the project wrote it, with the
+// project and the variable: the search holds it relative to the build folder
+// ("../src/data/gone.in"), a folder the user may never look into.
+TEST_F(GeneratorTest, MissingInputIsNamedAsTheProjectWroteIt)
+{
+    sandbox.makeDirs("src");
+    sandbox.makeDirs("build");
+    enter("src", "build");
+    for (const char *input : { "data/gone.in", "$$PWD/data/gone.in" }) {
+        std::string written = input;
+        if (written.compare(0, 5, "$$PWD") == 0)
+            written = path("src") + written.substr(5);
+        const std::string err = capturedStderr([&] {
+            bind<>(std::string("TARGET = t\nTABLES = ") + input
+                + "\ngen.input = TABLES\ngen.output = ${VORN_FILE_BASE}.c\n"
+                  "gen.commands = cp ${VORN_FILE_IN} ${VORN_FILE_OUT}\n"
+                  "VORN_EXTRA_COMPILERS += gen\n");
+        });
+        EXPECT_NE(
+            err.find(": Failure to find " + written + ", named in TABLES\n"), std::string::npos)
+            << input << "\n"
+            << err;
+        EXPECT_EQ(err.find("../src"), std::string::npos) << input << "\n" << err;
+    }
 }

@@ -131,7 +131,9 @@ TEST_F(PrlFileTest, LibraryLineOfSharedLibraries)
         EXPECT_EQ(text.find("VORN_PRL_LIBS = -lz\n") != std::string::npos, entry.listed)
             << entry.config << "\n"
             << text;
-        EXPECT_EQ(text.find("-lm"), std::string::npos) << text;
+        // As a word of a line: the build folder's path (VORN_PRL_BUILD_DIR) may
+        // hold "-lm" too.
+        EXPECT_EQ(text.find(" -lm"), std::string::npos) << text;
     }
 }
 

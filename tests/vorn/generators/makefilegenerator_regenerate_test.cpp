@@ -289,6 +289,35 @@ TEST_F(RegenerateTest, QuotedArgumentsRoundTrip)
 // GNU make runs the re-run command when the project file is newer than the
 // makefile, and not otherwise. The command is recorded by a stand-in for the
 // program given on make's command line.
+// A makefile written into a folder through a link to it ("-o lnk/Makefile", lnk
+// leading elsewhere) is the "Makefile" of the folder it really lies in, where make
+// reads it: its rule remakes it there when the project changes. Named through the
+// link, the rule named another file and make never remade its makefile.
+TEST(RegenerateProgram, MakefileWrittenThroughALinkedFolderIsRemade)
+{
+    if (!haveProgram("make"))
+        GTEST_SKIP() << "make is not installed";
+    VornSandbox sandbox;
+    sandbox.write("src/p.pro", "TEMPLATE = aux\n");
+    sandbox.makeDirs("real/deep");
+    ASSERT_EQ(symlink("../real/deep", (sandbox.dir + "/src/lnk").c_str()), 0);
+    const VornRun run = sandbox.run({ "-nocache", "-o", "lnk/Makefile", "p.pro" }, {}, "src");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The makefile made older than the project: make remakes it (which it does
+    // even with -n) and says so.
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 10;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, (sandbox.dir + "/real/deep/Makefile").c_str(), times, 0), 0);
+    std::string output;
+    EXPECT_TRUE(commandOutput("cd " + shellQuoted(sandbox.dir + "/real/deep") + " && make -n"
+            + makeVornVariables() + " 2>&1",
+        &output))
+        << output;
+    EXPECT_NE(output.find(" -o Makefile ../../src/p.pro"), std::string::npos) << output;
+}
+
 TEST_F(RegenerateTest, MakeReRunsTheToolAfterTheProjectChanged)
 {
     if (!haveProgram("make"))

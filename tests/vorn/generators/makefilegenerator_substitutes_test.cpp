@@ -151,12 +151,13 @@ TEST_F(SubstituteTest, Warnings)
     EXPECT_EQ(sandbox.read("bad"), "a\nb\n");
 }
 
-// A template that is a pipe is refused at once: a read would wait for a writer.
+// A template that is a pipe is refused at once, with its reason (a read would
+// wait for a writer): it is there, so it is an error, unlike a missing one.
 TEST_F(SubstituteTest, PipeIsNoTemplate)
 {
     ASSERT_EQ(mkfifo(path("pipe.in").c_str(), 0600), 0);
     const std::string err = capturedStderr([&] { run("VORN_SUBSTITUTES = pipe.in\n"); });
-    EXPECT_EQ(err, "WARNING: Cannot open substitute for input 'pipe.in'\n");
+    EXPECT_EQ(err, "Error: Cannot read substitute for input 'pipe.in': not a regular file\n");
 }
 
 TEST_F(SubstituteTest, UnwritableOutputIsAnErrorAndNotRecorded)

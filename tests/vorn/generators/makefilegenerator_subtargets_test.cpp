@@ -611,6 +611,27 @@ TEST_F(SubdirsMakeTest, ValuesOfOneProjectBuildItOnce)
     }
 }
 
+// Entries whose rule names would be alike ("a-b" and "a/b" both dash to
+// "sub-a-b") are two sub-targets all the same: the later one's rules get a number,
+// and make builds each project once.
+TEST_F(SubdirsMakeTest, EntriesOfAlikeRuleNamesBuildEachOnce)
+{
+    sandbox.write("a-b/a-b.pro", "\n");
+    sandbox.write("a/b/b.pro", "\n");
+    ::unlink(logPath.c_str());
+    MakefileGenerator *generator
+        = bind<makefilefixture::BlankEscapingGenerator>("TEMPLATE = subdirs\nSUBDIRS = a-b a/b\n");
+    const std::string makefile = subdirsMakefile(generator);
+    EXPECT_NE(makefile.find("\nsub-a-b: "), std::string::npos) << makefile;
+    EXPECT_NE(makefile.find("\nsub-a-b-2: "), std::string::npos) << makefile;
+    make("-j8");
+    const std::string text = "\n" + log();
+    for (const char *built : { "\na-b all\n", "\nb all\n" }) {
+        EXPECT_NE(text.find(built), std::string::npos) << built << text;
+        EXPECT_EQ(text.find(built), text.rfind(built)) << built << text;
+    }
+}
+
 // In strict order every sub-project is built after the one before it, whatever
 // their times.
 TEST_F(SubdirsMakeTest, OrderedBuildsOneAfterAnother)

@@ -68,6 +68,23 @@ ZString windowsPattern(const ZString &name, bool *expressible)
         name, MakeQuoting::WindowsShell, MakeQuoting::PatternWord, expressible);
 }
 
+ZString batchFile(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::WindowsBatchShell, MakeQuoting::FileWord, expressible);
+}
+
+ZString nmakeFile(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::commandWord(
+        name, MakeQuoting::NmakeShell, MakeQuoting::FileWord, expressible);
+}
+
+ZString posixRuleText(const ZString &name, bool *expressible)
+{
+    return MakeQuoting::ruleText(name, MakeQuoting::PosixShell, expressible);
+}
+
 ZString posixRule(const ZString &name, bool *expressible)
 {
     return MakeQuoting::ruleName(
@@ -223,6 +240,43 @@ TEST(MakeQuoting, WindowsCommandWords)
     expectForms(patterns, sizeof patterns / sizeof *patterns, windowsPattern, "windows pattern");
 }
 
+// A "%" the interpreter would read as the start of a variable reference: "%%" in
+// a batch file, in a quoted word, so that the line holding it goes through the
+// batch file; for NMake "%%" (its own literal "%") between two quoted pieces, so
+// that the interpreter finds a quote after each "%". Backslashes before a closing
+// quote are doubled; a "%" in a make reference is make's.
+TEST(MakeQuoting, PercentSignsForTheCommandInterpreter)
+{
+    const Expected batch[] = {
+        { "a%OS%b.o", "\"a%%OS%%b.o\"" },
+        { "c d%OS%e.o", "\"c d%%OS%%e.o\"" },
+        { "x%", "\"x%%\"" },
+        { "p%%q", "\"p%%%%q\"" },
+        { "-a%1.o", ".\\\"-a%%1.o\"" },
+        { "\"a%b\"", "\"a%%b\"" },
+        { "$(INSTALL_ROOT:%=x)\\a%b", "\"$(INSTALL_ROOT:%=x)\\a%%b\"" },
+        { "a.o", "a.o" },
+    };
+    expectForms(batch, sizeof batch / sizeof *batch, batchFile, "batch file");
+    const Expected nmake[] = {
+        { "a%OS%b.o", "\"a\"%%\"OS\"%%\"b.o\"" },
+        { "c d%OS%e.o", "\"c d\"%%\"OS\"%%\"e.o\"" },
+        { "x%", "\"x\"%%\"\"" },
+        { "%OS%", "\"\"%%\"OS\"%%\"\"" },
+        { "p%%q", "\"p\"%%\"\"%%\"q\"" },
+        { "dir\\%\\", "\"dir\\\\\"%%\"\\\\\"" },
+        { "-a%1.o", ".\\\"-a\"%%\"1.o\"" },
+        { "\"a b%c\"", "\"a b\"%%\"c\"" },
+        { "$(INSTALL_ROOT)\\inst%OS%", "\"$(INSTALL_ROOT)\\inst\"%%\"OS\"%%\"\"" },
+        { "a%b#c", nullptr },
+        { "a.o", "a.o" },
+    };
+    expectForms(nmake, sizeof nmake / sizeof *nmake, nmakeFile, "nmake file");
+    // The Visual Studio fields keep "%" as it is.
+    const Expected fields[] = { { "a%OS%b.o", "a%OS%b.o" } };
+    expectForms(fields, 1, windowsFile, "windows file");
+}
+
 TEST(MakeQuoting, RuleNames)
 {
     const Expected cases[] = {
@@ -264,6 +318,14 @@ TEST(MakeQuoting, RuleNames)
         = { { "f%1.o", "f\\%1.o" }, { "a%b%c", "a\\%b\\%c" }, { "my %.o", "my\\ \\%.o" },
               { "$(INSTALL_ROOT:@x@%=%)/bin", "$(INSTALL_ROOT:@x@%=%)/bin" }, { "a.o", "a.o" } };
     expectForms(targets, sizeof targets / sizeof *targets, posixTarget, "posix target");
+
+    // The project's own rule text keeps make's "%" and wildcards, and its own
+    // escape of a wildcard; the rest is written as in a file's name.
+    const Expected texts[] = { { "%.txt", "%.txt" }, { "src/*.in", "src/*.in" },
+        { "a?[12]", "a?[12]" }, { "x\\*.in", "x\\*.in" }, { "my %.o", "my\\ %.o" },
+        { "a:b#c", "a\\:b\\#c" }, { "a$b", "a$$b" }, { "$(OUT)/%.o", "$(OUT)/%.o" },
+        { "a;b", nullptr }, { "lib(member)", nullptr } };
+    expectForms(texts, sizeof texts / sizeof *texts, posixRuleText, "posix rule text");
 
     // The Windows form keeps a drive letter's colon.
     const Expected windows[] = { { "C:/dir/a.h", "C:/dir/a.h" },

@@ -278,8 +278,10 @@ public:
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/xmloutput-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            path = buffer.data();
+        // Never an empty path, which would name files at the root.
+        if (!mkdtemp(buffer.data()))
+            abort();
+        path = buffer.data();
     }
     ~ScratchDirectory()
     {

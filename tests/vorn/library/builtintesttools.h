@@ -26,8 +26,9 @@ public:
     TempTree()
     {
         char pattern[] = "/tmp/vornbuiltins_test.XXXXXX";
+        // Never an empty root, which would name files at the file system's root.
         if (!mkdtemp(pattern))
-            return;
+            abort();
         char real[PATH_MAX];
         root = realpath(pattern, real) ? real : pattern;
     }

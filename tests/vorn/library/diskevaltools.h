@@ -26,9 +26,10 @@ public:
     TempTree()
     {
         char pattern[] = "/tmp/vorn-builtins-XXXXXX";
-        if (mkdtemp(pattern))
-            root = pattern;
-        EXPECT_FALSE(root.empty());
+        // Never an empty root, which would name files at the file system's root.
+        if (!mkdtemp(pattern))
+            abort();
+        root = pattern;
     }
     ~TempTree()
     {

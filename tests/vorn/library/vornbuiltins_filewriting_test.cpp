@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <sstream>
@@ -19,6 +20,13 @@
 #include <vector>
 
 namespace {
+
+std::string replaceAll(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 TEST(FileWritingBuiltins, WriteFileContentsModesAndFlags)
 {
@@ -289,8 +297,10 @@ TEST(FileWritingBuiltins, SimultaneousAppendsKeepEveryLine)
 }
 
 // On a full disk write_file() and cache() fail with the system's reason, also
-// when the text was written in part: a replaced file stays as it was, a new one
-// is not made, and an appended one loses the part that was written.
+// when the text was written in part: a replaced file stays as it was (one with a
+// second name, rewritten in place, under both names), a new one is not made (not
+// even where a link that leads nowhere leads, and the link stays), and an
+// appended one loses the part that was written. The run fails, "-E" too.
 TEST(FileWritingBuiltins, FullDiskFailuresCarryTheSystemsReason)
 {
     VornSandbox sandbox;
@@ -309,9 +319,14 @@ TEST(FileWritingBuiltins, FullDiskFailuresCarryTheSystemsReason)
             "write_file(new.txt, BIG)\n"
             "write_file(old.txt, BIG)\n"
             "write_file(log.txt, BIG, append)\n"
-            "cache(BIG, set, BIG)\n");
+            "cache(BIG, set, BIG)\n"
+            "write_file(linked.txt, BIG)\n"
+            "write_file(dangling.txt, BIG, append)\n");
         sandbox.write("out/old.txt", "old\n");
         sandbox.write("out/log.txt", "log\n");
+        sandbox.write("out/linked.txt", "old\n");
+        EXPECT_EQ(link((out + "/linked.txt").c_str(), (out + "/second.txt").c_str()), 0);
+        EXPECT_EQ(symlink("made.txt", (out + "/dangling.txt").c_str()), 0);
         const std::map<std::string, std::string> before = sandbox.filesBelow(out);
         for (const off_t room : { off_t(0), off_t(16384) }) {
             SCOPED_TRACE(room);
@@ -323,8 +338,13 @@ TEST(FileWritingBuiltins, FullDiskFailuresCarryTheSystemsReason)
                 { out + "/w.pro:2: Cannot write file " + out + "/new.txt" + reason,
                     out + "/w.pro:3: Cannot write file " + out + "/old.txt" + reason,
                     out + "/w.pro:4: Cannot write file " + out + "/log.txt" + reason,
-                    out + "/w.pro:5: Cannot write cache file " + out + "/.vorn.cache" + reason })
+                    out + "/w.pro:5: Cannot write cache file " + out + "/.vorn.cache" + reason,
+                    out + "/w.pro:6: Cannot write file " + out + "/linked.txt" + reason,
+                    out + "/w.pro:7: Cannot write file " + out + "/dangling.txt" + reason })
                 EXPECT_NE(run.err.find(expected), std::string::npos) << expected << run.err;
+            // The project is not read whole: nothing of it is dumped.
+            EXPECT_EQ(run.exitCode, 3);
+            EXPECT_EQ(run.out.find("BIG ="), std::string::npos) << run.out;
             EXPECT_EQ(run.err.find("Unknown error"), std::string::npos) << run.err;
             EXPECT_EQ(sandbox.filesBelow(out), before);
         }
@@ -333,6 +353,91 @@ TEST(FileWritingBuiltins, FullDiskFailuresCarryTheSystemsReason)
     if (child.exitCode == 77)
         GTEST_SKIP() << "no mount namespace with a tmpfs here: no full disk to write to";
     EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+}
+
+// A file-changing function that the system refuses fails the run, with the
+// system's reason at the file and line, and no makefile is written: on a read-only
+// file system write_file() of a new and of an old file, mkpath() and touch(), and,
+// where the process may make one (root), write_file() of an immutable file.
+TEST(FileWritingBuiltins, RefusedWritesFailTheRun)
+{
+    VornSandbox sandbox;
+    sandbox.makeDirs("ro");
+    const std::string ro = sandbox.dir + "/ro";
+    sandbox.write("ro/old.txt", "old\n");
+    sandbox.write("ref.txt", "ref\n");
+    const childtest::Outcome child = childtest::runInChild([&] {
+        if (!mountns::enterPrivateMountNamespace()
+            || mount(ro.c_str(), ro.c_str(), nullptr, MS_BIND, nullptr) != 0
+            || mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return 77;
+        const std::string reason = ": Read-only file system";
+        struct Case
+        {
+            const char *call;
+            std::string message; // @ for the folder
+        } const cases[] = {
+            { "write_file(ro/new.txt, V)", "Cannot write file @/ro/new.txt" + reason },
+            { "write_file(ro/old.txt, V)", "Cannot write file @/ro/old.txt" + reason },
+            { "write_file(ro/old.txt, V, append)", "Cannot write file @/ro/old.txt" + reason },
+            { "mkpath(ro/sub)", "Cannot create directory @/ro/sub." },
+            { "touch(ro/old.txt, ref.txt)", "Cannot touch @/ro/old.txt" + reason + "." },
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.call);
+            sandbox.write("p.pro", std::string("V = new\n") + c.call + "\n");
+            sandbox.write("Makefile", "previous\n");
+            const VornRun run = sandbox.run({ "-nocache", "p.pro" });
+            EXPECT_EQ(run.exitCode, 3);
+            EXPECT_EQ(run.err,
+                sandbox.dir + "/p.pro:2: " + replaceAll(c.message, "@", sandbox.dir)
+                    + "\nError processing project file: p.pro\n");
+            EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+            EXPECT_EQ(sandbox.read("ro/old.txt"), "old\n");
+        }
+        return testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (child.exitCode == 77)
+        std::cout << "[   NOTE   ] no read-only mount here: that case is not tried\n";
+    else
+        EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+
+    sandbox.write("p.pro", "V = new\nwrite_file(fixed.txt, V)\n");
+    sandbox.write("fixed.txt", "old\n");
+    sandbox.write("Makefile", "previous\n");
+    const fstest::ImmutableFile immutable(sandbox.dir + "/fixed.txt");
+    if (!immutable.isSet())
+        GTEST_SKIP() << "no immutable files here (root only): that case is not tried";
+    const VornRun run = sandbox.run({ "-nocache", "p.pro" });
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err,
+        sandbox.dir + "/p.pro:2: Cannot write file " + sandbox.dir
+            + "/fixed.txt: Operation not permitted\nError processing project file: p.pro\n");
+    EXPECT_EQ(sandbox.read("Makefile"), "previous\n");
+    EXPECT_EQ(sandbox.read("fixed.txt"), "old\n");
+}
+
+// An old file of another size than the new text is not read to be compared:
+// write_file() over a file of 1.5 GiB (sparse, so that it takes no disk) replaces
+// it within a run limited to 1 GiB of address space (not under a sanitizer, whose
+// shadow memory needs more, nor under an emulator).
+TEST(FileWritingBuiltins, LargeOldFileIsNotReadWhole)
+{
+    VornSandbox sandbox;
+    sandbox.write("p.pro", "V = new\nwrite_file(big.txt, V)\n");
+    const std::string big = sandbox.dir + "/big.txt";
+    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(3) << 29), 0);
+    ::close(fd);
+    sandbox.enter = [&] {
+        limitAddressSpaceOfTheProgram(rlim_t(1) << 30);
+        return chdir(sandbox.dir.c_str()) == 0;
+    };
+    const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "p.pro" }), 120);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sandbox.read("big.txt"), "new\n");
 }
 
 } // namespace

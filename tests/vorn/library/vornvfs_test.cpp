@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -425,6 +427,44 @@ TEST_F(VfsFiles, WriteFailuresGiveReasons)
     EXPECT_FALSE(vfs.writeFile(
         vfs.idForFileName(ZString::fromLatin1("")), ZIODevice::NotOpen, 0, ZString(), &error));
     EXPECT_EQ(text(error), "No file name specified");
+}
+
+// A pipe that takes the name of a file being written is never waited for, also
+// when it comes between the look at the name and the open: what was opened is
+// judged. A thread puts a pipe and a regular file in turns under the name while
+// the writes go on; each write ends, done or failed with a reason.
+TEST_F(VfsFiles, PipeSwappedInDuringAWriteIsNotWaitedFor)
+{
+    const std::string path = root + "/swapped.txt";
+    ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0644), 0);
+    put("plain", "other\n");
+    const int file = id("swapped.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        std::atomic<bool> done(false);
+        std::thread swapper([&] {
+            const std::string step = path + ".step";
+            for (int turn = 0; !done; ++turn) {
+                if (::link((root + (turn % 2 ? "/pipe" : "/plain")).c_str(), step.c_str()) == 0)
+                    ::rename(step.c_str(), path.c_str());
+            }
+        });
+        bool sound = true;
+        for (int write = 0; write < 3000; ++write) {
+            ZString error;
+            const ZIODevice::OpenMode mode = write % 3 ? ZIODevice::Truncate : ZIODevice::Append;
+            if (!vfs.writeFile(file, mode, 0, ZString::fromLatin1("new"), &error))
+                sound = sound && !error.isEmpty();
+        }
+        done = true;
+        swapper.join();
+        _exit(sound ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write waited for the pipe";
 }
 
 } // namespace

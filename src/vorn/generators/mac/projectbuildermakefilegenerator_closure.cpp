@@ -13,7 +13,10 @@
 #include "vornproject.h"
 #include "writtenfiles.h"
 
+#include "ioutils.h"
 #include "latin1text.h"
+#include "vornlimits.h"
+#include "zbuffer.h"
 #include "zfile.h"
 #include "zfileinfo.h"
 #include "ztextstream.h"
@@ -78,11 +81,31 @@ void ProjectBuilderMakefileGenerator::writeProjectClosure(
 
 namespace {
 
-// Whether the spec's file just read was read whole: part of it is no copy of it,
-// so a failed read is reported on standard error as a failed write is.
-bool readWhole(const ZFile &file)
+// A file of the spec, read whole without a wait (a pipe or a device there is
+// refused, not waited on). Missing: false, *failed unset. A file that cannot be
+// read whole is reported on standard error as a failed write is: part of it is no
+// copy of it.
+bool readSpecFile(const ZString &fileName, ZByteArray *bytes, bool *failed)
 {
-    return file.error() == ZFileDevice::NoError || reportReadFailure(file);
+    ZString reason;
+    switch (IoUtils::readRegularFile(fileName, VornLimits::MaxValueSize, bytes, &reason)) {
+    case IoUtils::ReadFileOk:
+        return true;
+    case IoUtils::ReadFileMissing:
+        return false;
+    default:
+        *failed = true;
+        reportReadFailure(fileName, reason);
+        return false;
+    }
+}
+
+// The bytes as a text stream of the file would read them.
+ZString specText(ZByteArray *bytes)
+{
+    ZBuffer buffer(bytes);
+    buffer.open(ZIODevice::ReadOnly);
+    return ZTextStream(&buffer).readAll();
 }
 
 } // namespace
@@ -100,15 +123,11 @@ bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
         if (!ensureNamedDirectory(schemeDir))
             return false;
         const ZString target = project->first(key(Var::VORN_ORIG_TARGET)).toZString();
-        ZFile templateFile(specDirectory + ZLatin1String("/default.xcscheme"));
-        if (!templateFile.open(ZIODevice::ReadOnly))
+        ZByteArray templateBytes;
+        if (!readSpecFile(
+                specDirectory + ZLatin1String("/default.xcscheme"), &templateBytes, &writeFailed))
             return false;
-        ZString text = ZTextStream(&templateFile).readAll();
-        if (!readWhole(templateFile)) {
-            writeFailed = true;
-            return false;
-        }
-        templateFile.close();
+        ZString text = specText(&templateBytes);
         text.replace(ZLatin1String("@VORN_ORIG_TARGET@"), target);
         text.replace(ZLatin1String("@TARGET_PBX_KEY@"),
             objectKey(bundlePath + ZLatin1String("VORN_PBX_TARGET")));
@@ -129,15 +148,12 @@ bool ProjectBuilderMakefileGenerator::writeSchemeAndWorkspace()
         // An existing copy is kept, and a missing one in the spec is no error.
         const ZString settingsName = latin1("WorkspaceSettings.xcsettings");
         const ZString settingsPath = workspaceDir + Option::dirSeparator + settingsName;
-        ZFile settings(specDirectory + Option::dirSeparator + settingsName);
-        if (ZFileInfo::exists(settingsPath) || !settings.open(ZIODevice::ReadOnly))
+        if (ZFileInfo::exists(settingsPath))
             return true;
-        const ZByteArray bytes = settings.readAll();
-        if (!readWhole(settings)) {
-            writeFailed = true;
-            return false;
-        }
-        settings.close();
+        ZByteArray bytes;
+        if (!readSpecFile(
+                specDirectory + Option::dirSeparator + settingsName, &bytes, &writeFailed))
+            return !writeFailed;
         const WholeFile copied = writeWholeFile(settingsPath, ZString::fromLatin1(bytes));
         writeFailed = copied == WholeFile::WriteFailed;
         return copied == WholeFile::Written;

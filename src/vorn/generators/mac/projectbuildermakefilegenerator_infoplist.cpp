@@ -11,7 +11,10 @@
 #include "vornproject.h"
 #include "writtenfiles.h"
 
+#include "ioutils.h"
 #include "latin1text.h"
+#include "vornlimits.h"
+#include "zbuffer.h"
 #include "zdir.h"
 #include "zfile.h"
 #include "zlist.h"
@@ -89,14 +92,18 @@ void ProjectBuilderMakefileGenerator::writeInfoPlist(ZTextStream &t)
     const ZString templatePath = fixifyPath(
         specDir() + ZDir::separator() + ZLatin1String("Info.plist.") + templateName.toZString(),
         FixifyFromBuildDir | FixifyToSourceDir, true);
-    ZFile templateFile(templatePath);
-    if (!templateFile.open(ZIODevice::ReadOnly)) {
+    // Read without a wait: a pipe or a device there is refused, not waited on.
+    ZByteArray templateBytes;
+    ZString reason;
+    if (IoUtils::readRegularFile(templatePath, VornLimits::MaxValueSize, &templateBytes, &reason)
+        != IoUtils::ReadFileOk) {
         warnMessage(
             WarnLogic, "Could not open Info.plist: '%s'.", templatePath.toLatin1().constData());
         return;
     }
-    ZString text = ZTextStream(&templateFile).readAll();
-    templateFile.close();
+    ZBuffer templateBuffer(&templateBytes);
+    templateBuffer.open(ZIODevice::ReadOnly);
+    ZString text = ZTextStream(&templateBuffer).readAll();
 
     const auto firstOf = [this](const char *name) { return project->first(key(name)).toZString(); };
     const auto firstOr = [&](const char *name, const char *fallback) {

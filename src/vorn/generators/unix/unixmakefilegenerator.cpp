@@ -445,6 +445,11 @@ ZString UnixMakefileGenerator::escapePatternPath(const ZString &path) const
     return quotedCommandWord(path, MakeQuoting::PosixShell, MakeQuoting::PatternWord);
 }
 
+ZString UnixMakefileGenerator::escapeRuleText(const ZString &text) const
+{
+    return quotedRuleText(text, MakeQuoting::PosixShell, text);
+}
+
 ZStringList &UnixMakefileGenerator::sourceDependencies(const ZString &file)
 {
     ZStringList &dependencies = MakefileGenerator::sourceDependencies(file);

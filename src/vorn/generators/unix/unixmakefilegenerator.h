@@ -38,6 +38,8 @@ public:
     ZString escapeTargetPath(const ZString &path) const override;
     // A pattern as one word of a POSIX shell command: its wildcards stay live.
     ZString escapePatternPath(const ZString &path) const override;
+    // The project's make text in a GNU make rule (MakeQuoting::ruleText).
+    ZString escapeRuleText(const ZString &text) const override;
     // The base list, plus the precompiled-header outputs the source is compiled
     // with; what is added stays in the cached list.
     ZStringList &sourceDependencies(const ZString &file) override;
@@ -185,9 +187,6 @@ protected:
     // and names that climb out of the folder are left out, since the copy would
     // put them outside the distribution folder.
     ZStringList distributedFiles(const ProKey &variable, DistOrigin origin = FromSourceFolder);
-    // The project's folder when it lies outside the build folder (a shadow
-    // build); empty for a build in the project's folder or above it.
-    ZString distSourceFolder();
     // One copy command of "distdir": the files as command words (nothing to copy
     // when empty), and whether they come from the build folder.
     struct DistCopy

@@ -67,17 +67,6 @@ ZString subDistDirAssignment(const ZString &subFolder)
 
 } // namespace
 
-ZString UnixMakefileGenerator::distSourceFolder()
-{
-    // A project folder at or below the build folder is copied from there, its
-    // files named as the makefile names them.
-    const ZString sourceFolder = ZDir::cleanPath(project->projectDir());
-    if (sourceFolder.isEmpty()
-        || IoUtils::isAtOrBelow(sourceFolder, ZDir::cleanPath(Option::outputDir)))
-        return ZString();
-    return sourceFolder;
-}
-
 ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable, DistOrigin origin)
 {
     ProStringList values = project->values(variable);
@@ -95,17 +84,16 @@ ZStringList UnixMakefileGenerator::distributedFiles(const ProKey &variable, Dist
             = rebased ? value.toZString() : fixifyPath(value.toZString(), FixifyDefault, true);
         if (!sourceFolder.isEmpty() && !file.isEmpty()) {
             // A shadow build: the project's own files are named from its folder.
-            const ZString absolute = ZDir::cleanPath(ZDir::isRelativePath(file)
-                    ? Option::outputDir + ZChar('/') + file
-                    : file);
+            const ZString absolute = ZDir::cleanPath(
+                ZDir::isRelativePath(file) ? Option::outputDir + ZChar('/') + file : file);
             if (IoUtils::isAtOrBelow(absolute, sourceFolder) && absolute != sourceFolder) {
                 if (origin == FromSourceFolder)
                     files.append(absolute.mid(sourceFolder.size() + 1));
                 continue;
             }
         }
-        const bool wanted = sourceFolder.isEmpty() ? origin == FromSourceFolder
-                                                   : origin == FromBuildFolder;
+        const bool wanted
+            = sourceFolder.isEmpty() ? origin == FromSourceFolder : origin == FromBuildFolder;
         if (wanted && staysInsideWhenCopied(file))
             files.append(file);
     }
@@ -130,7 +118,8 @@ bool UnixMakefileGenerator::distNameFits()
 {
     if (!fitsInOneName(project->first(key(Var::VORN_DISTNAME)).toZString() + latin1(".tar.gz")))
         return false;
-    const ZStringList folders = project->first(key(Var::VORN_DISTDIR)).toZString().split(ZChar('/'));
+    const ZStringList folders
+        = project->first(key(Var::VORN_DISTDIR)).toZString().split(ZChar('/'));
     for (const ZString &folder : folders) {
         if (!fitsInOneName(folder))
             return false;
@@ -204,8 +193,8 @@ void UnixMakefileGenerator::writeCleanRules(ZTextStream &t, const UnixBodyState 
     inputVariables.append(ProString(Var::TRANSLATIONS));
     for (const ProString &variable : inputVariables) {
         const ProKey inputKey(variable.toZString());
-        copies.append(DistCopy {
-            escapeFilePaths(distributedFiles(inputKey)).join(ZChar(' ')), false });
+        copies.append(
+            DistCopy { escapeFilePaths(distributedFiles(inputKey)).join(ZChar(' ')), false });
         builtFiles += distributedFiles(inputKey, FromBuildFolder);
     }
     copies.append(DistCopy { escapeFilePaths(builtFiles).join(ZChar(' ')), true });

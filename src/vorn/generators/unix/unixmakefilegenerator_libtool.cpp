@@ -47,6 +47,17 @@ bool UnixMakefileGenerator::writeLibtoolFile()
     const ZString path = libtoolFilePath(true);
     const ZString name = lastPart(path, separator);
 
+    // Each value is the text of one field.
+    static const char *const fieldVariables[] = { Var::VORN_LIBTOOL_LIBDIR, Var::target_path,
+        Var::DESTDIR, Var::VORN_LIBS };
+    for (const char *variable : fieldVariables) {
+        if (metaValuesHoldLineBreak(path, variable))
+            return false;
+    }
+    for (const ProString &variable : project->values(key(Var::VORN_INTERNAL_PRL_LIBS))) {
+        if (metaValuesHoldLineBreak(path, variable.toLatin1().constData()))
+            return false;
+    }
     ZSaveFile file;
     if (!openListedMetaFile(file, path, Var::VORN_INTERNAL_LIBTOOL_FILE))
         return false;

@@ -116,7 +116,7 @@ void UnixMakefileGenerator::writeUnixVariables(ZTextStream &t, UnixBodyState &st
 
     const ProStringList includes = project->values(key(Var::VORN_EXTRA_INCLUDES));
     for (const ProString &include : includes)
-        t << "include " << escapeDependencyPath(include) << endl;
+        t << "include " << projectRuleText(include.toZString()) << endl;
 
     t << "first:" << (configActive("no_default_goal_deps") ? "" : " all") << "\n";
 

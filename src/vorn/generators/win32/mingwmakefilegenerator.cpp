@@ -33,9 +33,6 @@ ZString linkerLibraryName(const ZString &file)
 
 MingwMakefileGenerator::MingwMakefileGenerator()
 {
-    // Rule lines name files with "/" (escapeDependencyPath); the commands take
-    // the same separator.
-    commandFormsWithSlashes = true;
     recipesMayRunInPosixShell = true;
 }
 
@@ -43,6 +40,11 @@ MingwMakefileGenerator::~MingwMakefileGenerator() { }
 
 void MingwMakefileGenerator::init()
 {
+    // Rule lines name files with "/" (escapeDependencyPath); the commands of a
+    // POSIX shell take the same separator, while the command prompt's own commands
+    // ("del", "copy") read a "/" as the start of an option and need "\".
+    commandFormsWithSlashes = commandShell() == MakeQuoting::PosixShell;
+
     // 1. The template flag; a subdirs project needs only the base set-up.
     if (!initTemplateFlag())
         return;
@@ -130,6 +132,19 @@ ZString MingwMakefileGenerator::escapeDependencyPath(const ZString &path) const
 ZString MingwMakefileGenerator::escapeTargetPath(const ZString &path) const
 {
     return forwardRuleName(path, MakeQuoting::TargetSide);
+}
+
+ZString MingwMakefileGenerator::escapeRuleText(const ZString &text) const
+{
+    ZString forward = text;
+    forward.replace(ZChar('\\'), ZChar('/'));
+    return quotedRuleText(forward, commandShell(), text);
+}
+
+MakeQuoting::Shell MingwMakefileGenerator::quotingShell() const
+{
+    const MakeQuoting::Shell shell = commandShell();
+    return shell == MakeQuoting::WindowsShell ? MakeQuoting::WindowsBatchShell : shell;
 }
 
 ZString MingwMakefileGenerator::forwardRuleName(const ZString &path, MakeQuoting::Side side) const

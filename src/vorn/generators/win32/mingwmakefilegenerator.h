@@ -29,6 +29,9 @@ public:
     ZString escapeDependencyPath(const ZString &path) const override;
     // The same as a rule's target, with "%" escaped.
     ZString escapeTargetPath(const ZString &path) const override;
+    // The project's make text in a GNU make rule, backslashes as "/"
+    // (MakeQuoting::ruleText).
+    ZString escapeRuleText(const ZString &text) const override;
     // The base list, plus the precompiled-header output of the source's language;
     // what is added stays in the cached list.
     ZStringList &sourceDependencies(const ZString &file) override;
@@ -68,6 +71,9 @@ public:
         const ZString &fileName, const ZString &archive, const ProStringList &objects);
 
 protected:
+    // Without a POSIX shell mingw32-make writes each recipe line into a batch
+    // file: the batch rules of the command interpreter.
+    MakeQuoting::Shell quotingShell() const override;
     // The standard parts, then the rules that build the precompiled headers.
     void writeMingwSections(ZTextStream &t);
     // The stub makefile of "-createstub".

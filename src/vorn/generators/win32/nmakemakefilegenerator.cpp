@@ -15,6 +15,13 @@ NmakeMakefileGenerator::NmakeMakefileGenerator() : usePch(false), usePchC(false)
 
 NmakeMakefileGenerator::~NmakeMakefileGenerator() { }
 
+ZString NmakeMakefileGenerator::escapeDependencyPath(const ZString &path) const
+{
+    // The command interpreter reads no rule line: a "%" needs only NMake's
+    // doubling.
+    return quotedCommandWord(path, MakeQuoting::NmakeRuleShell, MakeQuoting::FileWord);
+}
+
 void NmakeMakefileGenerator::init()
 {
     // 1. The template flag; a subdirs project only needs the base set-up and a
@@ -53,6 +60,22 @@ void NmakeMakefileGenerator::init()
     // 7. The base set-up; OBJECTS_DIR and PRECOMPILED_DIR end with the separator
     // afterwards, which the names below rely on.
     MakefileGenerator::init();
+
+    // The compiler builds C and C++ sources only, by the inference rules of their
+    // extensions: any other source (assembly: ".S", ".s", ".asm") would get a rule
+    // without a command, and the link would miss its object.
+    for (const char *variable : { Var::SOURCES, Var::GENERATED_SOURCES }) {
+        for (const ProString &value : project->values(key(variable))) {
+            const ZString source = value.toZString();
+            if (endsWithAny(source, Option::cExtensions)
+                || endsWithAny(source, Option::cppExtensions))
+                continue;
+            noteRefusal(latin1(variable) + latin1(" names ") + source
+                + latin1(", which an NMake makefile cannot build: cl compiles C and C++ sources "
+                         "only. Build it with an extra compiler."));
+            break;
+        }
+    }
 
     // 8. Whether precompiled headers are used, for C++ and for C.
     pchHeader = project->first(key(Var::PRECOMPILED_HEADER)).toZString();

@@ -37,8 +37,14 @@ public:
     ZString variableLine(const ProKey &name) override;
     void writeImplicitRulesPart(ZTextStream &t) override;
     void writeBuildRulesPart(ZTextStream &t) override;
+    using MakefileGenerator::escapeDependencyPath;
+    // The path as NMake reads a target or prerequisite: quoted as in a command,
+    // but each "%" doubled, as NMake reads "%%" as one "%" outside commands too.
+    ZString escapeDependencyPath(const ZString &path) const override;
 
 protected:
+    // NMake runs each command as "cmd /c LINE" after reading its "%%" as "%".
+    MakeQuoting::Shell quotingShell() const override { return MakeQuoting::NmakeShell; }
     // The application, library or aux makefile between the header and the
     // object rules: the standard parts and the precompiled-header rules.
     void writeNmakeBody(ZTextStream &t);

@@ -155,7 +155,7 @@ ZString Win32MakefileGenerator::escapeFilePath(const ZString &path) const
 {
     if (path.isEmpty())
         return path;
-    const ZString result = quotedCommandWord(path, commandShell(), MakeQuoting::FileWord);
+    const ZString result = quotedCommandWord(path, quotingShell(), MakeQuoting::FileWord);
     if (Option::debugLevel) {
         debugMessage(2, "EscapeFilePath: %s -> %s", path.toLatin1().constData(),
             result.toLatin1().constData());
@@ -170,14 +170,19 @@ MakeQuoting::Shell Win32MakefileGenerator::commandShell() const
         : MakeQuoting::WindowsShell;
 }
 
+MakeQuoting::Shell Win32MakefileGenerator::quotingShell() const
+{
+    return commandShell();
+}
+
 ZString Win32MakefileGenerator::escapePatternPath(const ZString &path) const
 {
-    return quotedCommandWord(path, commandShell(), MakeQuoting::PatternWord);
+    return quotedCommandWord(path, quotingShell(), MakeQuoting::PatternWord);
 }
 
 ZString Win32MakefileGenerator::escapeFlag(const ZString &flag) const
 {
-    return quotedCommandWord(flag, commandShell(), MakeQuoting::FlagWord);
+    return quotedCommandWord(flag, quotingShell(), MakeQuoting::FlagWord);
 }
 
 ZString Win32MakefileGenerator::manifestFile() const

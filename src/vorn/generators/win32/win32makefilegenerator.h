@@ -88,6 +88,11 @@ protected:
     bool recipesMayRunInPosixShell = false;
     // A flag (a library option) as one word of a command: its leading "-" kept.
     ZString escapeFlag(const ZString &flag) const;
+    // The rules the command words are written for (MakeQuoting::Shell): the
+    // commandShell, and for the command interpreter the way the make tool hands
+    // it a line, which decides how a "%" is written. Here the interpreter's words
+    // with "%" as it is: the Visual Studio projects' fields.
+    virtual MakeQuoting::Shell quotingShell() const;
 
     // The target's extension, its name prefix and LIB_TARGET, the file clients
     // link against.
@@ -105,6 +110,9 @@ private:
     // The files the project included from its own tree (not the spec and feature
     // files of the installation, nor the project file itself), named from the
     // output directory, for the dist rule.
+    // The "dist" rule: a zip archive named after the target of the project's
+    // files, packed from the project's folder in a build beside it.
+    void writeDistRule(ZTextStream &t);
     ZStringList includedProjectFiles();
     // The library file of a "-l" option: the first directory whose meta file
     // reads (with linkMetaFiles), else the first that holds the name with one of

@@ -7,6 +7,7 @@
 #include "option.h"
 #include "vornproject.h"
 
+#include "ioutils.h"
 #include "latin1text.h"
 #include "zregexp.h"
 #include "ztextstream.h"
@@ -81,10 +82,12 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
     t << "SOURCES       = " << valueBlock(escapeFilePaths(project->values(key(Var::SOURCES))))
       << " " << valueBlock(escapeFilePaths(project->values(key(Var::GENERATED_SOURCES)))) << endl;
 
-    // The destination directory keeps the trailing separator that cleaning drops.
+    // The destination directory keeps the trailing separator that cleaning drops
+    // (a cleaning that keeps it, as of a "\" it does not read as a separator, gets
+    // no second one: "out\\app.exe" named no file for the command prompt).
     const ZString givenDestDir = variableLine(key(Var::DESTDIR));
     ZString destDir = Option::fixPathString(givenDestDir, cleanTargetForm);
-    if (!destDir.isEmpty()
+    if (!destDir.isEmpty() && !destDir.endsWith(Option::dirSeparator)
         && (givenDestDir.endsWith(ZChar('/')) || givenDestDir.endsWith(Option::dirSeparator)))
         destDir += Option::dirSeparator;
     const ZString targetName = project->first(key(Var::TARGET)).toZString()
@@ -131,10 +134,20 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
 
     writeRegenerateRules(t, false);
 
-    // The dist rule: the project file (its own, not the command line's, which may
-    // be the subdirs project above it), the files it included from its own tree
-    // (not the installation's spec and feature files) and the headers of the
-    // forms, beside the sources.
+    writeDistRule(t);
+
+    writeCleanRules(t);
+    writeExtraTargetRules(t);
+    writeExtraCompilerRules(t);
+    t << endl << endl;
+}
+
+void Win32MakefileGenerator::writeDistRule(ZTextStream &t)
+{
+    // The project file (its own, not the command line's, which may be the subdirs
+    // project above it), the files it included from its own tree (not the
+    // installation's spec and feature files) and the headers of the forms, beside
+    // the sources.
     ZStringList distFiles(fixifyPath(project->projectFile(), FixifyDefault, true));
     distFiles += includedProjectFiles();
     // Without a header extension there are no form headers to name.
@@ -147,28 +160,93 @@ void Win32MakefileGenerator::writeStandardParts(ZTextStream &t)
                 distFiles.append(header);
         }
     }
-    // The archive's name is one word that names that file alone.
-    t << "dist:" << endl
-      << "\t$(ZIP) "
-      << escapeFilePath(project->first(key(Var::VORN_ORIG_TARGET)).toZString() + latin1(".zip"))
-      << " $(SOURCES) $(DIST) "
-      << escapeFilePaths(distFiles).join(ZChar(' ')) << " "
-      << escapedVariableLine(key(Var::TRANSLATIONS)) << " ";
-    if (!project->isEmpty(key(Var::VORN_EXTRA_COMPILERS))) {
-        const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
-        for (const ProString &compiler : compilers) {
-            const ProStringList inputs = project->values(key(compiler, Var::Member::input));
-            for (const ProString &input : inputs) {
-                t << escapeFilePaths(project->values(ProKey(input))).join(ZChar(' ')) << " ";
-            }
-        }
+    // The extra compilers' inputs, a list for each input variable.
+    ZList<ProStringList> inputs;
+    const ProStringList compilers = project->values(key(Var::VORN_EXTRA_COMPILERS));
+    for (const ProString &compiler : compilers) {
+        for (const ProString &input : project->values(key(compiler, Var::Member::input)))
+            inputs.append(project->values(ProKey(input)));
     }
-    t << endl << endl;
 
-    writeCleanRules(t);
-    writeExtraTargetRules(t);
-    writeExtraCompilerRules(t);
-    t << endl << endl;
+    // The archive's name is one word that names that file alone. zip adds to an
+    // archive that is there: an earlier one goes first, so that no file of it that
+    // the project no longer lists stays packed.
+    const ZString archiveName
+        = project->first(key(Var::VORN_ORIG_TARGET)).toZString() + latin1(".zip");
+    const ZString archive = escapeFilePath(archiveName);
+    t << "dist:" << endl << "\t";
+    // "del" of a file that is not there says so; "rm -f" does not.
+    if (commandShell() == MakeQuoting::PosixShell)
+        t << "-$(DEL_FILE) " << archive << endl;
+    else
+        t << "if exist " << archive << " $(DEL_FILE) " << archive << endl;
+
+    const ZString sourceFolder = distSourceFolder();
+    if (sourceFolder.isEmpty()) {
+        t << "\t$(ZIP) " << archive << " $(SOURCES) $(DIST) "
+          << escapeFilePaths(distFiles).join(ZChar(' ')) << " "
+          << escapedVariableLine(key(Var::TRANSLATIONS)) << " ";
+        for (const ProStringList &values : inputs)
+            t << escapeFilePaths(values).join(ZChar(' ')) << " ";
+        t << endl << endl;
+        return;
+    }
+
+    // A build beside the sources: the archive holds the project's files under the
+    // names they have in its folder, where zip runs (from the build folder they
+    // would be "../src/..." names, which unpack outside the archive's folder, and
+    // the files the project names as written would not be found); files made in
+    // the build folder are added from there.
+    ZStringList named;
+    for (const char *variable : { Var::SOURCES, Var::GENERATED_SOURCES, Var::TRANSLATIONS })
+        named += project->values(key(variable)).toZStringList();
+    for (const char *variable : { Var::DISTFILES, Var::HEADERS })
+        named += distributionMatches(project->values(key(variable))).toZStringList();
+    named += distFiles;
+    for (const ProStringList &values : inputs)
+        named += values.toZStringList();
+    const ZString buildFolder = ZDir::cleanPath(Option::outputDir);
+    const ZString projectFolder = ZDir::cleanPath(project->projectDir());
+    ZStringList fromSource;
+    ZStringList fromBuild;
+    ZSet<ZString> seen;
+    for (const ZString &name : named) {
+        const ZString normal = Option::fixPathString(name, Option::FixPathToNormalSeparators);
+        if (normal.isEmpty())
+            continue;
+        // Named from the build folder (as init left most names) or, failing that,
+        // from the project's folder (as the project wrote its file lists).
+        ZString absolute = normal;
+        if (ZDir::isRelativePath(normal)) {
+            absolute = ZDir::cleanPath(buildFolder + ZChar('/') + normal);
+            if (!fileExists(absolute))
+                absolute = ZDir::cleanPath(projectFolder + ZChar('/') + normal);
+        }
+        if (!fileExists(absolute) || seen.contains(absolute))
+            continue;
+        seen.insert(absolute);
+        if (IoUtils::isAtOrBelow(absolute, sourceFolder) && absolute != sourceFolder)
+            fromSource.append(absolute.mid(sourceFolder.size() + 1));
+        else if (IoUtils::isAtOrBelow(absolute, buildFolder) && absolute != buildFolder)
+            fromBuild.append(absolute.mid(buildFolder.size() + 1));
+    }
+    const auto words = [this](const ZStringList &names) {
+        ZStringList escaped;
+        for (const ZString &name : names)
+            escaped.append(escapeFilePath(Option::fixPathString(name, cleanTargetForm)));
+        return escaped.join(ZChar(' '));
+    };
+    if (!fromSource.isEmpty()) {
+        const ZString folder = escapeFilePath(fixifyPath(sourceFolder, FixifyDefault, true));
+        const ZString archiveFromSource = escapeFilePath(Option::fixPathString(
+            ZDir(sourceFolder).relativeFilePath(buildFolder + ZChar('/') + archiveName),
+            cleanTargetForm));
+        t << "\tcd " << (commandShell() == MakeQuoting::PosixShell ? "" : "/d ") << folder
+          << " && $(ZIP) " << archiveFromSource << " " << words(fromSource) << endl;
+    }
+    if (!fromBuild.isEmpty())
+        t << "\t$(ZIP) " << archive << " " << words(fromBuild) << endl;
+    t << endl;
 }
 
 ZStringList Win32MakefileGenerator::includedProjectFiles()

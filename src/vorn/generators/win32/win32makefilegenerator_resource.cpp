@@ -134,18 +134,31 @@ void Win32MakefileGenerator::writeDefaultResourceFile()
         {
             const char *name;
             ZString value;
+            const char *variable; // the value's variable, for a message
         } strings[] = {
-            { "CompanyName", project->values(key(Var::VORN_TARGET_COMPANY)).join(ZChar(' ')) },
+            { "CompanyName", project->values(key(Var::VORN_TARGET_COMPANY)).join(ZChar(' ')),
+                Var::VORN_TARGET_COMPANY },
             { "FileDescription",
-                project->values(key(Var::VORN_TARGET_DESCRIPTION)).join(ZChar(' ')) },
-            { "FileVersion", version },
-            { "LegalCopyright", project->values(key(Var::VORN_TARGET_COPYRIGHT)).join(ZChar(' ')) },
-            { "OriginalFilename", target + project->first(key(Var::TARGET_EXT)).toZString() },
-            { "ProductName", product },
-            { "ProductVersion", version },
+                project->values(key(Var::VORN_TARGET_DESCRIPTION)).join(ZChar(' ')),
+                Var::VORN_TARGET_DESCRIPTION },
+            { "FileVersion", version, Var::VERSION },
+            { "LegalCopyright", project->values(key(Var::VORN_TARGET_COPYRIGHT)).join(ZChar(' ')),
+                Var::VORN_TARGET_COPYRIGHT },
+            { "OriginalFilename", target + project->first(key(Var::TARGET_EXT)).toZString(),
+                Var::TARGET },
+            { "ProductName", product, Var::VORN_TARGET_PRODUCT },
+            { "ProductVersion", version, Var::VERSION },
         };
+        // A line break would end the string and start a statement of the
+        // script's own; a double quote in a string is written twice.
         for (const auto &entry : strings) {
-            rc += latin1("\t\t\t\tVALUE \"") + latin1(entry.name) + latin1("\", \"") + entry.value
+            if (metaValueHoldsLineBreak(scriptName, latin1(entry.variable), entry.value)) {
+                substituteFailed = true;
+                return;
+            }
+            ZString value = entry.value;
+            value.replace(ZChar('"'), latin1("\"\""));
+            rc += latin1("\t\t\t\tVALUE \"") + latin1(entry.name) + latin1("\", \"") + value
                 + latin1("\\0\"\n");
         }
         rc += latin1("\t\t\tEND\n"

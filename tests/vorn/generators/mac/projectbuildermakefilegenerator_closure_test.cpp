@@ -150,24 +150,31 @@ TEST_F(XcodeClosureTest, SchemeTemplateWithoutPlaceholdersIsCopied)
 }
 
 // A scheme template or workspace settings that open but cannot be read (the
-// process's own memory file gives an input/output error at its start) fail the
-// generation, as a bundle file that cannot be written does; no part of them is
-// copied.
+// process's own memory file gives an input/output error at its start), or that are
+// a pipe (read without a wait: no writer would ever come), fail the generation, as
+// a bundle file that cannot be written does; no part of them is copied.
 TEST_F(XcodeClosureTest, UnreadableSpecFilesFailTheGeneration)
 {
     const struct
     {
         const char *unreadable;
         bool schemeWritten;
-    } cases[] = { { "WorkspaceSettings.xcsettings", true }, { "default.xcscheme", false } };
+        bool pipe;
+    } cases[]
+        = { { "WorkspaceSettings.xcsettings", true, false }, { "default.xcscheme", false, false },
+              { "WorkspaceSettings.xcsettings", true, true }, { "default.xcscheme", false, true } };
+    int n = 0;
     for (const auto &c : cases) {
-        const std::string data = "data-" + std::string(c.unreadable);
+        const std::string data = "data-" + std::to_string(++n);
         sandbox.write(data + "/default.xcscheme", "scheme\n");
         sandbox.write(data + "/WorkspaceSettings.xcsettings", "settings\n");
         const std::string unreadable = path(data) + "/" + c.unreadable;
         ASSERT_EQ(unlink(unreadable.c_str()), 0);
-        ASSERT_EQ(symlink("/proc/self/mem", unreadable.c_str()), 0);
-        const std::string name = c.schemeWritten ? "a" : "b";
+        if (c.pipe)
+            ASSERT_EQ(mkfifo(unreadable.c_str(), 0644), 0);
+        else
+            ASSERT_EQ(symlink("/proc/self/mem", unreadable.c_str()), 0);
+        const std::string name = std::string(c.schemeWritten ? "a" : "b") + std::to_string(n);
         TestXcodeGenerator *generator = bindXcode(
             "TEMPLATE = app\nTARGET = " + name + "\nVORN_XCODE_SPECDIR = " + path(data) + "\n",
             name + ".pro");

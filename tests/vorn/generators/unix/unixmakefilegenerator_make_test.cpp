@@ -418,7 +418,9 @@ TEST_F(UnixMakeTest, DistArchiveHoldsTheProjectsFilesOnly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.front());
         std::string output;
-        ASSERT_TRUE(shell("", "rm -rf ../outside.txt * .tmp", &output)) << output;
+        // What the case before left: named one by one, never a pattern.
+        ASSERT_TRUE(shell("", "rm -rf ../outside.txt proj shared.pri Makefile .tmp", &output))
+            << output;
         sandbox.write("../outside.txt", "outside\n");
         sandbox.write("shared.pri", "DEFINES += SHARED\n");
         sandbox.write("proj/p.pro", project);
@@ -678,6 +680,14 @@ TEST_F(UnixMakeTest, NamesThatAreFilesNameOnlyThoseFiles)
             "VORN_EXTRA_COMPILERS += gen\n",
             { "d$(shell touch PWNED).in" }, { "d.in" }, { "PWNED", "../PWNED", "d_gen.cpp" },
             { "d$(shell touch PWNED)_gen.o" }, "app", "", "build" },
+        // The project's own rules are make text: a "%" makes a pattern rule, a
+        // wildcard matches the files make finds.
+        { "the project's pattern rule and wildcard", "u",
+            "TARGET = app\nSOURCES = main.cpp\nVORN_EXTRA_TARGETS = gen inputs\n"
+            "gen.target = %.txt\ngen.depends = %.in\ngen.commands = cp $< $@\n"
+            "inputs.target = inputs.list\ninputs.depends = *.in\ninputs.commands = ls $^ > $@\n"
+            "PRE_TARGETDEPS = data.txt inputs.list\n",
+            {}, { "data.in" }, {}, { "main.o" }, "app", "" },
     };
     const auto generate = [&](const NamedFilesCase &c) {
         if (c.project) {
@@ -727,6 +737,24 @@ TEST_F(UnixMakeTest, FileNamesWithABackslashFailTheGeneration)
     EXPECT_FALSE(sandbox.exists("listed/Makefile"));
 }
 
+// Included makefiles and the prerequisites of the project's rules are make text:
+// a wildcard includes the files it matches, but a prerequisite that names a
+// file as it is written is that file, not the files its wildcards would match.
+TEST_F(UnixMakeTest, ProjectRuleTextIsMakeText)
+{
+    sandbox.write("i/main.cpp", "int main() { return 0; }\n");
+    sandbox.write("i/a.mk", "MKX = included\n");
+    sandbox.write("i/x[1].in", "x\n");
+    sandbox.write("i/x1.in", "bystander\n");
+    generate("i",
+        "SOURCES = main.cpp\nVORN_EXTRA_INCLUDES = *.mk\nVORN_EXTRA_TARGETS = got\n"
+        "got.target = got.txt\ngot.depends = x\\[1\\].in\n"
+        "got.commands = echo $(MKX) \\'$^\\' > $@\n");
+    std::string output;
+    ASSERT_TRUE(make("i", "got.txt", &output)) << output;
+    EXPECT_EQ(sandbox.read("i/got.txt"), "included x[1].in\n");
+}
+
 // A line break in a value that a makefile writes into a variable line would end
 // the line there, and make would read the rest as lines of its own (a rule that
 // runs a command, or "missing separator"). Each such value fails the generation
@@ -761,6 +789,24 @@ TEST_F(UnixMakeTest, LineBreaksInVariableValuesFailTheGeneration)
         { "a command-line argument", "", { "NOTE=a\nall: pwn" },
             "p.pro: A command-line argument holds a line break, which cannot be written into "
             "the makefile.\n" },
+        { "the resource compiler", "VORN_RC = $$(EVIL)\n", {},
+            "p.pro: The value of VORN_RC holds a line break, which cannot be written into the "
+            "makefile.\n" },
+        { "the strip flags", "VORN_STRIPFLAGS_APP += $$(EVIL)\n", {},
+            "p.pro: The value of VORN_STRIPFLAGS_APP holds a line break, which cannot be written "
+            "into the makefile.\n" },
+        // Commands keep only the line breaks that go on with a tab.
+        { "a link command", "VORN_POST_LINK = echo $$(EVIL)\n", {},
+            "p.pro: The value of VORN_POST_LINK holds a line break, which cannot be written into "
+            "the makefile.\n" },
+        { "an extra target's command", "VORN_EXTRA_TARGETS = t\nt.commands = echo $$(EVIL)\n",
+            {},
+            "p.pro: The value of t.commands holds a line break, which cannot be written into the "
+            "makefile.\n" },
+        { "an install set's command",
+            "INSTALLS = s\ns.path = /tmp/s\ns.extra = echo $$(EVIL)\n", {},
+            "p.pro: The value of s.extra holds a line break, which cannot be written into the "
+            "makefile.\n" },
         // A file name is refused by its name, as it is written.
         { "a file list", "DISTFILES += \"$$(EVIL)\"\n", {},
             "p.pro: The file name \"X\\nall: pwn\\npwn:\\n\ttouch PWNED\" cannot be written "
@@ -787,6 +833,29 @@ TEST_F(UnixMakeTest, LineBreaksInVariableValuesFailTheGeneration)
         std::string output;
         EXPECT_TRUE(make(dir, "", &output)) << output;
         EXPECT_FALSE(sandbox.exists(dir + "/PWNED")) << output;
+    }
+
+    // A field of the pkg-config file: pkg-config would read the rest as a field
+    // of its own. The earlier file stays.
+    sandbox.write("pc/main.cpp", "int f() { return 0; }\n");
+    const std::vector<std::string> library = { "-nocache", "p.pro" };
+    sandbox.write("pc/p.pro",
+        "TEMPLATE = lib\nCONFIG += staticlib create_pc\nSOURCES = main.cpp\n"
+        "VORN_PKGCONFIG_DESCRIPTION = A library$$(EVIL)\n");
+    const VornRun first = sandbox.run(library, { { "EVIL", "" } }, "pc");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string pc = sandbox.read("pc/p.pc");
+    const VornRun run = sandbox.run(library, { { "EVIL", "\nLibs.private: -lEVIL" } }, "pc");
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_TRUE(contains(run.err,
+        "p.pro: The value of VORN_PKGCONFIG_DESCRIPTION holds a line break, which cannot be "
+        "written into p.pc.\n"))
+        << run.err;
+    EXPECT_EQ(sandbox.read("pc/p.pc"), pc);
+    if (haveProgram("pkg-config")) {
+        std::string libs;
+        EXPECT_TRUE(shell("pc", "PKG_CONFIG_PATH=. pkg-config --static --libs p", &libs)) << libs;
+        EXPECT_FALSE(contains(libs, "EVIL")) << libs;
     }
 
     // The line breaks of escape_expand() make one command of two.

@@ -8,6 +8,7 @@
 #include "../../vornprogram.h"
 #include "../metafiletesttools.h"
 #include "../namedfilesbuild.h"
+#include "wineinstalltool.h"
 
 #include <gtest/gtest.h>
 
@@ -598,6 +599,165 @@ TEST_F(MingwBuildTest, FileNamesWithABackslashFailTheGeneration)
     };
     checkBackslashNamesRefused(sandbox, "in", nullptr, generate, makeIn);
     checkBackslashNamesRefused(sandbox, "beside", "build", generate, makeIn);
+}
+
+// A stand-in compiler for the command prompt's runs, built with the cross compiler
+// into the sandbox: it copies its inputs, one after the other, to its "-o" output.
+bool buildStandInCompiler(VornSandbox &sandbox)
+{
+    sandbox.write("cc.c",
+        "#include <stdio.h>\n#include <string.h>\n"
+        "int main(int argc, char **argv)\n{\n"
+        "    const char *out = 0;\n    FILE *o;\n    int i;\n"
+        "    for (i = 1; i < argc; ++i)\n"
+        "        if (!strcmp(argv[i], \"-o\") && i + 1 < argc)\n            out = argv[++i];\n"
+        "    if (!out || !(o = fopen(out, \"wb\")))\n        return 2;\n"
+        "    for (i = 1; i < argc; ++i) {\n"
+        "        char buffer[4096];\n        size_t n;\n        FILE *in;\n"
+        "        if (!strcmp(argv[i], \"-o\")) {\n            ++i;\n            continue;\n        "
+        "}\n"
+        "        if (argv[i][0] == '-')\n            continue;\n"
+        "        if (!(in = fopen(argv[i], \"rb\"))) {\n"
+        "            fprintf(stderr, \"cannot open %s\\n\", argv[i]);\n            return 3;\n"
+        "        }\n"
+        "        while ((n = fread(buffer, 1, sizeof buffer, in)) > 0)\n"
+        "            fwrite(buffer, 1, n, o);\n        fclose(in);\n    }\n"
+        "    return fclose(o) ? 4 : 0;\n}\n");
+    std::string output;
+    return commandOutput(
+               "cd " + shellQuoted(sandbox.dir) + " && x86_64-w64-mingw32-gcc -o cc.exe cc.c 2>&1",
+               &output)
+        && output.empty();
+}
+
+// Each line GNU make would run for the target in the folder (below the sandbox),
+// through the batch rules of wine's command interpreter, the stand-in compiler as
+// the compiler and linker, the install root in the sandbox's "stage"; the install
+// tool is the program itself, through the stand-in that hands it the words the
+// interpreter made of the line. The lines and what they printed go into *trace.
+void runThroughTheCommandPrompt(
+    VornSandbox &sandbox, const std::string &folder, const std::string &target, std::string *trace)
+{
+    const std::string stage = winecmd::windowsPath(sandbox.dir + "/stage");
+    const std::string compiler = winecmd::windowsPath(sandbox.dir + "/cc.exe");
+    std::string lines;
+    ASSERT_TRUE(commandOutput("cd " + shellQuoted(sandbox.dir + "/" + folder) + " && make -n -s "
+            + target + " CXX=" + shellQuoted(compiler) + " LINKER=" + shellQuoted(compiler)
+            + " INSTALL_ROOT=" + shellQuoted(stage)
+            + " ZINSTALL=" + shellQuoted(wineinstall::toolCommand())
+            + " ZINSTALL_PROGRAM=" + shellQuoted(wineinstall::toolCommand() + " -exe") + " 2>&1",
+        &lines))
+        << lines;
+    size_t from = 0;
+    for (size_t end; (end = lines.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string line = lines.substr(from, end - from);
+        if (line.empty() || line.compare(0, 5, "make:") == 0)
+            continue;
+        const winecmd::Result result = wineinstall::runLine(sandbox, folder, line, true);
+        EXPECT_NE(result.exitCode, -1) << line;
+        *trace += line + "\n" + result.output;
+    }
+}
+
+// The shipped spec's makefile, whose commands the command prompt runs as
+// mingw32-make runs them without a POSIX shell: GNU make expands each step's
+// recipe lines (make -n), and each line runs as a line of a batch file in wine's
+// cmd, a stand-in compiler copying its inputs to its output. Names holding "%"
+// (a variable of the interpreter, a batch argument, a lone one, two in a row,
+// blanks beside them) are compiled, linked, installed, uninstalled and cleaned as
+// those files and folders only: the files of the names the interpreter would
+// have made of them are untouched, and none is made.
+TEST_F(MingwBuildTest, PercentSignsReachTheCommandPromptAsThemselves)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    ASSERT_TRUE(buildStandInCompiler(sandbox));
+
+    const std::vector<std::string> sources
+        = { "a%OS%b.cpp", "f%1.cpp", "c d%OS%e.cpp", "x%.cpp", "p%%q.cpp", "%OS%.cpp" };
+    std::string listed;
+    for (const std::string &source : sources) {
+        sandbox.write("w/" + source, "source " + source + "\n");
+        listed += " \"" + source + "\"";
+    }
+    // What the interpreter would have read in place of the names.
+    const std::vector<std::string> bystanders = { "aWindows_NTb.cpp", "aWindows_NTb.o", "f.o",
+        "c dWindows_NTe.o", "x.o", "p%q.o", "Windows_NT.o", "appWindows_NT.exe" };
+    for (const std::string &name : bystanders)
+        sandbox.write("w/" + name, "bystander\n");
+    sandbox.write("w/app.pro",
+        "TEMPLATE = app\nTARGET = app%OS%\nSOURCES =" + listed
+            + "\ntarget.path = \"/inst%OS% dir\"\nINSTALLS += target\n");
+    const VornRun run = sandbox.run({ "-nocache", "-spec", shippedSpec, "app.pro" }, {}, "w");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    std::string trace;
+    const auto runStep = [&](const std::string &target) {
+        runThroughTheCommandPrompt(sandbox, "w", target, &trace);
+    };
+    const auto untouched = [&](const char *step) {
+        for (const std::string &name : bystanders)
+            EXPECT_EQ(sandbox.read("w/" + name), "bystander\n") << step << ": " << name;
+        EXPECT_FALSE(sandbox.exists("stage/instWindows_NT dir")) << step << "\n" << trace;
+    };
+
+    runStep("");
+    untouched("make");
+    std::string program;
+    for (const std::string &source : sources) {
+        const std::string object = source.substr(0, source.rfind(".cpp")) + ".o";
+        EXPECT_EQ(sandbox.read("w/" + object), "source " + source + "\n") << object;
+        program += "source " + source + "\n";
+    }
+    EXPECT_EQ(sandbox.read("w/app%OS%.exe"), program) << trace;
+
+    runStep("install");
+    untouched("make install");
+    EXPECT_EQ(sandbox.read("stage/inst%OS% dir/app%OS%.exe"), program) << trace;
+    runStep("uninstall");
+    untouched("make uninstall");
+    EXPECT_FALSE(sandbox.exists("stage/inst%OS% dir")) << trace;
+
+    runStep("clean");
+    untouched("make clean");
+    for (const std::string &source : sources) {
+        const std::string object = source.substr(0, source.rfind(".cpp")) + ".o";
+        EXPECT_FALSE(sandbox.exists("w/" + object)) << object << "\n" << trace;
+    }
+    EXPECT_TRUE(sandbox.exists("w/app%OS%.exe"));
+    runStep("distclean");
+    untouched("make distclean");
+    EXPECT_FALSE(sandbox.exists("w/app%OS%.exe")) << trace;
+    for (const std::string &source : sources)
+        EXPECT_TRUE(sandbox.exists("w/" + source)) << source;
+}
+
+// A target in a folder of its own (DESTDIR) is made, installed and removed there by
+// the command prompt's commands, which read a "/" as the start of an option: a
+// "del out//app.exe" found no file, and "make distclean" left the program behind.
+TEST_F(MingwBuildTest, TargetInItsFolderReachesTheCommandPromptsCommands)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    ASSERT_TRUE(buildStandInCompiler(sandbox));
+    sandbox.write("d/main.cpp", "main\n");
+    sandbox.write("d/app.pro",
+        "TEMPLATE = app\nTARGET = app\nSOURCES = main.cpp\nDESTDIR = out\n"
+        "target.path = /inst\nINSTALLS += target\n");
+    const VornRun run = sandbox.run({ "-nocache", "-spec", shippedSpec, "app.pro" }, {}, "d");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string trace;
+    runThroughTheCommandPrompt(sandbox, "d", "", &trace);
+    EXPECT_EQ(sandbox.read("d/out/app.exe"), "main\n") << trace;
+    runThroughTheCommandPrompt(sandbox, "d", "install", &trace);
+    EXPECT_EQ(sandbox.read("stage/inst/app.exe"), "main\n") << trace;
+    runThroughTheCommandPrompt(sandbox, "d", "uninstall", &trace);
+    EXPECT_FALSE(sandbox.exists("stage/inst/app.exe")) << trace;
+    runThroughTheCommandPrompt(sandbox, "d", "distclean", &trace);
+    EXPECT_FALSE(sandbox.exists("d/out/app.exe")) << trace;
+    EXPECT_FALSE(sandbox.exists("d/main.o")) << trace;
 }
 
 // A line break in a value of a variable line fails the generation, as for the

@@ -9,6 +9,10 @@
 #include "../../outputcapture.h"
 #include "msvctools.h"
 #include "nmakefixture.h"
+#include "wineinstalltool.h"
+
+#include <functional>
+#include <map>
 
 using makefilefixture::fromStd;
 using makefilefixture::toStd;
@@ -86,6 +90,123 @@ TEST_F(NmakeRulesTest, NamesInTheInterpretersQuoting)
         "nmake/names.mk");
 }
 
+// The recipe lines of the rule named by target (up to its empty line), each as
+// NMake hands it to "cmd /c": its leading "-" or "@" dropped, the macros of the
+// makefile expanded (the last definition of each, as NMake expands a command
+// when it runs; given ones first), then "$$" read as "$" and "%%" as "%".
+std::vector<std::string> nmakeCommands(const std::string &makefile, const std::string &target,
+    const std::map<std::string, std::string> &given)
+{
+    std::map<std::string, std::string> macros;
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end; (end = makefile.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(makefile.substr(from, end - from));
+    for (const std::string &line : lines) {
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '\t' || line[0] == '#' || equals == std::string::npos
+            || line.find(':') < equals)
+            continue;
+        std::string name = line.substr(0, equals);
+        name.erase(name.find_last_not_of(' ') + 1);
+        const size_t value = line.find_first_not_of(' ', equals + 1);
+        if (name.find(' ') == std::string::npos)
+            macros[name] = value == std::string::npos ? std::string() : line.substr(value);
+    }
+    for (const auto &entry : given)
+        macros[entry.first] = entry.second;
+    const std::function<std::string(const std::string &)> expand = [&](const std::string &text) {
+        std::string result;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '$') {
+                result += "$$";
+                ++i;
+            } else if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '(') {
+                const size_t close = text.find(')', i);
+                result += expand(macros[text.substr(i + 2, close - i - 2)]);
+                i = close;
+            } else {
+                result += text[i];
+            }
+        }
+        return result;
+    };
+    std::vector<std::string> commands;
+    bool inRule = false;
+    for (const std::string &line : lines) {
+        if (!inRule) {
+            inRule = line.compare(0, target.size() + 1, target + ":") == 0;
+            continue;
+        }
+        if (line.empty() || line[0] != '\t')
+            break;
+        std::string command = expand(line.substr(line.find_first_not_of("\t-@")));
+        for (const char *pair : { "$$", "%%" }) {
+            for (size_t at = command.find(pair); at != std::string::npos;
+                 at = command.find(pair, at + 1))
+                command.erase(at, 1);
+        }
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+// Names holding "%" through the real command interpreter, each line of the clean,
+// install and uninstall rules run as "cmd /c LINE" in wine: the objects and the
+// installed program are removed and made as those files only, and the files of
+// the names the interpreter would have made of them are untouched.
+TEST_F(NmakeRulesTest, PercentSignsReachTheCommandLineAsThemselves)
+{
+    const std::string reason = wineinstall::unavailableReason();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    const std::vector<std::string> objects
+        = { "a%OS%b.obj", "c d%OS%e.obj", "x%.obj", "p%%q.obj", "%OS%.obj" };
+    std::string listed;
+    for (const std::string &object : objects) {
+        const std::string source = object.substr(0, object.size() - 4) + ".cpp";
+        sandbox.write("w/" + source, "int f;\n");
+        sandbox.write("w/" + object, "object\n");
+        listed += " \"" + source + "\"";
+    }
+    const std::vector<std::string> bystanders = { "aWindows_NTb.obj", "c dWindows_NTe.obj",
+        "Windows_NT.obj", "appWindows_NT.exe", "stage/instWindows_NT dir/appWindows_NT.exe" };
+    for (const std::string &name : bystanders)
+        sandbox.write("w/" + name, "bystander\n");
+    sandbox.write("w/app%OS%.exe", "program\n");
+    sandbox.write("w/names.pro",
+        "TEMPLATE = app\nTARGET = app%OS%\nCONFIG -= embed_manifest_exe\nSOURCES =" + listed
+            + "\ntarget.path = \"/inst%OS% dir\"\nINSTALLS += target\n");
+    const VornRun run = sandbox.run({ "-nocache", "-spec", "win32-msvc", "names.pro" }, {}, "w");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string makefile = sandbox.read("w/Makefile");
+    // The makefile's install tool is the program itself, through the stand-in
+    // that hands it the words the interpreter made of the line.
+    const std::map<std::string, std::string> given
+        = { { "INSTALL_ROOT", winecmd::windowsPath(sandbox.dir + "/w/stage") },
+              { "ZINSTALL", wineinstall::toolCommand() },
+              { "ZINSTALL_PROGRAM", wineinstall::toolCommand() + " -exe" } };
+    std::string trace;
+    const auto runRule = [&](const std::string &target) {
+        const std::vector<std::string> commands = nmakeCommands(makefile, target, given);
+        EXPECT_FALSE(commands.empty()) << target;
+        for (const std::string &command : commands) {
+            const winecmd::Result result = wineinstall::runLine(sandbox, "w", command, false);
+            trace += command + "\n" + result.output;
+        }
+        for (const std::string &name : bystanders)
+            EXPECT_EQ(sandbox.read("w/" + name), "bystander\n") << target << ": " << name << "\n"
+                                                                << trace;
+    };
+    runRule("install_target");
+    EXPECT_EQ(sandbox.read("w/stage/inst%OS% dir/app%OS%.exe"), "program\n") << trace;
+    runRule("uninstall_target");
+    EXPECT_FALSE(sandbox.exists("w/stage/inst%OS% dir")) << trace;
+    runRule("clean");
+    for (const std::string &object : objects)
+        EXPECT_FALSE(sandbox.exists("w/" + object)) << object << "\n" << trace;
+}
+
 // A line break in a value of a variable line fails the generation and keeps the
 // earlier makefile.
 TEST_F(NmakeRulesTest, LineBreakInADefineFailsTheGeneration)
@@ -102,6 +223,31 @@ TEST_F(NmakeRulesTest, LineBreakInADefineFailsTheGeneration)
         std::string::npos)
         << run.err;
     EXPECT_EQ(sandbox.read("Makefile"), makefile);
+}
+
+// A source cl cannot compile (assembly, in either syntax) would get a rule without
+// a command, and the link a missing object: the generation fails naming it, and the
+// earlier makefile stays. C and C++ sources of every listed extension are built.
+TEST_F(NmakeRulesTest, SourcesTheCompilerCannotBuildFailTheGeneration)
+{
+    sandbox.write("main.cpp", "int main() { return 0; }\n");
+    const std::vector<std::string> arguments = { "-nocache", "-spec", "win32-msvc", "a.pro" };
+    sandbox.write("a.pro", "TEMPLATE = app\nSOURCES = main.cpp util.c more.cxx\n");
+    const VornRun first = sandbox.run(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string makefile = sandbox.read("Makefile");
+    for (const char *source : { "start.S", "fast.s", "mul.asm" }) {
+        SCOPED_TRACE(source);
+        sandbox.write("a.pro", std::string("TEMPLATE = app\nSOURCES = main.cpp ") + source + "\n");
+        const VornRun run = sandbox.run(arguments);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_NE(run.err.find(std::string("a.pro: SOURCES names ") + source
+                      + ", which an NMake makefile cannot build: cl compiles C and C++ sources "
+                        "only. Build it with an extra compiler.\n"),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(sandbox.read("Makefile"), makefile);
+    }
 }
 
 TEST_F(NmakeRulesTest, StaticLibraryAndAux)

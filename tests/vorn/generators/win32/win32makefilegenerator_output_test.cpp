@@ -181,12 +181,12 @@ TEST_F(Win32OutputTest, DistRule)
             });
     const std::string text = standardParts(generator);
     EXPECT_TRUE(contains(text, "\nDIST          =  a.h \\\n\t\tb.h main.cpp\n")) << text;
-    // The project file, the header of the form that has one, the translations
-    // and the extra compiler's inputs; not the spec and feature files the
-    // project read, which are the installation's.
+    // An earlier archive goes first; then the project file, the header of the form
+    // that has one, the translations and the extra compiler's inputs; not the
+    // spec and feature files the project read, which are the installation's.
     EXPECT_TRUE(contains(text,
-        "dist:\n\t$(ZIP) app.zip $(SOURCES) $(DIST) p.pro form.ui.h app_de.ts x.in \"y z.in\" "
-        "\n\n"))
+        "dist:\n\tif exist app.zip $(DEL_FILE) app.zip\n"
+        "\t$(ZIP) app.zip $(SOURCES) $(DIST) p.pro form.ui.h app_de.ts x.in \"y z.in\" \n\n"))
         << text;
 }
 
@@ -277,7 +277,6 @@ TEST_F(Win32OutputTest, LongNameStandsInACommandOfItsOwn)
         << text.substr(0, 200);
 }
 
-
 // --- make dist run by make and the command interpreter ---
 
 // The text of the file, empty when it cannot be read.
@@ -288,15 +287,16 @@ std::string fileText(const std::string &path)
     return output;
 }
 
-// The dist rule's command of an NMake makefile as NMake runs it: the variables it
-// names expanded from their definitions (continued lines joined), "$$" as "$",
-// and ZIP replaced by zip.
-std::string nmakeDistCommand(const std::string &makefile, const std::string &zip)
+// The dist rule's commands of an NMake makefile, one a line, as NMake runs them:
+// its macros expanded (the last definition of each, ZIP as given), "$$" read as
+// "$", and a leading "-" (ignore a failure) taken off.
+std::vector<std::string> nmakeDistCommands(const std::string &makefile, const std::string &zip)
 {
     std::map<std::string, std::string> variables;
-    std::string command;
+    std::vector<std::string> commands;
     std::istringstream lines(makefile);
     std::string text;
+    bool inRule = false;
     while (std::getline(lines, text)) {
         while (!text.empty() && text.back() == '\\') {
             std::string next;
@@ -305,10 +305,13 @@ std::string nmakeDistCommand(const std::string &makefile, const std::string &zip
             text.back() = ' ';
             text += next;
         }
-        if (text == "dist:" && std::getline(lines, command))
-            command = command.substr(1);
+        if (inRule && !text.empty() && text[0] == '\t') {
+            commands.push_back(text.substr(text[1] == '-' ? 2 : 1));
+            continue;
+        }
+        inRule = text == "dist:";
         const size_t equals = text.find('=');
-        if (equals == std::string::npos || text[0] == '\t' || text[0] == '#')
+        if (equals == std::string::npos || text.empty() || text[0] == '\t' || text[0] == '#')
             continue;
         std::string name = text.substr(0, equals);
         name.erase(name.find_last_not_of(' ') + 1);
@@ -316,20 +319,23 @@ std::string nmakeDistCommand(const std::string &makefile, const std::string &zip
         variables[name] = start == std::string::npos ? "" : text.substr(start);
     }
     variables["ZIP"] = zip;
-    std::string expanded;
-    for (size_t i = 0; i < command.size(); ++i) {
-        if (command.compare(i, 2, "$$") == 0) {
-            expanded += '$';
-            ++i;
-        } else if (command.compare(i, 2, "$(") == 0) {
-            const size_t end = command.find(')', i);
-            expanded += variables[command.substr(i + 2, end - i - 2)];
-            i = end;
-        } else {
-            expanded += command[i];
+    for (std::string &command : commands) {
+        std::string expanded;
+        for (size_t i = 0; i < command.size(); ++i) {
+            if (command.compare(i, 2, "$$") == 0) {
+                expanded += '$';
+                ++i;
+            } else if (command.compare(i, 2, "$(") == 0) {
+                const size_t end = command.find(')', i);
+                expanded += variables[command.substr(i + 2, end - i - 2)];
+                i = end;
+            } else {
+                expanded += command[i];
+            }
         }
+        command = expanded;
     }
-    return expanded;
+    return commands;
 }
 
 // Where a stand-in for zip, a Windows program, writes the arguments it is given
@@ -453,43 +459,138 @@ TEST(Win32DistTest, ArchiveNamesTheTargetsZipAndHoldsTheMatchedFiles)
             sandbox.write(folder + "/" + name.projectFile,
                 std::string("TEMPLATE = app\nSOURCES = main.cpp\nDISTFILES = docs/*\n")
                     + (name.target ? name.target : "") + "\n");
-            const VornRun run = sandbox.run({ "-nocache", "-spec",
-                                                std::string(form.spec) == "posix" ? posixSpec
-                                                                                  : form.spec,
-                                                name.projectFile },
+            const VornRun run = sandbox.run(
+                { "-nocache", "-spec", std::string(form.spec) == "posix" ? posixSpec : form.spec,
+                    name.projectFile },
                 {}, folder);
             ASSERT_EQ(run.exitCode, 0) << run.err;
+            // An archive of an earlier dist, holding a file the project no longer
+            // lists: the new one holds none of it.
+            sandbox.write(folder + "/gone.txt", "gone\n");
+            std::string zipped;
+            ASSERT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && zip -q "
+                    + shellQuoted("./" + std::string(name.archive)) + " gone.txt && rm gone.txt",
+                &zipped))
+                << zipped;
             const std::set<std::string> before = entriesBelow(dir);
 
             std::string output;
             if (form.runner == 0) {
                 EXPECT_TRUE(runMake(dir, "dist", &output)) << output;
             } else {
-                std::string line;
+                std::vector<std::string> commands;
                 if (form.runner == 1) {
+                    std::string lines;
                     ASSERT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && make -s -n dist "
-                                        + shellQuoted("ZIP=" + winecmd::windowsPath(standIn)),
-                        &line))
-                        << line;
-                    line.erase(line.find_last_not_of('\n') + 1);
+                            + shellQuoted("ZIP=" + winecmd::windowsPath(standIn)),
+                        &lines))
+                        << lines;
+                    std::istringstream split(lines);
+                    for (std::string line; std::getline(split, line);)
+                        commands.push_back(line);
                 } else {
-                    line = nmakeDistCommand(
+                    commands = nmakeDistCommands(
                         fileText(dir + "/Makefile"), winecmd::windowsPath(standIn));
                 }
-                const winecmd::Result ran = form.runner == 1 ? winecmd::runBatchLine(dir, line)
-                                                             : winecmd::runLine(dir, line);
-                EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.output;
-                EXPECT_TRUE(zipWithRecordedArguments(dir, &output)) << line << "\n" << output;
+                ASSERT_FALSE(commands.empty());
+                for (const std::string &line : commands) {
+                    const winecmd::Result ran = form.runner == 1 ? winecmd::runBatchLine(dir, line)
+                                                                 : winecmd::runLine(dir, line);
+                    EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.output;
+                    EXPECT_EQ(ran.output, "") << line;
+                }
+                EXPECT_TRUE(zipWithRecordedArguments(dir, &output)) << commands.back() << "\n"
+                                                                    << output;
             }
             EXPECT_EQ(zipEntries(dir, name.archive),
                 "docs/a.txt\ndocs/b c.txt\nmain.cpp\n" + std::string(name.projectFile) + "\n")
                 << output;
-            std::set<std::string> after = entriesBelow(dir);
-            EXPECT_EQ(after.erase(name.archive), 1u) << output;
-            EXPECT_EQ(after, before) << output;
+            EXPECT_EQ(entriesBelow(dir), before) << output;
             for (const char *bystander : name.bystanders)
                 EXPECT_EQ(sandbox.read(folder + "/" + bystander), "the user's file\n") << bystander;
         }
+    }
+    if (!wineReason.empty())
+        GTEST_SKIP() << "the command-interpreter forms did not run: " << wineReason;
+}
+
+// In a build beside the sources, make dist packs the project's files under the
+// names they have in its folder: the sources, the headers and a DISTFILES pattern
+// the project wrote, the project file. Named from the build folder they were not
+// found ("docs/*", "h.h") or went in as "../src/main.cpp", which unpacks outside
+// the archive's folder.
+TEST(Win32DistTest, ShadowBuildPacksTheProjectsFilesFromItsFolder)
+{
+    if (!haveTool("make") || !haveTool("zip") || !haveTool("unzip"))
+        GTEST_SKIP() << "GNU make, zip or unzip is not installed";
+    VornSandbox sandbox;
+    const std::string posixSpec = std::string(VORN_TEST_DATA_DIR) + "/mkspecs/win32-g++-posix";
+    const struct
+    {
+        const char *form;
+        const char *spec;
+        int runner; // 0: GNU make and the shell, 1: the batch rules, 2: the command line
+    } forms[] = {
+        { "mingw sh", "posix", 0 },
+        { "mingw cmd", "win32-g++", 1 },
+        { "nmake", "win32-msvc", 2 },
+    };
+    const std::string wineReason = winecmd::unavailableReason();
+    std::string standIn;
+    int index = 0;
+    for (const auto &form : forms) {
+        if (form.runner != 0) {
+            if (!wineReason.empty())
+                continue;
+            if (standIn.empty())
+                standIn = zipStandIn(sandbox.root);
+            ASSERT_FALSE(standIn.empty()) << "the stand-in for zip does not build";
+        }
+        SCOPED_TRACE(form.form);
+        const std::string tree = "t" + std::to_string(index++);
+        const std::string source = sandbox.dir + "/" + tree + "/src";
+        const std::string build = sandbox.dir + "/" + tree + "/build";
+        sandbox.write(tree + "/src/main.cpp", "int main() { return 0; }\n");
+        sandbox.write(tree + "/src/h.h", "\n");
+        sandbox.write(tree + "/src/docs/a.txt", "a\n");
+        sandbox.write(tree + "/src/docs/b c.txt", "b\n");
+        sandbox.write(tree + "/src/p.pro",
+            "TEMPLATE = app\nSOURCES = main.cpp\nHEADERS = h.h\nDISTFILES = docs/*\n");
+        sandbox.makeDirs(tree + "/build");
+        const VornRun run = sandbox.run(
+            { "-nocache", "-spec", std::string(form.spec) == "posix" ? posixSpec : form.spec,
+                "../src/p.pro" },
+            {}, tree + "/build");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+
+        std::string output;
+        if (form.runner == 0) {
+            EXPECT_TRUE(runMake(build, "dist", &output)) << output;
+        } else {
+            std::vector<std::string> commands;
+            if (form.runner == 1) {
+                std::string lines;
+                ASSERT_TRUE(commandOutput("cd " + shellQuoted(build) + " && make -s -n dist "
+                        + shellQuoted("ZIP=" + winecmd::windowsPath(standIn)),
+                    &lines))
+                    << lines;
+                std::istringstream split(lines);
+                for (std::string line; std::getline(split, line);)
+                    commands.push_back(line);
+            } else {
+                commands = nmakeDistCommands(
+                    fileText(build + "/Makefile"), winecmd::windowsPath(standIn));
+            }
+            for (const std::string &line : commands) {
+                const winecmd::Result ran = form.runner == 1 ? winecmd::runBatchLine(build, line)
+                                                             : winecmd::runLine(build, line);
+                EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.output;
+            }
+            // The stand-in ran in the project's folder, where zip runs.
+            EXPECT_TRUE(zipWithRecordedArguments(source, &output)) << output;
+        }
+        EXPECT_EQ(zipEntries(build, "p.zip"), "docs/a.txt\ndocs/b c.txt\nh.h\nmain.cpp\np.pro\n")
+            << output;
     }
     if (!wineReason.empty())
         GTEST_SKIP() << "the command-interpreter forms did not run: " << wineReason;

@@ -105,6 +105,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
+	if exist .zip $(DEL_FILE) .zip
 	$(ZIP) .zip $(SOURCES) $(DIST) p2.pro  
 
 clean: compiler_clean 

@@ -127,6 +127,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
+	if exist app.zip $(DEL_FILE) app.zip
 	$(ZIP) app.zip $(SOURCES) $(DIST) p2.pro  
 
 clean: compiler_clean 

@@ -5,14 +5,14 @@ SOURCES       = main.cpp \
 		"s[1].cpp" \
 		"cost$$x.cpp" \
 		"b&c.cpp" \
-		f%1.cpp \
+		"f"%%"1.cpp" \
 		"x$$(shell touch P).cpp" 
 OBJECTS       = main.obj \
 		.\-a.obj \
 		"s[1].obj" \
 		"cost$$x.obj" \
 		"b&c.obj" \
-		f%1.obj \
+		f%%1.obj \
 		"x$$(shell touch P).obj"
 
 DIST          =   main.cpp \
@@ -20,20 +20,20 @@ DIST          =   main.cpp \
 		"s[1].cpp" \
 		"cost$$x.cpp" \
 		"b&c.cpp" \
-		f%1.cpp \
+		"f"%%"1.cpp" \
 		"x$$(shell touch P).cpp"
 VORN_TARGET   = "prog[1]"
-DESTDIR        = "out dir\\\\" #avoid trailing-slash linebreak
+DESTDIR        = "out dir\\" #avoid trailing-slash linebreak
 TARGET         = "prog[1].exe"
-DESTDIR_TARGET = "out dir\\prog[1].exe"
+DESTDIR_TARGET = "out dir\prog[1].exe"
 
 $(DESTDIR_TARGET):  $(OBJECTS) 
 	$(LINKER) $(LFLAGS) /MANIFEST:embed /OUT:$(DESTDIR_TARGET) @<<
-main.obj .\-a.obj "s[1].obj" "cost$$x.obj" "b&c.obj" f%1.obj "x$$(shell touch P).obj"
+main.obj .\-a.obj "s[1].obj" "cost$$x.obj" "b&c.obj" "f"%%"1.obj" "x$$(shell touch P).obj"
 $(LIBS)
 <<
 clean: compiler_clean 
-	-$(DEL_FILE) main.obj .\-a.obj "s[1].obj" "cost$$x.obj" "b&c.obj" f%1.obj "x$$(shell touch P).obj"
+	-$(DEL_FILE) main.obj .\-a.obj "s[1].obj" "cost$$x.obj" "b&c.obj" "f"%%"1.obj" "x$$(shell touch P).obj"
 
 distclean: clean 
 	-$(DEL_FILE) $(DESTDIR_TARGET)
@@ -55,7 +55,7 @@ main.obj: main.cpp
 
 "b&c.obj": "b&c.cpp" 
 
-f%1.obj: f%1.cpp 
+f%%1.obj: f%%1.cpp 
 
 "x$$(shell touch P).obj": "x$$(shell touch P).cpp" 
 

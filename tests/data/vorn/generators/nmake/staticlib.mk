@@ -53,9 +53,9 @@ OBJECTS       = obj\a.obj \
 DIST          =   src\a.cpp \
 		util.c
 VORN_TARGET   = s
-DESTDIR        = lib\\ #avoid trailing-slash linebreak
+DESTDIR        = lib\ #avoid trailing-slash linebreak
 TARGET         = s.lib
-DESTDIR_TARGET = lib\\s.lib
+DESTDIR_TARGET = lib\s.lib
 
 ####### Implicit rules
 
@@ -132,6 +132,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
+	if exist s.zip $(DEL_FILE) s.zip
 	$(ZIP) s.zip $(SOURCES) $(DIST) p.pro  
 
 clean: compiler_clean 

@@ -67,6 +67,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
+	if exist app.zip $(DEL_FILE) app.zip
 	$(ZIP) app.zip $(SOURCES) $(DIST) p.pro  
 
 clean: compiler_clean 

@@ -88,6 +88,7 @@ vorn: FORCE
 vorn_all: FORCE
 
 dist:
+	if exist hello.zip $(DEL_FILE) hello.zip
 	$(ZIP) hello.zip $(SOURCES) $(DIST) p.pro  
 
 clean: compiler_clean 
@@ -117,4 +118,9 @@ install:  FORCE
 uninstall:  FORCE
 
 FORCE:
+
+####### File names as the commands read them
+
+OBJECTS       = obj\main.o \
+		obj\util.o
 
