@@ -155,8 +155,9 @@ TEST(WrittenFiles, SignalsDuringAnInPlaceRewriteFindTheMakefileWhole)
             EXPECT_EQ(fstest::entries(sandbox.dir),
                 (std::vector<std::string> { "Makefile", "Makefile.other", "p.pro" }));
         }
-        if (!c.ignored)
+        if (!c.ignored) {
             EXPECT_GT(ended, 0) << "signal " << c.signalNumber << " never ended a run";
+        }
     }
 }
 
