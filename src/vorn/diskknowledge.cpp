@@ -531,14 +531,17 @@ bool DiskKnowledge::Tables::askMadeNames(FolderNames *names, const ZByteArray &n
     ZVector<ZByteArray> made;
     if (!names->taken.namesMadeSince(&made))
         return false;
+    // A folder taken long ago may have thousands of names made since: the
+    // count stops at the first name past the few.
+    enum { FewNames = 4 };
     ZVector<ZByteArray> unlisted;
     for (const ZByteArray &name : made) {
-        if (!names->names.contains(name) && !unlisted.contains(name))
-            unlisted.append(name);
+        if (names->names.contains(name) || unlisted.contains(name))
+            continue;
+        if (unlisted.size() == FewNames)
+            return false;
+        unlisted.append(name);
     }
-    enum { FewNames = 4 };
-    if (unlisted.size() > FewNames)
-        return false;
     for (const ZByteArray &name : unlisted) {
         bool directory = false;
         madeName(names, native, name, &directory);
