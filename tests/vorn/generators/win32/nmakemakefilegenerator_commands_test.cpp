@@ -449,6 +449,10 @@ std::function<bool(const std::string &, std::string *)> nmakeLinesOf(
                 const winecmd::Result result
                     = wineinstall::runLine(sandbox, folder, expanded, false);
                 *output += expanded + "\n" + result.output.substr(0, 2000);
+                // A line that fails without a word (wine that could not start it)
+                // still says how it ended.
+                if (result.exitCode != 0)
+                    *output += "(exit code " + std::to_string(result.exitCode) + ")\n";
                 succeeded = succeeded && result.exitCode == 0 && result.output.empty();
             }
         }

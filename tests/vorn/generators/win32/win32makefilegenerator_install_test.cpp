@@ -304,6 +304,10 @@ std::function<bool(const std::string &, std::string *)> cmdLinesOf(
         for (std::string line; std::getline(commands, line);) {
             const winecmd::Result result = wineinstall::runLine(sandbox, folder, line, true);
             *output += line + "\n" + result.output.substr(0, 2000);
+            // A line that fails without a word (wine that could not start it)
+            // still says how it ended.
+            if (result.exitCode != 0)
+                *output += "(exit code " + std::to_string(result.exitCode) + ")\n";
             succeeded = succeeded && result.exitCode == 0 && result.output.empty();
         }
         return succeeded;
