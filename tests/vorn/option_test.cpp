@@ -318,14 +318,8 @@ TEST(ProjectSettingsProgram, ASubprojectWithItsOwnRootLeavesTheLaterProjectsAsAF
         sandbox.makeDirs("build");
         const VornRun run = sandbox.run({ "-r", "../src/top.pro" }, {}, "build");
         ASSERT_EQ(run.exitCode, 0) << configuration << ": " << run.err;
-        EXPECT_EQ(firstDifference(sandbox.read("build/b/Makefile"),
-                      freshMakefile(sandbox, "build/b", "src/b/b.pro")),
-            "")
-            << configuration;
-        EXPECT_EQ(firstDifference(sandbox.read("build/Makefile"),
-                      freshMakefile(sandbox, "build", "src/top.pro")),
-            "")
-            << configuration;
+        EXPECT_EQ(differenceFromAFreshRun(sandbox, "build/b", "src/b/b.pro"), "") << configuration;
+        EXPECT_EQ(differenceFromAFreshRun(sandbox, "build", "src/top.pro"), "") << configuration;
 
         // Moved whole, the tree still builds: nothing names where it was.
         const std::string moved = sandbox.root + "/moved";

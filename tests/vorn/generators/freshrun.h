@@ -54,4 +54,17 @@ inline std::string firstDifference(const std::string &recursive, const std::stri
     }
 }
 
+// The first difference (firstDifference) between the makefile the recursive run
+// left in the build folder and the one a fresh run of the project writes there
+// (freshMakefile, same arguments): empty when -r wrote what a fresh run writes.
+inline std::string differenceFromAFreshRun(const VornSandbox &sandbox,
+    const std::string &buildFolder, const std::string &projectFile,
+    const std::vector<std::string> &arguments = {},
+    const std::map<std::string, std::string> &env = {})
+{
+    const std::string recursive = sandbox.read(buildFolder + "/Makefile");
+    return firstDifference(
+        recursive, freshMakefile(sandbox, buildFolder, projectFile, arguments, env));
+}
+
 #endif // FRESHRUN_H

@@ -688,9 +688,7 @@ TEST(PathKnowledgeProgram, AFolderLinkWhoseTargetALaterProjectMakesIsSeenThrough
     sandbox.write("late/m.c", source);
     const VornRun run = sandbox.run({ "-nocache", "-r", "top.pro" });
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(firstDifference(sandbox.read("late/Makefile"),
-                  freshMakefile(sandbox, "late", "late/late.pro", { "-nocache" })),
-        "");
+    EXPECT_EQ(differenceFromAFreshRun(sandbox, "late", "late/late.pro", { "-nocache" }), "");
 
     std::string output;
     ASSERT_TRUE(commandOutput("cd '" + sandbox.dir + "/late' && make 2>&1", &output)) << output;
@@ -725,9 +723,7 @@ TEST(PathKnowledgeProgram, AMetaFileFoundThroughALinkToADestinationMadeLaterIsRe
     sandbox.write("app/m.c", program);
     const VornRun run = sandbox.run({ "-nocache", "-r", "top.pro" });
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(firstDifference(sandbox.read("app/Makefile"),
-                  freshMakefile(sandbox, "app", "app/app.pro", { "-nocache" })),
-        "");
+    EXPECT_EQ(differenceFromAFreshRun(sandbox, "app", "app/app.pro", { "-nocache" }), "");
 
     std::string output;
     for (const char *folder : { "base", "foo", "app" })

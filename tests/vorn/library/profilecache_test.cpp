@@ -33,9 +33,7 @@ TEST(ProFileCacheProgram, AFileBehindALinkThatLedNowhereIsReadOnceALaterProjectM
         "int main(void) { return 0; }\n");
     const VornRun run = sandbox.run({ "-nocache", "-r", "top.pro" });
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(firstDifference(sandbox.read("c/Makefile"),
-                  freshMakefile(sandbox, "c", "c/c.pro", { "-nocache" })),
-        "");
+    EXPECT_EQ(differenceFromAFreshRun(sandbox, "c", "c/c.pro", { "-nocache" }), "");
     std::string output;
     EXPECT_TRUE(commandOutput("cd '" + sandbox.dir + "/c' && make 2>&1", &output)) << output;
 }

@@ -125,9 +125,7 @@ TEST(FeatureLookups, AFeatureWrittenIntoAPlaceMadeOrChangedDuringTheRunIsFound)
             = { { c.variable, sandbox.dir + "/" + c.value } };
         const VornRun run = sandbox.run({ "-nocache", "-r", "top.pro" }, env);
         ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
-        EXPECT_EQ(firstDifference(sandbox.read("b/Makefile"),
-                      freshMakefile(sandbox, "b", "b/b.pro", { "-nocache" }, env)),
-            "")
+        EXPECT_EQ(differenceFromAFreshRun(sandbox, "b", "b/b.pro", { "-nocache" }, env), "")
             << c.name;
         std::string output;
         EXPECT_TRUE(commandOutput("cd '" + sandbox.dir + "/b' && make 2>&1", &output))
