@@ -100,33 +100,39 @@ bool isCleanAbsolute(const ZString &path)
     return entry.isAbsolute() && entry.isClean() && !path.endsWith(ZChar('/'));
 }
 
-uint foldedNameHash(const ZChar *units, int size)
+inline uint unitValue(ZChar unit)
+{
+    return unit.unicode();
+}
+inline uint unitValue(char byte)
+{
+    return uchar(byte);
+}
+
+// The hash of the name with ASCII letters folded to lower case, for UTF-16 units
+// or the bytes of a Latin-1 name alike; NonAsciiName for any other name.
+template <typename Unit> uint foldedHash(const Unit *units, int size)
 {
     uint hash = 0x811c9dc5u;
     for (int i = 0; i < size; ++i) {
-        ushort unit = units[i].unicode();
+        uint unit = unitValue(units[i]);
         if (unit >= 0x80)
             return NonAsciiName;
         if (unit >= 'A' && unit <= 'Z')
-            unit = ushort(unit + ('a' - 'A'));
+            unit += 'a' - 'A';
         hash = (hash ^ unit) * 0x01000193u;
     }
     return hash;
 }
 
-// foldedNameHash of the Latin-1 name of these bytes.
+uint foldedNameHash(const ZChar *units, int size)
+{
+    return foldedHash(units, size);
+}
+
 uint foldedBytesHash(const char *bytes, int size)
 {
-    uint hash = 0x811c9dc5u;
-    for (int i = 0; i < size; ++i) {
-        uchar byte = uchar(bytes[i]);
-        if (byte >= 0x80)
-            return NonAsciiName;
-        if (byte >= 'A' && byte <= 'Z')
-            byte = uchar(byte + ('a' - 'A'));
-        hash = (hash ^ byte) * 0x01000193u;
-    }
-    return hash;
+    return foldedHash(bytes, size);
 }
 
 ZByteArray latin1Name(const ZChar *units, int size)
