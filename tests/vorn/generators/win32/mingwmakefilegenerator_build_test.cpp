@@ -656,6 +656,8 @@ void runThroughTheCommandPrompt(
         const winecmd::Result result = wineinstall::runLine(sandbox, folder, line, true);
         EXPECT_NE(result.exitCode, -1) << line;
         *trace += line + "\n" + result.output;
+        if (result.exitCode != 0)
+            *trace += "(exit code " + std::to_string(result.exitCode) + ")\n";
     }
 }
 
