@@ -54,8 +54,8 @@ XmlItem joinedValue(const ZStringList &values, const char *separator);
 // Like joinedValue, with the inherited value "%(name)" after the entries.
 XmlItem conditionalListElement(const ZStringList &values, const char *name, const char *separator);
 
-// The text with MSBuild's escapes for the characters MSBuild reads in an item
-// specification or metadata value ("%", ";", "*", "?", "@", "$" and "'"), so
+// The text with MSBuild's escapes for the characters MSBuild reads in an
+// Include entry or metadata value ("%", ";", "*", "?", "@", "$" and "'"), so
 // that it stands for exactly itself: a file name or a folder of the groups. With
 // keepExpansions, "$(", "@(" and "%(" stay, for MSBuild to expand.
 ZString msbuildEscaped(const ZString &text, bool keepExpansions = false);

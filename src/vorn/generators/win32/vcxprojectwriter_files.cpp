@@ -360,7 +360,7 @@ void VCXProjectWriter::writeFileItem(XmlOutput &xml, XmlOutput &filters, const Z
 void VCXProjectWriter::write(XmlOutput &xml, const VCCustomBuildTool &tool)
 {
     const ZString cond = tool.config ? configCondition(*tool.config) : ZString();
-    // The files are item specifications, the command a value in which MSBuild
+    // The files are Include entries, the command a value in which MSBuild
     // decodes escapes: both are escaped, so that each stands for exactly itself.
     conditional(xml, "AdditionalInputs", cond,
         conditionalListElement(escapedFiles(tool.AdditionalDependencies), "AdditionalInputs", ";"));

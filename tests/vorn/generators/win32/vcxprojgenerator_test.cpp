@@ -279,7 +279,7 @@ TEST_F(VcxprojProgram, VcprojOfShadowBuildNamesTheSourceFiles)
 
 // --- Names that need MSBuild's escapes ---
 
-// Each name is exactly its file by MSBuild's item rules: one item specification,
+// Each name is exactly its file by MSBuild's item rules: one Include entry,
 // no wildcard, no expansion. xbuild decodes escapes wrongly (see xbuilditems.h),
 // so the Include texts are read by itemSpecs, after MSBuild's documented rules.
 TEST_F(VcxprojProgram, NamesThatNeedEscapesAreExactlyTheirFiles)

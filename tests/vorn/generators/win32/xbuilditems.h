@@ -217,7 +217,7 @@ inline Listing list(const std::string &document, const std::string &configuratio
 
 // --- A reader of Include texts by MSBuild's documented rules ---
 
-// The item specifications an Include attribute (its XML text, entities included)
+// The entries an Include attribute (its XML text, entities included)
 // stands for: split at every ";", each part trimmed, "%XX" decoded once. A part
 // holding an unescaped "*" or "?" is a wildcard, which MSBuild replaces by the
 // files it matches; it is given with the prefix "wildcard:". "$(" and "@(" that
@@ -290,7 +290,7 @@ inline std::vector<std::string> itemSpecs(const std::string &includeXml)
 // each "%XX" decoded once.
 inline std::string metadataValue(const std::string &xmlText)
 {
-    // The same decoding as one item specification, without the split.
+    // The same decoding as one Include entry, without the split.
     std::string guarded;
     for (char c : xmlText)
         guarded += c == ';' ? std::string("%3B") : std::string(1, c);
