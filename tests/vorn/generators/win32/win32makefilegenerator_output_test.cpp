@@ -280,13 +280,6 @@ TEST_F(Win32OutputTest, LongNameStandsInACommandOfItsOwn)
 // --- make dist run by make and the command interpreter ---
 
 // The text of the file, empty when it cannot be read.
-std::string fileText(const std::string &path)
-{
-    std::string output;
-    commandOutput("cat " + shellQuoted(path) + " 2>/dev/null", &output);
-    return output;
-}
-
 // The dist rule's commands of an NMake makefile, one a line, as NMake runs them:
 // its macros expanded (the last definition of each, ZIP as given), "$$" read as
 // "$", and a leading "-" (ignore a failure) taken off.
@@ -371,7 +364,7 @@ std::string zipStandIn(const std::string &folder)
 bool zipWithRecordedArguments(const std::string &dir, std::string *output)
 {
     std::string command = "cd " + shellQuoted(dir) + " && zip";
-    std::istringstream arguments(fileText(dir + "/zip-arguments.txt"));
+    std::istringstream arguments(fstest::readFile(dir + "/zip-arguments.txt"));
     std::string argument;
     while (std::getline(arguments, argument)) {
         // The program wrote its lines in text mode, ended by "\r\n".
@@ -394,6 +387,33 @@ std::string zipEntries(const std::string &dir, const std::string &archive)
             + " ../listed.zip && unzip -Z1 ../listed.zip | LC_ALL=C sort; rm -f ../listed.zip",
         &output);
     return output;
+}
+
+// The dist rule's command lines in the build folder for a form run through the
+// command interpreter (runner 1: expanded by GNU make, for the batch rules;
+// runner 2: NMake's), zip named by the stand-in.
+std::vector<std::string> distCommands(
+    const std::string &dir, int runner, const std::string &standIn)
+{
+    if (runner == 2)
+        return nmakeDistCommands(
+            fstest::readFile(dir + "/Makefile"), winecmd::windowsPath(standIn));
+    std::string lines;
+    EXPECT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && make -s -n dist "
+            + shellQuoted("ZIP=" + winecmd::windowsPath(standIn)),
+        &lines))
+        << lines;
+    std::vector<std::string> commands;
+    std::istringstream split(lines);
+    for (std::string line; std::getline(split, line);)
+        commands.push_back(line);
+    return commands;
+}
+
+// One of those lines, run as the form's make would run it.
+winecmd::Result runDistLine(const std::string &dir, int runner, const std::string &line)
+{
+    return runner == 1 ? winecmd::runBatchLine(dir, line) : winecmd::runLine(dir, line);
 }
 
 // make dist of a Windows makefile packs the project's files into the archive
@@ -478,24 +498,10 @@ TEST(Win32DistTest, ArchiveNamesTheTargetsZipAndHoldsTheMatchedFiles)
             if (form.runner == 0) {
                 EXPECT_TRUE(runMake(dir, "dist", &output)) << output;
             } else {
-                std::vector<std::string> commands;
-                if (form.runner == 1) {
-                    std::string lines;
-                    ASSERT_TRUE(commandOutput("cd " + shellQuoted(dir) + " && make -s -n dist "
-                            + shellQuoted("ZIP=" + winecmd::windowsPath(standIn)),
-                        &lines))
-                        << lines;
-                    std::istringstream split(lines);
-                    for (std::string line; std::getline(split, line);)
-                        commands.push_back(line);
-                } else {
-                    commands = nmakeDistCommands(
-                        fileText(dir + "/Makefile"), winecmd::windowsPath(standIn));
-                }
+                const std::vector<std::string> commands = distCommands(dir, form.runner, standIn);
                 ASSERT_FALSE(commands.empty());
                 for (const std::string &line : commands) {
-                    const winecmd::Result ran = form.runner == 1 ? winecmd::runBatchLine(dir, line)
-                                                                 : winecmd::runLine(dir, line);
+                    const winecmd::Result ran = runDistLine(dir, form.runner, line);
                     EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.output;
                     EXPECT_EQ(ran.output, "") << line;
                 }
@@ -567,23 +573,8 @@ TEST(Win32DistTest, ShadowBuildPacksTheProjectsFilesFromItsFolder)
         if (form.runner == 0) {
             EXPECT_TRUE(runMake(build, "dist", &output)) << output;
         } else {
-            std::vector<std::string> commands;
-            if (form.runner == 1) {
-                std::string lines;
-                ASSERT_TRUE(commandOutput("cd " + shellQuoted(build) + " && make -s -n dist "
-                        + shellQuoted("ZIP=" + winecmd::windowsPath(standIn)),
-                    &lines))
-                    << lines;
-                std::istringstream split(lines);
-                for (std::string line; std::getline(split, line);)
-                    commands.push_back(line);
-            } else {
-                commands = nmakeDistCommands(
-                    fileText(build + "/Makefile"), winecmd::windowsPath(standIn));
-            }
-            for (const std::string &line : commands) {
-                const winecmd::Result ran = form.runner == 1 ? winecmd::runBatchLine(build, line)
-                                                             : winecmd::runLine(build, line);
+            for (const std::string &line : distCommands(build, form.runner, standIn)) {
+                const winecmd::Result ran = runDistLine(build, form.runner, line);
                 EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.output;
             }
             // The stand-in ran in the project's folder, where zip runs.
