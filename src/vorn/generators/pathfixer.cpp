@@ -195,13 +195,18 @@ const PathFixer::JoinedPart &PathFixer::joinedPart(const ZChar *dir, int size, i
     uint hash = 0x811c9dc5u;
     for (int i = 0; i < size; ++i)
         hash = (hash ^ dir[i].unicode()) * 0x01000193u;
-    for (const JoinedPart &part : joinedParts) {
-        if (part.hash == hash && part.flags == flags && part.dir.size() == size
+    hash = (hash ^ uint(flags)) * 0x01000193u;
+    // A project with many source folders asks of many directories: the parts
+    // are found by their hash, the few of one hash chained.
+    const int first = joinedIndex.value(hash, -1);
+    for (int index = first; index >= 0; index = joinedParts.at(index).next) {
+        const JoinedPart &part = joinedParts.at(index);
+        if (part.flags == flags && part.dir.size() == size
             && memcmp(part.dir.constData(), dir, size_t(size) * sizeof(ZChar)) == 0)
             return part;
     }
     JoinedPart part;
-    part.hash = hash;
+    part.next = first;
     part.flags = flags;
     part.dir = ZString(dir, size);
     static const ZString sample(ZLatin1String("vorn-fix-sample"));
@@ -229,6 +234,7 @@ const PathFixer::JoinedPart &PathFixer::joinedPart(const ZChar *dir, int size, i
             }
         }
     }
+    joinedIndex.insert(hash, joinedParts.size());
     joinedParts.append(part);
     return joinedParts.last();
 }

@@ -17,6 +17,7 @@
 
 #include "prostringlist.h"
 #include "zfilesystemstamp.h"
+#include "zhash.h"
 #include "zstring.h"
 #include "zstringlist.h"
 #include "zvector.h"
@@ -65,6 +66,7 @@ public:
     {
         refresh();
         joinedParts.clear();
+        joinedIndex.clear();
         frozen = true;
     }
     void thaw() { frozen = false; }
@@ -139,7 +141,7 @@ private:
     // destination's path below the directory (onTheWay) becomes another text.
     struct JoinedPart
     {
-        uint hash = 0;
+        int next = -1; // the part of the same hash found before, or -1
         int flags = 0;
         ZString dir;
         bool usable = false;
@@ -151,6 +153,7 @@ private:
 
     Context context;
     ZVector<JoinedPart> joinedParts;
+    ZHash<uint, int> joinedIndex; // the last part of each hash of directory and flags
     VornProject *project = nullptr;
     const FoundFileNames *foundNames = nullptr;
     bool windowsTarget = false;
