@@ -199,27 +199,43 @@ private:
     bool m_entered = false;
 };
 
+// The exit code of a child process forked to run checks once prepare (which sets
+// the child up: another user, a mount namespace of its own) succeeded: 0 when
+// every check passed, 1 when one failed (the child prints its failures),
+// ChildNotPrepared when prepare failed, -1 when the child could not be made or
+// did not end by itself.
+enum { ChildNotPrepared = 77 };
+inline int childExitStatus(
+    const std::function<bool()> &prepare, const std::function<void()> &checks)
+{
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child == -1)
+        return -1;
+    if (child == 0) {
+        if (!prepare())
+            _exit(ChildNotPrepared);
+        checks();
+        fflush(stdout);
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // Runs checks in a child process as the user nobody (uid and gid 65534) and
 // records a failure when any of them failed there (the child prints its own
 // failures). Permissions do not bind root, so a test of a closed folder run as
 // root makes the user nobody own what it checks and runs the checks here.
 inline void runAsNobody(const std::function<void()> &checks)
 {
-    fflush(stdout);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        checks();
-        fflush(stdout);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 2) << "cannot drop to an unprivileged user here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+    const int status
+        = childExitStatus([] { return setgid(65534) == 0 && setuid(65534) == 0; }, checks);
+    ASSERT_NE(status, -1) << "the child did not end by itself";
+    ASSERT_NE(status, ChildNotPrepared) << "cannot drop to an unprivileged user here";
+    EXPECT_EQ(status, 0) << "the child's failures are printed above";
 }
 
 // Runs checks as a user whom permissions bind: directly when the tests do not run

@@ -445,17 +445,7 @@ TEST(ZSaveFile, ClosedFolderRewritesTheFileInPlace)
 // there (the child prints its own failures).
 void runInChild(const std::function<void()> &checks)
 {
-    fflush(stdout);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        checks();
-        fflush(stdout);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    EXPECT_EQ(fstest::childExitStatus([] { return true; }, checks), 0)
         << "the child's failures are printed above";
 }
 
@@ -463,23 +453,16 @@ void runInChild(const std::function<void()> &checks)
 // the folder given; skips the test where the system lets the process mount none.
 void withSmallFileSystem(const std::string &mountPoint, const std::function<void()> &checks)
 {
-    fflush(stdout);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        if (!mountns::enterPrivateMountNamespace()
-            || mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
-            _exit(77);
-        checks();
-        fflush(stdout);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+    const int status = fstest::childExitStatus(
+        [&] {
+            return mountns::enterPrivateMountNamespace()
+                && mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+        },
+        checks);
+    ASSERT_NE(status, -1) << "the child did not end by itself";
+    if (status == fstest::ChildNotPrepared)
         GTEST_SKIP() << "no mount namespace with a tmpfs here: no full disk to write to";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+    EXPECT_EQ(status, 0) << "the child's failures are printed above";
 }
 
 // A file rewritten in place keeps its whole old text when the disk has no room for
