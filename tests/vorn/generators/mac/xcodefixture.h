@@ -155,12 +155,19 @@ struct PbxReport
     std::vector<std::string> problems;
 };
 
+// The command that runs one of the read-back scripts of the test data with node,
+// the npm reader found, on the file.
+inline std::string pbxScriptCommand(const char *script, const std::string &file)
+{
+    return "NODE_PATH=" + shellQuoted(npmModules()) + " node "
+        + shellQuoted(std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/mac/" + script) + " "
+        + shellQuoted(file);
+}
+
 inline PbxReport checkPbx(const std::string &file, const std::vector<std::string> &allowed = {})
 {
     PbxReport report;
-    std::string command = "NODE_PATH=" + shellQuoted(npmModules()) + " node "
-        + shellQuoted(std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/mac/pbxcheck.js") + " "
-        + shellQuoted(file);
+    std::string command = pbxScriptCommand("pbxcheck.js", file);
     for (const std::string &key : allowed)
         command += " " + shellQuoted(key);
     report.output = capture(command, &report.status);
@@ -213,9 +220,7 @@ struct PbxTreeReport
 inline PbxTreeReport checkPbxTree(const std::string &file)
 {
     PbxTreeReport report;
-    const std::string command = "NODE_PATH=" + shellQuoted(npmModules()) + " node "
-        + shellQuoted(std::string(VORN_TEST_DATA_DIR) + "/vorn/generators/mac/pbxtreecheck.js")
-        + " " + shellQuoted(file);
+    const std::string command = pbxScriptCommand("pbxtreecheck.js", file);
     report.output = capture(command, &report.status);
     std::istringstream lines(report.output);
     std::string line;
