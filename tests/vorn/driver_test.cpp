@@ -1893,35 +1893,24 @@ TEST(Driver, ProjectTextComesFromRegularFilesOnly)
         }
     }
 
-    // write_file() to a pipe: the text reaches its reader.
+    // write_file() to a pipe: the text reaches its reader. The reader is there
+    // before vorn starts (a pipe without one is refused at once), and the text
+    // fits the pipe's buffer, so it is read once vorn is done.
     VornSandbox sandbox;
     const std::string pipe = sandbox.dir + "/pipe.txt";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     sandbox.write("p.pro", "LINES = one two\nwrite_file(pipe.txt, LINES)\n");
-    const pid_t reader = fork();
-    if (reader == 0) {
-        const int from = ::open(pipe.c_str(), O_RDONLY);
-        const int to = ::open((sandbox.root + "/read.txt").c_str(), O_WRONLY | O_CREAT, 0644);
-        char buffer[256];
-        ssize_t got;
-        while (from >= 0 && to >= 0 && (got = ::read(from, buffer, sizeof buffer)) > 0) {
-            if (::write(to, buffer, size_t(got)) != got)
-                break;
-        }
-        _exit(0);
-    }
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "-E", "p.pro" }), 30);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    // The reader ends at the end of the text, when vorn closes the pipe; it is
-    // killed only if it hangs (killed at once, it may not have written the text yet).
-    if (!processEnds(reader))
-        kill(reader, SIGKILL);
-    waitpid(reader, nullptr, 0);
-    std::ifstream read(sandbox.root + "/read.txt");
-    std::stringstream text;
-    text << read.rdbuf();
-    EXPECT_EQ(text.str(), "one\ntwo\n");
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(got));
+    ::close(reader);
+    EXPECT_EQ(text, "one\ntwo\n");
 }
 
 // Values and lists that grow past the bounds of one evaluation are an error at the
