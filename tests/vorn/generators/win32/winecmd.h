@@ -66,7 +66,9 @@ inline std::string launcherPath()
 }
 
 // Runs the command line held in the file named by its argument (a Windows path) and
-// exits with the command's exit code.
+// exits with the command's exit code. Starting the command fails now and then when
+// many wine programs start at once (seen as exit code 253 without a word): it is
+// tried again for two seconds, then the system's error is printed.
 inline const char *launcherSource()
 {
     return "#include <windows.h>\n"
@@ -79,14 +81,23 @@ inline const char *launcherSource()
            "    STARTUPINFOA start = { sizeof start };\n"
            "    PROCESS_INFORMATION process;\n"
            "    DWORD code = 255;\n"
+           "    int attempt;\n"
            "    if (argc != 2 || !(file = fopen(argv[1], \"rb\")))\n"
            "        return 254;\n"
            "    size = fread(line, 1, sizeof line - 1, file);\n"
            "    fclose(file);\n"
            "    line[size] = 0;\n"
-           "    if (!CreateProcessA(NULL, line, NULL, NULL, TRUE, 0, NULL, NULL, &start, "
+           "    for (attempt = 0;; ++attempt) {\n"
+           "        if (CreateProcessA(NULL, line, NULL, NULL, TRUE, 0, NULL, NULL, &start, "
            "&process))\n"
-           "        return 253;\n"
+           "            break;\n"
+           "        if (attempt == 20) {\n"
+           "            fprintf(stderr, \"launcher: CreateProcess failed: error %lu\\n\",\n"
+           "                (unsigned long)GetLastError());\n"
+           "            return 253;\n"
+           "        }\n"
+           "        Sleep(100);\n"
+           "    }\n"
            "    WaitForSingleObject(process.hProcess, INFINITE);\n"
            "    GetExitCodeProcess(process.hProcess, &code);\n"
            "    return (int)code;\n"
@@ -125,18 +136,28 @@ inline const std::string &preparedReason()
         if (lock < 0 || flock(lock, LOCK_EX) != 0)
             return "cannot lock " + lockPath;
         std::string failure;
-        const std::string ready = prefix + "/ready";
-        if (access(ready.c_str(), F_OK) != 0) {
-            const std::string source = prefix + "/launcher.c";
-            std::string output;
-            if (!writeFile(source, launcherSource()))
-                failure = "cannot write " + source;
-            else if (!commandOutput("x86_64-w64-mingw32-gcc -O1 -o " + shellQuoted(launcherPath())
-                             + " " + shellQuoted(source) + " 2>&1",
+        std::string output;
+        // The launcher is built again when its source changed since it was built
+        // in this prefix.
+        const std::string source = prefix + "/launcher.c";
+        const std::string newSource = prefix + "/launcher.new.c";
+        if (fstest::readFile(source) != launcherSource()
+            || access(launcherPath().c_str(), X_OK) != 0) {
+            const std::string built = launcherPath() + ".new";
+            if (!writeFile(newSource, launcherSource()))
+                failure = "cannot write " + newSource;
+            else if (!commandOutput("x86_64-w64-mingw32-gcc -O1 -o " + shellQuoted(built) + " "
+                             + shellQuoted(newSource) + " 2>&1",
                          &output))
                 failure = "the launcher does not build: " + output;
-            else if (!commandOutput(
-                         wineEnvironment() + "wineboot -i </dev/null >/dev/null 2>&1", &output))
+            else if (rename(built.c_str(), launcherPath().c_str()) != 0
+                || rename(newSource.c_str(), source.c_str()) != 0)
+                failure = "cannot move the launcher into place";
+        }
+        const std::string ready = prefix + "/ready";
+        if (failure.empty() && access(ready.c_str(), F_OK) != 0) {
+            if (!commandOutput(
+                    wineEnvironment() + "wineboot -i </dev/null >/dev/null 2>&1", &output))
                 failure = "wineboot cannot make the prefix " + prefix;
             else if (!writeFile(ready, ""))
                 failure = "cannot write " + ready;
