@@ -1970,7 +1970,10 @@ TEST(Driver, GrowthPastTheBoundsIsAnError)
             limitAddressSpaceOfTheProgram(rlim_t(1) << 30);
             return chdir(sandbox.dir.c_str()) == 0;
         };
-        const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "p.pro" }), 120);
+        // The regular expression case takes some 30 s of processor time under an
+        // emulator, which a busy machine stretches several times over.
+        const int seconds = std::string(VORN_PROGRAM_LAUNCHER).empty() ? 120 : 240;
+        const VornRun run = sandbox.wait(sandbox.start({ "-nocache", "p.pro" }), seconds);
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.signal, 0);
         EXPECT_EQ(run.exitCode, 3) << run.err;
